@@ -1,0 +1,23 @@
+#include "OrviCore/Wire/RevisionEnums.h"
+
+namespace orvi::RevisionWire {
+
+const std::map<std::string, ProtoNames>& schemaEnums() {
+    static const std::map<std::string, ProtoNames> enums{
+        {"Tool", protoNames<Tool>()},
+        {"FrameStyle", protoNames<FrameStyle>()},
+        {"TextFont", protoNames<TextFont>()},
+        {"ShapeKind", protoNames<ShapeKind>()},
+    };
+    return enums;
+}
+
+std::string androidName(TextFont font) {
+    if (font == TextFont::unspecified) {
+        return "CLASSIC";
+    }
+    constexpr std::string_view prefix = "TEXT_FONT_";
+    return std::string(EnumCases<TextFont>::names[rawValue(font)].substr(prefix.size()));
+}
+
+} // namespace orvi::RevisionWire

@@ -1,0 +1,43 @@
+include(GoogleTest)
+
+# A library whose sources are every .cpp below its folder; includes are written from the
+# repository root.
+function(orvi_library name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  orvi_warnings(${name})
+endfunction()
+
+# One GoogleTest program per area folder: every .cpp file directly in `folder` (relative to
+# tests/) goes into the program named after the folder, e.g. OrviCore/Drawing -> OrviCore_Drawing_tests.
+function(orvi_test_area folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name "${folder}")
+  set(target ${name}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE ORVI_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
+                                                ORVI_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/${folder}")
+  orvi_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${name}")
+endfunction()
+
+# Every area folder below `root` (relative to tests/) that holds .cpp files.
+function(orvi_test_areas root)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${root}/*.cpp)
+  set(folders "")
+  foreach(file IN LISTS files)
+    get_filename_component(folder ${file} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    orvi_test_area(${folder} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
