@@ -1,0 +1,198 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <expected>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// Strict JSON for files and bodies, over nlohmann::json.
+//
+// Writing: compact, object keys in plain byte order (nlohmann's std::map order), "/" unescaped,
+// nothing written as null, and a non-finite number fails instead of turning into null.
+// Reading: all or nothing. A `json::Reader` walks a document; the first problem anywhere in it is
+// recorded and every later read returns a neutral value, so a decoder reads every member and checks
+// `error()` once at the end.
+namespace orvi::json {
+
+using Value = nlohmann::json;
+
+struct Error {
+    enum class Kind {
+        syntax,     // not JSON at all
+        missing,    // a required member is missing or null
+        wrongType,  // a member holds another JSON type (a fraction for an integer included)
+        outOfRange, // a number outside the width of its field
+        nonFinite,  // NaN or an infinity met while writing
+        invalid,    // well-formed but refused by the record that reads it
+    };
+    Kind kind;
+    std::string path; // where, as "marks[2].points[0].x"; empty for the document itself
+    std::string reason;
+
+    friend bool operator==(const Error&, const Error&) = default;
+};
+
+template <class T> using Result = std::expected<T, Error>;
+
+Result<Value> parse(std::string_view text);
+
+// Compact text with sorted keys; fails on the first non-finite number.
+Result<std::string> dump(const Value& value);
+
+// A 32-bit float as the shortest decimal that reads back to the same float (0.1f is written 0.1).
+Value number(float value);
+
+// Sets `object[key]` only when the value is present: absent values are left out, never null.
+template <class T> void putOptional(Value& object, std::string_view key, const std::optional<T>& value) {
+    if (value) {
+        if constexpr (std::is_same_v<T, float>) {
+            object[std::string(key)] = number(*value);
+        } else {
+            object[std::string(key)] = *value;
+        }
+    }
+}
+
+// The types a Reader can read a value as.
+template <class T>
+concept Readable = std::same_as<T, bool> || std::integral<T> || std::same_as<T, float> ||
+    std::same_as<T, double> || std::same_as<T, std::string> || std::same_as<T, Value>;
+
+class Reader {
+  public:
+    // A reader of a whole document; the readers made from it share its error slot.
+    explicit Reader(const Value& root);
+
+    // The member `key` of this object (a wrong type of this value is recorded when it is read).
+    Reader operator[](std::string_view key) const;
+
+    // Present means there and not null.
+    bool present() const { return value_ != nullptr && !value_->is_null(); }
+    const std::string& path() const { return path_; }
+
+    // Required: missing, null, wrong type or out of range records an error and gives T{}.
+    template <Readable T> T get() const {
+        if (!present()) {
+            fail(Error::Kind::missing, "required value is missing");
+            return T{};
+        }
+        return convert<T>();
+    }
+
+    // Optional: missing or null give none; a present value must be well-formed.
+    template <Readable T> std::optional<T> optional() const {
+        if (!present()) {
+            return std::nullopt;
+        }
+        T converted = convert<T>();
+        if (failed()) {
+            return std::nullopt;
+        }
+        return converted;
+    }
+
+    // A default only for a missing member; null and malformed values are errors.
+    template <Readable T> T getOr(T fallback) const {
+        if (value_ == nullptr) {
+            return fallback;
+        }
+        return get<T>();
+    }
+
+    // The elements of a required array, each a reader of its own.
+    std::vector<Reader> elements() const;
+    // The elements of an optional array: missing or null give none.
+    std::optional<std::vector<Reader>> optionalElements() const;
+    // The members of a required object, in key order.
+    std::vector<std::pair<std::string, Reader>> members() const;
+
+    // Records a refusal of a well-formed value; the first error is kept.
+    void fail(Error::Kind kind, std::string reason) const;
+    bool failed() const { return error_->has_value(); }
+    const std::optional<Error>& error() const { return *error_; }
+
+    // The decoder's result: the value it built, or the first error met anywhere in the document.
+    template <class T> Result<T> finish(T built) const {
+        if (failed()) {
+            return std::unexpected(**error_);
+        }
+        return built;
+    }
+
+  private:
+    Reader(const Value* value, std::string path, std::shared_ptr<std::optional<Error>> error);
+
+    template <Readable T> T convert() const;
+    template <std::integral T> T convertInteger() const;
+    double convertNumber() const;
+
+    const Value* value_;
+    std::string path_;
+    std::shared_ptr<std::optional<Error>> error_;
+};
+
+template <std::integral T> T Reader::convertInteger() const {
+    if (value_->is_number_unsigned()) {
+        const auto raw = value_->get<uint64_t>();
+        if (raw > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+            fail(Error::Kind::outOfRange, "integer out of range");
+            return T{};
+        }
+        return static_cast<T>(raw);
+    }
+    if (value_->is_number_integer()) {
+        const auto raw = value_->get<int64_t>();
+        const bool below =
+            std::is_signed_v<T> ? raw < static_cast<int64_t>(std::numeric_limits<T>::min()) : raw < 0;
+        const bool above =
+            raw > 0 && static_cast<uint64_t>(raw) > static_cast<uint64_t>(std::numeric_limits<T>::max());
+        if (below || above) {
+            fail(Error::Kind::outOfRange, "integer out of range");
+            return T{};
+        }
+        return static_cast<T>(raw);
+    }
+    fail(Error::Kind::wrongType, "expected an integer");
+    return T{};
+}
+
+template <Readable T> T Reader::convert() const {
+    if constexpr (std::same_as<T, Value>) {
+        return *value_;
+    } else if constexpr (std::same_as<T, bool>) {
+        if (!value_->is_boolean()) {
+            fail(Error::Kind::wrongType, "expected a Boolean");
+            return false;
+        }
+        return value_->get<bool>();
+    } else if constexpr (std::integral<T>) {
+        return convertInteger<T>();
+    } else if constexpr (std::same_as<T, std::string>) {
+        if (!value_->is_string()) {
+            fail(Error::Kind::wrongType, "expected a string");
+            return {};
+        }
+        return value_->get<std::string>();
+    } else if constexpr (std::same_as<T, float>) {
+        const double number = convertNumber();
+        // Anything from FLT_MAX plus half an ulp upward would round to infinity.
+        if (std::abs(number) >= 0x1.ffffffp127) {
+            fail(Error::Kind::outOfRange, "number does not fit in a 32-bit float");
+            return 0;
+        }
+        return static_cast<float>(number);
+    } else {
+        return convertNumber();
+    }
+}
+
+} // namespace orvi::json

@@ -1,0 +1,158 @@
+#include "OrviCore/Json/Base64.h"
+#include "OrviCore/Json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace orvi;
+using Kind = json::Error::Kind;
+
+namespace {
+
+json::Value parsed(std::string_view text) {
+    return *json::parse(text);
+}
+
+} // namespace
+
+TEST(Json, WritesCompactSortedWithShortFloats) {
+    json::Value object;
+    object["zeta"] = 1;
+    object["aspectWidth"] = json::number(0.1f);
+    object["aspectHeight"] = json::number(1.0f / 3.0f);
+    object["path"] = "a/b";
+    json::putOptional<int>(object, "absent", std::nullopt);
+    json::putOptional<float>(object, "present", 2.5f);
+    EXPECT_EQ(*json::dump(object),
+              R"({"aspectHeight":0.33333334,"aspectWidth":0.1,"path":"a/b","present":2.5,"zeta":1})");
+}
+
+TEST(Json, NonFiniteNumbersFailToWrite) {
+    json::Value object;
+    object["marks"] = json::Value::array({json::Value::object({{"x", json::number(NAN)}})});
+    const auto written = json::dump(object);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, Kind::nonFinite);
+    EXPECT_EQ(written.error().path, "marks[0].x");
+    EXPECT_FALSE(json::dump(json::number(INFINITY)));
+}
+
+TEST(Json, ShortFloatsReadBackToTheSameFloat) {
+    for (float value : {0.1f, 1e-30f, 3.4028235e38f, -7.25f, 16777217.0f, 1.17549435e-38f}) {
+        const auto text = *json::dump(json::number(value));
+        const auto back = json::Reader(parsed(text)).get<float>();
+        EXPECT_EQ(back, value) << text;
+    }
+}
+
+TEST(Json, SyntaxErrors) {
+    for (std::string_view text : {"", "{", "[1,]", "{\"a\":1}x", "\xff"}) {
+        const auto result = json::parse(text);
+        ASSERT_FALSE(result) << text;
+        EXPECT_EQ(result.error().kind, Kind::syntax);
+    }
+}
+
+TEST(Json, RequiredMembersAreStrict) {
+    struct Case {
+        const char* document;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {R"({})", Kind::missing},
+        {R"({"v":null})", Kind::missing},
+        {R"({"v":1.5})", Kind::wrongType},
+        {R"({"v":2.0})", Kind::wrongType},
+        {R"({"v":"1"})", Kind::wrongType},
+        {R"({"v":true})", Kind::wrongType},
+        {R"({"v":2147483648})", Kind::outOfRange},
+        {R"({"v":-2147483649})", Kind::outOfRange},
+    };
+    for (const auto& c : cases) {
+        const auto document = parsed(c.document);
+        json::Reader reader(document);
+        EXPECT_EQ(reader["v"].get<int32_t>(), 0);
+        ASSERT_TRUE(reader.error()) << c.document;
+        EXPECT_EQ(reader.error()->kind, c.kind) << c.document;
+        EXPECT_EQ(reader.error()->path, "v");
+    }
+}
+
+TEST(Json, NumberWidths) {
+    const auto document = parsed(R"({"i":-2147483648,"u":4294967295,"neg":-1,"big":1e39,"f":1})");
+    json::Reader reader(document);
+    EXPECT_EQ(reader["i"].get<int32_t>(), INT32_MIN);
+    EXPECT_EQ(reader["u"].get<uint32_t>(), UINT32_MAX);
+    EXPECT_EQ(reader["f"].get<float>(), 1.0f);
+    EXPECT_FALSE(reader.failed());
+    EXPECT_EQ(reader["neg"].get<uint32_t>(), 0u);
+    EXPECT_EQ(reader.error()->kind, Kind::outOfRange);
+
+    json::Reader floats(document);
+    floats["big"].get<float>();
+    EXPECT_EQ(floats.error()->kind, Kind::outOfRange);
+}
+
+TEST(Json, BooleansAreNotNumbers) {
+    const auto document = parsed(R"({"yes":true,"one":1})");
+    json::Reader reader(document);
+    EXPECT_TRUE(reader["yes"].get<bool>());
+    EXPECT_FALSE(reader.failed());
+    reader["one"].get<bool>();
+    EXPECT_EQ(reader.error()->kind, Kind::wrongType);
+}
+
+TEST(Json, OptionalsAndDefaults) {
+    const auto document = parsed(R"({"n":null,"s":"x","bad":3})");
+    json::Reader reader(document);
+    EXPECT_EQ(reader["missing"].optional<std::string>(), std::nullopt);
+    EXPECT_EQ(reader["n"].optional<std::string>(), std::nullopt);
+    EXPECT_EQ(reader["s"].optional<std::string>(), "x");
+    EXPECT_EQ(reader["missing"].getOr<int64_t>(7), 7);
+    EXPECT_FALSE(reader.failed());
+    reader["n"].getOr<int64_t>(7);
+    EXPECT_EQ(reader.error()->kind, Kind::missing);
+
+    json::Reader wrong(document);
+    EXPECT_EQ(wrong["bad"].optional<std::string>(), std::nullopt);
+    EXPECT_EQ(wrong.error()->kind, Kind::wrongType);
+}
+
+TEST(Json, TheFirstErrorAtAnyDepthIsKept) {
+    const auto document = parsed(R"({"marks":[{"x":1},{"x":"no"},{"y":2}],"name":3})");
+    json::Reader reader(document);
+    for (const auto& mark : reader["marks"].elements()) {
+        mark["x"].get<float>();
+    }
+    reader["name"].get<std::string>();
+    const auto result = reader.finish(42);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().path, "marks[1].x");
+    EXPECT_EQ(result.error().kind, Kind::wrongType);
+}
+
+TEST(Json, ObjectsAndArraysOfTheWrongType) {
+    const auto document = parsed(R"({"list":{},"object":[]})");
+    json::Reader lists(document);
+    lists["list"].elements();
+    EXPECT_EQ(lists.error()->kind, Kind::wrongType);
+    json::Reader objects(document);
+    objects["object"]["key"].get<int>();
+    EXPECT_EQ(objects.error()->kind, Kind::wrongType);
+    EXPECT_EQ(objects.error()->path, "object");
+}
+
+TEST(Base64, RoundTripsAndRefusesMalformedText) {
+    const std::vector<uint8_t> bytes{0x00, 0xff, 0x10, 0x80, 0x7f};
+    for (size_t length = 0; length <= bytes.size(); ++length) {
+        const std::span<const uint8_t> prefix(bytes.data(), length);
+        const auto text = base64::encode(prefix);
+        EXPECT_EQ(text.size() % 4, 0u);
+        EXPECT_EQ(base64::decode(text), std::vector<uint8_t>(prefix.begin(), prefix.end()));
+    }
+    EXPECT_EQ(base64::encode(std::vector<uint8_t>{'M', 'a'}), "TWE=");
+    for (std::string_view bad : {"TWE", "TW==E", "TW\nE=", "T*E=", "=TWE", "TW=E"}) {
+        EXPECT_EQ(base64::decode(bad), std::nullopt) << bad;
+    }
+}
