@@ -1,9 +1,13 @@
 include(GoogleTest)
 
-# A library whose sources are every .cpp below its folder; includes are written from the
-# repository root.
+# A library whose sources are every .cpp below its folder, but those named after EXCLUDE (paths
+# relative to the folder); includes are written from the repository root.
 function(orvi_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   orvi_warnings(${name})
