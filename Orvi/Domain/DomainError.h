@@ -15,11 +15,7 @@ namespace orvi {
 // their messages from the case.
 struct DomainError {
     // The backend answered with a failure: the HTTP status and the server's code, when it sent one.
-    struct Service {
-        int64_t status = 0;
-        std::optional<std::string> code;
-        friend bool operator==(const Service&, const Service&) = default;
-    };
+    using Service = APIError::Service;
     struct Offline {
         friend bool operator==(Offline, Offline) = default;
     };
