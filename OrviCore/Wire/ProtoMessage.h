@@ -1,0 +1,41 @@
+#pragma once
+
+#include "OrviCore/Wire/ProtoFieldDescriptor.h"
+#include "OrviCore/Wire/ProtoReader.h"
+#include "OrviCore/Wire/ProtoWriter.h"
+
+#include <concepts>
+#include <span>
+#include <vector>
+
+namespace orvi {
+
+// A message written and read by hand: the empty message is its default value, `decodeFields`
+// reads fields until the reader's end (skipping unknown ones), `encodeFields` appends the set
+// fields in the message's fixed order, and `protoFields` documents the schema.
+template <class Message>
+concept ProtoMessage = std::default_initializable<Message> && std::equality_comparable<Message> &&
+    requires(Message message, const Message& constMessage, ProtoReader& reader, ProtoWriter& writer) {
+    { message.decodeFields(reader) } -> std::same_as<ProtoResult<void>>;
+    constMessage.encodeFields(writer);
+    { Message::protoFields() } -> std::same_as<const std::vector<ProtoFieldDescriptor>&>;
+};
+
+template <ProtoMessage Message> std::vector<uint8_t> serializedData(const Message& message) {
+    ProtoWriter writer;
+    message.encodeFields(writer);
+    return std::move(writer.data);
+}
+
+// Decodes a whole input, starting from the empty message; there is no check for bytes left over,
+// since decoding always runs to the end.
+template <ProtoMessage Message> ProtoResult<Message> fromSerializedBytes(std::span<const uint8_t> bytes) {
+    ProtoReader reader(bytes);
+    Message message{};
+    if (auto decoded = message.decodeFields(reader); !decoded) {
+        return std::unexpected(decoded.error());
+    }
+    return message;
+}
+
+} // namespace orvi
