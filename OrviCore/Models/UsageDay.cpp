@@ -1,19 +1,12 @@
 #include "OrviCore/Models/UsageDay.h"
 
+#include "OrviCore/Models/Saturating.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace orvi {
 
 namespace {
-
-int64_t saturatingAdd(int64_t a, int64_t b) {
-    int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return sum;
-}
 
 template <class Map> auto& slot(Map& map, std::string_view key) {
     auto found = map.find(key);
