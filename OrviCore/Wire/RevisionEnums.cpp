@@ -20,4 +20,18 @@ std::string androidName(TextFont font) {
     return std::string(EnumCases<TextFont>::names[rawValue(font)].substr(prefix.size()));
 }
 
+std::string_view upperCaseName(FrameStyle style) {
+    constexpr std::string_view prefix = "FRAME_STYLE_";
+    return EnumCases<FrameStyle>::names[rawValue(style)].substr(prefix.size());
+}
+
+std::optional<FrameStyle> frameStyleNamed(std::string_view name) {
+    for (const FrameStyle style : allCases<FrameStyle>()) {
+        if (upperCaseName(style) == name) {
+            return style;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace orvi::RevisionWire

@@ -122,4 +122,9 @@ const std::map<std::string, ProtoNames>& schemaEnums();
 // The upper-case name under which a type face is stored as text; `unspecified` reads as "CLASSIC".
 std::string androidName(TextFont font);
 
+// A frame style's stored name, "PLAIN", "POLAROID", "STAMP" or "OUTLINE".
+std::string_view upperCaseName(FrameStyle style);
+// Exact: any other text, "plain" included, is none.
+std::optional<FrameStyle> frameStyleNamed(std::string_view name);
+
 } // namespace orvi::RevisionWire

@@ -43,3 +43,11 @@ TEST(RevisionEnums, AndroidNames) {
     EXPECT_EQ(androidName(TextFont::typewriter), "TYPEWRITER");
     EXPECT_EQ(androidName(TextFont::groovy), "GROOVY");
 }
+
+TEST(RevisionEnums, FrameStyleStoredNames) {
+    EXPECT_EQ(upperCaseName(FrameStyle::polaroid), "POLAROID");
+    EXPECT_EQ(frameStyleNamed("OUTLINE"), FrameStyle::outline);
+    EXPECT_EQ(frameStyleNamed("PLAIN"), FrameStyle::plain);
+    EXPECT_EQ(frameStyleNamed("plain"), std::nullopt);
+    EXPECT_EQ(frameStyleNamed(""), std::nullopt);
+}

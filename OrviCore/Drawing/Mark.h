@@ -1,0 +1,58 @@
+#pragma once
+
+#include "OrviCore/Drawing/Fill.h"
+#include "OrviCore/Drawing/Sticker.h"
+#include "OrviCore/Drawing/Stroke.h"
+#include "OrviCore/Drawing/StyleEdit.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvi {
+
+// The case of a mark without its payload.
+enum class EditKind { stroke, sticker, fill, style };
+
+// One drawing operation. Marks are painted in list order, first to last.
+class Mark {
+  public:
+    static Mark ink(Stroke stroke) { return Mark(std::move(stroke)); }
+    static Mark image(Sticker sticker) { return Mark(std::move(sticker)); }
+    static Mark fill(Fill fill) { return Mark(std::move(fill)); }
+    static Mark restyle(StyleEdit edit) { return Mark(std::move(edit)); }
+
+    // The payload of the case, or null for another case.
+    const Stroke* ink() const { return std::get_if<Stroke>(&payload_); }
+    const Sticker* image() const { return std::get_if<Sticker>(&payload_); }
+    const Fill* fill() const { return std::get_if<Fill>(&payload_); }
+    const StyleEdit* restyle() const { return std::get_if<StyleEdit>(&payload_); }
+
+    EditKind kind() const { return static_cast<EditKind>(payload_.index()); }
+    // The payload's own id.
+    const std::string& id() const;
+
+    // Rebuilds a mark list from its four payload lists and its kinds in paint order. Without a kind
+    // list whose counts match, the order is stickers, fills, strokes, style edits.
+    static std::vector<Mark> sequence(std::vector<Stroke> strokes, std::vector<Sticker> stickers,
+                                      std::vector<Fill> fills, std::vector<StyleEdit> styles,
+                                      const std::vector<EditKind>& order);
+
+    friend bool operator==(const Mark&, const Mark&) = default;
+
+  private:
+    // In the order of EditKind.
+    using Payload = std::variant<Stroke, Sticker, Fill, StyleEdit>;
+    explicit Mark(Payload payload) : payload_(std::move(payload)) {}
+
+    Payload payload_;
+};
+
+// The payloads of one kind and the kind of every mark, in list order.
+std::vector<Stroke> strokes(const std::vector<Mark>& marks);
+std::vector<Sticker> stickers(const std::vector<Mark>& marks);
+std::vector<Fill> fills(const std::vector<Mark>& marks);
+std::vector<StyleEdit> styles(const std::vector<Mark>& marks);
+std::vector<EditKind> order(const std::vector<Mark>& marks);
+
+} // namespace orvi
