@@ -1,0 +1,138 @@
+#include "OrviCore/Wire/RevisionDelta.h"
+
+namespace orvi::RevisionWire {
+
+namespace {
+
+using Label = ProtoFieldDescriptor::Label;
+
+} // namespace
+
+// CanvasAspectRatio
+
+const std::vector<ProtoFieldDescriptor>& CanvasAspectRatio::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"width", 1, "uint32", Label::singular},
+        {"height", 2, "uint32", Label::singular},
+    };
+    return fields;
+}
+
+void CanvasAspectRatio::encodeFields(ProtoWriter& writer) const {
+    writer.writeUInt32IfSet(1, width);
+    writer.writeUInt32IfSet(2, height);
+}
+
+ProtoResult<void> CanvasAspectRatio::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(width, reader.readUInt32(tag));
+        case 2:
+            return store(height, reader.readUInt32(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+// Operation
+
+const std::vector<ProtoFieldDescriptor>& Operation::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"stroke", 1, "StrokeOperation", Label::oneof}, {"image", 2, "ImageOperation", Label::oneof},
+        {"text", 3, "TextOperation", Label::oneof},     {"fill", 4, "FillOperation", Label::oneof},
+        {"style", 5, "StyleOperation", Label::oneof},   {"shape", 6, "ShapeOperation", Label::oneof},
+    };
+    return fields;
+}
+
+void Operation::encodeFields(ProtoWriter& writer) const {
+    if (!operation) {
+        return;
+    }
+    const auto field = static_cast<uint32_t>(operation->index() + 1);
+    std::visit([&](const auto& message) { writer.writeMessage(field, message); }, *operation);
+}
+
+ProtoResult<void> Operation::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(operation, reader.readMessage<StrokeOperation>(tag));
+        case 2:
+            return store(operation, reader.readMessage<ImageOperation>(tag));
+        case 3:
+            return store(operation, reader.readMessage<TextOperation>(tag));
+        case 4:
+            return store(operation, reader.readMessage<FillOperation>(tag));
+        case 5:
+            return store(operation, reader.readMessage<StyleOperation>(tag));
+        case 6:
+            return store(operation, reader.readMessage<ShapeOperation>(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+// RevisionDelta
+
+const std::vector<ProtoFieldDescriptor>& RevisionDelta::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"format_version", 1, "uint32", Label::singular},
+        {"canvas", 2, "CanvasAspectRatio", Label::singular},
+        {"operations", 3, "Operation", Label::repeated},
+        {"brush_recipes_json", 4, "string", Label::repeated},
+    };
+    return fields;
+}
+
+void RevisionDelta::encodeFields(ProtoWriter& writer) const {
+    writer.writeUInt32IfSet(1, formatVersion);
+    if (canvas) {
+        writer.writeMessage(2, *canvas);
+    }
+    for (const Operation& operation : operations) {
+        writer.writeMessage(3, operation);
+    }
+    for (const std::string& recipe : brushRecipesJson) {
+        writer.writeString(4, recipe);
+    }
+}
+
+ProtoResult<void> RevisionDelta::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(formatVersion, reader.readUInt32(tag));
+        case 2:
+            return store(canvas, reader.readMessage<CanvasAspectRatio>(tag));
+        case 3:
+            return storeAppended(operations, reader.readMessage<Operation>(tag));
+        case 4:
+            return storeAppended(brushRecipesJson, reader.readString(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+const std::map<std::string, std::vector<ProtoFieldDescriptor>>& schemaMessages() {
+    static const std::map<std::string, std::vector<ProtoFieldDescriptor>> messages{
+        {"Point", Point::protoFields()},
+        {"StrokeOperation", StrokeOperation::protoFields()},
+        {"ImageOperation", ImageOperation::protoFields()},
+        {"ImageFrame", ImageFrame::protoFields()},
+        {"TextOperation", TextOperation::protoFields()},
+        {"ShapeOperation", ShapeOperation::protoFields()},
+        {"FillOperation", FillOperation::protoFields()},
+        {"StyleOperation", StyleOperation::protoFields()},
+        {"Operation", Operation::protoFields()},
+        {"CanvasAspectRatio", CanvasAspectRatio::protoFields()},
+        {"RevisionDelta", RevisionDelta::protoFields()},
+    };
+    return messages;
+}
+
+} // namespace orvi::RevisionWire
