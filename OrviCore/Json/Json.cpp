@@ -100,18 +100,25 @@ std::optional<std::vector<Reader>> Reader::optionalElements() const {
 
 std::vector<std::pair<std::string, Reader>> Reader::members() const {
     std::vector<std::pair<std::string, Reader>> readers;
-    if (!present()) {
-        fail(Error::Kind::missing, "required object is missing");
-        return readers;
-    }
-    if (!value_->is_object()) {
-        fail(Error::Kind::wrongType, "expected an object");
+    if (!requireObject()) {
         return readers;
     }
     for (const auto& [key, member] : value_->items()) {
         readers.emplace_back(key, Reader(&member, path_.empty() ? key : path_ + "." + key, error_));
     }
     return readers;
+}
+
+bool Reader::requireObject() const {
+    if (!present()) {
+        fail(Error::Kind::missing, "required object is missing");
+        return false;
+    }
+    if (!value_->is_object()) {
+        fail(Error::Kind::wrongType, "expected an object");
+        return false;
+    }
+    return true;
 }
 
 void Reader::fail(Error::Kind kind, std::string reason) const {

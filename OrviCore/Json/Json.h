@@ -51,6 +51,10 @@ Result<std::string> dump(const Value& value);
 // A 32-bit float as the shortest decimal that reads back to the same float (0.1f is written 0.1).
 Value number(float value);
 
+// A colour travels as its 32-bit ARGB value read as a signed 32-bit integer, so opaque white is -1.
+constexpr int32_t signedColor(uint32_t argb) { return static_cast<int32_t>(argb); }
+constexpr uint32_t argbColor(int32_t color) { return static_cast<uint32_t>(color); }
+
 // Sets `object[key]` only when the value is present: absent values are left out, never null.
 template <class T> void putOptional(Value& object, std::string_view key, const std::optional<T>& value) {
     if (value) {
@@ -75,8 +79,9 @@ class Reader {
     // The member `key` of this object (a wrong type of this value is recorded when it is read).
     Reader operator[](std::string_view key) const;
 
-    // Present means there and not null.
+    // Present means there and not null; missing means not there at all (a null is there).
     bool present() const { return value_ != nullptr && !value_->is_null(); }
+    bool missing() const { return value_ == nullptr; }
     const std::string& path() const { return path_; }
 
     // Required: missing, null, wrong type or out of range records an error and gives T{}.
@@ -114,6 +119,8 @@ class Reader {
     std::optional<std::vector<Reader>> optionalElements() const;
     // The members of a required object, in key order.
     std::vector<std::pair<std::string, Reader>> members() const;
+    // A required object: records a missing value or one of another type, and says whether it is one.
+    bool requireObject() const;
 
     // Records a refusal of a well-formed value; the first error is kept.
     void fail(Error::Kind kind, std::string reason) const;

@@ -143,6 +143,28 @@ TEST(Json, ObjectsAndArraysOfTheWrongType) {
     EXPECT_EQ(objects.error()->path, "object");
 }
 
+TEST(Json, RequiredObjectsAndMissingMembers) {
+    const auto document = parsed(R"({"object":{},"null":null,"list":[]})");
+    json::Reader reader(document);
+    EXPECT_TRUE(reader["object"].requireObject());
+    EXPECT_FALSE(reader["null"].missing());
+    EXPECT_TRUE(reader["absent"].missing());
+    EXPECT_FALSE(reader.failed());
+    EXPECT_FALSE(reader["list"].requireObject());
+    EXPECT_EQ(reader.error()->kind, Kind::wrongType);
+    json::Reader nulls(document);
+    EXPECT_FALSE(nulls["null"].requireObject());
+    EXPECT_EQ(nulls.error()->kind, Kind::missing);
+}
+
+TEST(Json, ColoursTravelAsSigned32BitIntegers) {
+    static_assert(json::signedColor(0xFFFFFFFFu) == -1);
+    static_assert(json::signedColor(0xFF000000u) == -16777216);
+    static_assert(json::signedColor(0x7FFFFFFFu) == 0x7FFFFFFF);
+    static_assert(json::argbColor(-1) == 0xFFFFFFFFu);
+    static_assert(json::argbColor(-16777216) == 0xFF000000u);
+}
+
 TEST(Base64, RoundTripsAndRefusesMalformedText) {
     const std::vector<uint8_t> bytes{0x00, 0xff, 0x10, 0x80, 0x7f};
     for (size_t length = 0; length <= bytes.size(); ++length) {
