@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Orvi/API/AccountBodies.h"
+#include "Orvi/API/AdminBodies.h"
+#include "Orvi/API/CommentBodies.h"
+#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/DailyAnalyticsDTO.h"
+#include "Orvi/API/GroupBodies.h"
+#include "Orvi/API/GroupInvitationBodies.h"
+#include "Orvi/API/IceServerBodies.h"
+#include "Orvi/API/InvitationBodies.h"
+#include "Orvi/API/LiveInviteBodies.h"
+#include "Orvi/API/LiveSessionBodies.h"
+#include "Orvi/API/MediaBodies.h"
+#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/RelationshipBodies.h"
+#include "Orvi/API/RevisionBodies.h"
+
+namespace orvi::api {
+
+template <ResponseBody... Bodies> struct BodyList {
+    // Calls `action.template operator()<Body>()` for each body in turn.
+    template <class Action> static void forEach(Action&& action) {
+        (action.template operator()<Bodies>(), ...);
+    }
+};
+
+// Every body the app reads from the server, the nested ones included.
+using ResponseBodies = BodyList<
+    // accounts and devices
+    EnrollmentResponseDTO, ProfileDeviceDTO, ProfileDTO, UserProfileDTO, DeviceSummaryDTO, DeviceListDTO,
+    DailyAnalyticsDTO,
+    // admin console
+    UsageTotalsDTO, AdminSummaryDTO, AdminUserDTO, AdminUserPageDTO,
+    // live sessions and invitations
+    LiveMemberDTO, LiveSessionDTO, SignalDTO, SignalPageDTO, SessionSyncDTO, IceServerDTO,
+    IceConfigurationDTO, LiveInviteIceDTO, LiveInviteDTO, LiveInviteBootstrapDTO, LiveInviteAcceptanceDTO,
+    LiveInviteAnswerDTO, LiveInviteCandidateBatchDTO, LiveInviteCandidatesDTO, LiveInviteCancellationDTO,
+    // media, notes, revisions, comments
+    CreateUploadResponseDTO, MediaObjectDTO, MediaDownloadDTO, LiveNoteStateDTO, LatestCommentDTO,
+    CommentSummaryDTO, NoteDTO, NoteListDTO, RevisionUploadDTO, AuthorizeRevisionResponseDTO, RevisionDTO,
+    RevisionListDTO, RevisionCompatibilityDTO, RevisionDownloadPartDTO, RevisionDownloadDTO, CommentDTO,
+    CommentPageDTO, PostCommentsResponseDTO,
+    // conversations and groups
+    ConversationMemberDTO, LatestNoteDTO, LiveNoteSummaryDTO, StreakDTO, ConversationDTO, ConversationListDTO,
+    StreakRepairDTO, DirectConversationDTO, GroupDTO, GroupMemberDTO, GroupMemberListDTO, GroupRemovalDTO,
+    GroupRemovalListDTO,
+    // relationships and invitations
+    UserSummaryDTO, RelationshipDTO, RelationshipListDTO, ChangeRelationshipTypeResponseDTO,
+    RemoveRelationshipResponseDTO, FriendRequestResponseDTO, PartnerRequestResponseDTO, PendingRequestDTO,
+    PendingRequestListDTO, CreateInvitationResponseDTO, InvitationSummaryDTO, InvitationListDTO,
+    InvitationPreviewDTO, PeerDeviceDTO, AcceptPeerDTO, AcceptInvitationResponseDTO, GroupInvitationDTO,
+    GroupInvitationSummaryDTO, GroupInvitationListDTO, GroupInvitationPreviewDTO, GroupJoinResultDTO>;
+
+} // namespace orvi::api

@@ -1,0 +1,24 @@
+#include "Orvi/API/ResponseBodies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace orvi::api;
+using Kind = orvi::json::Error::Kind;
+
+// Whatever the body, a document that is not an object fails as a whole, and a value written by
+// the body reads back unchanged.
+TEST(ResponseBodies, EveryBodyRefusesNonObjectsAndReadsWhatItWrites) {
+    ResponseBodies::forEach([]<class T>() {
+        for (const std::string_view text : {"null", "[]", "\"x\"", "1", "true"}) {
+            const auto body = decode<T>(text);
+            ASSERT_FALSE(body) << text;
+            EXPECT_EQ(body.error().path, "") << text;
+            EXPECT_EQ(body.error().kind, text == "null" ? Kind::missing : Kind::wrongType) << text;
+        }
+        EXPECT_EQ(decode<T>("{").error().kind, Kind::syntax);
+        const T empty{};
+        EXPECT_EQ(decode<T>(encode(empty)), empty) << encode(empty);
+    });
+}
