@@ -1,6 +1,7 @@
 #include "OrviCore/Models/WidgetProjection.h"
 
 #include "OrviCore/Models/AtomicFile.h"
+#include "OrviCore/Models/RawValueJson.h"
 
 #include <fstream>
 #include <sstream>
@@ -10,15 +11,6 @@ namespace orvi {
 namespace {
 
 using Conversation = WidgetProjection::Conversation;
-
-template <RawValued E> E readRaw(const json::Reader& reader) {
-    const auto text = reader.get<std::string>();
-    const auto value = fromRawValue<E>(text);
-    if (!value && !reader.failed()) {
-        reader.fail(json::Error::Kind::invalid, "unknown value \"" + text + "\"");
-    }
-    return value.value_or(E{});
-}
 
 json::Value conversationJson(const Conversation& conversation) {
     json::Value object;
@@ -44,7 +36,7 @@ Conversation readConversation(const json::Reader& reader) {
     Conversation read;
     read.id = reader["id"].get<std::string>();
     read.title = reader["title"].get<std::string>();
-    read.kind = readRaw<Conversation::Kind>(reader["kind"]);
+    read.kind = readRawValue<Conversation::Kind>(reader["kind"]);
     if (const auto shown = reader["shown"]; shown.present()) {
         read.shown = ShownNote{shown["noteId"].get<std::string>(), shown["byMe"].get<bool>()};
     }
@@ -55,7 +47,7 @@ Conversation readConversation(const json::Reader& reader) {
     read.pictureVersion = reader["pictureVersion"].get<int64_t>();
     read.updatedAt = reader["updatedAt"].optional<int64_t>();
     if (const auto problem = reader["problem"]; problem.present()) {
-        read.problem = readRaw<Conversation::Problem>(problem);
+        read.problem = readRawValue<Conversation::Problem>(problem);
     }
     if (const auto streak = reader["streak"]; streak.present()) {
         read.streak = Streak::read(streak);
