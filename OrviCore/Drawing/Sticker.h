@@ -63,14 +63,14 @@ struct Sticker {
 
     // The fields to replace; text, frame and shape given as none are removed.
     struct Changes {
-        std::optional<NormalizedPoint> center;
-        std::optional<float> width;
-        std::optional<float> aspectRatio;
-        std::optional<float> rotationDegrees;
-        std::optional<std::string> imageID;
-        std::optional<std::optional<WrittenText>> text;
-        std::optional<std::optional<ImageFrame>> frame;
-        std::optional<std::optional<PlacedShape>> shape;
+        std::optional<NormalizedPoint> center = std::nullopt;
+        std::optional<float> width = std::nullopt;
+        std::optional<float> aspectRatio = std::nullopt;
+        std::optional<float> rotationDegrees = std::nullopt;
+        std::optional<std::string> imageID = std::nullopt;
+        std::optional<std::optional<WrittenText>> text = std::nullopt;
+        std::optional<std::optional<ImageFrame>> frame = std::nullopt;
+        std::optional<std::optional<PlacedShape>> shape = std::nullopt;
     };
     // The sticker with the given fields replaced, not clamped. A value that would break the rules of
     // `make` is ignored, so the result is always a valid sticker.

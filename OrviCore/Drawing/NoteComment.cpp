@@ -1,0 +1,23 @@
+#include "OrviCore/Drawing/NoteComment.h"
+
+namespace orvi {
+
+namespace {
+constexpr std::array<std::string_view, allCommentStates.size()> rawValues{"live", "captured", "queued",
+                                                                          "blocked", "saved"};
+} // namespace
+
+std::string_view rawValue(CommentState state) {
+    return rawValues[static_cast<size_t>(state)];
+}
+
+std::optional<CommentState> commentStateNamed(std::string_view raw) {
+    for (const CommentState state : allCommentStates) {
+        if (rawValue(state) == raw) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace orvi
