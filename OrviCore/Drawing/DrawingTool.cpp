@@ -1,5 +1,7 @@
 #include "OrviCore/Drawing/DrawingTool.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 namespace orvi {
 
 namespace {
@@ -16,12 +18,7 @@ std::string_view rawValue(DrawingTool tool) {
 }
 
 std::optional<DrawingTool> drawingToolNamed(std::string_view rawName) {
-    for (const DrawingTool tool : allDrawingTools) {
-        if (rawValue(tool) == rawName) {
-            return tool;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allDrawingTools, rawName, [](DrawingTool tool) { return rawValue(tool); });
 }
 
 uint32_t revisionNumber(DrawingTool tool) {

@@ -1,5 +1,7 @@
 #include "OrviCore/Drawing/NoteComment.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 namespace orvi {
 
 namespace {
@@ -12,12 +14,7 @@ std::string_view rawValue(CommentState state) {
 }
 
 std::optional<CommentState> commentStateNamed(std::string_view raw) {
-    for (const CommentState state : allCommentStates) {
-        if (rawValue(state) == raw) {
-            return state;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allCommentStates, raw, [](CommentState state) { return rawValue(state); });
 }
 
 } // namespace orvi

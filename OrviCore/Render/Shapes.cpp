@@ -1,5 +1,7 @@
 #include "OrviCore/Render/Shapes.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -79,12 +81,7 @@ std::string_view rawValue(ShapeKind kind) {
 }
 
 std::optional<ShapeKind> shapeKindNamed(std::string_view rawName) {
-    for (const ShapeKind kind : allShapeKinds) {
-        if (rawValue(kind) == rawName) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allShapeKinds, rawName, [](ShapeKind kind) { return rawValue(kind); });
 }
 
 uint32_t wire(ShapeKind kind) {

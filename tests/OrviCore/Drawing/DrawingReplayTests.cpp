@@ -7,16 +7,6 @@
 using namespace orvi;
 using namespace orvi::fixtures;
 
-namespace {
-std::vector<std::string> idsOf(const std::vector<Mark>& marks) {
-    std::vector<std::string> ids;
-    for (const Mark& mark : marks) {
-        ids.push_back(mark.id());
-    }
-    return ids;
-}
-} // namespace
-
 TEST(DrawingReplayTest, EmptyDrawing) {
     const DrawingReplay replay({});
     EXPECT_EQ(replay.total, 1);

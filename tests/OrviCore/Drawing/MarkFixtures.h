@@ -43,4 +43,13 @@ inline std::optional<StyleEdit> restyle(std::string id, std::string target, uint
     return StyleEdit::make(std::move(id), "user", "device", std::move(target), argb);
 }
 
+// The ids of the marks, in list order.
+inline std::vector<std::string> idsOf(const std::vector<Mark>& marks) {
+    std::vector<std::string> ids;
+    for (const Mark& mark : marks) {
+        ids.push_back(mark.id());
+    }
+    return ids;
+}
+
 } // namespace orvi::fixtures

@@ -16,13 +16,6 @@ std::vector<Mark> marksOf(std::initializer_list<const char*> ids) {
     return marks;
 }
 
-std::vector<std::string> idsOf(const std::vector<Mark>& marks) {
-    std::vector<std::string> ids;
-    for (const Mark& mark : marks) {
-        ids.push_back(mark.id());
-    }
-    return ids;
-}
 } // namespace
 
 TEST(MarkOrderTest, ObserveNumbersNewIdsOnly) {

@@ -256,20 +256,13 @@ TEST(MarkTest, IdsKindsAndLists) {
 TEST(MarkTest, SequenceFallsBackWhenTheOrderDisagrees) {
     const std::vector<Stroke> twoStrokes{*stroke("s1", {}), *stroke("s2", {})};
     const std::vector<Fill> oneFill{*fill("f1", 1, 1, {})};
-    const auto ids = [](const std::vector<Mark>& marks) {
-        std::vector<std::string> result;
-        for (const Mark& mark : marks) {
-            result.push_back(mark.id());
-        }
-        return result;
-    };
     using Ids = std::vector<std::string>;
-    EXPECT_EQ(ids(Mark::sequence(twoStrokes, {}, oneFill, {},
-                                 {EditKind::stroke, EditKind::fill, EditKind::stroke})),
+    EXPECT_EQ(idsOf(Mark::sequence(twoStrokes, {}, oneFill, {},
+                                   {EditKind::stroke, EditKind::fill, EditKind::stroke})),
               (Ids{"s1", "f1", "s2"}));
-    EXPECT_EQ(ids(Mark::sequence(twoStrokes, {*sticker("k1")}, oneFill, {*restyle("r1", "s1", 1)},
-                                 {EditKind::stroke, EditKind::stroke})),
+    EXPECT_EQ(idsOf(Mark::sequence(twoStrokes, {*sticker("k1")}, oneFill, {*restyle("r1", "s1", 1)},
+                                   {EditKind::stroke, EditKind::stroke})),
               (Ids{"k1", "f1", "s1", "s2", "r1"}));
-    EXPECT_EQ(ids(Mark::sequence(twoStrokes, {}, oneFill, {}, {})), (Ids{"f1", "s1", "s2"}));
+    EXPECT_EQ(idsOf(Mark::sequence(twoStrokes, {}, oneFill, {}, {})), (Ids{"f1", "s1", "s2"}));
     EXPECT_TRUE(Mark::sequence({}, {}, {}, {}, {}).empty());
 }
