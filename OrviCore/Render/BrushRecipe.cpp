@@ -1,5 +1,7 @@
 #include "OrviCore/Render/BrushRecipe.h"
 
+#include "OrviCore/Render/Brushes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +65,14 @@ std::optional<BrushRecipe> BrushRecipe::make(std::string id, uint32_t version, s
         upperCased(baseTool) != baseTool) {
         return std::nullopt;
     }
-    if (!validParameters(parameters)) {
+    const auto& versions = Brushes::versions(*tool);
+    const auto base = std::ranges::find(versions, baseVersion, &BrushSpec::version);
+    if (base == versions.end() || !validParameters(parameters)) {
+        return std::nullopt;
+    }
+    const bool setsStamp =
+        std::ranges::any_of(parameters, [](const auto& entry) { return entry.first.starts_with("stamp"); });
+    if (setsStamp && !base->stamp) {
         return std::nullopt;
     }
     return BrushRecipe{std::move(id), version, std::move(baseTool), baseVersion, std::move(parameters)};
@@ -78,6 +87,31 @@ bool BrushRecipe::validID(std::string_view id) {
 
 DrawingTool BrushRecipe::tool() const {
     return drawingToolNamed(lowerCased(baseTool)).value_or(DrawingTool::brush);
+}
+
+BrushSpec BrushRecipe::resolve() const {
+    BrushSpec spec = Brushes::spec(tool(), baseVersion);
+    const auto set = [this](const char* name, float& field) {
+        if (const auto found = parameters.find(name); found != parameters.end()) {
+            field = found->second;
+        }
+    };
+    set("widthFactor", spec.widthFactor);
+    set("opacity", spec.opacity);
+    set("defaultWidth", spec.defaultWidth);
+    set("defaultOpacity", spec.defaultOpacity);
+    if (spec.stamp) {
+        set("stampSpacing", spec.stamp->spacing);
+        set("stampFlow", spec.stamp->flow);
+        set("stampHardness", spec.stamp->hardness);
+        set("stampRoundness", spec.stamp->roundness);
+        set("stampAngle", spec.stamp->angleDegrees);
+        set("stampScatter", spec.stamp->scatter);
+        set("stampAngleJitter", spec.stamp->angleJitterDegrees);
+        set("stampSizeJitter", spec.stamp->sizeJitter);
+        set("stampFlowJitter", spec.stamp->flowJitter);
+    }
+    return spec;
 }
 
 json::Value BrushRecipe::toJson() const {

@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Render/BrushSpec.h"
 
 #include <cstdint>
 #include <map>
@@ -33,6 +34,9 @@ struct BrushRecipe {
 
     // The base tool; always found for a recipe that passed the check.
     DrawingTool tool() const;
+
+    // The base version's specification with the recipe's parameters in place.
+    BrushSpec resolve() const;
 
     // Compact JSON, keys sorted, parameter names too.
     std::string json() const;

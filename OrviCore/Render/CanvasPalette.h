@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Drawing/DrawingTool.h"
+
 #include <array>
 #include <cstdint>
 
@@ -25,5 +27,10 @@ inline constexpr std::array<uint32_t, paletteSlots> colors{
     0xFFF06292, // pink
     0xFFFFFFFF, // white
 };
+
+// The width slider maps its position exponentially onto the rendered width range; a stroke stores
+// the rendered width divided by its tool's newest width factor.
+float widthAt(DrawingTool tool, float fraction);
+float fractionOf(DrawingTool tool, float width);
 
 } // namespace orvi::CanvasPalette

@@ -1,3 +1,4 @@
+#include "OrviCore/Render/CanvasPalette.h"
 #include "OrviCore/Render/ColourMath.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +107,22 @@ TEST(ColourMath, ParseHex) {
 TEST(ColourMath, ToHexDropsAlpha) {
     EXPECT_EQ(ColourMath::toHex(0x80FF8800), "#FF8800");
     EXPECT_EQ(ColourMath::toHex(0xFF00000A), "#00000A");
+}
+
+TEST(CanvasPalette, WidthSlider) {
+    using orvi::DrawingTool;
+    EXPECT_FLOAT_EQ(CanvasPalette::widthAt(DrawingTool::pen, 0), CanvasPalette::minRenderedWidth);
+    EXPECT_FLOAT_EQ(CanvasPalette::widthAt(DrawingTool::pen, 1), CanvasPalette::maxRenderedWidth);
+    EXPECT_FLOAT_EQ(CanvasPalette::widthAt(DrawingTool::highlighter, 1), CanvasPalette::maxRenderedWidth / 3);
+    EXPECT_FLOAT_EQ(CanvasPalette::widthAt(DrawingTool::neon, 0), CanvasPalette::minRenderedWidth / 2.5f);
+    for (DrawingTool tool : {DrawingTool::pen, DrawingTool::highlighter, DrawingTool::neon}) {
+        EXPECT_EQ(CanvasPalette::widthAt(tool, -2), CanvasPalette::widthAt(tool, 0));
+        EXPECT_EQ(CanvasPalette::widthAt(tool, 7), CanvasPalette::widthAt(tool, 1));
+        for (float f : {0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f}) {
+            EXPECT_NEAR(CanvasPalette::fractionOf(tool, CanvasPalette::widthAt(tool, f)), f, 1e-5);
+        }
+    }
+    EXPECT_EQ(CanvasPalette::fractionOf(DrawingTool::pen, 0), 0);
+    EXPECT_EQ(CanvasPalette::fractionOf(DrawingTool::pen, 5), 1);
+    EXPECT_EQ(CanvasPalette::fractionOf(DrawingTool::pen, std::numeric_limits<float>::quiet_NaN()), 0);
 }
