@@ -1,0 +1,114 @@
+#include "OrviCore/Wire/LiveWireFillMessages.h"
+
+#include "OrviCore/Wire/LiveWireFields.h"
+
+namespace orvi::LiveWire {
+
+namespace {
+
+using Label = ProtoFieldDescriptor::Label;
+
+} // namespace
+
+// FillBegin
+
+const std::vector<ProtoFieldDescriptor>& FillBegin::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"fill_id", 1, "string", Label::singular},
+        {"grid_width", 2, "uint32", Label::singular},
+        {"grid_height", 3, "uint32", Label::singular},
+        {"algorithm_version", 4, "uint32", Label::singular},
+        {"color_argb", 5, "fixed32", Label::singular},
+        {"geometry_kind", 6, "uint32", Label::singular},
+        {"total_bytes", 7, "uint32", Label::singular},
+        {"sha256", 8, "bytes", Label::singular},
+        {"chunk_count", 9, "uint32", Label::singular},
+        {"author_user_id", 10, "string", Label::singular},
+        {"author_device_id", 11, "string", Label::singular},
+    };
+    return fields;
+}
+
+void FillBegin::encodeFields(ProtoWriter& writer) const {
+    writer.writeStringIfSet(1, fillId);
+    writer.writeUInt32IfSet(2, gridWidth);
+    writer.writeUInt32IfSet(3, gridHeight);
+    writer.writeUInt32IfSet(4, algorithmVersion);
+    writer.writeFixed32IfSet(5, colorArgb);
+    writer.writeUInt32IfSet(6, geometryKind);
+    writer.writeUInt32IfSet(7, totalBytes);
+    writer.writeBytesIfSet(8, sha256);
+    writer.writeUInt32IfSet(9, chunkCount);
+    writer.writeStringIfSet(10, authorUserId);
+    writer.writeStringIfSet(11, authorDeviceId);
+}
+
+ProtoResult<void> FillBegin::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(fillId, reader.readString(tag));
+        case 2:
+            return store(gridWidth, reader.readUInt32(tag));
+        case 3:
+            return store(gridHeight, reader.readUInt32(tag));
+        case 4:
+            return store(algorithmVersion, reader.readUInt32(tag));
+        case 5:
+            return store(colorArgb, reader.readFixed32(tag));
+        case 6:
+            return store(geometryKind, reader.readUInt32(tag));
+        case 7:
+            return store(totalBytes, reader.readUInt32(tag));
+        case 8:
+            return store(sha256, reader.readBytes(tag));
+        case 9:
+            return store(chunkCount, reader.readUInt32(tag));
+        case 10:
+            return store(authorUserId, reader.readString(tag));
+        case 11:
+            return store(authorDeviceId, reader.readString(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+// FillChunk
+
+const std::vector<ProtoFieldDescriptor>& FillChunk::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"fill_id", 1, "string", Label::singular},
+        {"index", 2, "uint32", Label::singular},
+        {"count", 3, "uint32", Label::singular},
+        {"data", 4, "bytes", Label::singular},
+    };
+    return fields;
+}
+
+void FillChunk::encodeFields(ProtoWriter& writer) const {
+    fields::encodePiece(writer, fillId, index, count, data);
+}
+
+ProtoResult<void> FillChunk::decodeFields(ProtoReader& reader) {
+    return fields::decodePiece(reader, fillId, index, count, data);
+}
+
+// FillWithdraw
+
+const std::vector<ProtoFieldDescriptor>& FillWithdraw::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"fill_id", 1, "string", Label::singular},
+    };
+    return fields;
+}
+
+void FillWithdraw::encodeFields(ProtoWriter& writer) const {
+    writer.writeStringIfSet(1, fillId);
+}
+
+ProtoResult<void> FillWithdraw::decodeFields(ProtoReader& reader) {
+    return fields::decodeOnlyString(reader, fillId);
+}
+
+} // namespace orvi::LiveWire

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "OrviCore/Wire/LiveWireStrokeMessages.h"
+#include "OrviCore/Wire/LiveWireText.h"
+#include "OrviCore/Wire/ProtoFieldDescriptor.h"
+#include "OrviCore/Wire/ProtoReader.h"
+#include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/RevisionEnums.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A placed picture, text box or shape travels whole in one StickerPlace; its picture follows
+// apart, cut into StickerImageChunk pieces. Numbers are carried, never range-checked, here.
+namespace orvi::LiveWire {
+
+// The same four frame styles, numbers and schema names as the revision messages.
+using FrameStyle = RevisionWire::FrameStyle;
+
+struct ImageFrame {
+    std::optional<uint32_t> argb; // absent when the frame has no colour of its own
+    float width = 0;
+    float corner = 0;
+    uint32_t style = 0; // FrameStyle number, kept as received
+
+    friend bool operator==(const ImageFrame&, const ImageFrame&) = default;
+    static const std::vector<ProtoFieldDescriptor>& protoFields();
+    void encodeFields(ProtoWriter& writer) const;
+    ProtoResult<void> decodeFields(ProtoReader& reader);
+};
+
+struct PlacedText {
+    Text text;
+    uint32_t font = 0; // RevisionWire::TextFont number
+    uint32_t textArgb = 0;
+    std::optional<uint32_t> backgroundArgb; // absent when there is no box behind the text
+
+    friend bool operator==(const PlacedText&, const PlacedText&) = default;
+    static const std::vector<ProtoFieldDescriptor>& protoFields();
+    void encodeFields(ProtoWriter& writer) const;
+    ProtoResult<void> decodeFields(ProtoReader& reader);
+};
+
+struct PlacedShape {
+    uint32_t kind = 0; // RevisionWire::ShapeKind number
+    uint32_t colorArgb = 0;
+    float strokeWidth = 0;
+    float corner = 0;
+
+    friend bool operator==(const PlacedShape&, const PlacedShape&) = default;
+    static const std::vector<ProtoFieldDescriptor>& protoFields();
+    void encodeFields(ProtoWriter& writer) const;
+    ProtoResult<void> decodeFields(ProtoReader& reader);
+};
+
+struct StickerPlace {
+    Text stickerId;
+    Text imageId;
+    std::optional<Point> center;
+    float width = 0; // fraction of the canvas width
+    float rotationDegrees = 0;
+    float aspectRatio = 0;
+    std::optional<PlacedText> text;
+    std::optional<ImageFrame> frame;
+    std::optional<PlacedShape> shape;
+
+    friend bool operator==(const StickerPlace&, const StickerPlace&) = default;
+    static const std::vector<ProtoFieldDescriptor>& protoFields();
+    void encodeFields(ProtoWriter& writer) const;
+    ProtoResult<void> decodeFields(ProtoReader& reader);
+};
+
+struct StickerWithdraw {
+    Text stickerId;
+
+    friend bool operator==(const StickerWithdraw&, const StickerWithdraw&) = default;
+    static const std::vector<ProtoFieldDescriptor>& protoFields();
+    void encodeFields(ProtoWriter& writer) const;
+    ProtoResult<void> decodeFields(ProtoReader& reader);
+};
+
+struct StickerImageChunk {
+    Text imageId;
+    uint32_t index = 0; // from 0
+    uint32_t count = 0;
+    std::vector<uint8_t> data;
+
+    friend bool operator==(const StickerImageChunk&, const StickerImageChunk&) = default;
+    static const std::vector<ProtoFieldDescriptor>& protoFields();
+    void encodeFields(ProtoWriter& writer) const;
+    ProtoResult<void> decodeFields(ProtoReader& reader);
+};
+
+} // namespace orvi::LiveWire

@@ -1,0 +1,172 @@
+#include "OrviCore/Wire/LiveWireStrokeMessages.h"
+
+#include "OrviCore/Wire/LiveWireFields.h"
+
+namespace orvi::LiveWire {
+
+namespace {
+
+using Label = ProtoFieldDescriptor::Label;
+
+const std::vector<ProtoFieldDescriptor>& strokeIdFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"stroke_id", 1, "string", Label::singular},
+    };
+    return fields;
+}
+
+} // namespace
+
+// Point
+
+const std::vector<ProtoFieldDescriptor>& Point::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"x", 1, "float", Label::singular},
+        {"y", 2, "float", Label::singular},
+        {"pressure", 3, "float", Label::optional},
+        {"time_offset_millis", 4, "uint32", Label::optional},
+    };
+    return fields;
+}
+
+void Point::encodeFields(ProtoWriter& writer) const {
+    writer.writeFloatIfSet(1, x);
+    writer.writeFloatIfSet(2, y);
+    if (pressure) {
+        writer.writeFloat(3, *pressure);
+    }
+    if (timeOffsetMillis) {
+        writer.writeUInt32(4, *timeOffsetMillis);
+    }
+}
+
+ProtoResult<void> Point::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(x, reader.readFloat(tag));
+        case 2:
+            return store(y, reader.readFloat(tag));
+        case 3:
+            return store(pressure, reader.readFloat(tag));
+        case 4:
+            return store(timeOffsetMillis, reader.readUInt32(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+// StrokeBegin
+
+const std::vector<ProtoFieldDescriptor>& StrokeBegin::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"stroke_id", 1, "string", Label::singular},
+        {"tool", 2, "uint32", Label::singular},
+        {"color_argb", 3, "fixed32", Label::singular},
+        {"width", 4, "float", Label::singular},
+        {"points", 5, "Point", Label::repeated},
+        {"brush_version", 6, "uint32", Label::singular},
+        {"glitter_colors_argb", 7, "fixed32", Label::repeated},
+        {"brush_recipe_json", 8, "string", Label::singular},
+    };
+    return fields;
+}
+
+void StrokeBegin::encodeFields(ProtoWriter& writer) const {
+    writer.writeStringIfSet(1, strokeId);
+    writer.writeUInt32IfSet(2, tool);
+    writer.writeFixed32IfSet(3, colorArgb);
+    writer.writeFloatIfSet(4, width);
+    for (const Point& point : points) {
+        writer.writeMessage(5, point);
+    }
+    writer.writeUInt32IfSet(6, brushVersion);
+    for (const uint32_t colour : glitterColorsArgb) {
+        writer.writeFixed32(7, colour);
+    }
+    writer.writeStringIfSet(8, brushRecipeJson);
+}
+
+ProtoResult<void> StrokeBegin::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(strokeId, reader.readString(tag));
+        case 2:
+            return store(tool, reader.readUInt32(tag));
+        case 3:
+            return store(colorArgb, reader.readFixed32(tag));
+        case 4:
+            return store(width, reader.readFloat(tag));
+        case 5:
+            return storeAppended(points, reader.readMessage<Point>(tag));
+        case 6:
+            return store(brushVersion, reader.readUInt32(tag));
+        case 7:
+            return reader.readFixed32s(tag, glitterColorsArgb);
+        case 8:
+            return store(brushRecipeJson, reader.readString(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+// StrokePoints
+
+const std::vector<ProtoFieldDescriptor>& StrokePoints::protoFields() {
+    static const std::vector<ProtoFieldDescriptor> fields{
+        {"stroke_id", 1, "string", Label::singular},
+        {"points", 2, "Point", Label::repeated},
+    };
+    return fields;
+}
+
+void StrokePoints::encodeFields(ProtoWriter& writer) const {
+    writer.writeStringIfSet(1, strokeId);
+    for (const Point& point : points) {
+        writer.writeMessage(2, point);
+    }
+}
+
+ProtoResult<void> StrokePoints::decodeFields(ProtoReader& reader) {
+    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+        switch (tag.field) {
+        case 1:
+            return store(strokeId, reader.readString(tag));
+        case 2:
+            return storeAppended(points, reader.readMessage<Point>(tag));
+        default:
+            return reader.skip(tag);
+        }
+    });
+}
+
+// StrokeEnd and StrokeCancel
+
+const std::vector<ProtoFieldDescriptor>& StrokeEnd::protoFields() {
+    return strokeIdFields();
+}
+
+void StrokeEnd::encodeFields(ProtoWriter& writer) const {
+    writer.writeStringIfSet(1, strokeId);
+}
+
+ProtoResult<void> StrokeEnd::decodeFields(ProtoReader& reader) {
+    return fields::decodeOnlyString(reader, strokeId);
+}
+
+const std::vector<ProtoFieldDescriptor>& StrokeCancel::protoFields() {
+    return strokeIdFields();
+}
+
+void StrokeCancel::encodeFields(ProtoWriter& writer) const {
+    writer.writeStringIfSet(1, strokeId);
+}
+
+ProtoResult<void> StrokeCancel::decodeFields(ProtoReader& reader) {
+    return fields::decodeOnlyString(reader, strokeId);
+}
+
+} // namespace orvi::LiveWire
