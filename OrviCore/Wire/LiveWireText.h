@@ -21,7 +21,11 @@ class Text : public std::string {
     Text() = default;
     Text(std::string text) : std::string(std::move(text)) {}
 
+    // One overload per kind of right-hand side, so no comparison falls back to byte equality.
     friend bool operator==(const Text& a, const Text& b) { return canonicallyEquivalent(a, b); }
+    friend bool operator==(const Text& a, const std::string& b) { return canonicallyEquivalent(a, b); }
+    friend bool operator==(const Text& a, std::string_view b) { return canonicallyEquivalent(a, b); }
+    friend bool operator==(const Text& a, const char* b) { return canonicallyEquivalent(a, b); }
 };
 
 } // namespace LiveWire
