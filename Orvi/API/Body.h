@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Models/RawValues.h"
 
 #include <cstdint>
 #include <map>
@@ -49,6 +50,20 @@ requires(std::same_as<T, std::string> || std::same_as<T, bool> || std::same_as<T
          std::same_as<T, int32_t>) struct ValueCodec<T> {
     static json::Value encode(const T& value) { return value; }
     static T decode(const json::Reader& reader) { return reader.get<T>(); }
+};
+
+// An enumeration with texts travels as its text; any other text does not read.
+template <RawValued E> struct ValueCodec<E> {
+    static json::Value encode(E value) { return std::string(rawValue(value)); }
+    static E decode(const json::Reader& reader) {
+        const auto text = reader.get<std::string>();
+        const auto value = fromRawValue<E>(text);
+        if (!value) {
+            reader.fail(json::Error::Kind::invalid, "not one of the known values");
+            return E{};
+        }
+        return *value;
+    }
 };
 
 template <class T> struct ValueCodec<std::vector<T>> {
