@@ -1,0 +1,12 @@
+#include "Orvi/API/HTTPSAddress.h"
+
+#include "OrviCore/Models/UrlComponents.h"
+
+namespace orvi::api {
+
+bool isHTTPSAddress(std::string_view text) {
+    const auto url = UrlComponents::parse(text);
+    return url && url->scheme == "https" && !url->host.empty();
+}
+
+} // namespace orvi::api
