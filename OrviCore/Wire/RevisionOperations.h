@@ -18,8 +18,8 @@ namespace orvi::RevisionWire {
 struct Point {
     float x = 0;
     float y = 0;
-    std::optional<float> pressure;
-    std::optional<uint32_t> timeOffsetMillis;
+    std::optional<float> pressure{};
+    std::optional<uint32_t> timeOffsetMillis{};
 
     friend bool operator==(const Point&, const Point&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
@@ -28,7 +28,7 @@ struct Point {
 };
 
 struct ImageFrame {
-    std::optional<uint32_t> argb;
+    std::optional<uint32_t> argb{};
     float width = 0;
     float corner = 0;
     uint32_t style = 0; // FrameStyle number
@@ -40,15 +40,15 @@ struct ImageFrame {
 };
 
 struct StrokeOperation {
-    std::string strokeId;
-    std::string authorUserId;
-    std::string authorDeviceId;
+    std::string strokeId{};
+    std::string authorUserId{};
+    std::string authorDeviceId{};
     uint32_t tool = 0; // Tool number
     uint32_t colorArgb = 0;
     float width = 0;
-    std::vector<Point> points;
+    std::vector<Point> points{};
     uint32_t brushVersion = 0;
-    std::vector<uint32_t> glitterColorsArgb;
+    std::vector<uint32_t> glitterColorsArgb{};
     uint32_t brushRecipeIndex = 0; // 1-based position in the delta's recipes; 0 for none
 
     friend bool operator==(const StrokeOperation&, const StrokeOperation&) = default;
@@ -58,15 +58,15 @@ struct StrokeOperation {
 };
 
 struct ImageOperation {
-    std::string imageId;
-    std::string authorUserId;
-    std::string authorDeviceId;
+    std::string imageId{};
+    std::string authorUserId{};
+    std::string authorDeviceId{};
     uint32_t partIndex = 0;
-    std::optional<Point> center;
+    std::optional<Point> center{};
     float width = 0;
     float rotationDegrees = 0;
     float aspectRatio = 0;
-    std::optional<ImageFrame> frame;
+    std::optional<ImageFrame> frame{};
 
     friend bool operator==(const ImageOperation&, const ImageOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
@@ -75,14 +75,14 @@ struct ImageOperation {
 };
 
 struct TextOperation {
-    std::string textId;
-    std::string authorUserId;
-    std::string authorDeviceId;
-    std::string text;
+    std::string textId{};
+    std::string authorUserId{};
+    std::string authorDeviceId{};
+    std::string text{};
     uint32_t font = 0; // TextFont number
     uint32_t textArgb = 0;
-    std::optional<uint32_t> backgroundArgb;
-    std::optional<Point> center;
+    std::optional<uint32_t> backgroundArgb{};
+    std::optional<Point> center{};
     float width = 0;
     float rotationDegrees = 0;
     float aspectRatio = 0;
@@ -94,14 +94,14 @@ struct TextOperation {
 };
 
 struct ShapeOperation {
-    std::string shapeId;
-    std::string authorUserId;
-    std::string authorDeviceId;
+    std::string shapeId{};
+    std::string authorUserId{};
+    std::string authorDeviceId{};
     uint32_t kind = 0; // ShapeKind number
     uint32_t colorArgb = 0;
     float strokeWidth = 0;
     float corner = 0;
-    std::optional<Point> center;
+    std::optional<Point> center{};
     float width = 0;
     float rotationDegrees = 0;
     float aspectRatio = 0;
@@ -114,23 +114,23 @@ struct ShapeOperation {
 
 struct FillOperation {
     struct ContourDeltas {
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes{};
         friend bool operator==(const ContourDeltas&, const ContourDeltas&) = default;
     };
     struct PackedMask {
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes{};
         friend bool operator==(const PackedMask&, const PackedMask&) = default;
     };
     using OneOf_Geometry = std::variant<ContourDeltas, PackedMask>;
 
-    std::string fillId;
-    std::string authorUserId;
-    std::string authorDeviceId;
+    std::string fillId{};
+    std::string authorUserId{};
+    std::string authorDeviceId{};
     uint32_t gridWidth = 0;
     uint32_t gridHeight = 0;
     uint32_t algorithmVersion = 0;
     uint32_t colorArgb = 0;
-    std::optional<OneOf_Geometry> geometry;
+    std::optional<OneOf_Geometry> geometry{};
 
     friend bool operator==(const FillOperation&, const FillOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
@@ -139,10 +139,10 @@ struct FillOperation {
 };
 
 struct StyleOperation {
-    std::string editId;
-    std::string authorUserId;
-    std::string authorDeviceId;
-    std::string targetId;
+    std::string editId{};
+    std::string authorUserId{};
+    std::string authorDeviceId{};
+    std::string targetId{};
     uint32_t colorArgb = 0;
 
     friend bool operator==(const StyleOperation&, const StyleOperation&) = default;
