@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Orvi/API/AccountBodies.h"
+#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/GroupBodies.h"
+#include "Orvi/API/GroupInvitationBodies.h"
+#include "Orvi/API/InvitationBodies.h"
+#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/RelationshipBodies.h"
+#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/Domain/Conversation.h"
+#include "Orvi/Domain/Group.h"
+#include "Orvi/Domain/Note.h"
+#include "Orvi/Domain/Profile.h"
+#include "Orvi/Domain/Relationship.h"
+
+#include <string_view>
+#include <vector>
+
+// The app's records made from the bodies the server answers with. Enumerated texts are compared
+// exactly; a text outside the known ones reads as the case each rule names.
+namespace orvi::api {
+
+// "DIRECT" is direct; anything else is a group.
+ConversationType conversationType(std::string_view text);
+// "OWNER" and "ADMIN" are those roles; anything else is a plain member.
+GroupRole groupRole(std::string_view text);
+// "PARTNER" is a partnership; anything else is a friendship.
+RelationshipType relationshipType(std::string_view text);
+// "INCOMING" is incoming; anything else was sent by the user.
+PendingRequest::Direction requestDirection(std::string_view text);
+// The four status texts; anything else is pending.
+PendingRequest::Status requestStatus(std::string_view text);
+
+Note note(const NoteDTO& body);
+Revision revision(const RevisionDTO& body);
+// Not `inaccessible`: only the local store knows that.
+Conversation conversation(const ConversationDTO& body);
+std::vector<LiveNote> liveNotes(const ConversationDTO& body);
+
+Profile profile(const ProfileDTO& body);
+PeerProfile peerProfile(const UserProfileDTO& body);
+// The devices in use, in the server's order; revoked ones are left out.
+std::vector<DeviceSummary> devicesInUse(const DeviceListDTO& body);
+
+GroupDetail groupDetail(const GroupDTO& body);
+GroupMember groupMember(const GroupMemberDTO& body);
+GroupRemoval groupRemoval(const GroupRemovalDTO& body);
+GroupLinkSummary groupLinkSummary(const GroupInvitationSummaryDTO& body);
+GroupInvitationPreview groupInvitationPreview(const GroupInvitationPreviewDTO& body);
+
+Relationship relationship(const RelationshipDTO& body);
+PendingRequest pendingRequest(const PendingRequestDTO& body);
+// The link's address is kept only while the link is active.
+InvitationSummary invitationSummary(const InvitationSummaryDTO& body);
+
+} // namespace orvi::api
