@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The fill engine's raster: a grid whose long side is 1536 cells, shaped like the canvas.
+namespace orvi::FillRaster {
+
+inline constexpr int64_t longEdge = 1536;
+
+struct Size {
+    int64_t width = 0;
+    int64_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The raster size for a canvas of `width` × `height` (both at least 1), rounded in single
+// precision as every device does it: 3:4 gives 1152 × 1536.
+Size size(int64_t width, int64_t height);
+
+} // namespace orvi::FillRaster
