@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Drawing/CanvasBackground.h"
+
 #include <cstdint>
 
 // The fill engine's raster: a grid whose long side is 1536 cells, shaped like the canvas.
@@ -16,5 +18,8 @@ struct Size {
 // The raster size for a canvas of `width` × `height` (both at least 1), rounded in single
 // precision as every device does it: 3:4 gives 1152 × 1536.
 Size size(int64_t width, int64_t height);
+inline Size size(CanvasAspectRatio canvas) {
+    return size(canvas.width, canvas.height);
+}
 
 } // namespace orvi::FillRaster
