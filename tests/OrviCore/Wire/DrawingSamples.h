@@ -4,6 +4,7 @@
 
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Fill/FillRaster.h"
+#include "OrviCore/Wire/RevisionCodec.h"
 
 #include <random>
 #include <string>
@@ -90,6 +91,30 @@ inline std::vector<Mark> everyKind(CanvasAspectRatio canvas, uint32_t seed) {
     };
     std::shuffle(marks.begin(), marks.end(), std::mt19937(seed));
     return marks;
+}
+
+// The marks as a reader of their delta gets them back: erasers left out, pictures named by their
+// part, shapes without text.
+inline std::vector<Mark> asReceived(const std::vector<Mark>& marks) {
+    std::vector<Mark> received;
+    uint32_t part = 0;
+    for (const Mark& mark : marks) {
+        if (mark.ink() && mark.ink()->tool == DrawingTool::eraser) {
+            continue;
+        }
+        if (const Sticker* sticker = mark.image()) {
+            Sticker copy = *sticker;
+            if (copy.shape) {
+                copy.text.reset();
+            } else if (!copy.text) {
+                copy.imageID = RevisionCodec::stickerImageID(part++);
+            }
+            received.push_back(Mark::image(copy));
+        } else {
+            received.push_back(mark);
+        }
+    }
+    return received;
 }
 
 } // namespace orvi::samples

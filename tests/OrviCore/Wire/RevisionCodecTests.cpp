@@ -28,29 +28,6 @@ RevisionDelta deltaOf(const std::vector<Mark>& marks, CanvasAspectRatio canvas =
     return *fromSerializedBytes<RevisionDelta>(RevisionCodec::encode(canvas, marks));
 }
 
-// The marks as a reader gets them back: erasers left out, pictures named by part, shapes without text.
-std::vector<Mark> asReceived(const std::vector<Mark>& marks) {
-    std::vector<Mark> received;
-    uint32_t part = 0;
-    for (const Mark& mark : marks) {
-        if (mark.ink() && mark.ink()->tool == DrawingTool::eraser) {
-            continue;
-        }
-        if (const Sticker* sticker = mark.image()) {
-            Sticker copy = *sticker;
-            if (copy.shape) {
-                copy.text.reset();
-            } else if (!copy.text) {
-                copy.imageID = RevisionCodec::stickerImageID(part++);
-            }
-            received.push_back(Mark::image(copy));
-        } else {
-            received.push_back(mark);
-        }
-    }
-    return received;
-}
-
 std::expected<DecodedRevision, Refusal> decodeDelta(uint32_t version, std::vector<Operation> operations,
                                                     std::vector<std::string> recipes = {},
                                                     wire::CanvasAspectRatio canvas = {1, 1}) {
@@ -97,7 +74,7 @@ TEST(RevisionCodec, RoundTripsEveryKind) {
         const auto decoded = RevisionCodec::decode(RevisionCodec::encode(sliver, marks));
         ASSERT_TRUE(decoded.has_value()) << decoded.error().description();
         EXPECT_EQ(decoded->aspectRatio, sliver);
-        EXPECT_EQ(decoded->marks, asReceived(marks));
+        EXPECT_EQ(decoded->marks, samples::asReceived(marks));
     }
 }
 

@@ -22,6 +22,13 @@ const StrokeOperation exampleStroke{"s1", "", "", 2, 0xFF000000, 1.5f, {Point{0.
 constexpr std::string_view exampleStrokeBytes =
     "0A 02 73 31 20 02 2D 00 00 00 FF 35 00 00 C0 3F 3A 0A 0D 00 00 00 3F 15 00 00 80 3E";
 
+// The empty message with one member set.
+template <class Message, class Member, class Value> Message with(Member Message::*member, Value value) {
+    Message message{};
+    message.*member = std::move(value);
+    return message;
+}
+
 template <class... Messages> void expectEmptyRoundTrips() {
     (
         [] {
@@ -86,23 +93,23 @@ TEST(RevisionMessages, PresenceAndDefaults) {
     EXPECT_EQ(encoded(Point{0, 0, 0.0f, 0u}), "1D 00 00 00 00 20 00");
     EXPECT_EQ(encoded(Point{-0.0f, 0, {}, {}}), "0D 00 00 00 80");
     EXPECT_EQ(encoded(ImageFrame{0u, 0, 0, 0}), "0D 00 00 00 00");
-    EXPECT_EQ(encoded(TextOperation{.backgroundArgb = 0u}), "3D 00 00 00 00");
-    EXPECT_EQ(encoded(TextOperation{.center = Point{}}), "42 00");
-    EXPECT_EQ(encoded(ImageOperation{.frame = ImageFrame{}}), "4A 00");
+    EXPECT_EQ(encoded(with(&TextOperation::backgroundArgb, 0u)), "3D 00 00 00 00");
+    EXPECT_EQ(encoded(with(&TextOperation::center, Point{})), "42 00");
+    EXPECT_EQ(encoded(with(&ImageOperation::frame, ImageFrame{})), "4A 00");
     EXPECT_EQ(encoded(ImageOperation{}), "");
     EXPECT_EQ(decoded<ImageOperation>("4A 00")->frame, ImageFrame{});
     EXPECT_EQ(decoded<ImageOperation>("")->frame, std::nullopt);
-    EXPECT_EQ(encoded(FillOperation{.geometry = FillOperation::PackedMask{}}), "4A 00");
-    EXPECT_EQ(encoded(FillOperation{.geometry = FillOperation::ContourDeltas{{1}}}), "42 01 01");
+    EXPECT_EQ(encoded(with(&FillOperation::geometry, FillOperation::PackedMask{})), "4A 00");
+    EXPECT_EQ(encoded(with(&FillOperation::geometry, FillOperation::ContourDeltas{{1}})), "42 01 01");
     EXPECT_EQ(encoded(StyleOperation{"e", "", "", "", 0}), "0A 01 65");
-    EXPECT_EQ(encoded(StrokeOperation{.width = -0.0f}), "35 00 00 00 80");
-    EXPECT_EQ(encoded(StrokeOperation{.width = 0.0f}), "");
-    EXPECT_EQ(encoded(StrokeOperation{.points = {Point{}}}), "3A 00");
+    EXPECT_EQ(encoded(with(&StrokeOperation::width, -0.0f)), "35 00 00 00 80");
+    EXPECT_EQ(encoded(with(&StrokeOperation::width, 0.0f)), "");
+    EXPECT_EQ(encoded(with(&StrokeOperation::points, std::vector<Point>{Point{}})), "3A 00");
     EXPECT_EQ(decoded<StrokeOperation>("3A 00")->points, std::vector<Point>{Point{}});
 }
 
 TEST(RevisionMessages, GlitterColoursAreUnpackedAndReadEitherWay) {
-    const StrokeOperation stroke{.glitterColorsArgb = {0, 0xFF00FF00}};
+    const auto stroke = with(&StrokeOperation::glitterColorsArgb, std::vector<uint32_t>{0, 0xFF00FF00});
     EXPECT_EQ(encoded(stroke), "4D 00 00 00 00 4D 00 FF 00 FF");
     EXPECT_EQ(decoded<StrokeOperation>("4A 08 00 00 00 00 00 FF 00 FF"), stroke);
 }
