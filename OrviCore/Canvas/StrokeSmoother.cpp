@@ -1,5 +1,6 @@
 #include "OrviCore/Canvas/StrokeSmoother.h"
 
+#include <bit>
 #include <cmath>
 
 namespace orvi {
@@ -37,7 +38,16 @@ void StrokeSmoother::add(const NormalizedPoint& point) {
     }
 }
 
-StrokeSmoother::Position StrokeSmoother::smoothedPosition(size_t j) const {
+float StrokeSmoother::weight(float exponent) {
+    const auto bits = std::bit_cast<uint32_t>(exponent);
+    CachedWeight& cached = weights_[(bits ^ bits >> 11 ^ bits >> 19) % weights_.size()];
+    if (cached.exponentBits != bits) {
+        cached = {bits, static_cast<float>(std::exp(static_cast<double>(exponent)))};
+    }
+    return cached.weight;
+}
+
+StrokeSmoother::Position StrokeSmoother::smoothedPosition(size_t j) {
     const float sigma = smoothing_.sigmaMillis;
     if (j + 1 == raw_.size() || !(sigma > 0) || !std::isfinite(sigma)) {
         return {raw_[j].x, raw_[j].y};
@@ -57,7 +67,7 @@ StrokeSmoother::Position StrokeSmoother::smoothedPosition(size_t j) const {
     float sx = 0, sy = 0, sdx = 0, sdy = 0;
     for (size_t k = first; k <= last; ++k) {
         const float d = times_[k] - centre;
-        const auto w = static_cast<float>(std::exp(static_cast<double>(-(d * d) / twoSigmaSquared)));
+        const float w = weight(-(d * d) / twoSigmaSquared);
         s0 += w;
         s1 += w * d;
         s2 += w * d * d;

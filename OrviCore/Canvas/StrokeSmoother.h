@@ -4,6 +4,7 @@
 #include "OrviCore/Drawing/NormalizedPoint.h"
 #include "OrviCore/Render/BrushSpec.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -30,7 +31,15 @@ class StrokeSmoother {
         float y;
     };
 
-    Position smoothedPosition(size_t j) const;
+    Position smoothedPosition(size_t j);
+    // e^exponent narrowed to a float. Touch times repeat the same few spacings, so the weights are
+    // remembered by their exponent's bits.
+    float weight(float exponent);
+
+    struct CachedWeight {
+        uint32_t exponentBits = 0xFFFFFFFF; // a NaN, which no exponent here is
+        float weight = 0;
+    };
 
     std::optional<LoopClosureAssist> closure_;
     std::vector<float> influences_;
@@ -39,6 +48,7 @@ class StrokeSmoother {
     std::vector<float> times_;
     std::vector<NormalizedPoint> points_;
     int64_t settled_ = 0;
+    std::array<CachedWeight, 64> weights_{};
 };
 
 } // namespace orvi

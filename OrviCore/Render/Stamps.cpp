@@ -102,7 +102,11 @@ std::vector<float> intensities(const Stroke& stroke, const Path& path, const Dyn
 // The direction of a stroke-following stamp: taken over the reach behind it, so it turns smoothly.
 class Heading {
   public:
-    Heading(const Path& path, float reach) : path_(path), reach_(reach) {
+    // Without `follows` every stamp keeps angle 0 and nothing is prepared.
+    Heading(const Path& path, float reach, bool follows) : path_(path), reach_(reach), follows_(follows) {
+        if (!follows) {
+            return;
+        }
         cumulative_.reserve(path.points.size());
         float total = 0;
         for (float segment : path.segments) {
@@ -113,6 +117,9 @@ class Heading {
 
     // Degrees; `fallback` is used where the path has not moved over the reach.
     float angleAt(float distance, Vector fallback) const {
+        if (!follows_) {
+            return 0;
+        }
         const float total = cumulative_.back();
         const float ahead = distance >= reach_ ? distance : std::min(total, reach_);
         const Vector from = positionAt(std::max(ahead - reach_, 0.0f));
@@ -141,8 +148,31 @@ class Heading {
 
     const Path& path_;
     float reach_;
+    bool follows_;
     std::vector<float> cumulative_;
 };
+
+// Room for every stamp the walk can place, so the list never grows while it is built: the path
+// length over the shortest step any intensity gives, at least 256 and at most the cap.
+size_t expectedCount(const Path& path, const ProceduralStamp& tip, const DynamicsSpec& dynamics,
+                     float width) {
+    float length = 0;
+    for (float segment : path.segments) {
+        length += segment;
+    }
+    const float shortest =
+        std::max(width * tip.spacing * std::min({dynamics.size(0), dynamics.size(1), 1.0f}), minStep);
+    const float count = length / shortest + 2;
+    if (!(count < static_cast<float>(maxStamps))) {
+        return maxStamps;
+    }
+    return std::max(static_cast<size_t>(count), size_t{256});
+}
+
+// A canvas aspect that is no positive number counts as square.
+float usableAspect(float aspect) {
+    return std::isfinite(aspect) && aspect > 0 ? aspect : 1.0f;
+}
 
 float steadyReach(float width) {
     return std::max(width * ProceduralStamp::steadyReach, minSteadyReach);
@@ -150,19 +180,19 @@ float steadyReach(float width) {
 
 } // namespace
 
-std::vector<Stamp> along(const Stroke& stroke, const BrushSpec& spec, float aspect) {
+std::vector<Stamp> along(const Stroke& stroke, const BrushSpec& spec, float canvasAspect) {
     if (!spec.stamp || stroke.points.empty()) {
         return {};
     }
-    std::vector<Stamp> stamps;
-    stamps.reserve(256);
+    const float aspect = usableAspect(canvasAspect);
     const ProceduralStamp& tip = *spec.stamp;
     const DynamicsSpec& dynamics = spec.dynamics;
     const float width = stroke.width * spec.widthFactor;
     const Path path(stroke, aspect);
+    std::vector<Stamp> stamps;
+    stamps.reserve(expectedCount(path, tip, dynamics, width));
     const auto intensity = intensities(stroke, path, dynamics, width);
-    const std::optional<Heading> heading =
-        tip.followsStroke ? std::optional<Heading>(std::in_place, path, steadyReach(width)) : std::nullopt;
+    const Heading heading(path, steadyReach(width), tip.followsStroke);
     StrokeNoise noise(stroke.strokeID);
 
     const auto place = [&](Vector at, Vector along, float level, float distance) {
@@ -172,7 +202,7 @@ std::vector<Stamp> along(const Stroke& stroke, const BrushSpec& spec, float aspe
         const float fade = noise.next();
         const float size = width * dynamics.size(level) * (1 - tip.sizeJitter * (shrink + 1) / 2);
         const float offset = scatter * tip.scatter * size;
-        const float pathAngle = heading ? heading->angleAt(distance, along) : 0.0f;
+        const float pathAngle = heading.angleAt(distance, along);
         stamps.push_back(Stamp{
             .x = at.x - offset * along.y,
             .y = (at.y + offset * along.x) * aspect,
@@ -229,7 +259,7 @@ bool settled(const Stroke& stroke, const BrushSpec& spec, float aspect) {
     if (stroke.points.size() < 2) {
         return false;
     }
-    const Path path(stroke, aspect);
+    const Path path(stroke, usableAspect(aspect));
     const float reach = steadyReach(stroke.width * spec.widthFactor);
     float travelled = 0;
     for (float segment : path.segments) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orvi;
 
 namespace {
@@ -223,4 +225,12 @@ TEST(Stamps, Settled) {
         Stamps::settled(strokeOf(DrawingTool::highlighter, {at(0, 0), at(0.009f, 0)}, 0.0001f), nib, 1));
     EXPECT_TRUE(
         Stamps::settled(strokeOf(DrawingTool::highlighter, {at(0, 0), at(0.011f, 0)}, 0.0001f), nib, 1));
+}
+
+TEST(Stamps, AnUnusableAspectCountsAsSquare) {
+    const auto stroke = strokeOf(DrawingTool::pencil, {at(0.1f, 0.1f), at(0.3f, 0.4f)});
+    const auto square = Stamps::along(stroke, pencil(), 1);
+    for (float aspect : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(Stamps::along(stroke, pencil(), aspect), square);
+    }
 }
