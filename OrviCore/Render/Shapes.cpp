@@ -67,6 +67,11 @@ void appendCornerArc(std::vector<Shapes::FloatPoint>& out, Shapes::FloatPoint pr
     while (sweep < -pi) {
         sweep += twoPi;
     }
+    if (!std::isfinite(sweep) || !std::isfinite(radius) || !std::isfinite(centre.x) ||
+        !std::isfinite(centre.y)) {
+        out.push_back(b); // a degenerate size leaves the corner sharp rather than an undefined step count
+        return;
+    }
     const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / arcStep)));
     for (int i = 0; i <= steps; ++i) {
         const float angle = start + sweep * static_cast<float>(i) / static_cast<float>(steps);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace orvi;
 
@@ -72,4 +73,17 @@ TEST(ShapesTest, FullRoundingMakesQuarterCircles) {
     }
     EXPECT_NEAR(rounded.front().x, 0, 1e-5);
     EXPECT_NEAR(rounded.front().y, 5, 1e-5);
+}
+
+TEST(ShapesTest, DegenerateSizesStayDefined) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    for (const ShapeKind kind : allShapeKinds) {
+        for (const float size : {0.0f, infinity, notANumber, 3e38f}) {
+            const auto outline = Shapes::outline(kind, size, 1, 1);
+            EXPECT_FALSE(outline.points.empty()) << rawValue(kind) << size;
+            EXPECT_EQ(Shapes::outline(kind, 1, 1, notANumber), Shapes::outline(kind, 1, 1, 0))
+                << rawValue(kind);
+        }
+    }
 }
