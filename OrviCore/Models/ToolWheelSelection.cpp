@@ -20,6 +20,19 @@ void appendNew(std::vector<std::string>& ids, const std::string& id) {
     }
 }
 
+// The active ids, then the ids that join them on the wheel, then the hidden ids of `rest`.
+ToolWheelSelection assembled(const std::vector<std::string>& active, const std::vector<std::string>& joining,
+                             const std::vector<std::string>& rest) {
+    ToolWheelSelection selection{active, static_cast<int64_t>(active.size() + joining.size())};
+    selection.order.insert(selection.order.end(), joining.begin(), joining.end());
+    for (const auto& id : rest) {
+        if (!contains(active, id)) {
+            selection.order.push_back(id);
+        }
+    }
+    return selection;
+}
+
 } // namespace
 
 std::string ToolWheelSelection::presetID(std::string_view id) {
@@ -71,14 +84,7 @@ ToolWheelSelection ToolWheelSelection::offering(const std::vector<std::string>& 
             appendNew(fresh, id);
         }
     }
-    ToolWheelSelection offered{active, static_cast<int64_t>(active.size() + fresh.size())};
-    offered.order.insert(offered.order.end(), fresh.begin(), fresh.end());
-    for (const auto& id : kept) {
-        if (!contains(active, id)) {
-            offered.order.push_back(id);
-        }
-    }
-    return offered;
+    return assembled(active, fresh, kept);
 }
 
 std::optional<ToolWheelSelection> ToolWheelSelection::moved(const std::string& id, int64_t index,
@@ -140,14 +146,7 @@ ToolWheelSelection ToolWheelSelection::arranged(const std::vector<std::string>& 
             missing.push_back(id);
         }
     }
-    ToolWheelSelection arrangement{wanted, static_cast<int64_t>(wanted.size() + missing.size())};
-    arrangement.order.insert(arrangement.order.end(), missing.begin(), missing.end());
-    for (const auto& id : clean) {
-        if (!contains(wanted, id)) {
-            arrangement.order.push_back(id);
-        }
-    }
-    return arrangement;
+    return assembled(wanted, missing, clean);
 }
 
 } // namespace orvi
