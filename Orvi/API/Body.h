@@ -185,14 +185,19 @@ template <Body T> std::string encode(const T& body) {
     return *json::dump(encodeValue(body));
 }
 
-// Reads an answer's bytes; the first problem anywhere fails the whole body.
+// Reads a body from a parsed document, such as a frame that carries one; the first problem
+// anywhere in it fails the whole body.
+template <ResponseBody T> json::Result<T> decode(const json::Reader& document) {
+    return document.finish(decodeValue<T>(document));
+}
+
+// Reads an answer's bytes.
 template <ResponseBody T> json::Result<T> decode(std::string_view text) {
     const auto document = json::parse(text);
     if (!document) {
         return std::unexpected(document.error());
     }
-    const json::Reader reader(*document);
-    return reader.finish(decodeValue<T>(reader));
+    return decode<T>(json::Reader(*document));
 }
 
 } // namespace orvi::api

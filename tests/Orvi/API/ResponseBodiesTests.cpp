@@ -22,3 +22,11 @@ TEST(ResponseBodies, EveryBodyRefusesNonObjectsAndReadsWhatItWrites) {
         EXPECT_EQ(decode<T>(encode(empty)), empty) << encode(empty);
     });
 }
+
+TEST(ResponseBodies, ReadFromADocumentThatCarriesThem) {
+    const auto frame = *orvi::json::parse(R"({"type":"member","member":{"userId":"u","deviceId":"d"}})");
+    const orvi::json::Reader reader(frame);
+    EXPECT_EQ(decode<LiveMemberDTO>(reader["member"]), (LiveMemberDTO{"u", "d", ""}));
+    const orvi::json::Reader again(frame);
+    EXPECT_EQ(decode<LiveMemberDTO>(again["signal"]).error().path, "signal");
+}
