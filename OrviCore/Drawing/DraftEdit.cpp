@@ -1,0 +1,15 @@
+#include "OrviCore/Drawing/DraftEdit.h"
+
+namespace orvi {
+
+const Mark* DraftEdit::added() const {
+    const auto* added = std::get_if<Added>(&payload_);
+    return added ? &added->mark : nullptr;
+}
+
+const std::vector<DraftEdit>* DraftEdit::grouped() const {
+    const auto* grouped = std::get_if<Grouped>(&payload_);
+    return grouped ? &grouped->edits : nullptr;
+}
+
+} // namespace orvi

@@ -1,0 +1,206 @@
+#include "OrviCore/Drawing/DraftUndoLog.h"
+
+#include "OrviCore/Drawing/DraftRecords.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+namespace orvi::DraftUndoLog {
+
+namespace {
+
+constexpr std::string_view addedType = "ADDED";
+constexpr std::string_view erasedType = "ERASED";
+constexpr std::string_view changedType = "CHANGED";
+constexpr std::string_view groupedType = "GROUPED";
+
+json::Value indexed(int64_t index, std::string_view key, json::Value record) {
+    json::Value entry = json::Value::object();
+    entry["index"] = index;
+    entry[std::string(key)] = std::move(record);
+    return entry;
+}
+
+json::Value entry(const DraftEdit& edit) {
+    json::Value record = json::Value::object();
+    record["grouped"] = json::Value::array();
+    record["erasedStrokes"] = json::Value::array();
+    record["erasedStickers"] = json::Value::array();
+    record["erasedFills"] = json::Value::array();
+    record["dismissed"] = json::Value::array();
+    if (const Mark* mark = edit.added()) {
+        record["type"] = addedType;
+        record["markId"] = mark->id();
+    } else if (const auto* erased = edit.erased()) {
+        record["type"] = erasedType;
+        for (const IndexedMark& removed : erased->removed) {
+            if (const Stroke* stroke = removed.mark.ink()) {
+                record["erasedStrokes"].push_back(
+                    indexed(removed.index, "stroke", DraftRecords::stroke(*stroke)));
+            } else if (const Sticker* sticker = removed.mark.image()) {
+                record["erasedStickers"].push_back(
+                    indexed(removed.index, "sticker", DraftRecords::sticker(*sticker)));
+            } else if (const Fill* fill = removed.mark.fill()) {
+                record["erasedFills"].push_back(indexed(removed.index, "fill", DraftRecords::fill(*fill)));
+            }
+        }
+        json::putOptional(record, "liveSessionId", erased->liveSessionID);
+        json::putOptional(record, "roomId", erased->roomID);
+        record["dismissed"] = DraftRecords::sortedIDs(erased->dismissed);
+    } else if (const auto* changed = edit.changed()) {
+        record["type"] = changedType;
+        record["markId"] = changed->after.id();
+        if (const Stroke* stroke = changed->before.ink()) {
+            record["changedFromStroke"] = DraftRecords::stroke(*stroke);
+        } else if (const Sticker* sticker = changed->before.image()) {
+            record["changedFrom"] = DraftRecords::sticker(*sticker);
+        } else if (const Fill* fill = changed->before.fill()) {
+            record["changedFromFill"] = DraftRecords::fill(*fill);
+        }
+    } else {
+        record["type"] = groupedType;
+        record["grouped"] = write(*edit.grouped());
+    }
+    return record;
+}
+
+// One edit record as stored, its JSON checked in full and its marks read by the model.
+struct EditRecord {
+    std::string type;
+    std::optional<std::string> markID;
+    std::vector<EditRecord> grouped;
+    std::vector<IndexedMark> removed; // by index, smallest first
+    std::optional<std::string> liveSessionID;
+    std::optional<std::string> roomID;
+    IdSet dismissed;
+    std::optional<Mark> before; // the first before-record the model accepts
+};
+
+template <class T>
+void readRemoved(const json::Reader& array, std::string_view key,
+                 std::optional<T> (*read)(const json::Reader&), Mark (*asMark)(T),
+                 std::vector<IndexedMark>& removed) {
+    for (const json::Reader& record : DraftRecords::elementsOrEmpty(array)) {
+        const auto index = record["index"].get<int64_t>();
+        if (auto payload = read(record[key])) {
+            removed.push_back(IndexedMark{index, asMark(*std::move(payload))});
+        }
+    }
+}
+
+template <class T>
+std::optional<Mark> readBefore(const json::Reader& record, std::optional<T> (*read)(const json::Reader&),
+                               Mark (*asMark)(T)) {
+    if (!record.present()) {
+        return std::nullopt;
+    }
+    auto payload = read(record);
+    return payload ? std::optional(asMark(*std::move(payload))) : std::nullopt;
+}
+
+EditRecord parse(const json::Reader& reader) {
+    EditRecord record;
+    record.type = reader["type"].get<std::string>();
+    record.markID = reader["markId"].optional<std::string>();
+    for (const json::Reader& inner : DraftRecords::elementsOrEmpty(reader["grouped"])) {
+        record.grouped.push_back(parse(inner));
+    }
+    readRemoved(reader["erasedStrokes"], "stroke", &DraftRecords::readStroke, &Mark::ink, record.removed);
+    readRemoved(reader["erasedStickers"], "sticker", &DraftRecords::readSticker, &Mark::image,
+                record.removed);
+    readRemoved(reader["erasedFills"], "fill", &DraftRecords::readFill, &Mark::fill, record.removed);
+    std::ranges::stable_sort(record.removed, {}, &IndexedMark::index);
+    // A position is never negative; one past the list is handled where the mark is put back.
+    for (IndexedMark& removed : record.removed) {
+        removed.index = std::max<int64_t>(removed.index, 0);
+    }
+    record.liveSessionID = reader["liveSessionId"].optional<std::string>();
+    record.roomID = reader["roomId"].optional<std::string>();
+    record.dismissed = DraftRecords::readIDs(reader["dismissed"]);
+    // Read all three, so that each is checked, and keep the first the model accepts.
+    auto fromSticker = readBefore(reader["changedFrom"], &DraftRecords::readSticker, &Mark::image);
+    auto fromStroke = readBefore(reader["changedFromStroke"], &DraftRecords::readStroke, &Mark::ink);
+    auto fromFill = readBefore(reader["changedFromFill"], &DraftRecords::readFill, &Mark::fill);
+    record.before = fromSticker  ? std::move(fromSticker)
+                    : fromStroke ? std::move(fromStroke)
+                                 : std::move(fromFill);
+    return record;
+}
+
+using MarkTable = std::unordered_map<std::string, const Mark*>;
+
+std::optional<DraftEdit> rebuild(const EditRecord& record, const MarkTable& table, bool topLevel) {
+    const auto found = [&]() -> const Mark* {
+        if (!record.markID) {
+            return nullptr;
+        }
+        const auto entry = table.find(*record.markID);
+        return entry == table.end() ? nullptr : entry->second;
+    };
+    if (record.type == addedType) {
+        const Mark* mark = found();
+        return mark ? std::optional(DraftEdit::added(*mark)) : std::nullopt;
+    }
+    if (record.type == erasedType && topLevel) {
+        return DraftEdit::erased({record.removed, record.liveSessionID, record.roomID, record.dismissed});
+    }
+    if (record.type == changedType) {
+        const Mark* after = found();
+        if (after == nullptr || !record.before) {
+            return std::nullopt;
+        }
+        return DraftEdit::changed(*record.before, *after);
+    }
+    if (record.type == groupedType) {
+        std::vector<DraftEdit> edits;
+        for (const EditRecord& inner : record.grouped) {
+            if (auto edit = rebuild(inner, table, false)) {
+                edits.push_back(*std::move(edit));
+            }
+        }
+        return edits.empty() ? std::nullopt : std::optional(DraftEdit::grouped(std::move(edits)));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+json::Value write(const std::vector<DraftEdit>& log) {
+    json::Value records = json::Value::array();
+    for (const DraftEdit& edit : log) {
+        records.push_back(entry(edit));
+    }
+    return records;
+}
+
+std::vector<DraftEdit> read(const json::Reader& records, const std::vector<Mark>& pending) {
+    std::vector<EditRecord> parsed;
+    for (const json::Reader& record : DraftRecords::elementsOrEmpty(records)) {
+        parsed.push_back(parse(record));
+    }
+    if (records.failed()) {
+        return {};
+    }
+    // A mark an erase removed is found in the form the erase stored.
+    MarkTable table;
+    for (const Mark& mark : pending) {
+        table[mark.id()] = &mark;
+    }
+    for (const EditRecord& record : parsed) {
+        if (record.type == erasedType) {
+            for (const IndexedMark& removed : record.removed) {
+                table[removed.mark.id()] = &removed.mark;
+            }
+        }
+    }
+    std::vector<DraftEdit> log;
+    for (const EditRecord& record : parsed) {
+        if (auto edit = rebuild(record, table, true)) {
+            log.push_back(*std::move(edit));
+        }
+    }
+    return log;
+}
+
+} // namespace orvi::DraftUndoLog
