@@ -1,5 +1,7 @@
 #include "OrviCore/Drawing/DraftRecords.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include "OrviCore/Json/Base64.h"
 #include "OrviCore/Wire/RevisionEnums.h"
 
@@ -7,18 +9,27 @@
 #include <array>
 #include <limits>
 #include <string>
-#include <utility>
 
 namespace orvi::DraftRecords {
 
 namespace {
 
-constexpr std::array<std::pair<EditKind, std::string_view>, 4> kindNames{{
-    {EditKind::stroke, "STROKE"},
-    {EditKind::sticker, "STICKER"},
-    {EditKind::fill, "FILL"},
-    {EditKind::style, "STYLE"},
-}};
+constexpr std::array<EditKind, 4> editKinds{EditKind::stroke, EditKind::sticker, EditKind::fill,
+                                            EditKind::style};
+
+std::string_view kindName(EditKind kind) {
+    switch (kind) {
+    case EditKind::stroke:
+        return "STROKE";
+    case EditKind::sticker:
+        return "STICKER";
+    case EditKind::fill:
+        return "FILL";
+    case EditKind::style:
+        break;
+    }
+    return "STYLE";
+}
 
 std::string asciiCased(std::string_view text, char from, char to) {
     std::string cased(text);
@@ -62,6 +73,13 @@ std::vector<T> readAccepted(const json::Reader& array, bool required,
     return payloads;
 }
 
+// A required record that is missing is reported where it should be, not at its first key.
+void require(const json::Reader& record) {
+    if (!record.present()) {
+        record.fail(json::Error::Kind::missing, "required record is missing");
+    }
+}
+
 json::Value point(const NormalizedPoint& point) {
     json::Value record = json::Value::object();
     record["x"] = json::number(point.x);
@@ -74,6 +92,7 @@ json::Value point(const NormalizedPoint& point) {
 }
 
 NormalizedPoint readPoint(const json::Reader& record) {
+    require(record);
     NormalizedPoint point;
     point.x = record["x"].get<float>();
     point.y = record["y"].get<float>();
@@ -119,21 +138,16 @@ std::optional<PlacedShape> readShape(const json::Reader& record) {
     if (!record.present()) {
         return std::nullopt;
     }
-    const auto kindName = record["kind"].get<std::string>();
+    const auto name = record["kind"].get<std::string>();
     const uint32_t argb = readColour(record["argb"]);
     const float strokeWidth = record["strokeWidth"].get<float>();
     const float corner = record["corner"].getOr<float>(0);
-    const auto kind = std::ranges::find_if(allShapeKinds, [&kindName](ShapeKind candidate) {
-        return upperCased(rawValue(candidate)) == kindName;
-    });
-    if (kind == allShapeKinds.end()) {
+    const auto kind =
+        caseNamed(allShapeKinds, name, [](ShapeKind candidate) { return upperCased(rawValue(candidate)); });
+    if (!kind) {
         return std::nullopt;
     }
     return PlacedShape::make(*kind, argb, strokeWidth, corner);
-}
-
-std::string_view kindName(EditKind kind) {
-    return std::ranges::find(kindNames, kind, &std::pair<EditKind, std::string_view>::first)->second;
 }
 
 } // namespace
@@ -182,6 +196,7 @@ json::Value stroke(const Stroke& stroke) {
 }
 
 std::optional<Stroke> readStroke(const json::Reader& record) {
+    require(record);
     auto strokeID = record["strokeId"].get<std::string>();
     auto authorUserID = record["authorUserId"].get<std::string>();
     auto authorDeviceID = record["authorDeviceId"].get<std::string>();
@@ -259,6 +274,7 @@ json::Value sticker(const Sticker& sticker) {
 }
 
 std::optional<Sticker> readSticker(const json::Reader& record) {
+    require(record);
     auto stickerID = record["stickerId"].get<std::string>();
     auto authorUserID = record["authorUserId"].get<std::string>();
     auto authorDeviceID = record["authorDeviceId"].get<std::string>();
@@ -292,6 +308,7 @@ json::Value fill(const Fill& fill) {
 }
 
 std::optional<Fill> readFill(const json::Reader& record) {
+    require(record);
     auto fillID = record["fillId"].get<std::string>();
     auto authorUserID = record["authorUserId"].get<std::string>();
     auto authorDeviceID = record["authorDeviceId"].get<std::string>();
@@ -322,6 +339,7 @@ json::Value style(const StyleEdit& edit) {
 }
 
 std::optional<StyleEdit> readStyle(const json::Reader& record) {
+    require(record);
     auto editID = record["editId"].get<std::string>();
     auto authorUserID = record["authorUserId"].get<std::string>();
     auto authorDeviceID = record["authorDeviceId"].get<std::string>();
@@ -354,9 +372,8 @@ std::vector<Mark> readMarkList(const json::Reader& object, const MarkListKeys& k
     std::vector<EditKind> kinds;
     for (const json::Reader& value : elementsOrEmpty(object[keys.order])) {
         const auto name = value.get<std::string>();
-        const auto known = std::ranges::find(kindNames, name, &std::pair<EditKind, std::string_view>::second);
-        if (known != kindNames.end()) {
-            kinds.push_back(known->first);
+        if (const auto kind = caseNamed(editKinds, name, &kindName)) {
+            kinds.push_back(*kind);
         }
     }
     return Mark::sequence(std::move(strokes), std::move(stickers), std::move(fills), std::move(styles),

@@ -25,11 +25,7 @@ inline std::string joined(std::vector<std::string> parts, bool sorted = false) {
 }
 
 inline std::string ids(const std::vector<Mark>& marks) {
-    std::vector<std::string> parts;
-    for (const Mark& mark : marks) {
-        parts.push_back(mark.id());
-    }
-    return "[" + joined(parts) + "]";
+    return "[" + joined(idsOf(marks)) + "]";
 }
 
 inline std::string ids(const IdSet& set) {
