@@ -1,5 +1,6 @@
 #include "DraftFixtures.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
+#include "OrviCore/Drawing/DraftRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,135 @@ TEST(DraftEnvelope, AMissingRequiredKeyAnywhereRefusesTheDocument) {
                       }
                   });
     }
+}
+
+json::Value emptyDocument() {
+    return documentOf(emptyDraft);
+}
+
+TEST(DraftEnvelope, VersionsUpToTheCurrentOneAreRead) {
+    for (const json::Value& version : {json::Value(8), json::Value(3), json::Value(0), json::Value(-2)}) {
+        json::Value document = emptyDocument();
+        document["version"] = version;
+        EXPECT_TRUE(readValue(document)) << version;
+    }
+    json::Value unversioned = emptyDocument();
+    unversioned.erase("version");
+    EXPECT_TRUE(readValue(unversioned));
+    json::Value newer = emptyDocument();
+    newer["version"] = 9;
+    EXPECT_EQ(readValue(newer).error(),
+              (json::Error{json::Error::Kind::invalid, "version", "unsupported draft version"}));
+    EXPECT_FALSE(DraftEnvelope::decode(newer.dump()));
+}
+
+TEST(DraftEnvelope, OlderDocumentsLackKeysThatTakeTheirDefaults) {
+    const json::Value minimal = {
+        {"version", 2}, {"aspectWidth", 3}, {"aspectHeight", 4}, {"pending", json::Value::array()}};
+    EXPECT_EQ(readValue(minimal), emptyDraft);
+    json::Value reshaped = documentOf(fixtures::draftWithCleared());
+    reshaped["aspectWidth"] = 17;
+    reshaped["aspectHeight"] = 1;
+    EXPECT_EQ(readValue(reshaped), fixtures::draftWithCleared());
+}
+
+TEST(DraftEnvelope, NumbersOutsideTheirWidthRefuseTheDocument) {
+    using Kind = json::Error::Kind;
+    const json::Value document = documentOf(fixtures::draftWithLog());
+    struct Case {
+        std::string pointer;
+        json::Value value;
+        std::string path;
+        Kind kind;
+    };
+    const std::vector<Case> cases{
+        {"/pending/0/colorArgb", 2147483648LL, "pending[0].colorArgb", Kind::outOfRange},
+        {"/pending/0/colorArgb", -2147483649LL, "pending[0].colorArgb", Kind::outOfRange},
+        {"/pending/1/points/0/t", 4294967296LL, "pending[1].points[0].t", Kind::outOfRange},
+        {"/pending/0/width", 1e39, "pending[0].width", Kind::outOfRange},
+        {"/undoLog/10/erasedFills/0/fill/gridWidth", 1.5, "undoLog[10].erasedFills[0].fill.gridWidth",
+         Kind::wrongType},
+        {"/aspectWidth", 1.5, "aspectWidth", Kind::wrongType},
+        {"/undoLog/10/erasedStrokes/0/index", 9.3e18, "undoLog[10].erasedStrokes[0].index", Kind::wrongType},
+        {"/undoLog/10/erasedStrokes/0/index", 9223372036854775808ULL, "undoLog[10].erasedStrokes[0].index",
+         Kind::outOfRange},
+    };
+    for (const Case& c : cases) {
+        json::Value damaged = document;
+        damaged[json::Value::json_pointer(c.pointer)] = c.value;
+        const auto read = readValue(damaged);
+        ASSERT_FALSE(read) << c.pointer;
+        EXPECT_EQ(read.error().path, c.path);
+        EXPECT_EQ(read.error().kind, c.kind) << c.path;
+    }
+}
+
+TEST(DraftEnvelope, UnknownKeysAndWhitespaceAreIgnored) {
+    const DrawingDraft draft = fixtures::draftWithLog();
+    json::Value document = documentOf(draft);
+    json::Value extended = document;
+    eachValue(document, "", json::Value::json_pointer(),
+              [&](const std::string&, const json::Value::json_pointer& pointer) {
+                  if (document[pointer].is_object() && pointer.back() != "parameters") {
+                      extended[pointer]["zzUnknown"] = {1, "two"};
+                  }
+              });
+    extended["zzUnknown"] = nullptr;
+    EXPECT_EQ(DraftEnvelope::decode(extended.dump(2)), stored(draft));
+}
+
+TEST(DraftEnvelope, ARefusedBrushRecipeRefusesTheDocumentButARefusedStrokeIsDropped) {
+    json::Value document =
+        documentOf(emptyDraft.add(fixtures::glitterStroke("g")).add(fixtures::lineStroke("a", 0.1f)));
+    json::Value badRecipe = document;
+    badRecipe["pending"][0]["brushRecipe"]["baseTool"] = "ERASER";
+    const auto refused = readValue(badRecipe);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, json::Error::Kind::invalid);
+    json::Value badStroke = document;
+    badStroke["pending"][0]["width"] = 0;
+    EXPECT_EQ(fixtures::ids(readValue(badStroke)->pending()), "[a]");
+}
+
+TEST(DraftEnvelope, BackgroundsFallBackFromPhotoToColourToBlank) {
+    const json::Value photo = {{"photoId", "p"}, {"widthPx", 0}, {"heightPx", 10}};
+    json::Value document = emptyDocument();
+    document["background"] = photo;
+    EXPECT_EQ(readValue(document)->background, CanvasBackground::blank());
+    document["backgroundColour"] = -16777216;
+    EXPECT_EQ(readValue(document)->background, CanvasBackground::colour(0xFF000000));
+    document["background"]["widthPx"] = 10;
+    EXPECT_EQ(readValue(document)->background,
+              CanvasBackground::photo(*CanvasPhoto::make("p", 10, 10, false)));
+}
+
+TEST(DraftEnvelope, IdSetsAreReadAsSetsAndWrittenSorted) {
+    json::Value document = emptyDocument();
+    document["dismissed"] = {"b", "a", "b"};
+    const DrawingDraft read = *readValue(document);
+    EXPECT_EQ(read.dismissed(), (IdSet{"a", "b"}));
+    EXPECT_EQ(documentOf(read)["dismissed"], json::Value({"a", "b"}));
+}
+
+TEST(DraftEnvelope, AClearedContributionNeedsAStoredRecord) {
+    json::Value document = emptyDocument();
+    document["clearedLiveSessionId"] = "live";
+    EXPECT_FALSE(readValue(document)->cleared());
+    json::Value refused = DraftRecords::stroke(fixtures::lineStroke("a", 0.1f));
+    refused["width"] = 0;
+    document["clearedStrokes"] = json::Value::array({refused});
+    const auto cleared = readValue(document)->cleared();
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(cleared->marks.empty());
+    EXPECT_EQ(cleared->liveSessionID, "live");
+}
+
+TEST(DraftEnvelope, BytesThatAreNoEnvelopeAreRefused) {
+    for (const std::string_view bytes : {"", "not json", "[]", "8", "{\"pending\":[]", "null"}) {
+        EXPECT_FALSE(DraftEnvelope::decode(bytes)) << bytes;
+    }
+    EXPECT_EQ(DraftEnvelope::read("[]").error().kind, json::Error::Kind::wrongType);
+    EXPECT_EQ(DraftEnvelope::read("{").error().kind, json::Error::Kind::syntax);
 }
 
 } // namespace
