@@ -99,12 +99,21 @@ std::optional<Mark> readBefore(const json::Reader& record, std::optional<T> (*re
     return payload ? std::optional(asMark(*std::move(payload))) : std::nullopt;
 }
 
-EditRecord parse(const json::Reader& reader) {
+// Groups are never nested by the draft itself; a deeper nesting than this in a file is refused
+// rather than followed down the stack.
+constexpr int maxGroupDepth = 32;
+
+EditRecord parse(const json::Reader& reader, int depth) {
     EditRecord record;
     record.type = reader["type"].get<std::string>();
     record.markID = reader["markId"].optional<std::string>();
-    for (const json::Reader& inner : DraftRecords::elementsOrEmpty(reader["grouped"])) {
-        record.grouped.push_back(parse(inner));
+    const json::Reader grouped = reader["grouped"];
+    if (depth == maxGroupDepth && grouped.present()) {
+        grouped.fail(json::Error::Kind::invalid, "edit groups nested too deeply");
+    }
+    for (const json::Reader& inner :
+         depth < maxGroupDepth ? DraftRecords::elementsOrEmpty(grouped) : std::vector<json::Reader>{}) {
+        record.grouped.push_back(parse(inner, depth + 1));
     }
     readRemoved(reader["erasedStrokes"], "stroke", &DraftRecords::readStroke, &Mark::ink, record.removed);
     readRemoved(reader["erasedStickers"], "sticker", &DraftRecords::readSticker, &Mark::image,
@@ -177,7 +186,7 @@ json::Value write(const std::vector<DraftEdit>& log) {
 std::vector<DraftEdit> read(const json::Reader& records, const std::vector<Mark>& pending) {
     std::vector<EditRecord> parsed;
     for (const json::Reader& record : DraftRecords::elementsOrEmpty(records)) {
-        parsed.push_back(parse(record));
+        parsed.push_back(parse(record, 0));
     }
     if (records.failed()) {
         return {};

@@ -102,5 +102,29 @@ TEST(DraftUndoLog, GroupsKeepWhatCanBeRebuilt) {
     EXPECT_EQ(edits(readLog({a}, {group})), "{+a}");
 }
 
+TEST(DraftUndoLog, GroupsNestedBeyondAnyDraftAreRefused) {
+    const std::string document =
+        *DraftEnvelope::encode(DrawingDraft::of(Drawing{}).add(fixtures::lineStroke("a", 0.5f)));
+    const auto nested = [&](size_t depth) {
+        std::string log = R"("undoLog":[)";
+        for (size_t i = 0; i < depth; ++i) {
+            log += R"({"type":"GROUPED","grouped":[)";
+        }
+        log += R"({"type":"ADDED","markId":"a"})";
+        for (size_t i = 0; i < depth; ++i) {
+            log += "]}";
+        }
+        std::string text = document;
+        text.replace(text.find(R"("undoLog":[)"), 11, log + ",");
+        return DraftEnvelope::read(text);
+    };
+    ASSERT_TRUE(nested(32));
+    EXPECT_EQ(edits(nested(32)->undoLog()), std::string(32, '{') + "+a" + std::string(32, '}') + ",+a");
+    const auto refused = nested(33);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, json::Error::Kind::invalid);
+    EXPECT_FALSE(nested(10000));
+}
+
 } // namespace
 } // namespace orvi
