@@ -1,7 +1,9 @@
 // Writes the committed seed corpora: make_fuzz_seeds <fuzz/corpus folder>. Each seed is a small
 // valid or nearly valid input that reaches one part of a decoder.
+#include "OrviCore/Drawing/DraftEnvelope.h"
 #include "OrviCore/Fill/FillContours.h"
 #include "OrviCore/Wire/RevisionCodec.h"
+#include "tests/OrviCore/Drawing/DraftFixtures.h"
 #include "tests/OrviCore/Wire/DrawingSamples.h"
 #include "tests/OrviCore/Wire/Hex.h"
 
@@ -61,6 +63,19 @@ int main(int argc, char** argv) {
     write(corpus / "fill_contours", "block",
           prefixed(255, 255,
                    *FillContours::encode(block.packedMask, block.gridWidth, block.gridHeight, false)));
+    const auto text = [](std::string_view json) { return std::vector<uint8_t>(json.begin(), json.end()); };
+    const std::vector<std::pair<std::string, std::string>> drafts{
+        {"empty.json", *DraftEnvelope::encode(DrawingDraft::of(Drawing{}))},
+        {"with-log.json", *DraftEnvelope::encode(fixtures::draftWithLog())},
+        {"with-cleared.json", *DraftEnvelope::encode(fixtures::draftWithCleared())},
+        {"minimal.json", R"({"version":2,"aspectWidth":3,"aspectHeight":4,"pending":[]})"},
+        {"nested-groups.json",
+         R"({"aspectWidth":3,"aspectHeight":4,"pending":[],"undoLog":[{"type":"GROUPED","grouped":[)"
+         R"({"type":"GROUPED","grouped":[{"type":"ADDED","markId":"a"}]},{"type":"ERASED"}]}]})"},
+    };
+    for (const auto& [name, json] : drafts) {
+        write(corpus / "draft_envelope", name, text(json));
+    }
     std::cout << "seeds written to " << corpus << "\n";
     return 0;
 }
