@@ -1,0 +1,104 @@
+// Saving and loading a large draft: 500 strokes of 200 points and four full-size fills, against
+// writing and reading the same bytes with plain stdio.
+#include "OrviCore/Drawing/DraftEnvelope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace orvi;
+
+DrawingDraft largeDraft() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    DrawingDraft draft = DrawingDraft::of(Drawing{});
+    for (int s = 0; s < 500; ++s) {
+        std::vector<NormalizedPoint> points;
+        for (uint32_t p = 0; p < 200; ++p) {
+            points.push_back({unit(random), unit(random), unit(random), p * 16});
+        }
+        draft = draft.add(*Stroke::make("stroke-" + std::to_string(s), "user-1", "device-1", DrawingTool::pen,
+                                        0xFF336699, 0.01f, std::move(points), 1, {}, {}));
+    }
+    for (int f = 0; f < 4; ++f) {
+        std::vector<uint8_t> mask((Fill::maxCells + 7) / 8);
+        for (uint8_t& byte : mask) {
+            byte = static_cast<uint8_t>(random());
+        }
+        draft = draft.add(*Fill::make("fill-" + std::to_string(f), "user-1", "device-1", Fill::maxDimension,
+                                      Fill::maxDimension, Fill::bordered, 0xFFCC0000, std::move(mask)));
+    }
+    return draft;
+}
+
+const DrawingDraft& draft() {
+    static const DrawingDraft large = largeDraft();
+    return large;
+}
+
+const std::string& bytes() {
+    static const std::string encoded = *DraftEnvelope::encode(draft());
+    return encoded;
+}
+
+std::string path() {
+    return (std::filesystem::temp_directory_path() / "orvi-bench-draft.json").string();
+}
+
+void writeFile(const std::string& text) {
+    FILE* file = std::fopen(path().c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+std::string readFile() {
+    FILE* file = std::fopen(path().c_str(), "rb");
+    std::string text(bytes().size(), '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+void BM_SaveDraft(benchmark::State& state) {
+    bytes();
+    for (auto _ : state) {
+        writeFile(*DraftEnvelope::encode(draft()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes().size()));
+}
+
+void BM_LoadDraft(benchmark::State& state) {
+    writeFile(bytes());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DraftEnvelope::decode(readFile()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes().size()));
+}
+
+// The same bytes written and read with stdio alone: the floor the two above are measured against.
+void BM_FwriteSameBytes(benchmark::State& state) {
+    for (auto _ : state) {
+        writeFile(bytes());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes().size()));
+}
+
+void BM_FreadSameBytes(benchmark::State& state) {
+    writeFile(bytes());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readFile());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes().size()));
+}
+
+BENCHMARK(BM_SaveDraft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDraft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwriteSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreadSameBytes)->Unit(benchmark::kMillisecond);
+
+} // namespace
