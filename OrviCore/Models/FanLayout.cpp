@@ -69,6 +69,34 @@ bool fanRow::isSlider(FanRow row) {
     return traits(row).slider;
 }
 
+std::vector<FanRow> fanRow::rows(const WheelItem& item) {
+    const auto brushRows = [](DrawingTool tool) -> std::vector<FanRow> {
+        if (tool == DrawingTool::fill) {
+            return {FanRow::ink, FanRow::opacity};
+        }
+        if (tool == DrawingTool::eraser) {
+            return {FanRow::size};
+        }
+        return {FanRow::ink, FanRow::size, FanRow::opacity};
+    };
+    if (const auto* brush = item.as<WheelItem::Brush>()) {
+        return brushRows(brush->tool);
+    }
+    if (const auto* preset = item.as<WheelItem::Preset>()) {
+        return brushRows(preset->preset.recipe.tool());
+    }
+    if (item.as<WheelItem::Write>()) {
+        return {FanRow::fonts, FanRow::boxColour, FanRow::textColour, FanRow::boxOpacity};
+    }
+    if (item.as<WheelItem::Image>()) {
+        return {FanRow::frameStyle, FanRow::borderColour, FanRow::borderWidth, FanRow::cornerRadius};
+    }
+    if (item.as<WheelItem::Sticker>()) {
+        return {FanRow::borderColour, FanRow::borderWidth};
+    }
+    return {FanRow::shapeKind, FanRow::cornerRadius, FanRow::ink, FanRow::size, FanRow::opacity};
+}
+
 std::map<FanRow, float> FanLayout::apexes(std::span<const FanRow> rows) {
     std::map<FanRow, float> apex;
     float below = firstRowUp;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Models/WheelItem.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -39,6 +41,9 @@ float half(FanRow row);
 float topMargin(FanRow row);
 bool isPalette(FanRow row);
 bool isSlider(FanRow row);
+
+// The rows the fan shows for a wheel item, from the top row down to the row nearest the wheel.
+std::vector<FanRow> rows(const WheelItem& item);
 
 } // namespace fanRow
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "OrviCore/Drawing/DrawingTool.h"
+#include "OrviCore/Models/ToolWheelSelection.h"
+#include "OrviCore/Render/DrawingCatalog.h"
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,10 +30,14 @@ class WheelItem {
     struct Sticker {
         friend bool operator==(const Sticker&, const Sticker&) = default;
     };
+    struct Preset {
+        BrushPreset preset;
+        friend bool operator==(const Preset&, const Preset&) = default;
+    };
     struct Shape {
         friend bool operator==(const Shape&, const Shape&) = default;
     };
-    using Case = std::variant<Brush, Write, Image, Sticker, Shape>;
+    using Case = std::variant<Brush, Write, Image, Sticker, Preset, Shape>;
 
     template <class C>
     requires std::is_constructible_v<Case, C> WheelItem(C item) : value_(std::move(item)) {}
@@ -38,8 +45,16 @@ class WheelItem {
     // The 18 built-in items in wheel order: fourteen drawing tools (not the marker), then write,
     // image, sticker and shape.
     static const std::vector<WheelItem>& all();
+    // The built-in items followed by one item per preset id, the first preset of an id winning.
+    static std::vector<WheelItem> all(std::span<const BrushPreset> presets);
+    // "preset:" + id of each preset, without repeats.
+    static std::vector<std::string> presetIDs(std::span<const BrushPreset> presets);
+    // The items on the wheel for an arrangement and the current presets; the pen alone rather than
+    // an empty wheel.
+    static std::vector<WheelItem> items(const ToolWheelSelection& selection,
+                                        std::span<const BrushPreset> presets);
 
-    // The stored form: "brush:PEN", "write", "image", "sticker", "shape".
+    // The stored form: "brush:PEN", "write", "image", "sticker", "preset:<id>", "shape".
     std::string preferenceID() const;
     // Every item can be offered.
     bool available() const { return true; }

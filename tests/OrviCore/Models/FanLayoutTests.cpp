@@ -26,6 +26,28 @@ TEST(FanRow, Traits) {
     EXPECT_TRUE(fanRow::isPalette(FanRow::borderColour));
 }
 
+TEST(FanRow, RowsOfEachWheelItem) {
+    using Rows = std::vector<FanRow>;
+    const Rows pen{FanRow::ink, FanRow::size, FanRow::opacity};
+    const BrushPreset preset{"soft", 1, "Soft", *BrushRecipe::make("soft", 1, "PENCIL", 1, {})};
+    const std::pair<WheelItem, Rows> cases[] = {
+        {WheelItem::Brush{DrawingTool::pen}, pen},
+        {WheelItem::Brush{DrawingTool::glitter}, pen},
+        {WheelItem::Brush{DrawingTool::fill}, {FanRow::ink, FanRow::opacity}},
+        {WheelItem::Brush{DrawingTool::eraser}, {FanRow::size}},
+        {WheelItem::Preset{preset}, pen},
+        {WheelItem::Write{}, {FanRow::fonts, FanRow::boxColour, FanRow::textColour, FanRow::boxOpacity}},
+        {WheelItem::Image{},
+         {FanRow::frameStyle, FanRow::borderColour, FanRow::borderWidth, FanRow::cornerRadius}},
+        {WheelItem::Sticker{}, {FanRow::borderColour, FanRow::borderWidth}},
+        {WheelItem::Shape{},
+         {FanRow::shapeKind, FanRow::cornerRadius, FanRow::ink, FanRow::size, FanRow::opacity}},
+    };
+    for (const auto& [item, rows] : cases) {
+        EXPECT_EQ(fanRow::rows(item), rows) << item.preferenceID();
+    }
+}
+
 TEST(FanLayout, RowsStackUpward) {
     const std::vector<FanRow> pen{FanRow::ink, FanRow::size, FanRow::opacity};
     EXPECT_EQ(FanLayout::apexes(pen),

@@ -14,6 +14,10 @@ const Ids& defaults() {
     return ToolWheelSelection::defaultIDs();
 }
 
+BrushPreset preset(const std::string& id, const std::string& name = "Soft") {
+    return BrushPreset{id, 1, name, *BrushRecipe::make(id, 1, "WATERCOLOUR", 1, {})};
+}
+
 Ids without(Ids ids, const std::string& id) {
     std::erase(ids, id);
     return ids;
@@ -103,4 +107,32 @@ TEST(ToolWheelSelection, ArrangesStoredLists) {
     EXPECT_EQ(messy.activeCount, 19);
     // Without a stored count every stored id counts as active.
     EXPECT_EQ(ToolWheelSelection::arranged(defaults(), std::nullopt), standard);
+}
+
+TEST(WheelItem, PresetsJoinTheWheel) {
+    const std::vector<BrushPreset> presets{preset("soft"), preset("wet"), preset("soft", "Again")};
+    const auto candidates = WheelItem::all(presets);
+    ASSERT_EQ(candidates.size(), 20u);
+    EXPECT_EQ(candidates[18], WheelItem(WheelItem::Preset{presets[0]}));
+    EXPECT_EQ(candidates[18].preferenceID(), "preset:soft");
+    EXPECT_EQ(WheelItem::presetIDs(presets), (Ids{"preset:soft", "preset:wet"}));
+    EXPECT_NE(WheelItem(WheelItem::Preset{presets[0]}), WheelItem(WheelItem::Preset{presets[2]}));
+
+    const auto& standard = ToolWheelSelection::defaultSelection();
+    EXPECT_EQ(WheelItem::items(standard, {}), WheelItem::all());
+    const auto wheel = WheelItem::items(standard, std::span(presets).first(2));
+    ASSERT_EQ(wheel.size(), 20u);
+    EXPECT_EQ(wheel[19].preferenceID(), "preset:wet");
+}
+
+TEST(WheelItem, ItemsFollowTheArrangement) {
+    const std::vector<BrushPreset> presets{preset("soft")};
+    const ToolWheelSelection selection{{"shape", "preset:soft", "unknown", "brush:PEN", "write"}, 4};
+    EXPECT_EQ(WheelItem::items(selection, presets),
+              (std::vector<WheelItem>{WheelItem::Shape{}, WheelItem::Preset{presets[0]},
+                                      WheelItem::Brush{DrawingTool::pen}}));
+    // The only active item was a preset that has been deleted.
+    const ToolWheelSelection deleted{{"preset:gone", "write"}, 1};
+    EXPECT_EQ(deleted.offering(WheelItem::presetIDs({})).activeCount, 0);
+    EXPECT_EQ(WheelItem::items(deleted, {}), std::vector<WheelItem>{WheelItem::Brush{DrawingTool::pen}});
 }
