@@ -94,7 +94,7 @@ std::string repairedUtf8(const uint8_t* text, size_t size) {
 
 } // namespace
 
-ProtoResult<std::optional<ProtoTag>> ProtoReader::nextTag() {
+ProtoResult<std::optional<ProtoTag>> ProtoReader::nextTagSlow() {
     if (isAtEnd()) {
         return std::optional<ProtoTag>{};
     }
@@ -113,38 +113,27 @@ ProtoResult<std::optional<ProtoTag>> ProtoReader::nextTag() {
     return ProtoTag{static_cast<uint32_t>(*value >> 3), *wireType};
 }
 
-ProtoResult<uint32_t> ProtoReader::readFixed32Value() {
-    if (end - index < 4) {
-        return std::unexpected(ProtoError::truncated());
-    }
-    const uint8_t* at = bytes.data() + index;
-    index += 4;
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-ProtoResult<std::pair<int64_t, int64_t>> ProtoReader::readLengthDelimited(ProtoTag tag) {
-    if (tag.wireType != ProtoWireType::lengthDelimited) {
-        return std::unexpected(ProtoError::wrongWireType(tag.field));
-    }
-    const auto length = readVarint();
-    if (!length) {
-        return std::unexpected(length.error());
-    }
-    if (*length > static_cast<uint64_t>(end - index)) {
-        return std::unexpected(ProtoError::truncated());
-    }
-    const int64_t start = index;
-    index += static_cast<int64_t>(*length);
-    return std::pair{start, index};
-}
-
 ProtoResult<std::string> ProtoReader::readString(ProtoTag tag) {
+    std::string text;
+    if (auto read = readString(tag, text); !read) {
+        return std::unexpected(read.error());
+    }
+    return text;
+}
+
+ProtoResult<void> ProtoReader::readString(ProtoTag tag, std::string& into) {
     const auto range = readLengthDelimited(tag);
     if (!range) {
         return std::unexpected(range.error());
     }
-    return repairedUtf8(bytes.data() + range->first, static_cast<size_t>(range->second - range->first));
+    const uint8_t* text = bytes.data() + range->first;
+    const auto size = static_cast<size_t>(range->second - range->first);
+    if (validUtf8Prefix(text, size) == size) {
+        into.assign(reinterpret_cast<const char*>(text), size);
+    } else {
+        into = repairedUtf8(text, size);
+    }
+    return {};
 }
 
 ProtoResult<std::vector<uint8_t>> ProtoReader::readBytes(ProtoTag tag) {

@@ -69,33 +69,43 @@ class ProtoWriter {
         }
     }
 
-    // The nested message is encoded whole into a scratch writer of its own, then copied behind
-    // its length; always written, also when its encoding is empty.
+    // Always written, also when the nested encoding is empty. The nested fields are appended in
+    // place behind a one-byte length, which widens (moving the nested bytes once) only for a
+    // message of 128 bytes or more: the bytes are those of encoding it apart and copying it behind
+    // its length, without a buffer and a copy per nested message.
     template <class Message> void writeMessage(uint32_t field, const Message& message) {
-        ProtoWriter nested;
-        nested.data = takeScratch();
-        message.encodeFields(nested);
-        writeLengthDelimited(field, nested.data.data(), nested.data.size());
-        returnScratch(std::move(nested.data));
+        appendVarint(tagValue(field, ProtoWireType::lengthDelimited));
+        const size_t lengthAt = data.size();
+        data.push_back(0);
+        message.encodeFields(*this);
+        const size_t length = data.size() - lengthAt - 1;
+        if (length < 0x80) {
+            data[lengthAt] = static_cast<uint8_t>(length);
+        } else {
+            widenLength(lengthAt, length);
+        }
     }
 
   private:
+    void appendVarint(uint64_t value) {
+        if (value < 0x80) {
+            data.push_back(static_cast<uint8_t>(value));
+        } else {
+            varint::append(data, value);
+        }
+    }
+
     void writeVarintField(uint32_t field, uint64_t value) {
-        uint8_t buffer[2 * varint::maxBytes];
-        size_t count = varint::encode(buffer, tagValue(field, ProtoWireType::varint));
-        count += varint::encode(buffer + count, value);
-        data.insert(data.end(), buffer, buffer + count);
+        appendVarint(tagValue(field, ProtoWireType::varint));
+        appendVarint(value);
     }
 
     void writeLengthDelimited(uint32_t field, const uint8_t* bytes, size_t size);
+    void widenLength(size_t lengthAt, size_t length);
 
     static uint64_t tagValue(uint32_t field, ProtoWireType wireType) {
         return static_cast<uint64_t>(field) << 3 | static_cast<uint8_t>(wireType);
     }
-
-    // Nested encodings reuse this thread's buffers instead of allocating one per message.
-    static std::vector<uint8_t> takeScratch();
-    static void returnScratch(std::vector<uint8_t> buffer);
 };
 
 } // namespace orvi

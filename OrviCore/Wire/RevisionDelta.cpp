@@ -27,9 +27,9 @@ ProtoResult<void> CanvasAspectRatio::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(width, reader.readUInt32(tag));
+            return reader.readUInt32(tag, width);
         case 2:
-            return store(height, reader.readUInt32(tag));
+            return reader.readUInt32(tag, height);
         default:
             return reader.skip(tag);
         }
@@ -59,17 +59,17 @@ ProtoResult<void> Operation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(operation, reader.readMessage<StrokeOperation>(tag));
+            return reader.readMessage(tag, operation.emplace().emplace<StrokeOperation>());
         case 2:
-            return store(operation, reader.readMessage<ImageOperation>(tag));
+            return reader.readMessage(tag, operation.emplace().emplace<ImageOperation>());
         case 3:
-            return store(operation, reader.readMessage<TextOperation>(tag));
+            return reader.readMessage(tag, operation.emplace().emplace<TextOperation>());
         case 4:
-            return store(operation, reader.readMessage<FillOperation>(tag));
+            return reader.readMessage(tag, operation.emplace().emplace<FillOperation>());
         case 5:
-            return store(operation, reader.readMessage<StyleOperation>(tag));
+            return reader.readMessage(tag, operation.emplace().emplace<StyleOperation>());
         case 6:
-            return store(operation, reader.readMessage<ShapeOperation>(tag));
+            return reader.readMessage(tag, operation.emplace().emplace<ShapeOperation>());
         default:
             return reader.skip(tag);
         }
@@ -105,11 +105,11 @@ ProtoResult<void> RevisionDelta::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(formatVersion, reader.readUInt32(tag));
+            return reader.readUInt32(tag, formatVersion);
         case 2:
-            return store(canvas, reader.readMessage<CanvasAspectRatio>(tag));
+            return reader.readMessage(tag, canvas.emplace());
         case 3:
-            return storeAppended(operations, reader.readMessage<Operation>(tag));
+            return reader.readMessage(tag, operations.emplace_back());
         case 4:
             return storeAppended(brushRecipesJson, reader.readString(tag));
         default:

@@ -46,13 +46,13 @@ ProtoResult<void> Point::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(x, reader.readFloat(tag));
+            return reader.readFloat(tag, x);
         case 2:
-            return store(y, reader.readFloat(tag));
+            return reader.readFloat(tag, y);
         case 3:
-            return store(pressure, reader.readFloat(tag));
+            return reader.readFloat(tag, pressure);
         case 4:
-            return store(timeOffsetMillis, reader.readUInt32(tag));
+            return reader.readUInt32(tag, timeOffsetMillis);
         default:
             return reader.skip(tag);
         }
@@ -84,13 +84,13 @@ ProtoResult<void> ImageFrame::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(argb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, argb);
         case 2:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 3:
-            return store(corner, reader.readFloat(tag));
+            return reader.readFloat(tag, corner);
         case 4:
-            return store(style, reader.readUInt32(tag));
+            return reader.readUInt32(tag, style);
         default:
             return reader.skip(tag);
         }
@@ -136,25 +136,25 @@ ProtoResult<void> StrokeOperation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(strokeId, reader.readString(tag));
+            return reader.readString(tag, strokeId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(tool, reader.readUInt32(tag));
+            return reader.readUInt32(tag, tool);
         case 5:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         case 6:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 7:
-            return storeAppended(points, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, points.emplace_back());
         case 8:
-            return store(brushVersion, reader.readUInt32(tag));
+            return reader.readUInt32(tag, brushVersion);
         case 9:
             return reader.readFixed32s(tag, glitterColorsArgb);
         case 10:
-            return store(brushRecipeIndex, reader.readUInt32(tag));
+            return reader.readUInt32(tag, brushRecipeIndex);
         default:
             return reader.skip(tag);
         }
@@ -198,23 +198,23 @@ ProtoResult<void> ImageOperation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(imageId, reader.readString(tag));
+            return reader.readString(tag, imageId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(partIndex, reader.readUInt32(tag));
+            return reader.readUInt32(tag, partIndex);
         case 5:
-            return store(center, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, center.emplace());
         case 6:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 7:
-            return store(rotationDegrees, reader.readFloat(tag));
+            return reader.readFloat(tag, rotationDegrees);
         case 8:
-            return store(aspectRatio, reader.readFloat(tag));
+            return reader.readFloat(tag, aspectRatio);
         case 9:
-            return store(frame, reader.readMessage<ImageFrame>(tag));
+            return reader.readMessage(tag, frame.emplace());
         default:
             return reader.skip(tag);
         }
@@ -262,27 +262,27 @@ ProtoResult<void> TextOperation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(textId, reader.readString(tag));
+            return reader.readString(tag, textId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(text, reader.readString(tag));
+            return reader.readString(tag, text);
         case 5:
-            return store(font, reader.readUInt32(tag));
+            return reader.readUInt32(tag, font);
         case 6:
-            return store(textArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, textArgb);
         case 7:
-            return store(backgroundArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, backgroundArgb);
         case 8:
-            return store(center, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, center.emplace());
         case 9:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 10:
-            return store(rotationDegrees, reader.readFloat(tag));
+            return reader.readFloat(tag, rotationDegrees);
         case 11:
-            return store(aspectRatio, reader.readFloat(tag));
+            return reader.readFloat(tag, aspectRatio);
         default:
             return reader.skip(tag);
         }
@@ -328,27 +328,27 @@ ProtoResult<void> ShapeOperation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(shapeId, reader.readString(tag));
+            return reader.readString(tag, shapeId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(kind, reader.readUInt32(tag));
+            return reader.readUInt32(tag, kind);
         case 5:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         case 6:
-            return store(strokeWidth, reader.readFloat(tag));
+            return reader.readFloat(tag, strokeWidth);
         case 7:
-            return store(corner, reader.readFloat(tag));
+            return reader.readFloat(tag, corner);
         case 8:
-            return store(center, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, center.emplace());
         case 9:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 10:
-            return store(rotationDegrees, reader.readFloat(tag));
+            return reader.readFloat(tag, rotationDegrees);
         case 11:
-            return store(aspectRatio, reader.readFloat(tag));
+            return reader.readFloat(tag, aspectRatio);
         default:
             return reader.skip(tag);
         }
@@ -393,19 +393,19 @@ ProtoResult<void> FillOperation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(fillId, reader.readString(tag));
+            return reader.readString(tag, fillId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(gridWidth, reader.readUInt32(tag));
+            return reader.readUInt32(tag, gridWidth);
         case 5:
-            return store(gridHeight, reader.readUInt32(tag));
+            return reader.readUInt32(tag, gridHeight);
         case 6:
-            return store(algorithmVersion, reader.readUInt32(tag));
+            return reader.readUInt32(tag, algorithmVersion);
         case 7:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         case 8:
             return storeGeometry<FillOperation::ContourDeltas>(geometry, reader.readBytes(tag));
         case 9:
@@ -439,15 +439,15 @@ ProtoResult<void> StyleOperation::decodeFields(ProtoReader& reader) {
     return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
         switch (tag.field) {
         case 1:
-            return store(editId, reader.readString(tag));
+            return reader.readString(tag, editId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(targetId, reader.readString(tag));
+            return reader.readString(tag, targetId);
         case 5:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         default:
             return reader.skip(tag);
         }
