@@ -28,7 +28,9 @@ double direction(GridColumn column) {
 
 double offset(double translation, GridColumn column, double rubberBand, double limit) {
     if (translation == 0 || inCardDirection(translation, column)) {
-        return std::clamp(translation, -limit, limit);
+        // A negative limit holds the card in place rather than inverting the range.
+        const double reach = std::max(limit, 0.0);
+        return std::clamp(translation, -reach, reach);
     }
     return std::copysign(std::min(rubberBand, 0.3 * std::abs(translation)), translation);
 }

@@ -26,6 +26,10 @@ TEST(HistorySwipe, OffsetFollowsOrRubberBands) {
     }
 }
 
+TEST(HistorySwipe, NegativeLimitHoldsTheCard) {
+    EXPECT_EQ(HistorySwipe::offset(50, GridColumn::left, 8, -5), 0);
+}
+
 TEST(HistorySwipe, TravelAndProgress) {
     EXPECT_EQ(HistorySwipe::maxTravel(16, 390, 160), 198);
     EXPECT_EQ(HistorySwipe::maxTravel(115, 390, 160), 1);
