@@ -10,44 +10,6 @@ using Label = ProtoFieldDescriptor::Label;
 
 } // namespace
 
-// ImageFrame
-
-const std::vector<ProtoFieldDescriptor>& ImageFrame::protoFields() {
-    static const std::vector<ProtoFieldDescriptor> fields{
-        {"argb", 1, "fixed32", Label::optional},
-        {"width", 2, "float", Label::singular},
-        {"corner", 3, "float", Label::singular},
-        {"style", 4, "FrameStyle", Label::singular},
-    };
-    return fields;
-}
-
-void ImageFrame::encodeFields(ProtoWriter& writer) const {
-    if (argb) {
-        writer.writeFixed32(1, *argb);
-    }
-    writer.writeFloatIfSet(2, width);
-    writer.writeFloatIfSet(3, corner);
-    writer.writeUInt32IfSet(4, style);
-}
-
-ProtoResult<void> ImageFrame::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
-        switch (tag.field) {
-        case 1:
-            return store(argb, reader.readFixed32(tag));
-        case 2:
-            return store(width, reader.readFloat(tag));
-        case 3:
-            return store(corner, reader.readFloat(tag));
-        case 4:
-            return store(style, reader.readUInt32(tag));
-        default:
-            return reader.skip(tag);
-        }
-    });
-}
-
 // PlacedText
 
 const std::vector<ProtoFieldDescriptor>& PlacedText::protoFields() {

@@ -6,6 +6,7 @@
 #include "OrviCore/Wire/ProtoReader.h"
 #include "OrviCore/Wire/ProtoWriter.h"
 #include "OrviCore/Wire/RevisionEnums.h"
+#include "OrviCore/Wire/RevisionOperations.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,17 +19,9 @@ namespace orvi::LiveWire {
 // The same four frame styles, numbers and schema names as the revision messages.
 using FrameStyle = RevisionWire::FrameStyle;
 
-struct ImageFrame {
-    std::optional<uint32_t> argb; // absent when the frame has no colour of its own
-    float width = 0;
-    float corner = 0;
-    uint32_t style = 0; // FrameStyle number, kept as received
-
-    friend bool operator==(const ImageFrame&, const ImageFrame&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
-};
+// The frame record of the revision messages: the same fields, numbers and bytes. Its style is
+// kept as the number received; a number above 3 names no FrameStyle.
+using ImageFrame = RevisionWire::ImageFrame;
 
 struct PlacedText {
     Text text;

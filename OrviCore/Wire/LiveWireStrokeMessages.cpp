@@ -17,46 +17,6 @@ const std::vector<ProtoFieldDescriptor>& strokeIdFields() {
 
 } // namespace
 
-// Point
-
-const std::vector<ProtoFieldDescriptor>& Point::protoFields() {
-    static const std::vector<ProtoFieldDescriptor> fields{
-        {"x", 1, "float", Label::singular},
-        {"y", 2, "float", Label::singular},
-        {"pressure", 3, "float", Label::optional},
-        {"time_offset_millis", 4, "uint32", Label::optional},
-    };
-    return fields;
-}
-
-void Point::encodeFields(ProtoWriter& writer) const {
-    writer.writeFloatIfSet(1, x);
-    writer.writeFloatIfSet(2, y);
-    if (pressure) {
-        writer.writeFloat(3, *pressure);
-    }
-    if (timeOffsetMillis) {
-        writer.writeUInt32(4, *timeOffsetMillis);
-    }
-}
-
-ProtoResult<void> Point::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
-        switch (tag.field) {
-        case 1:
-            return store(x, reader.readFloat(tag));
-        case 2:
-            return store(y, reader.readFloat(tag));
-        case 3:
-            return store(pressure, reader.readFloat(tag));
-        case 4:
-            return store(timeOffsetMillis, reader.readUInt32(tag));
-        default:
-            return reader.skip(tag);
-        }
-    });
-}
-
 // StrokeBegin
 
 const std::vector<ProtoFieldDescriptor>& StrokeBegin::protoFields() {

@@ -4,26 +4,17 @@
 #include "OrviCore/Wire/ProtoFieldDescriptor.h"
 #include "OrviCore/Wire/ProtoReader.h"
 #include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/RevisionOperations.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // A stroke travels while it is drawn: a begin with its style and first points, further points,
 // then an end or a cancel. Point counts, tools and texts are bounded by the live session logic.
 namespace orvi::LiveWire {
 
-struct Point {
-    float x = 0;
-    float y = 0;
-    std::optional<float> pressure;
-    std::optional<uint32_t> timeOffsetMillis;
-
-    friend bool operator==(const Point&, const Point&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
-};
+// The point record of the revision messages: the same fields, numbers and bytes.
+using Point = RevisionWire::Point;
 
 struct StrokeBegin {
     Text strokeId;

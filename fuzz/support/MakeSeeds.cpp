@@ -76,6 +76,23 @@ int main(int argc, char** argv) {
     for (const auto& [name, json] : drafts) {
         write(corpus / "draft_envelope", name, text(json));
     }
+
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> envelopes{
+        {"ping", hex("08 05 1A 01 6E 38 AC 02 C2 02 02 08 07")},
+        {"probe", hex("D2 02 06 08 01 10 02 18 01")},
+        {"hello-packed", hex("52 08 0A 02 04 05 10 03 18 01")},
+        {"stroke-begin",
+         hex("12 01 73 A2 01 28 0A 01 73 10 02 1D 00 00 00 FF 25 00 00 C0 3F 2A 0A 0D 00 00 00 3F "
+             "15 00 00 80 3E 2A 00 30 01 3D 44 33 22 11 42 02 7B 7D")},
+        {"sticker-place",
+         hex("C2 01 1D 0A 01 6B 1A 00 3A 04 0A 02 68 69 42 07 0D 00 00 00 00 20 01 4A 07 08 06 "
+             "15 FF 00 00 FF")},
+        {"room-committed", hex("42 02 72 37 B2 03 0E 0A 02 72 37 12 02 6D 31 12 00 1A 02 63 31")},
+        {"image-chunk", hex("D2 01 0A 0A 01 69 18 01 22 03 01 02 03")},
+    };
+    for (const auto& [name, bytes] : envelopes) {
+        write(corpus / "live_envelope", name, bytes);
+    }
     std::cout << "seeds written to " << corpus << "\n";
     return 0;
 }
