@@ -43,26 +43,11 @@ TEST(FloodFillRegion, ClosedRingFillsItsInsideOnly) {
 
 TEST(FloodFillRegion, TwoPixelGapIsClosed) {
     const FloodPicture picture({
-        "....................",
-        "....................",
-        "....................",
-        "....................",
-        "....................",
-        ".....##########.....",
-        ".....#oooooooo#.....",
-        ".....#oooooooo#.....",
-        ".....#oooooooo#.....",
-        ".....#oooSoooo......",
-        ".....#oooooooo......",
-        ".....#oooooooo#.....",
-        ".....#oooooooo#.....",
-        ".....#oooooooo#.....",
-        ".....##########.....",
-        "....................",
-        "....................",
-        "....................",
-        "....................",
-        "....................",
+        "....................", "....................", "....................", "....................",
+        "....................", ".....##########.....", ".....#oooooooo#.....", ".....#oooooooo#.....",
+        ".....#oooooooo#.....", ".....#oooSoooo......", ".....#oooooooo......", ".....#oooooooo#.....",
+        ".....#oooooooo#.....", ".....#oooooooo#.....", ".....##########.....", "....................",
+        "....................", "....................", "....................", "....................",
     });
     expectFlood(picture, regionOf(picture));
 }
@@ -71,52 +56,22 @@ TEST(FloodFillRegion, SixPixelGapIsStillClosed) {
     // Closing grows the ink by the gap tolerance from both ends, so 2 × 3 pixels is the widest
     // gap that holds.
     const FloodPicture picture({
-        "....................",
-        "....................",
-        "....................",
-        "....................",
-        "....................",
-        ".....##########.....",
-        ".....#oooooooo#.....",
-        ".....#oooooooo......",
-        ".....#oooooooo......",
-        ".....#oooSoooo......",
-        ".....#oooooooo......",
-        ".....#oooooooo......",
-        ".....#oooooooo......",
-        ".....#oooooooo#.....",
-        ".....##########.....",
-        "....................",
-        "....................",
-        "....................",
-        "....................",
-        "....................",
+        "....................", "....................", "....................", "....................",
+        "....................", ".....##########.....", ".....#oooooooo#.....", ".....#oooooooo......",
+        ".....#oooooooo......", ".....#oooSoooo......", ".....#oooooooo......", ".....#oooooooo......",
+        ".....#oooooooo......", ".....#oooooooo#.....", ".....##########.....", "....................",
+        "....................", "....................", "....................", "....................",
     });
     expectFlood(picture, regionOf(picture));
 }
 
 TEST(FloodFillRegion, EightPixelGapLetsTheFillOut) {
     const FloodPicture picture({
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "ooooo##########ooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo#oooSoooooooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo#oooooooooooooo",
-        "ooooo##########ooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
-        "oooooooooooooooooooo",
+        "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo",
+        "oooooooooooooooooooo", "ooooo##########ooooo", "ooooo#oooooooooooooo", "ooooo#oooooooooooooo",
+        "ooooo#oooooooooooooo", "ooooo#oooSoooooooooo", "ooooo#oooooooooooooo", "ooooo#oooooooooooooo",
+        "ooooo#oooooooooooooo", "ooooo#oooooooooooooo", "ooooo##########ooooo", "oooooooooooooooooooo",
+        "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo",
     });
     expectFlood(picture, regionOf(picture));
 }
@@ -160,4 +115,102 @@ TEST(FloodFillRegion, NestedRingsKeepTheirOwnRooms) {
         "................",
     });
     expectFlood(inner, regionOf(inner));
+}
+
+TEST(FloodFillRegion, FillsUnderSoftPencilLinesUpToTheirSolidCore) {
+    const FloodPicture picture({
+        "..................",
+        "..................",
+        "..+++++++++++++...",
+        "..+###########+...",
+        "..+#%%%%%%%%%#+...",
+        "..+#%ooooooo%#+...",
+        "..+#%ooooooo%#+...",
+        "..+#%oooSooo%#+...",
+        "..+#%ooooooo%#+...",
+        "..+#%ooooooo%#+...",
+        "..+#%%%%%%%%%#+...",
+        "..+###########+...",
+        "..+++++++++++++...",
+        "..................",
+    });
+    expectFlood(picture, regionOf(picture, 3, true));
+}
+
+TEST(FloodFillRegion, SeedOnTheFringeTakesTheNearestPaperColourOfItsRoom) {
+    FloodPicture picture({
+        "..........",
+        ".########.",
+        ".#%%%%%%#.",
+        ".#%%S%%%#.",
+        ".#%%%%%%#.",
+        ".#oooooo#.",
+        ".########.",
+        "..........",
+    });
+    // The seed is fringe: the paper below it sets the colour the flood matches.
+    picture.pixels[2 + 5 * picture.width] = 0xFFFFFFF0;
+    const auto mask = FloodFill::region(picture.pixels, picture.ink, picture.width, picture.height, 4, 3, red,
+                                        FloodFill::defaultTolerance, 0, 0, picture.fringe, neverCancelled);
+    expectFlood(picture, mask);
+}
+
+TEST(FloodFillRegion, RefusesWhatCannotBeFlooded) {
+    const FloodPicture picture({
+        "....",
+        ".#..",
+        "..S.",
+    });
+    const auto flood = [&](int64_t x, int64_t y, uint32_t colour) {
+        return FloodFill::region(picture.pixels, picture.ink, picture.width, picture.height, x, y, colour, 16,
+                                 3, 0, std::nullopt, neverCancelled);
+    };
+    EXPECT_FALSE(flood(1, 1, red)) << "seed on ink";
+    EXPECT_FALSE(flood(-1, 0, red));
+    EXPECT_FALSE(flood(4, 0, red));
+    EXPECT_FALSE(flood(0, 3, red));
+    EXPECT_FALSE(flood(2, 2, 0xFFF0F0F0)) << "the new colour is within tolerance of the paper";
+    EXPECT_TRUE(flood(2, 2, 0xFFEEFFFF));
+    const FloodFill::Mask shortInk(3, 0);
+    EXPECT_FALSE(FloodFill::region(picture.pixels, shortInk, picture.width, picture.height, 2, 2, red, 16, 3,
+                                   0, std::nullopt, neverCancelled));
+    EXPECT_FALSE(FloodFill::region(picture.pixels, std::nullopt, picture.width, picture.height, 2, 2, red, 16,
+                                   3, 0, shortInk, neverCancelled));
+    EXPECT_FALSE(FloodFill::region(picture.pixels, std::nullopt, 0, picture.height, 0, 0, red, 16, 3, 0,
+                                   std::nullopt, neverCancelled));
+    EXPECT_FALSE(FloodFill::region(picture.pixels, std::nullopt, picture.width, picture.height, 2, 2, red, 16,
+                                   3, 0, std::nullopt, [] { return true; }));
+}
+
+TEST(FloodFillRegion, WithoutInkFloodsByColourAndWithInkNeverCrossesIt) {
+    FloodPicture picture({
+        "...#...",
+        "...#...",
+        "...#...",
+    });
+    // Ink painted in the paper's own colour still walls the flood off when gaps are not closed.
+    for (int64_t y = 0; y < picture.height; ++y) {
+        picture.pixels[3 + y * picture.width] = FloodPicture::paper;
+    }
+    const auto byColour = FloodFill::region(picture.pixels, std::nullopt, picture.width, picture.height, 0, 0,
+                                            red, 16, 0, 0, std::nullopt, neverCancelled);
+    ASSERT_TRUE(byColour);
+    EXPECT_EQ(std::count(byColour->begin(), byColour->end(), 1), 21);
+    const auto walled = FloodFill::region(picture.pixels, picture.ink, picture.width, picture.height, 0, 0,
+                                          red, 16, 0, 0, std::nullopt, neverCancelled);
+    ASSERT_TRUE(walled);
+    EXPECT_EQ(std::count(walled->begin(), walled->end(), 1), 9);
+}
+
+TEST(FloodFillRegion, ToleranceSixteenJoinsAndSeventeenStops) {
+    for (const auto& [offset, joins] : std::vector<std::pair<uint32_t, bool>>{{16, true}, {17, false}}) {
+        const std::vector<uint32_t> pixels{0xFF808080, 0xFF808080 + (offset << 8)};
+        const auto mask =
+            FloodFill::region(pixels, std::nullopt, 2, 1, 0, 0, red, 16, 3, 0, std::nullopt, neverCancelled);
+        ASSERT_TRUE(mask);
+        EXPECT_EQ((*mask)[1], joins) << offset;
+        const auto visible = FloodFill::visibleRegion(pixels, 2, 1, 0, 0, red, 16, 0, neverCancelled);
+        ASSERT_TRUE(visible);
+        EXPECT_EQ((*visible)[1], joins) << offset;
+    }
 }
