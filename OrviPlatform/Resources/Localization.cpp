@@ -1,0 +1,58 @@
+#include "OrviPlatform/Resources/Localization.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace orvi {
+
+Localization::Localization(const ResourceBundle& bundle, QString language) : bundle_(bundle) {
+    english_ = load("en");
+    setLanguage(language);
+}
+
+Localization& Localization::shared() {
+    static Localization localization(ResourceBundle::main());
+    return localization;
+}
+
+QString Localization::text(const QString& key) const {
+    if (auto found = chosen_.find(key); found != chosen_.end()) {
+        return *found;
+    }
+    if (auto found = english_.find(key); found != english_.end()) {
+        return *found;
+    }
+    return key;
+}
+
+void Localization::setLanguage(const QString& language) {
+    language_ = language;
+    chosen_ = language == "en" ? QHash<QString, QString>{} : load(language);
+}
+
+QHash<QString, QString> Localization::load(const QString& language) const {
+    QHash<QString, QString> table;
+    bool plain = !language.isEmpty() && std::all_of(language.begin(), language.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == '-' || c == '_';
+    });
+    auto path = plain ? bundle_.path("Strings/" + language + ".json") : std::nullopt;
+    if (!path) {
+        return table;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return table;
+    }
+    QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
+        if (entry.value().isString()) {
+            table.insert(entry.key(), entry.value().toString());
+        }
+    }
+    return table;
+}
+
+} // namespace orvi

@@ -1,0 +1,31 @@
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvi {
+
+const ResourceBundle& ResourceBundle::main() {
+    static const ResourceBundle bundle = [] {
+        QString root = qEnvironmentVariable("ORVI_RESOURCES", ORVI_RESOURCE_DIR);
+        QString generated = qEnvironmentVariable("ORVI_RESOURCES", ORVI_GENERATED_RESOURCE_DIR);
+        return ResourceBundle(
+            {root, root + "/Fonts/fetched", root + "/Icons/fetched", root + "/Icons", generated + "/Images"});
+    }();
+    return bundle;
+}
+
+std::optional<QString> ResourceBundle::path(const QString& name) const {
+    if (name.isEmpty() || name.contains("..")) {
+        return std::nullopt;
+    }
+    for (const QString& folder : folders_) {
+        QFileInfo file(QDir(folder).filePath(name));
+        if (file.isFile()) {
+            return file.absoluteFilePath();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace orvi

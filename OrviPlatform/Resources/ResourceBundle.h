@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvi {
+
+// The resources of the app package: files found by their whole name, extension included, in an
+// ordered list of folders.
+class ResourceBundle {
+  public:
+    explicit ResourceBundle(QStringList folders) : folders_(std::move(folders)) {}
+
+    // The app's own resources: the repository's Resources folder with its fetched fonts and icons, and
+    // the pictures the build generates; ORVI_RESOURCES names another Resources folder.
+    static const ResourceBundle& main();
+
+    // The path of the first file named `name` (which may hold a subfolder, "Strings/en.json"), or none.
+    std::optional<QString> path(const QString& name) const;
+
+    const QStringList& folders() const { return folders_; }
+
+  private:
+    QStringList folders_;
+};
+
+} // namespace orvi

@@ -1,0 +1,1 @@
+#include "OrviPlatform/UI/Label.h"

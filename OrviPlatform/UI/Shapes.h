@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+namespace orvi {
+
+// A rounded rectangle whose corners ease into the straight edges (no sudden change of curvature), as
+// phone interfaces draw them. A radius of half the shorter side or more gives a capsule.
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
+
+// A rectangle with fully rounded ends.
+QPainterPath capsule(const QRectF& rect);
+
+} // namespace orvi
