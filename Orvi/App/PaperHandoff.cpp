@@ -1,0 +1,1 @@
+#include "Orvi/App/PaperHandoff.h"

@@ -1,0 +1,193 @@
+#include "Orvi/Accounts/FixtureSessionSource.h"
+#include "Orvi/App/AppCoordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoro/QCoroSignal>
+#include <QSignalSpy>
+
+namespace orvi {
+namespace {
+
+Route conversationRoute(const std::string& id, std::optional<std::string> title = std::nullopt) {
+    return Route::Conversation{EntityID<ConversationKind>(id), std::move(title)};
+}
+SessionState enrolled(const std::string& account) {
+    return SessionState::Enrolled{EntityID<AccountKind>(account)};
+}
+
+// Collects what the coordinator logs.
+struct LogCapture {
+    static inline std::vector<std::string> messages;
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (std::string(context.category ? context.category : "") == "app.orvi.navigation") {
+            messages.push_back(message.toStdString());
+        }
+    }
+    QtMessageHandler previous;
+    LogCapture() : previous(qInstallMessageHandler(handler)) { messages.clear(); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+};
+
+struct Fixture {
+    std::shared_ptr<FixtureSessionSource> source =
+        std::make_shared<FixtureSessionSource>(SessionState::Unknown{});
+    AppCoordinator coordinator{source};
+
+    void publish(const SessionState& state) {
+        source->publish(state);
+        QCoreApplication::sendPostedEvents();
+    }
+    void start() {
+        coordinator.startSessionWatch();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST(AppCoordinator, QueuesRoutesBeforeEnrolmentSkippingARepeatOfTheLastButLoggingEachOpen) {
+    Fixture f;
+    LogCapture log;
+    Route a = conversationRoute("a"), b = conversationRoute("b");
+    f.coordinator.open(a);
+    f.coordinator.open(a);
+    EXPECT_EQ(f.coordinator.pendingRoutes(), std::vector<Route>{a});
+    f.coordinator.open(b);
+    f.coordinator.open(a);
+    EXPECT_EQ(f.coordinator.pendingRoutes(), (std::vector<Route>{a, b, a}));
+    ASSERT_EQ(log.messages.size(), 4u);
+    EXPECT_EQ(log.messages[1], "Queued conversation(a) until enrollment");
+    EXPECT_EQ(log.messages[2], "Queued conversation(b) until enrollment");
+}
+
+TEST(AppCoordinator, KeepsTheNewestEightQueuedRoutes) {
+    Fixture f;
+    for (int i = 0; i < 10; ++i) {
+        f.coordinator.open(conversationRoute(std::to_string(i)));
+    }
+    ASSERT_EQ(f.coordinator.pendingRoutes().size(), 8u);
+    EXPECT_EQ(f.coordinator.pendingRoutes().front(), conversationRoute("2"));
+    EXPECT_EQ(f.coordinator.pendingRoutes().back(), conversationRoute("9"));
+}
+
+TEST(AppCoordinator, ReplaysTheQueueOnEnrolmentAfterSigningOutKeptIt) {
+    Fixture f;
+    f.start();
+    f.coordinator.open(conversationRoute("a"));
+    f.coordinator.open(Route::Settings{});
+    f.publish(SessionState::SignedOut{});
+    EXPECT_EQ(f.coordinator.pendingRoutes().size(), 2u);
+    f.publish(enrolled("1"));
+    EXPECT_EQ(f.coordinator.path(), (std::vector<Route>{conversationRoute("a"), Route::Settings{}}));
+    EXPECT_TRUE(f.coordinator.pendingRoutes().empty());
+    EXPECT_EQ(f.coordinator.generation(), 2);
+}
+
+TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
+    Fixture f;
+    f.start();
+    f.publish(enrolled("1"));
+    f.coordinator.open(Route::Settings{});
+    f.coordinator.runScoped([]() -> QCoro::Task<> { co_return; }, [] {}); // done at once
+    bool completed = false;
+    auto* gate = new QObject; // the operation finishes when the gate goes
+    auto pending = f.coordinator.runScoped(
+        [gate]() -> QCoro::Task<> { co_await qCoro(gate, &QObject::destroyed); }, [&] { completed = true; });
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // the first one is done
+    int64_t generation = f.coordinator.generation();
+    f.publish(enrolled("2"));
+    EXPECT_TRUE(f.coordinator.path().empty());
+    EXPECT_TRUE(f.coordinator.pendingRoutes().empty());
+    EXPECT_EQ(f.coordinator.generation(), generation + 1);
+    EXPECT_TRUE(pending->isCancelled());
+    delete gate;
+    EXPECT_FALSE(completed); // its operation finished after the change: the completion does not run
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 0u);
+}
+
+TEST(AppCoordinator, TheSameStateTwiceChangesNothing) {
+    Fixture f;
+    f.start();
+    f.publish(enrolled("1"));
+    f.coordinator.open(Route::Settings{});
+    f.publish(enrolled("1"));
+    EXPECT_EQ(f.coordinator.generation(), 1);
+    EXPECT_EQ(f.coordinator.path().size(), 1u);
+}
+
+TEST(AppCoordinator, AScopedTaskCompletesInTheSameSession) {
+    Fixture f;
+    bool completed = false;
+    f.coordinator.runScoped([]() -> QCoro::Task<> { co_return; }, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 0u);
+}
+
+TEST(AppCoordinator, NavigatingToTheTopOnlyDismissesTheSheet) {
+    Fixture f;
+    f.start();
+    f.publish(enrolled("1"));
+    f.coordinator.navigate(conversationRoute("c"));
+    f.coordinator.setPresented(Route::Settings{});
+    f.coordinator.navigate(conversationRoute("c"));
+    EXPECT_EQ(f.coordinator.path().size(), 1u);
+    EXPECT_FALSE(f.coordinator.presented());
+    f.coordinator.navigate(conversationRoute("c", "A"));
+    EXPECT_EQ(f.coordinator.path().size(), 2u);
+}
+
+TEST(AppCoordinator, ReplaceTop) {
+    Fixture f;
+    Route r = Route::Settings{}, x = Route::Admin{};
+    f.coordinator.replaceTop(r);
+    EXPECT_EQ(f.coordinator.path(), std::vector<Route>{r});
+    f.coordinator.setPath({x});
+    f.coordinator.replaceTop(r);
+    EXPECT_EQ(f.coordinator.path(), std::vector<Route>{r});
+    f.coordinator.setPath({r, x});
+    f.coordinator.replaceTop(r);
+    EXPECT_EQ(f.coordinator.path(), std::vector<Route>{r});
+}
+
+TEST(AppCoordinator, GoBackDismissesFirstThenPopsAndReportsWhetherItDidAnything) {
+    Fixture f;
+    f.coordinator.setPath({Route::Settings{}});
+    f.coordinator.setPresented(Route::Admin{});
+    EXPECT_TRUE(f.coordinator.goBack());
+    EXPECT_EQ(f.coordinator.path().size(), 1u);
+    EXPECT_TRUE(f.coordinator.goBack());
+    EXPECT_TRUE(f.coordinator.path().empty());
+    QSignalSpy spy(&f.coordinator, &ObservableObject::changed);
+    EXPECT_FALSE(f.coordinator.goBack());
+    EXPECT_EQ(spy.count(), 0);
+}
+
+struct Observer : AppLifecycleObserver {
+    std::vector<std::string>* calls;
+    std::string name;
+    Observer(std::vector<std::string>* calls, std::string name) : calls(calls), name(std::move(name)) {}
+    void appDidBecomeActive() override { calls->push_back(name + ".active"); }
+    void appDidEnterBackground() override { calls->push_back(name + ".background"); }
+};
+
+TEST(AppCoordinator, LifecyclePhasesReachEachLiveObserverOncePerChange) {
+    Fixture f;
+    std::vector<std::string> calls;
+    auto a = std::make_shared<Observer>(&calls, "a");
+    auto b = std::make_shared<Observer>(&calls, "b");
+    auto gone = std::make_shared<Observer>(&calls, "gone");
+    f.coordinator.registerObserver(a);
+    f.coordinator.registerObserver(gone);
+    f.coordinator.registerObserver(b);
+    f.coordinator.registerObserver(a); // moves to the end, once
+    gone.reset();
+    f.coordinator.scenePhaseChanged(ScenePhase::background); // never active: nothing
+    f.coordinator.scenePhaseChanged(ScenePhase::active);
+    f.coordinator.scenePhaseChanged(ScenePhase::active);
+    f.coordinator.scenePhaseChanged(ScenePhase::inactive);
+    f.coordinator.scenePhaseChanged(ScenePhase::background);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.active", "a.active", "b.background", "a.background"}));
+}
+
+} // namespace
+} // namespace orvi
