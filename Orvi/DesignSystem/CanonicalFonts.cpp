@@ -1,0 +1,95 @@
+#include "Orvi/DesignSystem/CanonicalFonts.h"
+
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QLoggingCategory>
+
+#include <mutex>
+
+namespace orvi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(fontsLog, "app.orvi.fonts")
+
+struct FaceCache {
+    std::mutex lock;
+    QHash<QString, CanonicalFonts::GraphicsFont> faces; // by bundle and file
+};
+
+FaceCache& faceCache() {
+    static FaceCache cache;
+    return cache;
+}
+
+} // namespace
+
+const QStringList& CanonicalFonts::fontFileNames() {
+    static const QStringList names = [] {
+        // The interface family ships as one file per weight.
+        QStringList all = {"nunito_regular.ttf", "nunito_semibold.ttf", "nunito_bold.ttf",
+                           "nunito_extrabold.ttf"};
+        for (TextFont font : allTextFonts) {
+            all << fileName(font);
+        }
+        return all;
+    }();
+    return names;
+}
+
+QStringList CanonicalFonts::registerFonts(const ResourceBundle& bundle) {
+    QStringList failed;
+    for (const QString& name : fontFileNames()) {
+        auto path = bundle.path(name);
+        if (!path || QFontDatabase::addApplicationFont(*path) < 0) {
+            failed << name;
+        }
+    }
+    if (!failed.isEmpty()) {
+        QStringList quoted;
+        for (const QString& name : failed) {
+            quoted << '"' + name + '"';
+        }
+        qCCritical(fontsLog, "Bundled fonts failed to register: [%s]", qPrintable(quoted.join(", ")));
+    }
+    return failed;
+}
+
+std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::graphicsFont(TextFont font,
+                                                                         const ResourceBundle& bundle) {
+    QString key = bundle.folders().join('\n') + '\n' + fileName(font);
+    FaceCache& cache = faceCache();
+    {
+        std::lock_guard guard(cache.lock);
+        if (auto found = cache.faces.find(key); found != cache.faces.end()) {
+            return *found;
+        }
+    }
+    // Read and parsed outside the lock: a lookup never waits on another thread's file access.
+    auto path = bundle.path(fileName(font));
+    if (!path) {
+        return std::nullopt;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QRawFont face(file.readAll(), 64);
+    if (!face.isValid()) {
+        return std::nullopt;
+    }
+    GraphicsFont result{*path, face};
+    std::lock_guard guard(cache.lock);
+    cache.faces.insert(key, result);
+    return result;
+}
+
+std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::textFace(RevisionWire::TextFont font) {
+    TextFont face = textFontFromNumber(RevisionWire::rawValue(font)).value_or(TextFont::classic);
+    return graphicsFont(face, ResourceBundle::main());
+}
+
+} // namespace orvi

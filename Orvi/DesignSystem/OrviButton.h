@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Orvi/DesignSystem/OrviColours.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace orvi {
+
+// What the shared button body draws for one kind of button in its current state.
+struct ButtonLook {
+    std::optional<uint32_t> fill; // none: no background
+    double fillOpacity = 1;
+    uint32_t foreground = 0;
+    double foregroundOpacity = 1;
+    std::optional<uint32_t> border; // 1 pt, inside the shape, never dimmed
+    uint32_t spinnerTint = 0;
+    int minimumHeight = 56;
+    int horizontalPadding = 24;
+};
+
+// The body the design system's buttons share: a title key shown in `labelLarge` on one line (shrinking
+// to 60 % before it would be cut), a leading image or, while loading, a spinner in its place, a
+// continuous rounded shape that is the tappable area, and the press style (75 % opacity while held).
+// Loading disables the button; so does a disabled surrounding view.
+class OrviButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    OrviButton(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
+
+    void setLoading(bool loading);
+    bool loading() const { return loading_; }
+    void setImage(const QPixmap& image);
+    bool showsSpinner() const { return loading_; }
+    bool showsImage() const { return !loading_ && !image_.isNull(); }
+    virtual qreal cornerRadius() const = 0;
+    virtual ButtonLook look() const = 0;
+    // The opacity the press style gives the whole button now.
+    double pressOpacity() const { return isDown() ? 0.75 : 1; }
+    // How far the title is scaled down to stay on one line (1 when it fits).
+    double titleScale() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool interactive() const { return isEnabled() && !loading_; }
+
+  private:
+    QPainterPath shape() const;
+    double titleWidth() const;
+    double leadingWidth() const;
+
+    bool loading_ = false;
+    QPixmap image_;
+    QPointer<QVariantAnimation> spin_;
+    double spinAngle_ = 0;
+};
+
+class OrviPrimaryButton : public OrviButton {
+    Q_OBJECT
+  public:
+    OrviPrimaryButton(const QString& titleKey, bool loading, std::optional<qreal> cornerRadius,
+                      std::function<void()> action, QWidget* parent = nullptr);
+    qreal cornerRadius() const override { return cornerRadius_.value_or(28); }
+    ButtonLook look() const override;
+
+  private:
+    std::optional<qreal> cornerRadius_;
+};
+
+class OrviSecondaryButton : public OrviButton {
+    Q_OBJECT
+  public:
+    OrviSecondaryButton(const QString& titleKey, bool loading, const QPixmap& image, qreal cornerRadius,
+                        std::function<void()> action, QWidget* parent = nullptr);
+    qreal cornerRadius() const override { return cornerRadius_; }
+    ButtonLook look() const override;
+
+  private:
+    qreal cornerRadius_;
+};
+
+// A text-only action in the accent colour.
+class OrviTextAction : public OrviButton {
+    Q_OBJECT
+  public:
+    OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
+    qreal cornerRadius() const override { return 0; }
+    ButtonLook look() const override;
+};
+
+} // namespace orvi
