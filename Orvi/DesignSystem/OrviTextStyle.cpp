@@ -115,6 +115,9 @@ AppliedTextStyle applied(OrviTextStyle style, ContentSizeCategory category) {
 OrviText::OrviText(const QString& text, OrviTextStyle style, ThemeColour colour, QWidget* parent)
     : Label(text, parent), style_(style), colour_(colour) {
     setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setFont(current().font);
     connect(&UIEnvironment::shared(), &ObservableObject::changed, this, [this] {
         setFont(current().font);
@@ -213,7 +216,7 @@ void OrviText::paintEvent(QPaintEvent*) {
     layout.setTextOption(option);
     double lineHeight = QFontMetricsF(font).height();
     double total = linesHeight(font, width(), style.lineSpacing);
-    double y = alignment() & Qt::AlignVCenter ? (height() - total) / 2 : 0;
+    double y = alignment() & Qt::AlignVCenter ? std::max(0.0, (height() - total) / 2) : 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width());

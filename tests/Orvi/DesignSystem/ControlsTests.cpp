@@ -1,0 +1,172 @@
+#include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviTextField.h"
+#include "OrviPlatform/Resources/Localization.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvi {
+namespace {
+
+// A window of phone width holding one control, shown so that it lays out and takes input.
+struct Window {
+    QWidget root;
+    explicit Window(QWidget* control, int width = 342) {
+        control->setParent(&root);
+        root.resize(width, 200);
+        control->setGeometry(0, 0, width, control->sizeHint().height());
+        root.show();
+    }
+};
+
+TEST(OrviPrimaryButton, RunsItsActionWhenTappedAndNotWhileLoading) {
+    int taps = 0;
+    auto* button = new OrviPrimaryButton("onboarding_continue", false, std::nullopt, [&] { ++taps; });
+    button->setObjectName("onboarding.continue");
+    Window window(button);
+    auto* found = window.root.findChild<OrviPrimaryButton*>("onboarding.continue");
+    ASSERT_EQ(found, button);
+    QTest::mouseClick(found, Qt::LeftButton, {}, found->rect().center());
+    EXPECT_EQ(taps, 1);
+
+    button->setLoading(true);
+    EXPECT_TRUE(button->showsSpinner());
+    QTest::mouseClick(found, Qt::LeftButton, {}, found->rect().center());
+    QTest::keyClick(found, Qt::Key_Space);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(button->look().fillOpacity, 0.7);
+    EXPECT_EQ(button->look().foregroundOpacity, 0.7);
+}
+
+TEST(OrviPrimaryButton, ASurroundingDisabledViewDimsTheFillToThirtyPercent) {
+    int taps = 0;
+    auto* button = new OrviPrimaryButton("onboarding_continue", false, std::nullopt, [&] { ++taps; });
+    Window window(button);
+    EXPECT_EQ(button->look().fillOpacity, 1);
+    window.root.setEnabled(false);
+    EXPECT_EQ(button->look().fillOpacity, 0.3);
+    EXPECT_EQ(button->look().foregroundOpacity, 0.7);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(taps, 0);
+}
+
+TEST(OrviPrimaryButton, IsACapsuleAtItsMinimumHeightUnlessGivenARadius) {
+    auto* capsule = new OrviPrimaryButton("t", false, std::nullopt, {});
+    auto* squarer = new OrviPrimaryButton("t", false, 16, {});
+    EXPECT_EQ(capsule->sizeHint().height(), 56);
+    EXPECT_EQ(capsule->cornerRadius(), 28);
+    EXPECT_EQ(squarer->cornerRadius(), 16);
+    Window a(capsule), b(squarer);
+    // A tap in the corner outside the rounded shape misses.
+    int taps = 0;
+    QObject::connect(capsule, &QAbstractButton::clicked, [&] { ++taps; });
+    QTest::mouseClick(capsule, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(taps, 0);
+}
+
+TEST(OrviPrimaryButton, HalfOpacityWhilePressed) {
+    auto* button = new OrviPrimaryButton("t", false, std::nullopt, {});
+    Window window(button);
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(button->pressOpacity(), 0.75);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(button->pressOpacity(), 1);
+}
+
+TEST(OrviSecondaryButton, ShowsItsImageWhenIdleAndTheSpinnerWhileLoading) {
+    QPixmap image(40, 40);
+    image.fill(Qt::white);
+    auto* button = new OrviSecondaryButton("t", false, image, 16, {});
+    Window window(button);
+    EXPECT_TRUE(button->showsImage());
+    EXPECT_EQ(button->look().foregroundOpacity, 1);
+    button->setLoading(true);
+    EXPECT_FALSE(button->showsImage());
+    EXPECT_TRUE(button->showsSpinner());
+    EXPECT_EQ(button->look().foregroundOpacity, 0.5);
+    EXPECT_EQ(button->look().fillOpacity, 0.6);
+    EXPECT_EQ(button->look().border, OrviColour::outline);
+}
+
+TEST(OrviButton, ALongTitleStaysOnOneLineAndShrinksNoMoreThanToSixtyPercent) {
+    auto* button = new OrviPrimaryButton(
+        "A very long title that would never fit into this narrow button at all", false, std::nullopt, {});
+    Window window(button, 160);
+    EXPECT_EQ(button->titleScale(), 0.6);
+    auto* roomy = new OrviPrimaryButton("Go", false, std::nullopt, {});
+    Window other(roomy, 300);
+    EXPECT_EQ(roomy->titleScale(), 1);
+}
+
+TEST(OrviTextAction, InADisabledContainerItsTitleDropsToFortyPercent) {
+    auto* action = new OrviTextAction("t", {});
+    Window window(action);
+    EXPECT_EQ(action->sizeHint().height(), 48);
+    EXPECT_EQ(action->look().foregroundOpacity, 1);
+    window.root.setEnabled(false);
+    EXPECT_EQ(action->look().foregroundOpacity, 0.4);
+}
+
+TEST(OrviTextField, TheErrorWinsOverTheHelpAndBordersFollowFocus) {
+    auto* field = new OrviTextField("onboarding_email", OrviIcon::mail, "onboarding.email");
+    Window window(field);
+    EXPECT_EQ(field->borderWidth(), 1);
+    EXPECT_EQ(field->borderColour(), OrviColour::outline);
+    field->setFocused(true);
+    EXPECT_EQ(field->borderWidth(), 2);
+    EXPECT_EQ(field->borderColour(), OrviColour::accent);
+    field->setFocused(false);
+    field->setHelper(QString("We never share it."));
+    EXPECT_EQ(field->message(), "We never share it.");
+    field->setError(QString("That address looks wrong."));
+    EXPECT_EQ(field->message(), "That address looks wrong.");
+    EXPECT_EQ(field->borderColour(), OrviColour::error);
+    EXPECT_EQ(field->borderWidth(), 2);
+}
+
+TEST(OrviTextField, TypingReachesTheCallerThroughTheIdentifiedInput) {
+    auto* field = new OrviTextField("onboarding_email", std::nullopt, "onboarding.email");
+    Window window(field);
+    QString seen;
+    QObject::connect(field, &OrviTextField::textEdited, [&](const QString& text) { seen = text; });
+    auto* input = window.root.findChild<QLineEdit*>("onboarding.email");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->accessibleName(), localized("onboarding_email"));
+    QTest::keyClicks(input, "me@x");
+    EXPECT_EQ(seen, "me@x");
+    EXPECT_EQ(field->text(), "me@x");
+}
+
+TEST(OrviTextField, APasswordFieldTogglesVisibilityThroughTheCaller) {
+    auto* field = new OrviTextField("onboarding_password", OrviIcon::lock, "onboarding.password");
+    Window window(field);
+    bool visible = false;
+    auto secure = [&] {
+        field->setSecure(
+            OrviTextField::SecureEntry{visible, [&] {
+                                           visible = !visible;
+                                           field->setSecure(OrviTextField::SecureEntry{visible, {}});
+                                       }});
+    };
+    secure();
+    auto* toggle = window.root.findChild<QToolButton*>("onboarding.password.visibility");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(field->input()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(toggle->accessibleName(), "Show password");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(field->input()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(toggle->accessibleName(), "Hide password");
+}
+
+TEST(SheetGrabber, IsASmallCapsuleThatLetsTouchesThrough) {
+    SheetGrabber grabber;
+    EXPECT_EQ(grabber.size(), QSize(24, 14));
+    EXPECT_TRUE(grabber.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+} // namespace
+} // namespace orvi

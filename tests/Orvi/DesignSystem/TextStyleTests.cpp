@@ -1,0 +1,110 @@
+#include "Orvi/DesignSystem/CanonicalFonts.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+
+namespace orvi {
+namespace {
+
+TEST(TextFont, NumbersOneToFifteenAndTheirFiles) {
+    EXPECT_FALSE(textFontFromNumber(0));
+    EXPECT_FALSE(textFontFromNumber(16));
+    EXPECT_EQ(textFontFromNumber(15), TextFont::groovy);
+    EXPECT_EQ(fileName(TextFont::classic), "inter_regular.ttf");
+    EXPECT_EQ(fileName(TextFont::groovy), "righteous_regular.ttf");
+    EXPECT_EQ(fileName(TextFont::sketch), "amatic_sc_bold.ttf");
+    EXPECT_EQ(CanonicalFonts::fontFileNames().size(), 19);
+}
+
+TEST(CanonicalFonts, TheProviderFallsBackToClassicAndReadsEachFaceFromItsFile) {
+    auto unspecified = CanonicalFonts::textFace(RevisionWire::TextFont::unspecified);
+    ASSERT_TRUE(unspecified);
+    EXPECT_TRUE(unspecified->path.endsWith("inter_regular.ttf"));
+    EXPECT_EQ(unspecified->value.familyName(), "Inter");
+    auto groovy = CanonicalFonts::textFace(RevisionWire::TextFont::groovy);
+    ASSERT_TRUE(groovy);
+    EXPECT_TRUE(groovy->path.endsWith("righteous_regular.ttf"));
+}
+
+TEST(CanonicalFonts, RegistrationNamesOnlyTheMissingFilesAndARepeatIsNoFailure) {
+    EXPECT_TRUE(CanonicalFonts::registerFonts(ResourceBundle::main()).isEmpty());
+    EXPECT_TRUE(CanonicalFonts::registerFonts(ResourceBundle::main()).isEmpty());
+
+    QTemporaryDir dir;
+    for (const QString& name : CanonicalFonts::fontFileNames()) {
+        if (name != "caveat_regular.ttf") {
+            QFile::copy(*ResourceBundle::main().path(name), QDir(dir.path()).filePath(name));
+        }
+    }
+    ResourceBundle partial({dir.path()});
+    EXPECT_EQ(CanonicalFonts::registerFonts(partial), QStringList{"caveat_regular.ttf"});
+    EXPECT_FALSE(CanonicalFonts::graphicsFont(TextFont::handwritten, partial));
+    EXPECT_TRUE(CanonicalFonts::graphicsFont(TextFont::neat, partial));
+}
+
+TEST(OrviTextStyle, NamesSizesAndFaces) {
+    ASSERT_EQ(allOrviTextStyles().size(), 15u);
+    EXPECT_EQ(textValue(OrviTextStyle::displayLarge), "displayLarge");
+    EXPECT_EQ(orviTextStyleFromText("labelSmall"), OrviTextStyle::labelSmall);
+    EXPECT_FALSE(orviTextStyleFromText("LabelSmall"));
+    EXPECT_EQ(faceName(OrviTextStyle::displayMedium), "Nunito-ExtraBold");
+    EXPECT_EQ(faceName(OrviTextStyle::titleSmall), "Nunito-SemiBold");
+    EXPECT_EQ(letterSpacing(OrviTextStyle::labelSmall), 0.2);
+    EXPECT_EQ(letterSpacing(OrviTextStyle::labelMedium), 0);
+}
+
+TEST(OrviTextStyle, MetricsScaleWithTheirPlatformStyle) {
+    EXPECT_EQ(metrics(OrviTextStyle::bodyLarge, ContentSizeCategory::large), (TextStyleMetrics{17, 24}));
+    // Same base values, different scaling: display styles grow as the large title does.
+    auto display = metrics(OrviTextStyle::displaySmall, ContentSizeCategory::extraExtraExtraLarge);
+    auto headline = metrics(OrviTextStyle::headlineLarge, ContentSizeCategory::extraExtraExtraLarge);
+    EXPECT_DOUBLE_EQ(display.size, 30.0 * 40 / 34);
+    EXPECT_DOUBLE_EQ(headline.size, 30.0 * 34 / 28);
+    EXPECT_DOUBLE_EQ(metrics(OrviTextStyle::labelSmall, ContentSizeCategory::extraLarge).size,
+                     12.0 * 14 / 12);
+    EXPECT_DOUBLE_EQ(metrics(OrviTextStyle::labelSmall, ContentSizeCategory::extraLarge).lineHeight,
+                     16.0 * 14 / 12);
+}
+
+TEST(OrviTextStyle, AppliedStyleUsesTheInterfaceFaceAndNeverANegativeLineSpacing) {
+    CanonicalFonts::registerFonts(ResourceBundle::main());
+    AppliedTextStyle body = applied(OrviTextStyle::bodyLarge, ContentSizeCategory::large);
+    EXPECT_EQ(body.font.pixelSize(), 17);
+    EXPECT_EQ(QFontInfo(body.font).family(), "Nunito");
+    EXPECT_DOUBLE_EQ(body.lineHeight, QFontMetricsF(body.font).height());
+    EXPECT_DOUBLE_EQ(body.lineSpacing, std::max(0.0, 24 - body.lineHeight));
+    for (OrviTextStyle style : allOrviTextStyles()) {
+        EXPECT_GE(applied(style, ContentSizeCategory::extraSmall).lineSpacing, 0);
+    }
+    // Qt keeps letter spacing in 64ths of a pixel.
+    EXPECT_NEAR(applied(OrviTextStyle::labelSmall, ContentSizeCategory::large).font.letterSpacing(), 0.2,
+                1.0 / 64);
+}
+
+TEST(OrviText, GrowsWithTheDynamicTypeSizeLive) {
+    OrviText text("Hello there", OrviTextStyle::bodyLarge, ThemeColour::fixed(0xFFFFFFFF));
+    int before = text.sizeHint().height();
+    UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::accessibilityLarge);
+    EXPECT_GT(text.sizeHint().height(), before);
+    EXPECT_EQ(text.font().pixelSize(), 33);
+    UIEnvironment::shared().reset();
+    EXPECT_EQ(text.sizeHint().height(), before);
+}
+
+TEST(OrviText, ALongTextWrapsOntoSeveralLines) {
+    OrviText text("A help message that is long enough to need three lines at this width, or more.",
+                  OrviTextStyle::bodySmall, ThemeColour::fixed(0xFFFFFFFF));
+    AppliedTextStyle style = applied(OrviTextStyle::bodySmall, ContentSizeCategory::large);
+    double oneLine = style.lineHeight;
+    EXPECT_GE(text.heightForWidth(160), static_cast<int>(3 * oneLine + 2 * style.lineSpacing));
+}
+
+} // namespace
+} // namespace orvi
