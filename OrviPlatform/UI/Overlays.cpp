@@ -1,0 +1,186 @@
+#include "OrviPlatform/UI/Overlays.h"
+
+#include "OrviPlatform/UI/Label.h"
+#include "OrviPlatform/UI/Shapes.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvi {
+
+namespace {
+const QColor dim(0, 0, 0, 102);
+const QColor surface(0x1D, 0x23, 0x1E);
+constexpr int sheetRadius = 24;
+} // namespace
+
+Overlay::Overlay(QWidget* host, std::function<void()> onDismiss)
+    : QWidget(host), onDismiss_(std::move(onDismiss)) {
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    show();
+    raise();
+}
+
+void Overlay::dismiss() {
+    if (dismissed_) {
+        return;
+    }
+    dismissed_ = true;
+    hide();
+    if (onDismiss_) {
+        onDismiss_();
+    }
+    deleteLater();
+}
+
+bool Overlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        layoutContent();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+Sheet::Sheet(QWidget* host, QWidget* content, QWidget* grabber, std::function<void()> onDismiss)
+    : Overlay(host, std::move(onDismiss)), panel_(new QWidget(this)) {
+    setObjectName("sheet");
+    panel_->setObjectName("sheet.panel");
+    panel_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(panel_);
+    column->setContentsMargins(0, 0, 0, UIEnvironment::shared().safeAreaInsets().bottom());
+    column->setSpacing(0);
+    if (grabber) {
+        column->addWidget(grabber, 0, Qt::AlignHCenter);
+    }
+    column->addWidget(content);
+    panel_->installEventFilter(this);
+    layoutContent();
+}
+
+void Sheet::layoutContent() {
+    int height = std::min(panel_->sizeHint().height(),
+                          this->height() - UIEnvironment::shared().safeAreaInsets().top());
+    panel_->setGeometry(0, this->height() - height + offset_, width(), height);
+}
+
+void Sheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), dim);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF shape = QRectF(panel_->geometry()).adjusted(0, 0, 0, sheetRadius); // square bottom corners
+    painter.fillPath(continuousRoundedRect(shape, sheetRadius), surface);
+}
+
+void Sheet::mousePressEvent(QMouseEvent* event) {
+    if (!panel_->geometry().contains(event->position().toPoint())) {
+        dismiss();
+    }
+}
+
+bool Sheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != panel_) {
+        return Overlay::eventFilter(watched, event);
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        dragStart_ = mouse->globalPosition().y();
+        return true;
+    case QEvent::MouseMove:
+        if (dragStart_ >= 0) {
+            offset_ = std::max(0, static_cast<int>(mouse->globalPosition().y() - dragStart_));
+            layoutContent();
+            update();
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragStart_ >= 0) {
+            int travelled = std::max(0, static_cast<int>(mouse->globalPosition().y() - dragStart_));
+            dragStart_ = -1;
+            offset_ = 0;
+            if (travelled >= panel_->height() / 4) {
+                dismiss();
+            } else {
+                layoutContent();
+                update();
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+FullScreenCover::FullScreenCover(QWidget* host, QWidget* content, std::function<void()> onDismiss)
+    : Overlay(host, std::move(onDismiss)), content_(content) {
+    setObjectName("cover");
+    content_->setParent(this);
+    content_->show();
+    layoutContent();
+}
+
+void FullScreenCover::layoutContent() {
+    content_->setGeometry(rect());
+}
+
+Alert::Alert(QWidget* host, const QString& title, const QString& message, std::vector<Button> buttons)
+    : Overlay(host, {}), card_(new QWidget(this)) {
+    setObjectName("alert");
+    card_->setStyleSheet("QLabel { color: #F2F5F1; } QPushButton { color: #A6D96A; background: transparent;"
+                         " border: none; min-height: 44px; font-weight: 600; }"
+                         " QPushButton[role=\"destructive\"] { color: #E5645A; }"
+                         " QPushButton[role=\"cancel\"] { font-weight: 800; }");
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(20, 20, 20, 8);
+    auto* heading = new Label(title, card_);
+    heading->setObjectName("alert.title");
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    if (!message.isEmpty()) {
+        auto* body = new Label(message, card_);
+        body->setObjectName("alert.message");
+        body->setAlignment(Qt::AlignCenter);
+        body->setWordWrap(true);
+        column->addWidget(body);
+    }
+    for (Button& button : buttons) {
+        auto* push = new QPushButton(button.title, card_);
+        push->setObjectName(button.identifier);
+        push->setProperty("role", button.role == Role::destructive ? "destructive"
+                                  : button.role == Role::cancel    ? "cancel"
+                                                                   : "standard");
+        connect(push, &QPushButton::clicked, this, [this, action = std::move(button.action)] {
+            if (action) {
+                action();
+            }
+            dismiss();
+        });
+        column->addWidget(push);
+    }
+    layoutContent();
+}
+
+void Alert::layoutContent() {
+    int cardWidth = std::min(270, width() - 48);
+    int cardHeight =
+        card_->heightForWidth(cardWidth) > 0 ? card_->heightForWidth(cardWidth) : card_->sizeHint().height();
+    card_->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
+}
+
+void Alert::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), dim);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(QRectF(card_->geometry()), 14), surface);
+}
+
+} // namespace orvi

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace orvi {
+
+// A layer over a whole host widget that follows the host's size. Dismissing it runs `onDismiss` once
+// and destroys the layer with its content.
+class Overlay : public QWidget {
+    Q_OBJECT
+  public:
+    Overlay(QWidget* host, std::function<void()> onDismiss);
+    void dismiss();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void layoutContent() = 0;
+
+  private:
+    std::function<void()> onDismiss_;
+    bool dismissed_ = false;
+};
+
+// A sheet rising from the bottom over a dimmed host. Dragging it down by a quarter of its height, or
+// tapping the dimmed area, dismisses it; a shorter drag lets it spring back. `grabber`, when given, is
+// shown at its top.
+class Sheet : public Overlay {
+    Q_OBJECT
+  public:
+    Sheet(QWidget* host, QWidget* content, QWidget* grabber, std::function<void()> onDismiss);
+    QWidget* panel() const { return panel_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void layoutContent() override;
+
+  private:
+    QWidget* panel_;
+    double dragStart_ = -1;
+    int offset_ = 0;
+};
+
+// A cover that fills the host; `onDismiss` runs when it goes.
+class FullScreenCover : public Overlay {
+    Q_OBJECT
+  public:
+    FullScreenCover(QWidget* host, QWidget* content, std::function<void()> onDismiss);
+
+  protected:
+    void layoutContent() override;
+
+  private:
+    QWidget* content_;
+};
+
+// A dark alert: a title, an optional message and its buttons over a dimmed host. Any button
+// dismisses it after running its action.
+class Alert : public Overlay {
+    Q_OBJECT
+  public:
+    enum class Role { standard, cancel, destructive };
+    struct Button {
+        QString title;
+        QString identifier;
+        Role role = Role::standard;
+        std::function<void()> action;
+    };
+    Alert(QWidget* host, const QString& title, const QString& message, std::vector<Button> buttons);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void layoutContent() override;
+
+  private:
+    QWidget* card_;
+};
+
+} // namespace orvi
