@@ -1,0 +1,197 @@
+// Draws Orvi's mascot in its six poses (WebP) and the wordmark (PNG).
+// Usage: orvi_art <output folder> [font file for the wordmark]
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor body(0xA6, 0xD9, 0x6A);
+const QColor bodyShade(0x7F, 0xB3, 0x4B);
+const QColor ink(0x0D, 0x10, 0x0E);
+const QColor paper(0xF2, 0xF5, 0xF1);
+const QColor blush(0xE5, 0x64, 0x5A);
+constexpr int side = 512;
+
+void eye(QPainter& p, QPointF centre, double radius) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(paper);
+    p.drawEllipse(centre, radius, radius * 1.15);
+    p.setBrush(ink);
+    p.drawEllipse(centre + QPointF(radius * 0.15, radius * 0.2), radius * 0.55, radius * 0.62);
+    p.setBrush(paper);
+    p.drawEllipse(centre + QPointF(radius * 0.35, -radius * 0.05), radius * 0.16, radius * 0.16);
+}
+
+void closedEye(QPainter& p, QPointF centre, double radius) {
+    p.setPen(QPen(ink, 12, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath lid;
+    lid.moveTo(centre + QPointF(-radius, 0));
+    lid.quadTo(centre + QPointF(0, radius * 0.9), centre + QPointF(radius, 0));
+    p.drawPath(lid);
+}
+
+void heart(QPainter& p, QPointF centre, double size, QColor colour) {
+    QPainterPath path;
+    path.moveTo(centre + QPointF(0, size * 0.35));
+    path.cubicTo(centre + QPointF(-size * 1.1, -size * 0.35), centre + QPointF(-size * 0.45, -size * 1.05),
+                 centre + QPointF(0, -size * 0.4));
+    path.cubicTo(centre + QPointF(size * 0.45, -size * 1.05), centre + QPointF(size * 1.1, -size * 0.35),
+                 centre + QPointF(0, size * 0.35));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(path);
+}
+
+// The body, the cheeks and the feet every pose shares.
+void base(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(bodyShade);
+    p.drawEllipse(QPointF(200, 450), 46, 24);
+    p.drawEllipse(QPointF(312, 450), 46, 24);
+    QPainterPath blob;
+    blob.moveTo(256, 70);
+    blob.cubicTo(400, 70, 450, 200, 440, 300);
+    blob.cubicTo(430, 400, 360, 450, 256, 450);
+    blob.cubicTo(152, 450, 82, 400, 72, 300);
+    blob.cubicTo(62, 200, 112, 70, 256, 70);
+    p.setBrush(body);
+    p.drawPath(blob);
+    p.setBrush(QColor(blush.red(), blush.green(), blush.blue(), 90));
+    p.drawEllipse(QPointF(150, 300), 30, 18);
+    p.drawEllipse(QPointF(362, 300), 30, 18);
+}
+
+void smile(QPainter& p, double width, double depth) {
+    p.setPen(QPen(ink, 12, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath mouth;
+    mouth.moveTo(256 - width / 2, 310);
+    mouth.quadTo(256, 310 + depth, 256 + width / 2, 310);
+    p.drawPath(mouth);
+}
+
+void arm(QPainter& p, QPointF from, QPointF to) {
+    p.setPen(QPen(bodyShade, 34, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+}
+
+const std::vector<std::pair<const char*, std::function<void(QPainter&)>>> poses = {
+    {"hey",
+     [](QPainter& p) {
+         eye(p, {200, 220}, 34);
+         eye(p, {312, 220}, 34);
+         smile(p, 90, 50);
+         arm(p, {420, 280}, {478, 170});
+     }},
+    {"writing",
+     [](QPainter& p) {
+         eye(p, {205, 235}, 30);
+         eye(p, {307, 235}, 30);
+         smile(p, 50, 18);
+         p.setPen(Qt::NoPen);
+         p.setBrush(paper);
+         p.drawRoundedRect(QRectF(150, 340, 212, 90), 12, 12);
+         arm(p, {400, 330}, {330, 380});
+         p.setPen(QPen(blush, 14, Qt::SolidLine, Qt::RoundCap));
+         p.drawLine(QPointF(330, 380), QPointF(300, 410));
+     }},
+    {"love",
+     [](QPainter& p) {
+         heart(p, {200, 225}, 40, blush);
+         heart(p, {312, 225}, 40, blush);
+         smile(p, 80, 40);
+         heart(p, {440, 110}, 34, blush);
+     }},
+    {"question",
+     [](QPainter& p) {
+         eye(p, {200, 225}, 32);
+         eye(p, {312, 225}, 26);
+         p.setPen(QPen(ink, 12, Qt::SolidLine, Qt::RoundCap));
+         p.drawLine(QPointF(230, 325), QPointF(282, 318));
+         QFont font("sans");
+         font.setPixelSize(150);
+         font.setBold(true);
+         p.setFont(font);
+         p.setPen(ink);
+         p.drawText(QRectF(370, 10, 140, 180), Qt::AlignCenter, "?");
+     }},
+    {"surprised",
+     [](QPainter& p) {
+         eye(p, {196, 215}, 40);
+         eye(p, {316, 215}, 40);
+         p.setPen(Qt::NoPen);
+         p.setBrush(ink);
+         p.drawEllipse(QPointF(256, 330), 26, 32);
+         p.setPen(QPen(ink, 10, Qt::SolidLine, Qt::RoundCap));
+         p.drawLine(QPointF(166, 150), QPointF(220, 140));
+         p.drawLine(QPointF(292, 140), QPointF(346, 150));
+     }},
+    {"wink",
+     [](QPainter& p) {
+         eye(p, {200, 225}, 34);
+         closedEye(p, {312, 230}, 32);
+         smile(p, 100, 45);
+     }},
+};
+
+bool save(const QImage& image, const QString& path, const char* format) {
+    QImageWriter writer(path, format);
+    writer.setQuality(90);
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: orvi_art <output folder> [font file]\n");
+        return 2;
+    }
+    QDir output(argv[1]);
+    output.mkpath(".");
+    QString family = "sans";
+    if (argc > 2) {
+        int id = QFontDatabase::addApplicationFont(argv[2]);
+        if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty()) {
+            family = QFontDatabase::applicationFontFamilies(id).first();
+        }
+    }
+    bool ok = true;
+    for (const auto& [name, draw] : poses) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        base(painter);
+        draw(painter);
+        painter.end();
+        ok = save(image, output.filePath(QString("orvi_mascot_%1.webp").arg(name)), "webp") && ok;
+    }
+    QImage wordmark(360, 132, QImage::Format_ARGB32_Premultiplied);
+    wordmark.fill(Qt::transparent);
+    QPainter painter(&wordmark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(family);
+    font.setPixelSize(112);
+    font.setWeight(QFont::ExtraBold);
+    painter.setFont(font);
+    painter.setPen(body);
+    painter.drawText(wordmark.rect(), Qt::AlignCenter, "orvi");
+    painter.end();
+    ok = save(wordmark, output.filePath("orvi-wordmark.png"), "png") && ok;
+    return ok ? 0 : 1;
+}
