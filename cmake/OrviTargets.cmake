@@ -12,6 +12,16 @@ function(orvi_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   orvi_warnings(${name})
+  # Qt's moc does not notice a header added to an existing build by itself: when the list of files
+  # changes, its stamp goes, so that it runs again.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+    if(NOT previous STREQUAL "${sources}")
+      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    endif()
+  endif()
+  file(WRITE ${list_file} "${sources}")
 endfunction()
 
 # One GoogleTest program per area folder: every .cpp file directly in `folder` (relative to

@@ -1,5 +1,7 @@
 #include "Orvi/App/LaunchConfiguration.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include <QUuid>
 #include <QtGlobal>
 
@@ -44,13 +46,9 @@ std::string_view rawValue(LaunchConfiguration::Mode mode) {
 }
 
 std::optional<LaunchConfiguration::Mode> launchModeFromRaw(std::string_view raw) {
-    for (auto mode : {LaunchConfiguration::Mode::standard, LaunchConfiguration::Mode::uiTest,
-                      LaunchConfiguration::Mode::designGallery}) {
-        if (rawValue(mode) == raw) {
-            return mode;
-        }
-    }
-    return std::nullopt;
+    static constexpr std::array modes{LaunchConfiguration::Mode::standard, LaunchConfiguration::Mode::uiTest,
+                                      LaunchConfiguration::Mode::designGallery};
+    return caseNamed(modes, raw, [](LaunchConfiguration::Mode mode) { return rawValue(mode); });
 }
 
 const std::string& FixtureIdentity::userID() {

@@ -1,5 +1,7 @@
 #include "Orvi/App/Route.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include <charconv>
 
 namespace orvi {
@@ -41,12 +43,7 @@ std::string_view rawValue(InvitePane pane) {
 }
 
 std::optional<InvitePane> invitePaneFromRaw(std::string_view raw) {
-    for (InvitePane pane : allInvitePanes) {
-        if (rawValue(pane) == raw) {
-            return pane;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allInvitePanes, raw, [](InvitePane pane) { return rawValue(pane); });
 }
 
 std::string Route::logDescription() const {

@@ -1,5 +1,7 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QFile>
@@ -102,12 +104,7 @@ std::string_view assetName(OrviIcon icon) {
 }
 
 std::optional<OrviIcon> orviIconFromAssetName(std::string_view name) {
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        if (names[index] == name) {
-            return static_cast<OrviIcon>(index);
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allOrviIcons(), name, [](OrviIcon icon) { return assetName(icon); });
 }
 
 const std::array<OrviIcon, orviIconCount>& allOrviIcons() {

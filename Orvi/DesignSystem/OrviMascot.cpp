@@ -1,5 +1,7 @@
 #include "Orvi/DesignSystem/OrviMascot.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -27,12 +29,7 @@ std::string_view textValue(OrviMascot mascot) {
 }
 
 std::optional<OrviMascot> orviMascotFromText(std::string_view text) {
-    for (OrviMascot mascot : allOrviMascots) {
-        if (textValue(mascot) == text) {
-            return mascot;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allOrviMascots, text, [](OrviMascot mascot) { return textValue(mascot); });
 }
 
 QString fileName(OrviMascot mascot) {

@@ -1,5 +1,7 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 
+#include "OrviCore/Drawing/CaseNames.h"
+
 #include "OrviPlatform/UI/ObservableObject.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -72,12 +74,7 @@ std::string_view textValue(OrviTextStyle style) {
 }
 
 std::optional<OrviTextStyle> orviTextStyleFromText(std::string_view text) {
-    for (OrviTextStyle style : allOrviTextStyles()) {
-        if (textValue(style) == text) {
-            return style;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(allOrviTextStyles(), text, [](OrviTextStyle style) { return textValue(style); });
 }
 
 double baseSize(OrviTextStyle style) {
