@@ -8,20 +8,25 @@ namespace orvi::json {
 
 namespace {
 
-std::optional<std::string> firstNonFinite(const Value& value, const std::string& path) {
-    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
-        return path;
+// The path below `value` of its first NaN or infinity, as "[2].points[0].x". It is built on the way
+// back from the number, so a document without one costs no strings.
+std::optional<std::string> firstNonFinite(const Value& value) {
+    const auto below = [](std::string step, const std::string& rest) {
+        return rest.empty() || rest.front() == '[' ? step + rest : step + "." + rest;
+    };
+    if (value.is_number_float()) {
+        return std::isfinite(value.get<double>()) ? std::nullopt : std::optional<std::string>("");
     }
     if (value.is_object()) {
         for (const auto& [key, member] : value.items()) {
-            if (auto found = firstNonFinite(member, path.empty() ? key : path + "." + key)) {
-                return found;
+            if (auto found = firstNonFinite(member)) {
+                return below(key, *found);
             }
         }
     } else if (value.is_array()) {
         for (size_t i = 0; i < value.size(); ++i) {
-            if (auto found = firstNonFinite(value[i], path + "[" + std::to_string(i) + "]")) {
-                return found;
+            if (auto found = firstNonFinite(value[i])) {
+                return below("[" + std::to_string(i) + "]", *found);
             }
         }
     }
@@ -39,7 +44,7 @@ Result<Value> parse(std::string_view text) {
 }
 
 Result<std::string> dump(const Value& value) {
-    if (auto path = firstNonFinite(value, "")) {
+    if (auto path = firstNonFinite(value)) {
         return std::unexpected(Error{Error::Kind::nonFinite, *path, "NaN or infinity cannot be written"});
     }
     return value.dump(-1, ' ', false, Value::error_handler_t::replace);
