@@ -35,7 +35,7 @@ struct BrushRecipe {
     // The base tool; always found for a recipe that passed the check.
     DrawingTool tool() const;
 
-    // The base version's specification with the recipe's parameters in place.
+    // The base version's brush settings with the recipe's parameters in place.
     BrushSpec resolve() const;
 
     // Compact JSON, keys sorted, parameter names too.

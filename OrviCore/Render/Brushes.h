@@ -23,7 +23,7 @@ const BrushSpec& spec(DrawingTool tool, uint32_t version);
 // The tools offered for drawing, in offer order; the marker is not among them.
 const std::vector<DrawingTool>& offered();
 
-// The specification a stroke renders with: its recipe's when it carries one, else its tool's at
+// The brush settings a stroke renders with: its recipe's when it carries one, else its tool's at
 // its version.
 BrushSpec brush(const Stroke& stroke);
 
