@@ -1,0 +1,300 @@
+#include "OrviCore/Render/DrawingContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orvi {
+
+namespace {
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::destinationOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::destinationIn:
+        return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::destinationOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::sourceAtop:
+        return CAIRO_OPERATOR_ATOP;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+cairo_filter_t cairoFilter(Interpolation quality) {
+    switch (quality) {
+    case Interpolation::none:
+        return CAIRO_FILTER_NEAREST;
+    case Interpolation::low:
+        return CAIRO_FILTER_BILINEAR;
+    case Interpolation::medium:
+    case Interpolation::high:
+        return CAIRO_FILTER_GOOD;
+    }
+    return CAIRO_FILTER_GOOD;
+}
+
+// A pattern over `image` stretched into `rect`.
+cairo_pattern_t* stretchedPattern(cairo_surface_t* image, int width, int height, const Rect& rect,
+                                  Interpolation quality) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, width / rect.width, height / rect.height);
+    cairo_matrix_translate(&matrix, -rect.x, -rect.y);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, cairoFilter(quality));
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+    return pattern;
+}
+
+// Cairo's smooth filters sample too few source pixels when shrinking far; halving first keeps
+// every source pixel in the average.
+std::optional<PixelSurface> halvedUntil(const PixelSurface& image, double targetWidth, double targetHeight) {
+    std::optional<PixelSurface> current;
+    const PixelSurface* source = &image;
+    while (source->width() > 2 * targetWidth && source->height() > 2 * targetHeight) {
+        std::optional<PixelSurface> half = PixelSurface::make(
+            std::max(1, source->width() / 2), std::max(1, source->height() / 2), image.format());
+        if (!half) {
+            break;
+        }
+        cairo_t* cr = cairo_create(half->cairo());
+        cairo_scale(cr, static_cast<double>(half->width()) / source->width(),
+                    static_cast<double>(half->height()) / source->height());
+        cairo_set_source_surface(cr, source->cairo(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        current = std::move(half);
+        source = &*current;
+    }
+    return current;
+}
+
+} // namespace
+
+RGBA RGBA::fromARGB(uint32_t argb) {
+    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+            ((argb >> 24) & 0xFF) / 255.0};
+}
+
+DrawingContext::DrawingContext(PixelSurface& surface) : cr_(cairo_create(surface.cairo())) {
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+}
+
+DrawingContext::~DrawingContext() {
+    cairo_destroy(cr_);
+}
+
+void DrawingContext::save() {
+    cairo_save(cr_);
+    states_.push_back(state());
+}
+
+void DrawingContext::restore() {
+    if (states_.size() > 1) {
+        states_.pop_back();
+        cairo_restore(cr_);
+    }
+}
+
+void DrawingContext::setAlpha(double alpha) {
+    state().alpha = std::clamp(alpha, 0.0, 1.0);
+}
+void DrawingContext::setBlendMode(BlendMode mode) {
+    state().blend = mode;
+}
+void DrawingContext::setInterpolation(Interpolation quality) {
+    state().interpolation = quality;
+}
+void DrawingContext::setFillColour(const RGBA& colour) {
+    state().fill = colour;
+}
+void DrawingContext::setStrokeColour(const RGBA& colour) {
+    state().stroke = colour;
+}
+
+void DrawingContext::beginLayer(std::optional<Rect> bounds) {
+    save();
+    layers_.push_back(state());
+    if (bounds) {
+        cairo_rectangle(cr_, bounds->x, bounds->y, bounds->width, bounds->height);
+        cairo_clip(cr_);
+    }
+    cairo_push_group(cr_);
+    state().alpha = 1;
+    state().blend = BlendMode::normal;
+}
+
+void DrawingContext::endLayer() {
+    if (layers_.empty()) {
+        return;
+    }
+    const State composite = layers_.back();
+    layers_.pop_back();
+    cairo_pop_group_to_source(cr_);
+    cairo_set_operator(cr_, cairoOperator(composite.blend));
+    cairo_paint_with_alpha(cr_, composite.alpha);
+    restore();
+}
+
+void DrawingContext::translate(double x, double y) {
+    cairo_translate(cr_, x, y);
+}
+void DrawingContext::rotate(double radians) {
+    cairo_rotate(cr_, radians);
+}
+void DrawingContext::scale(double x, double y) {
+    cairo_scale(cr_, x, y);
+}
+
+void DrawingContext::moveTo(double x, double y) {
+    cairo_move_to(cr_, x, y);
+}
+void DrawingContext::lineTo(double x, double y) {
+    cairo_line_to(cr_, x, y);
+}
+void DrawingContext::closePath() {
+    cairo_close_path(cr_);
+}
+void DrawingContext::addRect(const Rect& rect) {
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+}
+
+void DrawingContext::addEllipse(const Rect& rect) {
+    if (rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.x + rect.width / 2, rect.y + rect.height / 2);
+    cairo_scale(cr_, rect.width / 2, rect.height / 2);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr_);
+    cairo_restore(cr_);
+}
+
+void DrawingContext::addRoundedRect(const Rect& rect, double radius) {
+    const double r = std::clamp(radius, 0.0, std::min(rect.width, rect.height) / 2);
+    if (r <= 0) {
+        addRect(rect);
+        return;
+    }
+    constexpr double quarter = std::numbers::pi / 2;
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, rect.maxX() - r, rect.y + r, r, -quarter, 0);
+    cairo_arc(cr_, rect.maxX() - r, rect.maxY() - r, r, 0, quarter);
+    cairo_arc(cr_, rect.x + r, rect.maxY() - r, r, quarter, 2 * quarter);
+    cairo_arc(cr_, rect.x + r, rect.y + r, r, 2 * quarter, 3 * quarter);
+    cairo_close_path(cr_);
+}
+
+void DrawingContext::addPolyline(std::span<const double> xy, bool closed) {
+    for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+        if (i == 0) {
+            cairo_move_to(cr_, xy[0], xy[1]);
+        } else {
+            cairo_line_to(cr_, xy[i], xy[i + 1]);
+        }
+    }
+    if (closed && xy.size() >= 2) {
+        cairo_close_path(cr_);
+    }
+}
+
+void DrawingContext::setSource(const RGBA& colour) {
+    cairo_set_source_rgba(cr_, colour.red, colour.green, colour.blue, colour.alpha * state().alpha);
+    cairo_set_operator(cr_, cairoOperator(state().blend));
+}
+
+void DrawingContext::fillPath(FillRule rule) {
+    setSource(state().fill);
+    cairo_set_fill_rule(cr_, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+}
+
+void DrawingContext::strokePath(double width, LineCap cap, LineJoin join) {
+    setSource(state().stroke);
+    cairo_set_line_width(cr_, width);
+    cairo_set_line_cap(cr_, cap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                            : cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                     : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr_, join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                             : join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                       : CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr_);
+}
+
+void DrawingContext::clipToPath(FillRule rule) {
+    cairo_set_fill_rule(cr_, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_clip(cr_);
+}
+
+void DrawingContext::fillRect(const Rect& rect) {
+    addRect(rect);
+    fillPath();
+}
+
+void DrawingContext::fillEllipse(const Rect& rect) {
+    addEllipse(rect);
+    fillPath();
+}
+
+void DrawingContext::fillThroughMask(const PixelSurface& mask, const Rect& rect) {
+    if (rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    setSource(state().fill);
+    cairo_pattern_t* pattern =
+        stretchedPattern(mask.cairo(), mask.width(), mask.height(), rect, state().interpolation);
+    cairo_mask(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+void DrawingContext::drawRadialGradient(double centreX, double centreY, double startRadius, double endRadius,
+                                        std::span<const GradientStop> stops, bool extend) {
+    cairo_pattern_t* gradient =
+        cairo_pattern_create_radial(centreX, centreY, startRadius, centreX, centreY, endRadius);
+    for (const GradientStop& stop : stops) {
+        cairo_pattern_add_color_stop_rgba(gradient, stop.offset, stop.colour.red, stop.colour.green,
+                                          stop.colour.blue, stop.colour.alpha * state().alpha);
+    }
+    cairo_pattern_set_extend(gradient, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_set_source(cr_, gradient);
+    cairo_set_operator(cr_, cairoOperator(state().blend));
+    cairo_paint(cr_);
+    cairo_pattern_destroy(gradient);
+}
+
+void DrawingContext::drawImage(const PixelSurface& image, const Rect& rect) {
+    if (rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    // The shrink on the device, from the lengths of the rect's transformed sides.
+    const double deviceWidth = std::hypot(matrix.xx, matrix.yx) * rect.width;
+    const double deviceHeight = std::hypot(matrix.xy, matrix.yy) * rect.height;
+    std::optional<PixelSurface> reduced;
+    if (state().interpolation != Interpolation::none) {
+        reduced = halvedUntil(image, deviceWidth, deviceHeight);
+    }
+    const PixelSurface& source = reduced ? *reduced : image;
+    cairo_pattern_t* pattern =
+        stretchedPattern(source.cairo(), source.width(), source.height(), rect, state().interpolation);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    cairo_set_source(cr_, pattern);
+    cairo_set_operator(cr_, cairoOperator(state().blend));
+    cairo_paint_with_alpha(cr_, state().alpha);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+}
+
+} // namespace orvi

@@ -1,0 +1,78 @@
+#include "OrviCore/Render/PixelSurface.h"
+
+#include <cstring>
+#include <utility>
+
+namespace orvi {
+
+std::optional<PixelSurface> PixelSurface::make(int width, int height, PixelFormat format) {
+    constexpr int maxSide = 32767;
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide) {
+        return std::nullopt;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(
+        format == PixelFormat::argb32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    return PixelSurface(surface);
+}
+
+PixelSurface& PixelSurface::operator=(PixelSurface&& other) noexcept {
+    if (this != &other) {
+        cairo_surface_destroy(surface_);
+        surface_ = std::exchange(other.surface_, nullptr);
+    }
+    return *this;
+}
+
+PixelSurface::~PixelSurface() {
+    cairo_surface_destroy(surface_);
+}
+
+int PixelSurface::width() const {
+    return cairo_image_surface_get_width(surface_);
+}
+int PixelSurface::height() const {
+    return cairo_image_surface_get_height(surface_);
+}
+int PixelSurface::stride() const {
+    return cairo_image_surface_get_stride(surface_);
+}
+
+PixelFormat PixelSurface::format() const {
+    return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? PixelFormat::a8
+                                                                       : PixelFormat::argb32;
+}
+
+uint32_t PixelSurface::pixel(int x, int y) const {
+    const std::span<const uint8_t> rows = bytes();
+    const uint8_t* row = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(stride());
+    if (format() == PixelFormat::a8) {
+        return static_cast<uint32_t>(row[x]) << 24;
+    }
+    uint32_t value;
+    std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
+    return value;
+}
+
+std::span<uint8_t> PixelSurface::bytes() {
+    cairo_surface_flush(surface_);
+    return {cairo_image_surface_get_data(surface_),
+            static_cast<size_t>(stride()) * static_cast<size_t>(height())};
+}
+
+std::span<const uint8_t> PixelSurface::bytes() const {
+    return const_cast<PixelSurface*>(this)->bytes();
+}
+
+void PixelSurface::markDirty() {
+    cairo_surface_mark_dirty(surface_);
+}
+
+bool PixelSurface::writePNG(const std::string& path) const {
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace orvi

@@ -1,0 +1,302 @@
+#include "OrviCore/Render/StrokeRenderer.h"
+
+#include "OrviCore/Drawing/Stroke.h"
+#include "OrviCore/Render/BrushColour.h"
+#include "OrviCore/Render/Brushes.h"
+#include "OrviCore/Render/PaperGrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <utility>
+
+namespace orvi {
+
+namespace {
+
+uint8_t unitByte(double value) {
+    return static_cast<uint8_t>(std::clamp(std::floor(value * 255 + 0.5), 0.0, 255.0));
+}
+
+RGBA withAlpha(uint32_t argb, double alpha) {
+    RGBA colour = RGBA::fromARGB(argb);
+    colour.alpha = alpha;
+    return colour;
+}
+
+// The stroke's points as a plain line of diameter `diameter`; one point is a filled circle.
+void plainLine(DrawingContext& context, const Stroke& stroke, double width, double height, double diameter,
+               LineCap cap, const RGBA& colour) {
+    if (stroke.points.empty()) {
+        return;
+    }
+    context.save();
+    if (stroke.points.size() == 1) {
+        const double x = width * stroke.points[0].x;
+        const double y = height * stroke.points[0].y;
+        context.setFillColour(colour);
+        context.fillEllipse({x - diameter / 2, y - diameter / 2, diameter, diameter});
+    } else {
+        context.moveTo(width * stroke.points[0].x, height * stroke.points[0].y);
+        for (size_t i = 1; i < stroke.points.size(); ++i) {
+            context.lineTo(width * stroke.points[i].x, height * stroke.points[i].y);
+        }
+        context.setStrokeColour(colour);
+        context.strokePath(diameter, cap, LineJoin::round);
+    }
+    context.restore();
+}
+
+double renderedDiameter(const BrushSpec& spec, const Stroke& stroke, double width) {
+    return width * static_cast<double>(stroke.width) * static_cast<double>(spec.widthFactor);
+}
+
+// A round disc, or the soft tip stretched over it.
+void disc(DrawingContext& context, const PixelSurface* tip, const Rect& square) {
+    if (tip) {
+        context.fillThroughMask(*tip, square);
+    } else {
+        context.fillEllipse(square);
+    }
+}
+
+void glint(DrawingContext& context, double cx, double cy, double radius, double alpha) {
+    const double reach = radius * SparkleSpec::glintReach;
+    const double offset = radius * 0.5 * 0.5;
+    const double star[] = {cx,          cy - reach,  cx + offset, cy - offset, cx + reach,  cy,
+                           cx + offset, cy + offset, cx,          cy + reach,  cx - offset, cy + offset,
+                           cx - reach,  cy,          cx - offset, cy - offset};
+    context.addPolyline(star, true);
+    context.setFillColour({1, 1, 1, alpha});
+    context.fillPath(FillRule::winding);
+}
+
+} // namespace
+
+namespace StrokeRenderer {
+
+uint8_t layerAlpha(const BrushSpec& spec, const Stroke& stroke, std::optional<uint32_t> colourARGB) {
+    if (colourARGB) {
+        return 255;
+    }
+    return unitByte(static_cast<double>(spec.opacity) * ((stroke.colorARGB >> 24) / 255.0));
+}
+
+void paint(DrawingContext& context, const Stroke& stroke, double width, double height,
+           std::optional<uint32_t> colourARGB, const std::optional<BrushSpec>& given) {
+    const BrushSpec spec = given ? *given : Brushes::brush(stroke);
+    const uint32_t colour = colourARGB ? *colourARGB : spec.renderedARGB(stroke.colorARGB);
+    switch (spec.paint) {
+    case BrushPaint::line:
+        if (spec.stamp) {
+            paintStamps(context, spec, stroke, colourARGB, width, height);
+        } else {
+            plainLine(context, stroke, width, height, renderedDiameter(spec, stroke, width),
+                      spec.cap == BrushCap::square ? LineCap::square : LineCap::round,
+                      RGBA::fromARGB(colour));
+        }
+        break;
+    case BrushPaint::wholeCanvas:
+        context.save();
+        context.setFillColour(RGBA::fromARGB(colour));
+        context.fillRect({0, 0, width, height});
+        context.restore();
+        break;
+    case BrushPaint::nothing:
+        break;
+    }
+}
+
+void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke,
+                 std::optional<uint32_t> colourARGB, double width, double height) {
+    if (!(width > 0 && height > 0) || !spec.stamp) {
+        return;
+    }
+    const std::vector<Stamp> stamps = Stamps::along(stroke, spec, static_cast<float>(width / height));
+    if (stamps.empty()) {
+        return;
+    }
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Stamp& stamp : stamps) {
+        const double half = width * stamp.size;
+        minX = std::min(minX, width * stamp.x - half);
+        maxX = std::max(maxX, width * stamp.x + half);
+        minY = std::min(minY, height * stamp.y - half);
+        maxY = std::max(maxY, height * stamp.y + half);
+    }
+    context.save();
+    context.setAlpha(layerAlpha(spec, stroke, colourARGB) / 255.0);
+    context.beginLayer(Rect{minX - 1, minY - 1, maxX - minX + 2, maxY - minY + 2});
+    press(context, *spec.stamp, stamps, colourARGB.value_or(stroke.colorARGB), width, height, std::nullopt,
+          colourARGB ? std::nullopt : spec.hueCycle, spec.sparkle, !colourARGB, stroke.glitterColors);
+    finish(context, spec, stroke, width, height, stamps, colourARGB);
+    context.endLayer();
+    context.restore();
+}
+
+void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const Stamp> stamps,
+           uint32_t colourARGB, double width, double height, std::optional<StampRange> range,
+           std::optional<float> hueCycle, const std::optional<SparkleSpec>& sparkle, bool tinted,
+           std::span<const uint32_t> glitterColors) {
+    const StampRange indices = range.value_or(StampRange{0, stamps.size()});
+    const std::shared_ptr<const PixelSurface> mask = tip.hardness < 1 ? tipMask(tip.hardness) : nullptr;
+    const bool rotates = tip.tip == StampTip::square || tip.roundness < 1;
+    const double sizeFactor = sparkle ? sparkle->flakeSize : 1.0;
+    const bool glints = sparkle && sparkle->glint > 0 && tinted;
+    for (size_t i = indices.first; i < indices.last; ++i) {
+        const Stamp& stamp = stamps[i];
+        const int alphaByte = std::min(static_cast<int>(std::floor(stamp.alpha * 255.0 + 0.5)), 255);
+        if (alphaByte <= 0) {
+            continue;
+        }
+        const double alpha = alphaByte / 255.0;
+        const double radius = std::max(width * sizeFactor * stamp.size * 0.5, 0.5);
+        uint32_t colour = colourARGB;
+        if (hueCycle) {
+            colour = BrushColour::rainbow(colourARGB, stamp.distance, *hueCycle);
+        } else if (sparkle && tinted) {
+            const uint32_t base =
+                glitterColors.empty() ? colourARGB : glitterColors[i % glitterColors.size()];
+            colour = sparkle->flakeARGB(base, static_cast<int64_t>(i));
+        }
+        const double cx = width * stamp.x;
+        const double cy = height * stamp.y;
+        context.save();
+        context.translate(cx, cy);
+        if (rotates) {
+            context.rotate(stamp.angleDegrees * std::numbers::pi / 180);
+            context.scale(1, tip.roundness);
+        }
+        context.setFillColour(withAlpha(colour, alpha));
+        const Rect square{-radius, -radius, 2 * radius, 2 * radius};
+        if (tip.tip == StampTip::square && !mask) {
+            context.fillRect(square);
+        } else {
+            disc(context, mask.get(), square);
+        }
+        context.restore();
+        if (glints && sparkle->glints(static_cast<int64_t>(i))) {
+            glint(context, cx, cy, radius, alpha);
+        }
+    }
+}
+
+void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke, double width, double height,
+            std::span<const Stamp> stamps, std::optional<uint32_t> colourARGB) {
+    if (!colourARGB && spec.wetEdge && spec.stamp) {
+        const std::shared_ptr<const PixelSurface> mask =
+            spec.stamp->hardness < 1 ? tipMask(spec.stamp->hardness) : nullptr;
+        context.save();
+        context.setAlpha(1 - spec.wetEdge->interior);
+        context.setBlendMode(BlendMode::destinationOut);
+        context.beginLayer();
+        context.setFillColour({0, 0, 0, 1});
+        for (const Stamp& stamp : stamps) {
+            const double radius = std::max(width * stamp.size * spec.wetEdge->inset * 0.5, 0.5);
+            disc(context, mask.get(),
+                 {width * stamp.x - radius, height * stamp.y - radius, 2 * radius, 2 * radius});
+        }
+        context.endLayer();
+        context.restore();
+    }
+    if (!colourARGB && spec.grain) {
+        const double cell = width * spec.grain->cell;
+        if (cell > 0) {
+            const auto columns = static_cast<int64_t>(std::ceil(width / cell));
+            const auto rows = static_cast<int64_t>(std::ceil(height / cell));
+            if (const auto grain = GrainMask::image({*spec.grain, columns + 1, rows + 1})) {
+                context.save();
+                context.setBlendMode(BlendMode::destinationIn);
+                context.setInterpolation(Interpolation::low);
+                context.drawImage(*grain, {0, 0, cell * static_cast<double>(columns + 1),
+                                           cell * static_cast<double>(rows + 1)});
+                context.restore();
+            }
+        }
+    }
+    const double diameter = renderedDiameter(spec, stroke, width);
+    if (spec.sparkle) {
+        const RGBA base = colourARGB ? withAlpha(*colourARGB, 1)
+                                     : withAlpha(stroke.colorARGB, unitByte(spec.sparkle->baseAlpha) / 255.0);
+        context.save();
+        context.setBlendMode(BlendMode::destinationOver);
+        plainLine(context, stroke, width, height, diameter, LineCap::round, base);
+        context.restore();
+    }
+    if (spec.core) {
+        const uint32_t core =
+            colourARGB.value_or(BrushColour::towardWhite(stroke.colorARGB, spec.core->whiteness));
+        plainLine(context, stroke, width, height, diameter * spec.core->widthFraction, LineCap::round,
+                  RGBA::fromARGB(core));
+    }
+}
+
+std::shared_ptr<const PixelSurface> tipMask(float hardness) {
+    static std::mutex lock;
+    static std::map<float, std::shared_ptr<const PixelSurface>> masks;
+    const std::scoped_lock guard(lock);
+    if (const auto found = masks.find(hardness); found != masks.end()) {
+        return found->second;
+    }
+    constexpr int side = 256;
+    std::optional<PixelSurface> mask = PixelSurface::make(side, side, PixelFormat::a8);
+    if (!mask) {
+        return nullptr;
+    }
+    {
+        DrawingContext context(*mask);
+        const GradientStop stops[] = {{0, {1, 1, 1, 1}}, {hardness, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
+        context.drawRadialGradient(side / 2.0, side / 2.0, 0, side / 2.0, stops, false);
+    }
+    auto shared = std::make_shared<const PixelSurface>(std::move(*mask));
+    masks.emplace(hardness, shared);
+    return shared;
+}
+
+} // namespace StrokeRenderer
+
+namespace GrainMask {
+
+std::shared_ptr<const PixelSurface> image(const Key& key) {
+    static std::mutex lock;
+    // Oldest first; a hit does not make a key younger.
+    static std::deque<std::pair<Key, std::shared_ptr<const PixelSurface>>> images;
+    const std::scoped_lock guard(lock);
+    for (const auto& [known, image] : images) {
+        if (known == key) {
+            return image;
+        }
+    }
+    if (key.columns < 1 || key.rows < 1 || key.columns > 32767 || key.rows > 32767) {
+        return nullptr;
+    }
+    std::optional<PixelSurface> mask =
+        PixelSurface::make(static_cast<int>(key.columns), static_cast<int>(key.rows));
+    if (!mask) {
+        return nullptr;
+    }
+    const uint32_t hole = unitByte(key.grain.holeAlpha) * 0x01010101u;
+    const std::span<uint8_t> bytes = mask->bytes();
+    for (int64_t r = 0; r < key.rows; ++r) {
+        uint8_t* row = bytes.data() + r * mask->stride();
+        for (int64_t c = 0; c < key.columns; ++c) {
+            const uint32_t pixel = PaperGrain::value(c, r) < key.grain.holes ? hole : 0xFFFFFFFFu;
+            std::memcpy(row + c * 4, &pixel, 4);
+        }
+    }
+    mask->markDirty();
+    auto shared = std::make_shared<const PixelSurface>(std::move(*mask));
+    images.emplace_back(key, shared);
+    if (images.size() > capacity) {
+        images.pop_front();
+    }
+    return shared;
+}
+
+} // namespace GrainMask
+
+} // namespace orvi
