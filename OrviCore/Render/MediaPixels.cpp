@@ -1,0 +1,61 @@
+#include "OrviCore/Render/MediaPixels.h"
+
+#include <algorithm>
+
+namespace orvi::MediaPixels {
+
+namespace {
+
+// Premultiplied native ARGB words to straight RGBA bytes.
+std::vector<uint8_t> straightRGBA(const PixelSurface& surface) {
+    const int width = surface.width();
+    const int height = surface.height();
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    size_t at = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = surface.pixel(x, y);
+            rgba[at++] = static_cast<uint8_t>(pixel >> 16);
+            rgba[at++] = static_cast<uint8_t>(pixel >> 8);
+            rgba[at++] = static_cast<uint8_t>(pixel);
+            rgba[at++] = static_cast<uint8_t>(pixel >> 24);
+        }
+    }
+    unpremultiply(rgba);
+    return rgba;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> imagePixels(int width, int height, const PixelSurface& image) {
+    return paintedPixels(width, height, [&image](DrawingContext& context, double, double) {
+        context.drawImage(image,
+                          {0, 0, static_cast<double>(image.width()), static_cast<double>(image.height())});
+    });
+}
+
+std::optional<std::vector<uint8_t>> paintedPixels(int width, int height, const Painting& paint) {
+    std::optional<PixelSurface> surface = PixelSurface::make(width, height);
+    if (!surface) {
+        return std::nullopt;
+    }
+    {
+        DrawingContext context(*surface);
+        paint(context, width, height);
+    }
+    return straightRGBA(*surface);
+}
+
+void unpremultiply(std::span<uint8_t> rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned alpha = rgba[i + 3];
+        if (alpha == 0 || alpha == 255) {
+            continue;
+        }
+        for (size_t c = i; c < i + 3; ++c) {
+            rgba[c] = static_cast<uint8_t>(std::min(255u, (rgba[c] * 255u + alpha / 2) / alpha));
+        }
+    }
+}
+
+} // namespace orvi::MediaPixels
