@@ -5,13 +5,28 @@
 
 namespace orvi {
 
+namespace {
+
+cairo_format_t cairoFormat(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::argb32:
+        break;
+    case PixelFormat::a8:
+        return CAIRO_FORMAT_A8;
+    case PixelFormat::rgb24:
+        return CAIRO_FORMAT_RGB24;
+    }
+    return CAIRO_FORMAT_ARGB32;
+}
+
+} // namespace
+
 std::optional<PixelSurface> PixelSurface::make(int width, int height, PixelFormat format) {
     constexpr int maxSide = 32767;
     if (width < 1 || height < 1 || width > maxSide || height > maxSide) {
         return std::nullopt;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(
-        format == PixelFormat::argb32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(cairoFormat(format), width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return std::nullopt;
@@ -42,8 +57,14 @@ int PixelSurface::stride() const {
 }
 
 PixelFormat PixelSurface::format() const {
-    return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? PixelFormat::a8
-                                                                       : PixelFormat::argb32;
+    switch (cairo_image_surface_get_format(surface_)) {
+    case CAIRO_FORMAT_A8:
+        return PixelFormat::a8;
+    case CAIRO_FORMAT_RGB24:
+        return PixelFormat::rgb24;
+    default:
+        return PixelFormat::argb32;
+    }
 }
 
 uint32_t PixelSurface::pixel(int x, int y) const {
@@ -54,7 +75,7 @@ uint32_t PixelSurface::pixel(int x, int y) const {
     }
     uint32_t value;
     std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
-    return value;
+    return format() == PixelFormat::rgb24 ? value | 0xFF000000u : value;
 }
 
 std::span<uint8_t> PixelSurface::bytes() {

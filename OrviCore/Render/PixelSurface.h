@@ -13,6 +13,7 @@ namespace orvi {
 enum class PixelFormat {
     argb32, // premultiplied colour, one native-endian 0xAARRGGBB word a pixel
     a8,     // a grey mask: 255 paints, 0 does not
+    rgb24,  // opaque colour without an alpha channel, one 0x..RRGGBB word a pixel, top byte unused
 };
 
 // Pixels in memory, rows top-down, that a DrawingContext draws into and draws from.
@@ -32,7 +33,8 @@ class PixelSurface {
     int stride() const; // bytes a row
     PixelFormat format() const;
 
-    // Premultiplied ARGB of a colour surface; for a mask, the grey value in the alpha byte.
+    // Premultiplied ARGB of a colour surface (alpha 255 without an alpha channel); for a mask, the
+    // grey value in the alpha byte.
     uint32_t pixel(int x, int y) const;
     // The raw rows, after pending drawing has been flushed; call markDirty after writing them.
     std::span<uint8_t> bytes();
