@@ -152,6 +152,12 @@ void DrawingContext::scale(double x, double y) {
     cairo_scale(cr_, x, y);
 }
 
+double DrawingContext::deviceScale() const {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    return std::max(std::hypot(matrix.xx, matrix.yx), std::hypot(matrix.xy, matrix.yy));
+}
+
 void DrawingContext::moveTo(double x, double y) {
     cairo_move_to(cr_, x, y);
 }

@@ -55,13 +55,76 @@ double renderedDiameter(const BrushSpec& spec, const Stroke& stroke, double widt
     return width * static_cast<double>(stroke.width) * static_cast<double>(spec.widthFactor);
 }
 
-// A round disc, or the soft tip stretched over it.
-void disc(DrawingContext& context, const PixelSurface* tip, const Rect& square) {
-    if (tip) {
-        context.fillThroughMask(*tip, square);
-    } else {
-        context.fillEllipse(square);
+// The soft tip of one hardness, halved again and again down to one pixel.
+using TipLevels = std::vector<PixelSurface>;
+
+std::optional<PixelSurface> halved(const PixelSurface& mask) {
+    const int side = mask.width() / 2;
+    std::optional<PixelSurface> half = PixelSurface::make(side, side, PixelFormat::a8);
+    if (!half) {
+        return std::nullopt;
     }
+    const std::span<const uint8_t> from = mask.bytes();
+    const std::span<uint8_t> to = half->bytes();
+    const auto stride = static_cast<size_t>(mask.stride());
+    for (int y = 0; y < side; ++y) {
+        const uint8_t* above = from.data() + 2 * static_cast<size_t>(y) * stride;
+        const uint8_t* below = above + stride;
+        uint8_t* row = to.data() + static_cast<size_t>(y) * static_cast<size_t>(half->stride());
+        for (int x = 0; x < side; ++x) {
+            row[x] = static_cast<uint8_t>(
+                (above[2 * x] + above[2 * x + 1] + below[2 * x] + below[2 * x + 1] + 2) / 4);
+        }
+    }
+    half->markDirty();
+    return half;
+}
+
+std::shared_ptr<const TipLevels> softTip(float hardness) {
+    static std::mutex lock;
+    static std::map<float, std::shared_ptr<const TipLevels>> tips;
+    const std::scoped_lock guard(lock);
+    if (const auto found = tips.find(hardness); found != tips.end()) {
+        return found->second;
+    }
+    constexpr int side = 256;
+    std::optional<PixelSurface> mask = PixelSurface::make(side, side, PixelFormat::a8);
+    if (!mask) {
+        return nullptr;
+    }
+    {
+        DrawingContext context(*mask);
+        const GradientStop stops[] = {{0, {1, 1, 1, 1}}, {hardness, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
+        context.drawRadialGradient(side / 2.0, side / 2.0, 0, side / 2.0, stops, false);
+    }
+    auto levels = std::make_shared<TipLevels>();
+    levels->push_back(std::move(*mask));
+    while (levels->back().width() > 1) {
+        std::optional<PixelSurface> half = halved(levels->back());
+        if (!half) {
+            return nullptr;
+        }
+        levels->push_back(std::move(*half));
+    }
+    tips.emplace(hardness, levels);
+    return levels;
+}
+
+// A round disc, or the soft tip stretched over it. The tip is taken from the smallest level at
+// least as large as the disc on the device and sampled bilinearly: every source pixel still counts,
+// without the cost of Cairo's shrinking filter.
+void disc(DrawingContext& context, const TipLevels* tip, const Rect& square) {
+    if (!tip) {
+        context.fillEllipse(square);
+        return;
+    }
+    const double pixels = square.width * context.deviceScale();
+    size_t level = 0;
+    while (level + 1 < tip->size() && (*tip)[level + 1].width() >= pixels) {
+        ++level;
+    }
+    context.setInterpolation(Interpolation::low);
+    context.fillThroughMask((*tip)[level], square);
 }
 
 void glint(DrawingContext& context, double cx, double cy, double radius, double alpha) {
@@ -143,7 +206,7 @@ void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const 
            std::optional<float> hueCycle, const std::optional<SparkleSpec>& sparkle, bool tinted,
            std::span<const uint32_t> glitterColors) {
     const StampRange indices = range.value_or(StampRange{0, stamps.size()});
-    const std::shared_ptr<const PixelSurface> mask = tip.hardness < 1 ? tipMask(tip.hardness) : nullptr;
+    const std::shared_ptr<const TipLevels> mask = tip.hardness < 1 ? softTip(tip.hardness) : nullptr;
     const bool rotates = tip.tip == StampTip::square || tip.roundness < 1;
     const double sizeFactor = sparkle ? sparkle->flakeSize : 1.0;
     const bool glints = sparkle && sparkle->glint > 0 && tinted;
@@ -188,8 +251,8 @@ void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const 
 void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke, double width, double height,
             std::span<const Stamp> stamps, std::optional<uint32_t> colourARGB) {
     if (!colourARGB && spec.wetEdge && spec.stamp) {
-        const std::shared_ptr<const PixelSurface> mask =
-            spec.stamp->hardness < 1 ? tipMask(spec.stamp->hardness) : nullptr;
+        const std::shared_ptr<const TipLevels> mask =
+            spec.stamp->hardness < 1 ? softTip(spec.stamp->hardness) : nullptr;
         context.save();
         context.setAlpha(1 - spec.wetEdge->interior);
         context.setBlendMode(BlendMode::destinationOut);
@@ -236,25 +299,12 @@ void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke
 }
 
 std::shared_ptr<const PixelSurface> tipMask(float hardness) {
-    static std::mutex lock;
-    static std::map<float, std::shared_ptr<const PixelSurface>> masks;
-    const std::scoped_lock guard(lock);
-    if (const auto found = masks.find(hardness); found != masks.end()) {
-        return found->second;
-    }
-    constexpr int side = 256;
-    std::optional<PixelSurface> mask = PixelSurface::make(side, side, PixelFormat::a8);
-    if (!mask) {
+    std::shared_ptr<const TipLevels> levels = softTip(hardness);
+    if (!levels) {
         return nullptr;
     }
-    {
-        DrawingContext context(*mask);
-        const GradientStop stops[] = {{0, {1, 1, 1, 1}}, {hardness, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
-        context.drawRadialGradient(side / 2.0, side / 2.0, 0, side / 2.0, stops, false);
-    }
-    auto shared = std::make_shared<const PixelSurface>(std::move(*mask));
-    masks.emplace(hardness, shared);
-    return shared;
+    // Shares the levels' lifetime.
+    return {levels, &levels->front()};
 }
 
 } // namespace StrokeRenderer
