@@ -155,7 +155,12 @@ void DrawingContext::scale(double x, double y) {
 double DrawingContext::deviceScale() const {
     cairo_matrix_t matrix;
     cairo_get_matrix(cr_, &matrix);
-    return std::max(std::hypot(matrix.xx, matrix.yx), std::hypot(matrix.xy, matrix.yy));
+    // The matrix's larger singular value.
+    const double squares =
+        matrix.xx * matrix.xx + matrix.xy * matrix.xy + matrix.yx * matrix.yx + matrix.yy * matrix.yy;
+    const double determinant = matrix.xx * matrix.yy - matrix.xy * matrix.yx;
+    return std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * determinant * determinant, 0.0))) /
+                     2);
 }
 
 void DrawingContext::moveTo(double x, double y) {

@@ -76,7 +76,7 @@ class DrawingContext {
     void translate(double x, double y);
     void rotate(double radians);
     void scale(double x, double y);
-    // Device pixels a user-space unit step along x or y spans, whichever is longer.
+    // The most device pixels a user-space unit step spans, in any direction.
     double deviceScale() const;
 
     // The current path, in user space at the time each piece is added.

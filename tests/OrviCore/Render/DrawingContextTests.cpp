@@ -197,3 +197,19 @@ TEST(DrawingContextTest, LargeShrinksAverageEveryPixel) {
     context.drawImage(stripes, {0, 0, 8, 8});
     EXPECT_NEAR(static_cast<int>(alphaOf(surface.pixel(4, 4))), 128, 8);
 }
+
+TEST(DrawingContextTest, DeviceScaleIsTheLongestUnitStep) {
+    PixelSurface surface = canvas();
+    DrawingContext context(surface);
+    EXPECT_DOUBLE_EQ(context.deviceScale(), 1);
+    context.translate(5, 7);
+    context.scale(2, 3);
+    EXPECT_DOUBLE_EQ(context.deviceScale(), 3);
+    context.rotate(0.7);
+    EXPECT_NEAR(context.deviceScale(), 3, 1e-9);
+    context.save();
+    context.scale(0.5, 0.5);
+    EXPECT_NEAR(context.deviceScale(), 1.5, 1e-9);
+    context.restore();
+    EXPECT_NEAR(context.deviceScale(), 3, 1e-9);
+}

@@ -1,6 +1,7 @@
 #include "OrviCore/Render/PaperTextureRenderer.h"
 
 #include "OrviCore/Render/DrawingCatalog.h"
+#include "OrviCore/Render/PaperGrain.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
 
 #include <gtest/gtest.h>
@@ -107,5 +108,28 @@ TEST(PaperTextureRendererTest, TheSameEveryTimeAndEveryBuiltInPaperForViewing) {
         const auto image = PaperTextureRenderer::render(paper, 0xFFFAF7F0u, 300, 400);
         ASSERT_TRUE(image) << paper.id;
         writeForViewing(*image, "paper-" + paper.id + "-v" + std::to_string(paper.version));
+    }
+}
+
+// Each noise cell darkens or lightens the paper by the grain hash: single pixels below 600 pixels
+// across, two-pixel cells from 1200.
+TEST(PaperTextureRendererTest, NoiseCellsFollowTheGrainHash) {
+    const auto over = [](uint32_t grey, bool dark) {
+        const double alpha = dark ? 12 / 255.0 : 16 / 255.0;
+        const double value = grey * (1 - alpha) + (dark ? 0 : 255 * alpha);
+        const auto byte = static_cast<uint32_t>(value + 0.5);
+        return 0xFF000000u | byte << 16 | byte << 8 | byte;
+    };
+    for (const auto& [width, cell] : {std::pair{300, 1}, std::pair{1300, 2}}) {
+        const auto paper = PaperTextureRenderer::render(preset("textured"), 0xFF808080u, width, 40);
+        ASSERT_TRUE(paper);
+        for (int j = 0; j < 40 / cell; ++j) {
+            for (int i = 0; i < 100; ++i) {
+                const uint32_t expected = over(0x80, PaperGrain::value(i, j) < 0.5f);
+                ASSERT_TRUE(near(paper->pixel(i * cell, j * cell), expected, 1)) << i << "," << j;
+                ASSERT_EQ(paper->pixel(i * cell + cell - 1, j * cell + cell - 1),
+                          paper->pixel(i * cell, j * cell));
+            }
+        }
     }
 }

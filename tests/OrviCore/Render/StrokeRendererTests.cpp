@@ -52,6 +52,29 @@ int paintedPixels(const PixelSurface& surface) {
     return count;
 }
 
+// One stamp of `tip` at (x, y) on a 200-pixel canvas, in opaque black.
+PixelSurface pressed(const ProceduralStamp& tip, float x, float y, float size) {
+    PixelSurface surface = canvas();
+    DrawingContext context(surface);
+    const Stamp stamp{x, y, size, 0, 1, 0};
+    StrokeRenderer::press(context, tip, std::span(&stamp, 1), 0xFF000000u, 200, 200, std::nullopt,
+                          std::nullopt, std::nullopt, false, {});
+    return surface;
+}
+
+// An opaque layer of 0xFF2050C0 (or an empty one) with the finishing effects of `spec` over it.
+PixelSurface finished(const BrushSpec& spec, const Stroke& stroke, std::span<const Stamp> stamps = {},
+                      std::optional<uint32_t> override = std::nullopt, bool prefilled = true) {
+    PixelSurface surface = canvas();
+    DrawingContext context(surface);
+    if (prefilled) {
+        context.setFillColour(RGBA::fromARGB(0xFF2050C0u));
+        context.fillRect({0, 0, 200, 200});
+    }
+    StrokeRenderer::finish(context, spec, stroke, 200, 200, stamps, override);
+    return surface;
+}
+
 std::string toolName(DrawingTool tool) {
     return std::to_string(static_cast<int>(tool));
 }
@@ -136,10 +159,13 @@ TEST(GrainMaskTest, PixelsFollowTheHashAndTheSeventhEvictsTheFirst) {
     EXPECT_NE(GrainMask::image(first), image);
 }
 
-TEST(StrokeRendererTest, EveryToolAndVersionRendersTheSameTwice) {
+// Every tool and version: drawn alike twice, never more opaque than its layer or line colour allows,
+// and in the stroke's own colour wherever no brush effect changes it.
+TEST(StrokeRendererTest, EveryToolAndVersion) {
+    constexpr uint32_t argb = 0xFF2050C0u;
     for (const DrawingTool tool : allDrawingTools) {
         for (const BrushSpec& spec : Brushes::versions(tool)) {
-            const Stroke stroke = strokeOf(tool, spec.version, wave(), 0.03f);
+            const Stroke stroke = strokeOf(tool, spec.version, wave(), 0.03f, argb);
             PixelSurface first = canvas();
             PixelSurface second = canvas();
             {
@@ -151,16 +177,180 @@ TEST(StrokeRendererTest, EveryToolAndVersionRendersTheSameTwice) {
                 StrokeRenderer::paint(context, stroke, 200, 200);
             }
             const std::string name = "stroke-" + toolName(tool) + "-v" + std::to_string(spec.version);
+            writeForViewing(first, name);
             EXPECT_TRUE(std::equal(first.bytes().begin(), first.bytes().end(), second.bytes().begin()))
                 << name;
             if (spec.paint == BrushPaint::nothing) {
                 EXPECT_EQ(paintedPixels(first), 0) << name;
-            } else {
-                EXPECT_GT(paintedPixels(first), 500) << name;
+                continue;
             }
-            writeForViewing(first, name);
+            if (spec.paint == BrushPaint::wholeCanvas) {
+                EXPECT_EQ(first.pixel(0, 0), spec.renderedARGB(argb)) << name;
+                EXPECT_EQ(first.pixel(199, 199), spec.renderedARGB(argb)) << name;
+                continue;
+            }
+            EXPECT_GT(paintedPixels(first), 500) << name;
+            const uint32_t top = spec.stamp ? StrokeRenderer::layerAlpha(spec, stroke, std::nullopt)
+                                            : alphaOf(spec.renderedARGB(argb));
+            const bool ownColour = !spec.hueCycle && !spec.sparkle && !spec.core;
+            uint32_t strongest = 0;
+            int offColour = 0;
+            for (int y = 0; y < 200; ++y) {
+                for (int x = 0; x < 200; ++x) {
+                    const uint32_t pixel = first.pixel(x, y);
+                    strongest = std::max(strongest, alphaOf(pixel));
+                    // Faint pixels are left out: eight-bit premultiplied colour drifts there.
+                    offColour += ownColour && alphaOf(pixel) >= 128 &&
+                                 !near(straight(pixel) & 0x00FFFFFFu, argb & 0x00FFFFFFu, 10);
+                }
+            }
+            EXPECT_LE(strongest, top + 1) << name;
+            EXPECT_EQ(offColour, 0) << name;
         }
     }
+}
+
+// Overlapping stamps build up inside the stroke's layer; the layer's alpha applies once.
+TEST(StrokeRendererTest, LayerAlphaCapsOverlappingStamps) {
+    const BrushSpec& marker = Brushes::current(DrawingTool::marker);
+    for (const uint32_t argb : {0xFF2050C0u, 0x802050C0u}) {
+        const Stroke stroke = strokeOf(DrawingTool::marker, marker.version, wave(), 0.04f, argb);
+        const uint32_t layer = StrokeRenderer::layerAlpha(marker, stroke, std::nullopt);
+        PixelSurface surface = canvas();
+        DrawingContext context(surface);
+        StrokeRenderer::paint(context, stroke, 200, 200);
+        const auto& middle = stroke.points[20];
+        const uint32_t inside =
+            surface.pixel(static_cast<int>(200 * middle.x), static_cast<int>(200 * middle.y));
+        EXPECT_NEAR(static_cast<int>(alphaOf(inside)), static_cast<int>(layer), 1) << std::hex << argb;
+    }
+}
+
+TEST(StrokeRendererTest, StampsOfEveryTipShape) {
+    const ProceduralStamp hard{0.1f, 1, StampTip::round, 1, 1, 0, false, 0, 0, 0, 0};
+    const float centre = 100.5f / 200; // of pixel (100, 100)
+    // A 40-pixel disc: full inside, clear outside, anti-aliased in between.
+    const PixelSurface disc = pressed(hard, centre, centre, 0.2f);
+    EXPECT_EQ(alphaOf(disc.pixel(100, 100)), 255u);
+    EXPECT_EQ(alphaOf(disc.pixel(100 + 18, 100)), 255u);
+    EXPECT_NEAR(static_cast<int>(alphaOf(disc.pixel(100 + 20, 100))), 128, 16);
+    EXPECT_EQ(alphaOf(disc.pixel(100 + 21, 100)), 0u);
+    EXPECT_EQ(alphaOf(disc.pixel(100 + 15, 100 + 15)), 0u); // the square's corner stays clear
+
+    // The square tip fills its corners; turned 45 degrees, a corner points along x.
+    ProceduralStamp square = hard;
+    square.tip = StampTip::square;
+    EXPECT_EQ(alphaOf(pressed(square, centre, centre, 0.2f).pixel(100 + 18, 100 + 18)), 255u);
+    square.angleDegrees = 45;
+    PixelSurface turned = canvas();
+    {
+        DrawingContext context(turned);
+        const Stamp stamp{centre, centre, 0.2f, 45, 1, 0};
+        StrokeRenderer::press(context, square, std::span(&stamp, 1), 0xFF000000u, 200, 200, std::nullopt,
+                              std::nullopt, std::nullopt, false, {});
+    }
+    EXPECT_EQ(alphaOf(turned.pixel(100 + 26, 100)), 255u);
+    EXPECT_EQ(alphaOf(turned.pixel(100 + 17, 100 + 17)), 0u);
+
+    // Roundness squashes the disc after turning it.
+    ProceduralStamp flat = hard;
+    flat.roundness = 0.25f;
+    const PixelSurface ellipse = pressed(flat, centre, centre, 0.2f);
+    EXPECT_EQ(alphaOf(ellipse.pixel(100 + 18, 100)), 255u);
+    EXPECT_EQ(alphaOf(ellipse.pixel(100, 100 + 7)), 0u);
+
+    // A soft tip is solid out to its hardness and fades to nothing at the rim.
+    ProceduralStamp soft = hard;
+    soft.hardness = 0.5f;
+    const PixelSurface fading = pressed(soft, centre, centre, 0.2f);
+    EXPECT_EQ(alphaOf(fading.pixel(100, 100)), 255u);
+    EXPECT_GE(alphaOf(fading.pixel(100 + 8, 100)), 250u);
+    EXPECT_NEAR(static_cast<int>(alphaOf(fading.pixel(100 + 15, 100))), 128, 24);
+    EXPECT_LE(alphaOf(fading.pixel(100 + 20, 100)), 8u);
+    uint32_t previous = 255;
+    for (int x = 100; x < 122; ++x) {
+        EXPECT_LE(alphaOf(fading.pixel(x, 100)), previous) << x;
+        previous = alphaOf(fading.pixel(x, 100));
+    }
+}
+
+TEST(StrokeRendererTest, StampRadiusHasAFloorOfHalfAPixel) {
+    const ProceduralStamp hard{0.1f, 1, StampTip::round, 1, 1, 0, false, 0, 0, 0, 0};
+    // Far below a pixel, yet drawn as a disc of one pixel across: about π / 4 of the pixel.
+    const PixelSurface dot = pressed(hard, 100.5f / 200, 100.5f / 200, 0.00001f);
+    EXPECT_NEAR(static_cast<int>(alphaOf(dot.pixel(100, 100))), 200, 40);
+    EXPECT_EQ(dot.pixel(101, 100), 0u);
+    EXPECT_EQ(paintedPixels(dot), 1);
+}
+
+TEST(StrokeRendererTest, SkippedStampsKeepTheirIndex) {
+    const BrushSpec spec = Brushes::current(DrawingTool::glitter);
+    SparkleSpec noGlints = *spec.sparkle;
+    noGlints.glint = 0;
+    const std::vector<uint32_t> colours{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    // The first stamp's alpha rounds to 0; the second still takes the second colour.
+    const std::vector<Stamp> stamps{{0.3f, 0.5f, 0.1f, 0, 0.001f, 0}, {0.7f, 0.5f, 0.1f, 0, 1, 0.1f}};
+    PixelSurface surface = canvas();
+    DrawingContext context(surface);
+    StrokeRenderer::press(context, *spec.stamp, stamps, 0xFFFF0000u, 200, 200, std::nullopt, std::nullopt,
+                          noGlints, true, colours);
+    EXPECT_EQ(surface.pixel(60, 100), 0u);
+    EXPECT_TRUE(near(straight(surface.pixel(140, 100)), noGlints.flakeARGB(colours[1], 1), 2));
+}
+
+TEST(StrokeRendererFinishTest, GlitterBaseLineAlphaByVersion) {
+    for (const BrushSpec& spec : Brushes::versions(DrawingTool::glitter)) {
+        const Stroke stroke =
+            strokeOf(DrawingTool::glitter, spec.version, {{0.2f, 0.5f}, {0.8f, 0.5f}}, 0.05f, 0xFF2050C0u);
+        const uint32_t expected = spec.version <= 2 ? 46 : 0; // floor(0.18 × 255 + 0.5)
+        const PixelSurface line = finished(spec, stroke, {}, std::nullopt, false);
+        EXPECT_EQ(alphaOf(line.pixel(100, 100)), expected) << spec.version;
+        if (expected) {
+            EXPECT_TRUE(near(straight(line.pixel(100, 100)), 0x2E2050C0u, 6)) << spec.version;
+        }
+        EXPECT_EQ(line.pixel(100, 110), 0u) << spec.version; // beyond the 10-pixel line
+        // With an override colour the line is opaque.
+        EXPECT_EQ(finished(spec, stroke, {}, 0xFF000000u, false).pixel(100, 100), 0xFF000000u)
+            << spec.version;
+    }
+}
+
+TEST(StrokeRendererFinishTest, WetEdgeLightensEachStampsInside) {
+    BrushSpec spec = Brushes::current(DrawingTool::watercolour);
+    ASSERT_TRUE(spec.wetEdge);
+    spec.grain.reset();
+    const Stroke stroke = strokeOf(DrawingTool::watercolour, spec.version, {}, 0.1f);
+    // A 40-pixel stamp loses alpha inside the middle 26 pixels (inset 0.65) down to the interior share.
+    const Stamp stamp{0.5f, 0.5f, 0.2f, 0, 1, 0};
+    const PixelSurface wet = finished(spec, stroke, std::span(&stamp, 1));
+    const auto interior = static_cast<int>(255 * spec.wetEdge->interior);
+    EXPECT_NEAR(static_cast<int>(alphaOf(wet.pixel(100, 100))), interior, 2);
+    EXPECT_NEAR(static_cast<int>(alphaOf(wet.pixel(100 + 9, 100))), interior, 2);
+    EXPECT_EQ(alphaOf(wet.pixel(100 + 16, 100)), 255u);
+    EXPECT_TRUE(near(straight(wet.pixel(100, 100)) | 0xFF000000u, 0xFF2050C0u, 2));
+    // No wet edge with an override colour.
+    EXPECT_EQ(alphaOf(finished(spec, stroke, std::span(&stamp, 1), 0xFF000000u).pixel(100, 100)), 255u);
+}
+
+TEST(StrokeRendererFinishTest, GrainHolesBelongToTheCanvasPosition) {
+    BrushSpec spec = Brushes::current(DrawingTool::chalk);
+    spec.grain = GrainSpec{0.1f, 0.4f, 0.3f}; // 20-pixel cells on the 200-pixel canvas
+    const Stroke stroke = strokeOf(DrawingTool::chalk, spec.version, {}, 0.1f);
+    const PixelSurface grainy = finished(spec, stroke);
+    int holes = 0;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const bool hole = PaperGrain::value(c, r) < 0.4f;
+            holes += hole;
+            const uint32_t expected = hole ? 77 : 255; // floor(0.3 × 255 + 0.5)
+            // Near the cell's middle, where the smoothly scaled grain is nearly its own value.
+            EXPECT_NEAR(static_cast<int>(alphaOf(grainy.pixel(20 * c + 9, 20 * r + 9))), expected, 14)
+                << c << "," << r;
+        }
+    }
+    EXPECT_GT(holes, 20);
+    EXPECT_LT(holes, 60);
+    EXPECT_EQ(alphaOf(finished(spec, stroke, {}, 0xFF000000u).pixel(0, 0)), 255u);
 }
 
 TEST(StrokeRendererTest, OverrideColourDrawsAnOpaqueFlatFootprint) {
