@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace orvi;
@@ -95,4 +96,23 @@ TEST(OutlineShapeTest, ShapesAreKeptPerPictureUntilPushedOut) {
         EXPECT_NE(OutlineShape::of(others.back()), shape);
     }
     EXPECT_NE(OutlineShape::of(picture), shape);
+}
+
+TEST(OutlineShapeTest, ThreadsAskingAtOnceShareOneShape) {
+    const PixelSurface picture = *PixelSurface::make(64, 64);
+    std::vector<std::shared_ptr<const OutlineShape>> shapes(4);
+    std::vector<std::shared_ptr<const PixelSurface>> masks(4);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            threads.emplace_back([&, i] {
+                shapes[i] = OutlineShape::of(picture);
+                masks[i] = shapes[i]->borderMask(3);
+            });
+        }
+    }
+    for (size_t i = 1; i < shapes.size(); ++i) {
+        EXPECT_EQ(shapes[i], shapes[0]);
+        EXPECT_EQ(masks[i], masks[0]);
+    }
 }
