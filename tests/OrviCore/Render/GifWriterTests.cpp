@@ -1,13 +1,12 @@
 #include "OrviCore/Render/GifWriter.h"
 
-#include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/GifQuantiser.h"
 #include "tests/OrviCore/Models/TemporaryFolder.h"
 #include "tests/OrviCore/Render/GifTesting.h"
+#include "tests/OrviCore/Render/RevisionTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 
 using namespace orvi;
@@ -16,27 +15,15 @@ using namespace orvi::testing;
 namespace {
 
 PixelSurface filled(int width, int height, uint32_t rgb) {
-    PixelSurface surface = *PixelSurface::make(width, height);
-    DrawingContext context(surface);
-    context.setFillColour(RGBA::fromARGB(0xFF000000u | rgb));
-    context.fillRect({0, 0, static_cast<double>(width), static_cast<double>(height)});
-    return surface;
+    return picture(width, height, 0xFF000000u | rgb);
 }
 
 // Red across, green down, blue in a diagonal ripple: far more than 256 colours.
 PixelSurface rainbow(int width, int height) {
-    PixelSurface surface = *PixelSurface::make(width, height);
-    std::span<uint8_t> bytes = surface.bytes();
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t word = 0xFF000000u | static_cast<uint32_t>(x * 255 / (width - 1)) << 16 |
-                                  static_cast<uint32_t>(y * 255 / (height - 1)) << 8 |
-                                  static_cast<uint32_t>((x + y) * 7 % 256);
-            std::memcpy(bytes.data() + y * surface.stride() + x * 4, &word, 4);
-        }
-    }
-    surface.markDirty();
-    return surface;
+    return pixelwise(width, height, [&](int x, int y) {
+        return 0xFF000000u | static_cast<uint32_t>(x * 255 / (width - 1)) << 16 |
+               static_cast<uint32_t>(y * 255 / (height - 1)) << 8 | static_cast<uint32_t>((x + y) * 7 % 256);
+    });
 }
 
 bool onlyFile(const std::filesystem::path& folder, const std::filesystem::path& file) {
@@ -52,12 +39,7 @@ TEST(GifWriterTest, WritesEveryFrameWithItsDelayAndLoopsForever) {
     const auto target = folder.path() / "note.gif";
     auto writer = GifWriter::open(target, 5, 3, 3);
     ASSERT_TRUE(writer);
-    PixelSurface split = filled(5, 3, 0x102030);
-    {
-        DrawingContext context(split);
-        context.setFillColour(RGBA::fromARGB(0xFFFF8000u));
-        context.fillRect({2, 0, 3, 3});
-    }
+    const PixelSurface split = picture(5, 3, 0xFF102030u, 0xFFFF8000u);
     EXPECT_TRUE(writer->add(filled(5, 3, 0xFFFFFF), 40));
     EXPECT_TRUE(writer->add(split, 12));
     EXPECT_FALSE(std::filesystem::exists(target)) << "the file appears only when complete";
