@@ -1,10 +1,8 @@
 #include "OrviCore/Render/RevisionImages.h"
 
-#include "OrviCore/Drawing/ResolvedStyles.h"
+#include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/MediaPixels.h"
 #include "OrviCore/Render/MediaPolicy.h"
-#include "OrviCore/Render/ShapePainter.h"
-#include "OrviCore/Render/StrokeRenderer.h"
 #include "OrviCore/Render/WebPEncoder.h"
 
 #include <algorithm>
@@ -62,24 +60,14 @@ std::optional<std::vector<uint8_t>> composite(CanvasAspectRatio aspect, const Pi
     });
 }
 
-void paintMark(DrawingContext& context, const Mark& mark, std::span<const Mark>, const Pictures&,
-               double width, double height) {
-    if (const Stroke* stroke = mark.ink()) {
-        StrokeRenderer::paint(context, *stroke, width, height);
-    } else if (const Sticker* sticker = mark.image()) {
-        if (sticker->shape) {
-            ShapePainter::paint(context, *sticker, width, height);
-        }
-    }
+void paintMark(DrawingContext& context, const Mark& mark, std::span<const Mark> priorMarks,
+               const Pictures& pictures, double width, double height) {
+    FillRaster::paintMark(context, mark, priorMarks, pictures, width, height);
 }
 
 void paintMarks(DrawingContext& context, std::span<const Mark> marks, const Pictures& pictures, double width,
                 double height) {
-    const std::vector<Mark> resolved = resolvedStyles({marks.begin(), marks.end()});
-    const std::span<const Mark> all(resolved);
-    for (size_t i = 0; i < all.size(); ++i) {
-        paintMark(context, all[i], all.first(i), pictures, width, height);
-    }
+    FillRaster::paintMarks(context, marks, pictures, width, height);
 }
 
 bool hasAlpha(const PixelSurface& image) {

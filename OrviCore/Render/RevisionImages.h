@@ -39,7 +39,8 @@ std::optional<std::vector<uint8_t>> composite(CanvasAspectRatio aspect, const Pi
                                               const Pictures& pictures);
 
 // One mark, already restyled, on a canvas of `width` × `height` pixels, given the resolved marks
-// painted before it. A picture missing from `pictures` and a restyle draw nothing.
+// painted before it, as the note shows it everywhere (the fill engine's mark painter). A picture
+// missing from `pictures` and a restyle draw nothing.
 void paintMark(DrawingContext& context, const Mark& mark, std::span<const Mark> priorMarks,
                const Pictures& pictures, double width, double height);
 // The marks with their restyles resolved, oldest first.

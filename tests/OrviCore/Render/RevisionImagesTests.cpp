@@ -100,6 +100,16 @@ TEST(RevisionImagesTest, MarksArePaintedInOrderWithRestylesAppliedAndMissingPict
     EXPECT_LT(overlay.at(0.5, 0.5) >> 24, 3u) << "inside the square, where the missing picture would be";
 }
 
+TEST(RevisionImagesTest, FillsArePaintedFromTheirMasks) {
+    // A paint-over fill of the top half of a 2 × 2 grid.
+    const Fill fill = *Fill::make("fill", "user", "device", 2, 2, Fill::paintOver, 0xFFFF8000u,
+                                  Fill::packed({true, true, false, false}));
+    const std::vector<Mark> marks = {Mark::fill(fill)};
+    const Image overlay = decoded(RevisionImages::overlay({1, 1}, marks, noPictures));
+    EXPECT_TRUE(near(overlay.at(0.5, 0.25), 0xFFFF8000u, 8));
+    EXPECT_LT(overlay.at(0.5, 0.75) >> 24, 3u);
+}
+
 TEST(RevisionImagesTest, AlphaChannelAndTransparentPixels) {
     const PixelSurface photo = picture(300, 200, 0xFF102030u, std::nullopt, PixelFormat::rgb24);
     const PixelSurface opaque = picture(300, 200, 0xFF102030u);
