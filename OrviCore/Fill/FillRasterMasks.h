@@ -1,0 +1,60 @@
+#pragma once
+
+#include "OrviCore/Drawing/Mark.h"
+#include "OrviCore/Fill/FloodFill.h"
+#include "OrviCore/Render/PixelSurface.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The masks the fill operation compares: walls drawn in black, fills sampled onto the raster, and
+// the tests that say whether a flooded region is one of them.
+namespace orvi::FillRaster {
+
+using Mask = FloodFill::Mask;
+
+inline constexpr uint8_t solidAlpha = 128;
+
+struct BoundaryMasks {
+    Mask solid; // alpha of at least solidAlpha
+    Mask soft;  // the anti-aliased fringe, alpha 1...127
+    // At least 85 % of the interior solid pixels (those with four solid neighbours) reach alpha 250.
+    bool mostlyOpaque = true;
+};
+
+// Strokes of line-painting brushes and the outlines of shape stickers.
+bool isWall(const Mark& mark);
+
+// The walls among `marks` drawn in opaque black into a width × height raster; none when there are
+// no walls or the raster cannot be made.
+std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int width, int height);
+
+// The masks of a raster of wall alphas.
+BoundaryMasks boundaryMasksOf(std::span<const uint8_t> alpha, int width, int height);
+
+// Like the boundary masks' solid pixels, except that strokes of soft or textured stamps are drawn as
+// plain lines, so that they make closed walls.
+std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height);
+
+// Whether the region and a mark are the same pixels, within 3 % either way.
+bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,
+               std::span<const uint8_t> coverage);
+
+// Whether at most 1 % of the mark's solid pixels lie outside the region.
+bool liesInside(std::span<const uint8_t> region, std::span<const uint8_t> solid);
+
+// A fill's mask sampled at every pixel of a width × height raster; cells past the mask are clear.
+Mask sampledMask(const Fill& fill, int width, int height);
+
+// The alpha of every pixel of an ARGB surface, in index order.
+std::vector<uint8_t> alphas(const PixelSurface& surface);
+
+// The pixels of an ARGB surface as straight-alpha ARGB values, in index order.
+std::vector<uint32_t> argbPixels(const PixelSurface& surface);
+
+// Pixel-wise or of two masks of one length.
+Mask joined(Mask mask, std::span<const uint8_t> other);
+
+} // namespace orvi::FillRaster
