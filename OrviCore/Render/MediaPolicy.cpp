@@ -1,12 +1,8 @@
 #include "OrviCore/Render/MediaPolicy.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include "OrviCore/Render/ImageDecoder.h"
 
-#include <jpeglib.h>
-#include <png.h>
-#include <webp/decode.h>
+#include <cstring>
 
 namespace orvi::MediaPolicy {
 
@@ -16,99 +12,6 @@ constexpr uint8_t pngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0
 
 bool startsWith(std::span<const uint8_t> bytes, size_t at, std::string_view tag) {
     return bytes.size() >= at + tag.size() && std::memcmp(bytes.data() + at, tag.data(), tag.size()) == 0;
-}
-
-// libpng and libjpeg report errors through longjmp, so the readers below keep only plain values
-// alive across their setjmp.
-struct PngSource {
-    std::span<const uint8_t> bytes;
-    size_t offset = 0;
-};
-
-void readPng(png_structp png, png_bytep into, png_size_t count) {
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (count > source->bytes.size() - source->offset) {
-        png_error(png, "truncated");
-    }
-    std::memcpy(into, source->bytes.data() + source->offset, count);
-    source->offset += count;
-}
-
-void ignorePngMessage(png_structp, png_const_charp) {}
-
-void failPng(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
-std::optional<Dimensions> pngDimensions(std::span<const uint8_t> bytes) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignorePngMessage);
-    if (png == nullptr) {
-        return std::nullopt;
-    }
-    png_infop info = png_create_info_struct(png);
-    PngSource source{bytes};
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    bool read = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        // The size is judged by the caller, so the reader's own size limits must not refuse it.
-        png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-        png_set_read_fn(png, &source, readPng);
-        png_read_info(png, info);
-        width = png_get_image_width(png, info);
-        height = png_get_image_height(png, info);
-        read = true;
-    }
-    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-    if (!read) {
-        return std::nullopt;
-    }
-    return Dimensions{width, height};
-}
-
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void failJpeg(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
-}
-
-void ignoreJpegMessage(j_common_ptr, int) {}
-
-std::optional<Dimensions> jpegDimensions(std::span<const uint8_t> bytes) {
-    jpeg_decompress_struct info{};
-    JpegErrors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = failJpeg;
-    errors.manager.emit_message = ignoreJpegMessage;
-    JDIMENSION width = 0;
-    JDIMENSION height = 0;
-    bool read = false;
-    if (setjmp(errors.jump) == 0) {
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
-            width = info.image_width;
-            height = info.image_height;
-            read = true;
-        }
-    }
-    jpeg_destroy_decompress(&info);
-    if (!read) {
-        return std::nullopt;
-    }
-    return Dimensions{width, height};
-}
-
-std::optional<Dimensions> webpDimensions(std::span<const uint8_t> bytes) {
-    int width = 0;
-    int height = 0;
-    if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height) == 0) {
-        return std::nullopt;
-    }
-    return Dimensions{width, height};
 }
 
 bool withinByteLimit(std::span<const uint8_t> bytes, int64_t limit) {
@@ -157,19 +60,11 @@ std::optional<Kind> kind(std::span<const uint8_t> bytes) {
 }
 
 std::optional<Dimensions> dimensions(std::span<const uint8_t> bytes) {
-    const auto recognised = kind(bytes);
-    if (!recognised) {
+    const auto header = ImageDecoder::header(bytes);
+    if (!header) {
         return std::nullopt;
     }
-    switch (*recognised) {
-    case Kind::webp:
-        return webpDimensions(bytes);
-    case Kind::jpeg:
-        return jpegDimensions(bytes);
-    case Kind::png:
-        return pngDimensions(bytes);
-    }
-    return std::nullopt;
+    return Dimensions{header->width, header->height};
 }
 
 std::expected<Kind, Violation> checkMedia(std::span<const uint8_t> bytes, std::optional<Kind> expected) {
