@@ -1,9 +1,12 @@
 #include "OrviCore/Render/MediaNormalizer.h"
 
+#include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/ImageDecoder.h"
+#include "OrviCore/Render/ImagePlacement.h"
 #include "OrviCore/Render/JPEGEncoder.h"
 #include "OrviCore/Render/MediaPixels.h"
 #include "OrviCore/Render/PNGEncoder.h"
+#include "OrviCore/Render/PictureBox.h"
 #include "OrviCore/Render/WebPEncoder.h"
 
 #include <cairo.h>
@@ -21,6 +24,9 @@ struct Area {
     double width;
     double height;
 };
+
+// The lossy quality of a framed background.
+constexpr int framedWebPQuality = 90;
 
 // The EXIF orientation that turns a picture clockwise by 0 to 3 quarters.
 constexpr int orientationOfTurns[4] = {1, 6, 3, 8};
@@ -123,6 +129,38 @@ std::optional<Image> backgroundJPEG(const std::optional<PixelSurface>& picture) 
     return Image{std::move(*jpeg), picture->width(), picture->height()};
 }
 
+// The centre of the picture cut to the aspect of the frame's picture box, drawn into that box with
+// the frame, on a transparent ground of the picture's size.
+std::optional<PixelSurface> framedPicture(const PixelSurface& picture, const ImageFrame& frame) {
+    const float width = static_cast<float>(picture.width());
+    const float height = static_cast<float>(picture.height());
+    const PictureBox box = pictureWithin(frame, width, height);
+    const float aspect = box.width() / box.height();
+    if (!std::isfinite(aspect) || aspect <= 0) {
+        return std::nullopt;
+    }
+    const float cutWidth = std::min(aspect * height, width);
+    const float cutHeight = cutWidth / aspect;
+    const float x = (width - cutWidth) / 2;
+    const float y = (height - cutHeight) / 2;
+    const auto round = [](float v) { return std::floor(v + 0.5f); };
+    const Area cut{round(x), round(y), round(x + cutWidth) - round(x), round(y + cutHeight) - round(y)};
+    if (cut.width < 1 || cut.height < 1) {
+        return std::nullopt;
+    }
+    const std::optional<PixelSurface> cutOut =
+        drawShown(picture, picture.width(), picture.height(), 1, cut,
+                  {static_cast<int64_t>(cut.width), static_cast<int64_t>(cut.height)}, PixelFormat::argb32,
+                  CAIRO_FILTER_NEAREST);
+    std::optional<PixelSurface> framed = PixelSurface::make(picture.width(), picture.height());
+    if (!cutOut || !framed) {
+        return std::nullopt;
+    }
+    DrawingContext context(*framed);
+    ImagePlacement::paintFramed(context, *cutOut, {box.left, box.top, box.width(), box.height()}, frame);
+    return framed;
+}
+
 } // namespace
 
 MediaPolicy::Dimensions targetSize(int64_t width, int64_t height, int64_t longEdge) {
@@ -186,9 +224,21 @@ std::optional<Image> cropBackground(std::span<const uint8_t> bytes, const PhotoC
                     static_cast<double>(cut->height)};
     // Capped like every other background, so a full camera photo neither exhausts memory nor
     // exceeds the upload limits.
-    return backgroundJPEG(decodeArea(bytes, *header, orientationOfTurns[crop.quarterTurns], area,
-                                     targetSize(cut->width, cut->height, MediaPolicy::backgroundLongEdge),
-                                     PixelFormat::rgb24));
+    const std::optional<PixelSurface> picture =
+        decodeArea(bytes, *header, orientationOfTurns[crop.quarterTurns], area,
+                   targetSize(cut->width, cut->height, MediaPolicy::backgroundLongEdge), PixelFormat::argb32);
+    if (!picture || !crop.frame || !crop.frame->isVisible()) {
+        return backgroundJPEG(picture);
+    }
+    const std::optional<PixelSurface> framed = framedPicture(*picture, *crop.frame);
+    if (!framed) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<uint8_t>> webp = WebPEncoder::encode(*framed, framedWebPQuality);
+    if (!webp) {
+        return std::nullopt;
+    }
+    return Image{std::move(*webp), framed->width(), framed->height()};
 }
 
 const std::vector<int64_t>& stickerLongEdges() {

@@ -222,3 +222,86 @@ TEST(MediaNormalizerTest, StickerShrinksUntilItsPNGFitsTheLimit) {
     EXPECT_EQ(decoded.width, shrunk->width);
     EXPECT_EQ(decoded.height, shrunk->height);
 }
+
+namespace {
+
+PhotoCrop wholeCrop(int64_t quarterTurns, CanvasAspectRatio aspect, std::optional<ImageFrame> frame = {}) {
+    return *PhotoCrop::make(0, 0, 1, 1, aspect, quarterTurns, std::move(frame));
+}
+
+} // namespace
+
+TEST(MediaNormalizerTest, CropTurnsAndCutsThePhotoIntoAJPEG) {
+    // Stored sideways: a quarter turn clockwise shows the quadrants upright.
+    const std::vector<uint8_t> png = pngBytes(400, 300, storedQuadrants(6, 400, 300));
+    const std::optional<MediaNormalizer::Image> turned =
+        MediaNormalizer::cropBackground(png, wholeCrop(1, {3, 4}));
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(MediaPolicy::kind(turned->data), MediaPolicy::Kind::jpeg);
+    EXPECT_EQ(turned->width, 300);
+    EXPECT_EQ(turned->height, 400);
+    const Decoded decoded = decodeJPEG(turned->data);
+    ASSERT_EQ(decoded.width, 300);
+    expectQuadrants([&](int x, int y) { return decoded.argb(x, y); }, 300, 400, 12);
+
+    // The right half of the shown picture: its green top and white bottom.
+    const PhotoCrop right = *PhotoCrop::make(0.5f, 0, 1, 1, {3, 8}, 1, std::nullopt);
+    const std::optional<MediaNormalizer::Image> half = MediaNormalizer::cropBackground(png, right);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->width, 150);
+    EXPECT_EQ(half->height, 400);
+    const Decoded halfDecoded = decodeJPEG(half->data);
+    EXPECT_TRUE(near(halfDecoded.argb(75, 100), 0xFF00FF00u, 12));
+    EXPECT_TRUE(near(halfDecoded.argb(75, 300), 0xFFFFFFFFu, 12));
+
+    // A frame that shows nothing still gives a JPEG.
+    const ImageFrame invisible(std::nullopt, 0.1f, 0, RevisionWire::FrameStyle::plain);
+    const std::optional<MediaNormalizer::Image> plain =
+        MediaNormalizer::cropBackground(png, wholeCrop(1, {3, 4}, invisible));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(MediaPolicy::kind(plain->data), MediaPolicy::Kind::jpeg);
+}
+
+TEST(MediaNormalizerTest, CropIgnoresTheStoredOrientationAndIsCappedLikeEveryBackground) {
+    const std::vector<uint8_t> photo = jpegBytes(
+        4032, 3024, [](int x, int y) { return quadrants(x, y, 4032, 3024); }, 6, 80);
+    const std::optional<MediaNormalizer::Image> cropped =
+        MediaNormalizer::cropBackground(photo, wholeCrop(0, {4, 3}));
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->width, 2048);
+    EXPECT_EQ(cropped->height, 1536);
+    const Decoded decoded = decodeJPEG(cropped->data);
+    ASSERT_EQ(decoded.width, 2048);
+    ASSERT_EQ(decoded.height, 1536);
+    expectQuadrants([&](int x, int y) { return decoded.argb(x, y); }, 2048, 1536, 12);
+
+    const Colours white = [](int, int) { return 0xFFFFFFFFu; };
+    EXPECT_FALSE(MediaNormalizer::cropBackground(pngBytes(65537, 1, white), wholeCrop(0, {3, 4})));
+    EXPECT_FALSE(MediaNormalizer::cropBackground({}, wholeCrop(0, {3, 4})));
+}
+
+TEST(MediaNormalizerTest, FramedCropIsAWebPKeepingTheTransparencyOutsideTheFrame) {
+    const Colours blue = [](int, int) { return 0xFF2040C0u; };
+    const std::vector<uint8_t> png = pngBytes(300, 400, blue);
+
+    const ImageFrame rounded(std::nullopt, 0, 0.5f, RevisionWire::FrameStyle::plain);
+    const std::optional<MediaNormalizer::Image> corners =
+        MediaNormalizer::cropBackground(png, wholeCrop(0, {3, 4}, rounded));
+    ASSERT_TRUE(corners);
+    EXPECT_EQ(MediaPolicy::kind(corners->data), MediaPolicy::Kind::webp);
+    const Decoded decoded = decodeWebP(corners->data);
+    ASSERT_EQ(decoded.width, 300);
+    ASSERT_EQ(decoded.height, 400);
+    EXPECT_EQ(corners->width, 300);
+    EXPECT_EQ(decoded.argb(1, 1) >> 24, 0u);
+    EXPECT_TRUE(near(decoded.argb(150, 200), 0xFF2040C0u, 10));
+
+    const ImageFrame bordered(0xFFFFEE00u, 0.1f, 0, RevisionWire::FrameStyle::plain);
+    const std::optional<MediaNormalizer::Image> border =
+        MediaNormalizer::cropBackground(png, wholeCrop(0, {3, 4}, bordered));
+    ASSERT_TRUE(border);
+    const Decoded withBorder = decodeWebP(border->data);
+    ASSERT_EQ(withBorder.width, 300);
+    EXPECT_TRUE(near(withBorder.argb(150, 5), 0xFFFFEE00u, 12));
+    EXPECT_TRUE(near(withBorder.argb(150, 200), 0xFF2040C0u, 10));
+}

@@ -1,11 +1,8 @@
 #include "OrviCore/Render/MediaPolicy.h"
 
-#include <gtest/gtest.h>
+#include "tests/OrviCore/Render/ImageTesting.h"
 
-#include <cstdio>
-#include <jpeglib.h>
-#include <png.h>
-#include <webp/encode.h>
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 using namespace orvi;
@@ -48,53 +45,20 @@ Bytes jpegHeader(uint32_t width, uint32_t height, size_t size = 64) {
 }
 
 // A real picture from each library's encoder.
+uint32_t grey(int, int) {
+    return 0x80808080u;
+}
+
 Bytes realPng(int width, int height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    const Bytes pixels(static_cast<size_t>(width * height * 4), 0x80);
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    Bytes bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    return bytes;
+    return orvi::testing::pngBytes(width, height, grey);
 }
 
 Bytes realJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    Bytes row(static_cast<size_t>(width * 3), 0x40);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes bytes(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
+    return orvi::testing::jpegBytes(width, height, grey);
 }
 
 Bytes realWebP(int width, int height) {
-    const Bytes pixels(static_cast<size_t>(width * height * 4), 0x80);
-    uint8_t* out = nullptr;
-    const size_t size = WebPEncodeLosslessRGBA(pixels.data(), width, height, width * 4, &out);
-    Bytes bytes(out, out + size);
-    WebPFree(out);
-    return bytes;
+    return orvi::testing::webpBytes(width, height, grey, true);
 }
 
 Bytes text(std::string_view ascii) {
