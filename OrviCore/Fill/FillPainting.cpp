@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/ResolvedStyles.h"
 #include "OrviCore/Fill/FillLayerCache.h"
 #include "OrviCore/Render/Brushes.h"
+#include "OrviCore/Render/ImagePlacement.h"
 #include "OrviCore/Render/MediaPixels.h"
 #include "OrviCore/Render/PNGEncoder.h"
 #include "OrviCore/Render/ShapePainter.h"
@@ -42,9 +43,19 @@ template <class Paint> void erasing(DrawingContext& context, Paint&& paint) {
     context.restore();
 }
 
+// The sticker's picture, when there is one to draw.
+const PixelSurface* pictureOf(const Sticker& sticker, const Pictures& pictures) {
+    if (!sticker.hasImage()) {
+        return nullptr;
+    }
+    const auto found = pictures.find(sticker.imageID);
+    return found == pictures.end() ? nullptr : found->second.get();
+}
+
 // A prior mark drawn again over an under-the-lines fill: lines and outlines show in their own
 // colours; whatever covered the canvas above the lines erases the fill.
-void redrawOverFill(DrawingContext& context, const Mark& mark, double width, double height) {
+void redrawOverFill(DrawingContext& context, const Mark& mark, const Pictures& pictures, double width,
+                    double height) {
     if (const Fill* fill = mark.fill()) {
         if (!fill->paintsOver()) {
             return;
@@ -58,6 +69,9 @@ void redrawOverFill(DrawingContext& context, const Mark& mark, double width, dou
     } else if (const Sticker* sticker = mark.image()) {
         if (sticker->shape) {
             ShapePainter::paint(context, *sticker, width, height);
+        } else if (const PixelSurface* picture = pictureOf(*sticker, pictures)) {
+            erasing(context,
+                    [&] { ImagePlacement::paint(context, *picture, *sticker, width, height, true); });
         }
     } else if (const Stroke* stroke = mark.ink()) {
         const BrushSpec spec = Brushes::brush(*stroke);
@@ -78,7 +92,7 @@ void redrawOverFill(DrawingContext& context, const Mark& mark, double width, dou
 }
 
 void paintUnderLines(DrawingContext& context, const Fill& fill, std::span<const Mark> priorMarks,
-                     double width, double height) {
+                     const Pictures& pictures, double width, double height) {
     const Rect canvas{0, 0, width, height};
     context.save();
     context.setAlpha((fill.colorARGB >> 24) / 255.0);
@@ -96,7 +110,7 @@ void paintUnderLines(DrawingContext& context, const Fill& fill, std::span<const 
     context.setBlendMode(BlendMode::sourceAtop);
     context.beginLayer(canvas);
     for (const Mark& mark : priorMarks) {
-        redrawOverFill(context, mark, width, height);
+        redrawOverFill(context, mark, pictures, width, height);
     }
     context.endLayer();
     context.restore();
@@ -107,12 +121,12 @@ void paintUnderLines(DrawingContext& context, const Fill& fill, std::span<const 
 } // namespace
 
 void paint(DrawingContext& context, const Fill& fill, std::span<const Mark> priorMarks, double width,
-           double height, const Pictures&) {
+           double height, const Pictures& pictures) {
     if (!(width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height))) {
         return;
     }
     if (!fill.paintsOver()) {
-        paintUnderLines(context, fill, priorMarks, width, height);
+        paintUnderLines(context, fill, priorMarks, pictures, width, height);
         return;
     }
     const std::shared_ptr<const Layers> layers = LayerCache::shared().layers(fill);
@@ -132,6 +146,8 @@ void paintMark(DrawingContext& context, const Mark& mark, std::span<const Mark> 
     } else if (const Sticker* sticker = mark.image()) {
         if (sticker->shape) {
             ShapePainter::paint(context, *sticker, width, height);
+        } else if (const PixelSurface* picture = pictureOf(*sticker, pictures)) {
+            ImagePlacement::paint(context, *picture, *sticker, width, height, true);
         }
     } else if (const Fill* fill = mark.fill()) {
         paint(context, *fill, priorMarks, width, height, pictures);

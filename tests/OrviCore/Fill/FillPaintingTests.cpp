@@ -84,6 +84,43 @@ TEST(FillPainting, UnderTheLinesKeepsWhatLaterCoveringMarksCovered) {
     EXPECT_EQ(outlined.pixel(50, 50), green);
 }
 
+TEST(FillPainting, UnderTheLinesAPictureAfterTheLineKeepsCoveringIt) {
+    // An opaque picture over the middle of the canvas (pixels 35...65), placed after the line.
+    PixelSurface picture = *PixelSurface::make(10, 10);
+    {
+        DrawingContext context(picture);
+        context.setFillColour(RGBA::fromARGB(0xFF3060FF));
+        context.fillRect({0, 0, 10, 10});
+    }
+    Sticker sticker;
+    sticker.imageID = "photo";
+    sticker.center = {0.5f, 0.5f};
+    sticker.width = 0.3f;
+    const Pictures pictures{{"photo", std::make_shared<const PixelSurface>(std::move(picture))}};
+    const Fill fill = squareFill(100, 20, 80, green);
+    const std::vector<Mark> prior{middleLine(), Mark::image(sticker)};
+
+    PixelSurface alone = *PixelSurface::make(100, 100);
+    {
+        DrawingContext context(alone);
+        FillRaster::paint(context, fill, prior, 100, 100, pictures);
+    }
+    EXPECT_EQ(alone.pixel(50, 50), green);
+    EXPECT_EQ(alone.pixel(25, 50), black);
+
+    // Without its picture the sticker covers nothing.
+    EXPECT_EQ(paintedFill(fill, prior).pixel(50, 50), black);
+
+    // The note painter draws the picture itself, framed as it is placed.
+    PixelSurface note = *PixelSurface::make(100, 100);
+    {
+        DrawingContext context(note);
+        FillRaster::paintMarks(context, prior, pictures, 100, 100);
+    }
+    EXPECT_EQ(note.pixel(50, 50), 0xFF3060FFu);
+    EXPECT_EQ(note.pixel(25, 50), black);
+}
+
 TEST(FillPainting, FillAlphaAppliesOnceOverTheRegionAndItsLines) {
     const PixelSurface half = paintedFill(squareFill(100, 20, 80, 0x8000A000), {middleLine()});
     EXPECT_TRUE(near(half.pixel(50, 30), 0x80005000, 1)) << std::hex << half.pixel(50, 30);
