@@ -4,6 +4,7 @@
 #include "OrviCore/Render/BrushColour.h"
 #include "OrviCore/Render/Brushes.h"
 #include "OrviCore/Render/PaperGrain.h"
+#include "OrviCore/Render/StampRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ double renderedDiameter(const BrushSpec& spec, const Stroke& stroke, double widt
     return width * static_cast<double>(stroke.width) * static_cast<double>(spec.widthFactor);
 }
 
-// The soft tip of one hardness, halved again and again down to one pixel.
+// The soft tip of one hardness, halved again and again down to 2 × 2 pixels.
 using TipLevels = std::vector<PixelSurface>;
 
 std::optional<PixelSurface> halved(const PixelSurface& mask) {
@@ -99,7 +100,7 @@ std::shared_ptr<const TipLevels> softTip(float hardness) {
     }
     auto levels = std::make_shared<TipLevels>();
     levels->push_back(std::move(*mask));
-    while (levels->back().width() > 1) {
+    while (levels->back().width() > 2) {
         std::optional<PixelSurface> half = halved(levels->back());
         if (!half) {
             return nullptr;
@@ -110,21 +111,62 @@ std::shared_ptr<const TipLevels> softTip(float hardness) {
     return levels;
 }
 
-// A round disc, or the soft tip stretched over it. The tip is taken from the smallest level at
-// least as large as the disc on the device and sampled bilinearly: every source pixel still counts,
-// without the cost of Cairo's shrinking filter.
-void disc(DrawingContext& context, const TipLevels* tip, const Rect& square) {
-    if (!tip) {
-        context.fillEllipse(square);
-        return;
-    }
-    const double pixels = square.width * context.deviceScale();
+// The smallest level at least `pixels` across: sampled bilinearly it still counts every source
+// pixel, without the cost of Cairo's shrinking filter.
+const PixelSurface& level(const TipLevels& tip, double pixels) {
     size_t level = 0;
-    while (level + 1 < tip->size() && (*tip)[level + 1].width() >= pixels) {
+    while (level + 1 < tip.size() && tip[level + 1].width() >= pixels) {
         ++level;
     }
-    context.setInterpolation(Interpolation::low);
-    context.fillThroughMask((*tip)[level], square);
+    return tip[level];
+}
+
+// Draws stamp shapes: straight into the pixels when given a raster, else with Cairo.
+class StampPen {
+  public:
+    StampPen(DrawingContext& context, std::optional<StampRaster> raster)
+        : context_(context), raster_(std::move(raster)), deviceScale_(context.deviceScale()) {}
+
+    // A square, a disc, or the soft tip stretched over the square, of half-side `radius` centred on
+    // (cx, cy), turned by `radians` and then squashed to `roundness` of its height.
+    void draw(double cx, double cy, double radius, double radians, double roundness, bool square,
+              const TipLevels* tip, float hardness, const RGBA& colour) {
+        if (raster_) {
+            // The raster draws the soft tip's gradient itself.
+            const double cosine = std::cos(radians);
+            const double sine = std::sin(radians);
+            raster_->press({cosine * radius, sine * radius, -sine * roundness * radius,
+                            cosine * roundness * radius, cx, cy},
+                           square ? StampRaster::Shape::square : StampRaster::Shape::disc, tip ? hardness : 1,
+                           colour);
+            return;
+        }
+        const PixelSurface* mask = tip ? &level(*tip, 2 * radius * deviceScale_) : nullptr;
+        context_.save();
+        context_.translate(cx, cy);
+        context_.rotate(radians);
+        context_.scale(1, roundness);
+        context_.setFillColour(colour);
+        const Rect bounds{-radius, -radius, 2 * radius, 2 * radius};
+        if (mask) {
+            context_.setInterpolation(Interpolation::low);
+            context_.fillThroughMask(*mask, bounds);
+        } else if (square) {
+            context_.fillRect(bounds);
+        } else {
+            context_.fillEllipse(bounds);
+        }
+        context_.restore();
+    }
+
+  private:
+    DrawingContext& context_;
+    std::optional<StampRaster> raster_;
+    double deviceScale_;
+};
+
+double stampRadius(const Stamp& stamp, double width, double sizeFactor) {
+    return std::max(width * sizeFactor * stamp.size * 0.5, 0.5);
 }
 
 void glint(DrawingContext& context, double cx, double cy, double radius, double alpha) {
@@ -136,6 +178,53 @@ void glint(DrawingContext& context, double cx, double cy, double radius, double 
     context.addPolyline(star, true);
     context.setFillColour({1, 1, 1, alpha});
     context.fillPath(FillRule::winding);
+}
+
+// How one stroke's stamps look, from the arguments of `press`.
+struct StampLook {
+    const ProceduralStamp& tip;
+    uint32_t colourARGB;
+    std::optional<float> hueCycle;
+    const std::optional<SparkleSpec>& sparkle;
+    bool tinted;
+    std::span<const uint32_t> glitterColors;
+
+    double sizeFactor() const { return sparkle ? sparkle->flakeSize : 1.0; }
+    bool glints() const { return sparkle && sparkle->glint > 0 && tinted; }
+};
+
+// The stamps of `indices` with `pen`; glints go straight into `context`, which draws where the pen does.
+void pressWith(StampPen& pen, DrawingContext& context, const StampLook& look, std::span<const Stamp> stamps,
+               StrokeRenderer::StampRange indices, double width, double height) {
+    const ProceduralStamp& tip = look.tip;
+    const std::shared_ptr<const TipLevels> mask = tip.hardness < 1 ? softTip(tip.hardness) : nullptr;
+    const bool rotates = tip.tip == StampTip::square || tip.roundness < 1;
+    for (size_t i = indices.first; i < indices.last; ++i) {
+        const Stamp& stamp = stamps[i];
+        const int alphaByte = std::min(static_cast<int>(std::floor(stamp.alpha * 255.0 + 0.5)), 255);
+        if (alphaByte <= 0) {
+            continue;
+        }
+        const double alpha = alphaByte / 255.0;
+        const double radius = stampRadius(stamp, width, look.sizeFactor());
+        uint32_t colour = look.colourARGB;
+        if (look.hueCycle) {
+            colour = BrushColour::rainbow(look.colourARGB, stamp.distance, *look.hueCycle);
+        } else if (look.sparkle && look.tinted) {
+            const uint32_t base = look.glitterColors.empty()
+                                      ? look.colourARGB
+                                      : look.glitterColors[i % look.glitterColors.size()];
+            colour = look.sparkle->flakeARGB(base, static_cast<int64_t>(i));
+        }
+        const double cx = width * stamp.x;
+        const double cy = height * stamp.y;
+        pen.draw(cx, cy, radius, rotates ? stamp.angleDegrees * std::numbers::pi / 180 : 0,
+                 rotates ? tip.roundness : 1, tip.tip == StampTip::square, mask.get(), tip.hardness,
+                 withAlpha(colour, alpha));
+        if (look.glints() && look.sparkle->glints(static_cast<int64_t>(i))) {
+            glint(context, cx, cy, radius, alpha);
+        }
+    }
 }
 
 } // namespace
@@ -194,8 +283,13 @@ void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& s
     context.save();
     context.setAlpha(layerAlpha(spec, stroke, colourARGB) / 255.0);
     context.beginLayer(Rect{minX - 1, minY - 1, maxX - minX + 2, maxY - minY + 2});
-    press(context, *spec.stamp, stamps, colourARGB.value_or(stroke.colorARGB), width, height, std::nullopt,
-          colourARGB ? std::nullopt : spec.hueCycle, spec.sparkle, !colourARGB, stroke.glitterColors);
+    // The layer is new and clipped when it ends: the stamps can go straight into its pixels.
+    StampPen pen(context, StampRaster::of(context));
+    const std::optional<float> hueCycle = colourARGB ? std::nullopt : spec.hueCycle;
+    pressWith(pen, context,
+              {*spec.stamp, colourARGB.value_or(stroke.colorARGB), hueCycle, spec.sparkle, !colourARGB,
+               stroke.glitterColors},
+              stamps, {0, stamps.size()}, width, height);
     finish(context, spec, stroke, width, height, stamps, colourARGB);
     context.endLayer();
     context.restore();
@@ -206,46 +300,37 @@ void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const 
            std::optional<float> hueCycle, const std::optional<SparkleSpec>& sparkle, bool tinted,
            std::span<const uint32_t> glitterColors) {
     const StampRange indices = range.value_or(StampRange{0, stamps.size()});
-    const std::shared_ptr<const TipLevels> mask = tip.hardness < 1 ? softTip(tip.hardness) : nullptr;
-    const bool rotates = tip.tip == StampTip::square || tip.roundness < 1;
-    const double sizeFactor = sparkle ? sparkle->flakeSize : 1.0;
-    const bool glints = sparkle && sparkle->glint > 0 && tinted;
-    for (size_t i = indices.first; i < indices.last; ++i) {
-        const Stamp& stamp = stamps[i];
-        const int alphaByte = std::min(static_cast<int>(std::floor(stamp.alpha * 255.0 + 0.5)), 255);
-        if (alphaByte <= 0) {
-            continue;
+    std::optional<StampRaster> raster;
+    if (context.alpha() == 1 && context.blendMode() == BlendMode::normal) {
+        raster = StampRaster::of(context);
+    }
+    const StampLook look{tip, colourARGB, hueCycle, sparkle, tinted, glitterColors};
+    if (raster) {
+        // Stamps gathered over transparent pixels and then laid down together land as they would one
+        // by one ("over" is associative), and the composite honours the clip.
+        // A turned square reaches √2 of its half-side; a glint further.
+        const double reach = look.glints() ? SparkleSpec::glintReach : std::numbers::sqrt2;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (size_t i = indices.first; i < indices.last; ++i) {
+            const double half = stampRadius(stamps[i], width, look.sizeFactor()) * reach + 1;
+            minX = std::min(minX, width * stamps[i].x - half);
+            maxX = std::max(maxX, width * stamps[i].x + half);
+            minY = std::min(minY, height * stamps[i].y - half);
+            maxY = std::max(maxY, height * stamps[i].y + half);
         }
-        const double alpha = alphaByte / 255.0;
-        const double radius = std::max(width * sizeFactor * stamp.size * 0.5, 0.5);
-        uint32_t colour = colourARGB;
-        if (hueCycle) {
-            colour = BrushColour::rainbow(colourARGB, stamp.distance, *hueCycle);
-        } else if (sparkle && tinted) {
-            const uint32_t base =
-                glitterColors.empty() ? colourARGB : glitterColors[i % glitterColors.size()];
-            colour = sparkle->flakeARGB(base, static_cast<int64_t>(i));
+        if (!(minX < maxX && minY < maxY)) {
+            return;
         }
-        const double cx = width * stamp.x;
-        const double cy = height * stamp.y;
-        context.save();
-        context.translate(cx, cy);
-        if (rotates) {
-            context.rotate(stamp.angleDegrees * std::numbers::pi / 180);
-            context.scale(1, tip.roundness);
-        }
-        context.setFillColour(withAlpha(colour, alpha));
-        const Rect square{-radius, -radius, 2 * radius, 2 * radius};
-        if (tip.tip == StampTip::square && !mask) {
-            context.fillRect(square);
-        } else {
-            disc(context, mask.get(), square);
-        }
-        context.restore();
-        if (glints && sparkle->glints(static_cast<int64_t>(i))) {
-            glint(context, cx, cy, radius, alpha);
+        if (std::optional<StampRaster::Scratch> scratch =
+                raster->scratchUnder({minX, minY, maxX - minX, maxY - minY})) {
+            StampPen pen(*scratch->context, StampRaster::of(*scratch->context));
+            pressWith(pen, *scratch->context, look, stamps, indices, width, height);
+            raster->composite(*scratch);
+            return;
         }
     }
+    StampPen pen(context, std::nullopt);
+    pressWith(pen, context, look, stamps, indices, width, height);
 }
 
 void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke, double width, double height,
@@ -257,11 +342,11 @@ void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke
         context.setAlpha(1 - spec.wetEdge->interior);
         context.setBlendMode(BlendMode::destinationOut);
         context.beginLayer();
-        context.setFillColour({0, 0, 0, 1});
+        StampPen pen(context, StampRaster::of(context));
         for (const Stamp& stamp : stamps) {
             const double radius = std::max(width * stamp.size * spec.wetEdge->inset * 0.5, 0.5);
-            disc(context, mask.get(),
-                 {width * stamp.x - radius, height * stamp.y - radius, 2 * radius, 2 * radius});
+            pen.draw(width * stamp.x, height * stamp.y, radius, 0, 1, false, mask.get(), spec.stamp->hardness,
+                     {0, 0, 0, 1});
         }
         context.endLayer();
         context.restore();

@@ -1,0 +1,331 @@
+#include "OrviCore/Render/StampRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace orvi {
+
+namespace {
+
+// `outer` after `inner`.
+Affine after(const Affine& outer, const Affine& inner) {
+    return {outer.xx * inner.xx + outer.xy * inner.yx,
+            outer.yx * inner.xx + outer.yy * inner.yx,
+            outer.xx * inner.xy + outer.xy * inner.yy,
+            outer.yx * inner.xy + outer.yy * inner.yy,
+            outer.xx * inner.x0 + outer.xy * inner.y0 + outer.x0,
+            outer.yx * inner.x0 + outer.yy * inner.y0 + outer.y0};
+}
+
+std::optional<Affine> inverse(const Affine& m) {
+    const double determinant = m.xx * m.yy - m.xy * m.yx;
+    if (!(std::abs(determinant) > 1e-12) || !std::isfinite(determinant)) {
+        return std::nullopt;
+    }
+    const double xx = m.yy / determinant;
+    const double xy = -m.xy / determinant;
+    const double yx = -m.yx / determinant;
+    const double yy = m.xx / determinant;
+    return Affine{xx, yx, xy, yy, -(xx * m.x0 + xy * m.y0), -(yx * m.x0 + yy * m.y0)};
+}
+
+// The map's larger stretch.
+double largestStretch(const Affine& m) {
+    const double squares = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
+    const double determinant = m.xx * m.yy - m.xy * m.yx;
+    return std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * determinant * determinant, 0.0))) /
+                     2);
+}
+
+// Cairo keeps a colour as 16-bit premultiplied channels and hands their high bytes to pixman.
+uint32_t premultiplied(const RGBA& colour) {
+    const double alpha = std::clamp(colour.alpha, 0.0, 1.0);
+    const auto byte = [](double value) {
+        return static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
+    };
+    return byte(alpha) << 24 | byte(colour.red * alpha) << 16 | byte(colour.green * alpha) << 8 |
+           byte(colour.blue * alpha);
+}
+
+// Pixman's rounded multiply of four bytes by one.
+uint32_t times(uint32_t pixel, uint32_t factor) {
+    uint32_t low = (pixel & 0x00FF00FFu) * factor + 0x00800080u;
+    low = ((low + ((low >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t high = ((pixel >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
+    high = ((high + ((high >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return low | high << 8;
+}
+
+// Pixman's saturating sum of four bytes.
+uint32_t plus(uint32_t a, uint32_t b) {
+    const auto half = [](uint32_t x, uint32_t y) {
+        uint32_t sum = x + y;
+        sum |= 0x01000100u - ((sum >> 8) & 0x00FF00FFu);
+        return sum & 0x00FF00FFu;
+    };
+    return half(a & 0x00FF00FFu, b & 0x00FF00FFu) | half((a >> 8) & 0x00FF00FFu, (b >> 8) & 0x00FF00FFu) << 8;
+}
+
+inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage) {
+    const uint32_t paint = coverage >= 255 ? source : times(source, coverage);
+    pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
+}
+
+uint32_t coverageByte(double coverage) {
+    return static_cast<uint32_t>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+}
+
+// Whole pixel columns [first, last).
+struct Span {
+    int first;
+    int last;
+    bool empty() const { return last <= first; }
+    Span meet(Span other) const { return {std::max(first, other.first), std::min(last, other.last)}; }
+    Span grown(int by) const { return empty() ? *this : Span{first - by, last + by}; }
+};
+
+// The columns whose x lies strictly between two bounds.
+Span between(double low, double high) {
+    constexpr double far = 1 << 30;
+    low = std::clamp(low, -far, far);
+    high = std::clamp(high, -far, far);
+    return {static_cast<int>(std::floor(low)) + 1, static_cast<int>(std::ceil(high))};
+}
+
+// A quantity that changes linearly along a row of pixels.
+struct Line {
+    double step;
+    double start;
+    double at(int x) const { return step * x + start; }
+    // Where |step·x + start| < limit.
+    Span within(double limit) const {
+        if (step == 0) {
+            return std::abs(start) < limit ? Span{INT32_MIN / 2, INT32_MAX / 2} : Span{0, 0};
+        }
+        const double a = (-limit - start) / step;
+        const double b = (limit - start) / step;
+        return between(std::min(a, b), std::max(a, b));
+    }
+};
+
+// Where u² + v² < limit².
+Span within(const Line& u, const Line& v, double limit) {
+    const double a = u.step * u.step + v.step * v.step;
+    const double b = 2 * (u.step * u.start + v.step * v.start);
+    const double c = u.start * u.start + v.start * v.start - limit * limit;
+    const double discriminant = b * b - 4 * a * c;
+    if (limit <= 0 || !(a > 0) || !(discriminant > 0)) {
+        return {0, 0};
+    }
+    const double root = std::sqrt(discriminant);
+    return between((-b - root) / (2 * a), (-b + root) / (2 * a));
+}
+
+// The sub-pixel offsets at which stamps too small for an edge ramp are sampled.
+constexpr std::array<double, 4> subsamples{0.125, 0.375, 0.625, 0.875};
+
+} // namespace
+
+std::optional<StampRaster> StampRaster::of(DrawingContext& context) {
+    cairo_t* cr = context.cairo();
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        return std::nullopt;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    return StampRaster(cr, target,
+                       {m.xx * scaleX, m.yx * scaleY, m.xy * scaleX, m.yy * scaleY, m.x0 * scaleX + offsetX,
+                        m.y0 * scaleY + offsetY});
+}
+
+std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds) const {
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const double x : {bounds.x, bounds.maxX()}) {
+        for (const double y : {bounds.y, bounds.maxY()}) {
+            const double px = toPixels_.xx * x + toPixels_.xy * y + toPixels_.x0;
+            const double py = toPixels_.yx * x + toPixels_.yy * y + toPixels_.y0;
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        }
+    }
+    const double width = cairo_image_surface_get_width(surface_);
+    const double height = cairo_image_surface_get_height(surface_);
+    if (!(minX < width && minY < height && maxX > 0 && maxY > 0)) {
+        return std::nullopt;
+    }
+    const int left = static_cast<int>(std::floor(std::max(minX, 0.0)));
+    const int top = static_cast<int>(std::floor(std::max(minY, 0.0)));
+    const int right = static_cast<int>(std::ceil(std::min(maxX, width)));
+    const int bottom = static_cast<int>(std::ceil(std::min(maxY, height)));
+    std::optional<PixelSurface> pixels = PixelSurface::make(right - left, bottom - top);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    auto context = std::make_unique<DrawingContext>(*pixels);
+    const cairo_matrix_t matrix{toPixels_.xx, toPixels_.yx,        toPixels_.xy,
+                                toPixels_.yy, toPixels_.x0 - left, toPixels_.y0 - top};
+    cairo_set_matrix(context->cairo(), &matrix);
+    return Scratch{std::move(*pixels), std::move(context), left, top};
+}
+
+void StampRaster::composite(const Scratch& scratch) const {
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(surface_, &scaleX, &scaleY);
+    cairo_surface_flush(scratch.pixels.cairo());
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_scale(cr_, 1 / scaleX, 1 / scaleY);
+    cairo_set_source_surface(cr_, scratch.pixels.cairo(), scratch.x - offsetX, scratch.y - offsetY);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void StampRaster::press(const Affine& toUser, Shape shape, double hardness, const RGBA& colour) {
+    const uint32_t source = premultiplied(colour);
+    if (source == 0) {
+        return;
+    }
+    const Affine toPixel = after(toPixels_, toUser);
+    const std::optional<Affine> fromPixel = inverse(toPixel);
+    if (!fromPixel) {
+        return;
+    }
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const double u : {-1.0, 1.0}) {
+        for (const double v : {-1.0, 1.0}) {
+            const double x = toPixel.xx * u + toPixel.xy * v + toPixel.x0;
+            const double y = toPixel.yx * u + toPixel.yy * v + toPixel.y0;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    const int width = cairo_image_surface_get_width(surface_);
+    const int height = cairo_image_surface_get_height(surface_);
+    if (!(maxX > 0 && maxY > 0 && minX < width && minY < height)) {
+        return;
+    }
+    // Every pixel whose centre lies within half a pixel of the square.
+    const int left = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    const int top = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    const int right = std::min(width, static_cast<int>(std::ceil(maxX)) + 1);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(maxY)) + 1);
+
+    const Affine& n = *fromPixel;
+    // How far one pixel reaches in the unit square at most: below 1.5 pixels across its narrow
+    // side a shape is sampled on a grid instead of given an edge ramp.
+    const double reach = largestStretch(n);
+    const bool soft = hardness < 1;
+    const bool small = !soft && reach > 1 / 1.5;
+    const double uReach = std::hypot(n.xx, n.xy);
+    const double vReach = std::hypot(n.yx, n.yy);
+    // The soft tip's alpha falls linearly from its hardness out to the rim; seen through a pixel the
+    // fall widens by the pixel's reach.
+    const double softMiddle = (1 + hardness) / 2;
+    const double softWidth = std::hypot(1 - hardness, reach);
+    // Pixels beyond these never get paint; those within the inner ones are fully covered.
+    const double outer = soft ? softMiddle + softWidth / 2 : small ? 1 + reach : 1 + reach / 2;
+    const double inner = soft ? softMiddle - softWidth / 2 : small ? 0 : 1 - reach / 2;
+    const double uOuter = small ? 1 + reach : 1 + uReach / 2;
+    const double vOuter = small ? 1 + reach : 1 + vReach / 2;
+    const double uInner = small ? 0 : 1 - uReach / 2;
+    const double vInner = small ? 0 : 1 - vReach / 2;
+
+    const auto softRamp = [&](double u, double v) {
+        return std::clamp(0.5 - (std::sqrt(u * u + v * v) - softMiddle) / softWidth, 0.0, 1.0);
+    };
+    const auto inside = [&](double u, double v) {
+        return shape == Shape::square ? std::abs(u) <= 1 && std::abs(v) <= 1 : u * u + v * v <= 1;
+    };
+    // A grid of samples over the pixel centred on (x, y).
+    const auto sampled = [&](double x, double y) {
+        int hits = 0;
+        for (const double sy : subsamples) {
+            for (const double sx : subsamples) {
+                const double px = x - 0.5 + sx;
+                const double py = y - 0.5 + sy;
+                hits += inside(n.xx * px + n.xy * py + n.x0, n.yx * px + n.yy * py + n.y0);
+            }
+        }
+        return hits / 16.0;
+    };
+    const auto squareRamp = [&](double u, double v) {
+        const double across = std::clamp(0.5 - (std::abs(u) - 1) / uReach, 0.0, 1.0);
+        const double down = std::clamp(0.5 - (std::abs(v) - 1) / vReach, 0.0, 1.0);
+        return across * down;
+    };
+    // From the distance to the rim in the square and the rim's slope: the distance in pixels.
+    const auto discRamp = [&](double u, double v) {
+        const double radius = std::sqrt(u * u + v * v);
+        if (radius <= 0) {
+            return 1.0;
+        }
+        const double slopeX = (u * n.xx + v * n.yx) / radius;
+        const double slopeY = (u * n.xy + v * n.yy) / radius;
+        return std::clamp(0.5 - (radius - 1) / std::hypot(slopeX, slopeY), 0.0, 1.0);
+    };
+
+    cairo_surface_flush(surface_);
+    uint8_t* rows = cairo_image_surface_get_data(surface_);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
+    const bool opaque = source >> 24 == 255;
+    const bool square = shape == Shape::square && !soft;
+    // Each kind of coverage gets a loop of its own, so the per-pixel work has no branches on it.
+    const auto paintRows = [&](auto&& coverage) {
+        for (int y = top; y < bottom; ++y) {
+            // Along the row u and v change linearly from pixel centre to pixel centre.
+            const double py = y + 0.5;
+            const Line u{n.xx, n.xx * 0.5 + n.xy * py + n.x0};
+            const Line v{n.yx, n.yx * 0.5 + n.yy * py + n.y0};
+            Span reached = square ? u.within(uOuter).meet(v.within(vOuter)) : within(u, v, outer);
+            Span full = square ? u.within(uInner).meet(v.within(vInner)) : within(u, v, inner);
+            reached = reached.grown(1).meet({left, right});
+            full = full.meet(reached);
+            if (full.empty()) {
+                full = {reached.last, reached.last};
+            }
+            auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * stride);
+            const auto edge = [&](int from, int to) {
+                for (int x = from; x < to; ++x) {
+                    const uint32_t covered = coverageByte(coverage(x + 0.5, py, u.at(x), v.at(x)));
+                    if (covered > 0) {
+                        over(row[x], source, covered);
+                    }
+                }
+            };
+            edge(reached.first, full.first);
+            for (int x = full.first; x < full.last; ++x) {
+                if (opaque) {
+                    row[x] = source;
+                } else {
+                    over(row[x], source, 255);
+                }
+            }
+            edge(full.last, reached.last);
+        }
+    };
+    if (soft) {
+        paintRows([&](double, double, double u, double v) { return softRamp(u, v); });
+    } else if (small) {
+        paintRows([&](double x, double y, double, double) { return sampled(x, y); });
+    } else if (square) {
+        paintRows([&](double, double, double u, double v) { return squareRamp(u, v); });
+    } else {
+        paintRows([&](double, double, double u, double v) { return discRamp(u, v); });
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
+} // namespace orvi
