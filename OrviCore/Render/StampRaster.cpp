@@ -218,10 +218,13 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         return;
     }
     // Every pixel whose centre lies within half a pixel of the square.
-    const int left = std::max(0, static_cast<int>(std::floor(minX)) - 1);
-    const int top = std::max(0, static_cast<int>(std::floor(minY)) - 1);
-    const int right = std::min(width, static_cast<int>(std::ceil(maxX)) + 1);
-    const int bottom = std::min(height, static_cast<int>(std::ceil(maxY)) + 1);
+    const auto column = [](double x, int limit) {
+        return static_cast<int>(std::clamp(x, 0.0, double(limit)));
+    };
+    const int left = column(std::floor(minX) - 1, width);
+    const int top = column(std::floor(minY) - 1, height);
+    const int right = column(std::ceil(maxX) + 1, width);
+    const int bottom = column(std::ceil(maxY) + 1, height);
 
     const Affine& n = *fromPixel;
     // How far one pixel reaches in the unit square at most: below 1.5 pixels across its narrow
@@ -229,8 +232,8 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const double reach = largestStretch(n);
     const bool soft = hardness < 1;
     const bool small = !soft && reach > 1 / 1.5;
-    const double uReach = std::hypot(n.xx, n.xy);
-    const double vReach = std::hypot(n.yx, n.yy);
+    const double uReach = std::sqrt(n.xx * n.xx + n.xy * n.xy);
+    const double vReach = std::sqrt(n.yx * n.yx + n.yy * n.yy);
     // The soft tip's alpha falls linearly from its hardness out to the rim; seen through a pixel the
     // fall widens by the pixel's reach.
     const double softMiddle = (1 + hardness) / 2;
@@ -261,20 +264,27 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         }
         return hits / 16.0;
     };
+    const double uPixels = 1 / uReach;
+    const double vPixels = 1 / vReach;
     const auto squareRamp = [&](double u, double v) {
-        const double across = std::clamp(0.5 - (std::abs(u) - 1) / uReach, 0.0, 1.0);
-        const double down = std::clamp(0.5 - (std::abs(v) - 1) / vReach, 0.0, 1.0);
+        const double across = std::clamp(0.5 - (std::abs(u) - 1) * uPixels, 0.0, 1.0);
+        const double down = std::clamp(0.5 - (std::abs(v) - 1) * vPixels, 0.0, 1.0);
         return across * down;
     };
-    // From the distance to the rim in the square and the rim's slope: the distance in pixels.
+    // The distance to the rim in pixels: on a circle the distance in the square over the pixel's
+    // reach; on an ellipse that distance over the rim's slope there.
+    const double nearest = std::abs(n.xx * n.yy - n.xy * n.yx) / reach;
+    const bool circle = reach - nearest <= 1e-9 * reach;
+    const double reachPixels = 1 / reach;
     const auto discRamp = [&](double u, double v) {
         const double radius = std::sqrt(u * u + v * v);
-        if (radius <= 0) {
-            return 1.0;
+        if (circle) {
+            return std::clamp(0.5 - (radius - 1) * reachPixels, 0.0, 1.0);
         }
-        const double slopeX = (u * n.xx + v * n.yx) / radius;
-        const double slopeY = (u * n.xy + v * n.yy) / radius;
-        return std::clamp(0.5 - (radius - 1) / std::hypot(slopeX, slopeY), 0.0, 1.0);
+        const double slopeX = u * n.xx + v * n.yx;
+        const double slopeY = u * n.xy + v * n.yy;
+        const double slope = std::sqrt(slopeX * slopeX + slopeY * slopeY);
+        return slope > 0 ? std::clamp(0.5 - (radius - 1) * radius / slope, 0.0, 1.0) : 1.0;
     };
 
     cairo_surface_flush(surface_);

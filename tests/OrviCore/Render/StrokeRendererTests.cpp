@@ -401,3 +401,56 @@ TEST(StrokeRendererTest, GlitterFlakesTakeTheGlitterColoursInTurn) {
         EXPECT_TRUE(near(straight(tinted.pixel(cx, cy)) | 0xFF000000u, expected | 0xFF000000u, 40)) << i;
     }
 }
+
+// Pressed stamps go straight into pixels where they may; under a global alpha Cairo draws them one
+// by one instead. Both give the same shapes.
+TEST(StrokeRendererTest, StampsLookAlikeDrawnEitherWay) {
+    const float centre = 100.5f / 200;
+    const std::vector<Stamp> stamps{{centre, centre, 0.2f, 30, 1, 0},
+                                    {centre - 0.3f, centre + 0.2f, 0.15f, 70, 0.6f, 0}};
+    for (const ProceduralStamp& tip : {
+             ProceduralStamp{0.1f, 1, StampTip::round, 1, 1, 0, false, 0, 0, 0, 0},
+             ProceduralStamp{0.1f, 1, StampTip::square, 1, 1, 0, false, 0, 0, 0, 0},
+             ProceduralStamp{0.1f, 1, StampTip::round, 1, 0.3f, 0, false, 0, 0, 0, 0},
+             ProceduralStamp{0.1f, 1, StampTip::round, 0.4f, 0.7f, 0, false, 0, 0, 0, 0},
+         }) {
+        PixelSurface straightIn = canvas();
+        PixelSurface oneByOne = canvas();
+        {
+            DrawingContext context(straightIn);
+            StrokeRenderer::press(context, tip, stamps, 0xFF2050C0u, 200, 200, std::nullopt, std::nullopt,
+                                  std::nullopt, false, {});
+        }
+        {
+            DrawingContext context(oneByOne);
+            context.setAlpha(0.5);
+            StrokeRenderer::press(context, tip, stamps, 0xFF2050C0u, 200, 200, std::nullopt, std::nullopt,
+                                  std::nullopt, false, {});
+        }
+        int far = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const int full = static_cast<int>(alphaOf(straightIn.pixel(x, y)));
+                const int half = static_cast<int>(alphaOf(oneByOne.pixel(x, y)));
+                far += std::abs(full / 2 - half) > 12;
+            }
+        }
+        EXPECT_LE(far, 0) << static_cast<int>(tip.tip) << " " << tip.roundness << " " << tip.hardness;
+    }
+}
+
+TEST(StrokeRendererTest, PressedStampsKeepToTheClipAndTheTransform) {
+    const ProceduralStamp hard{0.1f, 1, StampTip::round, 1, 1, 0, false, 0, 0, 0, 0};
+    const Stamp stamp{0.25f, 0.25f, 0.2f, 0, 1, 0};
+    PixelSurface surface = canvas();
+    DrawingContext context(surface);
+    context.scale(2, 2); // the 100-pixel canvas fills the surface
+    context.addRect({0, 0, 25, 100});
+    context.clipToPath();
+    StrokeRenderer::press(context, hard, std::span(&stamp, 1), 0xFF000000u, 100, 100, std::nullopt,
+                          std::nullopt, std::nullopt, false, {});
+    EXPECT_EQ(surface.pixel(40, 50), 0xFF000000u);
+    EXPECT_EQ(surface.pixel(48, 50 + 18), 0xFF000000u); // 20 pixels of radius after scaling
+    EXPECT_EQ(surface.pixel(48, 50 + 22), 0u);
+    EXPECT_EQ(surface.pixel(52, 50), 0u); // beyond the clip
+}
