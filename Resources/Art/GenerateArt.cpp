@@ -1,5 +1,8 @@
-// Draws Orvi's mascot in its six poses (WebP) and the wordmark (PNG).
+// Draws Orvi's mascot in its six poses (WebP), the wordmark (PNG) and the white wordmark of the
+// GIF export's badge (PNG, shaped as NoteGif::wordmarkAspect).
 // Usage: orvi_art <output folder> [font file for the wordmark]
+#include "OrviCore/Render/NoteGif.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -8,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -144,9 +148,37 @@ const std::vector<std::pair<const char*, std::function<void(QPainter&)>>> poses 
      }},
 };
 
-bool save(const QImage& image, const QString& path, const char* format) {
+// "Orvi" in white, its glyphs' own outline scaled to fill the picture but for a thin margin, so
+// that it sits centred in the badge's pill on any frame.
+QImage gifWordmark(const QString& family) {
+    constexpr int height = 526;
+    const int width = static_cast<int>(std::lround(height * orvi::NoteGif::wordmarkAspect));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QFont font(family);
+    font.setPixelSize(400);
+    font.setWeight(QFont::ExtraBold);
+    QPainterPath word;
+    word.addText(0, 0, font, "Orvi");
+    word.setFillRule(Qt::WindingFill); // glyph contours overlap where strokes meet
+    const QRectF bounds = word.boundingRect();
+    const double margin = 0.06 * height;
+    const double scale =
+        std::min((width - 2 * margin) / bounds.width(), (height - 2 * margin) / bounds.height());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width / 2.0, height / 2.0);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    painter.fillPath(word, Qt::white);
+    painter.end();
+    return image;
+}
+
+// For PNG Qt reads the quality as the inverse of the compression: the default compresses well.
+bool save(const QImage& image, const QString& path, const char* format, int quality = 90) {
     QImageWriter writer(path, format);
-    writer.setQuality(90);
+    writer.setQuality(quality);
     if (!writer.write(image)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
         return false;
@@ -193,5 +225,6 @@ int main(int argc, char** argv) {
     painter.drawText(wordmark.rect(), Qt::AlignCenter, "orvi");
     painter.end();
     ok = save(wordmark, output.filePath("orvi-wordmark.png"), "png") && ok;
+    ok = save(gifWordmark(family), output.filePath("orvi-gif-wordmark.png"), "png", -1) && ok;
     return ok ? 0 : 1;
 }
