@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OrviCore/Render/PixelSurface.h"
+#include "tests/OrviCore/Render/RevisionTesting.h"
+
 #include <gif_lib.h>
 
 #include <cstdint>
@@ -16,6 +19,10 @@ struct DecodedGif {
         int delayHundredths = -1;
         std::vector<uint32_t> rgb; // 0xRRGGBB, the whole screen, rows top-down
         uint32_t at(int x, int y, int width) const { return rgb[static_cast<size_t>(y * width + x)]; }
+        // An opaque picture of the frame, for people to look at.
+        PixelSurface surface(int width, int height) const {
+            return pixelwise(width, height, [&](int x, int y) { return 0xFF000000u | at(x, y, width); });
+        }
     };
     int width = 0;
     int height = 0;

@@ -102,6 +102,7 @@ TEST(NoteGifTest, AStrokeAppearsPointByPoint) {
         EXPECT_TRUE(nearRGB(gif->frames[frame].at(944, 1000, 1080), 0xFFFFFF))
             << "the white logo in the pill";
     }
+    writeForViewing(gif->frames.back().surface(1080, 1080), "note_gif_last_frame");
 }
 
 TEST(NoteGifTest, AHeavyDrawingHas72ReplayFramesOf4Point5SecondsTogether) {
