@@ -3,6 +3,10 @@
 #include "OrviCore/Render/DrawingCatalog.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/PaperGrain.h"
+#include "OrviCore/Render/PixelOver.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 
@@ -17,26 +21,63 @@ RGBA bytes(int red, int green, int blue, int alpha) {
 void parchmentTint(DrawingContext& context, double width, double height) {
     context.setFillColour(bytes(200, 160, 100, 26));
     context.fillRect({0, 0, width, height});
-    const GradientStop stops[] = {
-        {0, bytes(107, 74, 30, 0)}, {0.55, bytes(107, 74, 30, 0)}, {1, bytes(107, 74, 30, 58)}};
-    context.drawRadialGradient(width / 2, height / 2, 0, std::hypot(width / 2, height / 2), stops, true);
 }
 
-// Cells never overlap, so each shade is filled as one path.
-void noise(DrawingContext& context, int width, int height) {
-    const int cell = width < 600 ? 1 : width / 600;
-    for (const bool dark : {true, false}) {
-        for (int j = 0; j * cell < height; ++j) {
-            for (int i = 0; i * cell < width; ++i) {
-                if ((PaperGrain::value(i, j) < 0.5f) == dark) {
-                    context.addRect({static_cast<double>(i * cell), static_cast<double>(j * cell),
-                                     static_cast<double>(cell), static_cast<double>(cell)});
-                }
+// A radial gradient from the middle out to the corners, clear up to 0.55 of the way and then
+// darkening to 58/255 at the corners, computed per pixel from a table of its shades: Cairo's
+// general radial gradient is far slower over a whole page.
+void vignette(PixelSurface& surface) {
+    constexpr double clear = 0.55;
+    constexpr int steps = 4096;
+    static const std::vector<uint32_t> shades = [] {
+        std::vector<uint32_t> table(steps + 1);
+        for (int k = 0; k <= steps; ++k) {
+            const double alpha = static_cast<double>(k) / steps * 58 / 255;
+            table[static_cast<size_t>(k)] =
+                PixelOver::premultiplied({107 / 255.0, 74 / 255.0, 30 / 255.0, alpha});
+        }
+        return table;
+    }();
+    const double halfWidth = surface.width() / 2.0;
+    const double halfHeight = surface.height() / 2.0;
+    const double reach = std::hypot(halfWidth, halfHeight);
+    const std::span<uint8_t> rows = surface.bytes();
+    for (int y = 0; y < surface.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows.data() + static_cast<size_t>(y) *
+                                                                  static_cast<size_t>(surface.stride()));
+        const double dy = y + 0.5 - halfHeight;
+        for (int x = 0; x < surface.width(); ++x) {
+            const double dx = x + 0.5 - halfWidth;
+            const double t = std::sqrt(dx * dx + dy * dy) / reach;
+            if (t > clear) {
+                const double share = std::min((t - clear) / (1 - clear), 1.0);
+                PixelOver::over(row[x], shades[static_cast<size_t>(share * steps + 0.5)]);
             }
         }
-        context.setFillColour(dark ? bytes(0, 0, 0, 12) : bytes(255, 255, 255, 16));
-        context.fillPath();
     }
+    surface.markDirty();
+}
+
+// One square per cell, darker or lighter by the grain hash; the cells are whole pixels, so they
+// are painted straight into the pixels.
+void noise(PixelSurface& surface) {
+    const int width = surface.width();
+    const int cell = width < 600 ? 1 : width / 600;
+    const uint32_t dark = PixelOver::premultiplied(bytes(0, 0, 0, 12));
+    const uint32_t light = PixelOver::premultiplied(bytes(255, 255, 255, 16));
+    const std::span<uint8_t> rows = surface.bytes();
+    for (int y = 0; y < surface.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows.data() + static_cast<size_t>(y) *
+                                                                  static_cast<size_t>(surface.stride()));
+        const int j = y / cell;
+        for (int i = 0; i * cell < width; ++i) {
+            const uint32_t shade = PaperGrain::value(i, j) < 0.5f ? dark : light;
+            for (int x = i * cell; x < std::min(width, (i + 1) * cell); ++x) {
+                PixelOver::over(row[x], shade);
+            }
+        }
+    }
+    surface.markDirty();
 }
 
 } // namespace
@@ -61,6 +102,7 @@ std::optional<PixelSurface> render(const PaperPreset& preset, uint32_t argb, int
     const std::string& kind = preset.kind;
     if (kind == "parchment" && preset.version >= 2) {
         parchmentTint(context, w, h);
+        vignette(*surface);
     }
     const RGBA ink = RGBA::fromARGB(static_cast<uint32_t>(preset.inkArgb));
     const double spacing = w * preset.spacing;
@@ -89,7 +131,7 @@ std::optional<PixelSurface> render(const PaperPreset& preset, uint32_t argb, int
         context.fillPath();
     }
     if (kind == "parchment" || kind == "textured") {
-        noise(context, width, height);
+        noise(*surface);
     }
     return surface;
 }

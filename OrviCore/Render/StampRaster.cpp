@@ -1,5 +1,7 @@
 #include "OrviCore/Render/StampRaster.h"
 
+#include "OrviCore/Render/PixelOver.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +10,9 @@
 namespace orvi {
 
 namespace {
+
+using PixelOver::over;
+using PixelOver::premultiplied;
 
 // `outer` after `inner`.
 Affine after(const Affine& outer, const Affine& inner) {
@@ -37,40 +42,6 @@ double largestStretch(const Affine& m) {
     const double determinant = m.xx * m.yy - m.xy * m.yx;
     return std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * determinant * determinant, 0.0))) /
                      2);
-}
-
-// Cairo keeps a colour as 16-bit premultiplied channels and hands their high bytes to pixman.
-uint32_t premultiplied(const RGBA& colour) {
-    const double alpha = std::clamp(colour.alpha, 0.0, 1.0);
-    const auto byte = [](double value) {
-        return static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
-    };
-    return byte(alpha) << 24 | byte(colour.red * alpha) << 16 | byte(colour.green * alpha) << 8 |
-           byte(colour.blue * alpha);
-}
-
-// Pixman's rounded multiply of four bytes by one.
-uint32_t times(uint32_t pixel, uint32_t factor) {
-    uint32_t low = (pixel & 0x00FF00FFu) * factor + 0x00800080u;
-    low = ((low + ((low >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t high = ((pixel >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
-    high = ((high + ((high >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    return low | high << 8;
-}
-
-// Pixman's saturating sum of four bytes.
-uint32_t plus(uint32_t a, uint32_t b) {
-    const auto half = [](uint32_t x, uint32_t y) {
-        uint32_t sum = x + y;
-        sum |= 0x01000100u - ((sum >> 8) & 0x00FF00FFu);
-        return sum & 0x00FF00FFu;
-    };
-    return half(a & 0x00FF00FFu, b & 0x00FF00FFu) | half((a >> 8) & 0x00FF00FFu, (b >> 8) & 0x00FF00FFu) << 8;
-}
-
-inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage) {
-    const uint32_t paint = coverage >= 255 ? source : times(source, coverage);
-    pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
 }
 
 uint32_t coverageByte(double coverage) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "OrviCore/Render/DrawingContext.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// Painting premultiplied ARGB32 pixels by hand with the arithmetic Cairo's pixman uses, so that
+// hand-made pixels match Cairo's wherever paint covers them fully.
+namespace orvi::PixelOver {
+
+// Cairo keeps a colour as 16-bit premultiplied channels and hands their high bytes to pixman.
+inline uint32_t premultiplied(const RGBA& colour) {
+    const double alpha = std::clamp(colour.alpha, 0.0, 1.0);
+    const auto byte = [](double value) {
+        return static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
+    };
+    return byte(alpha) << 24 | byte(colour.red * alpha) << 16 | byte(colour.green * alpha) << 8 |
+           byte(colour.blue * alpha);
+}
+
+// The rounded product of four bytes and one, each byte read as a fraction of 255.
+inline uint32_t times(uint32_t pixel, uint32_t factor) {
+    uint32_t low = (pixel & 0x00FF00FFu) * factor + 0x00800080u;
+    low = ((low + ((low >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t high = ((pixel >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
+    high = ((high + ((high >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return low | high << 8;
+}
+
+// The sum of four bytes, each held at 255.
+inline uint32_t plus(uint32_t a, uint32_t b) {
+    const auto half = [](uint32_t x, uint32_t y) {
+        uint32_t sum = x + y;
+        sum |= 0x01000100u - ((sum >> 8) & 0x00FF00FFu);
+        return sum & 0x00FF00FFu;
+    };
+    return half(a & 0x00FF00FFu, b & 0x00FF00FFu) | half((a >> 8) & 0x00FF00FFu, (b >> 8) & 0x00FF00FFu) << 8;
+}
+
+// `source` (premultiplied) over the pixel through a coverage of 0...255.
+inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage = 255) {
+    const uint32_t paint = coverage >= 255 ? source : times(source, coverage);
+    pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
+}
+
+} // namespace orvi::PixelOver
