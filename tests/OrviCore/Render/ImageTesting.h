@@ -251,6 +251,33 @@ inline std::vector<uint8_t> webpBytes(int width, int height, const Colours& colo
     return bytes;
 }
 
+// The WebP wrapped in an extended container that carries an EXIF orientation chunk.
+inline std::vector<uint8_t> withExif(const std::vector<uint8_t>& webp, int width, int height,
+                                     int orientation) {
+    const auto little = [](std::vector<uint8_t>& bytes, uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        }
+    };
+    std::vector<uint8_t> body{'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'};
+    little(body, 10, 4);
+    body.insert(body.end(), {0x08, 0, 0, 0}); // the EXIF flag
+    little(body, static_cast<uint32_t>(width - 1), 3);
+    little(body, static_cast<uint32_t>(height - 1), 3);
+    body.insert(body.end(), webp.begin() + 12, webp.end()); // the image chunk
+    const std::vector<uint8_t> exif = exifBlock(orientation);
+    body.insert(body.end(), {'E', 'X', 'I', 'F'});
+    little(body, static_cast<uint32_t>(exif.size() - 6), 4);
+    body.insert(body.end(), exif.begin() + 6, exif.end());
+    if (body.size() % 2 == 1) {
+        body.push_back(0);
+    }
+    std::vector<uint8_t> bytes{'R', 'I', 'F', 'F'};
+    little(bytes, static_cast<uint32_t>(body.size()), 4);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
 // Four quadrants, each its own opaque colour: a picture whose every turn and mirror looks different.
 inline uint32_t quadrants(int x, int y, int width, int height) {
     const bool right = x >= width / 2;

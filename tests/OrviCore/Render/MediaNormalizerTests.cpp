@@ -100,6 +100,15 @@ TEST(MediaNormalizerTest, EveryExifOrientationComesOutUpright) {
         ASSERT_TRUE(small);
         ASSERT_EQ(small->width(), sideways ? 20 : 32);
         expectQuadrants([&](int x, int y) { return small->pixel(x, y); }, small->width(), small->height(), 2);
+
+        // WebP carries it in an EXIF chunk of its extended container.
+        const std::vector<uint8_t> webp =
+            withExif(webpBytes(64, 40, storedQuadrants(orientation, 64, 40), true), 64, 40, orientation);
+        const std::optional<PixelSurface> fromWebP = MediaNormalizer::upright(webp, 64, false);
+        ASSERT_TRUE(fromWebP);
+        ASSERT_EQ(fromWebP->width(), sideways ? 40 : 64);
+        expectQuadrants([&](int x, int y) { return fromWebP->pixel(x, y); }, fromWebP->width(),
+                        fromWebP->height(), 2);
     }
 }
 
