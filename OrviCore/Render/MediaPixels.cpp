@@ -1,20 +1,26 @@
 #include "OrviCore/Render/MediaPixels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvi::MediaPixels {
 
 namespace {
 
-// Premultiplied native ARGB words to straight RGBA bytes.
+// Premultiplied native ARGB words to straight RGBA bytes. The rows are fetched once: reading pixel
+// by pixel would flush the surface for every one.
 std::vector<uint8_t> straightRGBA(const PixelSurface& surface) {
     const int width = surface.width();
     const int height = surface.height();
+    const std::span<const uint8_t> rows = surface.bytes();
+    const size_t stride = static_cast<size_t>(surface.stride());
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     size_t at = 0;
     for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rows.data() + static_cast<size_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = surface.pixel(x, y);
+            uint32_t pixel;
+            std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
             rgba[at++] = static_cast<uint8_t>(pixel >> 16);
             rgba[at++] = static_cast<uint8_t>(pixel >> 8);
             rgba[at++] = static_cast<uint8_t>(pixel);
