@@ -1,6 +1,6 @@
 #include "OrviCore/Fill/FillPainting.h"
 
-#include "OrviCore/Fill/FloodFill.h"
+#include "OrviCore/Fill/FillRaster.h"
 #include "tests/OrviCore/Fill/FillPaintingFixtures.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
 
@@ -12,6 +12,8 @@
 
 using namespace orvi;
 using namespace orvi::testing;
+using orvi::FillRaster::FillRequest;
+using orvi::FillRaster::RegionResult;
 
 namespace {
 
@@ -46,24 +48,20 @@ PixelSurface paperWith(const std::vector<Mark>& marks) {
     return surface;
 }
 
-// The fill a tap at (x, y) gives on the painted note: anything off the paper colour is ink.
-Fill floodAt(const PixelSurface& note, int x, int y, uint32_t argb, uint32_t version, const std::string& id) {
-    std::vector<uint32_t> pixels;
-    FloodFill::Mask ink;
-    for (int row = 0; row < side; ++row) {
-        for (int column = 0; column < side; ++column) {
-            pixels.push_back(note.pixel(column, row));
-            ink.push_back(!FloodFill::matches(pixels.back(), paper, FloodFill::defaultTolerance));
-        }
-    }
-    const std::optional<FloodFill::Mask> region = FloodFill::region(
-        pixels, ink, side, side, x, y, argb, FloodFill::defaultTolerance, 3, 0, std::nullopt, neverCancelled);
-    EXPECT_TRUE(region.has_value()) << id;
-    std::vector<bool> cells(pixels.size());
-    for (size_t i = 0; region && i < cells.size(); ++i) {
-        cells[i] = (*region)[i] != 0;
-    }
-    return *Fill::make(id, "u", "d", side, side, version, argb, Fill::packed(cells));
+// The fill a tap at pixel (x, y) of the note makes, through the whole fill operation.
+std::optional<Fill> tapped(const std::vector<Mark>& marks, int x, int y, uint32_t argb,
+                           const std::string& id) {
+    FillRequest request;
+    request.aspectRatio = {1, 1};
+    request.tap = {static_cast<float>(x) / side, static_cast<float>(y) / side};
+    request.colorARGB = argb;
+    request.fillID = id;
+    request.authorUserID = "u";
+    request.authorDeviceID = "d";
+    request.paperARGB = paper;
+    // A raster the size of the picture keeps the test quick; the tolerances scale with it.
+    const RegionResult result = FillRaster::operation(marks, {}, request, {side, side});
+    return result.created() ? std::optional(*result.created()) : std::nullopt;
 }
 
 struct GalleryCase {
@@ -72,7 +70,6 @@ struct GalleryCase {
     int tapX;
     int tapY;
     uint32_t argb;
-    uint32_t version;
 };
 
 } // namespace
@@ -83,40 +80,36 @@ TEST(FillPaintingGallery, BeforeAndAfterPictures) {
          {ring(DrawingTool::pen, 0.5f, 0.5f, 0.3f, 0, 0xFF202020)},
          200,
          200,
-         0xFF4CAF50,
-         Fill::bordered},
+         0xFF4CAF50},
         {"ring-with-gap-closed",
          {ring(DrawingTool::pen, 0.5f, 0.5f, 0.3f, 2.5f, 0xFF1040A0)},
          200,
          200,
-         0xFFFF9800,
-         Fill::bordered},
+         0xFFFF9800},
         {"pencil-ring-under-lines",
          {ring(DrawingTool::pencil, 0.5f, 0.5f, 0.3f, 0, 0xFF303030, 0.02f)},
          200,
          200,
-         0xFFE91E63,
-         Fill::bordered},
-        {"nested-rings-paint-over",
+         0xFFE91E63},
+        {"between-nested-rings",
          {ring(DrawingTool::pen, 0.5f, 0.5f, 0.35f, 0, 0xFF000000),
           ring(DrawingTool::marker, 0.5f, 0.5f, 0.15f, 0, 0xFFD03030, 0.03f)},
          200,
          100,
-         0x802196F3,
-         Fill::paintOver},
+         0x802196F3},
     };
     for (const GalleryCase& gallery : cases) {
         const PixelSurface before = paperWith(gallery.marks);
-        const Fill fill =
-            floodAt(before, gallery.tapX, gallery.tapY, gallery.argb, gallery.version, gallery.name);
+        const std::optional<Fill> fill =
+            tapped(gallery.marks, gallery.tapX, gallery.tapY, gallery.argb, gallery.name);
+        ASSERT_TRUE(fill.has_value()) << gallery.name;
         std::vector<Mark> after = gallery.marks;
-        after.push_back(Mark::fill(fill));
+        after.push_back(Mark::fill(*fill));
         const PixelSurface painted = paperWith(after);
         writeForViewing(before, "fill-" + gallery.name + "-before");
         writeForViewing(painted, "fill-" + gallery.name + "-after");
 
-        EXPECT_TRUE(fill.covers(gallery.tapX + side * gallery.tapY)) << gallery.name;
-        EXPECT_FALSE(fill.covers(5 + side * 5)) << gallery.name; // the paper outside stays
+        EXPECT_FALSE(fill->covers(NormalizedPoint{0.01f, 0.01f})) << gallery.name; // the paper outside stays
         EXPECT_EQ(painted.pixel(5, 5), paper) << gallery.name;
         EXPECT_NE(painted.pixel(gallery.tapX, gallery.tapY), paper) << gallery.name;
     }
