@@ -4,6 +4,7 @@
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/DesignSystem/CanonicalFonts.h"
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "OrviCore/Render/TextFaces.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvi");
     CanonicalFonts::registerFonts(ResourceBundle::main());
+    // Text stickers are laid out by the core, from the same font files.
+    TextFaces::registerProvider([](RevisionWire::TextFont font) -> std::optional<std::filesystem::path> {
+        if (auto face = CanonicalFonts::textFace(font)) {
+            return face->path.toStdString();
+        }
+        return std::nullopt;
+    });
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Highlight, colorFromARGB(OrviColour::accent));
     QApplication::setPalette(palette);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orvi {
 namespace {
@@ -85,6 +87,84 @@ TEST_F(TextPainting, EveryFacePaintsItsPlateLettersAndCaret) {
         }
         EXPECT_GT(inked, 100);
     }
+}
+
+// Rows of the surface holding the ink colour: how many pixels each.
+std::vector<int> inkPerRow(const PixelSurface& surface) {
+    std::vector<int> rows(side, 0);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            rows[y] += near(surface.pixel(x, y), ink, 8) ? 1 : 0;
+        }
+    }
+    return rows;
+}
+
+TEST_F(TextPainting, LettersComeOutUpright) {
+    // A T's bar is its top: the fullest row of ink lies in the upper fifth of the ink.
+    const std::vector<int> rows =
+        inkPerRow(painted(textSticker("T", TextFont::classic, std::nullopt, 0.5f), false));
+    const auto first = std::find_if(rows.begin(), rows.end(), [](int n) { return n > 0; }) - rows.begin();
+    const auto last = rows.rend() - std::find_if(rows.rbegin(), rows.rend(), [](int n) { return n > 0; });
+    const auto fullest = std::max_element(rows.begin(), rows.end()) - rows.begin();
+    ASSERT_GT(last - first, 20);
+    EXPECT_LT(fullest - first, (last - first) / 5);
+}
+
+TEST_F(TextPainting, AnEmptyTextPaintsItsPlateAndACaretInTheMiddle) {
+    const Sticker sticker = textSticker("", TextFont::classic, plate, 0.5f);
+    const PixelSurface surface = painted(sticker, true);
+    const Mapping map = Mapping::of(sticker);
+    auto block = TextLayout::measure("", TextFont::classic);
+    const double caretLeft = (86 - 1) / 2.0 + 0.5; // half the layout width of 1, in an 86-wide block
+    const int middle = map.y(block->height / 2);
+    EXPECT_TRUE(near(surface.pixel(map.x(caretLeft + 3), middle), ink, 2));
+    EXPECT_TRUE(near(surface.pixel(map.x(caretLeft - 4), middle), plate, 2));
+    EXPECT_TRUE(near(surface.pixel(map.x(caretLeft + 10), middle), plate, 2));
+    // Without the caret, only the plate.
+    const PixelSurface bare = painted(sticker, false);
+    EXPECT_TRUE(near(bare.pixel(map.x(caretLeft + 3), middle), plate, 2));
+}
+
+TEST_F(TextPainting, NothingIsDrawnWithoutTextOrWithoutASize) {
+    const auto blank = [](const PixelSurface& surface) {
+        return std::ranges::all_of(surface.bytes(), [](uint8_t byte) { return byte == 0; });
+    };
+    Sticker sticker = textSticker("Hi", TextFont::classic, plate);
+    sticker.width = 0;
+    EXPECT_TRUE(blank(painted(sticker, true)));
+    sticker.width = 0.5f;
+    sticker.text.reset();
+    EXPECT_TRUE(blank(painted(sticker, true)));
+}
+
+TEST_F(TextPainting, TheStickerTurnsAboutItsCentre) {
+    const Sticker level = textSticker("Hello there", TextFont::classic, plate, 0.6f);
+    const Sticker turned = textSticker("Hello there", TextFont::classic, plate, 0.6f, 90);
+    const PixelSurface surface = painted(turned, false);
+    writeForViewing(surface, "text_turned");
+    const Mapping map = Mapping::of(level);
+    const int reach = side / 2 - map.x(10); // half the plate's width, a little inside
+    // A quarter turn: the plate reaches up and down, not sideways.
+    EXPECT_TRUE(near(surface.pixel(side / 2 + 2, side / 2 - reach), plate, 2));
+    EXPECT_TRUE(near(surface.pixel(side / 2 + 2, side / 2 + reach), plate, 2));
+    EXPECT_EQ(surface.pixel(side / 2 - reach, side / 2), 0u);
+}
+
+TEST_F(TextPainting, EmojiKeepTheirOwnColours) {
+    const PixelSurface surface =
+        painted(textSticker("\xF0\x9F\x98\x80", TextFont::classic, std::nullopt, 0.5f), false);
+    writeForViewing(surface, "text_emoji");
+    int coloured = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint32_t pixel = straight(surface.pixel(x, y));
+            // Yellow: much more red and green than blue; the ink colour is blue.
+            coloured +=
+                alphaOf(pixel) > 200 && redOf(pixel) > 180 && greenOf(pixel) > 120 && blueOf(pixel) < 100;
+        }
+    }
+    EXPECT_GT(coloured, 500);
 }
 
 } // namespace
