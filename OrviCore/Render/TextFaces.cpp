@@ -70,7 +70,7 @@ namespace {
 
 struct State {
     std::mutex lock;
-    std::optional<Provider> provider;
+    Provider provider; // empty until the app registers one
     std::map<RevisionWire::TextFont, Font> faces;
     std::atomic<uint64_t> generation = 0;
 };
@@ -224,7 +224,7 @@ Font font(RevisionWire::TextFont font) {
         font = RevisionWire::TextFont::classic;
     }
     State& shared = state();
-    std::optional<Provider> provider;
+    Provider provider;
     uint64_t asked = 0;
     {
         std::lock_guard guard(shared.lock);
@@ -236,8 +236,8 @@ Font font(RevisionWire::TextFont font) {
     }
     // The provider and font making run outside the lock.
     std::optional<Font> made;
-    if (provider && *provider) {
-        if (auto file = (*provider)(font)) {
+    if (provider) {
+        if (auto file = provider(font)) {
             made = fontFromFile(*file);
         }
     }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace orvi {
@@ -165,6 +167,32 @@ TEST_F(TextPainting, EmojiKeepTheirOwnColours) {
         }
     }
     EXPECT_GT(coloured, 500);
+}
+
+TEST_F(TextPainting, ThreadsMeasureAndPaintTogetherWhileFacesAreRegistered) {
+    std::vector<std::thread> threads;
+    std::atomic<int> painted = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &painted] {
+            PixelSurface surface = *PixelSurface::make(64, 64);
+            DrawingContext context(surface);
+            for (int n = 0; n < 12; ++n) {
+                const auto font = RevisionWire::offeredTextFonts()[(t * 5 + n) % 15];
+                TextLayout::paint(context, textSticker("note " + std::to_string(n % 3), font, plate), 64, 64,
+                                  true);
+                ++painted;
+            }
+        });
+    }
+    for (int n = 0; n < 3; ++n) {
+        useBundledFaces();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(painted, 48);
+    const auto block = TextLayout::measure("note 1", TextFont::classic);
+    EXPECT_EQ(block->width, TextLayout::layout("note 1", TextFaces::font(TextFont::classic)).width);
 }
 
 } // namespace
