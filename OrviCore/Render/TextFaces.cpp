@@ -130,6 +130,7 @@ std::optional<Font> fontFromFile(const std::filesystem::path& file) {
 }
 
 bool loads(const Font& font) {
+    std::lock_guard engine(engineLock());
     PangoFont* loaded = pango_context_load_font(shapingContext(), font.description());
     if (loaded == nullptr) {
         return false;
@@ -146,7 +147,10 @@ struct ShapingContext {
     ShapingContext() = default;
     ShapingContext(const ShapingContext&) = delete;
     ShapingContext& operator=(const ShapingContext&) = delete;
-    ~ShapingContext() { release(); }
+    ~ShapingContext() {
+        std::lock_guard engine(engineLock());
+        release();
+    }
 
     void release() {
         if (context != nullptr) {
@@ -250,6 +254,11 @@ Font font(RevisionWire::TextFont font) {
         shared.faces.insert_or_assign(font, *made);
     }
     return *made;
+}
+
+std::recursive_mutex& engineLock() {
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 PangoContext* shapingContext() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,11 @@ Font systemFont();
 
 // Counts registrations; a block laid out under an older count is stale.
 uint64_t generation();
+
+// Held while Pango shapes, cairo draws glyphs or a font is let go: cairo 1.16's FreeType fonts crash
+// when two threads use them at once, so font work runs one thread at a time. Recursive, since a
+// font may be let go while it is held; never taken with the faces or block cache lock held.
+std::recursive_mutex& engineLock();
 
 // This thread's Pango context for shaping: hinting off, unhinted metrics, unrounded glyph positions,
 // made again after fontconfig has gained files. Valid until the next call on the same thread.

@@ -68,6 +68,7 @@ Cache& sharedCache() {
 
 // Draws the lines with the origin at the top left of the layout width.
 void drawGlyphs(DrawingContext& context, const Block& block, const RGBA& colour) {
+    std::lock_guard engine(TextFaces::engineLock());
     cairo_t* cr = context.cairo();
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -191,6 +192,7 @@ Block layout(const std::string& text, const TextFaces::Font& font) {
         from = feed + 1;
     }
 
+    std::lock_guard engine(TextFaces::engineLock());
     // Held for the whole layout: a registration on this thread must not drop it midway.
     PangoContext* context = PANGO_CONTEXT(g_object_ref(TextFaces::shapingContext()));
     std::vector<ParagraphShaper> shapers;

@@ -32,7 +32,10 @@ std::optional<GlyphRun> emptyRun(PangoFont* font) {
     }
     GlyphRun run;
     run.face = std::shared_ptr<cairo_font_face_t>(
-        cairo_font_face_reference(cairo_scaled_font_get_font_face(scaled)), cairo_font_face_destroy);
+        cairo_font_face_reference(cairo_scaled_font_get_font_face(scaled)), [](cairo_font_face_t* face) {
+            std::lock_guard engine(TextFaces::engineLock());
+            cairo_font_face_destroy(face);
+        });
     cairo_scaled_font_get_font_matrix(scaled, &run.fontMatrix);
     run.colour = drawsColour(font);
     return run;
