@@ -100,6 +100,20 @@ TEST(RevisionImagesTest, MarksArePaintedInOrderWithRestylesAppliedAndMissingPict
     EXPECT_LT(overlay.at(0.5, 0.5) >> 24, 3u) << "inside the square, where the missing picture would be";
 }
 
+TEST(RevisionImagesTest, PicturesAreDrawnFromTheMapAtTheirPlace) {
+    Sticker photo;
+    photo.stickerID = "photo";
+    photo.imageID = "decoded";
+    photo.center = {0.25f, 0.5f};
+    photo.width = 0.3f;
+    const Pictures pictures = {{"decoded", std::make_shared<PixelSurface>(picture(30, 30, 0xFF0080FFu))}};
+    const std::vector<Mark> marks = {Mark::image(photo)};
+    const Image composite =
+        decoded(RevisionImages::composite({1, 1}, nullptr, std::nullopt, marks, pictures));
+    EXPECT_TRUE(near(composite.at(0.25, 0.5), 0xFF0080FFu, 6));
+    EXPECT_TRUE(near(composite.at(0.75, 0.5), 0xFFFFFFFFu, 3));
+}
+
 TEST(RevisionImagesTest, FillsArePaintedFromTheirMasks) {
     // A paint-over fill of the top half of a 2 × 2 grid.
     const Fill fill = *Fill::make("fill", "user", "device", 2, 2, Fill::paintOver, 0xFFFF8000u,
