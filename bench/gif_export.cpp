@@ -79,8 +79,31 @@ void ourWriter(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-// The plain giflib way: colour planes, GifQuantizeBuffer, the loop and delay extensions, one line
-// at a time.
+// giflib's quantiser wants the frame as three colour planes.
+struct GiflibPalette {
+    static constexpr size_t pixels = static_cast<size_t>(width) * height;
+    std::vector<GifByteType> red = std::vector<GifByteType>(pixels);
+    std::vector<GifByteType> green = std::vector<GifByteType>(pixels);
+    std::vector<GifByteType> blue = std::vector<GifByteType>(pixels);
+    std::vector<GifByteType> indices = std::vector<GifByteType>(pixels);
+    std::array<GifColorType, 256> palette{};
+
+    void quantise(const PixelSurface& surface) {
+        const std::span<const uint8_t> bytes = surface.bytes();
+        for (size_t i = 0; i < pixels; ++i) {
+            uint32_t word;
+            std::memcpy(&word, bytes.data() + i * 4, 4); // rows are 4 × width bytes here
+            red[i] = static_cast<GifByteType>(word >> 16);
+            green[i] = static_cast<GifByteType>(word >> 8);
+            blue[i] = static_cast<GifByteType>(word);
+        }
+        int colours = 256;
+        GifQuantizeBuffer(width, height, &colours, red.data(), green.data(), blue.data(), indices.data(),
+                          palette.data());
+    }
+};
+
+// The plain giflib way: GifQuantizeBuffer, the loop and delay extensions, one line at a time.
 bool giflibFile(const std::filesystem::path& path) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
@@ -91,34 +114,18 @@ bool giflibFile(const std::filesystem::path& path) {
     EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
     EGifPutExtensionBlock(gif, 3, loop.data());
     EGifPutExtensionTrailer(gif);
-    const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indices(pixels);
-    std::array<GifColorType, 256> palette{};
+    GiflibPalette work;
     for (int f = 0; f < frameCount; ++f) {
-        const PixelSurface& surface = frame(f);
-        const std::span<const uint8_t> bytes = surface.bytes();
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint32_t word;
-                std::memcpy(&word, bytes.data() + y * surface.stride() + x * 4, 4);
-                const size_t i = static_cast<size_t>(y) * width + x;
-                red[i] = static_cast<GifByteType>(word >> 16);
-                green[i] = static_cast<GifByteType>(word >> 8);
-                blue[i] = static_cast<GifByteType>(word);
-            }
-        }
-        int colours = 256;
-        GifQuantizeBuffer(width, height, &colours, red.data(), green.data(), blue.data(), indices.data(),
-                          palette.data());
+        work.quantise(frame(f));
         GraphicsControlBlock control{DISPOSE_DO_NOT, false, 6, NO_TRANSPARENT_COLOR};
         std::array<GifByteType, 4> extension{};
         EGifGCBToExtension(&control, extension.data());
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension.data());
-        ColorMapObject* map = GifMakeMapObject(256, palette.data());
+        ColorMapObject* map = GifMakeMapObject(256, work.palette.data());
         EGifPutImageDesc(gif, 0, 0, width, height, false, map);
         GifFreeMapObject(map);
         for (int y = 0; y < height; ++y) {
-            EGifPutLine(gif, indices.data() + static_cast<size_t>(y) * width, width);
+            EGifPutLine(gif, work.indices.data() + static_cast<size_t>(y) * width, width);
         }
     }
     return EGifCloseFile(gif, &error) == GIF_OK;
@@ -145,24 +152,11 @@ void ourQuantiser(benchmark::State& state) {
 
 void giflibQuantizer(benchmark::State& state) {
     frame(0);
-    const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indices(pixels);
-    std::array<GifColorType, 256> palette{};
+    GiflibPalette work;
     int f = 0;
     for (auto _ : state) {
-        const PixelSurface& surface = frame(f++ % frameCount);
-        const std::span<const uint8_t> bytes = surface.bytes();
-        for (size_t i = 0; i < pixels; ++i) {
-            uint32_t word;
-            std::memcpy(&word, bytes.data() + i * 4, 4);
-            red[i] = static_cast<GifByteType>(word >> 16);
-            green[i] = static_cast<GifByteType>(word >> 8);
-            blue[i] = static_cast<GifByteType>(word);
-        }
-        int colours = 256;
-        GifQuantizeBuffer(width, height, &colours, red.data(), green.data(), blue.data(), indices.data(),
-                          palette.data());
-        benchmark::DoNotOptimize(indices.data());
+        work.quantise(frame(f++ % frameCount));
+        benchmark::DoNotOptimize(work.indices.data());
     }
 }
 
