@@ -4,6 +4,7 @@
 #include "OrviCore/Fill/FillContours.h"
 #include "OrviCore/Wire/RevisionCodec.h"
 #include "tests/OrviCore/Drawing/DraftFixtures.h"
+#include "tests/OrviCore/Render/ImageTesting.h"
 #include "tests/OrviCore/Wire/DrawingSamples.h"
 #include "tests/OrviCore/Wire/Hex.h"
 
@@ -92,6 +93,22 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, bytes] : envelopes) {
         write(corpus / "live_envelope", name, bytes);
+    }
+    // Pictures of each format and kind, with orientations, small enough to mutate quickly.
+    const testing::Colours shaded = [](int x, int y) {
+        return 0x80000000u | static_cast<uint32_t>(x * 40) << 16 | static_cast<uint32_t>(y * 30) << 8 | 77u;
+    };
+    const testing::Colours stripes = [](int x, int) { return x % 2 == 1 ? 0xFF00FF00u : 0x20FF0000u; };
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures{
+        {"jpeg-sideways", testing::jpegBytes(19, 13, shaded, 6)},
+        {"png-turned", testing::pngBytes(7, 5, shaded, {.orientation = 3})},
+        {"png-interlaced", testing::pngBytes(9, 6, shaded, {.interlaced = true})},
+        {"png-palette", testing::pngBytes(5, 5, stripes, {.colourType = PNG_COLOR_TYPE_PALETTE})},
+        {"webp-lossy", testing::webpBytes(9, 7, shaded, false)},
+        {"webp-exif", testing::withExif(testing::webpBytes(6, 4, shaded, true), 6, 4, 8)},
+    };
+    for (const auto& [name, bytes] : pictures) {
+        write(corpus / "image_decoder", name, bytes);
     }
     std::cout << "seeds written to " << corpus << "\n";
     return 0;
