@@ -26,13 +26,10 @@ bool fits(const std::optional<Mask>& mask, int32_t count) {
     return !mask || static_cast<int64_t>(mask->size()) == count;
 }
 
-// The seed's colour, or for a seed on an anti-aliased fringe the colour of the nearest pixel of
-// its room that is not fringe (the smallest index within the nearest layer).
+// For a seed on an anti-aliased fringe, the colour of the nearest pixel of its room that is not
+// fringe (the smallest index within the nearest layer); the seed's own when there is none.
 uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int32_t seed, const Mask& fringe,
                          const std::vector<int32_t>* rooms) {
-    if (!fringe[seed]) {
-        return pixels[seed];
-    }
     const int32_t room = rooms ? (*rooms)[seed] : 0;
     Mask seen(static_cast<size_t>(grid.count), 0);
     std::vector<int32_t> layer{seed};
@@ -139,21 +136,23 @@ std::optional<Mask> visibleRegion(std::span<const uint32_t> pixels, int64_t widt
     std::vector<int32_t> layer;
     for (int64_t ring = 0; ring < fringeLayers; ++ring) {
         layer.clear();
-        for (int32_t i = 0; i < grid->count; ++i) {
-            if (mask[i]) {
-                continue;
-            }
-            const int32_t x = i % w;
-            const int32_t y = i / w;
-            const auto blendsToward = [&](int32_t oppositeX, int32_t oppositeY) {
-                return isFringe(pixels[i], seedColour, pixels[oppositeX + w * oppositeY], tolerance);
-            };
-            const bool joins = (x > 0 && mask[i - 1] && blendsToward(std::min(x + 1, w - 1), y)) ||
-                               (x + 1 < w && mask[i + 1] && blendsToward(std::max(x - 1, 0), y)) ||
-                               (y > 0 && mask[i - w] && blendsToward(x, std::min(y + 1, grid->height - 1))) ||
-                               (y + 1 < grid->height && mask[i + w] && blendsToward(x, std::max(y - 1, 0)));
-            if (joins) {
-                layer.push_back(i);
+        for (int32_t y = 0; y < grid->height; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t i = x + w * y;
+                if (mask[i]) {
+                    continue;
+                }
+                const auto blendsToward = [&](int32_t oppositeX, int32_t oppositeY) {
+                    return isFringe(pixels[i], seedColour, pixels[oppositeX + w * oppositeY], tolerance);
+                };
+                const bool joins =
+                    (x > 0 && mask[i - 1] && blendsToward(std::min(x + 1, w - 1), y)) ||
+                    (x + 1 < w && mask[i + 1] && blendsToward(std::max(x - 1, 0), y)) ||
+                    (y > 0 && mask[i - w] && blendsToward(x, std::min(y + 1, grid->height - 1))) ||
+                    (y + 1 < grid->height && mask[i + w] && blendsToward(x, std::max(y - 1, 0)));
+                if (joins) {
+                    layer.push_back(i);
+                }
             }
         }
         if (layer.empty()) {
@@ -182,22 +181,23 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
     const auto count = static_cast<size_t>(grid->count);
     const int32_t w = grid->width;
     const int32_t seed = static_cast<int32_t>(startX + width * startY);
-    const Mask noPixels = ink && fringe ? Mask{} : Mask(count, 0);
-    const Mask& inkMask = ink ? *ink : noPixels;
-    const Mask& fringeMask = fringe ? *fringe : noPixels;
-    if (inkMask[seed]) {
+    // A missing mask holds no pixels.
+    const uint8_t* inkMask = ink ? ink->data() : nullptr;
+    const uint8_t* fringeMask = fringe ? fringe->data() : nullptr;
+    if (inkMask && inkMask[seed]) {
         return std::nullopt;
     }
 
     std::optional<std::vector<int32_t>> roomLabels;
-    if (std::ranges::any_of(inkMask, [](uint8_t v) { return v != 0; })) {
-        roomLabels = rooms(inkMask, width, height, gapTolerancePx, cancelled);
+    if (ink && anySet(*ink)) {
+        roomLabels = rooms(*ink, width, height, gapTolerancePx, cancelled);
         if (!roomLabels) {
             return std::nullopt;
         }
     }
     const std::vector<int32_t>* labels = roomLabels ? &*roomLabels : nullptr;
-    const uint32_t reference = referenceColour(pixels, *grid, seed, fringeMask, labels);
+    const uint32_t reference =
+        fringeMask && fringeMask[seed] ? referenceColour(pixels, *grid, seed, *fringe, labels) : pixels[seed];
     if (matches(reference, newColor, tolerance)) {
         return std::nullopt;
     }
@@ -206,7 +206,7 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
     Mask result(count, 0);
     const auto open = [&](int32_t i) {
         return !result[i] && (!labels || (*labels)[i] == room) &&
-               (fringeMask[i] || matches(pixels[i], reference, tolerance));
+               ((fringeMask && fringeMask[i]) || matches(pixels[i], reference, tolerance));
     };
     struct Span {
         int32_t row;

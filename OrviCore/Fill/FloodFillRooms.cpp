@@ -80,21 +80,29 @@ bool growBack(const Grid& grid, std::vector<int32_t>& labels, PixelQueue& queue,
     return true;
 }
 
-// The ink dilated `passes` times through the four side neighbours.
+// The ink dilated `passes` times through the four side neighbours, a row at a time.
 std::optional<Mask> closed(std::span<const uint8_t> ink, const Grid& grid, int64_t passes, CancelPoll& poll) {
     Mask current(ink.begin(), ink.end());
     Mask next(current.size());
+    const auto w = static_cast<size_t>(grid.width);
+    const auto h = static_cast<size_t>(grid.height);
     for (int64_t pass = 0; pass < passes; ++pass) {
         if (poll.now()) {
             return std::nullopt;
         }
-        for (int32_t i = 0; i < grid.count; ++i) {
-            if (poll.step()) {
+        for (size_t y = 0; y < h; ++y) {
+            if (poll.steps(static_cast<uint32_t>(w))) {
                 return std::nullopt;
             }
-            uint8_t set = current[i];
-            grid.forNeighbours(i, [&](int32_t n) { set |= current[n]; });
-            next[i] = set ? 1 : 0;
+            const uint8_t* row = current.data() + y * w;
+            const uint8_t* above = y > 0 ? row - w : row;
+            const uint8_t* below = y + 1 < h ? row + w : row;
+            uint8_t* out = next.data() + y * w;
+            for (size_t x = 0; x < w; ++x) {
+                const uint8_t left = x > 0 ? row[x - 1] : 0;
+                const uint8_t right = x + 1 < w ? row[x + 1] : 0;
+                out[x] = (row[x] | left | right | above[x] | below[x]) ? 1 : 0;
+            }
         }
         current.swap(next);
     }
@@ -128,7 +136,8 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     const int64_t gap = std::max<int64_t>(0, gapTolerancePx);
     CancelPoll poll(cancelled);
     PixelQueue queue;
-    queue.items.reserve(1024);
+    // Every search here may queue the whole raster; room for it up front saves regrowing.
+    queue.items.reserve(static_cast<size_t>(grid.count));
 
     const auto closedInk = closed(ink, grid, gap, poll);
     if (!closedInk) {
@@ -232,10 +241,11 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
             }
             const int32_t i = queue.pop();
             blob.push_back(i);
-            left = std::min(left, i % grid.width);
-            right = std::max(right, i % grid.width);
-            top = std::min(top, i / grid.width);
-            bottom = std::max(bottom, i / grid.width);
+            const int32_t x = grid.column(i);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, (i - x) / grid.width);
+            bottom = std::max(bottom, (i - x) / grid.width);
             grid.forNeighbours(i, [&](int32_t n) {
                 if (!visited[n] && inPocket(n)) {
                     visited[n] = 1;

@@ -3,7 +3,9 @@
 #include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orvi::FloodFill {
@@ -32,6 +34,15 @@ class CancelPoll {
         }
         return stopped_;
     }
+    // `count` steps at once, asking as often as single steps would.
+    bool steps(uint32_t count) {
+        const uint32_t before = steps_;
+        steps_ += count;
+        for (uint32_t crossed = steps_ / 4096 - before / 4096; crossed > 0 && !stopped_; --crossed) {
+            now();
+        }
+        return stopped_;
+    }
     bool stopped() const { return stopped_; }
 
   private:
@@ -54,14 +65,44 @@ struct PixelQueue {
     int32_t pop() { return items[head++]; }
 };
 
+// Whether any byte is set, eight at a time.
+inline bool anySet(std::span<const uint8_t> bytes) {
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word != 0) {
+            return true;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Grid {
     int32_t width;
     int32_t height;
     int32_t count;
 
+    // The column of pixel `i`: a multiplication by the reciprocal, corrected by one where rounding
+    // missed, is much cheaper than an integer division on every step of a search.
+    int32_t column(int32_t i) const {
+        auto row = static_cast<int64_t>(static_cast<double>(i) * (1.0 / width));
+        if (row * width > i) {
+            --row;
+        } else if ((row + 1) * width <= i) {
+            ++row;
+        }
+        return static_cast<int32_t>(i - row * width);
+    }
+
     // Calls `visit(neighbour)` for the four side neighbours of `i` inside the grid.
     template <class Visit> void forNeighbours(int32_t i, Visit&& visit) const {
-        const int32_t x = i % width;
+        const int32_t x = column(i);
         if (x > 0) {
             visit(i - 1);
         }
