@@ -8,6 +8,7 @@
 #include "OrviCore/Render/PNGEncoder.h"
 #include "OrviCore/Render/ShapePainter.h"
 #include "OrviCore/Render/StrokeRenderer.h"
+#include "OrviCore/Render/TextLayout.h"
 
 #include <cmath>
 
@@ -69,6 +70,8 @@ void redrawOverFill(DrawingContext& context, const Mark& mark, const Pictures& p
     } else if (const Sticker* sticker = mark.image()) {
         if (sticker->shape) {
             ShapePainter::paint(context, *sticker, width, height);
+        } else if (sticker->text) {
+            erasing(context, [&] { TextLayout::paint(context, *sticker, width, height, false); });
         } else if (const PixelSurface* picture = pictureOf(*sticker, pictures)) {
             erasing(context,
                     [&] { ImagePlacement::paint(context, *picture, *sticker, width, height, true); });
@@ -146,6 +149,8 @@ void paintMark(DrawingContext& context, const Mark& mark, std::span<const Mark> 
     } else if (const Sticker* sticker = mark.image()) {
         if (sticker->shape) {
             ShapePainter::paint(context, *sticker, width, height);
+        } else if (sticker->text) {
+            TextLayout::paint(context, *sticker, width, height, false);
         } else if (const PixelSurface* picture = pictureOf(*sticker, pictures)) {
             ImagePlacement::paint(context, *picture, *sticker, width, height, true);
         }

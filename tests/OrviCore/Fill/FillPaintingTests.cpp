@@ -1,8 +1,10 @@
 #include "OrviCore/Fill/FillPainting.h"
 
 #include "OrviCore/Fill/FillLayerCache.h"
+#include "OrviCore/Render/TextLayout.h"
 #include "tests/OrviCore/Fill/FillPaintingFixtures.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
+#include "tests/OrviCore/Render/TextLayoutTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,28 @@ TEST(FillPainting, UnderTheLinesAPictureAfterTheLineKeepsCoveringIt) {
     }
     EXPECT_EQ(note.pixel(50, 50), 0xFF3060FFu);
     EXPECT_EQ(note.pixel(25, 50), black);
+}
+
+TEST(FillPainting, UnderTheLinesATextStickerAfterTheLineKeepsCoveringIt) {
+    useBundledFaces();
+    // A word on a plate across the middle of the line, written after it.
+    Sticker sticker;
+    sticker.center = {0.5f, 0.5f};
+    sticker.width = 0.4f;
+    sticker.text = WrittenText("Hi", RevisionWire::TextFont::classic, 0xFFFFFFFF, 0xFF3060FF);
+    sticker.aspectRatio = TextLayout::aspectRatio(*sticker.text);
+    const Fill fill = squareFill(100, 20, 80, green);
+    const std::vector<Mark> prior{middleLine(), Mark::image(sticker)};
+
+    const PixelSurface alone = paintedFill(fill, prior);
+    EXPECT_EQ(alone.pixel(50, 50), green) << std::hex << alone.pixel(50, 50);
+    EXPECT_EQ(alone.pixel(22, 50), black);
+
+    // The note painter draws the plate itself over the line.
+    const PixelSurface note = painted(prior);
+    EXPECT_NE(note.pixel(50, 50), black);
+    EXPECT_NE(note.pixel(50, 50), 0u);
+    EXPECT_EQ(note.pixel(22, 50), black);
 }
 
 TEST(FillPainting, FillAlphaAppliesOnceOverTheRegionAndItsLines) {
