@@ -1,7 +1,10 @@
 #include "OrviCore/Render/RevisionImages.h"
 
+#include "OrviCore/Render/TextLayout.h"
+
 #include "tests/OrviCore/Render/RenderTesting.h"
 #include "tests/OrviCore/Render/RevisionTesting.h"
+#include "tests/OrviCore/Render/TextLayoutTesting.h"
 
 #include <gtest/gtest.h>
 #include <webp/decode.h>
@@ -112,6 +115,21 @@ TEST(RevisionImagesTest, PicturesAreDrawnFromTheMapAtTheirPlace) {
         decoded(RevisionImages::composite({1, 1}, nullptr, std::nullopt, marks, pictures));
     EXPECT_TRUE(near(composite.at(0.25, 0.5), 0xFF0080FFu, 6));
     EXPECT_TRUE(near(composite.at(0.75, 0.5), 0xFFFFFFFFu, 3));
+}
+
+TEST(RevisionImagesTest, TextStickersArePaintedWithTheirPlate) {
+    useBundledFaces();
+    const WrittenText words("Hi", RevisionWire::TextFont::classic, 0xFF1030C0u, 0xFFF0E060u);
+    const Sticker text = *Sticker::make("text", "user", "device", "", {0.5f, 0.5f}, 0.8f, 0,
+                                        TextLayout::aspectRatio(words), words, std::nullopt, std::nullopt);
+    const std::vector<Mark> marks = {Mark::image(text)};
+    const Image overlay = decoded(RevisionImages::overlay({1, 1}, marks, noPictures));
+    int plate = 0;
+    for (double x = 0.1; x < 0.9; x += 0.01) {
+        plate += near(overlay.at(x, 0.5), 0xFFF0E060u, 8) ? 1 : 0;
+    }
+    EXPECT_GT(plate, 20) << "of 80 samples across the plate";
+    EXPECT_LT(overlay.at(0.05, 0.5) >> 24, 3u);
 }
 
 TEST(RevisionImagesTest, FillsArePaintedFromTheirMasks) {
