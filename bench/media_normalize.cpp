@@ -1,10 +1,10 @@
 // A camera photo made into a background, beside libjpeg doing the least the same job needs.
 #include "OrviCore/Render/MediaNormalizer.h"
+#include "tests/OrviCore/Render/ImageTesting.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -19,42 +19,20 @@ constexpr int photoHeight = 3024;
 
 // A 4032 × 3024 JPEG at quality 90 with smooth shading and fine grain, like a phone photo.
 const std::vector<uint8_t>& cameraPhoto() {
-    static const std::vector<uint8_t> photo = [] {
-        jpeg_compress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &out, &size);
-        info.image_width = photoWidth;
-        info.image_height = photoHeight;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<uint8_t> row(photoWidth * 3);
-        for (int y = 0; y < photoHeight; ++y) {
-            for (int x = 0; x < photoWidth; ++x) {
-                const uint32_t grain =
-                    ((static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) *
-                     2654435761u) >>
-                    28;
-                const double shade = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.002);
-                row[x * 3] = static_cast<uint8_t>(shade * 200 + grain);
-                row[x * 3 + 1] = static_cast<uint8_t>((1 - shade) * 180 + grain);
-                row[x * 3 + 2] = static_cast<uint8_t>(90 + grain * 4);
-            }
-            JSAMPROW pointer = row.data();
-            jpeg_write_scanlines(&info, &pointer, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::vector<uint8_t> bytes(out, out + size);
-        std::free(out);
-        return bytes;
-    }();
+    static const std::vector<uint8_t> photo = testing::jpegBytes(
+        photoWidth, photoHeight,
+        [](int x, int y) {
+            const uint32_t grain =
+                ((static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) *
+                 2654435761u) >>
+                28;
+            const double shade = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.002);
+            const auto red = static_cast<uint8_t>(shade * 200 + grain);
+            const auto green = static_cast<uint8_t>((1 - shade) * 180 + grain);
+            const auto blue = static_cast<uint8_t>(90 + grain * 4);
+            return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+        },
+        0, 90);
     return photo;
 }
 

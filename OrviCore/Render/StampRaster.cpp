@@ -36,6 +36,32 @@ std::optional<Affine> inverse(const Affine& m) {
     return Affine{xx, yx, xy, yy, -(xx * m.x0 + xy * m.y0), -(yx * m.x0 + yy * m.y0)};
 }
 
+// The axis-aligned box, in pixels, that `m` maps the rectangle [x0, x1] × [y0, y1] into.
+struct Box {
+    double minX = INFINITY;
+    double minY = INFINITY;
+    double maxX = -INFINITY;
+    double maxY = -INFINITY;
+    bool meets(double width, double height) const {
+        return minX < width && minY < height && maxX > 0 && maxY > 0;
+    }
+};
+
+Box mappedBox(const Affine& m, double x0, double y0, double x1, double y1) {
+    Box box;
+    for (const double x : {x0, x1}) {
+        for (const double y : {y0, y1}) {
+            const double px = m.xx * x + m.xy * y + m.x0;
+            const double py = m.yx * x + m.yy * y + m.y0;
+            box.minX = std::min(box.minX, px);
+            box.maxX = std::max(box.maxX, px);
+            box.minY = std::min(box.minY, py);
+            box.maxY = std::max(box.maxY, py);
+        }
+    }
+    return box;
+}
+
 // The map's larger stretch.
 double largestStretch(const Affine& m) {
     const double squares = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
@@ -117,26 +143,16 @@ std::optional<StampRaster> StampRaster::of(DrawingContext& context) {
 }
 
 std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds) const {
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (const double x : {bounds.x, bounds.maxX()}) {
-        for (const double y : {bounds.y, bounds.maxY()}) {
-            const double px = toPixels_.xx * x + toPixels_.xy * y + toPixels_.x0;
-            const double py = toPixels_.yx * x + toPixels_.yy * y + toPixels_.y0;
-            minX = std::min(minX, px);
-            maxX = std::max(maxX, px);
-            minY = std::min(minY, py);
-            maxY = std::max(maxY, py);
-        }
-    }
+    const Box box = mappedBox(toPixels_, bounds.x, bounds.y, bounds.maxX(), bounds.maxY());
     const double width = cairo_image_surface_get_width(surface_);
     const double height = cairo_image_surface_get_height(surface_);
-    if (!(minX < width && minY < height && maxX > 0 && maxY > 0)) {
+    if (!box.meets(width, height)) {
         return std::nullopt;
     }
-    const int left = static_cast<int>(std::floor(std::max(minX, 0.0)));
-    const int top = static_cast<int>(std::floor(std::max(minY, 0.0)));
-    const int right = static_cast<int>(std::ceil(std::min(maxX, width)));
-    const int bottom = static_cast<int>(std::ceil(std::min(maxY, height)));
+    const int left = static_cast<int>(std::floor(std::max(box.minX, 0.0)));
+    const int top = static_cast<int>(std::floor(std::max(box.minY, 0.0)));
+    const int right = static_cast<int>(std::ceil(std::min(box.maxX, width)));
+    const int bottom = static_cast<int>(std::ceil(std::min(box.maxY, height)));
     std::optional<PixelSurface> pixels = PixelSurface::make(right - left, bottom - top);
     if (!pixels) {
         return std::nullopt;
@@ -172,30 +188,20 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     if (!fromPixel) {
         return;
     }
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (const double u : {-1.0, 1.0}) {
-        for (const double v : {-1.0, 1.0}) {
-            const double x = toPixel.xx * u + toPixel.xy * v + toPixel.x0;
-            const double y = toPixel.yx * u + toPixel.yy * v + toPixel.y0;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
+    const Box box = mappedBox(toPixel, -1, -1, 1, 1);
     const int width = cairo_image_surface_get_width(surface_);
     const int height = cairo_image_surface_get_height(surface_);
-    if (!(maxX > 0 && maxY > 0 && minX < width && minY < height)) {
+    if (!box.meets(width, height)) {
         return;
     }
     // Every pixel whose centre lies within half a pixel of the square.
     const auto column = [](double x, int limit) {
         return static_cast<int>(std::clamp(x, 0.0, double(limit)));
     };
-    const int left = column(std::floor(minX) - 1, width);
-    const int top = column(std::floor(minY) - 1, height);
-    const int right = column(std::ceil(maxX) + 1, width);
-    const int bottom = column(std::ceil(maxY) + 1, height);
+    const int left = column(std::floor(box.minX) - 1, width);
+    const int top = column(std::floor(box.minY) - 1, height);
+    const int right = column(std::ceil(box.maxX) + 1, width);
+    const int bottom = column(std::ceil(box.maxY) + 1, height);
 
     const Affine& n = *fromPixel;
     // How far one pixel reaches in the unit square at most: below 1.5 pixels across its narrow
