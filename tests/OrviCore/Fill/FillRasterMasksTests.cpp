@@ -1,5 +1,6 @@
 #include "OrviCore/Fill/FillRasterMasks.h"
 
+#include "OrviCore/Render/Brushes.h"
 #include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,14 @@ TEST(FillRasterMasks, SampledMaskScalesTheGrid) {
 }
 
 TEST(FillRasterMasks, PixelsReadBackStraight) {
-    PixelSurface surface = *PixelSurface::make(3, 1);
-    const uint32_t premultiplied[] = {0x80400000, 0xFF123456, 0x00000000};
+    PixelSurface surface = *PixelSurface::make(3, 2);
+    const uint32_t premultiplied[] = {0x80400000, 0xFF123456, 0x00000000, 0x01010101, 0xFE000000, 0x02010000};
     std::memcpy(surface.bytes().data(), premultiplied, sizeof premultiplied);
     surface.markDirty();
     // 0x40 at alpha 128 is (64 + 255 × 64) / 128 = 128.
-    EXPECT_EQ(FillRaster::argbPixels(surface), (std::vector<uint32_t>{0x80800000, 0xFF123456, 0}));
+    EXPECT_EQ(FillRaster::argbPixels(surface),
+              (std::vector<uint32_t>{0x80800000, 0xFF123456, 0, 0x01FFFFFF, 0xFE000000, 0x02800000}));
+    EXPECT_EQ(FillRaster::alphas(surface), (std::vector<uint8_t>{0x80, 0xFF, 0, 1, 0xFE, 2}));
 }
 
 TEST(FillRasterMasks, OnlyLinesAndShapesAreWalls) {
@@ -100,4 +103,76 @@ TEST(FillRasterMasks, OnlyLinesAndShapesAreWalls) {
     EXPECT_TRUE(FillRaster::isWall(
         Mark::image(*fixtures::sticker("shape", {0.5f, 0.5f, {}, {}}, 0.4f, 1, 0, circle))));
     EXPECT_FALSE(FillRaster::isWall(Mark::fill(*fixtures::fill("f", 1, 1, {true}))));
+}
+
+namespace {
+
+// A pen line, a soft pencil stroke, a hard-stamped brush stroke and a ring shape on a raster whose
+// width is no multiple of four.
+std::vector<Mark> wallScene() {
+    const auto at = [](float x, float y) { return NormalizedPoint{x / 27, y / 14, {}, {}}; };
+    const auto stroke = [&](std::string id, DrawingTool tool, std::vector<NormalizedPoint> points,
+                            float width) {
+        return Mark::ink(*Stroke::make(std::move(id), "user", "device", tool, 0xFF3366CC, width,
+                                       std::move(points), Brushes::current(tool).version, {}, {}));
+    };
+    return {
+        stroke("pen", DrawingTool::pen, {at(1, 1), at(9, 12)}, 1.5f / 27),
+        stroke("pencil", DrawingTool::pencil, {at(4, 2), at(25, 3)}, 3.0f / 27),
+        stroke("brush", DrawingTool::brush, {at(12, 12), at(26, 9)}, 2.5f / 27),
+        Mark::image(*fixtures::sticker("ring", at(19, 7), 8.0f / 27, 1, 0,
+                                       PlacedShape{ShapeKind::ellipse, 0xFF000000, 0.04f, 0})),
+    };
+}
+
+// '#' solid, '+' soft, '.' clear, a row a line.
+std::string picture(const Mask& solid, const Mask* soft, int width) {
+    std::string text;
+    for (size_t i = 0; i < solid.size(); ++i) {
+        text += solid[i] ? '#' : soft && (*soft)[i] ? '+' : '.';
+        if ((i + 1) % static_cast<size_t>(width) == 0) {
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(FillRasterMasks, WallsAndLinesOfADrawnScene) {
+    const std::vector<Mark> marks = wallScene();
+    const std::optional<FillRaster::BoundaryMasks> walls = FillRaster::boundaryMasks(marks, 27, 14);
+    ASSERT_TRUE(walls);
+    EXPECT_EQ(picture(walls->solid, &walls->soft, 27), "++..+++++.++.....+.........\n"
+                                                       "##+++++##+++++++++++++++++.\n"
+                                                       "+##++##++############++#++.\n"
+                                                       ".+##++++++++++++########++.\n"
+                                                       "..+#+.....+..++##+..+##+++.\n"
+                                                       "...##+........+#+....+#+...\n"
+                                                       "...+##+.......##......##...\n"
+                                                       "....+##.......##......##.++\n"
+                                                       ".....+#+......+#+...+######\n"
+                                                       ".....+##+.....+############\n"
+                                                       "......+##+.+##############+\n"
+                                                       ".......+##+###########+....\n"
+                                                       "........+++######+.........\n"
+                                                       "...........++..............\n");
+    EXPECT_TRUE(walls->mostlyOpaque);
+    // The pencil's patchy stamps become a closed line; the others draw as before.
+    EXPECT_EQ(picture(*FillRaster::lineMask(marks, 27, 14), nullptr, 27), "...........................\n"
+                                                                          "#########################..\n"
+                                                                          ".#########################.\n"
+                                                                          "..########################.\n"
+                                                                          "...#...........##....##....\n"
+                                                                          "...##..........#......#....\n"
+                                                                          "....##........##......##...\n"
+                                                                          ".....##.......##......##...\n"
+                                                                          "......#........#.....######\n"
+                                                                          "......##.......############\n"
+                                                                          ".......##...##############.\n"
+                                                                          "........##.###########.....\n"
+                                                                          "...........######..........\n"
+                                                                          "...........................\n");
+    EXPECT_FALSE(FillRaster::boundaryMasks(std::span(marks.data(), 0), 27, 14));
+    EXPECT_FALSE(FillRaster::lineMask(std::span(marks.data(), 0), 27, 14));
 }
