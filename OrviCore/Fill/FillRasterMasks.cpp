@@ -6,6 +6,7 @@
 #include "OrviCore/Render/StrokeRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace orvi::FillRaster {
@@ -14,17 +15,76 @@ namespace {
 
 constexpr uint32_t black = 0xFF000000;
 
-// The surface's native ARGB words, rows packed together.
-std::vector<uint32_t> premultipliedPixels(const PixelSurface& surface) {
-    const size_t width = static_cast<size_t>(surface.width());
-    const size_t height = static_cast<size_t>(surface.height());
-    const std::span<const uint8_t> bytes = surface.bytes();
-    std::vector<uint32_t> pixels(width * height);
-    for (size_t y = 0; y < height; ++y) {
-        std::memcpy(pixels.data() + y * width, bytes.data() + y * static_cast<size_t>(surface.stride()),
-                    width * 4);
+// Alpha values `Step` bytes apart in rows `stride` bytes apart: a byte raster, or the alpha bytes of
+// an ARGB surface read where they lie, without copying its words out first.
+template <size_t Step> struct AlphaRows {
+    const uint8_t* first;
+    size_t stride;
+
+    const uint8_t* row(size_t y) const { return first + y * stride; }
+};
+
+AlphaRows<4> alphaRows(const PixelSurface& surface) {
+    // The byte of a native-endian 0xAARRGGBB word that holds its alpha.
+    constexpr size_t alphaByte = std::endian::native == std::endian::little ? 3 : 0;
+    return {surface.bytes().data() + alphaByte, static_cast<size_t>(surface.stride())};
+}
+
+// The interior pixels of row `y` (those solid with four solid neighbours) and how many of them reach
+// alpha 250; `y` has rows above and below it.
+std::pair<uint32_t, uint32_t> interiorOfRow(const uint8_t* alpha, size_t step, const Mask& solid,
+                                            size_t width, size_t y) {
+    const uint8_t* up = solid.data() + (y - 1) * width;
+    const uint8_t* mid = up + width;
+    const uint8_t* down = mid + width;
+    uint32_t interior = 0;
+    uint32_t opaque = 0;
+    for (size_t x = 1; x + 1 < width; ++x) {
+        const uint32_t inner = mid[x] & mid[x - 1] & mid[x + 1] & up[x] & down[x];
+        interior += inner;
+        opaque += inner & (alpha[x * step] >= 250);
     }
-    return pixels;
+    return {interior, opaque};
+}
+
+// Solid, soft and the interior count in one pass over the alpha: each row's masks, then the interior of
+// the row above it, whose neighbours are all known by then.
+template <size_t Step> BoundaryMasks scanned(AlphaRows<Step> alpha, size_t width, size_t height) {
+    BoundaryMasks masks{Mask(width * height), Mask(width * height), true};
+    int64_t interior = 0;
+    int64_t opaque = 0;
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* a = alpha.row(y);
+        uint8_t* solid = masks.solid.data() + y * width;
+        uint8_t* soft = masks.soft.data() + y * width;
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t value = a[x * Step];
+            solid[x] = value >= solidAlpha;
+            soft[x] = static_cast<uint8_t>(value - 1) < solidAlpha - 1; // 1...127
+        }
+        if (y >= 2) {
+            const auto [rowInterior, rowOpaque] =
+                interiorOfRow(alpha.row(y - 1), Step, masks.solid, width, y - 1);
+            interior += rowInterior;
+            opaque += rowOpaque;
+        }
+    }
+    masks.mostlyOpaque = static_cast<float>(opaque) >= 0.85f * static_cast<float>(interior);
+    return masks;
+}
+
+// `value(alpha)` for every pixel, in index order.
+template <size_t Step, typename Value>
+Mask mapped(AlphaRows<Step> alpha, size_t width, size_t height, Value value) {
+    Mask out(width * height);
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* a = alpha.row(y);
+        uint8_t* row = out.data() + y * width;
+        for (size_t x = 0; x < width; ++x) {
+            row[x] = value(a[x * Step]);
+        }
+    }
+    return out;
 }
 
 // A stamp that leaves every pixel of its footprint opaque.
@@ -66,11 +126,8 @@ std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, i
 } // namespace
 
 std::vector<uint8_t> alphas(const PixelSurface& surface) {
-    const std::vector<uint32_t> words = premultipliedPixels(surface);
-    std::vector<uint8_t> alpha(words.size());
-    std::transform(words.begin(), words.end(), alpha.begin(),
-                   [](uint32_t word) { return static_cast<uint8_t>(word >> 24); });
-    return alpha;
+    return mapped(alphaRows(surface), static_cast<size_t>(surface.width()),
+                  static_cast<size_t>(surface.height()), [](uint8_t alpha) { return alpha; });
 }
 
 bool isWall(const Mark& mark) {
@@ -82,25 +139,8 @@ bool isWall(const Mark& mark) {
 }
 
 BoundaryMasks boundaryMasksOf(std::span<const uint8_t> alpha, int width, int height) {
-    BoundaryMasks masks{Mask(alpha.size()), Mask(alpha.size()), true};
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        masks.solid[i] = alpha[i] >= solidAlpha;
-        masks.soft[i] = alpha[i] > 0 && alpha[i] < solidAlpha;
-    }
-    int64_t interior = 0;
-    int64_t opaque = 0;
-    const size_t w = static_cast<size_t>(width);
-    for (size_t y = 1; y + 1 < static_cast<size_t>(height); ++y) {
-        for (size_t i = y * w + 1; i < y * w + w - 1; ++i) {
-            if (masks.solid[i] && masks.solid[i - 1] && masks.solid[i + 1] && masks.solid[i - w] &&
-                masks.solid[i + w]) {
-                ++interior;
-                opaque += alpha[i] >= 250;
-            }
-        }
-    }
-    masks.mostlyOpaque = static_cast<float>(opaque) >= 0.85f * static_cast<float>(interior);
-    return masks;
+    const auto w = static_cast<size_t>(width);
+    return scanned(AlphaRows<1>{alpha.data(), w}, w, static_cast<size_t>(height));
 }
 
 std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int width, int height) {
@@ -108,7 +148,7 @@ std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int widt
     if (!surface) {
         return std::nullopt;
     }
-    return boundaryMasksOf(alphas(*surface), width, height);
+    return scanned(alphaRows(*surface), static_cast<size_t>(width), static_cast<size_t>(height));
 }
 
 std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height) {
@@ -116,11 +156,8 @@ std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height)
     if (!surface) {
         return std::nullopt;
     }
-    Mask mask = alphas(*surface);
-    for (uint8_t& pixel : mask) {
-        pixel = pixel >= solidAlpha;
-    }
-    return mask;
+    return mapped(alphaRows(*surface), static_cast<size_t>(width), static_cast<size_t>(height),
+                  [](uint8_t alpha) -> uint8_t { return alpha >= solidAlpha; });
 }
 
 bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,
@@ -166,17 +203,24 @@ Mask sampledMask(const Fill& fill, int width, int height) {
 }
 
 std::vector<uint32_t> argbPixels(const PixelSurface& surface) {
-    std::vector<uint32_t> pixels = premultipliedPixels(surface);
-    for (uint32_t& pixel : pixels) {
-        const uint32_t a = pixel >> 24;
-        if (a == 0) {
-            pixel = 0;
-        } else if (a != 255) {
-            const uint32_t value = pixel;
-            const auto channel = [&](int shift) {
-                return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
-            };
-            pixel = a << 24 | channel(16) | channel(8) | channel(0);
+    const auto width = static_cast<size_t>(surface.width());
+    const auto height = static_cast<size_t>(surface.height());
+    const std::span<const uint8_t> bytes = surface.bytes();
+    std::vector<uint32_t> pixels(width * height);
+    for (size_t y = 0; y < height; ++y) {
+        uint32_t* row = pixels.data() + y * width;
+        std::memcpy(row, bytes.data() + y * static_cast<size_t>(surface.stride()), width * 4);
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                row[x] = 0;
+            } else if (a != 255) {
+                const uint32_t value = row[x];
+                const auto channel = [&](int shift) {
+                    return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
+                };
+                row[x] = a << 24 | channel(16) | channel(8) | channel(0);
+            }
         }
     }
     return pixels;
@@ -184,7 +228,7 @@ std::vector<uint32_t> argbPixels(const PixelSurface& surface) {
 
 Mask joined(Mask mask, std::span<const uint8_t> other) {
     for (size_t i = 0; i < mask.size(); ++i) {
-        mask[i] = mask[i] || other[i];
+        mask[i] = (mask[i] | other[i]) != 0;
     }
     return mask;
 }
