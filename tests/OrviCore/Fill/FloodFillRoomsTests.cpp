@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace orvi;
 
@@ -125,15 +128,132 @@ TEST(FloodFillRooms, RoomsSplitAClosedBandByDistanceAndTiesGoToTheSmallerLabel) 
 
 TEST(FloodFillRooms, CancellationAnywhereGivesNone) {
     const auto ink = circle(4);
-    for (const int calls : {1, 2, 5, 20, 60}) {
+    int polls = 0;
+    const Cancelled countPolls = [&] { return ++polls < 0; };
+    ASSERT_TRUE(FloodFill::rooms(ink, side, side, 3, countPolls));
+    EXPECT_GE(polls, 2 * side * side / 4096) << "polled at least every 4096 pixels of a pass";
+    for (int calls = 1; calls <= polls; calls += std::max(1, polls / 16)) {
         int asked = 0;
         const Cancelled cancelAt = [&] { return ++asked >= calls; };
         EXPECT_FALSE(FloodFill::rooms(ink, side, side, 3, cancelAt)) << calls;
     }
-    std::vector<uint32_t> paper(side * side, 0xFFFFFFFF);
     int asked = 0;
+    const Cancelled cancelAtLast = [&] { return ++asked >= polls; };
+    EXPECT_FALSE(FloodFill::rooms(ink, side, side, 3, cancelAtLast)) << "the last poll still counts";
+    std::vector<uint32_t> paper(side * side, 0xFFFFFFFF);
+    asked = 0;
     const Cancelled countOnly = [&] { return ++asked < 0; };
     ASSERT_TRUE(FloodFill::region(paper, ink, side, side, centre, centre, 0xFFFF0000, 16, 3, 0, std::nullopt,
                                   countOnly));
     EXPECT_GT(asked, 2 * side * side / 4096) << "polled at least every 4096 steps";
+}
+
+namespace {
+
+// Labels drawn as text: '#' for ink, '0'-'9' then 'a'-'z' for rooms.
+std::vector<std::string> drawn(const std::vector<int32_t>& labels, int64_t width) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (i % width == 0) {
+            rows.emplace_back();
+        }
+        const int32_t label = labels[i];
+        rows.back() += label < 0 ? '#' : label < 10 ? char('0' + label) : char('a' + label - 10);
+    }
+    return rows;
+}
+
+std::vector<std::string> roomsDrawn(const std::vector<std::string>& rows, int64_t gap) {
+    const FloodPicture picture(rows);
+    return drawn(roomsOf(picture.ink, picture.width, picture.height, gap), picture.width);
+}
+
+} // namespace
+
+TEST(FloodFillRooms, LabelsFollowFirstPixelsWithHolesTheClosingCoversLast) {
+    // Rooms are numbered by their first core pixel, then the holes the closing covered; once a
+    // pocket melts, the survivors are numbered again by their first pixel.
+    const std::vector<std::string> holeAndBox{
+        "............", //
+        ".###........", //
+        ".#.#........", //
+        ".###..#####.", //
+        "......#...#.", //
+        "......#...#.", //
+        "......#...#.", //
+        "......#####.", //
+    };
+    const std::vector<std::string> withPocket{
+        "..............", //
+        "..............", //
+        "..###...#####.", //
+        "..#.#...#...#.", //
+        "..###...#...#.", //
+        "........#...#.", //
+        "........##.##.", //
+        "..............", //
+        "..#######.....", //
+        "..#.....#.....", //
+        "..#.....#.....", //
+        "..#.....#.....", //
+        "..#######.....", //
+        "..............", //
+        "..............", //
+    };
+    struct Case {
+        const std::vector<std::string>* rows;
+        int64_t gap;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        // The corner pocket touches the raster's edge and stays; the hole comes after every core.
+        {&holeAndBox,
+         1,
+         {
+             "000111111111", //
+             "0###11111111", //
+             "0#4#11111111", //
+             "2###21#####1", //
+             "222222#333#1", //
+             "222222#333#1", //
+             "222222#333#1", //
+             "222222#####1", //
+         }},
+        // A gap wider than the raster closes everything: the rooms are the paper's components.
+        {&holeAndBox,
+         1000,
+         {
+             "000000000000", //
+             "0###00000000", //
+             "0#1#00000000", //
+             "0###00#####0", //
+             "000000#222#0", //
+             "000000#222#0", //
+             "000000#222#0", //
+             "000000#####0", //
+         }},
+        // The bay melts into the paper around it; the hole then comes before the box.
+        {&withPocket,
+         1,
+         {
+             "00000000000000", //
+             "00000000000000", //
+             "00###000#####0", //
+             "00#1#000#000#0", //
+             "00###000#000#0", //
+             "00000000#000#0", //
+             "00000000##0##0", //
+             "00000000000000", //
+             "00#######00000", //
+             "00#22222#00000", //
+             "00#22222#00000", //
+             "00#22222#00000", //
+             "00#######00000", //
+             "00000000000000", //
+             "00000000000000", //
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(roomsDrawn(*c.rows, c.gap), c.expected) << c.gap;
+    }
 }
