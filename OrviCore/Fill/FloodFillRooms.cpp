@@ -2,6 +2,8 @@
 #include "OrviCore/Fill/PixelGrid.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace orvi::FloodFill {
@@ -10,103 +12,237 @@ namespace {
 constexpr int32_t inkLabel = -1;
 constexpr int32_t unlabelled = -2;
 
-// Numbers the 4-connected components of the pixels where `inside` holds, in the order of their
-// first pixel; the others get `outsideLabel`. False when cancelled.
-template <class Inside>
-bool components(const Grid& grid, Inside&& inside, int32_t outsideLabel, std::vector<int32_t>& labels,
-                int32_t& next, PixelQueue& queue, CancelPoll& poll) {
-    labels.assign(static_cast<size_t>(grid.count), unlabelled);
-    for (int32_t start = 0; start < grid.count; ++start) {
+// While a search runs, a pixel it has reached but not settled holds its label L as −3 − L; the
+// same step turns it back.
+constexpr int32_t marked(int32_t value) {
+    return -3 - value;
+}
+constexpr bool isMarked(int32_t value) {
+    return value <= -3;
+}
+
+// The pixel indices [begin, end) of a stretch of one row.
+struct Run {
+    int32_t begin;
+    int32_t end;
+};
+
+// The first set byte of `row` from `x` on, or `width`; eight at a time, as paper rows are long.
+int32_t nextSet(const uint8_t* row, int32_t x, int32_t width) {
+    static_assert(std::endian::native == std::endian::little);
+    for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        if (word != 0) {
+            return x + std::countr_zero(word) / 8;
+        }
+    }
+    while (x < width && row[x] == 0) {
+        ++x;
+    }
+    return x;
+}
+
+// Appends the stretches of row `y` where `mask` is clear.
+void appendClearRuns(const uint8_t* mask, const Grid& grid, int32_t y, std::vector<Run>& runs) {
+    const int32_t offset = y * grid.width;
+    const uint8_t* row = mask + offset;
+    int32_t x = 0;
+    while (true) {
+        while (x < grid.width && row[x] != 0) {
+            ++x;
+        }
+        if (x == grid.width) {
+            return;
+        }
+        const int32_t begin = x;
+        x = nextSet(row, x, grid.width);
+        runs.push_back({offset + begin, offset + x});
+    }
+}
+
+// The 4-connected components of a mask's clear pixels, as runs in index order with a label each.
+struct Components {
+    std::vector<Run> runs;
+    std::vector<int32_t> label;
+    int32_t count = 0;
+};
+
+// Each run joins the runs of the row above it overlaps through a union-find whose root is always
+// the set's first run, so numbering the roots in order numbers the components by their first
+// pixel, as a search from each unlabelled pixel in index order would. False when cancelled.
+bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPoll& poll) {
+    std::vector<Run>& runs = out.runs;
+    // Parents until the runs are labelled; a parent is always an earlier run.
+    std::vector<int32_t>& parent = out.label;
+    const auto root = [&](int32_t r) {
+        while (parent[r] != r) {
+            parent[r] = parent[parent[r]];
+            r = parent[r];
+        }
+        return r;
+    };
+    const int32_t w = grid.width;
+    int32_t above = 0;
+    for (int32_t y = 0; y < grid.height; ++y) {
+        if (poll.steps(static_cast<uint32_t>(w))) {
+            return false;
+        }
+        const auto first = static_cast<int32_t>(runs.size());
+        appendClearRuns(mask, grid, y, runs);
+        const auto last = static_cast<int32_t>(runs.size());
+        for (int32_t r = first; r < last; ++r) {
+            parent.push_back(r);
+        }
+        for (int32_t a = above, b = first; a < first && b < last;) {
+            const Run up = runs[a];
+            const Run here = runs[b];
+            if (up.begin + w < here.end && here.begin < up.end + w) {
+                const int32_t ra = root(a);
+                const int32_t rb = root(b);
+                parent[std::max(ra, rb)] = std::min(ra, rb);
+            }
+            if (up.end + w < here.end) {
+                ++a;
+            } else {
+                ++b;
+            }
+        }
+        above = first;
+    }
+    // An earlier run's entry already holds its label when a later run reads it.
+    for (size_t r = 0; r < runs.size(); ++r) {
+        out.label[r] = parent[r] == static_cast<int32_t>(r) ? out.count++ : out.label[parent[r]];
+    }
+    return true;
+}
+
+// The widest gap one closing step handles: distances up to it plus one fit a byte.
+constexpr int64_t widestStep = 253;
+
+// Sets in `to` every pixel within `gap` steps through side neighbours of a set pixel of `from`
+// (which may be `to`), as growing by one pixel `gap` times would, in three passes whatever the gap:
+// each row's distance to its own set pixels comes from its clear runs, then a sweep down and one
+// up take the nearest row. Distances stop at `gap + 1`. False when cancelled.
+bool closeStep(const uint8_t* from, uint8_t* to, const Grid& grid, uint8_t gap, CancelPoll& poll) {
+    const auto w = static_cast<size_t>(grid.width);
+    const auto far = static_cast<uint8_t>(gap + 1);
+    std::vector<Run> runs;
+    for (int32_t y = 0; y < grid.height; ++y) {
+        if (poll.steps(static_cast<uint32_t>(w))) {
+            return false;
+        }
+        runs.clear();
+        appendClearRuns(from, grid, y, runs);
+        uint8_t* row = to + y * w;
+        std::fill(row, row + w, 0);
+        for (const Run run : runs) {
+            const int32_t begin = run.begin - y * grid.width;
+            const int32_t end = run.end - y * grid.width;
+            const int32_t ramp = std::min<int32_t>(gap, end - begin);
+            std::fill(row + begin, row + end, far);
+            for (int32_t k = 0; begin > 0 && k < ramp; ++k) {
+                row[begin + k] = static_cast<uint8_t>(k + 1);
+            }
+            for (int32_t k = 0; end < grid.width && k < ramp; ++k) {
+                row[end - 1 - k] = std::min(row[end - 1 - k], static_cast<uint8_t>(k + 1));
+            }
+        }
+    }
+    const auto nearer = [w](uint8_t* row, const uint8_t* next) {
+        for (size_t x = 0; x < w; ++x) {
+            row[x] = std::min(row[x], static_cast<uint8_t>(next[x] + 1));
+        }
+    };
+    const auto threshold = [w, gap](uint8_t* row) {
+        for (size_t x = 0; x < w; ++x) {
+            row[x] = row[x] <= gap;
+        }
+    };
+    for (int32_t y = 1; y < grid.height; ++y) {
+        if (poll.steps(static_cast<uint32_t>(w))) {
+            return false;
+        }
+        nearer(to + y * w, to + (y - 1) * w);
+    }
+    for (int32_t y = grid.height - 1; y >= 0; --y) {
+        if (poll.steps(static_cast<uint32_t>(w))) {
+            return false;
+        }
+        if (y + 1 < grid.height) {
+            nearer(to + y * w, to + (y + 1) * w);
+            threshold(to + (y + 1) * w);
+        }
+        if (y == 0) {
+            threshold(to);
+        }
+    }
+    return true;
+}
+
+// The ink grown by `gap` pixels through the four side neighbours; growing by a, then by b, is
+// growing by a + b, and no gap beyond the raster's own extent grows it further.
+std::optional<Mask> closed(std::span<const uint8_t> ink, const Grid& grid, int64_t gap, CancelPoll& poll) {
+    Mask wall(ink.size());
+    const uint8_t* from = ink.data();
+    for (int64_t left = std::min<int64_t>(gap, int64_t{grid.width} + grid.height - 1); left > 0;) {
+        const int64_t step = std::min(left, widestStep);
+        if (!closeStep(from, wall.data(), grid, static_cast<uint8_t>(step), poll)) {
+            return std::nullopt;
+        }
+        from = wall.data();
+        left -= step;
+    }
+    return wall;
+}
+
+// Spreads the labels into the `pending` unlabelled paper layer by layer; a pixel reached from
+// two rooms in the same layer takes the smaller label, which makes the result independent of the
+// order within a layer. So the search starts from the pending pixels beside a label, not from
+// every labelled pixel. Counts the pixels each room gains. False when cancelled.
+bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<int32_t>& pending,
+              std::vector<int64_t>& roomSize, CancelPoll& poll) {
+    std::vector<int32_t> layer;
+    for (const int32_t i : pending) {
         if (poll.step()) {
             return false;
         }
-        if (labels[start] != unlabelled) {
-            continue;
+        int32_t nearest = std::numeric_limits<int32_t>::max();
+        grid.forNeighbours(i, [&](int32_t n) {
+            if (labels[n] >= 0) {
+                nearest = std::min(nearest, labels[n]);
+            }
+        });
+        if (nearest != std::numeric_limits<int32_t>::max()) {
+            labels[i] = marked(nearest);
+            layer.push_back(i);
         }
-        if (!inside(start)) {
-            labels[start] = outsideLabel;
-            continue;
+    }
+    std::vector<int32_t> next;
+    while (!layer.empty()) {
+        for (const int32_t i : layer) {
+            labels[i] = marked(labels[i]);
+            ++roomSize[labels[i]];
         }
-        const int32_t label = next++;
-        labels[start] = label;
-        queue.clear();
-        queue.push(start);
-        while (!queue.empty()) {
+        next.clear();
+        for (const int32_t i : layer) {
             if (poll.step()) {
                 return false;
             }
-            grid.forNeighbours(queue.pop(), [&](int32_t n) {
-                if (labels[n] == unlabelled && inside(n)) {
-                    labels[n] = label;
-                    queue.push(n);
+            const int32_t label = labels[i];
+            grid.forNeighbours(i, [&](int32_t n) {
+                const int32_t value = labels[n];
+                if (value == unlabelled) {
+                    labels[n] = marked(label);
+                    next.push_back(n);
+                } else if (isMarked(value) && label < marked(value)) {
+                    labels[n] = marked(label);
                 }
             });
         }
+        layer.swap(next);
     }
     return true;
-}
-
-// Spreads the labels into the unlabelled paper layer by layer; a pixel reached from two rooms in
-// the same layer takes the smaller label. False when cancelled.
-bool growBack(const Grid& grid, std::vector<int32_t>& labels, PixelQueue& queue, CancelPoll& poll) {
-    std::vector<int32_t> layer(static_cast<size_t>(grid.count), -1);
-    queue.clear();
-    for (int32_t i = 0; i < grid.count; ++i) {
-        if (labels[i] >= 0) {
-            layer[i] = 0;
-            queue.push(i);
-        }
-    }
-    while (!queue.empty()) {
-        if (poll.step()) {
-            return false;
-        }
-        const int32_t i = queue.pop();
-        const int32_t reach = layer[i] + 1;
-        const int32_t label = labels[i];
-        grid.forNeighbours(i, [&](int32_t n) {
-            if (labels[n] == inkLabel) {
-                return;
-            }
-            if (layer[n] < 0) {
-                layer[n] = reach;
-                labels[n] = label;
-                queue.push(n);
-            } else if (layer[n] == reach && label < labels[n]) {
-                labels[n] = label;
-            }
-        });
-    }
-    return true;
-}
-
-// The ink dilated `passes` times through the four side neighbours, a row at a time.
-std::optional<Mask> closed(std::span<const uint8_t> ink, const Grid& grid, int64_t passes, CancelPoll& poll) {
-    Mask current(ink.begin(), ink.end());
-    Mask next(current.size());
-    const auto w = static_cast<size_t>(grid.width);
-    const auto h = static_cast<size_t>(grid.height);
-    for (int64_t pass = 0; pass < passes; ++pass) {
-        if (poll.now()) {
-            return std::nullopt;
-        }
-        for (size_t y = 0; y < h; ++y) {
-            if (poll.steps(static_cast<uint32_t>(w))) {
-                return std::nullopt;
-            }
-            const uint8_t* row = current.data() + y * w;
-            const uint8_t* above = y > 0 ? row - w : row;
-            const uint8_t* below = y + 1 < h ? row + w : row;
-            uint8_t* out = next.data() + y * w;
-            for (size_t x = 0; x < w; ++x) {
-                const uint8_t left = x > 0 ? row[x - 1] : 0;
-                const uint8_t right = x + 1 < w ? row[x + 1] : 0;
-                out[x] = (row[x] | left | right | above[x] | below[x]) ? 1 : 0;
-            }
-        }
-        current.swap(next);
-    }
-    return current;
 }
 
 // Labels in first-appearance order made dense again after dissolved pockets took some away.
@@ -135,58 +271,86 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     const Grid grid{static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(*count)};
     const int64_t gap = std::max<int64_t>(0, gapTolerancePx);
     CancelPoll poll(cancelled);
-    PixelQueue queue;
-    // Every search here may queue the whole raster; room for it up front saves regrowing.
-    queue.items.reserve(static_cast<size_t>(grid.count));
 
-    const auto closedInk = closed(ink, grid, gap, poll);
-    if (!closedInk) {
+    // The paper's components, and the cores: the components of what the closed ink leaves, each
+    // inside one paper component. Without a gap they are the same.
+    Components fine;
+    if (!components(ink.data(), grid, fine, poll)) {
         return std::nullopt;
     }
-
-    std::vector<int32_t> fine;
-    int32_t fineCount = 0;
-    if (!components(
-            grid, [&](int32_t i) { return ink[i] == 0; }, -1, fine, fineCount, queue, poll)) {
-        return std::nullopt;
-    }
-
-    std::vector<int32_t> labels;
-    int32_t roomCount = 0;
-    const Mask& wall = *closedInk;
-    if (!components(
-            grid, [&](int32_t i) { return wall[i] == 0; }, unlabelled, labels, roomCount, queue, poll)) {
-        return std::nullopt;
-    }
-    std::vector<int32_t> roomFine(static_cast<size_t>(roomCount), -1);
-    std::vector<int32_t> fineRoom(static_cast<size_t>(fineCount), -1);
-    std::vector<uint8_t> fineHasCore(static_cast<size_t>(fineCount), 0);
-    for (int32_t i = 0; i < grid.count; ++i) {
-        if (labels[i] >= 0) {
-            fineHasCore[fine[i]] = 1;
-            roomFine[labels[i]] = fine[i];
-        }
-    }
-    for (int32_t i = 0; i < grid.count; ++i) {
-        if (poll.step()) {
+    Components closedCores;
+    if (gap > 0) {
+        const auto wall = closed(ink, grid, gap, poll);
+        if (!wall || !components(wall->data(), grid, closedCores, poll)) {
             return std::nullopt;
         }
-        if (ink[i]) {
-            labels[i] = inkLabel;
-            continue;
+    }
+    const Components& cores = gap > 0 ? closedCores : fine;
+
+    // Each core is a room; a paper component without a core is a room of its own after them.
+    int32_t roomCount = cores.count;
+    std::vector<int32_t> roomFine(static_cast<size_t>(roomCount), -1);
+    std::vector<uint8_t> fineHasCore(static_cast<size_t>(fine.count), 0);
+    for (size_t c = 0, f = 0; c < cores.runs.size(); ++c) {
+        // The paper run holding a core run is the first to end at or after it.
+        while (fine.runs[f].end < cores.runs[c].end) {
+            ++f;
         }
-        const int32_t component = fine[i];
-        if (fineHasCore[component]) {
-            continue;
-        }
-        if (fineRoom[component] < 0) {
+        roomFine[cores.label[c]] = fine.label[f];
+        fineHasCore[fine.label[f]] = 1;
+    }
+    std::vector<int32_t> fineRoom(static_cast<size_t>(fine.count), -1);
+    for (int32_t component = 0; component < fine.count; ++component) {
+        if (!fineHasCore[component]) {
             fineRoom[component] = roomCount++;
             roomFine.push_back(component);
         }
-        labels[i] = fineRoom[component];
     }
 
-    if (!growBack(grid, labels, queue, poll)) {
+    // Ink, core and coreless labels row-major in one pass; the rest of the paper waits for the
+    // nearest core.
+    std::vector<int32_t> labels(static_cast<size_t>(grid.count));
+    std::vector<int64_t> roomSize(static_cast<size_t>(roomCount), 0);
+    std::vector<int32_t> roomStart(static_cast<size_t>(roomCount), -1);
+    std::vector<int32_t> pending;
+    const auto label = [&](Run run, int32_t room) {
+        std::fill(labels.begin() + run.begin, labels.begin() + run.end, room);
+        roomSize[room] += run.end - run.begin;
+        if (roomStart[room] < 0) {
+            roomStart[room] = run.begin;
+        }
+    };
+    const auto wait = [&](int32_t begin, int32_t end) {
+        std::fill(labels.begin() + begin, labels.begin() + end, unlabelled);
+        for (int32_t i = begin; i < end; ++i) {
+            pending.push_back(i);
+        }
+    };
+    int32_t inkFrom = 0;
+    size_t c = 0;
+    for (size_t f = 0; f < fine.runs.size(); ++f) {
+        const Run run = fine.runs[f];
+        if (poll.steps(static_cast<uint32_t>(run.end - inkFrom))) {
+            return std::nullopt;
+        }
+        std::fill(labels.begin() + inkFrom, labels.begin() + run.begin, inkLabel);
+        inkFrom = run.end;
+        const int32_t component = fine.label[f];
+        if (!fineHasCore[component]) {
+            label(run, fineRoom[component]);
+            continue;
+        }
+        int32_t from = run.begin;
+        for (; c < cores.runs.size() && cores.runs[c].begin < run.end; ++c) {
+            wait(from, cores.runs[c].begin);
+            label(cores.runs[c], cores.label[c]);
+            from = cores.runs[c].end;
+        }
+        wait(from, run.end);
+    }
+    std::fill(labels.begin() + inkFrom, labels.end(), inkLabel);
+
+    if (!growBack(grid, labels, pending, roomSize, poll)) {
         return std::nullopt;
     }
     if (gap == 0) {
@@ -197,13 +361,7 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     const int64_t side = std::max(width, height);
     const int64_t window = std::min(2 * std::min(side, gap) + 1, side);
     const int64_t areaLimit = std::min(window * window, *count);
-    std::vector<int64_t> roomSize(static_cast<size_t>(roomCount), 0);
-    for (const int32_t label : labels) {
-        if (label >= 0) {
-            ++roomSize[label];
-        }
-    }
-    std::vector<uint8_t> fineHasBig(static_cast<size_t>(fineCount), 0);
+    std::vector<uint8_t> fineHasBig(static_cast<size_t>(fine.count), 0);
     for (int32_t room = 0; room < roomCount; ++room) {
         if (roomSize[room] > areaLimit) {
             fineHasBig[roomFine[room]] = 1;
@@ -219,19 +377,18 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
         return labels;
     }
 
+    // Touching pockets form one blob. Every room is connected, so a walk from each pocket's first
+    // pixel finds every blob; the walk marks the pixels it reached.
     const auto inPocket = [&](int32_t i) { return labels[i] >= 0 && pocket[labels[i]]; };
-    std::vector<uint8_t> visited(static_cast<size_t>(grid.count), 0);
-    std::vector<int32_t> blob;
-    bool dissolvedAny = false;
-    for (int32_t start = 0; start < grid.count; ++start) {
-        if (poll.step()) {
-            return std::nullopt;
-        }
-        if (visited[start] || !inPocket(start)) {
+    PixelQueue queue;
+    std::vector<int32_t> kept;
+    std::vector<int32_t> dissolved;
+    for (int32_t room = 0; room < roomCount; ++room) {
+        const int32_t start = roomStart[room];
+        if (!pocket[room] || !inPocket(start)) {
             continue;
         }
-        visited[start] = 1;
-        blob.clear();
+        labels[start] = marked(labels[start]);
         queue.clear();
         queue.push(start);
         int32_t left = grid.width, right = -1, top = grid.height, bottom = -1;
@@ -240,19 +397,19 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
                 return std::nullopt;
             }
             const int32_t i = queue.pop();
-            blob.push_back(i);
             const int32_t x = grid.column(i);
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, (i - x) / grid.width);
             bottom = std::max(bottom, (i - x) / grid.width);
             grid.forNeighbours(i, [&](int32_t n) {
-                if (!visited[n] && inPocket(n)) {
-                    visited[n] = 1;
+                if (inPocket(n)) {
+                    labels[n] = marked(labels[n]);
                     queue.push(n);
                 }
             });
         }
+        const std::vector<int32_t>& blob = queue.items;
         const bool small = static_cast<int64_t>(blob.size()) <= areaLimit && right - left + 1 <= window &&
                            bottom - top + 1 <= window;
         const bool offEdge = left >= 1 && right <= grid.width - 2 && top >= 1 && bottom <= grid.height - 2;
@@ -260,11 +417,16 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
             for (const int32_t i : blob) {
                 labels[i] = unlabelled;
             }
-            dissolvedAny = true;
+            dissolved.insert(dissolved.end(), blob.begin(), blob.end());
+        } else {
+            kept.insert(kept.end(), blob.begin(), blob.end());
         }
     }
-    if (dissolvedAny) {
-        if (!growBack(grid, labels, queue, poll)) {
+    for (const int32_t i : kept) {
+        labels[i] = marked(labels[i]);
+    }
+    if (!dissolved.empty()) {
+        if (!growBack(grid, labels, dissolved, roomSize, poll)) {
             return std::nullopt;
         }
         renumber(labels, roomCount);
