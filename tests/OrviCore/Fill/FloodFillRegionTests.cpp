@@ -214,3 +214,80 @@ TEST(FloodFillRegion, ToleranceSixteenJoinsAndSeventeenStops) {
         EXPECT_EQ((*visible)[1], joins) << offset;
     }
 }
+
+TEST(FloodFillRegion, FringeSeedTakesTheNearestLayerThenTheSmallestIndex) {
+    // Row 1 is fringe around the seed at (2, 1); 'A' and 'B' are two paper colours.
+    constexpr uint32_t a = 0xFFFFFFFF;
+    constexpr uint32_t b = 0xFFC0C0FF;
+    struct Case {
+        std::vector<std::string> rows;
+        uint32_t expected;
+        const char* why;
+    };
+    const std::vector<Case> cases{
+        {{"AAAAA", "+++++", "BBBBB"}, a, "above and below tie: above has the smaller index"},
+        {{"AAAAA", "+++B+", "+++++"}, a, "above before right, though right is the first neighbour"},
+        {{"+A+++", "+++++", "++B++"}, b, "a nearer layer beats a smaller index"},
+        {{"+++++", "+++++", "+++++"}, FloodPicture::grey, "no paper: the seed's own colour"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels;
+        FloodFill::Mask fringe;
+        for (const std::string& row : c.rows) {
+            for (const char p : row) {
+                pixels.push_back(p == 'A' ? a : p == 'B' ? b : FloodPicture::grey);
+                fringe.push_back(p == '+');
+            }
+        }
+        const auto mask =
+            FloodFill::region(pixels, std::nullopt, 5, 3, 2, 1, red, 16, 0, 0, fringe, neverCancelled);
+        ASSERT_TRUE(mask) << c.why;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            EXPECT_EQ((*mask)[i], fringe[i] || pixels[i] == c.expected) << c.why << " at " << i;
+        }
+    }
+}
+
+TEST(FloodFillRegion, FloodsAlongTheBorderWithoutWrappingRows) {
+    // The flood runs down one side of the raster; the paper beside it at the other end of the
+    // neighbouring row is not connected.
+    const std::vector<std::string> leftSide{
+        "ooooSo", "o#####", "o#....", "o#....", "o#....",
+    };
+    std::vector<std::string> rightSide;
+    for (const std::string& row : leftSide) {
+        rightSide.emplace_back(row.rbegin(), row.rend());
+    }
+    for (const auto& rows : {leftSide, rightSide}) {
+        const FloodPicture picture(rows);
+        expectFlood(picture, regionOf(picture, 0));
+        expectFlood(picture, FloodFill::region(picture.pixels, std::nullopt, picture.width, picture.height,
+                                               picture.seedX, picture.seedY, red, 16, 0, 0, std::nullopt,
+                                               neverCancelled));
+        expectFlood(picture,
+                    FloodFill::visibleRegion(picture.pixels, picture.width, picture.height, picture.seedX,
+                                             picture.seedY, red, 16, 2, neverCancelled));
+    }
+}
+
+TEST(FloodFillRegion, PollsOnceForEveryRowRunAndAnyCancelGivesNone) {
+    const FloodPicture picture({
+        "oooooooooo",
+        "oooo##oooo",
+        "oooo##oSoo",
+        "oooooooooo",
+    });
+    int asked = 0;
+    const Cancelled countOnly = [&] { return ++asked < 0; };
+    expectFlood(picture,
+                FloodFill::region(picture.pixels, std::nullopt, picture.width, picture.height, picture.seedX,
+                                  picture.seedY, red, 16, 0, 0, std::nullopt, countOnly));
+    EXPECT_EQ(asked, 1 + 6) << "once before, then once for each of the six runs";
+    for (int stop = 1; stop <= asked; ++stop) {
+        int calls = 0;
+        const Cancelled cancelAt = [&] { return ++calls >= stop; };
+        EXPECT_FALSE(FloodFill::region(picture.pixels, std::nullopt, picture.width, picture.height,
+                                       picture.seedX, picture.seedY, red, 16, 0, 0, std::nullopt, cancelAt))
+            << stop;
+    }
+}

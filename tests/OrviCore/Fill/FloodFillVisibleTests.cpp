@@ -69,6 +69,32 @@ TEST(FloodFillLineCentres, RegionSideClaimsTheLineUpToItsCentrePlusTheOverlap) {
     EXPECT_TRUE(FloodFill::towardLineCentres(region, solid, width, 2, 1).empty());
 }
 
+TEST(FloodFillLineCentres, DepthsRunThroughTheSolidInBothDirectionsAndTiesGoToTheRegion) {
+    // 'r' region, '.' other paper, '#' solid, '@' solid the region claims. A hole of other paper
+    // sits in the blob; the lower right stroke never touches the region.
+    const std::vector<std::pair<int64_t, std::vector<std::string>>> cases{
+        {0, {"rr@@####..", "rr@@#.##..", "rr@#####..", "..........", "rr@...##.."}},
+        {1, {"rr@@@###..", "rr@@@.##..", "rr@@@###..", "..........", "rr@...##.."}},
+    };
+    for (const auto& [overlap, rows] : cases) {
+        const auto width = static_cast<int64_t>(rows[0].size());
+        FloodFill::Mask region;
+        FloodFill::Mask solid;
+        FloodFill::Mask expected;
+        for (const std::string& row : rows) {
+            for (const char c : row) {
+                region.push_back(c == 'r');
+                solid.push_back(c == '#' || c == '@');
+                expected.push_back(c == '@');
+            }
+        }
+        EXPECT_EQ(
+            FloodFill::towardLineCentres(region, solid, width, static_cast<int64_t>(rows.size()), overlap),
+            expected)
+            << overlap;
+    }
+}
+
 TEST(FloodFillBoundary, MarksSolidPixelsTouchingTheRegionThroughASide) {
     // Region in the centre; solid on its right side and on a diagonal corner.
     const FloodFill::Mask region{0, 0, 0, 0, 1, 0, 0, 0, 0};
@@ -77,4 +103,55 @@ TEST(FloodFillBoundary, MarksSolidPixelsTouchingTheRegionThroughASide) {
               (FloodFill::Mask{0, 0, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_FALSE(FloodFill::boundaryStroke(region, solid, 3, 2, neverCancelled));
     EXPECT_FALSE(FloodFill::boundaryStroke(region, solid, 3, 3, [] { return true; }));
+}
+
+TEST(FloodFillVisible, ARingAtTheRasterEdgeBlendsTowardThePixelItself) {
+    // A fade that runs into the edge: the last blend has no darker pixel beyond it, so it stays out.
+    std::vector<uint32_t> fade = rowFadingToBlack({200, 120, 60});
+    fade.pop_back();
+    const auto n = static_cast<int64_t>(fade.size());
+    std::vector<uint32_t> reversed(fade.rbegin(), fade.rend());
+    struct Case {
+        const std::vector<uint32_t>& pixels;
+        int64_t width;
+        int64_t seed;
+    };
+    for (const Case& c :
+         {Case{fade, n, 0}, Case{reversed, n, n - 1}, Case{fade, 1, 0}, Case{reversed, 1, n - 1}}) {
+        const int64_t height = n / c.width;
+        const auto mask = FloodFill::visibleRegion(c.pixels, c.width, height, c.seed % c.width,
+                                                   c.seed / c.width, red, 16, 5, neverCancelled);
+        ASSERT_TRUE(mask);
+        FloodFill::Mask expected(static_cast<size_t>(n), 1);
+        expected[static_cast<size_t>(n - 1 - c.seed)] = 0;
+        EXPECT_EQ(*mask, expected) << c.width << " " << c.seed;
+    }
+}
+
+TEST(FloodFillVisible, PollsBeforeAndAfterTheFloodAndAfterEachRing) {
+    const auto row = rowFadingToBlack({200, 120, 60});
+    const auto width = static_cast<int64_t>(row.size());
+    int asked = 0;
+    const Cancelled countOnly = [&] { return ++asked < 0; };
+    ASSERT_TRUE(FloodFill::visibleRegion(row, width, 1, 0, 0, red, 16, 5, countOnly));
+    EXPECT_EQ(asked, 2 + 3);
+    for (int stop = 1; stop <= asked; ++stop) {
+        int calls = 0;
+        const Cancelled cancelAt = [&] { return ++calls >= stop; };
+        EXPECT_FALSE(FloodFill::visibleRegion(row, width, 1, 0, 0, red, 16, 5, cancelAt)) << stop;
+    }
+}
+
+TEST(FloodFillBoundary, AnyCancelGivesNone) {
+    const FloodFill::Mask region(100 * 100, 1);
+    const FloodFill::Mask solid(100 * 100, 1);
+    int asked = 0;
+    const Cancelled countOnly = [&] { return ++asked < 0; };
+    ASSERT_TRUE(FloodFill::boundaryStroke(region, solid, 100, 100, countOnly));
+    EXPECT_EQ(asked, 1 + 10000 / 4096 + 1) << "before, every 4096 pixels, after";
+    for (int stop = 1; stop <= asked; ++stop) {
+        int calls = 0;
+        const Cancelled cancelAt = [&] { return ++calls >= stop; };
+        EXPECT_FALSE(FloodFill::boundaryStroke(region, solid, 100, 100, cancelAt)) << stop;
+    }
 }
