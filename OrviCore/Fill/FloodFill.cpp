@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace orvi::FloodFill {
 namespace {
@@ -24,6 +26,123 @@ std::array<float, 4> channels(uint32_t colour) {
 
 bool fits(const std::optional<Mask>& mask, int32_t count) {
     return !mask || static_cast<int64_t>(mask->size()) == count;
+}
+
+// `matches` with the bounds worked out once for a whole flood. The four channels sit in 16-bit lanes
+// of one word, where adding a bias sets a lane's top bit exactly when its channel passes a bound, so
+// two additions test all four channels at once.
+class ColourMatch {
+  public:
+    ColourMatch(uint32_t reference, int64_t tolerance) : reference_(reference) {
+        const int64_t t = std::clamp<int64_t>(tolerance, -1, 256);
+        for (int lane = 0; lane < 4; ++lane) {
+            const int64_t value = (reference >> (8 * lane)) & 0xFF;
+            const auto low = static_cast<uint64_t>(std::clamp<int64_t>(value - t, 0, 256));
+            const auto high = static_cast<uint64_t>(std::clamp<int64_t>(value + t, -1, 255) + 1);
+            aboveHigh_ |= (0x8000 - high) << (16 * lane);
+            atLeastLow_ |= (0x8000 - low) << (16 * lane);
+        }
+    }
+
+    bool operator()(uint32_t colour) const {
+        if (colour == reference_) {
+            return true;
+        }
+        const uint64_t lanes = spread(colour);
+        return (((lanes + aboveHigh_) | ~(lanes + atLeastLow_)) & topBits) == 0;
+    }
+
+  private:
+    static constexpr uint64_t topBits = 0x8000800080008000;
+
+    // The four bytes of `colour`, one in each 16-bit lane.
+    static uint64_t spread(uint32_t colour) {
+        uint64_t lanes = colour;
+        lanes = (lanes | (lanes << 16)) & 0x0000FFFF0000FFFF;
+        return (lanes | (lanes << 8)) & 0x00FF00FF00FF00FF;
+    }
+
+    uint32_t reference_;
+    uint64_t aboveHigh_ = 0;  // a lane's top bit is set once its channel is above the high bound
+    uint64_t atLeastLow_ = 0; // ... and stays clear while it is below the low bound
+};
+
+// A run of flooded pixels in one row, and the run it was found from: that stretch of the row it came
+// from is flooded already and needs no second look.
+struct Run {
+    int32_t row;
+    int32_t left;
+    int32_t right;
+    int32_t fromRow;
+    int32_t fromLeft;
+    int32_t fromRight;
+};
+
+// A scanline flood from (x, y) through the 4-connected pixels where `open` holds, setting them in
+// `mask`. Each maximal run of a row is taken once, and `stop()` is asked once for each: true ends the
+// flood and gives false. `beside(i)` hears of every pixel next to the flood that is not open (some
+// more than once).
+template <class Open, class Beside, class Stop>
+bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& open, Beside&& beside,
+               Stop&& stop) {
+    const int32_t w = grid.width;
+    std::vector<Run> runs;
+    // Widens the open pixel (x, row) to its whole run, sets it and queues it. An open pixel next to a
+    // new run is never flooded yet: it would have been taken with the run.
+    const auto take = [&](int32_t row, int32_t x, const Run& from) {
+        const int32_t base = row * w;
+        int32_t left = x;
+        int32_t right = x;
+        while (left > 0 && open(base + left - 1)) {
+            --left;
+        }
+        while (right + 1 < w && open(base + right + 1)) {
+            ++right;
+        }
+        if (left > 0) {
+            beside(base + left - 1);
+        }
+        if (right + 1 < w) {
+            beside(base + right + 1);
+        }
+        std::memset(mask + base + left, 1, static_cast<size_t>(right - left + 1));
+        runs.push_back({row, left, right, from.row, from.left, from.right});
+        return right;
+    };
+    // Takes every open pixel of `row` from `left` to `right` that is not flooded yet.
+    const auto scan = [&](int32_t row, int32_t left, int32_t right, const Run& from) {
+        const int32_t base = row * w;
+        for (int32_t x = left; x <= right; ++x) {
+            if (mask[base + x]) {
+                continue;
+            }
+            if (open(base + x)) {
+                x = take(row, x, from) + 1; // the pixel after a run is not open
+            } else {
+                beside(base + x);
+            }
+        }
+    };
+    take(y, x, Run{-1, 0, -1, -1, 0, -1});
+    while (!runs.empty()) {
+        if (stop()) {
+            return false;
+        }
+        const Run run = runs.back();
+        runs.pop_back();
+        for (const int32_t row : {run.row - 1, run.row + 1}) {
+            if (row < 0 || row >= grid.height) {
+                continue;
+            }
+            if (row != run.fromRow) {
+                scan(row, run.left, run.right, run);
+            } else {
+                scan(row, run.left, std::min(run.right, run.fromLeft - 1), run);
+                scan(row, std::max(run.left, run.fromRight + 1), run.right, run);
+            }
+        }
+    }
+    return true;
 }
 
 // For a seed on an anti-aliased fringe, the colour of the nearest pixel of its room that is not
@@ -62,17 +181,7 @@ uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int
 } // namespace
 
 bool matches(uint32_t colour, uint32_t reference, int64_t tolerance) {
-    if (colour == reference) {
-        return true;
-    }
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int64_t a = (colour >> shift) & 0xFF;
-        const int64_t b = (reference >> shift) & 0xFF;
-        if (a - b > tolerance || b - a > tolerance) {
-            return false;
-        }
-    }
-    return true;
+    return ColourMatch(reference, tolerance)(colour);
 }
 
 bool isFringe(uint32_t pixel, uint32_t background, uint32_t ink, int64_t tolerance) {
@@ -117,49 +226,50 @@ std::optional<Mask> visibleRegion(std::span<const uint32_t> pixels, int64_t widt
         return std::nullopt;
     }
     Mask mask(static_cast<size_t>(grid->count), 0);
-    PixelQueue queue;
-    queue.items.reserve(1024);
-    mask[seed] = 1;
-    queue.push(seed);
-    while (!queue.empty()) {
-        grid->forNeighbours(queue.pop(), [&](int32_t n) {
-            if (!mask[n] && matches(pixels[n], seedColour, tolerance)) {
-                mask[n] = 1;
-                queue.push(n);
-            }
-        });
-    }
+    // The first ring can only take pixels beside the flood; each later one only pixels beside the last.
+    std::vector<int32_t> candidates;
+    const ColourMatch match(seedColour, tolerance);
+    spanFlood(
+        *grid, static_cast<int32_t>(startX), static_cast<int32_t>(startY), mask.data(),
+        [&](int32_t i) { return match(pixels[i]); }, [&](int32_t i) { candidates.push_back(i); },
+        [] { return false; });
     if (cancelled()) {
         return std::nullopt;
     }
     const int32_t w = grid->width;
+    const int32_t h = grid->height;
     std::vector<int32_t> layer;
     for (int64_t ring = 0; ring < fringeLayers; ++ring) {
         layer.clear();
-        for (int32_t y = 0; y < grid->height; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const int32_t i = x + w * y;
-                if (mask[i]) {
-                    continue;
-                }
-                const auto blendsToward = [&](int32_t oppositeX, int32_t oppositeY) {
-                    return isFringe(pixels[i], seedColour, pixels[oppositeX + w * oppositeY], tolerance);
-                };
-                const bool joins =
-                    (x > 0 && mask[i - 1] && blendsToward(std::min(x + 1, w - 1), y)) ||
-                    (x + 1 < w && mask[i + 1] && blendsToward(std::max(x - 1, 0), y)) ||
-                    (y > 0 && mask[i - w] && blendsToward(x, std::min(y + 1, grid->height - 1))) ||
-                    (y + 1 < grid->height && mask[i + w] && blendsToward(x, std::max(y - 1, 0)));
-                if (joins) {
-                    layer.push_back(i);
-                }
+        for (const int32_t i : candidates) {
+            if (mask[i]) {
+                continue;
+            }
+            const int32_t y = i / w;
+            const int32_t x = i - y * w;
+            const auto blendsToward = [&](int32_t oppositeX, int32_t oppositeY) {
+                return isFringe(pixels[i], seedColour, pixels[oppositeX + w * oppositeY], tolerance);
+            };
+            const bool joins = (x > 0 && mask[i - 1] && blendsToward(std::min(x + 1, w - 1), y)) ||
+                               (x + 1 < w && mask[i + 1] && blendsToward(std::max(x - 1, 0), y)) ||
+                               (y > 0 && mask[i - w] && blendsToward(x, std::min(y + 1, h - 1))) ||
+                               (y + 1 < h && mask[i + w] && blendsToward(x, std::max(y - 1, 0)));
+            if (joins) {
+                layer.push_back(i);
             }
         }
         if (layer.empty()) {
             break;
         }
+        // The ring is judged against the mask before it, then joins it at once.
+        std::erase_if(layer, [&](int32_t i) { return std::exchange(mask[i], uint8_t{1}) != 0; });
+        candidates.clear();
         for (const int32_t i : layer) {
-            mask[i] = 1;
+            grid->forNeighbours(i, [&](int32_t n) {
+                if (!mask[n]) {
+                    candidates.push_back(n);
+                }
+            });
         }
         if (cancelled()) {
             return std::nullopt;
@@ -178,8 +288,6 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
         cancelled()) {
         return std::nullopt;
     }
-    const auto count = static_cast<size_t>(grid->count);
-    const int32_t w = grid->width;
     const int32_t seed = static_cast<int32_t>(startX + width * startY);
     // A missing mask holds no pixels.
     const uint8_t* inkMask = ink ? ink->data() : nullptr;
@@ -201,51 +309,27 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
     if (matches(reference, newColor, tolerance)) {
         return std::nullopt;
     }
-    const int32_t room = labels ? (*labels)[seed] : 0;
 
-    Mask result(count, 0);
-    const auto open = [&](int32_t i) {
-        return !result[i] && (!labels || (*labels)[i] == room) &&
-               ((fringeMask && fringeMask[i]) || matches(pixels[i], reference, tolerance));
+    Mask result(static_cast<size_t>(grid->count), 0);
+    const ColourMatch match(reference, tolerance);
+    const auto flood = [&](auto&& open) {
+        return spanFlood(
+            *grid, static_cast<int32_t>(startX), static_cast<int32_t>(startY), result.data(), open,
+            [](int32_t) {}, [&] { return cancelled(); });
     };
-    struct Span {
-        int32_t row;
-        int32_t left;
-        int32_t right;
-    };
-    std::vector<Span> spans;
-    spans.reserve(static_cast<size_t>(grid->height));
-    // Extends the open run through (x, row) to both sides, marks it and queues it.
-    const auto takeRun = [&](int32_t row, int32_t x) {
-        const int32_t base = row * w;
-        int32_t left = x;
-        int32_t right = x;
-        while (left > 0 && open(base + left - 1)) {
-            --left;
-        }
-        while (right + 1 < w && open(base + right + 1)) {
-            ++right;
-        }
-        std::fill(result.begin() + base + left, result.begin() + base + right + 1, 1);
-        spans.push_back({row, left, right});
-        return right;
-    };
-    takeRun(static_cast<int32_t>(startY), static_cast<int32_t>(startX));
-    for (size_t next = 0; next < spans.size(); ++next) {
-        if (cancelled()) {
-            return std::nullopt;
-        }
-        const Span span = spans[next];
-        for (const int32_t row : {span.row - 1, span.row + 1}) {
-            if (row < 0 || row >= grid->height) {
-                continue;
-            }
-            for (int32_t x = span.left; x <= span.right; ++x) {
-                if (open(row * w + x)) {
-                    x = takeRun(row, x);
-                }
-            }
-        }
+    bool done = false;
+    if (labels || fringeMask) {
+        const int32_t* roomOf = labels ? labels->data() : nullptr;
+        const int32_t room = roomOf ? roomOf[seed] : 0;
+        done = flood([&](int32_t i) {
+            return (!roomOf || roomOf[i] == room) && ((fringeMask && fringeMask[i]) || match(pixels[i]));
+        });
+    } else {
+        // By colour alone, the common case, without the tests for absent masks.
+        done = flood([&](int32_t i) { return match(pixels[i]); });
+    }
+    if (!done) {
+        return std::nullopt;
     }
     return result;
 }
