@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -178,6 +179,130 @@ uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int
     return pixels[seed];
 }
 
+// An inclusive rectangle of pixels.
+struct Box {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+
+    Box grown(int64_t by, const Grid& grid) const {
+        const auto move = [by](int32_t edge, int64_t step, int32_t limit) {
+            return static_cast<int32_t>(std::clamp<int64_t>(edge + step * by, 0, limit));
+        };
+        return {move(left, -1, grid.width - 1), move(top, -1, grid.height - 1),
+                move(right, 1, grid.width - 1), move(bottom, 1, grid.height - 1)};
+    }
+    bool covers(const Box& other) const {
+        return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom;
+    }
+};
+
+// The box around the set pixels of `mask`, or none.
+std::optional<Box> boundsOf(std::span<const uint8_t> mask, const Grid& grid) {
+    std::optional<Box> box;
+    for (int32_t y = 0; y < grid.height; ++y) {
+        const auto row = mask.subspan(static_cast<size_t>(y) * static_cast<size_t>(grid.width),
+                                      static_cast<size_t>(grid.width));
+        if (!anySet(row)) {
+            continue;
+        }
+        const auto first =
+            static_cast<int32_t>(std::find_if(row.begin(), row.end(), std::identity{}) - row.begin());
+        const auto last =
+            static_cast<int32_t>(row.rend() - std::find_if(row.rbegin(), row.rend(), std::identity{})) - 1;
+        box = box ? Box{std::min(box->left, first), box->top, std::max(box->right, last), y}
+                  : Box{first, y, last, y};
+    }
+    return box;
+}
+
+// What the region's side of the lines claimed: the box around it and the depth of its last layer.
+struct LineClaim {
+    Box box;
+    int32_t depth;
+};
+
+// Grows both sides of the lines through the solid pixels at once, a layer a step, the other side
+// starting `reach` steps late; each pixel goes to the side that gets there first, the region's on a
+// tie. The region's side so gets exactly the solid pixels whose depth from the region is at most
+// their depth from other paper plus `reach` (no shortest path from the winning side runs through
+// the losing side's pixels), without depth maps, and the search ends as soon as the region's side
+// stops growing. Sources of the other side are taken only inside `window`; the claimed pixels are
+// set to 1 in `claimed`.
+LineClaim claimTowardRegion(std::span<const uint8_t> region, std::span<const uint8_t> solid, const Grid& grid,
+                            const Box& window, int32_t reach, Mask& claimed) {
+    constexpr uint8_t regionSide = 1;
+    constexpr uint8_t otherSide = 2;
+    const int32_t w = grid.width;
+    std::vector<int32_t> front;
+    std::vector<int32_t> otherSources;
+    for (int32_t y = window.top; y <= window.bottom; ++y) {
+        for (int32_t x = window.left; x <= window.right; ++x) {
+            const int32_t i = x + w * y;
+            if (!solid[i]) {
+                continue;
+            }
+            bool nearRegion = false;
+            bool nearOther = false;
+            grid.forNeighbours(i, [&](int32_t n) {
+                if (!solid[n]) {
+                    (region[n] ? nearRegion : nearOther) = true;
+                }
+            });
+            if (nearRegion) {
+                claimed[i] = regionSide;
+                front.push_back(i);
+            } else if (nearOther) {
+                otherSources.push_back(i);
+            }
+        }
+    }
+    std::vector<int32_t> otherFront;
+    std::vector<int32_t> others; // every pixel of the other side, cleared at the end
+    std::vector<int32_t> next;
+    const auto grow = [&](std::vector<int32_t>& layer, uint8_t side) {
+        next.clear();
+        for (const int32_t i : layer) {
+            grid.forNeighbours(i, [&](int32_t n) {
+                if (solid[n] && !claimed[n]) {
+                    claimed[n] = side;
+                    next.push_back(n);
+                }
+            });
+        }
+        layer.swap(next);
+    };
+    const auto otherSideStarts = [&] {
+        for (const int32_t i : otherSources) {
+            if (!claimed[i]) {
+                claimed[i] = otherSide;
+                otherFront.push_back(i);
+                others.push_back(i);
+            }
+        }
+    };
+    LineClaim claim{{w, grid.height, -1, -1}, 0};
+    for (int32_t depth = 0; !front.empty(); ++depth) {
+        if (depth == reach) {
+            otherSideStarts();
+        }
+        claim.depth = depth;
+        for (const int32_t i : front) {
+            const int32_t y = i / w;
+            const int32_t x = i - y * w;
+            claim.box = {std::min(claim.box.left, x), std::min(claim.box.top, y),
+                         std::max(claim.box.right, x), std::max(claim.box.bottom, y)};
+        }
+        grow(front, regionSide);
+        grow(otherFront, otherSide);
+        others.insert(others.end(), otherFront.begin(), otherFront.end());
+    }
+    for (const int32_t i : others) {
+        claimed[i] = 0;
+    }
+    return claim;
+}
 } // namespace
 
 bool matches(uint32_t colour, uint32_t reference, int64_t tolerance) {
@@ -340,41 +465,22 @@ Mask towardLineCentres(std::span<const uint8_t> region, std::span<const uint8_t>
     if (!grid || region.size() != solid.size() || static_cast<int64_t>(region.size()) != grid->count) {
         return {};
     }
-    // Depth through the solid pixels from the line's edge toward the side `inRegion` names.
-    const auto depthFrom = [&](bool inRegion) {
-        std::vector<int32_t> depth(region.size(), -1);
-        PixelQueue queue;
-        for (int32_t i = 0; i < grid->count; ++i) {
-            if (!solid[i]) {
-                continue;
-            }
-            bool source = false;
-            grid->forNeighbours(
-                i, [&](int32_t n) { source = source || (!solid[n] && (region[n] != 0) == inRegion); });
-            if (source) {
-                depth[i] = 0;
-                queue.push(i);
-            }
-        }
-        while (!queue.empty()) {
-            const int32_t i = queue.pop();
-            grid->forNeighbours(i, [&](int32_t n) {
-                if (solid[n] && depth[n] < 0) {
-                    depth[n] = depth[i] + 1;
-                    queue.push(n);
-                }
-            });
-        }
-        return depth;
-    };
-    const auto fromRegion = depthFrom(true);
-    const auto fromOther = depthFrom(false);
     const int64_t side = std::max(width, height);
-    const int64_t reach = std::min(2 * std::clamp<int64_t>(overlapPx, 0, side), side);
+    const auto reach = static_cast<int32_t>(std::min(2 * std::clamp<int64_t>(overlapPx, 0, side), side));
     Mask result(region.size(), 0);
-    for (size_t i = 0; i < result.size(); ++i) {
-        result[i] =
-            solid[i] && fromRegion[i] >= 0 && (fromOther[i] < 0 || fromRegion[i] <= fromOther[i] + reach);
+    const std::optional<Box> regionBox = boundsOf(region, *grid);
+    if (!regionBox) {
+        return result;
+    }
+    // Lines are thin: the other side's sources that can stop the region's claim lie near the region.
+    // Only a claim that spreads too far for that is worked out again with the whole raster.
+    for (const int64_t margin : {int64_t{64}, side}) {
+        const Box window = regionBox->grown(margin + 1, *grid);
+        const LineClaim claim = claimTowardRegion(region, solid, *grid, window, reach, result);
+        if (claim.depth < reach || window.covers(claim.box.grown(claim.depth - reach, *grid))) {
+            break;
+        }
+        std::fill(result.begin(), result.end(), 0);
     }
     return result;
 }
