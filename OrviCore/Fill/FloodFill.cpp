@@ -494,12 +494,21 @@ std::optional<Mask> boundaryStroke(std::span<const uint8_t> region, std::span<co
     }
     CancelPoll poll(cancelled);
     Mask result(region.size(), 0);
-    for (int32_t i = 0; i < grid->count; ++i) {
-        if (poll.step()) {
+    const auto w = static_cast<size_t>(grid->width);
+    const std::vector<uint8_t> outside(w, 0);
+    for (int32_t y = 0; y < grid->height; ++y) {
+        // A row at a time, asking as often as pixel by pixel would.
+        if (poll.steps(static_cast<uint32_t>(w))) {
             return std::nullopt;
         }
-        if (solid[i]) {
-            grid->forNeighbours(i, [&](int32_t n) { result[i] = result[i] || region[n]; });
+        const size_t start = static_cast<size_t>(y) * w;
+        const uint8_t* here = region.data() + start;
+        const uint8_t* above = y > 0 ? here - w : outside.data();
+        const uint8_t* below = y + 1 < grid->height ? here + w : outside.data();
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t left = x > 0 ? here[x - 1] : 0;
+            const uint8_t right = x + 1 < w ? here[x + 1] : 0;
+            result[start + x] = solid[start + x] != 0 && (above[x] | below[x] | left | right) != 0;
         }
     }
     if (cancelled()) {
