@@ -39,6 +39,25 @@ std::optional<std::pair<int64_t, int64_t>> clippedRange(float low, float high, i
     return std::pair{static_cast<int64_t>(first), static_cast<int64_t>(last)};
 }
 
+// Whole bytes are gathered eight cells at a time: a fill mask has millions of cells.
+template <class Cells> std::vector<uint8_t> packedCells(const Cells& cells) {
+    const size_t count = cells.size();
+    std::vector<uint8_t> bytes(static_cast<size_t>(maskBytes(static_cast<int64_t>(count))), 0);
+    for (size_t byte = 0; byte < count / 8; ++byte) {
+        uint8_t bits = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            bits = static_cast<uint8_t>(bits << 1 | (cells[byte * 8 + k] ? 1 : 0));
+        }
+        bytes[byte] = bits;
+    }
+    for (size_t i = count / 8 * 8; i < count; ++i) {
+        if (cells[i]) {
+            bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::optional<Fill> Fill::make(std::string fillID, std::string authorUserID, std::string authorDeviceID,
@@ -62,13 +81,11 @@ std::optional<Fill> Fill::make(std::string fillID, std::string authorUserID, std
 }
 
 std::vector<uint8_t> Fill::packed(const std::vector<bool>& cells) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(maskBytes(static_cast<int64_t>(cells.size()))), 0);
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i]) {
-            bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-        }
-    }
-    return bytes;
+    return packedCells(cells);
+}
+
+std::vector<uint8_t> Fill::packed(std::span<const uint8_t> cells) {
+    return packedCells(cells);
 }
 
 Fill Fill::withColor(uint32_t argb) const {

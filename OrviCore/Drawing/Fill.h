@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Fill {
     }
     // The mask bytes of one Boolean per cell, in cell order.
     static std::vector<uint8_t> packed(const std::vector<bool>& cells);
+    // The same from one byte per cell, non-zero meaning painted.
+    static std::vector<uint8_t> packed(std::span<const uint8_t> cells);
 
     bool paintsOver() const { return algorithmVersion == paintOver; }
     Fill withColor(uint32_t argb) const;

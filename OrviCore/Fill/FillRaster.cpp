@@ -324,7 +324,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     }
     std::optional<Fill> fill =
         Fill::make(request.fillID, request.authorUserID, request.authorDeviceID, raster.width, raster.height,
-                   version, request.colorARGB, Fill::packed(std::vector<bool>(region.begin(), region.end())));
+                   version, request.colorARGB, Fill::packed(region));
     return fill ? RegionResult::created(std::move(*fill)) : RegionResult::unchanged();
 }
 

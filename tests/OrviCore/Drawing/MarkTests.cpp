@@ -223,6 +223,9 @@ TEST(FillTest, PackedLayout) {
     EXPECT_EQ(Fill::packed(std::vector<bool>{}), std::vector<uint8_t>{});
     EXPECT_EQ(Fill::packed({true, false, false, false, false, false, false, true, true}),
               (std::vector<uint8_t>{0x81, 0x80}));
+    // Byte masks: any non-zero byte is painted, the last partial byte is filled from its top bit.
+    const std::vector<uint8_t> cells{1, 0, 2, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 7, 1, 0};
+    EXPECT_EQ(Fill::packed(std::span<const uint8_t>(cells)), (std::vector<uint8_t>{0xA1, 0x00, 0xC0}));
     const Fill recoloured = fill("f", 3, 3, {true})->withColor(0xFF00FF00);
     EXPECT_EQ(recoloured.colorARGB, 0xFF00FF00u);
     EXPECT_EQ(recoloured.packedMask, (std::vector<uint8_t>{0x80, 0}));
