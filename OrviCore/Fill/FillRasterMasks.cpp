@@ -73,18 +73,20 @@ template <size_t Step> BoundaryMasks scanned(AlphaRows<Step> alpha, size_t width
     return masks;
 }
 
-// `value(alpha)` for every pixel, in index order.
+// Sets every pixel of `out` to `value(pixel, alpha)`, in index order.
 template <size_t Step, typename Value>
-Mask mapped(AlphaRows<Step> alpha, size_t width, size_t height, Value value) {
-    Mask out(width * height);
+void mapInto(Mask& out, AlphaRows<Step> alpha, size_t width, size_t height, Value value) {
     for (size_t y = 0; y < height; ++y) {
         const uint8_t* a = alpha.row(y);
         uint8_t* row = out.data() + y * width;
         for (size_t x = 0; x < width; ++x) {
-            row[x] = value(a[x * Step]);
+            row[x] = value(row[x], a[x * Step]);
         }
     }
-    return out;
+}
+
+uint8_t isSolid(uint8_t, uint8_t alpha) {
+    return alpha >= solidAlpha;
 }
 
 // A stamp that leaves every pixel of its footprint opaque.
@@ -94,31 +96,39 @@ bool hasHardStamp(const BrushSpec& spec) {
            !spec.sparkle;
 }
 
+// A stroke of a soft or textured stamp, which the line raster draws as a plain line.
+bool drawsAsLine(const BrushSpec& spec) {
+    return spec.stamp && !hasHardStamp(spec);
+}
+
 // Draws the walls among `marks` in black; `asLines` turns soft stamp strokes into plain lines.
+void drawWalls(PixelSurface& surface, std::span<const Mark> marks, bool asLines) {
+    const int width = surface.width();
+    const int height = surface.height();
+    DrawingContext context(surface);
+    for (const Mark& mark : marks) {
+        if (!isWall(mark)) {
+            continue;
+        }
+        if (const Sticker* sticker = mark.image()) {
+            ShapePainter::paint(context, *sticker, width, height, black);
+            continue;
+        }
+        BrushSpec spec = Brushes::brush(*mark.ink());
+        if (asLines && drawsAsLine(spec)) {
+            spec.stamp.reset();
+        }
+        StrokeRenderer::paint(context, *mark.ink(), width, height, black, spec);
+    }
+}
+
 std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, int height, bool asLines) {
     if (std::none_of(marks.begin(), marks.end(), isWall)) {
         return std::nullopt;
     }
     std::optional<PixelSurface> surface = PixelSurface::make(width, height);
-    if (!surface) {
-        return std::nullopt;
-    }
-    {
-        DrawingContext context(*surface);
-        for (const Mark& mark : marks) {
-            if (!isWall(mark)) {
-                continue;
-            }
-            if (const Sticker* sticker = mark.image()) {
-                ShapePainter::paint(context, *sticker, width, height, black);
-                continue;
-            }
-            BrushSpec spec = Brushes::brush(*mark.ink());
-            if (asLines && spec.stamp && !hasHardStamp(spec)) {
-                spec.stamp.reset();
-            }
-            StrokeRenderer::paint(context, *mark.ink(), width, height, black, spec);
-        }
+    if (surface) {
+        drawWalls(*surface, marks, asLines);
     }
     return surface;
 }
@@ -126,8 +136,11 @@ std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, i
 } // namespace
 
 std::vector<uint8_t> alphas(const PixelSurface& surface) {
-    return mapped(alphaRows(surface), static_cast<size_t>(surface.width()),
-                  static_cast<size_t>(surface.height()), [](uint8_t alpha) { return alpha; });
+    const auto width = static_cast<size_t>(surface.width());
+    const auto height = static_cast<size_t>(surface.height());
+    std::vector<uint8_t> alpha(width * height);
+    mapInto(alpha, alphaRows(surface), width, height, [](uint8_t, uint8_t value) { return value; });
+    return alpha;
 }
 
 bool isWall(const Mark& mark) {
@@ -156,8 +169,35 @@ std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height)
     if (!surface) {
         return std::nullopt;
     }
-    return mapped(alphaRows(*surface), static_cast<size_t>(width), static_cast<size_t>(height),
-                  [](uint8_t alpha) -> uint8_t { return alpha >= solidAlpha; });
+    const auto w = static_cast<size_t>(width);
+    const auto h = static_cast<size_t>(height);
+    Mask mask(w * h);
+    mapInto(mask, alphaRows(*surface), w, h, isSolid);
+    return mask;
+}
+
+std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height) {
+    std::optional<PixelSurface> surface = wallRaster(marks, width, height, false);
+    if (!surface) {
+        return std::nullopt;
+    }
+    const auto w = static_cast<size_t>(width);
+    const auto h = static_cast<size_t>(height);
+    FloodWalls walls{scanned(alphaRows(*surface), w, h), {}};
+    walls.ink = walls.boundary.solid;
+    const bool redrawn = std::any_of(marks.begin(), marks.end(), [](const Mark& mark) {
+        return isWall(mark) && mark.ink() && drawsAsLine(Brushes::brush(*mark.ink()));
+    });
+    if (redrawn) {
+        // The one raster is cleared and drawn again: fresh pages cost more than clearing these.
+        const std::span<uint8_t> bytes = surface->bytes();
+        std::fill(bytes.begin(), bytes.end(), 0);
+        surface->markDirty();
+        drawWalls(*surface, marks, true);
+        mapInto(walls.ink, alphaRows(*surface), w, h,
+                [](uint8_t solid, uint8_t alpha) -> uint8_t { return solid | (alpha >= solidAlpha); });
+    }
+    return walls;
 }
 
 bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,

@@ -38,6 +38,17 @@ BoundaryMasks boundaryMasksOf(std::span<const uint8_t> alpha, int width, int hei
 // plain lines, so that they make closed walls.
 std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height);
 
+// The walls as the flood meets them: their boundary masks, and the ink that stops it, which adds the
+// solid pixels of the line mask to those of the walls.
+struct FloodWalls {
+    BoundaryMasks boundary;
+    Mask ink;
+};
+
+// The boundary masks and the ink from one raster, drawn a second time only where some wall is a soft
+// stamp stroke; none when there are no walls or the raster cannot be made.
+std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height);
+
 // Whether the region and a mark are the same pixels, within 3 % either way.
 bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,
                std::span<const uint8_t> coverage);

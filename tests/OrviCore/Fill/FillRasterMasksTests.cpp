@@ -176,3 +176,20 @@ TEST(FillRasterMasks, WallsAndLinesOfADrawnScene) {
     EXPECT_FALSE(FillRaster::boundaryMasks(std::span(marks.data(), 0), 27, 14));
     EXPECT_FALSE(FillRaster::lineMask(std::span(marks.data(), 0), 27, 14));
 }
+
+TEST(FillRasterMasks, FloodWallsJoinTheWallsAndTheirLines) {
+    const std::vector<Mark> scene = wallScene();
+    // With the soft pencil the raster is drawn twice; without it once, the lines being the walls.
+    const std::vector<Mark> hard{scene[0], scene[2], scene[3]};
+    for (const std::vector<Mark>& marks : {scene, hard}) {
+        const std::optional<FillRaster::FloodWalls> walls = FillRaster::floodWalls(marks, 27, 14);
+        ASSERT_TRUE(walls);
+        const FillRaster::BoundaryMasks masks = *FillRaster::boundaryMasks(marks, 27, 14);
+        EXPECT_EQ(walls->boundary.solid, masks.solid);
+        EXPECT_EQ(walls->boundary.soft, masks.soft);
+        EXPECT_EQ(walls->boundary.mostlyOpaque, masks.mostlyOpaque);
+        EXPECT_EQ(walls->ink, FillRaster::joined(*FillRaster::lineMask(marks, 27, 14), masks.solid));
+    }
+    EXPECT_NE(FillRaster::floodWalls(scene, 27, 14)->ink, FillRaster::boundaryMasks(scene, 27, 14)->solid);
+    EXPECT_FALSE(FillRaster::floodWalls({}, 27, 14));
+}
