@@ -147,36 +147,40 @@ bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& ope
 }
 
 // For a seed on an anti-aliased fringe, the colour of the nearest pixel of its room that is not
-// fringe (the smallest index within the nearest layer); the seed's own when there is none.
+// fringe (the smallest index within the nearest layer); the seed's own when there is none. `seen` is a
+// clear mask the search marks its way in; it is left clear.
 uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int32_t seed, const Mask& fringe,
-                         const std::vector<int32_t>* rooms) {
+                         const std::vector<int32_t>* rooms, Mask& seen) {
     const int32_t room = rooms ? (*rooms)[seed] : 0;
-    Mask seen(static_cast<size_t>(grid.count), 0);
-    std::vector<int32_t> layer{seed};
-    std::vector<int32_t> next;
+    std::vector<int32_t> reached{seed}; // layer after layer
     seen[seed] = 1;
-    while (!layer.empty()) {
+    uint32_t colour = pixels[seed];
+    for (size_t begin = 0; begin < reached.size();) {
+        const size_t end = reached.size();
         int32_t best = -1;
-        for (const int32_t i : layer) {
-            if (!fringe[i] && (best < 0 || i < best)) {
-                best = i;
+        for (size_t k = begin; k < end; ++k) {
+            if (!fringe[reached[k]] && (best < 0 || reached[k] < best)) {
+                best = reached[k];
             }
         }
         if (best >= 0) {
-            return pixels[best];
+            colour = pixels[best];
+            break;
         }
-        next.clear();
-        for (const int32_t i : layer) {
-            grid.forNeighbours(i, [&](int32_t n) {
+        for (size_t k = begin; k < end; ++k) {
+            grid.forNeighbours(reached[k], [&](int32_t n) {
                 if (!seen[n] && (!rooms || (*rooms)[n] == room)) {
                     seen[n] = 1;
-                    next.push_back(n);
+                    reached.push_back(n);
                 }
             });
         }
-        layer.swap(next);
+        begin = end;
     }
-    return pixels[seed];
+    for (const int32_t i : reached) {
+        seen[i] = 0;
+    }
+    return colour;
 }
 
 // An inclusive rectangle of pixels.
@@ -429,13 +433,13 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
         }
     }
     const std::vector<int32_t>* labels = roomLabels ? &*roomLabels : nullptr;
-    const uint32_t reference =
-        fringeMask && fringeMask[seed] ? referenceColour(pixels, *grid, seed, *fringe, labels) : pixels[seed];
+    Mask result(static_cast<size_t>(grid->count), 0);
+    const uint32_t reference = fringeMask && fringeMask[seed]
+                                   ? referenceColour(pixels, *grid, seed, *fringe, labels, result)
+                                   : pixels[seed];
     if (matches(reference, newColor, tolerance)) {
         return std::nullopt;
     }
-
-    Mask result(static_cast<size_t>(grid->count), 0);
     const ColourMatch match(reference, tolerance);
     const auto flood = [&](auto&& open) {
         return spanFlood(
