@@ -454,3 +454,127 @@ TEST(StrokeRendererTest, PressedStampsKeepToTheClipAndTheTransform) {
     EXPECT_EQ(surface.pixel(48, 50 + 22), 0u);
     EXPECT_EQ(surface.pixel(52, 50), 0u); // beyond the clip
 }
+
+// The exact pixels of stamps of every kind, over nothing and over paint, pinned by a hash so that a
+// faster raster cannot shift an anti-aliased rim pixel by a single level unnoticed.
+TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
+    struct Case {
+        const char* name;
+        float hardness;
+        float roundness;
+        StampTip shape;
+        Stamp stamp;
+        double scale; // of the context about the middle
+        double radians;
+        uint64_t overNothing;
+        uint64_t overPaint;
+    };
+    const Case cases[] = {
+        {"disc",
+         1,
+         1,
+         StampTip::round,
+         {0.503f, 0.497f, 0.21f, 0, 1, 0},
+         1,
+         0,
+         8700451216403346395u,
+         11526607352249023485u},
+        {"tiny disc",
+         1,
+         1,
+         StampTip::round,
+         {0.3013f, 0.6021f, 0.006f, 0, 0.8f, 0},
+         1,
+         0,
+         10574570512432094448u,
+         11680207244483267942u},
+        {"ellipse",
+         1,
+         0.3f,
+         StampTip::round,
+         {0.52f, 0.47f, 0.3f, 33, 0.9f, 0},
+         1,
+         0,
+         5625677201337315445u,
+         8699225828239272609u},
+        {"soft disc",
+         0.4f,
+         1,
+         StampTip::round,
+         {0.49f, 0.511f, 0.25f, 0, 0.7f, 0},
+         1,
+         0,
+         2470202871890289637u,
+         6906578967624017225u},
+        {"soft ellipse",
+         0.6f,
+         0.5f,
+         StampTip::round,
+         {0.5f, 0.5f, 0.3f, 70, 1, 0},
+         1,
+         0,
+         12911134576170100513u,
+         14587967296822422673u},
+        {"square",
+         1,
+         1,
+         StampTip::square,
+         {0.507f, 0.493f, 0.2f, 0, 1, 0},
+         1,
+         0,
+         16043506794953931852u,
+         16678398693305375918u},
+        {"turned square",
+         1,
+         1,
+         StampTip::square,
+         {0.5f, 0.5f, 0.2f, 45, 0.6f, 0},
+         1,
+         0,
+         5079285961121671077u,
+         15162691522202841781u},
+        {"turned context",
+         1,
+         0.6f,
+         StampTip::round,
+         {0.4f, 0.45f, 0.25f, 10, 1, 0},
+         1.7,
+         0.4,
+         1663203428640853565u,
+         17800072459708432468u},
+        {"past the edge",
+         0.8f,
+         1,
+         StampTip::round,
+         {0.02f, 0.97f, 0.3f, 0, 1, 0},
+         1,
+         0,
+         6053972557826208170u,
+         7586072926920332847u},
+    };
+    for (const Case& test : cases) {
+        const ProceduralStamp tip{0.1f, 1, test.shape, test.hardness, test.roundness, 0, false, 0, 0, 0, 0};
+        for (const bool painted : {false, true}) {
+            PixelSurface surface = canvas();
+            {
+                DrawingContext context(surface);
+                if (painted) {
+                    context.setFillColour(RGBA::fromARGB(0x80C03010u));
+                    context.fillRect({0, 0, 200, 200});
+                }
+                context.translate(100, 100);
+                context.rotate(test.radians);
+                context.scale(test.scale, test.scale);
+                context.translate(-100, -100);
+                StrokeRenderer::press(context, tip, std::span(&test.stamp, 1), 0xC02050C0u, 200, 200,
+                                      std::nullopt, std::nullopt, std::nullopt, false, {});
+            }
+            uint64_t hash = 14695981039346656037u; // FNV-1a
+            for (const uint8_t byte : surface.bytes()) {
+                hash = (hash ^ byte) * 1099511628211u;
+            }
+            EXPECT_EQ(hash, painted ? test.overPaint : test.overNothing)
+                << test.name << (painted ? " over paint" : "");
+        }
+    }
+}
