@@ -70,8 +70,13 @@ double largestStretch(const Affine& m) {
                      2);
 }
 
+// Clamps by min and max rather than std::clamp's branches, which mispredict along a rim.
+double unit(double value) {
+    return std::min(std::max(value, 0.0), 1.0);
+}
+
 uint32_t coverageByte(double coverage) {
-    return static_cast<uint32_t>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+    return static_cast<uint32_t>(unit(coverage) * 255 + 0.5);
 }
 
 // Whole pixel columns [first, last).
@@ -107,18 +112,28 @@ struct Line {
     }
 };
 
-// Where u² + v² < limit².
-Span within(const Line& u, const Line& v, double limit) {
-    const double a = u.step * u.step + v.step * v.step;
-    const double b = 2 * (u.step * u.start + v.step * v.start);
-    const double c = u.start * u.start + v.start * v.start - limit * limit;
-    const double discriminant = b * b - 4 * a * c;
-    if (limit <= 0 || !(a > 0) || !(discriminant > 0)) {
-        return {0, 0};
+// u² + v² along the rows of one stamp: a quadratic in x whose leading coefficient is the same on
+// every row.
+struct RowQuadratic {
+    double a;
+    double inverse; // 1 / a
+
+    RowQuadratic(const Line& u, const Line& v) : a(u.step * u.step + v.step * v.step), inverse(1 / a) {}
+
+    // Where u² + v² < limit² on the row of u and v. A span's ends need not be exact: a coverage moves
+    // by 1/500 of a pixel before its byte changes, far more than these roots are ever off, so both
+    // ends land in pixels that are clear, or fully covered, either way.
+    Span within(const Line& u, const Line& v, double limit) const {
+        const double halfB = u.step * u.start + v.step * v.start;
+        const double c = u.start * u.start + v.start * v.start - limit * limit;
+        const double discriminant = halfB * halfB - a * c;
+        if (limit <= 0 || !(a > 0) || !(discriminant > 0)) {
+            return {0, 0};
+        }
+        const double root = std::sqrt(discriminant);
+        return between((-halfB - root) * inverse, (-halfB + root) * inverse);
     }
-    const double root = std::sqrt(discriminant);
-    return between((-b - root) / (2 * a), (-b + root) / (2 * a));
-}
+};
 
 // The sub-pixel offsets at which stamps too small for an edge ramp are sampled.
 constexpr std::array<double, 4> subsamples{0.125, 0.375, 0.625, 0.875};
@@ -224,7 +239,7 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const double vInner = small ? 0 : 1 - vReach / 2;
 
     const auto softRamp = [&](double u, double v) {
-        return std::clamp(0.5 - (std::sqrt(u * u + v * v) - softMiddle) / softWidth, 0.0, 1.0);
+        return unit(0.5 - (std::sqrt(u * u + v * v) - softMiddle) / softWidth);
     };
     const auto inside = [&](double u, double v) {
         return shape == Shape::square ? std::abs(u) <= 1 && std::abs(v) <= 1 : u * u + v * v <= 1;
@@ -244,8 +259,8 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const double uPixels = 1 / uReach;
     const double vPixels = 1 / vReach;
     const auto squareRamp = [&](double u, double v) {
-        const double across = std::clamp(0.5 - (std::abs(u) - 1) * uPixels, 0.0, 1.0);
-        const double down = std::clamp(0.5 - (std::abs(v) - 1) * vPixels, 0.0, 1.0);
+        const double across = unit(0.5 - (std::abs(u) - 1) * uPixels);
+        const double down = unit(0.5 - (std::abs(v) - 1) * vPixels);
         return across * down;
     };
     // The distance to the rim in pixels: on a circle the distance in the square over the pixel's
@@ -256,12 +271,12 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const auto discRamp = [&](double u, double v) {
         const double radius = std::sqrt(u * u + v * v);
         if (circle) {
-            return std::clamp(0.5 - (radius - 1) * reachPixels, 0.0, 1.0);
+            return unit(0.5 - (radius - 1) * reachPixels);
         }
         const double slopeX = u * n.xx + v * n.yx;
         const double slopeY = u * n.xy + v * n.yy;
         const double slope = std::sqrt(slopeX * slopeX + slopeY * slopeY);
-        return slope > 0 ? std::clamp(0.5 - (radius - 1) * radius / slope, 0.0, 1.0) : 1.0;
+        return slope > 0 ? unit(0.5 - (radius - 1) * radius / slope) : 1.0;
     };
 
     cairo_surface_flush(surface_);
@@ -270,37 +285,74 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const bool opaque = source >> 24 == 255;
     const bool square = shape == Shape::square && !soft;
     // Each kind of coverage gets a loop of its own, so the per-pixel work has no branches on it.
+    // The row's line in the square: along it u and v change linearly from pixel centre to centre.
+    struct RowLines {
+        Line u;
+        Line v;
+    };
+    const auto linesOf = [&](double py) {
+        return RowLines{{n.xx, n.xx * 0.5 + n.xy * py + n.x0}, {n.yx, n.yx * 0.5 + n.yy * py + n.y0}};
+    };
+    // The columns a row's paint reaches and those it covers fully.
+    struct RowSpans {
+        Span reached;
+        Span full;
+    };
+    const auto [u0, v0] = linesOf(0.5);
+    const RowQuadratic quadratic(u0, v0);
+    // A disc's coverage is 0 at the outer limit and beyond, 1 at the inner one and within, so its
+    // spans are exact; the squares' and the sampled shapes' get a pixel to spare.
+    const bool spare = square || small;
+    const auto spansOf = [&](int y) {
+        const auto [u, v] = linesOf(y + 0.5);
+        Span reached = square ? u.within(uOuter).meet(v.within(vOuter)) : quadratic.within(u, v, outer);
+        Span full = square ? u.within(uInner).meet(v.within(vInner)) : quadratic.within(u, v, inner);
+        reached = reached.grown(spare ? 1 : 0).meet({left, right});
+        full = full.meet(reached);
+        if (full.empty()) {
+            full = {reached.last, reached.last};
+        }
+        return RowSpans{reached, full};
+    };
     const auto paintRows = [&](auto&& coverage) {
-        for (int y = top; y < bottom; ++y) {
-            // Along the row u and v change linearly from pixel centre to pixel centre.
-            const double py = y + 0.5;
-            const Line u{n.xx, n.xx * 0.5 + n.xy * py + n.x0};
-            const Line v{n.yx, n.yx * 0.5 + n.yy * py + n.y0};
-            Span reached = square ? u.within(uOuter).meet(v.within(vOuter)) : within(u, v, outer);
-            Span full = square ? u.within(uInner).meet(v.within(vInner)) : within(u, v, inner);
-            reached = reached.grown(1).meet({left, right});
-            full = full.meet(reached);
-            if (full.empty()) {
-                full = {reached.last, reached.last};
+        // The spans of a batch of rows come first: each row's are a long chain of dependent steps,
+        // while those of different rows can be worked out side by side.
+        std::array<RowSpans, 32> batch;
+        for (int first = top; first < bottom; first += int(batch.size())) {
+            const int last = std::min(bottom, first + int(batch.size()));
+            for (int y = first; y < last; ++y) {
+                batch[size_t(y - first)] = spansOf(y);
             }
-            auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * stride);
-            const auto edge = [&](int from, int to) {
-                for (int x = from; x < to; ++x) {
-                    const uint32_t covered = coverageByte(coverage(x + 0.5, py, u.at(x), v.at(x)));
-                    if (covered > 0) {
-                        over(row[x], source, covered);
+            for (int y = first; y < last; ++y) {
+                const auto [reached, full] = batch[size_t(y - first)];
+                const double py = y + 0.5;
+                const auto [u, v] = linesOf(py);
+                auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * stride);
+                // A run's coverage is worked out first, in a loop without branches so the square roots
+                // of neighbouring pixels overlap, and then laid down.
+                const auto edge = [&](int from, int to) {
+                    std::array<uint32_t, 32> covered;
+                    for (int start = from; start < to; start += int(covered.size())) {
+                        const int end = std::min(to, start + int(covered.size()));
+                        for (int x = start; x < end; ++x) {
+                            covered[size_t(x - start)] =
+                                coverageByte(coverage(x + 0.5, py, u.at(x), v.at(x)));
+                        }
+                        for (int x = start; x < end; ++x) {
+                            over(row[x], source, covered[size_t(x - start)]);
+                        }
+                    }
+                };
+                edge(reached.first, full.first);
+                for (int x = full.first; x < full.last; ++x) {
+                    if (opaque) {
+                        row[x] = source;
+                    } else {
+                        over(row[x], source, 255);
                     }
                 }
-            };
-            edge(reached.first, full.first);
-            for (int x = full.first; x < full.last; ++x) {
-                if (opaque) {
-                    row[x] = source;
-                } else {
-                    over(row[x], source, 255);
-                }
+                edge(full.last, reached.last);
             }
-            edge(full.last, reached.last);
         }
     };
     if (soft) {
