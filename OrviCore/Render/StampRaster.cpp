@@ -91,9 +91,12 @@ struct Span {
 // The columns whose x lies strictly between two bounds.
 Span between(double low, double high) {
     constexpr double far = 1 << 30;
-    low = std::clamp(low, -far, far);
-    high = std::clamp(high, -far, far);
-    return {static_cast<int>(std::floor(low)) + 1, static_cast<int>(std::ceil(high))};
+    low = std::min(std::max(low, -far), far);
+    high = std::min(std::max(high, -far), far);
+    // floor and ceil by truncation: exact at these magnitudes, and without the library's branches.
+    const int lowInteger = static_cast<int>(low);
+    const int highInteger = static_cast<int>(high);
+    return {lowInteger - (low < lowInteger) + 1, highInteger + (high > highInteger)};
 }
 
 // A quantity that changes linearly along a row of pixels.
@@ -112,26 +115,27 @@ struct Line {
     }
 };
 
-// u² + v² along the rows of one stamp: a quadratic in x whose leading coefficient is the same on
-// every row.
+// u² + v² along a row, as a·x² + 2b·x + c.
 struct RowQuadratic {
     double a;
-    double inverse; // 1 / a
+    double b;
+    double c;
+    double inverseA;
 
-    RowQuadratic(const Line& u, const Line& v) : a(u.step * u.step + v.step * v.step), inverse(1 / a) {}
+    RowQuadratic(const Line& u, const Line& v, double inverseA)
+        : a(u.step * u.step + v.step * v.step), b(u.step * u.start + v.step * v.start),
+          c(u.start * u.start + v.start * v.start), inverseA(inverseA) {}
 
-    // Where u² + v² < limit² on the row of u and v. A span's ends need not be exact: a coverage moves
-    // by 1/500 of a pixel before its byte changes, far more than these roots are ever off, so both
-    // ends land in pixels that are clear, or fully covered, either way.
-    Span within(const Line& u, const Line& v, double limit) const {
-        const double halfB = u.step * u.start + v.step * v.start;
-        const double c = u.start * u.start + v.start * v.start - limit * limit;
-        const double discriminant = halfB * halfB - a * c;
+    // Where u² + v² < limit². The ends need not be exact: a coverage moves by 1/500 of a pixel
+    // before its byte changes, far more than these roots are ever off, so an end lands in pixels
+    // that are clear, or fully covered, either way.
+    Span within(double limit) const {
+        const double discriminant = b * b - a * (c - limit * limit);
         if (limit <= 0 || !(a > 0) || !(discriminant > 0)) {
             return {0, 0};
         }
         const double root = std::sqrt(discriminant);
-        return between((-halfB - root) * inverse, (-halfB + root) * inverse);
+        return between((-b - root) * inverseA, (-b + root) * inverseA);
     }
 };
 
@@ -282,10 +286,8 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     cairo_surface_flush(surface_);
     uint8_t* rows = cairo_image_surface_get_data(surface_);
     const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
-    const bool opaque = source >> 24 == 255;
     const bool square = shape == Shape::square && !soft;
-    // Each kind of coverage gets a loop of its own, so the per-pixel work has no branches on it.
-    // The row's line in the square: along it u and v change linearly from pixel centre to centre.
+    // A row's line in the square: along it u and v change linearly from pixel centre to centre.
     struct RowLines {
         Line u;
         Line v;
@@ -298,15 +300,16 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         Span reached;
         Span full;
     };
-    const auto [u0, v0] = linesOf(0.5);
-    const RowQuadratic quadratic(u0, v0);
-    // A disc's coverage is 0 at the outer limit and beyond, 1 at the inner one and within, so its
-    // spans are exact; the squares' and the sampled shapes' get a pixel to spare.
+    // The same on every row.
+    const double inverseA = 1 / (n.xx * n.xx + n.yx * n.yx);
+    // A round shape's coverage is 0 from its outer limit out and 1 within its inner one, so its
+    // spans need no pixel to spare; the squares' and the sampled shapes' get one.
     const bool spare = square || small;
     const auto spansOf = [&](int y) {
         const auto [u, v] = linesOf(y + 0.5);
-        Span reached = square ? u.within(uOuter).meet(v.within(vOuter)) : quadratic.within(u, v, outer);
-        Span full = square ? u.within(uInner).meet(v.within(vInner)) : quadratic.within(u, v, inner);
+        const RowQuadratic radius(u, v, inverseA);
+        Span reached = square ? u.within(uOuter).meet(v.within(vOuter)) : radius.within(outer);
+        Span full = square ? u.within(uInner).meet(v.within(vInner)) : radius.within(inner);
         reached = reached.grown(spare ? 1 : 0).meet({left, right});
         full = full.meet(reached);
         if (full.empty()) {
@@ -328,33 +331,32 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                 const double py = y + 0.5;
                 const auto [u, v] = linesOf(py);
                 auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * stride);
-                // A run's coverage is worked out first, in a loop without branches so the square roots
-                // of neighbouring pixels overlap, and then laid down.
-                const auto edge = [&](int from, int to) {
-                    std::array<uint32_t, 32> covered;
-                    for (int start = from; start < to; start += int(covered.size())) {
-                        const int end = std::min(to, start + int(covered.size()));
-                        for (int x = start; x < end; ++x) {
+                // The row's coverage is gathered first, the rims' in loops without branches so the
+                // square roots of neighbouring pixels overlap, and then laid down in one loop long
+                // enough to run four pixels at a time ("over" at full coverage gives the source).
+                std::array<uint32_t, 64> covered;
+                for (int start = reached.first; start < reached.last; start += int(covered.size())) {
+                    const int end = std::min(reached.last, start + int(covered.size()));
+                    const int fullFirst = std::clamp(full.first, start, end);
+                    const int fullLast = std::clamp(full.last, fullFirst, end);
+                    const auto rim = [&](int from, int to) {
+                        for (int x = from; x < to; ++x) {
                             covered[size_t(x - start)] =
                                 coverageByte(coverage(x + 0.5, py, u.at(x), v.at(x)));
                         }
-                        for (int x = start; x < end; ++x) {
-                            over(row[x], source, covered[size_t(x - start)]);
-                        }
-                    }
-                };
-                edge(reached.first, full.first);
-                for (int x = full.first; x < full.last; ++x) {
-                    if (opaque) {
-                        row[x] = source;
-                    } else {
-                        over(row[x], source, 255);
+                    };
+                    rim(start, fullFirst);
+                    std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
+                              255u);
+                    rim(fullLast, end);
+                    for (int x = start; x < end; ++x) {
+                        over(row[x], source, covered[size_t(x - start)]);
                     }
                 }
-                edge(full.last, reached.last);
             }
         }
     };
+    // Each kind of coverage gets a loop of its own, so the per-pixel work has no branches on it.
     if (soft) {
         paintRows([&](double, double, double u, double v) { return softRamp(u, v); });
     } else if (small) {

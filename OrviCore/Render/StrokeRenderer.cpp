@@ -132,9 +132,10 @@ class StampPen {
     void draw(double cx, double cy, double radius, double radians, double roundness, bool square,
               const TipLevels* tip, float hardness, const RGBA& colour) {
         if (raster_) {
-            // The raster draws the soft tip's gradient itself.
-            const double cosine = std::cos(radians);
-            const double sine = std::sin(radians);
+            // The raster draws the soft tip's gradient itself. Most tips never turn: no need to ask
+            // the library for the cosine of 0.
+            const double cosine = radians == 0 ? 1 : std::cos(radians);
+            const double sine = radians == 0 ? 0 : std::sin(radians);
             raster_->press({cosine * radius, sine * radius, -sine * roundness * radius,
                             cosine * roundness * radius, cx, cy},
                            square ? StampRaster::Shape::square : StampRaster::Shape::disc, tip ? hardness : 1,
