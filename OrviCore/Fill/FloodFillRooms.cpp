@@ -64,6 +64,7 @@ void appendClearRuns(const uint8_t* mask, const Grid& grid, int32_t y, std::vect
 // The 4-connected components of a mask's clear pixels, as runs in index order with a label each.
 struct Components {
     std::vector<Run> runs;
+    std::vector<size_t> rowStart; // row y's runs are [rowStart[y], rowStart[y + 1])
     std::vector<int32_t> label;
     int32_t count = 0;
 };
@@ -84,6 +85,7 @@ bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPo
     };
     const int32_t w = grid.width;
     int32_t above = 0;
+    out.rowStart.assign(1, 0);
     for (int32_t y = 0; y < grid.height; ++y) {
         if (poll.steps(static_cast<uint32_t>(w))) {
             return false;
@@ -109,6 +111,7 @@ bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPo
             }
         }
         above = first;
+        out.rowStart.push_back(runs.size());
     }
     // An earlier run's entry already holds its label when a later run reads it.
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -196,10 +199,48 @@ std::optional<Mask> closed(std::span<const uint8_t> ink, const Grid& grid, int64
     return wall;
 }
 
-// Spreads the labels into the `pending` unlabelled paper layer by layer; a pixel reached from
-// two rooms in the same layer takes the smaller label, which makes the result independent of the
-// order within a layer. So the search starts from the pending pixels beside a label, not from
-// every labelled pixel. Counts the pixels each room gains. False when cancelled.
+// Growing back spreads the labels into the unlabelled paper layer by layer: a pixel takes the
+// smallest label among its neighbours one layer nearer to a room. That makes the result
+// independent of the order within a layer, so the work can start from the unlabelled pixels
+// rather than from every labelled one.
+
+// Settles the pixels a search marked and counts them into their rooms.
+void settle(std::vector<int32_t>& labels, const std::vector<int32_t>& layer, std::vector<int64_t>& roomSize) {
+    for (const int32_t i : layer) {
+        labels[i] = marked(labels[i]);
+        ++roomSize[labels[i]];
+    }
+}
+
+// Grows the labels on from the settled pixels of `layer`, breadth first; the layer being built
+// is marked. False when cancelled.
+bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t> layer,
+            std::vector<int64_t>& roomSize, CancelPoll& poll) {
+    std::vector<int32_t> next;
+    while (!layer.empty()) {
+        next.clear();
+        for (const int32_t i : layer) {
+            if (poll.step()) {
+                return false;
+            }
+            const int32_t label = labels[i];
+            grid.forNeighbours(i, [&](int32_t n) {
+                const int32_t value = labels[n];
+                if (value == unlabelled) {
+                    labels[n] = marked(label);
+                    next.push_back(n);
+                } else if (isMarked(value) && label < marked(value)) {
+                    labels[n] = marked(label);
+                }
+            });
+        }
+        settle(labels, next, roomSize);
+        layer.swap(next);
+    }
+    return true;
+}
+
+// Grows the labels into the scattered unlabelled pixels `pending`. False when cancelled.
 bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<int32_t>& pending,
               std::vector<int64_t>& roomSize, CancelPoll& poll) {
     std::vector<int32_t> layer;
@@ -218,32 +259,112 @@ bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<
             layer.push_back(i);
         }
     }
-    std::vector<int32_t> next;
-    while (!layer.empty()) {
-        for (const int32_t i : layer) {
-            labels[i] = marked(labels[i]);
-            ++roomSize[labels[i]];
+    settle(labels, layer, roomSize);
+    return spread(grid, labels, std::move(layer), roomSize, poll);
+}
+
+// Grows the labels into the unlabelled pixels of the rows as they are written, the first
+// `layers` layers right behind the writing while the rows are in cache. A layer of a row needs
+// only the layer before settled on the row and its two neighbours, and it must not see its own
+// layer; so each layer runs two rows behind the one before, and a row's new labels stay marked
+// until the row below has had the same layer. Each row keeps its waiting pixels in three parts:
+// settled, marked, still unlabelled.
+class RowGrowth {
+  public:
+    RowGrowth(const Grid& grid, std::vector<int32_t>& labels, std::vector<int64_t>& roomSize, int32_t layers)
+        : grid_(grid), labels_(labels), roomSize_(roomSize), layers_(layers) {}
+
+    // Records an unlabelled pixel of the row being written.
+    void wait(int32_t i) { pixels_.push_back(i); }
+    // After each row is written: the layers of the rows it lets go. False when cancelled.
+    bool rowWritten(int32_t y, CancelPoll& poll) {
+        rowStart_.push_back(pixels_.size());
+        markedFrom_.push_back(rowStart_[y]);
+        unlabelledFrom_.push_back(rowStart_[y]);
+        if (y + 1 < grid_.height) {
+            return y < 1 || step(y - 1, poll);
         }
-        next.clear();
-        for (const int32_t i : layer) {
-            if (poll.step()) {
+        for (int32_t s = std::max(0, y - 1); s <= y + 1 + 2 * (layers_ - 1); ++s) {
+            if (!step(s, poll)) {
                 return false;
             }
-            const int32_t label = labels[i];
-            grid.forNeighbours(i, [&](int32_t n) {
-                const int32_t value = labels[n];
-                if (value == unlabelled) {
-                    labels[n] = marked(label);
-                    next.push_back(n);
-                } else if (isMarked(value) && label < marked(value)) {
-                    labels[n] = marked(label);
-                }
-            });
         }
-        layer.swap(next);
+        return true;
     }
-    return true;
-}
+    // The pixels of the last layer, from which a search goes on.
+    std::vector<int32_t>& outermost() { return outermost_; }
+
+  private:
+    bool step(int32_t s, CancelPoll& poll) {
+        for (int32_t layer = 1; layer <= layers_; ++layer) {
+            const int32_t y = s - 2 * (layer - 1);
+            if (y >= 0 && y < grid_.height && !take(y, poll)) {
+                return false;
+            }
+            if (y >= 1 && y <= grid_.height) {
+                settle(y - 1, layer == layers_);
+            }
+        }
+        return true;
+    }
+    // Marks the unlabelled pixels of row `y` beside a settled label with the smallest such label.
+    bool take(int32_t y, CancelPoll& poll) {
+        const int32_t w = grid_.width;
+        const int32_t rowBegin = y * w;
+        size_t taken = unlabelledFrom_[y];
+        if (poll.steps(static_cast<uint32_t>(rowStart_[y + 1] - taken))) {
+            return false;
+        }
+        for (size_t p = taken; p < rowStart_[y + 1]; ++p) {
+            const int32_t i = pixels_[p];
+            int32_t nearest = std::numeric_limits<int32_t>::max();
+            const auto consider = [&](int32_t n) {
+                if (labels_[n] >= 0) {
+                    nearest = std::min(nearest, labels_[n]);
+                }
+            };
+            if (i > rowBegin) {
+                consider(i - 1);
+            }
+            if (i + 1 < rowBegin + w) {
+                consider(i + 1);
+            }
+            if (y > 0) {
+                consider(i - w);
+            }
+            if (y + 1 < grid_.height) {
+                consider(i + w);
+            }
+            if (nearest != std::numeric_limits<int32_t>::max()) {
+                labels_[i] = marked(nearest);
+                std::swap(pixels_[p], pixels_[taken++]);
+            }
+        }
+        unlabelledFrom_[y] = taken;
+        return true;
+    }
+    void settle(int32_t y, bool last) {
+        for (size_t p = markedFrom_[y]; p < unlabelledFrom_[y]; ++p) {
+            const int32_t i = pixels_[p];
+            labels_[i] = marked(labels_[i]);
+            ++roomSize_[labels_[i]];
+            if (last) {
+                outermost_.push_back(i);
+            }
+        }
+        markedFrom_[y] = unlabelledFrom_[y];
+    }
+
+    const Grid& grid_;
+    std::vector<int32_t>& labels_;
+    std::vector<int64_t>& roomSize_;
+    int32_t layers_;
+    std::vector<int32_t> pixels_;
+    std::vector<size_t> rowStart_{0};
+    std::vector<size_t> markedFrom_;
+    std::vector<size_t> unlabelledFrom_;
+    std::vector<int32_t> outermost_;
+};
 
 // Labels in first-appearance order made dense again after dissolved pockets took some away.
 void renumber(std::vector<int32_t>& labels, int32_t roomCount) {
@@ -307,12 +428,12 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
         }
     }
 
-    // Ink, core and coreless labels row-major in one pass; the rest of the paper waits for the
-    // nearest core.
+    // Ink, core and coreless labels row by row; the rest of the paper waits for the nearest core.
     std::vector<int32_t> labels(static_cast<size_t>(grid.count));
     std::vector<int64_t> roomSize(static_cast<size_t>(roomCount), 0);
     std::vector<int32_t> roomStart(static_cast<size_t>(roomCount), -1);
-    std::vector<int32_t> pending;
+    // The first layers of growing back need only a few rows; the rest is searched breadth first.
+    RowGrowth growth(grid, labels, roomSize, static_cast<int32_t>(std::min<int64_t>(gap + 1, 16)));
     const auto label = [&](Run run, int32_t room) {
         std::fill(labels.begin() + run.begin, labels.begin() + run.end, room);
         roomSize[room] += run.end - run.begin;
@@ -321,36 +442,37 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
         }
     };
     const auto wait = [&](int32_t begin, int32_t end) {
-        std::fill(labels.begin() + begin, labels.begin() + end, unlabelled);
         for (int32_t i = begin; i < end; ++i) {
-            pending.push_back(i);
+            labels[i] = unlabelled;
+            growth.wait(i);
         }
     };
-    int32_t inkFrom = 0;
     size_t c = 0;
-    for (size_t f = 0; f < fine.runs.size(); ++f) {
-        const Run run = fine.runs[f];
-        if (poll.steps(static_cast<uint32_t>(run.end - inkFrom))) {
+    for (int32_t y = 0; y < grid.height; ++y) {
+        int32_t inkFrom = y * grid.width;
+        for (size_t f = fine.rowStart[y]; f < fine.rowStart[y + 1]; ++f) {
+            const Run run = fine.runs[f];
+            std::fill(labels.begin() + inkFrom, labels.begin() + run.begin, inkLabel);
+            inkFrom = run.end;
+            const int32_t component = fine.label[f];
+            if (!fineHasCore[component]) {
+                label(run, fineRoom[component]);
+                continue;
+            }
+            int32_t from = run.begin;
+            for (; c < cores.runs.size() && cores.runs[c].begin < run.end; ++c) {
+                wait(from, cores.runs[c].begin);
+                label(cores.runs[c], cores.label[c]);
+                from = cores.runs[c].end;
+            }
+            wait(from, run.end);
+        }
+        std::fill(labels.begin() + inkFrom, labels.begin() + (y + 1) * grid.width, inkLabel);
+        if (poll.steps(static_cast<uint32_t>(grid.width)) || !growth.rowWritten(y, poll)) {
             return std::nullopt;
         }
-        std::fill(labels.begin() + inkFrom, labels.begin() + run.begin, inkLabel);
-        inkFrom = run.end;
-        const int32_t component = fine.label[f];
-        if (!fineHasCore[component]) {
-            label(run, fineRoom[component]);
-            continue;
-        }
-        int32_t from = run.begin;
-        for (; c < cores.runs.size() && cores.runs[c].begin < run.end; ++c) {
-            wait(from, cores.runs[c].begin);
-            label(cores.runs[c], cores.label[c]);
-            from = cores.runs[c].end;
-        }
-        wait(from, run.end);
     }
-    std::fill(labels.begin() + inkFrom, labels.end(), inkLabel);
-
-    if (!growBack(grid, labels, pending, roomSize, poll)) {
+    if (!spread(grid, labels, std::move(growth.outermost()), roomSize, poll)) {
         return std::nullopt;
     }
     if (gap == 0) {
