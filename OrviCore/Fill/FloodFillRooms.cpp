@@ -43,39 +43,66 @@ int32_t nextSet(const uint8_t* row, int32_t x, int32_t width) {
     return x;
 }
 
-// Appends the stretches of row `y` where `mask` is clear.
-void appendClearRuns(const uint8_t* mask, const Grid& grid, int32_t y, std::vector<Run>& runs) {
-    const int32_t offset = y * grid.width;
-    const uint8_t* row = mask + offset;
-    int32_t x = 0;
-    while (true) {
-        while (x < grid.width && row[x] != 0) {
-            ++x;
+// The first clear byte of `row` from `x` on, or `width`; eight at a time, as closed ink is wide.
+int32_t nextClear(const uint8_t* row, int32_t x, int32_t width) {
+    constexpr uint64_t ones = 0x0101010101010101;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        // The lowest byte this flags is the first zero byte: borrows only run upwards.
+        if (const uint64_t zeros = (word - ones) & ~word & (ones << 7)) {
+            return x + std::countr_zero(zeros) / 8;
         }
-        if (x == grid.width) {
-            return;
-        }
-        const int32_t begin = x;
-        x = nextSet(row, x, grid.width);
-        runs.push_back({offset + begin, offset + x});
     }
+    while (x < width && row[x] != 0) {
+        ++x;
+    }
+    return x;
 }
 
-// The 4-connected components of a mask's clear pixels, as runs in index order with a label each.
-struct Components {
+// The stretches of each row where a mask is clear, in index order.
+struct RowRuns {
     std::vector<Run> runs;
     std::vector<size_t> rowStart; // row y's runs are [rowStart[y], rowStart[y + 1])
+};
+
+// False when cancelled.
+bool clearRuns(const uint8_t* mask, const Grid& grid, RowRuns& out, CancelPoll& poll) {
+    out.runs.clear();
+    out.rowStart.assign(1, 0);
+    for (int32_t y = 0; y < grid.height; ++y) {
+        if (poll.steps(static_cast<uint32_t>(grid.width))) {
+            return false;
+        }
+        const int32_t offset = y * grid.width;
+        const uint8_t* row = mask + offset;
+        for (int32_t x = nextClear(row, 0, grid.width); x < grid.width;) {
+            const int32_t end = nextSet(row, x, grid.width);
+            out.runs.push_back({offset + x, offset + end});
+            x = nextClear(row, end, grid.width);
+        }
+        out.rowStart.push_back(out.runs.size());
+    }
+    return true;
+}
+
+// The 4-connected components of a mask's clear pixels: its runs with a label each.
+struct Components : RowRuns {
     std::vector<int32_t> label;
     int32_t count = 0;
 };
 
 // Each run joins the runs of the row above it overlaps through a union-find whose root is always
 // the set's first run, so numbering the roots in order numbers the components by their first
-// pixel, as a search from each unlabelled pixel in index order would. False when cancelled.
-bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPoll& poll) {
-    std::vector<Run>& runs = out.runs;
+// pixel, as a search from each unlabelled pixel in index order would.
+void number(Components& out, const Grid& grid) {
+    const std::vector<Run>& runs = out.runs;
     // Parents until the runs are labelled; a parent is always an earlier run.
     std::vector<int32_t>& parent = out.label;
+    parent.resize(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        parent[r] = static_cast<int32_t>(r);
+    }
     const auto root = [&](int32_t r) {
         while (parent[r] != r) {
             parent[r] = parent[parent[r]];
@@ -84,19 +111,10 @@ bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPo
         return r;
     };
     const int32_t w = grid.width;
-    int32_t above = 0;
-    out.rowStart.assign(1, 0);
-    for (int32_t y = 0; y < grid.height; ++y) {
-        if (poll.steps(static_cast<uint32_t>(w))) {
-            return false;
-        }
-        const auto first = static_cast<int32_t>(runs.size());
-        appendClearRuns(mask, grid, y, runs);
-        const auto last = static_cast<int32_t>(runs.size());
-        for (int32_t r = first; r < last; ++r) {
-            parent.push_back(r);
-        }
-        for (int32_t a = above, b = first; a < first && b < last;) {
+    for (int32_t y = 1; y < grid.height; ++y) {
+        const auto first = static_cast<int32_t>(out.rowStart[y]);
+        const auto last = static_cast<int32_t>(out.rowStart[y + 1]);
+        for (auto a = static_cast<int32_t>(out.rowStart[y - 1]), b = first; a < first && b < last;) {
             const Run up = runs[a];
             const Run here = runs[b];
             if (up.begin + w < here.end && here.begin < up.end + w) {
@@ -110,36 +128,40 @@ bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPo
                 ++b;
             }
         }
-        above = first;
-        out.rowStart.push_back(runs.size());
     }
     // An earlier run's entry already holds its label when a later run reads it.
     for (size_t r = 0; r < runs.size(); ++r) {
         out.label[r] = parent[r] == static_cast<int32_t>(r) ? out.count++ : out.label[parent[r]];
     }
+}
+
+// False when cancelled.
+bool components(const uint8_t* mask, const Grid& grid, Components& out, CancelPoll& poll) {
+    if (!clearRuns(mask, grid, out, poll)) {
+        return false;
+    }
+    number(out, grid);
     return true;
 }
 
 // The widest gap one closing step handles: distances up to it plus one fit a byte.
 constexpr int64_t widestStep = 253;
 
-// Sets in `to` every pixel within `gap` steps through side neighbours of a set pixel of `from`
-// (which may be `to`), as growing by one pixel `gap` times would, in three passes whatever the gap:
-// each row's distance to its own set pixels comes from its clear runs, then a sweep down and one
-// up take the nearest row. Distances stop at `gap + 1`. False when cancelled.
-bool closeStep(const uint8_t* from, uint8_t* to, const Grid& grid, uint8_t gap, CancelPoll& poll) {
+// Sets in `to` every pixel within `gap` steps through side neighbours of a set pixel of a mask
+// whose clear runs are `clear`, as growing by one pixel `gap` times would, in three passes whatever
+// the gap: each row's distance to its own set pixels comes from its clear runs, then a sweep down
+// and one up take the nearest row. Distances stop at `gap + 1`. False when cancelled.
+bool closeStep(const RowRuns& clear, uint8_t* to, const Grid& grid, uint8_t gap, CancelPoll& poll) {
     const auto w = static_cast<size_t>(grid.width);
     const auto far = static_cast<uint8_t>(gap + 1);
-    std::vector<Run> runs;
     for (int32_t y = 0; y < grid.height; ++y) {
         if (poll.steps(static_cast<uint32_t>(w))) {
             return false;
         }
-        runs.clear();
-        appendClearRuns(from, grid, y, runs);
         uint8_t* row = to + y * w;
         std::fill(row, row + w, 0);
-        for (const Run run : runs) {
+        for (size_t r = clear.rowStart[y]; r < clear.rowStart[y + 1]; ++r) {
+            const Run run = clear.runs[r];
             const int32_t begin = run.begin - y * grid.width;
             const int32_t end = run.end - y * grid.width;
             const int32_t ramp = std::min<int32_t>(gap, end - begin);
@@ -183,18 +205,23 @@ bool closeStep(const uint8_t* from, uint8_t* to, const Grid& grid, uint8_t gap, 
     return true;
 }
 
-// The ink grown by `gap` pixels through the four side neighbours; growing by a, then by b, is
-// growing by a + b, and no gap beyond the raster's own extent grows it further.
-std::optional<Mask> closed(std::span<const uint8_t> ink, const Grid& grid, int64_t gap, CancelPoll& poll) {
-    Mask wall(ink.size());
-    const uint8_t* from = ink.data();
+// The ink, whose clear runs are `paper`, grown by `gap` pixels through the four side neighbours;
+// growing by a, then by b, is growing by a + b, and no gap beyond the raster's own extent grows it
+// further.
+std::optional<Mask> closed(const RowRuns& paper, const Grid& grid, int64_t gap, CancelPoll& poll) {
+    Mask wall(static_cast<size_t>(grid.count));
+    const RowRuns* clear = &paper;
+    RowRuns wallRuns;
     for (int64_t left = std::min<int64_t>(gap, int64_t{grid.width} + grid.height - 1); left > 0;) {
         const int64_t step = std::min(left, widestStep);
-        if (!closeStep(from, wall.data(), grid, static_cast<uint8_t>(step), poll)) {
+        if (!closeStep(*clear, wall.data(), grid, static_cast<uint8_t>(step), poll)) {
             return std::nullopt;
         }
-        from = wall.data();
         left -= step;
+        if (left > 0 && !clearRuns(wall.data(), grid, wallRuns, poll)) {
+            return std::nullopt;
+        }
+        clear = &wallRuns;
     }
     return wall;
 }
@@ -319,9 +346,8 @@ class RowGrowth {
             const int32_t i = pixels_[p];
             int32_t nearest = std::numeric_limits<int32_t>::max();
             const auto consider = [&](int32_t n) {
-                if (labels_[n] >= 0) {
-                    nearest = std::min(nearest, labels_[n]);
-                }
+                const int32_t label = labels_[n];
+                nearest = std::min(nearest, label >= 0 ? label : std::numeric_limits<int32_t>::max());
             };
             if (i > rowBegin) {
                 consider(i - 1);
@@ -401,7 +427,7 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     }
     Components closedCores;
     if (gap > 0) {
-        const auto wall = closed(ink, grid, gap, poll);
+        const auto wall = closed(fine, grid, gap, poll);
         if (!wall || !components(wall->data(), grid, closedCores, poll)) {
             return std::nullopt;
         }
@@ -429,31 +455,32 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     }
 
     // Ink, core and coreless labels row by row; the rest of the paper waits for the nearest core.
-    std::vector<int32_t> labels(static_cast<size_t>(grid.count));
+    // Written in index order by appending, so nothing is written twice.
+    std::vector<int32_t> labels;
+    labels.reserve(static_cast<size_t>(grid.count));
+    const auto fillTo = [&](int32_t end, int32_t value) { labels.resize(static_cast<size_t>(end), value); };
     std::vector<int64_t> roomSize(static_cast<size_t>(roomCount), 0);
     std::vector<int32_t> roomStart(static_cast<size_t>(roomCount), -1);
     // The first layers of growing back need only a few rows; the rest is searched breadth first.
     RowGrowth growth(grid, labels, roomSize, static_cast<int32_t>(std::min<int64_t>(gap + 1, 16)));
     const auto label = [&](Run run, int32_t room) {
-        std::fill(labels.begin() + run.begin, labels.begin() + run.end, room);
+        fillTo(run.end, room);
         roomSize[room] += run.end - run.begin;
         if (roomStart[room] < 0) {
             roomStart[room] = run.begin;
         }
     };
     const auto wait = [&](int32_t begin, int32_t end) {
+        fillTo(end, unlabelled);
         for (int32_t i = begin; i < end; ++i) {
-            labels[i] = unlabelled;
             growth.wait(i);
         }
     };
     size_t c = 0;
     for (int32_t y = 0; y < grid.height; ++y) {
-        int32_t inkFrom = y * grid.width;
         for (size_t f = fine.rowStart[y]; f < fine.rowStart[y + 1]; ++f) {
             const Run run = fine.runs[f];
-            std::fill(labels.begin() + inkFrom, labels.begin() + run.begin, inkLabel);
-            inkFrom = run.end;
+            fillTo(run.begin, inkLabel);
             const int32_t component = fine.label[f];
             if (!fineHasCore[component]) {
                 label(run, fineRoom[component]);
@@ -467,7 +494,7 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
             }
             wait(from, run.end);
         }
-        std::fill(labels.begin() + inkFrom, labels.begin() + (y + 1) * grid.width, inkLabel);
+        fillTo((y + 1) * grid.width, inkLabel);
         if (poll.steps(static_cast<uint32_t>(grid.width)) || !growth.rowWritten(y, poll)) {
             return std::nullopt;
         }
