@@ -200,6 +200,9 @@ std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int
     return walls;
 }
 
+// The counts below are sums of 0/1 values without branches, which the compiler turns into wide adds:
+// with short-circuit tests a mask's ragged edges cost a mispredicted branch per pixel.
+
 bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,
                std::span<const uint8_t> coverage) {
     int64_t marked = 0;    // l
@@ -207,10 +210,12 @@ bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,
     int64_t flooded = 0;   // j
     int64_t spilled = 0;   // i: of the region, off the mark
     for (size_t p = 0; p < region.size(); ++p) {
-        marked += solid[p] != 0;
-        uncovered += solid[p] && !region[p];
-        flooded += region[p] != 0;
-        spilled += region[p] && !coverage[p];
+        const uint32_t inMark = solid[p] != 0;
+        const uint32_t inRegion = region[p] != 0;
+        marked += inMark;
+        uncovered += inMark & !inRegion;
+        flooded += inRegion;
+        spilled += inRegion & !coverage[p];
     }
     return marked > 0 && flooded > 0 && 0.03f * static_cast<float>(marked) >= static_cast<float>(uncovered) &&
            0.03f * static_cast<float>(flooded) >= static_cast<float>(spilled);
@@ -220,23 +225,38 @@ bool liesInside(std::span<const uint8_t> region, std::span<const uint8_t> solid)
     int64_t marked = 0;
     int64_t outside = 0;
     for (size_t p = 0; p < solid.size(); ++p) {
-        marked += solid[p] != 0;
-        outside += solid[p] && !region[p];
+        const uint32_t inMark = solid[p] != 0;
+        marked += inMark;
+        outside += inMark & !region[p];
     }
     return marked > 0 && marked >= 100 * outside;
 }
 
 Mask sampledMask(const Fill& fill, int width, int height) {
-    std::vector<int64_t> columns(static_cast<size_t>(width));
+    const auto w = static_cast<size_t>(width);
+    std::vector<int64_t> columns(w);
     for (int x = 0; x < width; ++x) {
         columns[static_cast<size_t>(x)] = x * fill.gridWidth / width;
     }
-    Mask mask(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // The cells' bits are read in place; a raster row that samples the same grid row as the one above
+    // is a copy of it.
+    const std::span<const uint8_t> bits = fill.packedMask;
+    const int64_t cells = fill.gridWidth * fill.gridHeight;
+    Mask mask(w * static_cast<size_t>(height));
+    int64_t previous = -1;
     for (int y = 0; y < height; ++y) {
-        const int64_t rowStart = y * fill.gridHeight / height * fill.gridWidth;
-        uint8_t* out = mask.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            out[x] = fill.covers(rowStart + columns[static_cast<size_t>(x)]);
+        const int64_t gridRow = y * fill.gridHeight / height;
+        uint8_t* out = mask.data() + static_cast<size_t>(y) * w;
+        if (gridRow == previous) {
+            std::memcpy(out, out - w, w);
+            continue;
+        }
+        previous = gridRow;
+        const int64_t rowStart = gridRow * fill.gridWidth;
+        for (size_t x = 0; x < w; ++x) {
+            const int64_t cell = rowStart + columns[x];
+            const auto byte = static_cast<size_t>(cell / 8);
+            out[x] = cell >= 0 && cell < cells && byte < bits.size() && (bits[byte] >> (7 - cell % 8) & 1);
         }
     }
     return mask;
