@@ -125,7 +125,10 @@ void DrawingContext::beginLayer(std::optional<Rect> bounds) {
         cairo_rectangle(cr_, bounds->x, bounds->y, bounds->width, bounds->height);
         cairo_clip(cr_);
     }
-    cairo_push_group(cr_);
+    // A layer over a mask needs no colour: one byte a pixel is a quarter of the memory to clear
+    // and composite.
+    const bool mask = cairo_surface_get_content(cairo_get_group_target(cr_)) == CAIRO_CONTENT_ALPHA;
+    cairo_push_group_with_content(cr_, mask ? CAIRO_CONTENT_ALPHA : CAIRO_CONTENT_COLOR_ALPHA);
     state().alpha = 1;
     state().blend = BlendMode::normal;
 }

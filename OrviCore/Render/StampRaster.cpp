@@ -12,6 +12,7 @@ namespace orvi {
 namespace {
 
 using PixelOver::over;
+using PixelOver::overAlpha;
 using PixelOver::premultiplied;
 
 // `outer` after `inner`.
@@ -147,8 +148,11 @@ constexpr std::array<double, 4> subsamples{0.125, 0.375, 0.625, 0.875};
 std::optional<StampRaster> StampRaster::of(DrawingContext& context) {
     cairo_t* cr = context.cairo();
     cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return std::nullopt;
+    }
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_A8) {
         return std::nullopt;
     }
     cairo_matrix_t m;
@@ -172,7 +176,9 @@ std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds
     const int top = static_cast<int>(std::floor(std::max(box.minY, 0.0)));
     const int right = static_cast<int>(std::ceil(std::min(box.maxX, width)));
     const int bottom = static_cast<int>(std::ceil(std::min(box.maxY, height)));
-    std::optional<PixelSurface> pixels = PixelSurface::make(right - left, bottom - top);
+    std::optional<PixelSurface> pixels = PixelSurface::make(
+        right - left, bottom - top,
+        cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? PixelFormat::a8 : PixelFormat::argb32);
     if (!pixels) {
         return std::nullopt;
     }
@@ -286,6 +292,7 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     cairo_surface_flush(surface_);
     uint8_t* rows = cairo_image_surface_get_data(surface_);
     const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
+    const bool alphaOnly = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8;
     const bool square = shape == Shape::square && !soft;
     // A row's line in the square: along it u and v change linearly from pixel centre to centre.
     struct RowLines {
@@ -330,7 +337,7 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                 const auto [reached, full] = batch[size_t(y - first)];
                 const double py = y + 0.5;
                 const auto [u, v] = linesOf(py);
-                auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * stride);
+                uint8_t* row = rows + static_cast<size_t>(y) * stride;
                 // The row's coverage is gathered first, the rims' in loops without branches so the
                 // square roots of neighbouring pixels overlap, and then laid down in one loop long
                 // enough to run four pixels at a time ("over" at full coverage gives the source).
@@ -349,8 +356,15 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                     std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
                               255u);
                     rim(fullLast, end);
-                    for (int x = start; x < end; ++x) {
-                        over(row[x], source, covered[size_t(x - start)]);
+                    if (alphaOnly) {
+                        for (int x = start; x < end; ++x) {
+                            overAlpha(row[x], source >> 24, covered[size_t(x - start)]);
+                        }
+                    } else {
+                        auto* words = reinterpret_cast<uint32_t*>(row);
+                        for (int x = start; x < end; ++x) {
+                            over(words[x], source, covered[size_t(x - start)]);
+                        }
                     }
                 }
             }

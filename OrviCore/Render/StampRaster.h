@@ -31,7 +31,8 @@ class StampRaster {
   public:
     enum class Shape { disc, square };
 
-    // None unless the context draws into 32-bit colour pixels in memory.
+    // None unless the context draws into 32-bit colour pixels or an 8-bit mask in memory; into a
+    // mask the stamps lay down the alpha their colour would.
     static std::optional<StampRaster> of(DrawingContext& context);
 
     // The unit square (−1...1 across and down) mapped by `toUser`, in the user space the context

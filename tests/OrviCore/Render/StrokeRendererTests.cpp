@@ -578,3 +578,32 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
         }
     }
 }
+
+// Wall masks can be drawn into one byte a pixel: every tool in black gives a mask exactly the
+// alpha of the colour drawing, over nothing and over an earlier stroke.
+TEST(StrokeRendererTest, MasksHoldTheAlphaOfTheColourDrawing) {
+    for (const DrawingTool tool : allDrawingTools) {
+        for (const BrushSpec& spec : Brushes::versions(tool)) {
+            Stroke stroke = strokeOf(tool, spec.version, wave(), 0.03f);
+            Stroke across = stroke;
+            for (NormalizedPoint& point : across.points) {
+                point = {point.y, point.x, point.pressure, point.timeOffsetMillis};
+            }
+            PixelSurface colour = canvas();
+            PixelSurface mask = *PixelSurface::make(200, 200, PixelFormat::a8);
+            for (PixelSurface* surface : {&colour, &mask}) {
+                DrawingContext context(*surface);
+                for (const Stroke* drawn : {&stroke, &across}) {
+                    StrokeRenderer::paint(context, *drawn, 200, 200, 0xFF000000u, spec);
+                }
+            }
+            int differing = 0;
+            for (int y = 0; y < 200; ++y) {
+                for (int x = 0; x < 200; ++x) {
+                    differing += alphaOf(colour.pixel(x, y)) != alphaOf(mask.pixel(x, y));
+                }
+            }
+            EXPECT_EQ(differing, 0) << toolName(tool) << " v" << spec.version;
+        }
+    }
+}
