@@ -189,7 +189,7 @@ std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int
         return isWall(mark) && mark.ink() && drawsAsLine(Brushes::brush(*mark.ink()));
     });
     if (redrawn) {
-        // The one raster is cleared and drawn again: fresh pages cost more than clearing these.
+        // The same surface, cleared, takes the lines: one full-size raster for the call, not two.
         const std::span<uint8_t> bytes = surface->bytes();
         std::fill(bytes.begin(), bytes.end(), 0);
         surface->markDirty();
