@@ -226,23 +226,37 @@ std::optional<Mask> closed(const RowRuns& paper, const Grid& grid, int64_t gap, 
     return wall;
 }
 
+// The size of each room and its first pixel in index order, as pixels join it.
+struct RoomTally {
+    std::vector<int64_t> size;
+    std::vector<int32_t> first;
+
+    explicit RoomTally(int32_t rooms)
+        : size(static_cast<size_t>(rooms), 0),
+          first(static_cast<size_t>(rooms), std::numeric_limits<int32_t>::max()) {}
+    void add(int32_t room, Run run) {
+        size[room] += run.end - run.begin;
+        first[room] = std::min(first[room], run.begin);
+    }
+};
+
 // Growing back spreads the labels into the unlabelled paper layer by layer: a pixel takes the
 // smallest label among its neighbours one layer nearer to a room. That makes the result
 // independent of the order within a layer, so the work can start from the unlabelled pixels
 // rather than from every labelled one.
 
 // Settles the pixels a search marked and counts them into their rooms.
-void settle(std::vector<int32_t>& labels, const std::vector<int32_t>& layer, std::vector<int64_t>& roomSize) {
+void settle(std::vector<int32_t>& labels, const std::vector<int32_t>& layer, RoomTally& tally) {
     for (const int32_t i : layer) {
         labels[i] = marked(labels[i]);
-        ++roomSize[labels[i]];
+        tally.add(labels[i], {i, i + 1});
     }
 }
 
 // Grows the labels on from the settled pixels of `layer`, breadth first; the layer being built
 // is marked. False when cancelled.
-bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t> layer,
-            std::vector<int64_t>& roomSize, CancelPoll& poll) {
+bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t> layer, RoomTally& tally,
+            CancelPoll& poll) {
     std::vector<int32_t> next;
     while (!layer.empty()) {
         next.clear();
@@ -261,7 +275,7 @@ bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t>
                 }
             });
         }
-        settle(labels, next, roomSize);
+        settle(labels, next, tally);
         layer.swap(next);
     }
     return true;
@@ -269,7 +283,7 @@ bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t>
 
 // Grows the labels into the scattered unlabelled pixels `pending`. False when cancelled.
 bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<int32_t>& pending,
-              std::vector<int64_t>& roomSize, CancelPoll& poll) {
+              RoomTally& tally, CancelPoll& poll) {
     std::vector<int32_t> layer;
     for (const int32_t i : pending) {
         if (poll.step()) {
@@ -286,8 +300,8 @@ bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<
             layer.push_back(i);
         }
     }
-    settle(labels, layer, roomSize);
-    return spread(grid, labels, std::move(layer), roomSize, poll);
+    settle(labels, layer, tally);
+    return spread(grid, labels, std::move(layer), tally, poll);
 }
 
 // Grows the labels into the unlabelled pixels of the rows as they are written, the first
@@ -298,8 +312,8 @@ bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<
 // settled, marked, still unlabelled.
 class RowGrowth {
   public:
-    RowGrowth(const Grid& grid, std::vector<int32_t>& labels, std::vector<int64_t>& roomSize, int32_t layers)
-        : grid_(grid), labels_(labels), roomSize_(roomSize), layers_(layers) {}
+    RowGrowth(const Grid& grid, std::vector<int32_t>& labels, RoomTally& tally, int32_t layers)
+        : grid_(grid), labels_(labels), tally_(tally), layers_(layers) {}
 
     // Records an unlabelled pixel of the row being written.
     void wait(int32_t i) { pixels_.push_back(i); }
@@ -373,7 +387,7 @@ class RowGrowth {
         for (size_t p = markedFrom_[y]; p < unlabelledFrom_[y]; ++p) {
             const int32_t i = pixels_[p];
             labels_[i] = marked(labels_[i]);
-            ++roomSize_[labels_[i]];
+            tally_.add(labels_[i], {i, i + 1});
             if (last) {
                 outermost_.push_back(i);
             }
@@ -383,7 +397,7 @@ class RowGrowth {
 
     const Grid& grid_;
     std::vector<int32_t>& labels_;
-    std::vector<int64_t>& roomSize_;
+    RoomTally& tally_;
     int32_t layers_;
     std::vector<int32_t> pixels_;
     std::vector<size_t> rowStart_{0};
@@ -392,18 +406,39 @@ class RowGrowth {
     std::vector<int32_t> outermost_;
 };
 
-// Labels in first-appearance order made dense again after dissolved pockets took some away.
-void renumber(std::vector<int32_t>& labels, int32_t roomCount) {
-    std::vector<int32_t> dense(static_cast<size_t>(roomCount), -1);
-    int32_t next = 0;
-    for (int32_t& label : labels) {
-        if (label >= 0) {
-            if (dense[label] < 0) {
-                dense[label] = next++;
+enum class Stretch { ink, room, waiting };
+
+// Walks the raster in index order as stretches of ink, of a room's run (a core, or a paper
+// component without one: `fineRoom` ≥ 0) or of paper waiting for the nearest core, calling
+// `rowDone(y)` after each row. False when that is.
+template <class Visit, class RowDone>
+bool walk(const Grid& grid, const Components& fine, const Components& cores,
+          const std::vector<int32_t>& fineRoom, Visit&& visit, RowDone&& rowDone) {
+    size_t c = 0;
+    for (int32_t y = 0; y < grid.height; ++y) {
+        int32_t inkFrom = y * grid.width;
+        for (size_t f = fine.rowStart[y]; f < fine.rowStart[y + 1]; ++f) {
+            const Run run = fine.runs[f];
+            visit(Stretch::ink, Run{inkFrom, run.begin}, inkLabel);
+            inkFrom = run.end;
+            if (const int32_t room = fineRoom[fine.label[f]]; room >= 0) {
+                visit(Stretch::room, run, room);
+                continue;
             }
-            label = dense[label];
+            int32_t from = run.begin;
+            for (; c < cores.runs.size() && cores.runs[c].begin < run.end; ++c) {
+                visit(Stretch::waiting, Run{from, cores.runs[c].begin}, unlabelled);
+                visit(Stretch::room, cores.runs[c], cores.label[c]);
+                from = cores.runs[c].end;
+            }
+            visit(Stretch::waiting, Run{from, run.end}, unlabelled);
+        }
+        visit(Stretch::ink, Run{inkFrom, (y + 1) * grid.width}, inkLabel);
+        if (!rowDone(y)) {
+            return false;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -458,48 +493,28 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     // Written in index order by appending, so nothing is written twice.
     std::vector<int32_t> labels;
     labels.reserve(static_cast<size_t>(grid.count));
-    const auto fillTo = [&](int32_t end, int32_t value) { labels.resize(static_cast<size_t>(end), value); };
-    std::vector<int64_t> roomSize(static_cast<size_t>(roomCount), 0);
-    std::vector<int32_t> roomStart(static_cast<size_t>(roomCount), -1);
+    RoomTally tally(roomCount);
     // The first layers of growing back need only a few rows; the rest is searched breadth first.
-    RowGrowth growth(grid, labels, roomSize, static_cast<int32_t>(std::min<int64_t>(gap + 1, 16)));
-    const auto label = [&](Run run, int32_t room) {
-        fillTo(run.end, room);
-        roomSize[room] += run.end - run.begin;
-        if (roomStart[room] < 0) {
-            roomStart[room] = run.begin;
-        }
-    };
-    const auto wait = [&](int32_t begin, int32_t end) {
-        fillTo(end, unlabelled);
-        for (int32_t i = begin; i < end; ++i) {
-            growth.wait(i);
-        }
-    };
-    size_t c = 0;
-    for (int32_t y = 0; y < grid.height; ++y) {
-        for (size_t f = fine.rowStart[y]; f < fine.rowStart[y + 1]; ++f) {
-            const Run run = fine.runs[f];
-            fillTo(run.begin, inkLabel);
-            const int32_t component = fine.label[f];
-            if (!fineHasCore[component]) {
-                label(run, fineRoom[component]);
-                continue;
+    RowGrowth growth(grid, labels, tally, static_cast<int32_t>(std::min<int64_t>(gap + 1, 16)));
+    const bool written = walk(
+        grid, fine, cores, fineRoom,
+        [&](Stretch stretch, Run run, int32_t label) {
+            labels.resize(static_cast<size_t>(run.end), label);
+            if (stretch == Stretch::room) {
+                tally.add(label, run);
+            } else if (stretch == Stretch::waiting) {
+                for (int32_t i = run.begin; i < run.end; ++i) {
+                    growth.wait(i);
+                }
             }
-            int32_t from = run.begin;
-            for (; c < cores.runs.size() && cores.runs[c].begin < run.end; ++c) {
-                wait(from, cores.runs[c].begin);
-                label(cores.runs[c], cores.label[c]);
-                from = cores.runs[c].end;
-            }
-            wait(from, run.end);
-        }
-        fillTo((y + 1) * grid.width, inkLabel);
-        if (poll.steps(static_cast<uint32_t>(grid.width)) || !growth.rowWritten(y, poll)) {
-            return std::nullopt;
-        }
+        },
+        [&](int32_t y) {
+            return !poll.steps(static_cast<uint32_t>(grid.width)) && growth.rowWritten(y, poll);
+        });
+    if (!written) {
+        return std::nullopt;
     }
-    if (!spread(grid, labels, std::move(growth.outermost()), roomSize, poll)) {
+    if (!spread(grid, labels, std::move(growth.outermost()), tally, poll)) {
         return std::nullopt;
     }
     if (gap == 0) {
@@ -512,14 +527,14 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     const int64_t areaLimit = std::min(window * window, *count);
     std::vector<uint8_t> fineHasBig(static_cast<size_t>(fine.count), 0);
     for (int32_t room = 0; room < roomCount; ++room) {
-        if (roomSize[room] > areaLimit) {
+        if (tally.size[room] > areaLimit) {
             fineHasBig[roomFine[room]] = 1;
         }
     }
     std::vector<uint8_t> pocket(static_cast<size_t>(roomCount), 0);
     bool anyPocket = false;
     for (int32_t room = 0; room < roomCount; ++room) {
-        pocket[room] = roomSize[room] <= areaLimit && fineHasBig[roomFine[room]];
+        pocket[room] = tally.size[room] <= areaLimit && fineHasBig[roomFine[room]];
         anyPocket = anyPocket || pocket[room];
     }
     if (!anyPocket) {
@@ -532,8 +547,9 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     PixelQueue queue;
     std::vector<int32_t> kept;
     std::vector<int32_t> dissolved;
+    std::vector<uint8_t> gone(static_cast<size_t>(roomCount), 0);
     for (int32_t room = 0; room < roomCount; ++room) {
-        const int32_t start = roomStart[room];
+        const int32_t start = tally.first[room];
         if (!pocket[room] || !inPocket(start)) {
             continue;
         }
@@ -564,6 +580,7 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
         const bool offEdge = left >= 1 && right <= grid.width - 2 && top >= 1 && bottom <= grid.height - 2;
         if (small && offEdge) {
             for (const int32_t i : blob) {
+                gone[marked(labels[i])] = 1;
                 labels[i] = unlabelled;
             }
             dissolved.insert(dissolved.end(), blob.begin(), blob.end());
@@ -574,11 +591,40 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
     for (const int32_t i : kept) {
         labels[i] = marked(labels[i]);
     }
-    if (!dissolved.empty()) {
-        if (!growBack(grid, labels, dissolved, roomSize, poll)) {
-            return std::nullopt;
+    if (dissolved.empty()) {
+        return labels;
+    }
+    if (!growBack(grid, labels, dissolved, tally, poll)) {
+        return std::nullopt;
+    }
+
+    // The rooms left are numbered again in order of their first pixels. Whole runs of a room
+    // left are filled rather than read back, which is most of the raster.
+    std::vector<int32_t> left;
+    for (int32_t room = 0; room < roomCount; ++room) {
+        if (!gone[room]) {
+            left.push_back(room);
         }
-        renumber(labels, roomCount);
+    }
+    std::ranges::sort(left, {}, [&](int32_t room) { return tally.first[room]; });
+    std::vector<int32_t> dense(static_cast<size_t>(roomCount), -1);
+    for (size_t rank = 0; rank < left.size(); ++rank) {
+        dense[left[rank]] = static_cast<int32_t>(rank);
+    }
+    const bool renumbered = walk(
+        grid, fine, cores, fineRoom,
+        [&](Stretch stretch, Run run, int32_t label) {
+            if (stretch == Stretch::room && !gone[label]) {
+                std::fill(labels.begin() + run.begin, labels.begin() + run.end, dense[label]);
+            } else if (stretch != Stretch::ink) {
+                for (int32_t i = run.begin; i < run.end; ++i) {
+                    labels[i] = labels[i] >= 0 ? dense[labels[i]] : labels[i];
+                }
+            }
+        },
+        [&](int32_t) { return !poll.steps(static_cast<uint32_t>(grid.width)); });
+    if (!renumbered) {
+        return std::nullopt;
     }
     return labels;
 }
