@@ -4,6 +4,7 @@
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Fill/FillRasterMasks.h"
 #include "OrviCore/Fill/GridIndex.h"
+#include "OrviCore/Fill/PixelGrid.h"
 #include "OrviCore/Render/Brushes.h"
 
 #include <algorithm>
@@ -33,15 +34,22 @@ struct Scene {
     int height;
 };
 
-// The note as it looks: paper, background photo, then every mark.
+// The note as it looks: paper, background photo, then every mark; only within `shown` when given
+// (other pixels stay clear), since drawing is what a fill spends most on.
 std::optional<std::vector<uint32_t>> appearance(const Scene& scene, const Pictures& pictures,
-                                                const FillRequest& request) {
+                                                const FillRequest& request,
+                                                const std::optional<Rect>& shown) {
     std::optional<PixelSurface> surface = PixelSurface::make(scene.width, scene.height);
     if (!surface) {
         return std::nullopt;
     }
     {
         DrawingContext context(*surface);
+        if (shown) {
+            // Whole pixels, so the pixels inside come out exactly as without the clip.
+            context.addRect(*shown);
+            context.clipToPath();
+        }
         const Rect canvas{0, 0, static_cast<double>(scene.width), static_cast<double>(scene.height)};
         context.setFillColour(RGBA::fromARGB(request.paperARGB));
         context.fillRect(canvas);
@@ -54,6 +62,30 @@ std::optional<std::vector<uint32_t>> appearance(const Scene& scene, const Pictur
         paintMarks(context, scene.marks, pictures, canvas.width, canvas.height);
     }
     return argbPixels(*surface);
+}
+
+// The smallest block of whole pixels holding every pixel of the room.
+Rect roomBounds(const std::vector<int32_t>& labels, const Scene& scene, int32_t room) {
+    int left = scene.width;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < scene.height; ++y) {
+        const int32_t* row = labels.data() + static_cast<size_t>(y) * static_cast<size_t>(scene.width);
+        const int32_t* end = row + scene.width;
+        const int32_t* first = std::find(row, end, room);
+        if (first == end) {
+            continue;
+        }
+        const int32_t* last =
+            std::find(std::reverse_iterator(end), std::reverse_iterator(first), room).base() - 1;
+        left = std::min(left, static_cast<int>(first - row));
+        right = std::max(right, static_cast<int>(last - row));
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    return {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left + 1),
+            static_cast<double>(bottom - top + 1)};
 }
 
 const Mark* strokeNamed(const Scene& scene, const std::string& id) {
@@ -240,11 +272,6 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
     }
 
-    const std::optional<std::vector<uint32_t>> pixels = appearance(scene, pictures, request);
-    if (!pixels || cancelled()) {
-        return RegionResult::unchanged();
-    }
-
     const std::optional<BoundaryMasks> walls = boundaryMasks(resolved, scene.width, scene.height);
     std::optional<Mask> ink;
     const bool anyStamp = std::any_of(resolved.begin(), resolved.end(), [](const Mark& mark) {
@@ -275,14 +302,33 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
         s = *nearest;
     }
+    const bool underTheLines = walls && !walls->solid[static_cast<size_t>(s)];
+
+    // Under the lines the flood reads only the tap's room, so only that part of the note is drawn.
+    std::optional<std::vector<int32_t>> roomLabels;
+    std::optional<Rect> shown;
+    if (underTheLines && ink && FloodFill::anySet(*ink)) {
+        if ((*ink)[static_cast<size_t>(s)]) {
+            return RegionResult::unchanged();
+        }
+        roomLabels = FloodFill::rooms(*ink, w, raster.height, gapTolerancePx, cancelled);
+        if (!roomLabels) {
+            return RegionResult::unchanged();
+        }
+        shown = roomBounds(*roomLabels, scene, (*roomLabels)[static_cast<size_t>(s)]);
+    }
+    const std::optional<std::vector<uint32_t>> pixels = appearance(scene, pictures, request, shown);
+    if (!pixels || cancelled()) {
+        return RegionResult::unchanged();
+    }
     const uint32_t tapColour = (*pixels)[static_cast<size_t>(s)];
 
     Mask region;
     uint32_t version = Fill::bordered;
-    if (walls && !walls->solid[static_cast<size_t>(s)]) {
+    if (underTheLines) {
         std::optional<Mask> flooded =
-            FloodFill::region(*pixels, ink, w, raster.height, s % w, s / w, request.colorARGB, tolerance,
-                              gapTolerancePx, gapTolerancePx, walls->soft, cancelled);
+            FloodFill::regionInRooms(*pixels, roomLabels, w, raster.height, s % w, s / w, request.colorARGB,
+                                     tolerance, walls->soft, cancelled);
         if (!flooded || cancelled()) {
             return RegionResult::unchanged();
         }

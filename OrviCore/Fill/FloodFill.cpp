@@ -149,8 +149,8 @@ bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& ope
 // For a seed on an anti-aliased fringe, the colour of the nearest pixel of its room that is not
 // fringe (the smallest index within the nearest layer); the seed's own when there is none. `seen` is a
 // clear mask the search marks its way in; it is left clear.
-uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int32_t seed, const Mask& fringe,
-                         const std::vector<int32_t>* rooms, Mask& seen) {
+uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int32_t seed,
+                         const uint8_t* fringe, const std::vector<int32_t>* rooms, Mask& seen) {
     const int32_t room = rooms ? (*rooms)[seed] : 0;
     std::vector<int32_t> reached{seed}; // layer after layer
     seen[seed] = 1;
@@ -307,6 +307,42 @@ LineClaim claimTowardRegion(std::span<const uint8_t> region, std::span<const uin
     }
     return claim;
 }
+
+// The span flood from a valid seed off the ink, inside its room when there are rooms.
+std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const std::vector<int32_t>* labels,
+                              const Grid& grid, int64_t startX, int64_t startY, uint32_t newColor,
+                              int64_t tolerance, const uint8_t* fringeMask, const Cancelled& cancelled) {
+    const int32_t seed = static_cast<int32_t>(startX + grid.width * startY);
+    Mask result(static_cast<size_t>(grid.count), 0);
+    const uint32_t reference = fringeMask && fringeMask[seed]
+                                   ? referenceColour(pixels, grid, seed, fringeMask, labels, result)
+                                   : pixels[seed];
+    if (matches(reference, newColor, tolerance)) {
+        return std::nullopt;
+    }
+    const ColourMatch match(reference, tolerance);
+    const auto flood = [&](auto&& open) {
+        return spanFlood(
+            grid, static_cast<int32_t>(startX), static_cast<int32_t>(startY), result.data(), open,
+            [](int32_t) {}, [&] { return cancelled(); });
+    };
+    bool done = false;
+    if (labels || fringeMask) {
+        const int32_t* roomOf = labels ? labels->data() : nullptr;
+        const int32_t room = roomOf ? roomOf[seed] : 0;
+        done = flood([&](int32_t i) {
+            return (!roomOf || roomOf[i] == room) && ((fringeMask && fringeMask[i]) || match(pixels[i]));
+        });
+    } else {
+        // By colour alone, the common case, without the tests for absent masks.
+        done = flood([&](int32_t i) { return match(pixels[i]); });
+    }
+    if (!done) {
+        return std::nullopt;
+    }
+    return result;
+}
+
 } // namespace
 
 bool matches(uint32_t colour, uint32_t reference, int64_t tolerance) {
@@ -417,14 +453,10 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
         cancelled()) {
         return std::nullopt;
     }
-    const int32_t seed = static_cast<int32_t>(startX + width * startY);
     // A missing mask holds no pixels.
-    const uint8_t* inkMask = ink ? ink->data() : nullptr;
-    const uint8_t* fringeMask = fringe ? fringe->data() : nullptr;
-    if (inkMask && inkMask[seed]) {
+    if (ink && (*ink)[static_cast<size_t>(startX + width * startY)]) {
         return std::nullopt;
     }
-
     std::optional<std::vector<int32_t>> roomLabels;
     if (ink && anySet(*ink)) {
         roomLabels = rooms(*ink, width, height, gapTolerancePx, cancelled);
@@ -432,35 +464,27 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
             return std::nullopt;
         }
     }
-    const std::vector<int32_t>* labels = roomLabels ? &*roomLabels : nullptr;
-    Mask result(static_cast<size_t>(grid->count), 0);
-    const uint32_t reference = fringeMask && fringeMask[seed]
-                                   ? referenceColour(pixels, *grid, seed, *fringe, labels, result)
-                                   : pixels[seed];
-    if (matches(reference, newColor, tolerance)) {
+    return roomFlood(pixels, roomLabels ? &*roomLabels : nullptr, *grid, startX, startY, newColor, tolerance,
+                     fringe ? fringe->data() : nullptr, cancelled);
+}
+
+std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels,
+                                  const std::optional<std::vector<int32_t>>& roomLabels, int64_t width,
+                                  int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
+                                  int64_t tolerance, const std::optional<Mask>& fringe,
+                                  const Cancelled& cancelled) {
+    const auto grid = gridOf(width, height);
+    if (!grid || static_cast<int64_t>(pixels.size()) != grid->count || startX < 0 || startX >= width ||
+        startY < 0 || startY >= height || !fits(fringe, grid->count) ||
+        (roomLabels && static_cast<int64_t>(roomLabels->size()) != grid->count) || cancelled()) {
         return std::nullopt;
     }
-    const ColourMatch match(reference, tolerance);
-    const auto flood = [&](auto&& open) {
-        return spanFlood(
-            *grid, static_cast<int32_t>(startX), static_cast<int32_t>(startY), result.data(), open,
-            [](int32_t) {}, [&] { return cancelled(); });
-    };
-    bool done = false;
-    if (labels || fringeMask) {
-        const int32_t* roomOf = labels ? labels->data() : nullptr;
-        const int32_t room = roomOf ? roomOf[seed] : 0;
-        done = flood([&](int32_t i) {
-            return (!roomOf || roomOf[i] == room) && ((fringeMask && fringeMask[i]) || match(pixels[i]));
-        });
-    } else {
-        // By colour alone, the common case, without the tests for absent masks.
-        done = flood([&](int32_t i) { return match(pixels[i]); });
-    }
-    if (!done) {
+    // The ink belongs to no room.
+    if (roomLabels && (*roomLabels)[static_cast<size_t>(startX + width * startY)] < 0) {
         return std::nullopt;
     }
-    return result;
+    return roomFlood(pixels, roomLabels ? &*roomLabels : nullptr, *grid, startX, startY, newColor, tolerance,
+                     fringe ? fringe->data() : nullptr, cancelled);
 }
 
 Mask towardLineCentres(std::span<const uint8_t> region, std::span<const uint8_t> solid, int64_t width,

@@ -36,6 +36,14 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
                            int64_t tolerance, int64_t gapTolerancePx, int64_t growBackPx,
                            const std::optional<Mask>& fringe, const Cancelled& cancelled);
 
+// `region` on rooms already labelled by `rooms` (none: the raster has no ink); reads only the seed's
+// room of `pixels`.
+std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels,
+                                  const std::optional<std::vector<int32_t>>& roomLabels, int64_t width,
+                                  int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
+                                  int64_t tolerance, const std::optional<Mask>& fringe,
+                                  const Cancelled& cancelled);
+
 // The solid pixels nearer to `region` than to other paper, up to the line centre plus `overlapPx`;
 // the empty mask for inconsistent input.
 Mask towardLineCentres(std::span<const uint8_t> region, std::span<const uint8_t> solid, int64_t width,
