@@ -272,18 +272,8 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
     }
 
-    const std::optional<BoundaryMasks> walls = boundaryMasks(resolved, scene.width, scene.height);
-    std::optional<Mask> ink;
-    const bool anyStamp = std::any_of(resolved.begin(), resolved.end(), [](const Mark& mark) {
-        return mark.ink() && Brushes::brush(*mark.ink()).stamp.has_value();
-    });
-    if (anyStamp) {
-        if (std::optional<Mask> lines = lineMask(resolved, scene.width, scene.height)) {
-            ink = walls ? joined(std::move(*lines), walls->solid) : std::move(*lines);
-        }
-    } else if (walls) {
-        ink = walls->solid;
-    }
+    const std::optional<FloodWalls> walls = floodWalls(resolved, scene.width, scene.height);
+    const Mask* ink = walls ? &walls->ink : nullptr;
     if (cancelled()) {
         return RegionResult::unchanged();
     }
@@ -302,7 +292,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
         s = *nearest;
     }
-    const bool underTheLines = walls && !walls->solid[static_cast<size_t>(s)];
+    const bool underTheLines = walls && !walls->boundary.solid[static_cast<size_t>(s)];
 
     // Under the lines the flood reads only the tap's room, so only that part of the note is drawn.
     std::optional<std::vector<int32_t>> roomLabels;
@@ -328,7 +318,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     if (underTheLines) {
         std::optional<Mask> flooded =
             FloodFill::regionInRooms(*pixels, roomLabels, w, raster.height, s % w, s / w, request.colorARGB,
-                                     tolerance, walls->soft, cancelled);
+                                     tolerance, walls->boundary.soft, cancelled);
         if (!flooded || cancelled()) {
             return RegionResult::unchanged();
         }
