@@ -24,6 +24,11 @@ template <size_t Step> struct AlphaRows {
     const uint8_t* row(size_t y) const { return first + y * stride; }
 };
 
+// The rows of a one-byte mask.
+AlphaRows<1> maskRows(const PixelSurface& surface) {
+    return {surface.bytes().data(), static_cast<size_t>(surface.stride())};
+}
+
 AlphaRows<4> alphaRows(const PixelSurface& surface) {
     // The byte of a native-endian 0xAARRGGBB word that holds its alpha.
     constexpr size_t alphaByte = std::endian::native == std::endian::little ? 3 : 0;
@@ -126,7 +131,8 @@ std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, i
     if (std::none_of(marks.begin(), marks.end(), isWall)) {
         return std::nullopt;
     }
-    std::optional<PixelSurface> surface = PixelSurface::make(width, height);
+    // Walls are black, so a one-byte mask holds all of them: a quarter of the memory of colour.
+    std::optional<PixelSurface> surface = PixelSurface::make(width, height, PixelFormat::a8);
     if (surface) {
         drawWalls(*surface, marks, asLines);
     }
@@ -161,7 +167,7 @@ std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int widt
     if (!surface) {
         return std::nullopt;
     }
-    return scanned(alphaRows(*surface), static_cast<size_t>(width), static_cast<size_t>(height));
+    return scanned(maskRows(*surface), static_cast<size_t>(width), static_cast<size_t>(height));
 }
 
 std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height) {
@@ -172,7 +178,7 @@ std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height)
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
     Mask mask(w * h);
-    mapInto(mask, alphaRows(*surface), w, h, isSolid);
+    mapInto(mask, maskRows(*surface), w, h, isSolid);
     return mask;
 }
 
@@ -183,7 +189,7 @@ std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int
     }
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
-    FloodWalls walls{scanned(alphaRows(*surface), w, h), {}};
+    FloodWalls walls{scanned(maskRows(*surface), w, h), {}};
     walls.ink = walls.boundary.solid;
     const bool redrawn = std::any_of(marks.begin(), marks.end(), [](const Mark& mark) {
         return isWall(mark) && mark.ink() && drawsAsLine(Brushes::brush(*mark.ink()));
@@ -194,7 +200,7 @@ std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int
         std::fill(bytes.begin(), bytes.end(), 0);
         surface->markDirty();
         drawWalls(*surface, marks, true);
-        mapInto(walls.ink, alphaRows(*surface), w, h,
+        mapInto(walls.ink, maskRows(*surface), w, h,
                 [](uint8_t solid, uint8_t alpha) -> uint8_t { return solid | (alpha >= solidAlpha); });
     }
     return walls;

@@ -62,3 +62,29 @@ TEST(ShapePainterTest, EveryShapeForViewing) {
         writeForViewing(surface, "shape-" + std::string(rawValue(kind)));
     }
 }
+
+// Shape outlines are walls of the fill, drawn in black into one-byte masks: the mask must hold exactly
+// the alpha of the colour drawing, over nothing and over another shape.
+TEST(ShapePainterTest, MasksHoldTheAlphaOfTheColourDrawing) {
+    for (const ShapeKind kind : allShapeKinds) {
+        Sticker sticker = shapeSticker(kind, 0.6f, kind == ShapeKind::line ? Shapes::lineAspect : 1.3f, 20);
+        sticker.shape->corner = 0.3f;
+        Sticker turned = sticker;
+        turned.rotationDegrees = 65;
+        PixelSurface colour = *PixelSurface::make(200, 200);
+        PixelSurface mask = *PixelSurface::make(200, 200, PixelFormat::a8);
+        for (PixelSurface* surface : {&colour, &mask}) {
+            DrawingContext context(*surface);
+            for (const Sticker* drawn : {&sticker, &turned}) {
+                ShapePainter::paint(context, *drawn, 200, 200, 0xFF000000u);
+            }
+        }
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                differing += alphaOf(colour.pixel(x, y)) != alphaOf(mask.pixel(x, y));
+            }
+        }
+        EXPECT_EQ(differing, 0) << static_cast<int>(kind);
+    }
+}
