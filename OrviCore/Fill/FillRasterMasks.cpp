@@ -90,10 +90,6 @@ void mapInto(Mask& out, AlphaRows<Step> alpha, size_t width, size_t height, Valu
     }
 }
 
-uint8_t isSolid(uint8_t, uint8_t alpha) {
-    return alpha >= solidAlpha;
-}
-
 // A stamp that leaves every pixel of its footprint opaque.
 bool hasHardStamp(const BrushSpec& spec) {
     const ProceduralStamp& stamp = *spec.stamp;
@@ -168,18 +164,6 @@ std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int widt
         return std::nullopt;
     }
     return scanned(maskRows(*surface), static_cast<size_t>(width), static_cast<size_t>(height));
-}
-
-std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height) {
-    const std::optional<PixelSurface> surface = wallRaster(marks, width, height, true);
-    if (!surface) {
-        return std::nullopt;
-    }
-    const auto w = static_cast<size_t>(width);
-    const auto h = static_cast<size_t>(height);
-    Mask mask(w * h);
-    mapInto(mask, maskRows(*surface), w, h, isSolid);
-    return mask;
 }
 
 std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height) {

@@ -34,12 +34,9 @@ std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int widt
 // The masks of a raster of wall alphas.
 BoundaryMasks boundaryMasksOf(std::span<const uint8_t> alpha, int width, int height);
 
-// Like the boundary masks' solid pixels, except that strokes of soft or textured stamps are drawn as
-// plain lines, so that they make closed walls.
-std::optional<Mask> lineMask(std::span<const Mark> marks, int width, int height);
-
 // The walls as the flood meets them: their boundary masks, and the ink that stops it, which adds the
-// solid pixels of the line mask to those of the walls.
+// solid pixels of the walls drawn with strokes of soft or textured stamps as plain lines, so that
+// they make closed walls.
 struct FloodWalls {
     BoundaryMasks boundary;
     Mask ink;

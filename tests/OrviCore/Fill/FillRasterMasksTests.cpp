@@ -158,23 +158,23 @@ TEST(FillRasterMasks, WallsAndLinesOfADrawnScene) {
                                                        "........+++######+.........\n"
                                                        "...........++..............\n");
     EXPECT_TRUE(walls->mostlyOpaque);
-    // The pencil's patchy stamps become a closed line; the others draw as before.
-    EXPECT_EQ(picture(*FillRaster::lineMask(marks, 27, 14), nullptr, 27), "...........................\n"
-                                                                          "#########################..\n"
-                                                                          ".#########################.\n"
-                                                                          "..########################.\n"
-                                                                          "...#...........##....##....\n"
-                                                                          "...##..........#......#....\n"
-                                                                          "....##........##......##...\n"
-                                                                          ".....##.......##......##...\n"
-                                                                          "......#........#.....######\n"
-                                                                          "......##.......############\n"
-                                                                          ".......##...##############.\n"
-                                                                          "........##.###########.....\n"
-                                                                          "...........######..........\n"
-                                                                          "...........................\n");
+    // In the ink the pencil's patchy stamps become a closed line; the others draw as before.
+    EXPECT_EQ(picture(FillRaster::floodWalls(marks, 27, 14)->ink, nullptr, 27),
+              "...........................\n"
+              "#########################..\n"
+              ".#########################.\n"
+              "..########################.\n"
+              "...#...........##....##....\n"
+              "...##..........#......#....\n"
+              "....##........##......##...\n"
+              ".....##.......##......##...\n"
+              "......#........#.....######\n"
+              "......##.......############\n"
+              ".......##...##############.\n"
+              "........##.###########.....\n"
+              "...........######..........\n"
+              "...........................\n");
     EXPECT_FALSE(FillRaster::boundaryMasks(std::span(marks.data(), 0), 27, 14));
-    EXPECT_FALSE(FillRaster::lineMask(std::span(marks.data(), 0), 27, 14));
 }
 
 TEST(FillRasterMasks, FloodWallsJoinTheWallsAndTheirLines) {
@@ -188,8 +188,9 @@ TEST(FillRasterMasks, FloodWallsJoinTheWallsAndTheirLines) {
         EXPECT_EQ(walls->boundary.solid, masks.solid);
         EXPECT_EQ(walls->boundary.soft, masks.soft);
         EXPECT_EQ(walls->boundary.mostlyOpaque, masks.mostlyOpaque);
-        EXPECT_EQ(walls->ink, FillRaster::joined(*FillRaster::lineMask(marks, 27, 14), masks.solid));
     }
+    // Without the soft pencil nothing is drawn again: the ink is the walls' solid pixels.
+    EXPECT_EQ(FillRaster::floodWalls(hard, 27, 14)->ink, FillRaster::boundaryMasks(hard, 27, 14)->solid);
     EXPECT_NE(FillRaster::floodWalls(scene, 27, 14)->ink, FillRaster::boundaryMasks(scene, 27, 14)->solid);
     EXPECT_FALSE(FillRaster::floodWalls({}, 27, 14));
 }
