@@ -44,14 +44,11 @@ inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage = 255) {
     pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
 }
 
-// The alpha byte alone of `over`: what a mask holds where a colour surface holds the whole word.
+// The alpha byte alone of `over`: what a mask holds where a colour surface holds the whole word. The
+// byte rides in the lowest channel of the same arithmetic.
 inline void overAlpha(uint8_t& alpha, uint32_t sourceAlpha, uint32_t coverage = 255) {
-    const auto product = [](uint32_t a, uint32_t b) {
-        const uint32_t t = a * b + 0x80;
-        return (t + (t >> 8)) >> 8;
-    };
-    const uint32_t paint = coverage >= 255 ? sourceAlpha : product(sourceAlpha, coverage);
-    alpha = static_cast<uint8_t>(std::min(paint + product(alpha, 255 - paint), 255u));
+    const uint32_t paint = coverage >= 255 ? sourceAlpha : times(sourceAlpha, coverage);
+    alpha = static_cast<uint8_t>(plus(paint, times(alpha, 255 - paint)));
 }
 
 } // namespace orvi::PixelOver
