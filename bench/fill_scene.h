@@ -71,7 +71,8 @@ inline std::vector<uint32_t> appearance(const std::vector<Mark>& marks) {
         context.fillRect({0, 0, side, side});
         FillRaster::paintMarks(context, marks, {}, side, side);
     }
-    return FillRaster::argbPixels(surface);
+    const std::span<const uint32_t> pixels = FillRaster::straightened(surface);
+    return {pixels.begin(), pixels.end()};
 }
 
 } // namespace fillbench

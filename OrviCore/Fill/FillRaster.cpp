@@ -34,11 +34,16 @@ struct Scene {
     int height;
 };
 
-// The note as it looks: paper, background photo, then every mark; only within `shown` when given
-// (other pixels stay clear), since drawing is what a fill spends most on.
-std::optional<std::vector<uint32_t>> appearance(const Scene& scene, const Pictures& pictures,
-                                                const FillRequest& request,
-                                                const std::optional<Rect>& shown) {
+// The note as it looks, straight-alpha ARGB in index order, kept in the surface it was drawn on.
+struct Appearance {
+    PixelSurface surface;
+    std::span<const uint32_t> pixels;
+};
+
+// Paper, background photo, then every mark; only within `shown` when given (other pixels stay
+// clear), since drawing is what a fill spends most on.
+std::optional<Appearance> appearance(const Scene& scene, const Pictures& pictures, const FillRequest& request,
+                                     const std::optional<Rect>& shown) {
     std::optional<PixelSurface> surface = PixelSurface::make(scene.width, scene.height);
     if (!surface) {
         return std::nullopt;
@@ -61,11 +66,12 @@ std::optional<std::vector<uint32_t>> appearance(const Scene& scene, const Pictur
         }
         paintMarks(context, scene.marks, pictures, canvas.width, canvas.height);
     }
-    return argbPixels(*surface);
+    const std::span<const uint32_t> pixels = straightened(*surface);
+    return Appearance{std::move(*surface), pixels};
 }
 
 // The smallest block of whole pixels holding every pixel of the room.
-Rect roomBounds(const std::vector<int32_t>& labels, const Scene& scene, int32_t room) {
+Rect roomBounds(const FloodFill::Labels& labels, const Scene& scene, int32_t room) {
     int left = scene.width;
     int right = -1;
     int top = -1;
@@ -190,7 +196,7 @@ bool isTargetFill(const Scene& scene, const Mask& region, const std::string& id)
                 DrawingContext context(*surface);
                 paint(context, fill.withColor(black), {}, scene.width, scene.height, Pictures{});
             }
-            const std::vector<uint8_t> alpha = alphas(*surface);
+            const RasterVector<uint8_t> alpha = alphas(*surface);
             Mask solid(alpha.size());
             Mask coverage(alpha.size());
             for (size_t i = 0; i < alpha.size(); ++i) {
@@ -295,7 +301,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     const bool underTheLines = walls && !walls->boundary.solid[static_cast<size_t>(s)];
 
     // Under the lines the flood reads only the tap's room, so only that part of the note is drawn.
-    std::optional<std::vector<int32_t>> roomLabels;
+    std::optional<FloodFill::Labels> roomLabels;
     std::optional<Rect> shown;
     if (underTheLines && ink && FloodFill::anySet(*ink)) {
         if ((*ink)[static_cast<size_t>(s)]) {
@@ -307,17 +313,18 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
         shown = roomBounds(*roomLabels, scene, (*roomLabels)[static_cast<size_t>(s)]);
     }
-    const std::optional<std::vector<uint32_t>> pixels = appearance(scene, pictures, request, shown);
-    if (!pixels || cancelled()) {
+    const std::optional<Appearance> note = appearance(scene, pictures, request, shown);
+    if (!note || cancelled()) {
         return RegionResult::unchanged();
     }
-    const uint32_t tapColour = (*pixels)[static_cast<size_t>(s)];
+    const std::span<const uint32_t> pixels = note->pixels;
+    const uint32_t tapColour = pixels[static_cast<size_t>(s)];
 
     Mask region;
     uint32_t version = Fill::bordered;
     if (underTheLines) {
         std::optional<Mask> flooded =
-            FloodFill::regionInRooms(*pixels, roomLabels, w, raster.height, s % w, s / w, request.colorARGB,
+            FloodFill::regionInRooms(pixels, roomLabels, w, raster.height, s % w, s / w, request.colorARGB,
                                      tolerance, walls->boundary.soft, cancelled);
         if (!flooded || cancelled()) {
             return RegionResult::unchanged();
@@ -332,7 +339,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
     } else {
         std::optional<Mask> flooded = FloodFill::visibleRegion(
-            *pixels, w, raster.height, s % w, s / w, request.colorARGB, tolerance, fringeLayers, cancelled);
+            pixels, w, raster.height, s % w, s / w, request.colorARGB, tolerance, fringeLayers, cancelled);
         if (!flooded || cancelled()) {
             return RegionResult::unchanged();
         }
@@ -353,7 +360,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         return RegionResult::recolor(named->id);
     }
     if (version == Fill::paintOver) {
-        region = widened(region, *pixels, scene, tapColour, request.colorARGB);
+        region = widened(region, pixels, scene, tapColour, request.colorARGB);
         if (request.colorARGB >= 0xFF000000) {
             absorbPaintOver(region, scene, request.colorARGB);
         }

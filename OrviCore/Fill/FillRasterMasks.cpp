@@ -137,10 +137,10 @@ std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, i
 
 } // namespace
 
-std::vector<uint8_t> alphas(const PixelSurface& surface) {
+RasterVector<uint8_t> alphas(const PixelSurface& surface) {
     const auto width = static_cast<size_t>(surface.width());
     const auto height = static_cast<size_t>(surface.height());
-    std::vector<uint8_t> alpha(width * height);
+    RasterVector<uint8_t> alpha(width * height);
     mapInto(alpha, alphaRows(surface), width, height, [](uint8_t, uint8_t value) { return value; });
     return alpha;
 }
@@ -252,27 +252,24 @@ Mask sampledMask(const Fill& fill, int width, int height) {
     return mask;
 }
 
-std::vector<uint32_t> argbPixels(const PixelSurface& surface) {
-    const auto width = static_cast<size_t>(surface.width());
-    const auto height = static_cast<size_t>(surface.height());
-    const std::span<const uint8_t> bytes = surface.bytes();
-    std::vector<uint32_t> pixels(width * height);
-    for (size_t y = 0; y < height; ++y) {
-        uint32_t* row = pixels.data() + y * width;
-        std::memcpy(row, bytes.data() + y * static_cast<size_t>(surface.stride()), width * 4);
-        for (size_t x = 0; x < width; ++x) {
-            const uint32_t a = row[x] >> 24;
-            if (a == 0) {
-                row[x] = 0;
-            } else if (a != 255) {
-                const uint32_t value = row[x];
-                const auto channel = [&](int shift) {
-                    return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
-                };
-                row[x] = a << 24 | channel(16) | channel(8) | channel(0);
-            }
+std::span<const uint32_t> straightened(PixelSurface& surface) {
+    const auto count = static_cast<size_t>(surface.width()) * static_cast<size_t>(surface.height());
+    // A colour surface's rows are four bytes a pixel with nothing between them, so its words are the
+    // pixels in index order.
+    const std::span<uint32_t> pixels(reinterpret_cast<uint32_t*>(surface.bytes().data()), count);
+    for (uint32_t& pixel : pixels) {
+        const uint32_t a = pixel >> 24;
+        if (a == 0) {
+            pixel = 0;
+        } else if (a != 255) {
+            const uint32_t value = pixel;
+            const auto channel = [&](int shift) {
+                return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
+            };
+            pixel = a << 24 | channel(16) | channel(8) | channel(0);
         }
     }
+    surface.markDirty();
     return pixels;
 }
 

@@ -57,10 +57,11 @@ bool liesInside(std::span<const uint8_t> region, std::span<const uint8_t> solid)
 Mask sampledMask(const Fill& fill, int width, int height);
 
 // The alpha of every pixel of an ARGB surface, in index order.
-std::vector<uint8_t> alphas(const PixelSurface& surface);
+RasterVector<uint8_t> alphas(const PixelSurface& surface);
 
-// The pixels of an ARGB surface as straight-alpha ARGB values, in index order.
-std::vector<uint32_t> argbPixels(const PixelSurface& surface);
+// The pixels of an ARGB surface turned into straight-alpha ARGB values in place, in index order; the
+// surface holds no premultiplied colour after it. Valid while the surface lives.
+std::span<const uint32_t> straightened(PixelSurface& surface);
 
 // Pixel-wise or of two masks of one length.
 Mask joined(Mask mask, std::span<const uint8_t> other);

@@ -150,7 +150,7 @@ bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& ope
 // fringe (the smallest index within the nearest layer); the seed's own when there is none. `seen` is a
 // clear mask the search marks its way in; it is left clear.
 uint32_t referenceColour(std::span<const uint32_t> pixels, const Grid& grid, int32_t seed,
-                         const uint8_t* fringe, const std::vector<int32_t>* rooms, Mask& seen) {
+                         const uint8_t* fringe, const Labels* rooms, Mask& seen) {
     const int32_t room = rooms ? (*rooms)[seed] : 0;
     std::vector<int32_t> reached{seed}; // layer after layer
     seen[seed] = 1;
@@ -309,9 +309,9 @@ LineClaim claimTowardRegion(std::span<const uint8_t> region, std::span<const uin
 }
 
 // The span flood from a valid seed off the ink, inside its room when there are rooms.
-std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const std::vector<int32_t>* labels,
-                              const Grid& grid, int64_t startX, int64_t startY, uint32_t newColor,
-                              int64_t tolerance, const uint8_t* fringeMask, const Cancelled& cancelled) {
+std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const Labels* labels, const Grid& grid,
+                              int64_t startX, int64_t startY, uint32_t newColor, int64_t tolerance,
+                              const uint8_t* fringeMask, const Cancelled& cancelled) {
     const int32_t seed = static_cast<int32_t>(startX + grid.width * startY);
     Mask result(static_cast<size_t>(grid.count), 0);
     const uint32_t reference = fringeMask && fringeMask[seed]
@@ -457,7 +457,7 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
     if (ink && (*ink)[static_cast<size_t>(startX + width * startY)]) {
         return std::nullopt;
     }
-    std::optional<std::vector<int32_t>> roomLabels;
+    std::optional<Labels> roomLabels;
     if (ink && anySet(*ink)) {
         roomLabels = rooms(*ink, width, height, gapTolerancePx, cancelled);
         if (!roomLabels) {
@@ -468,10 +468,9 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
                      fringe ? fringe->data() : nullptr, cancelled);
 }
 
-std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels,
-                                  const std::optional<std::vector<int32_t>>& roomLabels, int64_t width,
-                                  int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
-                                  int64_t tolerance, const std::optional<Mask>& fringe,
+std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
+                                  int64_t width, int64_t height, int64_t startX, int64_t startY,
+                                  uint32_t newColor, int64_t tolerance, const std::optional<Mask>& fringe,
                                   const Cancelled& cancelled) {
     const auto grid = gridOf(width, height);
     if (!grid || static_cast<int64_t>(pixels.size()) != grid->count || startX < 0 || startX >= width ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviCore/Render/RasterAllocator.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,9 @@
 // inconsistent geometry and when `cancelled` answers true, never a partial mask.
 namespace orvi::FloodFill {
 
-using Mask = std::vector<uint8_t>;
+using Mask = RasterVector<uint8_t>;
+// A room number a pixel, as `rooms` gives them.
+using Labels = RasterVector<int32_t>;
 
 inline constexpr int64_t defaultTolerance = 16;
 
@@ -38,10 +41,9 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
 
 // `region` on rooms already labelled by `rooms` (none: the raster has no ink); reads only the seed's
 // room of `pixels`.
-std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels,
-                                  const std::optional<std::vector<int32_t>>& roomLabels, int64_t width,
-                                  int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
-                                  int64_t tolerance, const std::optional<Mask>& fringe,
+std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
+                                  int64_t width, int64_t height, int64_t startX, int64_t startY,
+                                  uint32_t newColor, int64_t tolerance, const std::optional<Mask>& fringe,
                                   const Cancelled& cancelled);
 
 // The solid pixels nearer to `region` than to other paper, up to the line centre plus `overlapPx`;
@@ -56,7 +58,7 @@ std::optional<Mask> boundaryStroke(std::span<const uint8_t> region, std::span<co
 // Room labels of the paper: −1 on ink, dense labels from 0 elsewhere; a gap in the ink up to about
 // twice `gapTolerancePx` wide separates two rooms. The ink must have width × height entries and
 // hold at least one set pixel.
-std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t width, int64_t height,
-                                          int64_t gapTolerancePx, const Cancelled& cancelled);
+std::optional<Labels> rooms(std::span<const uint8_t> ink, int64_t width, int64_t height,
+                            int64_t gapTolerancePx, const Cancelled& cancelled);
 
 } // namespace orvi::FloodFill

@@ -246,7 +246,7 @@ struct RoomTally {
 // rather than from every labelled one.
 
 // Settles the pixels a search marked and counts them into their rooms.
-void settle(std::vector<int32_t>& labels, const std::vector<int32_t>& layer, RoomTally& tally) {
+void settle(Labels& labels, const std::vector<int32_t>& layer, RoomTally& tally) {
     for (const int32_t i : layer) {
         labels[i] = marked(labels[i]);
         tally.add(labels[i], {i, i + 1});
@@ -255,7 +255,7 @@ void settle(std::vector<int32_t>& labels, const std::vector<int32_t>& layer, Roo
 
 // Grows the labels on from the settled pixels of `layer`, breadth first; the layer being built
 // is marked. False when cancelled.
-bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t> layer, RoomTally& tally,
+bool spread(const Grid& grid, Labels& labels, std::vector<int32_t> layer, RoomTally& tally,
             CancelPoll& poll) {
     std::vector<int32_t> next;
     while (!layer.empty()) {
@@ -282,8 +282,8 @@ bool spread(const Grid& grid, std::vector<int32_t>& labels, std::vector<int32_t>
 }
 
 // Grows the labels into the scattered unlabelled pixels `pending`. False when cancelled.
-bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<int32_t>& pending,
-              RoomTally& tally, CancelPoll& poll) {
+bool growBack(const Grid& grid, Labels& labels, const std::vector<int32_t>& pending, RoomTally& tally,
+              CancelPoll& poll) {
     std::vector<int32_t> layer;
     for (const int32_t i : pending) {
         if (poll.step()) {
@@ -312,7 +312,7 @@ bool growBack(const Grid& grid, std::vector<int32_t>& labels, const std::vector<
 // settled, marked, still unlabelled.
 class RowGrowth {
   public:
-    RowGrowth(const Grid& grid, std::vector<int32_t>& labels, RoomTally& tally, int32_t layers)
+    RowGrowth(const Grid& grid, Labels& labels, RoomTally& tally, int32_t layers)
         : grid_(grid), labels_(labels), tally_(tally), layers_(layers) {}
 
     // Records an unlabelled pixel of the row being written.
@@ -396,7 +396,7 @@ class RowGrowth {
     }
 
     const Grid& grid_;
-    std::vector<int32_t>& labels_;
+    Labels& labels_;
     RoomTally& tally_;
     int32_t layers_;
     std::vector<int32_t> pixels_;
@@ -443,8 +443,8 @@ bool walk(const Grid& grid, const Components& fine, const Components& cores,
 
 } // namespace
 
-std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t width, int64_t height,
-                                          int64_t gapTolerancePx, const Cancelled& cancelled) {
+std::optional<Labels> rooms(std::span<const uint8_t> ink, int64_t width, int64_t height,
+                            int64_t gapTolerancePx, const Cancelled& cancelled) {
     const auto count = pixelCount(width, height);
     if (!count || *count > std::numeric_limits<int32_t>::max() ||
         static_cast<int64_t>(ink.size()) != *count) {
@@ -491,7 +491,7 @@ std::optional<std::vector<int32_t>> rooms(std::span<const uint8_t> ink, int64_t 
 
     // Ink, core and coreless labels row by row; the rest of the paper waits for the nearest core.
     // Written in index order by appending, so nothing is written twice.
-    std::vector<int32_t> labels;
+    Labels labels;
     labels.reserve(static_cast<size_t>(grid.count));
     RoomTally tally(roomCount);
     // The first layers of growing back need only a few rows; the rest is searched breadth first.

@@ -1,6 +1,9 @@
 #include "OrviCore/Render/PixelSurface.h"
 
+#include "OrviCore/Render/RasterAllocator.h"
+
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace orvi {
@@ -19,6 +22,20 @@ cairo_format_t cairoFormat(PixelFormat format) {
     return CAIRO_FORMAT_ARGB32;
 }
 
+// The pixel memory a surface owns, given back when Cairo lets go of the surface.
+struct OwnedPixels {
+    void* block;
+    size_t bytes;
+
+    static void release(void* owned) {
+        const auto* pixels = static_cast<OwnedPixels*>(owned);
+        RasterMemory::release(pixels->block, pixels->bytes);
+        delete pixels;
+    }
+};
+
+const cairo_user_data_key_t ownedPixelsKey{};
+
 } // namespace
 
 std::optional<PixelSurface> PixelSurface::make(int width, int height, PixelFormat format) {
@@ -26,9 +43,31 @@ std::optional<PixelSurface> PixelSurface::make(int width, int height, PixelForma
     if (width < 1 || height < 1 || width > maxSide || height > maxSide) {
         return std::nullopt;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(cairoFormat(format), width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    // Cairo's own surfaces take their pixels from the general heap; raster memory faults in far fewer
+    // pages for a full-size surface.
+    const cairo_format_t cairoFormatOfSurface = cairoFormat(format);
+    const int stride = cairo_format_stride_for_width(cairoFormatOfSurface, width);
+    if (stride <= 0) {
+        return std::nullopt;
+    }
+    auto* pixels =
+        new (std::nothrow) OwnedPixels{nullptr, static_cast<size_t>(stride) * static_cast<size_t>(height)};
+    if (!pixels) {
+        return std::nullopt;
+    }
+    try {
+        pixels->block = RasterMemory::allocate(pixels->bytes);
+    } catch (const std::bad_alloc&) {
+        delete pixels;
+        return std::nullopt;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels->block), cairoFormatOfSurface, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &ownedPixelsKey, pixels, OwnedPixels::release) !=
+            CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
+        OwnedPixels::release(pixels);
         return std::nullopt;
     }
     return PixelSurface(surface);

@@ -87,9 +87,10 @@ TEST(FillRasterMasks, PixelsReadBackStraight) {
     std::memcpy(surface.bytes().data(), premultiplied, sizeof premultiplied);
     surface.markDirty();
     // 0x40 at alpha 128 is (64 + 255 × 64) / 128 = 128.
-    EXPECT_EQ(FillRaster::argbPixels(surface),
+    EXPECT_EQ(FillRaster::alphas(surface), (RasterVector<uint8_t>{0x80, 0xFF, 0, 1, 0xFE, 2}));
+    const std::span<const uint32_t> pixels = FillRaster::straightened(surface);
+    EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.end()),
               (std::vector<uint32_t>{0x80800000, 0xFF123456, 0, 0x01FFFFFF, 0xFE000000, 0x02800000}));
-    EXPECT_EQ(FillRaster::alphas(surface), (std::vector<uint8_t>{0x80, 0xFF, 0, 1, 0xFE, 2}));
 }
 
 TEST(FillRasterMasks, OnlyLinesAndShapesAreWalls) {

@@ -32,7 +32,7 @@ FloodFill::Mask circle(int64_t gap) {
 std::vector<int32_t> roomsOf(const FloodFill::Mask& ink, int64_t width, int64_t height, int64_t gap) {
     auto labels = FloodFill::rooms(ink, width, height, gap, neverCancelled);
     EXPECT_TRUE(labels.has_value());
-    return labels.value_or(std::vector<int32_t>{});
+    return labels ? std::vector<int32_t>(labels->begin(), labels->end()) : std::vector<int32_t>{};
 }
 
 std::set<int32_t> distinct(const std::vector<int32_t>& labels) {
