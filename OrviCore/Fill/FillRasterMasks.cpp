@@ -259,9 +259,10 @@ std::span<const uint32_t> straightened(PixelSurface& surface) {
     const std::span<uint32_t> pixels(reinterpret_cast<uint32_t*>(surface.bytes().data()), count);
     for (uint32_t& pixel : pixels) {
         const uint32_t a = pixel >> 24;
-        if (a == 0) {
+        // Clear pixels are left unwritten: memory nothing was drawn on need not be faulted in.
+        if (a == 0 && pixel != 0) {
             pixel = 0;
-        } else if (a != 255) {
+        } else if (a != 0 && a != 255) {
             const uint32_t value = pixel;
             const auto channel = [&](int shift) {
                 return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
