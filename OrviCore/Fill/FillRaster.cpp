@@ -196,14 +196,8 @@ bool isTargetFill(const Scene& scene, const Mask& region, const std::string& id)
                 DrawingContext context(*surface);
                 paint(context, fill.withColor(black), {}, scene.width, scene.height, Pictures{});
             }
-            const RasterVector<uint8_t> alpha = alphas(*surface);
-            Mask solid(alpha.size());
-            Mask coverage(alpha.size());
-            for (size_t i = 0; i < alpha.size(); ++i) {
-                solid[i] = alpha[i] >= solidAlpha;
-                coverage[i] = alpha[i] > 0;
-            }
-            return coincides(region, solid, coverage);
+            const BoundaryMasks painted = boundaryMasksOf(alphas(*surface), scene.width, scene.height);
+            return coincides(region, painted.solid, joined(painted.solid, painted.soft));
         }
     }
     const Mask sampled = sampledMask(fill, scene.width, scene.height);
