@@ -66,7 +66,7 @@ std::optional<Appearance> appearance(const Scene& scene, const Pictures& picture
         }
         paintMarks(context, scene.marks, pictures, canvas.width, canvas.height);
     }
-    const std::span<const uint32_t> pixels = straightened(*surface);
+    const std::span<const uint32_t> pixels = straightened(*surface, shown);
     return Appearance{std::move(*surface), pixels};
 }
 

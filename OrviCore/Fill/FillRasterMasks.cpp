@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace orvi::FillRaster {
@@ -252,22 +253,32 @@ Mask sampledMask(const Fill& fill, int width, int height) {
     return mask;
 }
 
-std::span<const uint32_t> straightened(PixelSurface& surface) {
-    const auto count = static_cast<size_t>(surface.width()) * static_cast<size_t>(surface.height());
+std::span<const uint32_t> straightened(PixelSurface& surface, const std::optional<Rect>& drawn) {
+    const int width = surface.width();
+    const int height = surface.height();
+    const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // A colour surface's rows are four bytes a pixel with nothing between them, so its words are the
     // pixels in index order.
     const std::span<uint32_t> pixels(reinterpret_cast<uint32_t*>(surface.bytes().data()), count);
-    for (uint32_t& pixel : pixels) {
-        const uint32_t a = pixel >> 24;
-        // Clear pixels are left unwritten: memory nothing was drawn on need not be faulted in.
-        if (a == 0 && pixel != 0) {
-            pixel = 0;
-        } else if (a != 0 && a != 255) {
-            const uint32_t value = pixel;
-            const auto channel = [&](int shift) {
-                return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
-            };
-            pixel = a << 24 | channel(16) | channel(8) | channel(0);
+    const Rect area = drawn.value_or(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)});
+    const auto edge = [](double value, int limit) {
+        return static_cast<size_t>(std::clamp(value, 0.0, static_cast<double>(limit)));
+    };
+    const size_t left = edge(std::floor(area.x), width);
+    const size_t right = edge(std::ceil(area.maxX()), width);
+    for (size_t y = edge(std::floor(area.y), height); y < edge(std::ceil(area.maxY()), height); ++y) {
+        for (uint32_t& pixel :
+             pixels.subspan(y * static_cast<size_t>(width) + left, right - std::min(left, right))) {
+            const uint32_t a = pixel >> 24;
+            if (a == 0) {
+                pixel = 0;
+            } else if (a != 255) {
+                const uint32_t value = pixel;
+                const auto channel = [&](int shift) {
+                    return std::min(255u, (a / 2 + 255 * ((value >> shift) & 0xFF)) / a) << shift;
+                };
+                pixel = a << 24 | channel(16) | channel(8) | channel(0);
+            }
         }
     }
     surface.markDirty();

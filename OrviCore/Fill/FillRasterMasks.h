@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Fill/FloodFill.h"
+#include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/PixelSurface.h"
 
 #include <cstdint>
@@ -59,9 +60,11 @@ Mask sampledMask(const Fill& fill, int width, int height);
 // The alpha of every pixel of an ARGB surface, in index order.
 RasterVector<uint8_t> alphas(const PixelSurface& surface);
 
-// The pixels of an ARGB surface turned into straight-alpha ARGB values in place, in index order; the
-// surface holds no premultiplied colour after it. Valid while the surface lives.
-std::span<const uint32_t> straightened(PixelSurface& surface);
+// The pixels of an ARGB surface in index order, turned into straight-alpha ARGB values in place
+// within `drawn` (the whole surface when none): pixels outside it are left as they are, which suits
+// clear ones. Valid while the surface lives.
+std::span<const uint32_t> straightened(PixelSurface& surface,
+                                       const std::optional<Rect>& drawn = std::nullopt);
 
 // Pixel-wise or of two masks of one length.
 Mask joined(Mask mask, std::span<const uint8_t> other);

@@ -91,6 +91,13 @@ TEST(FillRasterMasks, PixelsReadBackStraight) {
     const std::span<const uint32_t> pixels = FillRaster::straightened(surface);
     EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.end()),
               (std::vector<uint32_t>{0x80800000, 0xFF123456, 0, 0x01FFFFFF, 0xFE000000, 0x02800000}));
+
+    // Only the pixels a drawing touched need it; a part-pixel edge takes the whole pixel.
+    std::memcpy(surface.bytes().data(), premultiplied, sizeof premultiplied);
+    surface.markDirty();
+    const std::span<const uint32_t> part = FillRaster::straightened(surface, Rect{0.5, 0.5, 1, 1});
+    EXPECT_EQ(std::vector<uint32_t>(part.begin(), part.end()),
+              (std::vector<uint32_t>{0x80800000, 0xFF123456, 0, 0x01FFFFFF, 0xFE000000, 0x02010000}));
 }
 
 TEST(FillRasterMasks, OnlyLinesAndShapesAreWalls) {
