@@ -1,6 +1,8 @@
 #include "OrviCore/Fill/FillRasterMasks.h"
 
 #include "OrviCore/Render/Brushes.h"
+#include "OrviCore/Render/ShapePainter.h"
+#include "OrviCore/Render/StrokeRenderer.h"
 #include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +203,112 @@ TEST(FillRasterMasks, FloodWallsJoinTheWallsAndTheirLines) {
     EXPECT_EQ(FillRaster::floodWalls(hard, 27, 14)->ink, FillRaster::boundaryMasks(hard, 27, 14)->solid);
     EXPECT_NE(FillRaster::floodWalls(scene, 27, 14)->ink, FillRaster::boundaryMasks(scene, 27, 14)->solid);
     EXPECT_FALSE(FillRaster::floodWalls({}, 27, 14));
+}
+
+namespace {
+
+// Strokes of every kind of wall brush crossing each other, some reaching past the raster's edge, some
+// wide and some under a pixel wide, with hard walls before the first soft stamp stroke and after the
+// last, on a raster that is not square.
+std::vector<Mark> crossingWalls() {
+    uint32_t state = 99;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    const auto wander = [&](float x, float y, size_t count, float step) {
+        std::vector<NormalizedPoint> points;
+        for (size_t p = 0; p < count; ++p) {
+            points.push_back({x, y, std::nullopt, static_cast<uint32_t>(p * 16)});
+            x = std::clamp(x + step * (next() - 0.5f), 0.0f, 1.0f);
+            y = std::clamp(y + step * (next() - 0.5f), 0.0f, 1.0f);
+        }
+        return points;
+    };
+    const struct {
+        DrawingTool tool;
+        float x, y, width;
+    } strokes[] = {
+        {DrawingTool::pen, 0.1f, 0.2f, 0.02f},         {DrawingTool::brush, 0.5f, 0.5f, 0.04f},
+        {DrawingTool::pencil, 0.3f, 0.4f, 0.05f},      {DrawingTool::highlighter, 0.98f, 0.02f, 0.03f},
+        {DrawingTool::calligraphy, 0.6f, 0.3f, 0.06f}, {DrawingTool::marker, 0.4f, 0.6f, 0.03f},
+        {DrawingTool::brush, 0.02f, 0.97f, 0.25f},     {DrawingTool::rainbow, 0.7f, 0.7f, 0.02f},
+        {DrawingTool::brush, 0.5f, 0.2f, 0.001f},      {DrawingTool::airbrush, 0.99f, 0.5f, 0.02f},
+        {DrawingTool::pen, 0.5f, 0.5f, 0.4f},          {DrawingTool::crayon, 0.2f, 0.8f, 0.04f},
+        {DrawingTool::neon, 0.8f, 0.2f, 0.02f},        {DrawingTool::glitter, 0.3f, 0.3f, 0.02f},
+        {DrawingTool::pen, 0.0f, 0.5f, 0.003f},        {DrawingTool::brush, 0.6f, 0.9f, 0.02f},
+    };
+    std::vector<Mark> marks;
+    for (const auto& s : strokes) {
+        marks.push_back(Mark::ink(*Stroke::make("s" + std::to_string(marks.size()), "user", "device", s.tool,
+                                                0xFF3366CC, s.width, wander(s.x, s.y, 12, 0.3f),
+                                                Brushes::current(s.tool).version, {}, {})));
+        if (marks.size() == 7) {
+            marks.push_back(
+                Mark::image(*fixtures::sticker("ring", {0.45f, 0.45f, {}, {}}, 0.5f, 1, 0.3f,
+                                               PlacedShape{ShapeKind::ellipse, 0xFF000000, 0.03f, 0})));
+        }
+    }
+    // A single point, a dot.
+    marks.push_back(
+        Mark::ink(*fixtures::stroke("dot", {{0.9f, 0.9f, {}, {}}}, DrawingTool::brush, 0xFF000000, 0.05f)));
+    return marks;
+}
+
+// The walls drawn twice from scratch: as they are, and with soft or textured stamp strokes as lines.
+FillRaster::FloodWalls drawnTwice(const std::vector<Mark>& marks, int width, int height) {
+    const auto draw = [&](bool asLines) {
+        PixelSurface surface = *PixelSurface::make(width, height, PixelFormat::a8);
+        {
+            DrawingContext context(surface);
+            for (const Mark& mark : marks) {
+                if (!FillRaster::isWall(mark)) {
+                    continue;
+                }
+                if (const Sticker* sticker = mark.image()) {
+                    ShapePainter::paint(context, *sticker, width, height, 0xFF000000);
+                    continue;
+                }
+                BrushSpec spec = Brushes::brush(*mark.ink());
+                const bool hard = spec.stamp && spec.stamp->hardness == 1 && spec.stamp->flow == 1 &&
+                                  spec.stamp->flowJitter == 0 && !spec.grain && !spec.wetEdge &&
+                                  !spec.sparkle;
+                if (asLines && spec.stamp && !hard) {
+                    spec.stamp.reset();
+                }
+                StrokeRenderer::paint(context, *mark.ink(), width, height, 0xFF000000, spec);
+            }
+        }
+        std::vector<uint8_t> alpha;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                alpha.push_back(static_cast<uint8_t>(surface.pixel(x, y) >> 24));
+            }
+        }
+        return alpha;
+    };
+    FillRaster::FloodWalls walls{FillRaster::boundaryMasksOf(draw(false), width, height), {}};
+    const std::vector<uint8_t> lines = draw(true);
+    walls.ink = walls.boundary.solid;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        walls.ink[i] |= lines[i] >= FillRaster::solidAlpha;
+    }
+    return walls;
+}
+
+} // namespace
+
+TEST(FillRasterMasks, FloodWallsAreTheWallsDrawnTwice) {
+    for (const auto& [width, height] : {std::pair{97, 61}, std::pair{40, 90}}) {
+        const std::vector<Mark> marks = crossingWalls();
+        const FillRaster::FloodWalls expected = drawnTwice(marks, width, height);
+        const std::optional<FillRaster::FloodWalls> walls = FillRaster::floodWalls(marks, width, height);
+        ASSERT_TRUE(walls);
+        EXPECT_EQ(picture(walls->boundary.solid, &walls->boundary.soft, width),
+                  picture(expected.boundary.solid, &expected.boundary.soft, width));
+        EXPECT_EQ(walls->boundary.mostlyOpaque, expected.boundary.mostlyOpaque);
+        EXPECT_EQ(picture(walls->ink, nullptr, width), picture(expected.ink, nullptr, width));
+        // The soft strokes' lines close gaps their stamps leave.
+        EXPECT_NE(walls->ink, walls->boundary.solid);
+    }
 }
