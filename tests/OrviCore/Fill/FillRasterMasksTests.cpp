@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 using namespace orvi;
 using FillRaster::Mask;
@@ -207,49 +208,53 @@ TEST(FillRasterMasks, FloodWallsJoinTheWallsAndTheirLines) {
 
 namespace {
 
-// Strokes of every kind of wall brush crossing each other, some reaching past the raster's edge, some
-// wide and some under a pixel wide, with hard walls before the first soft stamp stroke and after the
-// last, on a raster that is not square.
-std::vector<Mark> crossingWalls() {
-    uint32_t state = 99;
+// Strokes of every kind of wall brush wandering across each other from `seed`, some reaching past the
+// raster's edge, some wide and some under a pixel wide, with hard walls before the first soft stamp
+// stroke and after the last, a shape among them and a dot.
+std::vector<Mark> crossingWalls(uint32_t seed) {
+    uint32_t state = seed;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
     };
-    const auto wander = [&](float x, float y, size_t count, float step) {
+    const auto wander = [&](float x, float y, std::optional<float> pressure) {
         std::vector<NormalizedPoint> points;
-        for (size_t p = 0; p < count; ++p) {
-            points.push_back({x, y, std::nullopt, static_cast<uint32_t>(p * 16)});
-            x = std::clamp(x + step * (next() - 0.5f), 0.0f, 1.0f);
-            y = std::clamp(y + step * (next() - 0.5f), 0.0f, 1.0f);
+        for (uint32_t p = 0; p < 12; ++p) {
+            points.push_back({x, y, pressure, p * 16});
+            x = std::clamp(x + 0.3f * (next() - 0.5f), 0.0f, 1.0f);
+            y = std::clamp(y + 0.3f * (next() - 0.5f), 0.0f, 1.0f);
         }
         return points;
     };
+    using T = DrawingTool;
     const struct {
-        DrawingTool tool;
+        T tool;
+        uint32_t version;
         float x, y, width;
+        std::optional<float> pressure = std::nullopt;
     } strokes[] = {
-        {DrawingTool::pen, 0.1f, 0.2f, 0.02f},         {DrawingTool::brush, 0.5f, 0.5f, 0.04f},
-        {DrawingTool::pencil, 0.3f, 0.4f, 0.05f},      {DrawingTool::highlighter, 0.98f, 0.02f, 0.03f},
-        {DrawingTool::calligraphy, 0.6f, 0.3f, 0.06f}, {DrawingTool::marker, 0.4f, 0.6f, 0.03f},
-        {DrawingTool::brush, 0.02f, 0.97f, 0.25f},     {DrawingTool::rainbow, 0.7f, 0.7f, 0.02f},
-        {DrawingTool::brush, 0.5f, 0.2f, 0.001f},      {DrawingTool::airbrush, 0.99f, 0.5f, 0.02f},
-        {DrawingTool::pen, 0.5f, 0.5f, 0.4f},          {DrawingTool::crayon, 0.2f, 0.8f, 0.04f},
-        {DrawingTool::neon, 0.8f, 0.2f, 0.02f},        {DrawingTool::glitter, 0.3f, 0.3f, 0.02f},
-        {DrawingTool::pen, 0.0f, 0.5f, 0.003f},        {DrawingTool::brush, 0.6f, 0.9f, 0.02f},
+        {T::pen, 1, 0.1f, 0.2f, 0.02f},          {T::brush, 3, 0.5f, 0.5f, 0.04f},
+        {T::pencil, 2, 0.3f, 0.4f, 0.05f},       {T::highlighter, 4, 0.98f, 0.02f, 0.03f},
+        {T::calligraphy, 1, 0.6f, 0.3f, 0.06f},  {T::marker, 1, 0.4f, 0.6f, 0.03f},
+        {T::brush, 2, 0.02f, 0.97f, 0.25f, 1},   {T::rainbow, 1, 0.7f, 0.7f, 0.02f},
+        {T::brush, 3, 0.5f, 0.2f, 0.001f},       {T::airbrush, 1, 0.99f, 0.5f, 0.02f},
+        {T::pen, 1, 0.5f, 0.5f, 0.4f},           {T::highlighter, 3, 0.1f, 0.9f, 0.05f},
+        {T::crayon, 1, 0.2f, 0.8f, 0.04f},       {T::brush, 1, 0.3f, 0.7f, 0.03f},
+        {T::neon, 1, 0.8f, 0.2f, 0.02f},         {T::glitter, 4, 0.3f, 0.3f, 0.02f},
+        {T::pen, 1, 0.0f, 0.5f, 0.003f},         {T::brush, 2, 0.6f, 0.9f, 0.02f},
+        {T::calligraphy, 1, 0.9f, 0.9f, 0.005f},
     };
     std::vector<Mark> marks;
     for (const auto& s : strokes) {
-        marks.push_back(Mark::ink(*Stroke::make("s" + std::to_string(marks.size()), "user", "device", s.tool,
-                                                0xFF3366CC, s.width, wander(s.x, s.y, 12, 0.3f),
-                                                Brushes::current(s.tool).version, {}, {})));
+        marks.push_back(
+            Mark::ink(*Stroke::make("s" + std::to_string(marks.size()), "user", "device", s.tool, 0xFF3366CC,
+                                    s.width, wander(s.x, s.y, s.pressure), s.version, {}, {})));
         if (marks.size() == 7) {
             marks.push_back(
                 Mark::image(*fixtures::sticker("ring", {0.45f, 0.45f, {}, {}}, 0.5f, 1, 0.3f,
                                                PlacedShape{ShapeKind::ellipse, 0xFF000000, 0.03f, 0})));
         }
     }
-    // A single point, a dot.
     marks.push_back(
         Mark::ink(*fixtures::stroke("dot", {{0.9f, 0.9f, {}, {}}}, DrawingTool::brush, 0xFF000000, 0.05f)));
     return marks;
@@ -299,8 +304,9 @@ FillRaster::FloodWalls drawnTwice(const std::vector<Mark>& marks, int width, int
 } // namespace
 
 TEST(FillRasterMasks, FloodWallsAreTheWallsDrawnTwice) {
-    for (const auto& [width, height] : {std::pair{97, 61}, std::pair{40, 90}}) {
-        const std::vector<Mark> marks = crossingWalls();
+    for (const auto& [width, height, seed] :
+         {std::tuple{97, 61, 1u}, {40, 90, 2u}, {150, 130, 3u}, {131, 77, 4u}}) {
+        const std::vector<Mark> marks = crossingWalls(seed);
         const FillRaster::FloodWalls expected = drawnTwice(marks, width, height);
         const std::optional<FillRaster::FloodWalls> walls = FillRaster::floodWalls(marks, width, height);
         ASSERT_TRUE(walls);
