@@ -3,12 +3,14 @@
 #include "OrviCore/Render/Brushes.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/ShapePainter.h"
+#include "OrviCore/Render/Stamps.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace orvi::FillRaster {
 
@@ -103,24 +105,25 @@ bool drawsAsLine(const BrushSpec& spec) {
     return spec.stamp && !hasHardStamp(spec);
 }
 
-// Draws the walls among `marks` in black; `asLines` turns soft stamp strokes into plain lines.
+// Draws one wall in black; `asLines` turns a soft stamp stroke into a plain line.
+void drawWall(DrawingContext& context, const Mark& mark, int width, int height, bool asLines) {
+    if (const Sticker* sticker = mark.image()) {
+        ShapePainter::paint(context, *sticker, width, height, black);
+        return;
+    }
+    BrushSpec spec = Brushes::brush(*mark.ink());
+    if (asLines && drawsAsLine(spec)) {
+        spec.stamp.reset();
+    }
+    StrokeRenderer::paint(context, *mark.ink(), width, height, black, spec);
+}
+
 void drawWalls(PixelSurface& surface, std::span<const Mark> marks, bool asLines) {
-    const int width = surface.width();
-    const int height = surface.height();
     DrawingContext context(surface);
     for (const Mark& mark : marks) {
-        if (!isWall(mark)) {
-            continue;
+        if (isWall(mark)) {
+            drawWall(context, mark, surface.width(), surface.height(), asLines);
         }
-        if (const Sticker* sticker = mark.image()) {
-            ShapePainter::paint(context, *sticker, width, height, black);
-            continue;
-        }
-        BrushSpec spec = Brushes::brush(*mark.ink());
-        if (asLines && drawsAsLine(spec)) {
-            spec.stamp.reset();
-        }
-        StrokeRenderer::paint(context, *mark.ink(), width, height, black, spec);
     }
 }
 
@@ -135,6 +138,149 @@ std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, i
     }
     return surface;
 }
+
+bool isRedrawnAsLine(const Mark& mark) {
+    return isWall(mark) && mark.ink() && drawsAsLine(Brushes::brush(*mark.ink()));
+}
+
+// Pixels [left, right) × [top, bottom).
+struct PixelBox {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// The whole pixels holding a box of user space, cut to the raster; the whole raster when the box is
+// no box of finite numbers.
+PixelBox pixelsHolding(double minX, double minY, double maxX, double maxY, int width, int height) {
+    if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY))) {
+        return {0, 0, width, height};
+    }
+    const auto cut = [](double value, int size) {
+        return static_cast<int>(std::clamp(value, 0.0, double(size)));
+    };
+    return {cut(std::floor(minX), width), cut(std::floor(minY), height), cut(std::ceil(maxX), width),
+            cut(std::ceil(maxY), height)};
+}
+
+// Every pixel a stroke drawn the same in both rasters can touch, with a pixel or two to spare: along its
+// points the line (a square cap reaches √2 of the half-width), and each stamp out to twice its radius,
+// where the layer the stamps are gathered in ends (a stamp itself reaches √2 of its radius and a pixel).
+PixelBox strokeBox(const Stroke& stroke, const BrushSpec& spec, int width, int height) {
+    const double w = width;
+    const double h = height;
+    const double reach = std::abs(w * stroke.width * spec.widthFactor) * std::numbers::sqrt2 / 2 + 2;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    const auto hold = [&](double x, double y, double half) {
+        minX = std::min(minX, x - half);
+        maxX = std::max(maxX, x + half);
+        minY = std::min(minY, y - half);
+        maxY = std::max(maxY, y + half);
+    };
+    for (const NormalizedPoint& point : stroke.points) {
+        hold(w * point.x, h * point.y, reach);
+    }
+    if (spec.stamp) {
+        for (const Stamp& stamp : Stamps::along(stroke, spec, static_cast<float>(w / h))) {
+            hold(w * stamp.x, h * stamp.y, std::abs(w * stamp.size) + 2);
+        }
+    }
+    return pixelsHolding(minX, minY, maxX, maxY, width, height);
+}
+
+// A stroke drawn into clear pixels holds there exactly what it lays over them, and drawn straight onto
+// a pixel `below` it makes top + below · (255 − top) / 255 of it, the product rounded by adding
+// `Rounding` before the division: 128, exact, where a stamp stroke's layer is composited, and 127 where
+// Cairo's span filler lays a plain line's coverage (one level lower for some pairs).
+constexpr unsigned layerRounding = 128;
+constexpr unsigned lineRounding = 127;
+
+template <unsigned Rounding> uint8_t laidOver(uint8_t top, uint8_t below) {
+    const unsigned t = below * (255u - top) + Rounding;
+    return static_cast<uint8_t>(top + ((t + (t >> 8)) >> 8));
+}
+
+// The two rasters of the flood's walls, drawn side by side: the walls as they are, and with soft stamp
+// strokes as plain lines.
+//
+// Only the soft stamp strokes differ between the two, yet drawing every other wall twice was a quarter
+// of a whole fill. So each other stroke is drawn once, into a scratch raster that is clear wherever no
+// stroke is being drawn, and laid from there over both rasters in mark order, with the arithmetic that
+// drawing it straight onto them would use: every pixel comes out as if each raster had been drawn on
+// its own. Shapes, which are few, are simply drawn into both.
+class WallRasters {
+  public:
+    static std::optional<WallRasters> make(int width, int height) {
+        std::optional<PixelSurface> walls = PixelSurface::make(width, height, PixelFormat::a8);
+        std::optional<PixelSurface> lines = PixelSurface::make(width, height, PixelFormat::a8);
+        std::optional<PixelSurface> scratch = PixelSurface::make(width, height, PixelFormat::a8);
+        if (!walls || !lines || !scratch) {
+            return std::nullopt;
+        }
+        return WallRasters(std::move(*walls), std::move(*lines), std::move(*scratch));
+    }
+
+    void draw(std::span<const Mark> marks) {
+        DrawingContext walls(walls_);
+        DrawingContext lines(lines_);
+        DrawingContext scratch(scratch_);
+        const int width = walls_.width();
+        const int height = walls_.height();
+        for (const Mark& mark : marks) {
+            if (!isWall(mark)) {
+                continue;
+            }
+            const Stroke* stroke = mark.ink();
+            if (!stroke || drawsAsLine(Brushes::brush(*stroke))) {
+                drawWall(walls, mark, width, height, false);
+                drawWall(lines, mark, width, height, true);
+                continue;
+            }
+            const BrushSpec spec = Brushes::brush(*stroke);
+            StrokeRenderer::paint(scratch, *stroke, width, height, black, spec);
+            const PixelBox box = strokeBox(*stroke, spec, width, height);
+            if (spec.stamp) {
+                layOver<layerRounding>(box);
+            } else {
+                layOver<lineRounding>(box);
+            }
+        }
+    }
+
+    PixelSurface& walls() { return walls_; }
+    PixelSurface& lines() { return lines_; }
+
+  private:
+    WallRasters(PixelSurface walls, PixelSurface lines, PixelSurface scratch)
+        : walls_(std::move(walls)), lines_(std::move(lines)), scratch_(std::move(scratch)) {}
+
+    // Lays the scratch pixels of `box` over both rasters and clears them.
+    template <unsigned Rounding> void layOver(const PixelBox& box) {
+        const std::span<uint8_t> scratch = scratch_.bytes();
+        const std::span<uint8_t> walls = walls_.bytes();
+        const std::span<uint8_t> lines = lines_.bytes();
+        const auto stride = static_cast<size_t>(scratch_.stride());
+        for (int y = box.top; y < box.bottom; ++y) {
+            const size_t row = static_cast<size_t>(y) * stride;
+            uint8_t* top = scratch.data() + row;
+            uint8_t* wall = walls.data() + row;
+            uint8_t* line = lines.data() + row;
+            for (int x = box.left; x < box.right; ++x) {
+                wall[x] = laidOver<Rounding>(top[x], wall[x]);
+                line[x] = laidOver<Rounding>(top[x], line[x]);
+                top[x] = 0;
+            }
+        }
+        scratch_.markDirty();
+        walls_.markDirty();
+        lines_.markDirty();
+    }
+
+    PixelSurface walls_;
+    PixelSurface lines_;
+    PixelSurface scratch_;
+};
 
 } // namespace
 
@@ -168,26 +314,27 @@ std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int widt
 }
 
 std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height) {
-    std::optional<PixelSurface> surface = wallRaster(marks, width, height, false);
-    if (!surface) {
-        return std::nullopt;
-    }
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
-    FloodWalls walls{scanned(maskRows(*surface), w, h), {}};
-    walls.ink = walls.boundary.solid;
-    const bool redrawn = std::any_of(marks.begin(), marks.end(), [](const Mark& mark) {
-        return isWall(mark) && mark.ink() && drawsAsLine(Brushes::brush(*mark.ink()));
-    });
-    if (redrawn) {
-        // The same surface, cleared, takes the lines: one full-size raster for the call, not two.
-        const std::span<uint8_t> bytes = surface->bytes();
-        std::fill(bytes.begin(), bytes.end(), 0);
-        surface->markDirty();
-        drawWalls(*surface, marks, true);
-        mapInto(walls.ink, maskRows(*surface), w, h,
-                [](uint8_t solid, uint8_t alpha) -> uint8_t { return solid | (alpha >= solidAlpha); });
+    if (std::none_of(marks.begin(), marks.end(), isRedrawnAsLine)) {
+        // Without soft stamp strokes the line raster is the wall raster.
+        const std::optional<PixelSurface> surface = wallRaster(marks, width, height, false);
+        if (!surface) {
+            return std::nullopt;
+        }
+        FloodWalls walls{scanned(maskRows(*surface), w, h), {}};
+        walls.ink = walls.boundary.solid;
+        return walls;
     }
+    std::optional<WallRasters> rasters = WallRasters::make(width, height);
+    if (!rasters) {
+        return std::nullopt;
+    }
+    rasters->draw(marks);
+    FloodWalls walls{scanned(maskRows(rasters->walls()), w, h), {}};
+    walls.ink = walls.boundary.solid;
+    mapInto(walls.ink, maskRows(rasters->lines()), w, h,
+            [](uint8_t solid, uint8_t alpha) -> uint8_t { return solid | (alpha >= solidAlpha); });
     return walls;
 }
 

@@ -43,8 +43,9 @@ struct FloodWalls {
     Mask ink;
 };
 
-// The boundary masks and the ink from one raster, drawn a second time only where some wall is a soft
-// stamp stroke; none when there are no walls or the raster cannot be made.
+// The boundary masks and the ink; a second raster, of the walls with soft stamp strokes as lines, is
+// drawn beside the first only when there are such strokes. None when there are no walls or the rasters
+// cannot be made.
 std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height);
 
 // Whether the region and a mark are the same pixels, within 3 % either way.
