@@ -196,6 +196,13 @@ PixelBox strokeBox(const Stroke& stroke, const BrushSpec& spec, int width, int h
 constexpr unsigned layerRounding = 128;
 constexpr unsigned lineRounding = 127;
 
+// Whether the eight bytes from `bytes` are all 0.
+bool isClear(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word == 0;
+}
+
 template <unsigned Rounding> uint8_t laidOver(uint8_t top, uint8_t below) {
     const unsigned t = below * (255u - top) + Rounding;
     return static_cast<uint8_t>(top + ((t + (t >> 8)) >> 8));
@@ -266,7 +273,17 @@ class WallRasters {
             uint8_t* top = scratch.data() + row;
             uint8_t* wall = walls.data() + row;
             uint8_t* line = lines.data() + row;
-            for (int x = box.left; x < box.right; ++x) {
+            // A stroke covers little of its box, and clear pixels laid over others leave them as
+            // they are: the clear ends of the row are skipped eight at a time.
+            int left = box.left;
+            int right = box.right;
+            while (right - left >= 8 && isClear(top + left)) {
+                left += 8;
+            }
+            while (right - left >= 8 && isClear(top + right - 8)) {
+                right -= 8;
+            }
+            for (int x = left; x < right; ++x) {
                 wall[x] = laidOver<Rounding>(top[x], wall[x]);
                 line[x] = laidOver<Rounding>(top[x], line[x]);
                 top[x] = 0;
