@@ -75,6 +75,15 @@ PixelSurface finished(const BrushSpec& spec, const Stroke& stroke, std::span<con
     return surface;
 }
 
+// FNV-1a of every byte of the surface.
+uint64_t hashOf(const PixelSurface& surface) {
+    uint64_t hash = 14695981039346656037u;
+    for (const uint8_t byte : surface.bytes()) {
+        hash = (hash ^ byte) * 1099511628211u;
+    }
+    return hash;
+}
+
 std::string toolName(DrawingTool tool) {
     return std::to_string(static_cast<int>(tool));
 }
@@ -468,6 +477,8 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
         double radians;
         uint64_t overNothing;
         uint64_t overPaint;
+        uint64_t maskOverNothing; // the same into one-byte masks
+        uint64_t maskOverPaint;
     };
     const Case cases[] = {
         {"disc",
@@ -478,7 +489,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          8700451216403346395u,
-         11526607352249023485u},
+         11526607352249023485u,
+         8118316486366418746u,
+         4607140660761208022u},
         {"tiny disc",
          1,
          1,
@@ -487,7 +500,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          10574570512432094448u,
-         11680207244483267942u},
+         11680207244483267942u,
+         5251086041523748699u,
+         6087664701569749183u},
         {"ellipse",
          1,
          0.3f,
@@ -496,7 +511,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          5625677201337315445u,
-         8699225828239272609u},
+         8699225828239272609u,
+         15520127798799798823u,
+         4977260372233096521u},
         {"soft disc",
          0.4f,
          1,
@@ -505,7 +522,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          2470202871890289637u,
-         6906578967624017225u},
+         6906578967624017225u,
+         17539210219485115043u,
+         9279056413493405u},
         {"soft ellipse",
          0.6f,
          0.5f,
@@ -514,7 +533,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          12911134576170100513u,
-         14587967296822422673u},
+         14587967296822422673u,
+         3619643720726357629u,
+         2828481945990503453u},
         {"square",
          1,
          1,
@@ -523,7 +544,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          16043506794953931852u,
-         16678398693305375918u},
+         16678398693305375918u,
+         6122489994715712327u,
+         5253622005806082430u},
         {"turned square",
          1,
          1,
@@ -532,7 +555,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          5079285961121671077u,
-         15162691522202841781u},
+         15162691522202841781u,
+         13080091474486828621u,
+         4310279449266485045u},
         {"turned context",
          1,
          0.6f,
@@ -541,7 +566,9 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1.7,
          0.4,
          1663203428640853565u,
-         17800072459708432468u},
+         17800072459708432468u,
+         13678734952501961430u,
+         4008563047273257237u},
         {"past the edge",
          0.8f,
          1,
@@ -550,12 +577,15 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
          1,
          0,
          6053972557826208170u,
-         7586072926920332847u},
+         7586072926920332847u,
+         767277992483780988u,
+         505241239925158809u},
     };
     for (const Case& test : cases) {
         const ProceduralStamp tip{0.1f, 1, test.shape, test.hardness, test.roundness, 0, false, 0, 0, 0, 0};
-        for (const bool painted : {false, true}) {
-            PixelSurface surface = canvas();
+        for (const auto& [painted, mask] :
+             {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            PixelSurface surface = mask ? *PixelSurface::make(200, 200, PixelFormat::a8) : canvas();
             {
                 DrawingContext context(surface);
                 if (painted) {
@@ -569,13 +599,65 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
                 StrokeRenderer::press(context, tip, std::span(&test.stamp, 1), 0xC02050C0u, 200, 200,
                                       std::nullopt, std::nullopt, std::nullopt, false, {});
             }
-            uint64_t hash = 14695981039346656037u; // FNV-1a
-            for (const uint8_t byte : surface.bytes()) {
-                hash = (hash ^ byte) * 1099511628211u;
-            }
-            EXPECT_EQ(hash, painted ? test.overPaint : test.overNothing)
-                << test.name << (painted ? " over paint" : "");
+            const uint64_t expected = mask ? (painted ? test.maskOverPaint : test.maskOverNothing)
+                                           : (painted ? test.overPaint : test.overNothing);
+            EXPECT_EQ(hashOf(surface), expected)
+                << test.name << (painted ? " over paint" : "") << (mask ? " into a mask" : "");
         }
+    }
+}
+
+// The exact pixels of whole strokes of every stamp brush, in colour and in black into a mask: stamps
+// over stamps of the same stroke, opaque and not, thin and wide, and along the canvas edge.
+TEST(StrokeRendererTest, StrokePixelsStayExactlyAsTheyWere) {
+    std::vector<NormalizedPoint> edge;
+    for (int i = 0; i <= 30; ++i) {
+        const float t = static_cast<float>(i) / 30;
+        edge.push_back(
+            {std::min(0.9f * t * t, 1.0f), 0.99f - 0.95f * t, std::nullopt, static_cast<uint32_t>(i * 12)});
+    }
+    const struct {
+        DrawingTool tool;
+        uint32_t version;
+        uint64_t hash;
+    } cases[] = {
+        {DrawingTool::brush, 2, 3848817654347234612u},
+        {DrawingTool::brush, 3, 3848817654347234612u},
+        {DrawingTool::highlighter, 3, 4345100319271760700u},
+        {DrawingTool::pencil, 1, 5463705010316777267u},
+        {DrawingTool::pencil, 2, 6312762824997745932u},
+        {DrawingTool::marker, 1, 5825124551526067794u},
+        {DrawingTool::airbrush, 1, 10921124141399918753u},
+        {DrawingTool::calligraphy, 1, 3983096922936625513u},
+        {DrawingTool::crayon, 1, 12218255561356510823u},
+        {DrawingTool::neon, 1, 820425178004592314u},
+        {DrawingTool::chalk, 1, 7097921308602910147u},
+        {DrawingTool::rainbow, 1, 10108576216607156375u},
+        {DrawingTool::watercolour, 1, 7589288038867981705u},
+        {DrawingTool::glitter, 1, 13121652615202082528u},
+        {DrawingTool::glitter, 2, 13121652615202082528u},
+        {DrawingTool::glitter, 3, 367346307416134788u},
+        {DrawingTool::glitter, 4, 2777006403104581398u},
+    };
+    for (const auto& test : cases) {
+        const BrushSpec& spec = Brushes::spec(test.tool, test.version);
+        ASSERT_TRUE(spec.stamp) << toolName(test.tool);
+        uint64_t hash = 0;
+        for (const float width : {0.015f, 0.04f}) {
+            for (const bool mask : {false, true}) {
+                PixelSurface surface = mask ? *PixelSurface::make(200, 200, PixelFormat::a8) : canvas();
+                {
+                    DrawingContext context(surface);
+                    for (const auto& points : {wave(), edge}) {
+                        StrokeRenderer::paint(context, strokeOf(test.tool, test.version, points, width), 200,
+                                              200, mask ? std::optional<uint32_t>(0xFF000000u) : std::nullopt,
+                                              spec);
+                    }
+                }
+                hash = hash * 31 + hashOf(surface);
+            }
+        }
+        EXPECT_EQ(hash, test.hash) << toolName(test.tool) << " v" << test.version;
     }
 }
 
