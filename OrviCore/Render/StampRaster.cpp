@@ -234,12 +234,14 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const double reach = largestStretch(n);
     const bool soft = hardness < 1;
     const bool small = !soft && reach > 1 / 1.5;
-    const double uReach = std::sqrt(n.xx * n.xx + n.xy * n.xy);
-    const double vReach = std::sqrt(n.yx * n.yx + n.yy * n.yy);
+    const bool square = shape == Shape::square && !soft;
+    // Worked out only for the shapes that use them: a stamp has few pixels.
+    const double uReach = square ? std::sqrt(n.xx * n.xx + n.xy * n.xy) : 1;
+    const double vReach = square ? std::sqrt(n.yx * n.yx + n.yy * n.yy) : 1;
     // The soft tip's alpha falls linearly from its hardness out to the rim; seen through a pixel the
     // fall widens by the pixel's reach.
     const double softMiddle = (1 + hardness) / 2;
-    const double softWidth = std::hypot(1 - hardness, reach);
+    const double softWidth = soft ? std::hypot(1 - hardness, reach) : 1;
     // Pixels beyond these never get paint; those within the inner ones are fully covered.
     const double outer = soft ? softMiddle + softWidth / 2 : small ? 1 + reach : 1 + reach / 2;
     const double inner = soft ? softMiddle - softWidth / 2 : small ? 0 : 1 - reach / 2;
@@ -292,8 +294,6 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     cairo_surface_flush(surface_);
     uint8_t* rows = cairo_image_surface_get_data(surface_);
     const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
-    const bool alphaOnly = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8;
-    const bool square = shape == Shape::square && !soft;
     // A row's line in the square: along it u and v change linearly from pixel centre to centre.
     struct RowLines {
         Line u;
@@ -309,38 +309,69 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     };
     // The same on every row.
     const double inverseA = 1 / (n.xx * n.xx + n.yx * n.yx);
-    // A round shape's coverage is 0 from its outer limit out and 1 within its inner one, so its
-    // spans need no pixel to spare; the squares' and the sampled shapes' get one.
-    const bool spare = square || small;
-    const auto spansOf = [&](int y) {
+    const auto spansOf = [&](auto squareSpans, int y) {
         const auto [u, v] = linesOf(y + 0.5);
-        const RowQuadratic radius(u, v, inverseA);
-        Span reached = square ? u.within(uOuter).meet(v.within(vOuter)) : radius.within(outer);
-        Span full = square ? u.within(uInner).meet(v.within(vInner)) : radius.within(inner);
-        reached = reached.grown(spare ? 1 : 0).meet({left, right});
+        Span reached;
+        Span full;
+        if constexpr (squareSpans) {
+            // The squares' and the sampled shapes' spans get a pixel to spare.
+            reached = u.within(uOuter).meet(v.within(vOuter)).grown(1);
+            full = u.within(uInner).meet(v.within(vInner));
+        } else {
+            // A round shape's coverage is 0 from its outer limit out and 1 within its inner one.
+            const RowQuadratic radius(u, v, inverseA);
+            reached = radius.within(outer).grown(small ? 1 : 0);
+            full = radius.within(inner);
+        }
+        reached = reached.meet({left, right});
         full = full.meet(reached);
         if (full.empty()) {
             full = {reached.last, reached.last};
         }
         return RowSpans{reached, full};
     };
-    const auto paintRows = [&](auto&& coverage) {
+    // Some pixels come out of "over" as they went in, whatever the coverage: an opaque byte of a mask,
+    // and in colour a pixel that already holds the source when the source is opaque (its two rounded
+    // products add up to it exactly). Stamps of a stroke lie thickly on each other, so the ends of a
+    // row often hold such pixels; they are left alone, their coverage never worked out.
+    const bool opaque = source >> 24 == 255;
+    const auto paintRows = [&](auto alphaOnly, auto squareSpans, auto&& coverage) {
+        using Pixel = std::conditional_t<alphaOnly, uint8_t, uint32_t>;
+        const auto unchanged = [&](Pixel pixel) {
+            if constexpr (alphaOnly) {
+                return pixel == 255;
+            } else {
+                return opaque && pixel == source;
+            }
+        };
+        const auto lay = [&](Pixel& pixel, uint32_t covered) {
+            if constexpr (alphaOnly) {
+                overAlpha(pixel, source >> 24, covered);
+            } else {
+                over(pixel, source, covered);
+            }
+        };
         // The spans of a batch of rows come first: each row's are a long chain of dependent steps,
         // while those of different rows can be worked out side by side.
         std::array<RowSpans, 32> batch;
         for (int first = top; first < bottom; first += int(batch.size())) {
             const int last = std::min(bottom, first + int(batch.size()));
             for (int y = first; y < last; ++y) {
-                batch[size_t(y - first)] = spansOf(y);
+                batch[size_t(y - first)] = spansOf(squareSpans, y);
             }
             for (int y = first; y < last; ++y) {
-                const auto [reached, full] = batch[size_t(y - first)];
+                auto [reached, full] = batch[size_t(y - first)];
+                auto* row = reinterpret_cast<Pixel*>(rows + static_cast<size_t>(y) * stride);
+                while (!reached.empty() && unchanged(row[reached.first])) {
+                    ++reached.first;
+                }
+                while (!reached.empty() && unchanged(row[reached.last - 1])) {
+                    --reached.last;
+                }
                 const double py = y + 0.5;
                 const auto [u, v] = linesOf(py);
-                uint8_t* row = rows + static_cast<size_t>(y) * stride;
-                // The row's coverage is gathered first, the rims' in loops without branches so the
-                // square roots of neighbouring pixels overlap, and then laid down in one loop long
-                // enough to run four pixels at a time ("over" at full coverage gives the source).
+                // The rims' coverage is gathered first, in loops without branches so the square roots of
+                // neighbouring pixels overlap.
                 std::array<uint32_t, 64> covered;
                 for (int start = reached.first; start < reached.last; start += int(covered.size())) {
                     const int end = std::min(reached.last, start + int(covered.size()));
@@ -352,33 +383,52 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                                 coverageByte(coverage(x + 0.5, py, u.at(x), v.at(x)));
                         }
                     };
+                    const auto layDown = [&](int from, int to) {
+                        for (int x = from; x < to; ++x) {
+                            lay(row[x], covered[size_t(x - start)]);
+                        }
+                    };
                     rim(start, fullFirst);
-                    std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
-                              255u);
                     rim(fullLast, end);
-                    if (alphaOnly) {
-                        for (int x = start; x < end; ++x) {
-                            overAlpha(row[x], source >> 24, covered[size_t(x - start)]);
-                        }
+                    if (opaque) {
+                        // Opaque paint at full coverage leaves the source itself.
+                        layDown(start, fullFirst);
+                        std::fill(row + fullFirst, row + fullLast,
+                                  static_cast<Pixel>(alphaOnly ? 255 : source));
+                        layDown(fullLast, end);
                     } else {
-                        auto* words = reinterpret_cast<uint32_t*>(row);
-                        for (int x = start; x < end; ++x) {
-                            over(words[x], source, covered[size_t(x - start)]);
-                        }
+                        // One loop for the whole row, long enough to run four pixels at a time.
+                        std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
+                                  255u);
+                        layDown(start, end);
                     }
                 }
             }
         }
     };
-    // Each kind of coverage gets a loop of its own, so the per-pixel work has no branches on it.
-    if (soft) {
-        paintRows([&](double, double, double u, double v) { return softRamp(u, v); });
-    } else if (small) {
-        paintRows([&](double x, double y, double, double) { return sampled(x, y); });
-    } else if (square) {
-        paintRows([&](double, double, double u, double v) { return squareRamp(u, v); });
+    // Each kind of coverage and target gets a loop of its own, so the per-pixel work has no branches on
+    // them.
+    const auto paintAll = [&](auto alphaOnly) {
+        const std::false_type round;
+        const std::true_type straight;
+        const auto samples = [&](double x, double y, double, double) { return sampled(x, y); };
+        if (soft) {
+            paintRows(alphaOnly, round, [&](double, double, double u, double v) { return softRamp(u, v); });
+        } else if (small && square) {
+            paintRows(alphaOnly, straight, samples);
+        } else if (small) {
+            paintRows(alphaOnly, round, samples);
+        } else if (square) {
+            paintRows(alphaOnly, straight,
+                      [&](double, double, double u, double v) { return squareRamp(u, v); });
+        } else {
+            paintRows(alphaOnly, round, [&](double, double, double u, double v) { return discRamp(u, v); });
+        }
+    };
+    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8) {
+        paintAll(std::true_type{});
     } else {
-        paintRows([&](double, double, double u, double v) { return discRamp(u, v); });
+        paintAll(std::false_type{});
     }
     cairo_surface_mark_dirty(surface_);
 }
