@@ -103,6 +103,19 @@ TEST(FillRasterMasks, PixelsReadBackStraight) {
               (std::vector<uint32_t>{0x80800000, 0xFF123456, 0, 0x01FFFFFF, 0xFE000000, 0x02010000}));
 }
 
+TEST(FillRasterMasks, JoinedSetsEveryPixelSetInEither) {
+    // Any non-zero value counts as set; 37 pixels are no whole number of wide steps.
+    Mask first(37, 0);
+    Mask second(37, 0);
+    Mask expected(37, 0);
+    for (size_t i = 0; i < 37; ++i) {
+        first[i] = i % 3 == 0 ? static_cast<uint8_t>(i * 7) : 0;
+        second[i] = i % 5 == 0 ? 200 : 0;
+        expected[i] = first[i] != 0 || second[i] != 0;
+    }
+    EXPECT_EQ(FillRaster::joined(first, second), expected);
+}
+
 TEST(FillRasterMasks, OnlyLinesAndShapesAreWalls) {
     const NormalizedPoint a{0.1f, 0.1f, {}, {}};
     const NormalizedPoint b{0.9f, 0.9f, {}, {}};
