@@ -450,8 +450,12 @@ std::span<const uint32_t> straightened(PixelSurface& surface, const std::optiona
 }
 
 Mask joined(Mask mask, std::span<const uint8_t> other) {
-    for (size_t i = 0; i < mask.size(); ++i) {
-        mask[i] = (mask[i] | other[i]) != 0;
+    // Through a plain pointer: a byte written through the vector might be its own length for all the
+    // compiler knows, which keeps it from working on many bytes at once.
+    uint8_t* bytes = mask.data();
+    const size_t size = mask.size();
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = (bytes[i] | other[i]) != 0;
     }
     return mask;
 }
