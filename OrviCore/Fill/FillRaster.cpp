@@ -209,16 +209,20 @@ bool isTargetFill(const Scene& scene, const Mask& region, const std::string& id)
 Mask widened(const Mask& region, std::span<const uint32_t> pixels, const Scene& scene, uint32_t tapColour,
              uint32_t colour) {
     Mask wide = region;
-    const size_t w = static_cast<size_t>(scene.width);
-    for (size_t i = 0; i < region.size(); ++i) {
-        if (region[i]) {
-            continue;
+    const auto w = static_cast<size_t>(scene.width);
+    const auto h = static_cast<size_t>(scene.height);
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = region.data() + y * w;
+        for (size_t x = 0; x < w; ++x) {
+            if (row[x]) {
+                continue;
+            }
+            const bool touches = (x > 0 && row[x - 1]) || (x + 1 < w && row[x + 1]) ||
+                                 (y > 0 && row[x - w]) || (y + 1 < h && row[x + w]);
+            const size_t i = y * w + x;
+            wide[i] = touches && (FloodFill::matches(pixels[i], colour, tolerance) ||
+                                  FloodFill::isFringe(pixels[i], tapColour, colour, tolerance));
         }
-        const size_t x = i % w;
-        const bool touches = (x > 0 && region[i - 1]) || (x + 1 < w && region[i + 1]) ||
-                             (i >= w && region[i - w]) || (i + w < region.size() && region[i + w]);
-        wide[i] = touches && (FloodFill::matches(pixels[i], colour, tolerance) ||
-                              FloodFill::isFringe(pixels[i], tapColour, colour, tolerance));
     }
     return wide;
 }
