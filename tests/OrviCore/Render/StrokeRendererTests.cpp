@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 using namespace orvi;
@@ -658,6 +659,55 @@ TEST(StrokeRendererTest, StrokePixelsStayExactlyAsTheyWere) {
             }
         }
         EXPECT_EQ(hash, test.hash) << toolName(test.tool) << " v" << test.version;
+    }
+}
+
+// Strokes in black into masks under a clip and a scale, and inside a layer that starts off the
+// surface's corner: where a clip cuts a stroke's paint and where nothing does.
+TEST(StrokeRendererTest, ClippedAndScaledMaskStrokesStayExactlyAsTheyWere) {
+    const struct {
+        const char* name;
+        std::function<void(DrawingContext&)> set;
+        uint64_t hash;
+    } cases[] = {
+        {"clipped and scaled",
+         [](DrawingContext& context) {
+             context.addRect({20.5, 30, 120, 140.25});
+             context.clipToPath();
+             context.scale(0.7, 0.7);
+         },
+         130544217002170749u},
+        {"straight clip",
+         [](DrawingContext& context) {
+             context.addRect({10, 10, 180, 150});
+             context.clipToPath();
+         },
+         3805420936182400279u},
+        {"in a layer",
+         [](DrawingContext& context) {
+             context.translate(7, 5);
+             context.beginLayer(Rect{-3.5, -2.5, 190, 180});
+             context.scale(0.9, 0.9);
+         },
+         11643556454713424330u},
+    };
+    for (const auto& test : cases) {
+        PixelSurface mask = *PixelSurface::make(200, 200, PixelFormat::a8);
+        {
+            DrawingContext context(mask);
+            test.set(context);
+            for (const auto& [tool, version] : {std::pair{DrawingTool::brush, 3u},
+                                                {DrawingTool::marker, 1u},
+                                                {DrawingTool::pencil, 2u},
+                                                {DrawingTool::glitter, 4u}}) {
+                for (const float width : {0.015f, 0.05f}) {
+                    StrokeRenderer::paint(context, strokeOf(tool, version, wave(), width), 200, 200,
+                                          0xFF000000u, Brushes::spec(tool, version));
+                }
+            }
+            context.endLayer();
+        }
+        EXPECT_EQ(hashOf(mask), test.hash) << test.name;
     }
 }
 
