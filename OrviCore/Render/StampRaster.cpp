@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace orvi {
 
@@ -201,6 +202,91 @@ void StampRaster::composite(const Scratch& scratch) const {
     cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     cairo_paint(cr_);
     cairo_restore(cr_);
+}
+
+// Whether the paint of an alpha-only `scratch` lies where neither the context's clip nor user-space
+// `clip` cuts it: both clips cover those pixels fully, and neither scales the paint.
+bool StampRaster::clipsNothingOf(const Scratch& scratch, const Rect& clip) const {
+    if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_A8 || toPixels_.xy != 0 ||
+        toPixels_.yx != 0) {
+        return false;
+    }
+    // The whole pixels a user-space rectangle covers, [left, right) × [top, bottom).
+    struct Covered {
+        double left;
+        double top;
+        double right;
+        double bottom;
+    };
+    const auto covered = [&](double x, double y, double width, double height) {
+        const Box box = mappedBox(toPixels_, x, y, x + width, y + height);
+        return Covered{std::ceil(box.minX), std::ceil(box.minY), std::floor(box.maxX), std::floor(box.maxY)};
+    };
+    // The context's clip, if any, must be one rectangle holding the whole scratch.
+    cairo_rectangle_list_t* rectangles = cairo_copy_clip_rectangle_list(cr_);
+    const bool holds = rectangles->status == CAIRO_STATUS_SUCCESS && rectangles->num_rectangles == 1 && [&] {
+        const cairo_rectangle_t& r = rectangles->rectangles[0];
+        const Covered inside = covered(r.x, r.y, r.width, r.height);
+        return inside.left <= scratch.x && inside.top <= scratch.y &&
+               inside.right >= scratch.x + scratch.pixels.width() &&
+               inside.bottom >= scratch.y + scratch.pixels.height();
+    }();
+    cairo_rectangle_list_destroy(rectangles);
+    if (!holds) {
+        return false;
+    }
+    // Every painted pixel within the pixels `clip` covers fully.
+    const Covered inside = covered(clip.x, clip.y, clip.width, clip.height);
+    const int width = scratch.pixels.width();
+    const int height = scratch.pixels.height();
+    const auto from = static_cast<int>(std::clamp(inside.left - scratch.x, 0.0, double(width)));
+    const auto to = static_cast<int>(std::clamp(inside.right - scratch.x, double(from), double(width)));
+    const auto first = static_cast<int>(std::clamp(inside.top - scratch.y, 0.0, double(height)));
+    const auto last = static_cast<int>(std::clamp(inside.bottom - scratch.y, double(first), double(height)));
+    const std::span<const uint8_t> bytes = scratch.pixels.bytes();
+    const auto stride = static_cast<size_t>(scratch.pixels.stride());
+    const auto clear = [](const uint8_t* begin, const uint8_t* end) {
+        return std::all_of(begin, end, [](uint8_t alpha) { return alpha == 0; });
+    };
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bytes.data() + static_cast<size_t>(y) * stride;
+        const bool cut = y < first || y >= last ? !clear(row, row + width)
+                                                : !clear(row, row + from) || !clear(row + to, row + width);
+        if (cut) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void StampRaster::composite(const Scratch& scratch, const Rect& clip) const {
+    cairo_surface_flush(scratch.pixels.cairo());
+    if (!clipsNothingOf(scratch, clip)) {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, clip.x, clip.y, clip.width, clip.height);
+        cairo_clip(cr_);
+        composite(scratch);
+        cairo_restore(cr_);
+        return;
+    }
+    cairo_surface_flush(surface_);
+    uint8_t* rows = cairo_image_surface_get_data(surface_);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
+    const std::span<const uint8_t> bytes = scratch.pixels.bytes();
+    const auto scratchStride = static_cast<size_t>(scratch.pixels.stride());
+    const int width = scratch.pixels.width();
+    const int height = scratch.pixels.height();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = bytes.data() + static_cast<size_t>(y) * scratchStride;
+        uint8_t* row = rows + static_cast<size_t>(scratch.y + y) * stride + scratch.x;
+        // A stroke's layer is mostly clear.
+        for (int x = 0; x < width; ++x) {
+            if (from[x] != 0) {
+                overAlpha(row[x], from[x]);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
 }
 
 void StampRaster::press(const Affine& toUser, Shape shape, double hardness, const RGBA& colour) {

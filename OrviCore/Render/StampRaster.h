@@ -53,8 +53,13 @@ class StampRaster {
     std::optional<Scratch> scratchUnder(const Rect& bounds) const;
     // Composites the scratch back in place with normal blending, through the clip.
     void composite(const Scratch& scratch) const;
+    // The same for a scratch taken as a layer clipped to user-space `clip`, as a layer of the context
+    // would land. A mask's layer that no clip cuts is laid by hand, with the same arithmetic: Cairo
+    // composites one-byte pixels over one-byte pixels by its slowest, general path.
+    void composite(const Scratch& scratch, const Rect& clip) const;
 
   private:
+    bool clipsNothingOf(const Scratch& scratch, const Rect& clip) const;
     StampRaster(cairo_t* cr, cairo_surface_t* surface, const Affine& toPixels)
         : cr_(cr), surface_(surface), toPixels_(toPixels) {}
     cairo_t* cr_;

@@ -281,16 +281,31 @@ void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& s
         minY = std::min(minY, height * stamp.y - half);
         maxY = std::max(maxY, height * stamp.y + half);
     }
+    const Rect bounds{minX - 1, minY - 1, maxX - minX + 2, maxY - minY + 2};
+    const std::optional<float> hueCycle = colourARGB ? std::nullopt : spec.hueCycle;
+    const StampLook look{*spec.stamp, colourARGB.value_or(stroke.colorARGB),
+                         hueCycle,    spec.sparkle,
+                         !colourARGB, stroke.glitterColors};
+    const uint8_t alpha = layerAlpha(spec, stroke, colourARGB);
+    // A layer of nothing but stamps at full alpha is a scratch raster of our own, which the raster
+    // composites itself where it can.
+    const bool onlyStamps = !spec.sparkle && !spec.core && (colourARGB || (!spec.wetEdge && !spec.grain));
+    if (onlyStamps && alpha == 255 && context.blendMode() == BlendMode::normal) {
+        if (const std::optional<StampRaster> raster = StampRaster::of(context)) {
+            if (std::optional<StampRaster::Scratch> layer = raster->scratchUnder(bounds)) {
+                StampPen pen(*layer->context, StampRaster::of(*layer->context));
+                pressWith(pen, *layer->context, look, stamps, {0, stamps.size()}, width, height);
+                raster->composite(*layer, bounds);
+            }
+            return;
+        }
+    }
     context.save();
-    context.setAlpha(layerAlpha(spec, stroke, colourARGB) / 255.0);
-    context.beginLayer(Rect{minX - 1, minY - 1, maxX - minX + 2, maxY - minY + 2});
+    context.setAlpha(alpha / 255.0);
+    context.beginLayer(bounds);
     // The layer is new and clipped when it ends: the stamps can go straight into its pixels.
     StampPen pen(context, StampRaster::of(context));
-    const std::optional<float> hueCycle = colourARGB ? std::nullopt : spec.hueCycle;
-    pressWith(pen, context,
-              {*spec.stamp, colourARGB.value_or(stroke.colorARGB), hueCycle, spec.sparkle, !colourARGB,
-               stroke.glitterColors},
-              stamps, {0, stamps.size()}, width, height);
+    pressWith(pen, context, look, stamps, {0, stamps.size()}, width, height);
     finish(context, spec, stroke, width, height, stamps, colourARGB);
     context.endLayer();
     context.restore();
