@@ -279,11 +279,23 @@ void StampRaster::composite(const Scratch& scratch, const Rect& clip) const {
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = bytes.data() + static_cast<size_t>(y) * scratchStride;
         uint8_t* row = rows + static_cast<size_t>(scratch.y + y) * stride + scratch.x;
-        // A stroke's layer is mostly clear.
-        for (int x = 0; x < width; ++x) {
-            if (from[x] != 0) {
-                overAlpha(row[x], from[x]);
+        // A stroke's layer is mostly clear, and opaque where it is not: eight bytes at a time are
+        // skipped when clear and copied when opaque ("over" leaves a byte as it is under nothing and
+        // gives 255 under 255), and only the rest are laid one by one.
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, from + x, sizeof eight);
+            if (eight == ~uint64_t{0}) {
+                std::memcpy(row + x, &eight, sizeof eight);
+            } else if (eight != 0) {
+                for (int i = x; i < x + 8; ++i) {
+                    overAlpha(row[i], from[i]);
+                }
             }
+        }
+        for (; x < width; ++x) {
+            overAlpha(row[x], from[x]);
         }
     }
     cairo_surface_mark_dirty(surface_);
