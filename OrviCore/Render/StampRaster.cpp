@@ -166,6 +166,10 @@ std::optional<StampRaster> StampRaster::of(DrawingContext& context) {
                         m.y0 * scaleY + offsetY});
 }
 
+bool StampRaster::intoMask() const {
+    return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8;
+}
+
 std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds) const {
     const Box box = mappedBox(toPixels_, bounds.x, bounds.y, bounds.maxX(), bounds.maxY());
     const double width = cairo_image_surface_get_width(surface_);

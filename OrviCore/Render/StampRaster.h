@@ -35,6 +35,9 @@ class StampRaster {
     // mask the stamps lay down the alpha their colour would.
     static std::optional<StampRaster> of(DrawingContext& context);
 
+    // Whether the pixels are an 8-bit mask.
+    bool intoMask() const;
+
     // The unit square (−1...1 across and down) mapped by `toUser`, in the user space the context
     // had when the raster was made: a disc inside it or the whole square; below a hardness of 1 a
     // soft disc, solid out to the hardness and fading linearly to nothing at the rim, whatever the

@@ -287,11 +287,13 @@ void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& s
                          hueCycle,    spec.sparkle,
                          !colourARGB, stroke.glitterColors};
     const uint8_t alpha = layerAlpha(spec, stroke, colourARGB);
-    // A layer of nothing but stamps at full alpha is a scratch raster of our own, which the raster
-    // composites itself where it can.
+    // A mask's layer of nothing but stamps at full alpha is a scratch raster of our own, which the
+    // raster composites itself where it can. Colour keeps Cairo's group: that is only as large as the
+    // clip lets it be, and a note drawn for a fill is clipped to the tap's room.
     const bool onlyStamps = !spec.sparkle && !spec.core && (colourARGB || (!spec.wetEdge && !spec.grain));
     if (onlyStamps && alpha == 255 && context.blendMode() == BlendMode::normal) {
-        if (const std::optional<StampRaster> raster = StampRaster::of(context)) {
+        if (const std::optional<StampRaster> raster = StampRaster::of(context);
+            raster && raster->intoMask()) {
             if (std::optional<StampRaster::Scratch> layer = raster->scratchUnder(bounds)) {
                 StampPen pen(*layer->context, StampRaster::of(*layer->context));
                 pressWith(pen, *layer->context, look, stamps, {0, stamps.size()}, width, height);
