@@ -70,9 +70,9 @@ std::optional<PixelSurface> PixelSurface::make(int width, int height, PixelForma
         OwnedPixels::release(pixels);
         return std::nullopt;
     }
-    // Cairo takes a surface it allocated itself as clear and composites onto it as onto nothing; a
-    // clearing paint tells it the same of ours, so drawing onto a fresh surface stays exactly as
-    // onto one of Cairo's.
+    // Raster memory comes uncleared. The clearing paint also tells Cairo the surface is clear, as it
+    // takes one it allocated itself, and composites onto it as onto nothing: drawing onto a fresh
+    // surface stays exactly as onto one of Cairo's.
     cairo_t* cr = cairo_create(surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);

@@ -9,13 +9,13 @@
 // Memory for full-size rasters. A fill makes and drops several buffers of a few megabytes each;
 // from the general heap every one of them comes back from the kernel in 4 KiB pages, and faulting
 // those in costs more than the work done on them. Blocks of a huge page or more are mapped on huge
-// page boundaries and offered to the kernel for transparent huge pages instead: a handful of faults
-// a buffer. Smaller blocks come from the heap.
+// page boundaries and offered to the kernel for transparent huge pages instead, and up to 64 MiB of
+// them are kept when given back, for the next fill to take again. Smaller blocks come from the heap.
 namespace orvi {
 
 namespace RasterMemory {
 
-// At least `bytes` of zeroed memory, aligned for any scalar; throws std::bad_alloc.
+// At least `bytes` of memory, aligned for any scalar and not cleared; throws std::bad_alloc.
 void* allocate(size_t bytes);
 // Gives back a block from `allocate`, with the same size.
 void release(void* block, size_t bytes) noexcept;
