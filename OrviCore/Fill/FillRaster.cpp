@@ -277,7 +277,6 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     }
 
     const std::optional<FloodWalls> walls = floodWalls(resolved, scene.width, scene.height);
-    const Mask* ink = walls ? &walls->ink : nullptr;
     if (cancelled()) {
         return RegionResult::unchanged();
     }
@@ -301,11 +300,11 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     // Under the lines the flood reads only the tap's room, so only that part of the note is drawn.
     std::optional<FloodFill::Labels> roomLabels;
     std::optional<Rect> shown;
-    if (underTheLines && ink && FloodFill::anySet(*ink)) {
-        if ((*ink)[static_cast<size_t>(s)]) {
+    if (underTheLines && FloodFill::anySet(walls->ink)) {
+        if (walls->ink[static_cast<size_t>(s)]) {
             return RegionResult::unchanged();
         }
-        roomLabels = FloodFill::rooms(*ink, w, raster.height, gapTolerancePx, cancelled);
+        roomLabels = FloodFill::rooms(walls->ink, w, raster.height, gapTolerancePx, cancelled);
         if (!roomLabels) {
             return RegionResult::unchanged();
         }
@@ -327,14 +326,11 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         if (!flooded || cancelled()) {
             return RegionResult::unchanged();
         }
-        region = std::move(*flooded);
-        if (ink) {
-            const Mask grown = FloodFill::towardLineCentres(region, *ink, w, raster.height, overlapPx);
-            if (cancelled()) {
-                return RegionResult::unchanged();
-            }
-            region = joined(std::move(region), grown);
+        const Mask grown = FloodFill::towardLineCentres(*flooded, walls->ink, w, raster.height, overlapPx);
+        if (cancelled()) {
+            return RegionResult::unchanged();
         }
+        region = joined(std::move(*flooded), grown);
     } else {
         std::optional<Mask> flooded = FloodFill::visibleRegion(
             pixels, w, raster.height, s % w, s / w, request.colorARGB, tolerance, fringeLayers, cancelled);

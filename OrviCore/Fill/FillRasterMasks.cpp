@@ -2,6 +2,7 @@
 
 #include "OrviCore/Render/Brushes.h"
 #include "OrviCore/Render/DrawingContext.h"
+#include "OrviCore/Render/PixelOver.h"
 #include "OrviCore/Render/ShapePainter.h"
 #include "OrviCore/Render/Stamps.h"
 #include "OrviCore/Render/StrokeRenderer.h"
@@ -190,9 +191,8 @@ PixelBox strokeBox(const Stroke& stroke, const BrushSpec& spec, int width, int h
 }
 
 // A stroke drawn into clear pixels holds there exactly what it lays over them, and drawn straight onto
-// a pixel `below` it makes top + below · (255 − top) / 255 of it, the product rounded by adding
-// `Rounding` before the division: 128, exact, where a stamp stroke's layer is composited, and 127 where
-// Cairo's span filler lays a plain line's coverage (one level lower for some pairs).
+// a pixel it makes the byte "over" of the two, rounded as a stamp stroke's layer is composited or as
+// Cairo's span filler lays a plain line's coverage.
 constexpr unsigned layerRounding = 128;
 constexpr unsigned lineRounding = 127;
 
@@ -201,11 +201,6 @@ bool isClear(const uint8_t* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word == 0;
-}
-
-template <unsigned Rounding> uint8_t laidOver(uint8_t top, uint8_t below) {
-    const unsigned t = below * (255u - top) + Rounding;
-    return static_cast<uint8_t>(top + ((t + (t >> 8)) >> 8));
 }
 
 // The two rasters of the flood's walls, drawn side by side: the walls as they are, and with soft stamp
@@ -284,8 +279,8 @@ class WallRasters {
                 right -= 8;
             }
             for (int x = left; x < right; ++x) {
-                wall[x] = laidOver<Rounding>(top[x], wall[x]);
-                line[x] = laidOver<Rounding>(top[x], line[x]);
+                wall[x] = PixelOver::overByte<Rounding>(top[x], wall[x]);
+                line[x] = PixelOver::overByte<Rounding>(top[x], line[x]);
                 top[x] = 0;
             }
         }
@@ -425,14 +420,11 @@ std::span<const uint32_t> straightened(PixelSurface& surface, const std::optiona
     // pixels in index order.
     const std::span<uint32_t> pixels(reinterpret_cast<uint32_t*>(surface.bytes().data()), count);
     const Rect area = drawn.value_or(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)});
-    const auto edge = [](double value, int limit) {
-        return static_cast<size_t>(std::clamp(value, 0.0, static_cast<double>(limit)));
-    };
-    const size_t left = edge(std::floor(area.x), width);
-    const size_t right = edge(std::ceil(area.maxX()), width);
-    for (size_t y = edge(std::floor(area.y), height); y < edge(std::ceil(area.maxY()), height); ++y) {
-        for (uint32_t& pixel :
-             pixels.subspan(y * static_cast<size_t>(width) + left, right - std::min(left, right))) {
+    const PixelBox box = pixelsHolding(area.x, area.y, area.maxX(), area.maxY(), width, height);
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (uint32_t& pixel : pixels.subspan(static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                                  static_cast<size_t>(box.left),
+                                              static_cast<size_t>(std::max(0, box.right - box.left)))) {
             const uint32_t a = pixel >> 24;
             if (a == 0) {
                 pixel = 0;

@@ -20,6 +20,17 @@ std::optional<Grid> gridOf(int64_t width, int64_t height) {
     return Grid{static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(*count)};
 }
 
+// The grid of a raster of `pixels` with the seed inside it, or none.
+std::optional<Grid> seededGrid(std::span<const uint32_t> pixels, int64_t width, int64_t height,
+                               int64_t startX, int64_t startY) {
+    const auto grid = gridOf(width, height);
+    if (!grid || static_cast<int64_t>(pixels.size()) != grid->count || startX < 0 || startX >= width ||
+        startY < 0 || startY >= height) {
+        return std::nullopt;
+    }
+    return grid;
+}
+
 std::array<float, 4> channels(uint32_t colour) {
     return {static_cast<float>(colour >> 24), static_cast<float>((colour >> 16) & 0xFF),
             static_cast<float>((colour >> 8) & 0xFF), static_cast<float>(colour & 0xFF)};
@@ -309,9 +320,12 @@ LineClaim claimTowardRegion(std::span<const uint8_t> region, std::span<const uin
 }
 
 // The span flood from a valid seed off the ink, inside its room when there are rooms.
-std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const Labels* labels, const Grid& grid,
-                              int64_t startX, int64_t startY, uint32_t newColor, int64_t tolerance,
-                              const uint8_t* fringeMask, const Cancelled& cancelled) {
+std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
+                              const Grid& grid, int64_t startX, int64_t startY, uint32_t newColor,
+                              int64_t tolerance, const std::optional<Mask>& fringe,
+                              const Cancelled& cancelled) {
+    const Labels* labels = roomLabels ? &*roomLabels : nullptr;
+    const uint8_t* fringeMask = fringe ? fringe->data() : nullptr;
     const int32_t seed = static_cast<int32_t>(startX + grid.width * startY);
     Mask result(static_cast<size_t>(grid.count), 0);
     const uint32_t reference = fringeMask && fringeMask[seed]
@@ -324,7 +338,7 @@ std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const Labels* la
     const auto flood = [&](auto&& open) {
         return spanFlood(
             grid, static_cast<int32_t>(startX), static_cast<int32_t>(startY), result.data(), open,
-            [](int32_t) {}, [&] { return cancelled(); });
+            [](int32_t) {}, cancelled);
     };
     bool done = false;
     if (labels || fringeMask) {
@@ -380,9 +394,8 @@ bool isFringe(uint32_t pixel, uint32_t background, uint32_t ink, int64_t toleran
 std::optional<Mask> visibleRegion(std::span<const uint32_t> pixels, int64_t width, int64_t height,
                                   int64_t startX, int64_t startY, uint32_t newColor, int64_t tolerance,
                                   int64_t fringeLayers, const Cancelled& cancelled) {
-    const auto grid = gridOf(width, height);
-    if (!grid || static_cast<int64_t>(pixels.size()) != grid->count || startX < 0 || startX >= width ||
-        startY < 0 || startY >= height || cancelled()) {
+    const auto grid = seededGrid(pixels, width, height, startX, startY);
+    if (!grid || cancelled()) {
         return std::nullopt;
     }
     const int32_t seed = static_cast<int32_t>(startX + width * startY);
@@ -447,10 +460,8 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
                            int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
                            int64_t tolerance, int64_t gapTolerancePx, int64_t /*growBackPx*/,
                            const std::optional<Mask>& fringe, const Cancelled& cancelled) {
-    const auto grid = gridOf(width, height);
-    if (!grid || static_cast<int64_t>(pixels.size()) != grid->count || startX < 0 || startX >= width ||
-        startY < 0 || startY >= height || !fits(ink, grid->count) || !fits(fringe, grid->count) ||
-        cancelled()) {
+    const auto grid = seededGrid(pixels, width, height, startX, startY);
+    if (!grid || !fits(ink, grid->count) || !fits(fringe, grid->count) || cancelled()) {
         return std::nullopt;
     }
     // A missing mask holds no pixels.
@@ -464,17 +475,15 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
             return std::nullopt;
         }
     }
-    return roomFlood(pixels, roomLabels ? &*roomLabels : nullptr, *grid, startX, startY, newColor, tolerance,
-                     fringe ? fringe->data() : nullptr, cancelled);
+    return roomFlood(pixels, roomLabels, *grid, startX, startY, newColor, tolerance, fringe, cancelled);
 }
 
 std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
                                   int64_t width, int64_t height, int64_t startX, int64_t startY,
                                   uint32_t newColor, int64_t tolerance, const std::optional<Mask>& fringe,
                                   const Cancelled& cancelled) {
-    const auto grid = gridOf(width, height);
-    if (!grid || static_cast<int64_t>(pixels.size()) != grid->count || startX < 0 || startX >= width ||
-        startY < 0 || startY >= height || !fits(fringe, grid->count) ||
+    const auto grid = seededGrid(pixels, width, height, startX, startY);
+    if (!grid || !fits(fringe, grid->count) ||
         (roomLabels && static_cast<int64_t>(roomLabels->size()) != grid->count) || cancelled()) {
         return std::nullopt;
     }
@@ -482,8 +491,7 @@ std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const std::o
     if (roomLabels && (*roomLabels)[static_cast<size_t>(startX + width * startY)] < 0) {
         return std::nullopt;
     }
-    return roomFlood(pixels, roomLabels ? &*roomLabels : nullptr, *grid, startX, startY, newColor, tolerance,
-                     fringe ? fringe->data() : nullptr, cancelled);
+    return roomFlood(pixels, roomLabels, *grid, startX, startY, newColor, tolerance, fringe, cancelled);
 }
 
 Mask towardLineCentres(std::span<const uint8_t> region, std::span<const uint8_t> solid, int64_t width,

@@ -246,7 +246,7 @@ struct RoomTally {
 // rather than from every labelled one.
 
 // Settles the pixels a search marked and counts them into their rooms.
-void settle(Labels& labels, const std::vector<int32_t>& layer, RoomTally& tally) {
+void settle(Labels& labels, std::span<const int32_t> layer, RoomTally& tally) {
     for (const int32_t i : layer) {
         labels[i] = marked(labels[i]);
         tally.add(labels[i], {i, i + 1});
@@ -384,13 +384,11 @@ class RowGrowth {
         return true;
     }
     void settle(int32_t y, bool last) {
-        for (size_t p = markedFrom_[y]; p < unlabelledFrom_[y]; ++p) {
-            const int32_t i = pixels_[p];
-            labels_[i] = marked(labels_[i]);
-            tally_.add(labels_[i], {i, i + 1});
-            if (last) {
-                outermost_.push_back(i);
-            }
+        const std::span<const int32_t> layer(pixels_.data() + markedFrom_[y],
+                                             unlabelledFrom_[y] - markedFrom_[y]);
+        FloodFill::settle(labels_, layer, tally_);
+        if (last) {
+            outermost_.insert(outermost_.end(), layer.begin(), layer.end());
         }
         markedFrom_[y] = unlabelledFrom_[y];
     }

@@ -44,11 +44,18 @@ inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage = 255) {
     pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
 }
 
-// The alpha byte alone of `over`: what a mask holds where a colour surface holds the whole word. The
-// byte rides in the lowest channel of the same arithmetic.
+// One byte `top` laid over `below`: top + below · (255 − top) / 255, the product rounded by adding
+// `Rounding` before the division. 128 rounds exactly, as pixman's "over" does; Cairo's span filler lays
+// a plain line's coverage with 127, one level lower for some pairs.
+template <unsigned Rounding = 128> uint8_t overByte(uint32_t top, uint32_t below) {
+    const unsigned t = below * (255u - top) + Rounding;
+    return static_cast<uint8_t>(top + ((t + (t >> 8)) >> 8));
+}
+
+// The alpha byte alone of `over`: what a mask holds where a colour surface holds the whole word.
 inline void overAlpha(uint8_t& alpha, uint32_t sourceAlpha, uint32_t coverage = 255) {
     const uint32_t paint = coverage >= 255 ? sourceAlpha : times(sourceAlpha, coverage);
-    alpha = static_cast<uint8_t>(plus(paint, times(alpha, 255 - paint)));
+    alpha = overByte(paint, alpha);
 }
 
 } // namespace orvi::PixelOver

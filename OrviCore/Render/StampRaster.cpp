@@ -181,9 +181,8 @@ std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds
     const int top = static_cast<int>(std::floor(std::max(box.minY, 0.0)));
     const int right = static_cast<int>(std::ceil(std::min(box.maxX, width)));
     const int bottom = static_cast<int>(std::ceil(std::min(box.maxY, height)));
-    std::optional<PixelSurface> pixels = PixelSurface::make(
-        right - left, bottom - top,
-        cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? PixelFormat::a8 : PixelFormat::argb32);
+    std::optional<PixelSurface> pixels =
+        PixelSurface::make(right - left, bottom - top, intoMask() ? PixelFormat::a8 : PixelFormat::argb32);
     if (!pixels) {
         return std::nullopt;
     }
@@ -211,8 +210,7 @@ void StampRaster::composite(const Scratch& scratch) const {
 // Whether the paint of an alpha-only `scratch` lies where neither the context's clip nor user-space
 // `clip` cuts it: both clips cover those pixels fully, and neither scales the paint.
 bool StampRaster::clipsNothingOf(const Scratch& scratch, const Rect& clip) const {
-    if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_A8 || toPixels_.xy != 0 ||
-        toPixels_.yx != 0) {
+    if (!intoMask() || toPixels_.xy != 0 || toPixels_.yx != 0) {
         return false;
     }
     // The whole pixels a user-space rectangle covers, [left, right) × [top, bottom).
@@ -527,7 +525,7 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
             paintRows(alphaOnly, round, [&](double, double, double u, double v) { return discRamp(u, v); });
         }
     };
-    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8) {
+    if (intoMask()) {
         paintAll(std::true_type{});
     } else {
         paintAll(std::false_type{});

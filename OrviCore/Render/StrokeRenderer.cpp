@@ -228,6 +228,12 @@ void pressWith(StampPen& pen, DrawingContext& context, const StampLook& look, st
     }
 }
 
+// Whether `finish` adds nothing to a layer of stamps: no wet edge or grain (drawn only in a stroke's
+// own colours), no sparkle and no core.
+bool finishesNothing(const BrushSpec& spec, std::optional<uint32_t> colourARGB) {
+    return !spec.sparkle && !spec.core && (colourARGB || (!spec.wetEdge && !spec.grain));
+}
+
 } // namespace
 
 namespace StrokeRenderer {
@@ -290,16 +296,17 @@ void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& s
     // A mask's layer of nothing but stamps at full alpha is a scratch raster of our own, which the
     // raster composites itself where it can. Colour keeps Cairo's group: that is only as large as the
     // clip lets it be, and a note drawn for a fill is clipped to the tap's room.
-    const bool onlyStamps = !spec.sparkle && !spec.core && (colourARGB || (!spec.wetEdge && !spec.grain));
-    if (onlyStamps && alpha == 255 && context.blendMode() == BlendMode::normal) {
+    if (finishesNothing(spec, colourARGB) && alpha == 255 && context.blendMode() == BlendMode::normal) {
         if (const std::optional<StampRaster> raster = StampRaster::of(context);
             raster && raster->intoMask()) {
+            // Without the scratch (the bounds miss the surface or its memory cannot be had) Cairo's
+            // group draws the stroke.
             if (std::optional<StampRaster::Scratch> layer = raster->scratchUnder(bounds)) {
                 StampPen pen(*layer->context, StampRaster::of(*layer->context));
                 pressWith(pen, *layer->context, look, stamps, {0, stamps.size()}, width, height);
                 raster->composite(*layer, bounds);
+                return;
             }
-            return;
         }
     }
     context.save();

@@ -33,6 +33,17 @@ inline uint32_t straight(uint32_t argb) {
 }
 
 // Within `tolerance` in every channel.
+// How many pixels of two surfaces of one size hold different alpha.
+inline int alphasDiffering(const PixelSurface& a, const PixelSurface& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += alphaOf(a.pixel(x, y)) != alphaOf(b.pixel(x, y));
+        }
+    }
+    return differing;
+}
+
 inline bool near(uint32_t a, uint32_t b, uint32_t tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         const int x = static_cast<int>((a >> shift) & 0xFF);

@@ -79,12 +79,6 @@ TEST(ShapePainterTest, MasksHoldTheAlphaOfTheColourDrawing) {
                 ShapePainter::paint(context, *drawn, 200, 200, 0xFF000000u);
             }
         }
-        int differing = 0;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 200; ++x) {
-                differing += alphaOf(colour.pixel(x, y)) != alphaOf(mask.pixel(x, y));
-            }
-        }
-        EXPECT_EQ(differing, 0) << static_cast<int>(kind);
+        EXPECT_EQ(alphasDiffering(colour, mask), 0) << static_cast<int>(kind);
     }
 }
