@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvi {
+
+// The text unchanged when it is a canonical UUID: exactly 36 characters, 8-4-4-4-12 hexadecimal
+// digits, all in lower case; otherwise none. Identifiers from outside pass it before a route or a
+// request path is built from them.
+std::optional<std::string> canonicalUUIDString(std::string_view text);
+
+} // namespace orvi
