@@ -43,7 +43,8 @@ function(orvi_test_area folder)
   else()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
-  target_compile_definitions(${target} PRIVATE ORVI_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
+  target_compile_definitions(${target} PRIVATE ORVI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                ORVI_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
                                                 ORVI_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/${folder}")
   orvi_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})

@@ -4,6 +4,7 @@
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/BundledFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ TEST(OrviIcon, AssetNamesAreUniqueAndBuildBackExactly) {
 }
 
 TEST(OrviIcon, EveryIconHasArtworkDrawnInTheAskedColour) {
+    ASSERT_TRUE(testing::bundledIconsPresent());
     for (OrviIcon icon : allOrviIcons()) {
         QPixmap pixmap = iconImage(icon, QColor(255, 0, 0), QSize(24, 24));
         ASSERT_FALSE(pixmap.isNull()) << assetName(icon);

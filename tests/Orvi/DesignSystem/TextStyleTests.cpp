@@ -2,6 +2,7 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/BundledFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ TEST(TextFont, NumbersOneToFifteenAndTheirFiles) {
 }
 
 TEST(CanonicalFonts, TheProviderFallsBackToClassicAndReadsEachFaceFromItsFile) {
+    ASSERT_TRUE(testing::bundledFontsPresent());
     auto unspecified = CanonicalFonts::textFace(RevisionWire::TextFont::unspecified);
     ASSERT_TRUE(unspecified);
     EXPECT_TRUE(unspecified->path.endsWith("inter_regular.ttf"));
@@ -34,6 +36,7 @@ TEST(CanonicalFonts, TheProviderFallsBackToClassicAndReadsEachFaceFromItsFile) {
 }
 
 TEST(CanonicalFonts, RegistrationNamesOnlyTheMissingFilesAndARepeatIsNoFailure) {
+    ASSERT_TRUE(testing::bundledFontsPresent());
     EXPECT_TRUE(CanonicalFonts::registerFonts(ResourceBundle::main()).isEmpty());
     EXPECT_TRUE(CanonicalFonts::registerFonts(ResourceBundle::main()).isEmpty());
 
@@ -74,6 +77,7 @@ TEST(OrviTextStyle, MetricsScaleWithTheirPlatformStyle) {
 }
 
 TEST(OrviTextStyle, AppliedStyleUsesTheInterfaceFaceAndNeverANegativeLineSpacing) {
+    ASSERT_TRUE(testing::bundledFontsPresent());
     CanonicalFonts::registerFonts(ResourceBundle::main());
     AppliedTextStyle body = applied(OrviTextStyle::bodyLarge, ContentSizeCategory::large);
     EXPECT_EQ(body.font.pixelSize(), 17);

@@ -6,6 +6,7 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "tests/BundledFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,13 @@ void render(QWidget* widget, const QString& name, QSize size = {}) {
     EXPECT_TRUE(drawn) << name.toStdString();
 }
 
-class Gallery : public testing::Test {
+class Gallery : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { CanonicalFonts::registerFonts(ResourceBundle::main()); }
+    void SetUp() override {
+        ASSERT_TRUE(orvi::testing::bundledFontsPresent());
+        ASSERT_TRUE(orvi::testing::bundledIconsPresent());
+    }
 };
 
 TEST_F(Gallery, Controls) {

@@ -124,7 +124,7 @@ TEST(FillPainting, UnderTheLinesAPictureAfterTheLineKeepsCoveringIt) {
 }
 
 TEST(FillPainting, UnderTheLinesATextStickerAfterTheLineKeepsCoveringIt) {
-    useBundledFaces();
+    ASSERT_TRUE(useBundledFaces());
     // A word on a plate across the middle of the line, written after it.
     Sticker sticker;
     sticker.center = {0.5f, 0.5f};

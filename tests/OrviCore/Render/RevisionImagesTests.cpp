@@ -118,7 +118,7 @@ TEST(RevisionImagesTest, PicturesAreDrawnFromTheMapAtTheirPlace) {
 }
 
 TEST(RevisionImagesTest, TextStickersArePaintedWithTheirPlate) {
-    useBundledFaces();
+    ASSERT_TRUE(useBundledFaces());
     const WrittenText words("Hi", RevisionWire::TextFont::classic, 0xFF1030C0u, 0xFFF0E060u);
     const Sticker text = *Sticker::make("text", "user", "device", "", {0.5f, 0.5f}, 0.8f, 0,
                                         TextLayout::aspectRatio(words), words, std::nullopt, std::nullopt);

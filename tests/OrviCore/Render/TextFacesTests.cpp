@@ -27,6 +27,7 @@ TEST(TextFaces, OffersEveryFaceButUnspecifiedEachWithItsOwnFile) {
 }
 
 TEST(TextFaces, EveryFaceIsTheSystemFontUntilAProviderGivesItsFile) {
+    ASSERT_TRUE(testing::bundledFontsPresent());
     TextFaces::registerProvider(nullptr);
     for (TextFont font : RevisionWire::allCases<TextFont>()) {
         EXPECT_EQ(TextFaces::font(font), TextFaces::systemFont());
@@ -38,12 +39,12 @@ TEST(TextFaces, EveryFaceIsTheSystemFontUntilAProviderGivesItsFile) {
         [](TextFont) { return std::filesystem::path(ORVI_TEST_SOURCE_DIR) / "TextFacesTests.cpp"; });
     EXPECT_EQ(TextFaces::font(TextFont::classic), TextFaces::systemFont());
 
-    testing::useBundledFaces();
+    ASSERT_TRUE(testing::useBundledFaces());
     EXPECT_NE(TextFaces::font(TextFont::classic), TextFaces::systemFont());
 }
 
 TEST(TextFaces, FacesComeFromTheirFilesAndUnspecifiedIsClassic) {
-    testing::useBundledFaces();
+    ASSERT_TRUE(testing::useBundledFaces());
     EXPECT_EQ(TextFaces::font(TextFont::unspecified), TextFaces::font(TextFont::classic));
     EXPECT_EQ(TextFaces::font(TextFont::classic).name(), "Inter 96px");
     EXPECT_EQ(TextFaces::font(TextFont::strong).name(), "Inter Ultra-Bold 96px");
@@ -56,6 +57,7 @@ TEST(TextFaces, FacesComeFromTheirFilesAndUnspecifiedIsClassic) {
 }
 
 TEST(TextFaces, TheProviderIsAskedOncePerFaceUntilTheNextRegistration) {
+    ASSERT_TRUE(testing::bundledFontsPresent());
     int asked = 0;
     const TextFaces::Provider bundled = TextFaces::filesIn(testing::bundledFontFolder());
     const auto counting = [&](TextFont font) {
@@ -76,7 +78,7 @@ TEST(TextFaces, TheProviderIsAskedOncePerFaceUntilTheNextRegistration) {
 // Faces are picked by family from fontconfig, so a face the bundled fonts lack comes from a fallback
 // font: the emoji font the setup installs.
 TEST(TextFaces, LettersTheFaceLacksFallBackToAnotherFont) {
-    testing::useBundledFaces();
+    ASSERT_TRUE(testing::useBundledFaces());
     const auto block = TextLayout::measure("a\xF0\x9F\x98\x80", TextFont::classic);
     ASSERT_EQ(block->lines.size(), 1u);
     ASSERT_EQ(block->lines[0].pieces.size(), 1u);

@@ -53,7 +53,7 @@ struct Mapping {
 
 class TextPainting : public ::testing::Test {
   protected:
-    void SetUp() override { useBundledFaces(); }
+    void SetUp() override { ASSERT_TRUE(useBundledFaces()); }
 };
 
 TEST_F(TextPainting, EveryFacePaintsItsPlateLettersAndCaret) {
@@ -184,8 +184,9 @@ TEST_F(TextPainting, ThreadsMeasureAndPaintTogetherWhileFacesAreRegistered) {
             }
         });
     }
+    // The fixture has found the files, and the threads must be joined: no early return here.
     for (int n = 0; n < 3; ++n) {
-        useBundledFaces();
+        EXPECT_TRUE(useBundledFaces());
     }
     for (std::thread& thread : threads) {
         thread.join();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Render/TextFaces.h"
+#include "tests/BundledFiles.h"
 
 #include <filesystem>
 
@@ -11,8 +12,13 @@ inline std::filesystem::path bundledFontFolder() {
     return std::filesystem::path(ORVI_TEST_SOURCE_DIR) / "../../../Resources/Fonts/fetched";
 }
 
-inline void useBundledFaces() {
-    TextFaces::registerProvider(TextFaces::filesIn(bundledFontFolder()));
+// Gives the text faces the bundled font files; fails, naming the files, when they are missing.
+[[nodiscard]] inline ::testing::AssertionResult useBundledFaces() {
+    ::testing::AssertionResult present = bundledFontsPresent();
+    if (present) {
+        TextFaces::registerProvider(TextFaces::filesIn(bundledFontFolder()));
+    }
+    return present;
 }
 
 } // namespace orvi::testing

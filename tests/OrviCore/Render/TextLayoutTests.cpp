@@ -65,7 +65,7 @@ TEST(TextLineBreaking, NoLineBeginsWithAClosingMark) {
 
 class TextLayoutInFaces : public ::testing::Test {
   protected:
-    void SetUp() override { testing::useBundledFaces(); }
+    void SetUp() override { ASSERT_TRUE(testing::useBundledFaces()); }
 
     static bool in256ths(double value) { return value * 256 == std::floor(value * 256); }
 };
@@ -182,7 +182,7 @@ TEST_F(TextLayoutInFaces, MeasuringKeepsBlocksUntilTheNextRegistration) {
     EXPECT_EQ(TextLayout::aspectRatio(WrittenText("kept", TextFont::handwritten, 0, std::nullopt)),
               first->aspectRatio());
 
-    testing::useBundledFaces();
+    ASSERT_TRUE(testing::useBundledFaces());
     const auto again = TextLayout::measure("kept", TextFont::handwritten);
     EXPECT_NE(again, first);
     EXPECT_EQ(again->width, first->width);
