@@ -1,0 +1,147 @@
+#include "tests/Support/TestKeyring.h"
+
+#include <gio/gio.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace orvi::testing {
+
+namespace {
+
+constexpr auto patience = std::chrono::seconds(10);
+constexpr auto pause = std::chrono::milliseconds(10);
+
+pid_t spawn(std::vector<std::string> arguments, int input = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void stop(pid_t& pid) {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
+template <class Condition> bool waitFor(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    return false;
+}
+
+bool serviceAnswers(const std::string& address) {
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (connection == nullptr) {
+        return false;
+    }
+    bool owned = false;
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
+        nullptr, nullptr);
+    if (reply != nullptr) {
+        gboolean value = FALSE;
+        g_variant_get(reply, "(b)", &value);
+        owned = value;
+        g_variant_unref(reply);
+    }
+    g_object_unref(connection);
+    return owned;
+}
+
+} // namespace
+
+TestKeyring::TestKeyring() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvi-keyring-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return;
+    }
+    folder_ = pattern;
+    const std::string runtime = folder_ + "/runtime";
+    const std::string data = folder_ + "/data";
+    mkdir(runtime.c_str(), 0700);
+    mkdir(data.c_str(), 0700);
+    const std::string socket = folder_ + "/bus";
+    const std::string config = folder_ + "/bus.conf";
+    // A bus without service activation: nothing starts behind the test's back.
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path=" << socket
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>\n";
+    bus_ = spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"});
+    if (bus_ < 0 || !waitFor([&] { return std::filesystem::exists(socket); })) {
+        return;
+    }
+    const std::string address = "unix:path=" + socket;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+    // An empty password would make the daemon ask a prompter, which fails without a display. The
+    // daemon reads up to the end of its input, so no other process may hold the pipe open.
+    int password[2];
+    if (pipe2(password, O_CLOEXEC) != 0) {
+        return;
+    }
+    keyring_ =
+        spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, password[0]);
+    close(password[0]);
+    const std::string secret = "orvi-throwaway-keyring";
+    const bool written =
+        write(password[1], secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+    close(password[1]);
+    ready_ = written && keyring_ > 0 && waitFor([&] { return serviceAnswers(address); });
+}
+
+void TestKeyring::stopService() {
+    stop(keyring_);
+}
+
+TestKeyring::~TestKeyring() {
+    stop(keyring_);
+    stop(bus_);
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+} // namespace orvi::testing

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace orvi::testing {
+
+// A Secret Service of the test's own: a private session bus and gnome-keyring on it, unlocked with a
+// throwaway password, in a temporary folder that also holds XDG_DATA_HOME and XDG_RUNTIME_DIR. While
+// it lives this process talks only to it, so a developer's own keyring is never touched; both daemons
+// are stopped by their PIDs and the folder removed when it goes.
+class TestKeyring {
+  public:
+    TestKeyring();
+    ~TestKeyring();
+    TestKeyring(const TestKeyring&) = delete;
+    TestKeyring& operator=(const TestKeyring&) = delete;
+
+    // Whether both daemons came up and the Secret Service answers on the bus.
+    bool ready() const { return ready_; }
+    const std::string& folder() const { return folder_; }
+    // Ends the keyring daemon alone, leaving the bus without a Secret Service.
+    void stopService();
+
+  private:
+    std::string folder_;
+    pid_t bus_ = -1;
+    pid_t keyring_ = -1;
+    bool ready_ = false;
+};
+
+} // namespace orvi::testing
