@@ -1,0 +1,45 @@
+#pragma once
+
+// A benchmark program's main that also prints how much slower one benchmark ran than another:
+// `ORVI_RATIO_MAIN("ours", "theirs")` prints "ratio ours / theirs: 1.04" after the usual table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace orvi::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.iterations > 0) {
+                perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio(const std::string& ours, const std::string& theirs) const {
+        const auto a = perIteration.find(ours);
+        const auto b = perIteration.find(theirs);
+        if (a != perIteration.end() && b != perIteration.end() && b->second > 0) {
+            std::printf("ratio %s / %s: %.3f\n", ours.c_str(), theirs.c_str(), a->second / b->second);
+        }
+    }
+
+  private:
+    std::map<std::string, double> perIteration;
+};
+
+} // namespace orvi::bench
+
+#define ORVI_RATIO_MAIN(ours, theirs)                                                                        \
+    int main(int argc, char** argv) {                                                                        \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        orvi::bench::RatioReporter reporter;                                                                 \
+        benchmark::RunSpecifiedBenchmarks(&reporter);                                                        \
+        reporter.printRatio(ours, theirs);                                                                   \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
+    }
