@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Orvi/Accounts/AccountProvider.h"
+#include "Orvi/Accounts/Identity/IdentityServiceClient.h"
+#include "Orvi/Accounts/Identity/IdentityUser.h"
+#include "Orvi/Domain/ContinuousClock.h"
+
+#include <memory>
+
+namespace orvi {
+
+class VerificationEmailSender;
+
+// The account provider over the identity service's REST interface. It keeps the signed-in user in its
+// store across launches and the identity token in memory, refreshing it with the stored refresh token.
+// Main thread.
+class FirebaseAccountProvider : public AccountProvider {
+  public:
+    // `verificationEmails` is present when a backend exists: the backend then sends the mail.
+    FirebaseAccountProvider(IdentitySettings settings, std::shared_ptr<IdentityUserStore> store,
+                            std::shared_ptr<VerificationEmailSender> verificationEmails = nullptr);
+    ~FirebaseAccountProvider() override;
+
+    QCoro::Task<AccountResult<void>> createAccount(std::string email, std::string password,
+                                                   std::string displayName) override;
+    QCoro::Task<AccountResult<bool>> signIn(std::string email, std::string password) override;
+    QCoro::Task<AccountResult<void>> signInWithGoogle(std::string idToken, std::string accessToken) override;
+    QCoro::Task<AccountResult<void>> signInWithApple(std::string idToken, std::string rawNonce,
+                                                     std::optional<PersonName> fullName) override;
+    QCoro::Task<bool> isAppleAccount() override;
+    QCoro::Task<AccountResult<void>> revokeAppleAuthorization(std::string code) override;
+    QCoro::Task<AccountResult<bool>> reloadEmailVerified() override;
+    QCoro::Task<AccountResult<void>> sendVerificationEmail() override;
+    QCoro::Task<AccountResult<void>> sendPasswordReset(std::string email) override;
+    QCoro::Task<std::optional<std::string>> unverifiedEmail() override;
+    QCoro::Task<void> signOut() override;
+    QCoro::Task<std::optional<std::string>> currentUID() override;
+    QCoro::Task<std::optional<std::string>> displayName() override;
+    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override;
+
+    // The service failure as the app's failure, logged in "app.orvi.auth".
+    static DomainError accountError(const IdentityServiceError& error);
+    // A token failure as the API client's failure; nothing is logged.
+    static APIError tokenError(const IdentityServiceError& error);
+
+  private:
+    struct Session {
+        IdentityUser user;
+        std::string refreshToken;
+        std::string idToken;
+        ContinuousClock::time_point expiresAt;
+    };
+    using Call = std::expected<void, IdentityServiceError>;
+
+    // Signs in as the user of a sign-up or sign-in answer, then reads the user's details.
+    QCoro::Task<Call> adopt(json::Value answer);
+    // Reads the current user's details from the service and keeps them.
+    QCoro::Task<Call> lookup();
+    // Gives the current user a display name.
+    QCoro::Task<Call> rename(std::string displayName);
+    QCoro::Task<AccountResult<void>> signInWithCredential(std::string postBody,
+                                                          std::optional<PersonName> name);
+    QCoro::Task<AccountResult<void>> deliverVerificationEmail();
+    QCoro::Task<std::expected<std::string, IdentityServiceError>> freshToken(bool forceRefresh);
+    void keep();
+
+    IdentityServiceClient client_;
+    std::shared_ptr<IdentityUserStore> store_;
+    std::shared_ptr<VerificationEmailSender> verificationEmails_;
+    std::optional<Session> current_;
+};
+
+} // namespace orvi
