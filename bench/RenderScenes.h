@@ -2,9 +2,9 @@
 
 // The strokes the render benchmarks draw.
 
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/Stroke.h"
-#include "OrviCore/Render/Brushes.h"
-#include "OrviCore/Render/StrokeNoise.h"
+#include "OrviCore/Stamps/StrokeNoise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "OrviCore/Canvas/StrokeSmoother.h"
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/Stroke.h"
-#include "OrviCore/Render/Brushes.h"
-#include "OrviCore/Render/Stamps.h"
+#include "OrviCore/Stamps/Stamps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Fill/FillRaster.h"
 #include "OrviCore/Fill/FillRasterMasks.h"
-#include "OrviCore/Render/Brushes.h"
 
 #include <algorithm>
 #include <cmath>

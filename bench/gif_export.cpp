@@ -1,8 +1,8 @@
+#include "OrviCore/Codecs/GifQuantiser.h"
+#include "OrviCore/Codecs/GifWriter.h"
 #include "OrviCore/Drawing/Mark.h"
+#include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Render/DrawingContext.h"
-#include "OrviCore/Render/GifQuantiser.h"
-#include "OrviCore/Render/GifWriter.h"
-#include "OrviCore/Render/NoteGif.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 #include "bench/RenderScenes.h"
 

@@ -1,6 +1,6 @@
 // A camera photo made into a background, beside libjpeg doing the least the same job needs.
-#include "OrviCore/Render/MediaNormalizer.h"
-#include "tests/OrviCore/Render/ImageTesting.h"
+#include "OrviCore/Media/MediaNormalizer.h"
+#include "tests/OrviCore/Codecs/ImageTesting.h"
 
 #include <benchmark/benchmark.h>
 

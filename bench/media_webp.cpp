@@ -1,9 +1,9 @@
 // Revision-sized pictures as WebP at the preview quality, beside libwebp's own one-call encoder
 // (the settings cwebp uses at that quality).
+#include "OrviCore/Codecs/MediaPixels.h"
+#include "OrviCore/Codecs/MediaPolicy.h"
+#include "OrviCore/Codecs/WebPEncoder.h"
 #include "OrviCore/Render/DrawingContext.h"
-#include "OrviCore/Render/MediaPixels.h"
-#include "OrviCore/Render/MediaPolicy.h"
-#include "OrviCore/Render/WebPEncoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "OrviCore/Render/DrawingCatalog.h"
+#include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
 
 #include <benchmark/benchmark.h>

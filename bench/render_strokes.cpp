@@ -1,7 +1,7 @@
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/PixelSurface.h"
-#include "OrviCore/Render/Stamps.h"
 #include "OrviCore/Render/StrokeRenderer.h"
+#include "OrviCore/Stamps/Stamps.h"
 #include "bench/RenderScenes.h"
 
 #include <benchmark/benchmark.h>

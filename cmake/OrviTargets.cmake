@@ -1,15 +1,22 @@
 include(GoogleTest)
 
-# A library whose sources are every .cpp below its folder, but those named after EXCLUDE (paths
-# relative to the folder); includes are written from the repository root. Headers are listed too,
-# so that Qt's moc finds the types they declare.
+# A library whose sources are every .cpp below its folder (FOLDER, by default the current source
+# folder), but those named after EXCLUDE (paths relative to the folder); includes are written from the
+# repository root. Headers are listed too, so that Qt's moc finds the types they declare. The folder
+# is recorded for the include check.
 function(orvi_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
   foreach(excluded IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    list(REMOVE_ITEM sources ${ARG_FOLDER}/${excluded})
   endforeach()
   add_library(${name} STATIC ${sources})
+  # A library of headers alone still links as an empty archive.
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX ORVI_FOLDER ${ARG_FOLDER} ORVI_DISPLAY_NAME ${name})
+  set_property(GLOBAL APPEND PROPERTY ORVI_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   orvi_warnings(${name})
   # Qt's moc does not notice a header added to an existing build by itself: when the list of files
@@ -22,6 +29,18 @@ function(orvi_library name)
     endif()
   endif()
   file(WRITE ${list_file} "${sources}")
+endfunction()
+
+# The library of one folder of OrviCore/, OrviCore::<folder>, with the given target_link_libraries
+# arguments; it joins orvi_core_layers, the list of layers in the order they are declared.
+function(orvi_core_layer folder)
+  orvi_library(OrviCore${folder} FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  add_library(OrviCore::${folder} ALIAS OrviCore${folder})
+  set_target_properties(OrviCore${folder} PROPERTIES ORVI_DISPLAY_NAME OrviCore::${folder})
+  if(ARGN)
+    target_link_libraries(OrviCore${folder} ${ARGN})
+  endif()
+  set(orvi_core_layers ${orvi_core_layers} OrviCore::${folder} PARENT_SCOPE)
 endfunction()
 
 # One GoogleTest program per area folder: every .cpp file directly in `folder` (relative to
@@ -68,4 +87,64 @@ function(orvi_test_areas root)
   foreach(folder IN LISTS folders)
     orvi_test_area(${folder} LIBS ${ARG_LIBS} ${qt})
   endforeach()
+endfunction()
+
+# Our libraries that `items`, entries of a LINK_LIBRARIES list, stand for: each one itself, the target
+# an alias names, or those an interface target such as OrviCore gathers. Any Qt6 target sets `qt`.
+function(orvi_linked_libraries items out qt)
+  set(found "")
+  set(links_qt OFF)
+  get_property(ours GLOBAL PROPERTY ORVI_LIBRARIES)
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item MATCHES "^Qt6::")
+      set(links_qt ON)
+    elseif(TARGET ${item})
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      if(aliased)
+        set(item ${aliased})
+      endif()
+      get_target_property(type ${item} TYPE)
+      if(item IN_LIST ours)
+        list(APPEND found ${item})
+      elseif(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(gathered ${item} INTERFACE_LINK_LIBRARIES)
+        orvi_linked_libraries("${gathered}" inner inner_qt)
+        list(APPEND found ${inner})
+        if(inner_qt)
+          set(links_qt ON)
+        endif()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+  set(${qt} ${links_qt} PARENT_SCOPE)
+endfunction()
+
+# Writes what cmake/CheckIncludes.cmake checks: every library made by orvi_library, its folder, the
+# libraries its target_link_libraries name, and whether Qt reaches it through them.
+function(orvi_write_include_layers file)
+  get_property(libraries GLOBAL PROPERTY ORVI_LIBRARIES)
+  set(text "set(libraries ${libraries})\n")
+  set(qt_libraries "")
+  # Declared bottom-up, so a library's Qt is known before any library that links it.
+  foreach(library IN LISTS libraries)
+    get_target_property(folder ${library} ORVI_FOLDER)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    get_target_property(display ${library} ORVI_DISPLAY_NAME)
+    get_target_property(links ${library} LINK_LIBRARIES)
+    orvi_linked_libraries("${links}" uses library_qt)
+    list(REMOVE_DUPLICATES uses)
+    foreach(used IN LISTS uses)
+      if(used IN_LIST qt_libraries)
+        set(library_qt ON)
+      endif()
+    endforeach()
+    if(library_qt)
+      list(APPEND qt_libraries ${library})
+    endif()
+    string(APPEND text "set(${library}_display ${display})\nset(${library}_folder ${folder})\n"
+           "set(${library}_uses ${uses})\nset(${library}_qt ${library_qt})\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()

@@ -1,6 +1,6 @@
 // Contour bytes for a grid named by the first two bytes: decoding refuses or gives a mask of the
 // grid's size, and a mask the encoder accepts decodes back to itself.
-#include "OrviCore/Fill/FillContours.h"
+#include "OrviCore/Wire/FillContours.h"
 #include "fuzz/support/FuzzCheck.h"
 
 using namespace orvi;

@@ -1,7 +1,7 @@
 // Any bytes: reading a header and decoding never crash, and a decoded picture has the size the
 // header and the long edge give.
-#include "OrviCore/Render/ImageDecoder.h"
-#include "OrviCore/Render/MediaNormalizer.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
+#include "OrviCore/Media/MediaNormalizer.h"
 #include "fuzz/support/FuzzCheck.h"
 
 using namespace orvi;

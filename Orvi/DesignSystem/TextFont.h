@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Wire/RevisionEnums.h"
+#include "OrviCore/Drawing/RevisionEnums.h"
 
 #include <QString>
 

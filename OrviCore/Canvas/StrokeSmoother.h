@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OrviCore/Canvas/LoopClosureAssist.h"
+#include "OrviCore/Drawing/BrushSpec.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
-#include "OrviCore/Render/BrushSpec.h"
 
 #include <array>
 #include <cstdint>

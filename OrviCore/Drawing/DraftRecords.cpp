@@ -2,8 +2,8 @@
 
 #include "OrviCore/Drawing/CaseNames.h"
 
+#include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Json/Base64.h"
-#include "OrviCore/Wire/RevisionEnums.h"
 
 #include <algorithm>
 #include <array>

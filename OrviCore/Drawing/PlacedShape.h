@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Render/Shapes.h"
+#include "OrviCore/Drawing/Shapes.h"
 
 #include <cstdint>
 #include <optional>

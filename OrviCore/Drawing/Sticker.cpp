@@ -1,6 +1,6 @@
 #include "OrviCore/Drawing/Sticker.h"
 
-#include "OrviCore/Render/Shapes.h"
+#include "OrviCore/Drawing/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

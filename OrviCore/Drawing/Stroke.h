@@ -1,8 +1,8 @@
 #pragma once
 
+#include "OrviCore/Drawing/BrushRecipe.h"
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
-#include "OrviCore/Render/BrushRecipe.h"
 
 #include <cstdint>
 #include <optional>

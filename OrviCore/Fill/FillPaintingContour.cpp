@@ -1,6 +1,6 @@
 #include "OrviCore/Fill/FillPaintingContour.h"
 
-#include "OrviCore/Fill/FillContours.h"
+#include "OrviCore/Wire/FillContours.h"
 
 #include <cstdlib>
 

@@ -1,11 +1,11 @@
 #include "OrviCore/Fill/FillRaster.h"
 
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/ResolvedStyles.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Fill/FillRasterMasks.h"
 #include "OrviCore/Fill/GridIndex.h"
 #include "OrviCore/Fill/PixelGrid.h"
-#include "OrviCore/Render/Brushes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,15 +239,6 @@ void absorbPaintOver(Mask& region, const Scene& scene, uint32_t colour) {
 }
 
 } // namespace
-
-Size size(int64_t width, int64_t height) {
-    const float ratio = static_cast<float>(width) / static_cast<float>(height);
-    const float edge = static_cast<float>(longEdge);
-    if (ratio >= 1) {
-        return {longEdge, std::max<int64_t>(1, static_cast<int64_t>(std::floor(edge / ratio + 0.5f)))};
-    }
-    return {std::max<int64_t>(1, static_cast<int64_t>(std::floor(ratio * edge + 0.5f))), longEdge};
-}
 
 RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures, const FillRequest& request,
                        const Cancelled& cancelled) {

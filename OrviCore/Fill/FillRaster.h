@@ -6,6 +6,7 @@
 #include "OrviCore/Fill/FillTargeting.h"
 #include "OrviCore/Render/Pictures.h"
 #include "OrviCore/Render/PixelSurface.h"
+#include "OrviCore/Wire/FillRasterSize.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,22 +19,8 @@
 // operation that turns one tap of the fill tool into a change of the note.
 namespace orvi::FillRaster {
 
-inline constexpr int64_t longEdge = 1536;
 // The widest gap in a wall that a fill under the lines bridges, as a share of the long edge.
 inline constexpr float gapToleranceFraction = 0.002f;
-
-struct Size {
-    int64_t width = 0;
-    int64_t height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-// The raster size for a canvas of `width` × `height` (both at least 1), rounded in single
-// precision as every device does it: 3:4 gives 1152 × 1536.
-Size size(int64_t width, int64_t height);
-inline Size size(CanvasAspectRatio canvas) {
-    return size(canvas.width, canvas.height);
-}
 
 // What a tap of the fill tool changes.
 class RegionResult {

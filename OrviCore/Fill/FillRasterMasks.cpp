@@ -1,11 +1,11 @@
 #include "OrviCore/Fill/FillRasterMasks.h"
 
-#include "OrviCore/Render/Brushes.h"
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/PixelOver.h"
 #include "OrviCore/Render/ShapePainter.h"
-#include "OrviCore/Render/Stamps.h"
 #include "OrviCore/Render/StrokeRenderer.h"
+#include "OrviCore/Stamps/Stamps.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 #include "OrviCore/Fill/FillTargeting.h"
 
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/ResolvedStyles.h"
 #include "OrviCore/Fill/GridIndex.h"
-#include "OrviCore/Render/Brushes.h"
 
 #include <algorithm>
 #include <cmath>

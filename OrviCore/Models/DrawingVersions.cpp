@@ -1,6 +1,6 @@
 #include "OrviCore/Models/DrawingVersions.h"
 
-#include "OrviCore/Models/Saturating.h"
+#include "OrviCore/Support/Saturating.h"
 
 namespace orvi {
 

@@ -1,6 +1,6 @@
 #include "OrviCore/Models/HomeLayout.h"
 
-#include "OrviCore/Models/RawValueJson.h"
+#include "OrviCore/Support/RawValueJson.h"
 
 #include <unicode/unistr.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/SecureRandom.h"
+#include "OrviCore/Support/SecureRandom.h"
 
 #include <cstdint>
 #include <optional>

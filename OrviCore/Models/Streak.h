@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrviCore/Json/Json.h"
-#include "OrviCore/Models/RawValues.h"
+#include "OrviCore/Support/RawValues.h"
 
 #include <cstdint>
 #include <optional>

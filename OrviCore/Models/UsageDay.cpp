@@ -1,6 +1,6 @@
 #include "OrviCore/Models/UsageDay.h"
 
-#include "OrviCore/Models/Saturating.h"
+#include "OrviCore/Support/Saturating.h"
 
 #include <algorithm>
 

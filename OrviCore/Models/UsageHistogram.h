@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/RawValues.h"
+#include "OrviCore/Support/RawValues.h"
 
 #include <cstdint>
 #include <span>

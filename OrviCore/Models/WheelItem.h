@@ -1,8 +1,8 @@
 #pragma once
 
+#include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Models/ToolWheelSelection.h"
-#include "OrviCore/Render/DrawingCatalog.h"
 
 #include <cstddef>
 #include <functional>

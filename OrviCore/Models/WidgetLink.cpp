@@ -1,7 +1,7 @@
 #include "OrviCore/Models/WidgetLink.h"
 
-#include "OrviCore/Models/SecureRandom.h"
 #include "OrviCore/Models/UrlComponents.h"
+#include "OrviCore/Support/SecureRandom.h"
 
 #include <algorithm>
 #include <array>

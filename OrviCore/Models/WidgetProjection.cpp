@@ -1,7 +1,7 @@
 #include "OrviCore/Models/WidgetProjection.h"
 
-#include "OrviCore/Models/AtomicFile.h"
-#include "OrviCore/Models/RawValueJson.h"
+#include "OrviCore/Support/AtomicFile.h"
+#include "OrviCore/Support/RawValueJson.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OrviCore/Json/Json.h"
-#include "OrviCore/Models/RawValues.h"
 #include "OrviCore/Models/Streak.h"
+#include "OrviCore/Support/RawValues.h"
 
 #include <cstdint>
 #include <expected>

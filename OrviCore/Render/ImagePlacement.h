@@ -3,9 +3,9 @@
 #include "OrviCore/Drawing/CanvasBackground.h"
 #include "OrviCore/Drawing/ImageFrame.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
+#include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/PixelSurface.h"
-#include "OrviCore/Wire/RevisionEnums.h"
 
 #include <cstdint>
 #include <functional>

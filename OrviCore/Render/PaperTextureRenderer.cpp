@@ -1,8 +1,8 @@
 #include "OrviCore/Render/PaperTextureRenderer.h"
 
-#include "OrviCore/Render/DrawingCatalog.h"
+#include "OrviCore/Drawing/DrawingCatalog.h"
+#include "OrviCore/Drawing/PaperGrain.h"
 #include "OrviCore/Render/DrawingContext.h"
-#include "OrviCore/Render/PaperGrain.h"
 #include "OrviCore/Render/PixelOver.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "OrviCore/Render/ShapePainter.h"
 
+#include "OrviCore/Drawing/Shapes.h"
 #include "OrviCore/Drawing/Sticker.h"
-#include "OrviCore/Render/Shapes.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
 #include "OrviCore/Render/StrokeRenderer.h"
 
+#include "OrviCore/Drawing/BrushColour.h"
+#include "OrviCore/Drawing/Brushes.h"
+#include "OrviCore/Drawing/PaperGrain.h"
 #include "OrviCore/Drawing/Stroke.h"
-#include "OrviCore/Render/BrushColour.h"
-#include "OrviCore/Render/Brushes.h"
-#include "OrviCore/Render/PaperGrain.h"
 #include "OrviCore/Render/StampRaster.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OrviCore/Render/BrushSpec.h"
+#include "OrviCore/Drawing/BrushSpec.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/PixelSurface.h"
-#include "OrviCore/Render/Stamps.h"
+#include "OrviCore/Stamps/Stamps.h"
 
 #include <cstddef>
 #include <cstdint>

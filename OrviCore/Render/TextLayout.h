@@ -1,9 +1,9 @@
 #pragma once
 
+#include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Drawing/WrittenText.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/TextFaces.h"
-#include "OrviCore/Wire/RevisionEnums.h"
 
 #include <cairo.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Render/TextLayout.h"
-#include "OrviCore/Wire/RevisionEnums.h"
 
 #include <cstddef>
 #include <cstdint>

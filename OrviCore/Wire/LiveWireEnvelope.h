@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Wire/LiveWireCommentMessages.h"
 #include "OrviCore/Wire/LiveWireFillMessages.h"
 #include "OrviCore/Wire/LiveWireLinkMessages.h"
@@ -9,7 +10,6 @@
 #include "OrviCore/Wire/LiveWireStrokeMessages.h"
 #include "OrviCore/Wire/LiveWireStyleMessages.h"
 #include "OrviCore/Wire/LiveWireText.h"
-#include "OrviCore/Wire/RevisionEnums.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Wire/LiveWireStrokeMessages.h"
 #include "OrviCore/Wire/LiveWireText.h"
 #include "OrviCore/Wire/ProtoFieldDescriptor.h"
 #include "OrviCore/Wire/ProtoReader.h"
 #include "OrviCore/Wire/ProtoWriter.h"
-#include "OrviCore/Wire/RevisionEnums.h"
 #include "OrviCore/Wire/RevisionOperations.h"
 
 #include <cstdint>

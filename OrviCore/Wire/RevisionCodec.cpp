@@ -1,8 +1,8 @@
 #include "OrviCore/Wire/RevisionCodec.h"
 
-#include "OrviCore/Fill/FillContours.h"
-#include "OrviCore/Fill/FillRaster.h"
-#include "OrviCore/Render/Shapes.h"
+#include "OrviCore/Drawing/Shapes.h"
+#include "OrviCore/Wire/FillContours.h"
+#include "OrviCore/Wire/FillRasterSize.h"
 
 #include <algorithm>
 #include <cmath>

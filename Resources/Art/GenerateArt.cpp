@@ -1,7 +1,7 @@
 // Draws Orvi's mascot in its six poses (WebP), the wordmark (PNG) and the white wordmark of the
 // GIF export's badge (PNG, shaped as NoteGif::wordmarkAspect).
 // Usage: orvi_art <output folder> [font file for the wordmark]
-#include "OrviCore/Render/NoteGif.h"
+#include "OrviCore/Media/NoteGif.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 // Writes the committed seed corpora: make_fuzz_seeds <fuzz/corpus folder>. Each seed is a small
 // valid or nearly valid input that reaches one part of a decoder.
 #include "OrviCore/Drawing/DraftEnvelope.h"
-#include "OrviCore/Fill/FillContours.h"
+#include "OrviCore/Wire/FillContours.h"
 #include "OrviCore/Wire/RevisionCodec.h"
+#include "tests/OrviCore/Codecs/ImageTesting.h"
 #include "tests/OrviCore/Drawing/DraftFixtures.h"
-#include "tests/OrviCore/Render/ImageTesting.h"
 #include "tests/OrviCore/Wire/DrawingSamples.h"
 #include "tests/OrviCore/Wire/Hex.h"
 

@@ -1,6 +1,6 @@
 #include "OrviCore/Fill/FillRasterMasks.h"
 
-#include "OrviCore/Render/Brushes.h"
+#include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Render/ShapePainter.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 #include "tests/OrviCore/Drawing/MarkFixtures.h"

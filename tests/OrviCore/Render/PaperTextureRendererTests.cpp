@@ -1,7 +1,7 @@
 #include "OrviCore/Render/PaperTextureRenderer.h"
 
-#include "OrviCore/Render/DrawingCatalog.h"
-#include "OrviCore/Render/PaperGrain.h"
+#include "OrviCore/Drawing/DrawingCatalog.h"
+#include "OrviCore/Drawing/PaperGrain.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
 
 #include <gtest/gtest.h>

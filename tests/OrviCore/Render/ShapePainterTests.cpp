@@ -1,8 +1,8 @@
 #include "OrviCore/Render/ShapePainter.h"
 
+#include "OrviCore/Canvas/ShapePlacement.h"
+#include "OrviCore/Drawing/Shapes.h"
 #include "OrviCore/Drawing/Sticker.h"
-#include "OrviCore/Render/ShapePlacement.h"
-#include "OrviCore/Render/Shapes.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
 
 #include <gtest/gtest.h>

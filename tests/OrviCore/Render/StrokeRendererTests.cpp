@@ -1,8 +1,8 @@
 #include "OrviCore/Render/StrokeRenderer.h"
 
+#include "OrviCore/Drawing/Brushes.h"
+#include "OrviCore/Drawing/PaperGrain.h"
 #include "OrviCore/Drawing/Stroke.h"
-#include "OrviCore/Render/Brushes.h"
-#include "OrviCore/Render/PaperGrain.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
 
 #include <gtest/gtest.h>

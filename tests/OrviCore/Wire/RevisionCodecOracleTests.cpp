@@ -1,4 +1,4 @@
-#include "OrviCore/Fill/FillContours.h"
+#include "OrviCore/Wire/FillContours.h"
 #include "OrviCore/Wire/RevisionCodec.h"
 #include "tests/OrviCore/Wire/DrawingSamples.h"
 #include "tests/OrviCore/Wire/Hex.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Core/Low/Value.h"
+#include "Core/Missing/Thing.h"

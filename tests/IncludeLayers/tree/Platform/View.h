@@ -1,0 +1,4 @@
+#pragma once
+
+#include "App/Screen.h"
+#include <QWidget>
