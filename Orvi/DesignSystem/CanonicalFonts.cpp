@@ -1,5 +1,6 @@
 #include "Orvi/DesignSystem/CanonicalFonts.h"
 
+#include "OrviCore/Render/TextFaces.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QFile>
@@ -25,6 +26,11 @@ FaceCache& faceCache() {
     return cache;
 }
 
+QString fontFileName(RevisionWire::TextFont font) {
+    const std::string_view name = RevisionWire::fileName(font);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 } // namespace
 
 const QStringList& CanonicalFonts::fontFileNames() {
@@ -32,8 +38,8 @@ const QStringList& CanonicalFonts::fontFileNames() {
         // The interface family ships as one file per weight.
         QStringList all = {"nunito_regular.ttf", "nunito_semibold.ttf", "nunito_bold.ttf",
                            "nunito_extrabold.ttf"};
-        for (TextFont font : allTextFonts) {
-            all << fileName(font);
+        for (RevisionWire::TextFont font : RevisionWire::offeredTextFonts()) {
+            all << fontFileName(font);
         }
         return all;
     }();
@@ -58,9 +64,9 @@ QStringList CanonicalFonts::registerFonts(const ResourceBundle& bundle) {
     return failed;
 }
 
-std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::graphicsFont(TextFont font,
+std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::graphicsFont(RevisionWire::TextFont font,
                                                                          const ResourceBundle& bundle) {
-    QString key = bundle.folders().join('\n') + '\n' + fileName(font);
+    QString key = bundle.folders().join('\n') + '\n' + fontFileName(font);
     FaceCache& cache = faceCache();
     {
         std::lock_guard guard(cache.lock);
@@ -69,7 +75,7 @@ std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::graphicsFont(TextFon
         }
     }
     // Read and parsed outside the lock: a lookup never waits on another thread's file access.
-    auto path = bundle.path(fileName(font));
+    auto path = bundle.path(fontFileName(font));
     if (!path) {
         return std::nullopt;
     }
@@ -88,8 +94,7 @@ std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::graphicsFont(TextFon
 }
 
 std::optional<CanonicalFonts::GraphicsFont> CanonicalFonts::textFace(RevisionWire::TextFont font) {
-    TextFont face = textFontFromNumber(RevisionWire::rawValue(font)).value_or(TextFont::classic);
-    return graphicsFont(face, ResourceBundle::main());
+    return graphicsFont(font, ResourceBundle::main());
 }
 
 } // namespace orvi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/DesignSystem/TextFont.h"
+#include "OrviCore/Drawing/RevisionEnums.h"
 
 #include <QRawFont>
 #include <QStringList>
@@ -27,10 +27,12 @@ struct CanonicalFonts {
     // logged in one entry. A file registered before is not a failure.
     static QStringList registerFonts(const ResourceBundle& bundle);
 
-    // The face of `font`, or none when its file is missing or unreadable. Any thread.
-    static std::optional<GraphicsFont> graphicsFont(TextFont font, const ResourceBundle& bundle);
+    // The face of `font` (`unspecified` and unknown numbers are `classic`), or none when its file is
+    // missing or unreadable. Any thread.
+    static std::optional<GraphicsFont> graphicsFont(RevisionWire::TextFont font,
+                                                    const ResourceBundle& bundle);
 
-    // The face the core draws a written-text font with; `unspecified` and unknown numbers are `classic`.
+    // The face the core draws a written-text font with, from the main bundle.
     static std::optional<GraphicsFont> textFace(RevisionWire::TextFont font);
 };
 

@@ -14,14 +14,13 @@
 namespace orvi {
 namespace {
 
-TEST(TextFont, NumbersOneToFifteenAndTheirFiles) {
-    EXPECT_FALSE(textFontFromNumber(0));
-    EXPECT_FALSE(textFontFromNumber(16));
-    EXPECT_EQ(textFontFromNumber(15), TextFont::groovy);
-    EXPECT_EQ(fileName(TextFont::classic), "inter_regular.ttf");
-    EXPECT_EQ(fileName(TextFont::groovy), "righteous_regular.ttf");
-    EXPECT_EQ(fileName(TextFont::sketch), "amatic_sc_bold.ttf");
-    EXPECT_EQ(CanonicalFonts::fontFileNames().size(), 19);
+TEST(CanonicalFonts, TheInterfaceFilesComeFirstThenEveryWrittenTextFaceInCaseOrder) {
+    const QStringList& names = CanonicalFonts::fontFileNames();
+    ASSERT_EQ(names.size(), 19);
+    EXPECT_EQ(names.first(), "nunito_regular.ttf");
+    EXPECT_EQ(names[4], "inter_regular.ttf");
+    EXPECT_EQ(names[16], "amatic_sc_bold.ttf");
+    EXPECT_EQ(names.last(), "righteous_regular.ttf");
 }
 
 TEST(CanonicalFonts, TheProviderFallsBackToClassicAndReadsEachFaceFromItsFile) {
@@ -48,8 +47,8 @@ TEST(CanonicalFonts, RegistrationNamesOnlyTheMissingFilesAndARepeatIsNoFailure) 
     }
     ResourceBundle partial({dir.path()});
     EXPECT_EQ(CanonicalFonts::registerFonts(partial), QStringList{"caveat_regular.ttf"});
-    EXPECT_FALSE(CanonicalFonts::graphicsFont(TextFont::handwritten, partial));
-    EXPECT_TRUE(CanonicalFonts::graphicsFont(TextFont::neat, partial));
+    EXPECT_FALSE(CanonicalFonts::graphicsFont(RevisionWire::TextFont::handwritten, partial));
+    EXPECT_TRUE(CanonicalFonts::graphicsFont(RevisionWire::TextFont::neat, partial));
 }
 
 TEST(OrviTextStyle, NamesSizesAndFaces) {
