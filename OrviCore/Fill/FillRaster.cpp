@@ -6,6 +6,7 @@
 #include "OrviCore/Fill/FillRasterMasks.h"
 #include "OrviCore/Fill/GridIndex.h"
 #include "OrviCore/Fill/PixelGrid.h"
+#include "OrviCore/Support/ClearBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,7 +292,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     // Under the lines the flood reads only the tap's room, so only that part of the note is drawn.
     std::optional<FloodFill::Labels> roomLabels;
     std::optional<Rect> shown;
-    if (underTheLines && FloodFill::anySet(walls->ink)) {
+    if (underTheLines && !allClear(walls->ink)) {
         if (walls->ink[static_cast<size_t>(s)]) {
             return RegionResult::unchanged();
         }

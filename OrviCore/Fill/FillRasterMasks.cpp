@@ -6,6 +6,7 @@
 #include "OrviCore/Render/ShapePainter.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 #include "OrviCore/Stamps/Stamps.h"
+#include "OrviCore/Support/ClearBytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -196,13 +197,6 @@ PixelBox strokeBox(const Stroke& stroke, const BrushSpec& spec, int width, int h
 constexpr unsigned layerRounding = 128;
 constexpr unsigned lineRounding = 127;
 
-// Whether the eight bytes from `bytes` are all 0.
-bool isClear(const uint8_t* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word == 0;
-}
-
 // The two rasters of the flood's walls, drawn side by side: the walls as they are, and with soft stamp
 // strokes as plain lines.
 //
@@ -272,10 +266,10 @@ class WallRasters {
             // they are: the clear ends of the row are skipped eight at a time.
             int left = box.left;
             int right = box.right;
-            while (right - left >= 8 && isClear(top + left)) {
+            while (right - left >= 8 && allClear({top + left, 8})) {
                 left += 8;
             }
-            while (right - left >= 8 && isClear(top + right - 8)) {
+            while (right - left >= 8 && allClear({top + right - 8, 8})) {
                 right -= 8;
             }
             for (int x = left; x < right; ++x) {

@@ -1,5 +1,6 @@
 #include "OrviCore/Fill/FloodFill.h"
 #include "OrviCore/Fill/PixelGrid.h"
+#include "OrviCore/Support/ClearBytes.h"
 
 #include <algorithm>
 #include <array>
@@ -219,7 +220,7 @@ std::optional<Box> boundsOf(std::span<const uint8_t> mask, const Grid& grid) {
     for (int32_t y = 0; y < grid.height; ++y) {
         const auto row = mask.subspan(static_cast<size_t>(y) * static_cast<size_t>(grid.width),
                                       static_cast<size_t>(grid.width));
-        if (!anySet(row)) {
+        if (allClear(row)) {
             continue;
         }
         const auto first =
@@ -469,7 +470,7 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
         return std::nullopt;
     }
     std::optional<Labels> roomLabels;
-    if (ink && anySet(*ink)) {
+    if (ink && !allClear(*ink)) {
         roomLabels = rooms(*ink, width, height, gapTolerancePx, cancelled);
         if (!roomLabels) {
             return std::nullopt;

@@ -3,7 +3,6 @@
 #include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -64,24 +63,6 @@ struct PixelQueue {
     void push(int32_t i) { items.push_back(i); }
     int32_t pop() { return items[head++]; }
 };
-
-// Whether any byte is set, eight at a time.
-inline bool anySet(std::span<const uint8_t> bytes) {
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (word != 0) {
-            return true;
-        }
-    }
-    for (; i < bytes.size(); ++i) {
-        if (bytes[i] != 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 struct Grid {
     int32_t width;

@@ -1,6 +1,7 @@
 #include "OrviCore/Render/StampRaster.h"
 
 #include "OrviCore/Render/PixelOver.h"
+#include "OrviCore/Support/ClearBytes.h"
 
 #include <algorithm>
 #include <array>
@@ -247,13 +248,11 @@ bool StampRaster::clipsNothingOf(const Scratch& scratch, const Rect& clip) const
     const auto last = static_cast<int>(std::clamp(inside.bottom - scratch.y, double(first), double(height)));
     const std::span<const uint8_t> bytes = scratch.pixels.bytes();
     const auto stride = static_cast<size_t>(scratch.pixels.stride());
-    const auto clear = [](const uint8_t* begin, const uint8_t* end) {
-        return std::all_of(begin, end, [](uint8_t alpha) { return alpha == 0; });
-    };
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = bytes.data() + static_cast<size_t>(y) * stride;
-        const bool cut = y < first || y >= last ? !clear(row, row + width)
-                                                : !clear(row, row + from) || !clear(row + to, row + width);
+        const bool cut = y < first || y >= last
+                             ? !allClear({row, row + width})
+                             : !allClear({row, row + from}) || !allClear({row + to, row + width});
         if (cut) {
             return false;
         }
@@ -286,8 +285,7 @@ void StampRaster::composite(const Scratch& scratch, const Rect& clip) const {
         // gives 255 under 255), and only the rest are laid one by one.
         int x = 0;
         for (; x + 8 <= width; x += 8) {
-            uint64_t eight;
-            std::memcpy(&eight, from + x, sizeof eight);
+            const uint64_t eight = eightBytesAt(from + x);
             if (eight == ~uint64_t{0}) {
                 std::memcpy(row + x, &eight, sizeof eight);
             } else if (eight != 0) {
