@@ -27,6 +27,11 @@ void FixtureSessionSource::publish(const SessionState& state) {
     }
 }
 
+SessionState FixtureSessionSource::state() {
+    std::lock_guard guard(lock_);
+    return current_;
+}
+
 void FixtureSessionSource::finish() {
     std::lock_guard guard(lock_);
     for (const Watcher& watcher : watchers_) {

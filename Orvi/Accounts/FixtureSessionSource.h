@@ -19,6 +19,8 @@ class FixtureSessionSource : public SessionSource {
                       std::function<void()> ended) override;
     // Stores `state` as the current one (whether or not it differs) and yields it to every watcher.
     void publish(const SessionState& state);
+    // The current state.
+    SessionState state();
     // Ends every stream.
     void finish();
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <string>
+#include <variant>
+
+namespace orvi {
+
+// How one Google sign-in ended: the chosen account's tokens, the person closing it, or anything else.
+struct GooglePick {
+    struct Tokens {
+        std::string idToken;
+        std::string accessToken;
+        friend bool operator==(const Tokens&, const Tokens&) = default;
+    };
+    struct Cancelled {
+        friend bool operator==(Cancelled, Cancelled) = default;
+    };
+    struct Failed {
+        friend bool operator==(Failed, Failed) = default;
+    };
+    std::variant<Tokens, Cancelled, Failed> value;
+    friend bool operator==(const GooglePick&, const GooglePick&) = default;
+};
+
+// Google sign-in; never fails otherwise than with the `Failed` outcome. Main thread.
+class GooglePicker {
+  public:
+    virtual ~GooglePicker() = default;
+    virtual QCoro::Task<GooglePick> pick() = 0;
+};
+
+// The Google picker of the fixture modes: "cancel" and "fail" end so, any other outcome is the fixture
+// token of that address.
+class FixtureGooglePicker : public GooglePicker {
+  public:
+    explicit FixtureGooglePicker(std::string outcome) : outcome_(std::move(outcome)) {}
+    QCoro::Task<GooglePick> pick() override;
+
+  private:
+    std::string outcome_;
+};
+
+} // namespace orvi
