@@ -3,6 +3,7 @@
 #include "Orvi/Accounts/SessionSource.h"
 #include "Orvi/App/PaperHandoff.h"
 #include "Orvi/App/Route.h"
+#include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoro/QCoroTask>
@@ -24,8 +25,6 @@ class AppLifecycleObserver {
     virtual void appDidBecomeActive() = 0;
     virtual void appDidEnterBackground() = 0;
 };
-
-enum class ScenePhase { active, inactive, background };
 
 // A task started through `AppCoordinator::runScoped`; cancelling it keeps its completion from running.
 class ScopedTask {

@@ -53,3 +53,9 @@ struct LegalLinks {
 };
 
 } // namespace orvi
+
+template <> struct std::hash<orvi::LaunchConfiguration::Mode> {
+    std::size_t operator()(orvi::LaunchConfiguration::Mode mode) const noexcept {
+        return std::hash<std::string_view>{}(orvi::rawValue(mode));
+    }
+};

@@ -79,3 +79,67 @@ std::string Route::logDescription() const {
 }
 
 } // namespace orvi
+
+namespace {
+
+// Mixes `value`'s hash into `seed`.
+template <class T> void mix(std::size_t& seed, const T& value) {
+    seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+template <class T> void mix(std::size_t& seed, const std::optional<T>& value) {
+    mix(seed, value.has_value());
+    if (value) {
+        mix(seed, *value);
+    }
+}
+
+} // namespace
+
+std::size_t std::hash<orvi::NewNoteStart>::operator()(const orvi::NewNoteStart& start) const noexcept {
+    std::size_t seed = start.value.index();
+    if (const auto* paper = std::get_if<orvi::NewNoteStart::Paper>(&start.value)) {
+        mix(seed, paper->argb);
+        mix(seed, paper->style);
+    }
+    return seed;
+}
+
+std::size_t std::hash<orvi::InvitePane>::operator()(orvi::InvitePane pane) const noexcept {
+    return std::hash<std::string_view>{}(orvi::rawValue(pane));
+}
+
+std::size_t std::hash<orvi::Route>::operator()(const orvi::Route& route) const noexcept {
+    using namespace orvi;
+    std::size_t seed = route.value.index();
+    std::visit(
+        [&seed](const auto& value) {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Case, Route::Conversation>) {
+                mix(seed, value.id);
+                mix(seed, value.initialTitle);
+            } else if constexpr (std::is_same_v<Case, Route::Draft>) {
+                mix(seed, value.id);
+                mix(seed, value.start);
+            } else if constexpr (std::is_same_v<Case, Route::NoteHistory>) {
+                mix(seed, value.id);
+                mix(seed, value.revision);
+            } else if constexpr (std::is_same_v<Case, Route::Invite>) {
+                mix(seed, value.pane);
+            } else if constexpr (std::is_same_v<Case, Route::JoinPreview>) {
+                mix(seed, value.code);
+            } else if constexpr (std::is_same_v<Case, Route::InvitePreview>) {
+                mix(seed, value.token);
+            } else if constexpr (std::is_same_v<Case, Route::Partnered>) {
+                mix(seed, value.id);
+                mix(seed, value.name);
+            } else if constexpr (std::is_same_v<Case, Route::WidgetEntry>) {
+                mix(seed, value.id);
+                mix(seed, value.note);
+                mix(seed, value.startNew);
+            } else if constexpr (requires { value.id; }) {
+                mix(seed, value.id);
+            }
+        },
+        route.value);
+    return seed;
+}

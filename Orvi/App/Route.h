@@ -149,3 +149,14 @@ struct Route::LinkParts {
 };
 
 } // namespace orvi
+
+// Hashes over every payload, equal for equal values.
+template <> struct std::hash<orvi::NewNoteStart> {
+    std::size_t operator()(const orvi::NewNoteStart& start) const noexcept;
+};
+template <> struct std::hash<orvi::InvitePane> {
+    std::size_t operator()(orvi::InvitePane pane) const noexcept;
+};
+template <> struct std::hash<orvi::Route> {
+    std::size_t operator()(const orvi::Route& route) const noexcept;
+};

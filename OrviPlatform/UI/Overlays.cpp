@@ -1,5 +1,6 @@
 #include "OrviPlatform/UI/Overlays.h"
 
+#include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Label.h"
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace orvi {
 
@@ -16,6 +18,7 @@ namespace {
 const QColor dim(0, 0, 0, 102);
 const QColor surface(0x1D, 0x23, 0x1E);
 constexpr int sheetRadius = 24;
+constexpr double slideSeconds = 0.35;
 } // namespace
 
 Overlay::Overlay(QWidget* host, std::function<void()> onDismiss)
@@ -31,11 +34,46 @@ void Overlay::dismiss() {
         return;
     }
     dismissed_ = true;
-    hide();
     if (onDismiss_) {
         onDismiss_();
     }
+    if (slides_ && !UIEnvironment::shared().reduceMotion() && isVisible()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        slide(presentationOffset_, height(), [this] { deleteLater(); });
+        return;
+    }
+    hide();
     deleteLater();
+}
+
+void Overlay::slideIn() {
+    slides_ = true;
+    if (!UIEnvironment::shared().reduceMotion()) {
+        slide(height(), 0, {});
+    }
+}
+
+void Overlay::slide(int from, int to, std::function<void()> finished) {
+    if (slide_) {
+        slide_->stop();
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(Animation::easeInOut(slideSeconds).durationMs());
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& value) {
+        double t = Animation::easeInOut(slideSeconds).value(value.toDouble() * slideSeconds);
+        presentationOffset_ = static_cast<int>(std::lround(from + (to - from) * t));
+        layoutContent();
+        update();
+    });
+    if (finished) {
+        connect(animation, &QVariantAnimation::finished, this, std::move(finished));
+    }
+    presentationOffset_ = from;
+    layoutContent();
+    slide_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
@@ -59,13 +97,15 @@ Sheet::Sheet(QWidget* host, QWidget* content, QWidget* grabber, std::function<vo
     }
     column->addWidget(content);
     panel_->installEventFilter(this);
+    panel_->show();
     layoutContent();
+    slideIn();
 }
 
 void Sheet::layoutContent() {
     int height = std::min(panel_->sizeHint().height(),
                           this->height() - UIEnvironment::shared().safeAreaInsets().top());
-    panel_->setGeometry(0, this->height() - height + offset_, width(), height);
+    panel_->setGeometry(0, this->height() - height + offset_ + presentationOffset(), width(), height);
 }
 
 void Sheet::paintEvent(QPaintEvent*) {
@@ -122,10 +162,11 @@ FullScreenCover::FullScreenCover(QWidget* host, QWidget* content, std::function<
     content_->setParent(this);
     content_->show();
     layoutContent();
+    slideIn();
 }
 
 void FullScreenCover::layoutContent() {
-    content_->setGeometry(rect());
+    content_->setGeometry(rect().translated(0, presentationOffset()));
 }
 
 Alert::Alert(QWidget* host, const QString& title, const QString& message, std::vector<Button> buttons)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QVariantAnimation;
+
 namespace orvi {
 
 // A layer over a whole host widget that follows the host's size. Dismissing it runs `onDismiss` once
@@ -20,10 +22,19 @@ class Overlay : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void layoutContent() = 0;
+    // Sheets and covers rise from the bottom edge when they appear and sink when dismissed, at once
+    // under Reduce Motion; `presentationOffset` is how far below its place the content is drawn.
+    void slideIn();
+    int presentationOffset() const { return presentationOffset_; }
 
   private:
+    void slide(int from, int to, std::function<void()> finished);
+
     std::function<void()> onDismiss_;
     bool dismissed_ = false;
+    bool slides_ = false;
+    int presentationOffset_ = 0;
+    QPointer<QVariantAnimation> slide_;
 };
 
 // A sheet rising from the bottom over a dimmed host. Dragging it down by a quarter of its height, or

@@ -1,6 +1,10 @@
+#include "Orvi/App/LaunchConfiguration.h"
 #include "Orvi/App/Route.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <unordered_set>
 
 namespace orvi {
 namespace {
@@ -170,6 +174,50 @@ TEST(LinkPathComponents, SplitsOnlyCleanPaths) {
     EXPECT_FALSE(Route::linkPathComponents("/a//b"));
     EXPECT_FALSE(Route::linkPathComponents("/a/"));
     EXPECT_FALSE(Route::linkPathComponents("/a/%2F"));
+}
+
+} // namespace
+} // namespace orvi
+
+namespace orvi {
+namespace {
+
+TEST(RouteHash, EqualRoutesHashAlikeAndEveryPayloadCounts) {
+    const EntityID<ConversationKind> c("c");
+    const std::vector<Route> routes{
+        Route::Conversation{c, std::nullopt},
+        Route::Conversation{c, "A"},
+        Route::Draft{c, std::nullopt},
+        Route::Draft{c, NewNoteStart(NewNoteStart::Camera{})},
+        Route::Draft{c, NewNoteStart(NewNoteStart::Paper{0xFF000000, std::nullopt})},
+        Route::Draft{c, NewNoteStart(NewNoteStart::Paper{0xFF000000, "grid"})},
+        Route::Group{c},
+        Route::NoteHistory{EntityID<NoteKind>("n"), std::nullopt},
+        Route::NoteHistory{EntityID<NoteKind>("n"), EntityID<RevisionKind>("r")},
+        Route::Invite{InvitePane::add},
+        Route::Invite{InvitePane::scan},
+        Route::JoinPreview{"x"},
+        Route::InvitePreview{"x"},
+        Route::Partnered{EntityID<UserKind>("u"), "Ann"},
+        Route::Partnered{EntityID<UserKind>("u"), "Bo"},
+        Route::WidgetEntry{c, std::nullopt, false},
+        Route::WidgetEntry{c, std::nullopt, true},
+        Route::Settings{},
+        Route::Admin{},
+    };
+    std::set<std::size_t> hashes;
+    for (const Route& route : routes) {
+        hashes.insert(std::hash<Route>{}(route));
+    }
+    EXPECT_EQ(hashes.size(), routes.size());
+    std::unordered_set<Route> set(routes.begin(), routes.end());
+    for (const Route& route : routes) {
+        Route copy = route;
+        EXPECT_EQ(std::hash<Route>{}(copy), std::hash<Route>{}(route)) << route.logDescription();
+        EXPECT_TRUE(set.contains(copy));
+    }
+    EXPECT_EQ(std::hash<LaunchConfiguration::Mode>{}(LaunchConfiguration::Mode::uiTest),
+              std::hash<std::string_view>{}("ui-test"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "OrviPlatform/UI/Overlays.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,15 @@
 namespace orvi {
 namespace {
 
+// Overlays appear at once, without their slide.
 struct Host {
     QWidget window;
     Host() {
+        UIEnvironment::shared().setReduceMotion(true);
         window.resize(390, 844);
         window.show();
     }
+    ~Host() { UIEnvironment::shared().reset(); }
 };
 
 QLabel* content(int height) {

@@ -1,0 +1,66 @@
+#include "Orvi/App/OrviApp.h"
+
+#include "Orvi/App/RootView.h"
+#include "Orvi/DesignSystem/CanonicalFonts.h"
+#include "OrviCore/Render/TextFaces.h"
+#include "OrviPlatform/App/ScenePhase.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <QApplication>
+#include <QUrl>
+
+namespace orvi {
+
+namespace {
+
+// Runs before the delegate is built, once per process.
+bool prepared = false;
+
+} // namespace
+
+void OrviApp::prepareProcess() {
+    if (prepared) {
+        return;
+    }
+    prepared = true;
+    CanonicalFonts::registerFonts(ResourceBundle::main());
+    // Text stickers are laid out by the core, from the same font files.
+    TextFaces::registerProvider([](RevisionWire::TextFont font) -> std::optional<std::filesystem::path> {
+        if (auto face = CanonicalFonts::textFace(font)) {
+            return face->path.toStdString();
+        }
+        return std::nullopt;
+    });
+}
+
+OrviApp::OrviApp(LaunchConfiguration launch)
+    : delegate_((prepareProcess(), std::move(launch))),
+      window_(std::make_unique<RootView>(delegate_.container())),
+      phases_(new ScenePhaseWatch(window_.get())) {
+    window_->setWindowTitle("Orvi");
+    window_->resize(390, 844); // a phone's size in points; the window scales freely
+    delegate_.didFinishLaunching(backgroundTasks_);
+    QObject::connect(phases_, &ScenePhaseWatch::phaseChanged, window_.get(), [this](ScenePhase phase) {
+        delegate_.container().coordinator().scenePhaseChanged(phase);
+        backgroundTasks_.setInBackground(phase == ScenePhase::background);
+    });
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &backgroundTasks_,
+                     &DesktopBackgroundTasks::finishBeforeExit);
+    QObject::connect(&backgroundTasks_, &DesktopBackgroundTasks::finished, qApp, &QCoreApplication::quit);
+}
+
+OrviApp::~OrviApp() = default;
+
+void OrviApp::openURL(const QUrl& url) {
+    delegate_.container().handle(url);
+}
+
+void OrviApp::raise() {
+    window_->show();
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window_->raise();
+    window_->activateWindow();
+}
+
+} // namespace orvi

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/App/OrviAppDelegate.h"
+#include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QUrl;
+
+namespace orvi {
+
+class ScenePhaseWatch;
+
+// The app object: prepares what must exist before any view (the fonts and the core's text faces),
+// then the delegate with its container, then the one phone-sized window showing `RootView`. Scene
+// phases go to the coordinator and the background tasks; opened links to the container. Closing the
+// window quits once the background tasks let the process go.
+class OrviApp {
+  public:
+    explicit OrviApp(LaunchConfiguration launch = LaunchConfiguration::current());
+    ~OrviApp();
+
+    OrviAppDelegate& delegate() { return delegate_; }
+    DesktopBackgroundTasks& backgroundTasks() { return backgroundTasks_; }
+    QWidget& window() { return *window_; }
+
+    // An opened link (from the command line or a later start).
+    void openURL(const QUrl& url);
+    // Brings the window to the front, for a later start.
+    void raise();
+
+  private:
+    static void prepareProcess();
+
+    DesktopBackgroundTasks backgroundTasks_;
+    OrviAppDelegate delegate_;
+    std::unique_ptr<QWidget> window_;
+    ScenePhaseWatch* phases_;
+};
+
+} // namespace orvi

@@ -1,0 +1,26 @@
+#include "Orvi/App/RootView.h"
+
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/App/SessionRootView.h"
+#include "Orvi/DesignSystem/OrviColours.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvi {
+
+RootView::RootView(AppContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Highlight, colorFromARGB(OrviColour::accent));
+    setPalette(tinted);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SessionRootView(container, this));
+}
+
+void RootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, &container_.coordinator(), &AppCoordinator::startSessionWatch);
+}
+
+} // namespace orvi

@@ -1,0 +1,137 @@
+#include "Orvi/App/SessionRootView.h"
+
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/App/FixtureHomeBench.h"
+#include "Orvi/App/PlaceholderViews.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/NavigationStack.h"
+#include "OrviPlatform/UI/Overlays.h"
+
+#include <QVBoxLayout>
+
+namespace orvi {
+
+namespace {
+
+// One accessibility container around a branch, named by `identifier`, with the launch mode as value.
+QWidget* branch(QWidget* content, const QString& identifier, LaunchConfiguration::Mode mode) {
+    auto* container = new QWidget;
+    accessibility::setIdentifier(container, identifier);
+    accessibility::setValue(container, QString::fromUtf8(rawValue(mode).data(), rawValue(mode).size()));
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return container;
+}
+
+} // namespace
+
+SessionRootView::SessionRootView(AppContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), coordinator_(container.coordinator()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    follow(&coordinator_, this, [this] { update(); });
+}
+
+void SessionRootView::update() {
+    const QString identity = QString::number(coordinator_.generation()) + "-0";
+    const std::size_t sessionCase = coordinator_.session().value.index();
+    if (!content_ || identity != identity_ || sessionCase != sessionCase_) {
+        identity_ = identity;
+        sessionCase_ = sessionCase;
+        sheetRoute_.reset();
+        shownPath_.reset();
+        delete content_;
+        content_ = makeContent();
+        layout()->addWidget(content_);
+    }
+    if (home_) {
+        pathChanged();
+        showPresented();
+    }
+}
+
+QWidget* SessionRootView::makeContent() {
+    const LaunchConfiguration::Mode mode = container_.launch().mode;
+    return std::visit(
+        [&](const auto& state) -> QWidget* {
+            using State = std::decay_t<decltype(state)>;
+            if constexpr (std::is_same_v<State, SessionState::Unknown>) {
+                return branch(new LoadingRootView, "root.loading", mode);
+            } else if constexpr (std::is_same_v<State, SessionState::SignedOut>) {
+                return branch(new PlaceholderView, "root.onboarding", mode);
+            } else {
+                return home_ = branch(makeHome(), "root.home", mode);
+            }
+        },
+        coordinator_.session().value);
+}
+
+QWidget* SessionRootView::makeHome() {
+    auto* stack = new NavigationStack(makeHomeRoot());
+    bindNavigationPath<Route>(
+        stack, &coordinator_, [this] { return coordinator_.path(); },
+        [this](std::vector<Route> path) { coordinator_.setPath(std::move(path)); },
+        [this](const Route& route) { return destination(route); });
+    return stack;
+}
+
+QWidget* SessionRootView::makeHomeRoot() {
+    QWidget* root = new HomeUnavailableView;
+    if (container_.fixtureSession()) {
+        auto* bench = new FixtureHomeBench(coordinator_, container_.fixtureSession());
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(0, 14, 0, 0);
+        column->addWidget(bench, 0, Qt::AlignHCenter | Qt::AlignTop);
+        column->addStretch();
+        auto* layered = new QWidget;
+        auto* stacked = new QGridLayout(layered);
+        stacked->setContentsMargins(0, 0, 0, 0);
+        stacked->addWidget(root, 0, 0);
+        stacked->addLayout(column, 0, 0);
+        return layered;
+    }
+    return root;
+}
+
+QWidget* SessionRootView::destination(const Route& route) const {
+    // Every route shows its placeholder until its screen exists.
+    return new RoutePlaceholderView(route);
+}
+
+void SessionRootView::pathChanged() {
+    const std::vector<Route>& path = coordinator_.path();
+    if (shownPath_ == path) {
+        return;
+    }
+    shownPath_ = path;
+    if (!path.empty() && path.back().as<Route::Draft>()) {
+        return; // the backdrop stays behind a new note's canvas
+    }
+    if (coordinator_.newNoteBackdrop()) {
+        coordinator_.setNewNoteBackdrop(std::nullopt, {});
+    }
+}
+
+void SessionRootView::showPresented() {
+    const std::optional<Route> presented = coordinator_.presented();
+    if (presented == sheetRoute_) {
+        return;
+    }
+    sheetRoute_ = presented;
+    if (QPointer<Sheet> shown = sheet_) {
+        sheet_ = nullptr;
+        shown->dismiss();
+    }
+    if (presented) {
+        // A swipe dismisses only the sheet of the route still presented.
+        sheet_ = new Sheet(home_, new RoutePlaceholderView(*presented), nullptr, [this, route = *presented] {
+            if (sheetRoute_ == route) {
+                sheetRoute_.reset();
+                coordinator_.setPresented(std::nullopt);
+            }
+        });
+    }
+}
+
+} // namespace orvi

@@ -1,0 +1,131 @@
+#include "Orvi/App/AppContainer.h"
+#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace orvi {
+namespace {
+
+const std::string conversation = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+const std::string note = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+
+LaunchConfiguration fixtureRun(SessionState state, std::vector<Route> routes = {}) {
+    LaunchConfiguration launch;
+    launch.mode = LaunchConfiguration::Mode::uiTest;
+    launch.fixtureSession = std::move(state);
+    launch.fixtureRoutes = std::move(routes);
+    return launch;
+}
+
+SessionState fixtureEnrolled() {
+    return SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
+}
+
+// Collects the navigation log.
+struct LogCapture {
+    static inline std::vector<std::string> messages;
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (std::string(context.category ? context.category : "") == "app.orvi.navigation") {
+            messages.push_back(message.toStdString());
+        }
+    }
+    QtMessageHandler previous;
+    LogCapture() : previous(qInstallMessageHandler(handler)) { messages.clear(); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+};
+
+TEST(AppContainer, AFixtureRunFollowsItsOwnSessionSourceAndOpensItsRoutesOnceEnrolled) {
+    Route settings = Route::Settings{};
+    Route invite = Route::Invite{InvitePane::scan};
+    AppContainer container(fixtureRun(fixtureEnrolled(), {settings, invite}), ResourceBundle::main());
+    ASSERT_NE(container.fixtureSession(), nullptr);
+    EXPECT_EQ(container.coordinator().pendingRoutes(), (std::vector<Route>{settings, invite}));
+    container.coordinator().startSessionWatch();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(container.coordinator().path(), (std::vector<Route>{settings, invite}));
+
+    container.fixtureSession()->publish(SessionState::SignedOut{});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(container.coordinator().session(), SessionState(SessionState::SignedOut{}));
+    EXPECT_TRUE(container.coordinator().path().empty());
+}
+
+TEST(AppContainer, TheStandardRunHasNoFixtureSession) {
+    AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
+    EXPECT_EQ(container.fixtureSession(), nullptr);
+    EXPECT_EQ(container.launch(), LaunchConfiguration::current());
+}
+
+TEST(AppContainer, AnInvitationLinkIsQueuedBeforeEnrolmentAndAnyOtherLinkIsIgnoredWithOneLogLine) {
+    AppContainer container(fixtureRun(SessionState::SignedOut{}), ResourceBundle::main());
+    LogCapture log;
+    EXPECT_TRUE(container.handle(QUrl("orvi://invite/abc")));
+    EXPECT_EQ(container.coordinator().pendingRoutes(), std::vector<Route>{Route::InvitePreview{"abc"}});
+    log.messages.clear();
+
+    EXPECT_FALSE(container.handle(QUrl("https://example.com/invite/abc")));
+    EXPECT_FALSE(container.handle(QUrl(QString::fromStdString("orvi://widget/" + conversation + "?key=k"))));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Ignored a link that is not Orvi's",
+                                                      "Ignored a link that is not Orvi's"}));
+    EXPECT_EQ(container.coordinator().pendingRoutes().size(), 1u);
+}
+
+// The widget step over real projection files: the stored key, the account, the closed mark and
+// the canonical identifiers decide.
+TEST(AppContainer, AWidgetLinkOpensItsEntryOnlyWithTheStoredKeyAndCanonicalIdentifiers) {
+    QTemporaryDir folder;
+    const std::filesystem::path widget = folder.filePath("Widget").toStdString();
+    const std::string account = FixtureIdentity::userID();
+    WidgetProjection projection;
+    projection.accountId = account;
+    projection.linkKey = WidgetLink::newKey();
+    ASSERT_TRUE(projection.write(widget));
+    const std::string key = *projection.linkKey;
+    auto link = [&](std::string conversationId, std::optional<std::string> noteId, std::string withKey) {
+        return WidgetLink::url({std::move(conversationId), std::move(noteId), false}, withKey);
+    };
+    auto entry = [&](std::optional<std::string> noteId) -> std::optional<Route> {
+        return Route::WidgetEntry{EntityID<ConversationKind>(conversation),
+                                  noteId ? std::optional(EntityID<NoteKind>(*noteId)) : std::nullopt, false};
+    };
+    std::string upper = conversation;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+
+    struct Case {
+        const char* what;
+        std::string url;
+        std::optional<std::string> account;
+        std::optional<std::string> closedFor;
+        std::optional<Route> expected;
+    };
+    const std::vector<Case> cases{
+        {"the stored key and canonical identifiers", link(conversation, note, key), account, {}, entry(note)},
+        {"no note", link(conversation, std::nullopt, key), account, {}, entry({})},
+        // The link format itself refuses a note that is not a lower-case UUID.
+        {"a note that is not canonical", link(conversation, "NOTE", key), account, {}, std::nullopt},
+        {"an upper-case conversation", link(upper, note, key), account, {}, std::nullopt},
+        {"a stale key", link(conversation, note, WidgetLink::newKey()), account, {}, std::nullopt},
+        {"no account known", link(conversation, note, key), std::nullopt, {}, std::nullopt},
+        {"another account's projection",
+         link(conversation, note, key),
+         std::string(36, '0'),
+         {},
+         std::nullopt},
+        {"a closed projection", link(conversation, note, key), account, account, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppContainer::widgetEntryRoute(c.url, widget, c.account, c.closedFor), c.expected)
+            << c.what;
+    }
+    EXPECT_EQ(AppContainer::widgetEntryRoute(link(conversation, note, key), widget / "missing", account, {}),
+              std::nullopt);
+}
+
+} // namespace
+} // namespace orvi

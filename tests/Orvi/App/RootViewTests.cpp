@@ -1,0 +1,194 @@
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/App/RootView.h"
+#include "Orvi/App/SessionRootView.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace orvi {
+namespace {
+
+SessionState fixtureEnrolled() {
+    return SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
+}
+
+// A fixture run on screen, its session watch started.
+struct Shown {
+    std::unique_ptr<AppContainer> container;
+    std::unique_ptr<RootView> root;
+
+    explicit Shown(SessionState state, LaunchConfiguration::Mode mode = LaunchConfiguration::Mode::uiTest) {
+        UIEnvironment::shared().setReduceMotion(true);
+        LaunchConfiguration launch;
+        launch.mode = mode;
+        launch.fixtureSession = std::move(state);
+        container = std::make_unique<AppContainer>(std::move(launch), ResourceBundle::main());
+        root = std::make_unique<RootView>(*container);
+        root->resize(390, 844);
+        root->show();
+        settle();
+    }
+    ~Shown() { UIEnvironment::shared().reset(); }
+
+    static void settle() {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    AppCoordinator& coordinator() { return container->coordinator(); }
+    void publish(const SessionState& state) {
+        container->fixtureSession()->publish(state);
+        settle();
+    }
+    QWidget* visible(const QString& identifier) {
+        for (QWidget* widget : root->findChildren<QWidget*>(identifier)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+    void press(const QString& identifier) {
+        auto* button = qobject_cast<QPushButton*>(visible(identifier));
+        ASSERT_NE(button, nullptr) << identifier.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+};
+
+TEST(RootView, EachSessionStateShowsItsBranchWithTheLaunchModeAsValue) {
+    Shown shown(SessionState::Unknown{});
+    QWidget* loading = shown.visible("root.loading");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(accessibility::value(loading), "ui-test");
+
+    shown.publish(SessionState::SignedOut{});
+    EXPECT_EQ(shown.visible("root.loading"), nullptr);
+    ASSERT_NE(shown.visible("root.onboarding"), nullptr);
+
+    shown.publish(fixtureEnrolled());
+    QWidget* home = shown.visible("root.home");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(accessibility::value(home), "ui-test");
+    EXPECT_NE(shown.visible("screen.home"), nullptr); // no home reads: the home placeholder
+}
+
+TEST(RootView, TheDesignGalleryModeIsTheValueOfTheHomeBranch) {
+    Shown shown(fixtureEnrolled(), LaunchConfiguration::Mode::designGallery);
+    ASSERT_NE(shown.visible("root.home"), nullptr);
+    EXPECT_EQ(accessibility::value(shown.visible("root.home")), "design-gallery");
+}
+
+TEST(RootView, EveryNewSessionGenerationRebuildsTheContentWithFreshScreens) {
+    Shown shown(fixtureEnrolled());
+    auto* session = shown.root->findChild<SessionRootView*>();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->contentIdentity(), "1-0");
+    QPointer<QWidget> firstHome = shown.visible("root.home");
+    shown.publish(SessionState::Enrolled{EntityID<AccountKind>("another")});
+    EXPECT_EQ(session->contentIdentity(), "2-0");
+    EXPECT_TRUE(firstHome.isNull());
+    EXPECT_NE(shown.visible("root.home"), nullptr);
+}
+
+TEST(RootView, RoutesOnThePathShowTheirScreenOrTheirPlaceholder) {
+    Shown shown(fixtureEnrolled());
+    const std::vector<std::pair<Route, QString>> routes{
+        {Route::Settings{}, "route.settings"},
+        {Route::Conversation{EntityID<ConversationKind>("c"), "A"}, "route.conversation"},
+        {Route::NewGroup{}, "route.new-group"},
+        {Route::LiveDiagnostic{}, "route.live-diagnostic"},
+    };
+    for (const auto& [route, identifier] : routes) {
+        shown.coordinator().open(route);
+        shown.settle();
+        EXPECT_NE(shown.visible(identifier), nullptr) << identifier.toStdString();
+    }
+    shown.coordinator().goBack();
+    shown.settle();
+    EXPECT_NE(shown.visible("route.new-group"), nullptr);
+}
+
+TEST(RootView, APresentedRouteShowsASheetThatASwipeDismisses) {
+    Shown shown(fixtureEnrolled());
+    shown.coordinator().setPresented(Route::Admin{});
+    shown.settle();
+    for (QWidget* w : shown.root->findChildren<QWidget*>())
+        if (w->objectName().startsWith("sheet"))
+            fprintf(stderr, "%s %d\n", qPrintable(w->objectName()), w->isVisible());
+    QWidget* panel = shown.visible("sheet.panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(shown.visible("route.admin"), nullptr);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(panel, QPoint(100, 10 + panel->height()));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(100, 10 + panel->height()));
+    shown.settle();
+    EXPECT_EQ(shown.coordinator().presented(), std::nullopt);
+    EXPECT_EQ(shown.visible("route.admin"), nullptr);
+
+    shown.coordinator().setPresented(Route::Admin{}); // the next presented route opens it again
+    shown.settle();
+    EXPECT_NE(shown.visible("route.admin"), nullptr);
+    shown.coordinator().setPresented(Route::Settings{});
+    shown.settle();
+    EXPECT_EQ(shown.visible("route.admin"), nullptr);
+    EXPECT_NE(shown.visible("route.settings"), nullptr);
+    EXPECT_EQ(shown.coordinator().presented(), std::optional<Route>(Route::Settings{}));
+}
+
+TEST(RootView, TheNewNoteBackdropStaysOnlyWhileADraftIsOnTop) {
+    Shown shown(fixtureEnrolled());
+    const Route draft = Route::Draft{EntityID<ConversationKind>("c"), std::nullopt};
+    QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
+    shown.coordinator().setNewNoteBackdrop(picture, QRectF(0, 0, 4, 4));
+    shown.coordinator().open(draft);
+    shown.settle();
+    EXPECT_NE(shown.coordinator().newNoteBackdrop(), nullptr);
+    shown.coordinator().open(Route::Note{EntityID<NoteKind>("n")});
+    shown.settle();
+    EXPECT_EQ(shown.coordinator().newNoteBackdrop(), nullptr);
+
+    shown.coordinator().setNewNoteBackdrop(picture, QRectF(0, 0, 4, 4));
+    shown.coordinator().setPath({});
+    shown.settle();
+    EXPECT_EQ(shown.coordinator().newNoteBackdrop(), nullptr);
+}
+
+TEST(RootView, TheFixtureBenchOpensSettingsSignsOutAndCoversTheHomeWhileDrawing) {
+    Shown shown(fixtureEnrolled());
+    shown.press("fixture.open-settings");
+    EXPECT_EQ(shown.coordinator().path(), std::vector<Route>{Route::Settings{}});
+    shown.coordinator().setPath({});
+    shown.settle();
+
+    shown.press("home.new-note");
+    QWidget* cover = shown.root->findChild<QWidget*>("cover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isVisible());
+    QTest::keyClick(cover, Qt::Key_Escape);
+    shown.settle();
+    EXPECT_EQ(shown.root->findChild<QWidget*>("cover"), nullptr);
+
+    shown.press("fixture.sign-out");
+    EXPECT_NE(shown.visible("root.onboarding"), nullptr);
+}
+
+TEST(RootView, TheStandardRunHasNoBench) {
+    AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
+    RootView root(container);
+    root.show();
+    Shown::settle();
+    EXPECT_EQ(root.findChild<QWidget*>("fixture.bench"), nullptr);
+    EXPECT_EQ(accessibility::value(root.findChild<QWidget*>("root.onboarding")), "standard");
+}
+
+} // namespace
+} // namespace orvi
