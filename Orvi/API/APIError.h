@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Orvi/Domain/CancellationError.h"
+#include "OrviCore/Json/Json.h"
+
+#include <QNetworkReply>
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace orvi {
@@ -44,7 +50,26 @@ struct APIError {
     static APIError sessionChanged() { return {SessionChanged{}}; }
     static APIError unknown() { return {Unknown{}}; }
 
+    // The classifier of every failure met on the way to the server and back.
+    static APIError make(const APIError& failure) { return failure; }
+    static APIError make(const CancellationError&) { return cancelled(); }
+    // A body that does not decode.
+    static APIError make(const json::Error&) { return malformed(); }
+    // A transfer's own failure; the transport has already turned the aborts it made itself into
+    // the failure they stand for, so a cancellation here is the caller's.
+    static APIError make(QNetworkReply::NetworkError failure);
+    // Anything else is a failure nobody foresaw.
+    template <class Failure> static APIError make(const Failure&) { return unknown(); }
+
     friend bool operator==(const APIError&, const APIError&) = default;
 };
+
+namespace api {
+
+// The server's error code in a failed answer's body {"error":{"code":"..."}}; none for a body of
+// more than 4096 bytes or of any other shape.
+std::optional<std::string> errorCode(std::string_view body);
+
+} // namespace api
 
 } // namespace orvi

@@ -179,10 +179,10 @@ template <Body T> struct ValueCodec<T> {
     }
 };
 
-// The body as request bytes: compact, keys sorted, "/" unescaped.
-template <Body T> std::string encode(const T& body) {
-    // Bodies hold no floating-point number, so writing cannot fail.
-    return *json::dump(encodeValue(body));
+// The body as request bytes: compact, keys sorted, "/" unescaped; text that is not UTF-8 does not
+// write (bodies hold no floating-point number).
+template <Body T> json::Result<std::string> encode(const T& body) {
+    return json::dump(encodeValue(body));
 }
 
 // Reads a body from a parsed document, such as a frame that carries one; the first problem

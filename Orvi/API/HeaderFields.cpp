@@ -2,13 +2,9 @@
 
 namespace orvi::api {
 
-namespace {
-
 bool isSafeHeaderText(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
-
-} // namespace
 
 HeaderFields ValueCodec<HeaderFields>::decode(const json::Reader& reader) {
     HeaderFields fields;

@@ -15,6 +15,7 @@
 #include "Orvi/API/NoteBodies.h"
 #include "Orvi/API/RelationshipBodies.h"
 #include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/StickerBodies.h"
 
 namespace orvi::api {
 
@@ -50,6 +51,8 @@ using ResponseBodies = BodyList<
     RemoveRelationshipResponseDTO, FriendRequestResponseDTO, PartnerRequestResponseDTO, PendingRequestDTO,
     PendingRequestListDTO, CreateInvitationResponseDTO, InvitationSummaryDTO, InvitationListDTO,
     InvitationPreviewDTO, PeerDeviceDTO, AcceptPeerDTO, AcceptInvitationResponseDTO, GroupInvitationDTO,
-    GroupInvitationSummaryDTO, GroupInvitationListDTO, GroupInvitationPreviewDTO, GroupJoinResultDTO>;
+    GroupInvitationSummaryDTO, GroupInvitationListDTO, GroupInvitationPreviewDTO, GroupJoinResultDTO,
+    // saved stickers
+    SavedStickerDTO, StickerLibraryPageDTO>;
 
 } // namespace orvi::api

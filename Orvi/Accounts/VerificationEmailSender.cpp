@@ -15,43 +15,6 @@ namespace {
 
 constexpr qint64 largestErrorBody = 4096;
 
-// The server's code in an error body {"error": {"code": "..."}} of at most 4096 bytes.
-std::optional<std::string> errorCode(const QByteArray& body) {
-    if (body.isEmpty() || body.size() > largestErrorBody) {
-        return std::nullopt;
-    }
-    auto document = json::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())));
-    if (!document || !document->is_object()) {
-        return std::nullopt;
-    }
-    const auto error = document->find("error");
-    if (error == document->end() || !error->is_object()) {
-        return std::nullopt;
-    }
-    const auto code = error->find("code");
-    if (code == error->end() || !code->is_string()) {
-        return std::nullopt;
-    }
-    return code->get<std::string>();
-}
-
-APIError transportError(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::OperationCanceledError:
-        return APIError::cancelled();
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return APIError::offline();
-    default:
-        return APIError::unknown();
-    }
-}
-
 } // namespace
 
 VerificationEmailSender::VerificationEmailSender(const QUrl& apiBaseURL)
@@ -85,12 +48,13 @@ QCoro::Task<std::expected<bool, APIError>> VerificationEmailSender::send(std::st
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        co_return std::unexpected(transportError(reply->error()));
+        co_return std::unexpected(APIError::make(reply->error()));
     }
     if (status.toInt() == 204) {
         co_return true;
     }
-    const std::optional<std::string> code = tooLarge ? std::nullopt : errorCode(reply->readAll());
+    const std::optional<std::string> code =
+        tooLarge ? std::nullopt : api::errorCode(reply->readAll().toStdString());
     if (status.toInt() == 503 && code == "EMAIL_NOT_CONFIGURED") {
         co_return false;
     }

@@ -13,7 +13,8 @@ namespace {
 Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
 } // namespace
 
-AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle&) : launch_(std::move(launch)) {
+AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bundle)
+    : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)) {
     makeAccounts();
     for (const Route& route : launch_.fixtureRoutes) {
         coordinator_->open(route);
@@ -56,7 +57,8 @@ std::optional<Route> AppContainer::widgetEntryRoute(const std::string& url,
 
 bool AppContainer::handle(const QUrl& url) {
     const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
-    if (std::optional<Route> route = Route::fromLink(text, "")) {
+    const std::string_view inviteHost = environment_ ? std::string_view(environment_->inviteHost) : "";
+    if (std::optional<Route> route = Route::fromLink(text, inviteHost)) {
         coordinator_->open(*route);
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/API/AppEnvironment.h"
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
@@ -25,12 +26,14 @@ class AppContainer : public ObservableObject {
     AppContainer(LaunchConfiguration launch, const ResourceBundle& bundle);
 
     const LaunchConfiguration& launch() const { return launch_; }
+    // The backend the bundle names, or why it names none.
+    const AppEnvironment::Result& environment() const { return environment_; }
     AppCoordinator& coordinator() const { return *coordinator_; }
     // The in-memory session source of a fixture run; none in the standard mode.
     const std::shared_ptr<FixtureSessionSource>& fixtureSession() const { return fixtureSession_; }
 
     // Turns an opened link into a route and opens it; false, with one log line, for a link that
-    // leads nowhere.
+    // leads nowhere. Invitation links count from the environment's trusted invite hosts.
     bool handle(const QUrl& url);
 
     // The route of a widget link: the link must carry the key of the projection stored in `folder`
@@ -44,6 +47,7 @@ class AppContainer : public ObservableObject {
     void makeAccounts();
 
     LaunchConfiguration launch_;
+    AppEnvironment::Result environment_;
     std::unique_ptr<AppCoordinator> coordinator_;
     std::shared_ptr<FixtureSessionSource> fixtureSession_;
 };

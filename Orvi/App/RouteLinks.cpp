@@ -1,5 +1,7 @@
 #include "Orvi/App/Route.h"
 
+#include "Orvi/API/AppEnvironment.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -134,8 +136,8 @@ std::optional<Route> Route::fromLink(std::string_view url, std::string_view invi
 }
 
 std::optional<Route> Route::fromUniversalLink(const LinkParts& link, std::string_view inviteHost) {
-    // The trusted hosts: the environment's invite host, in lower case.
-    if (!link.host || inviteHost.empty() || lower(*link.host) != lower(inviteHost) || link.hasQuery) {
+    if (!link.host || inviteHost.empty() ||
+        !AppEnvironment::trustedInviteHosts(inviteHost).contains(lower(*link.host)) || link.hasQuery) {
         return std::nullopt;
     }
     auto segments = linkPathComponents(link.path);

@@ -43,7 +43,7 @@ class OrviTextField : public QWidget {
     // The shown message (the error before the help), or none.
     std::optional<QString> message() const;
 
-  signals:
+  Q_SIGNALS:
     // The user edited the text.
     void textEdited(const QString& text);
 

@@ -46,6 +46,13 @@ struct DomainError {
     static std::optional<DomainError> make(const CancellationError&) { return std::nullopt; }
     static std::optional<DomainError> make(const APIError& failure);
     static std::optional<DomainError> make(const StorageError&) { return storage(); }
+    // A transfer that reached the domain without passing through the API client.
+    static std::optional<DomainError> make(QNetworkReply::NetworkError failure) {
+        if (failure == QNetworkReply::OperationCanceledError) {
+            return std::nullopt;
+        }
+        return unknown();
+    }
     // Anything else is a failure nobody foresaw.
     template <class Failure> static std::optional<DomainError> make(const Failure&) { return unknown(); }
 

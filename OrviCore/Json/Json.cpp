@@ -47,7 +47,12 @@ Result<std::string> dump(const Value& value) {
     if (auto path = firstNonFinite(value)) {
         return std::unexpected(Error{Error::Kind::nonFinite, *path, "NaN or infinity cannot be written"});
     }
-    return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+    // Text that is not UTF-8 would otherwise be written with replacement characters, altered.
+    try {
+        return value.dump(-1, ' ', false, Value::error_handler_t::strict);
+    } catch (const Value::type_error&) {
+        return std::unexpected(Error{Error::Kind::invalid, "", "text is not UTF-8"});
+    }
 }
 
 Value number(float value) {

@@ -17,7 +17,7 @@
 // Strict JSON for files and bodies, over nlohmann::json.
 //
 // Writing: compact, object keys in plain byte order (nlohmann's std::map order), "/" unescaped,
-// nothing written as null, and a non-finite number fails instead of turning into null.
+// nothing written as null, and a non-finite number or text that is not UTF-8 fails instead of being altered.
 // Reading: all or nothing. A `json::Reader` walks a document; the first problem anywhere in it is
 // recorded and every later read returns a neutral value, so a decoder reads every member and checks
 // `error()` once at the end.
@@ -45,7 +45,7 @@ template <class T> using Result = std::expected<T, Error>;
 
 Result<Value> parse(std::string_view text);
 
-// Compact text with sorted keys; fails on the first non-finite number.
+// Compact text with sorted keys; fails on the first non-finite number and on text that is not UTF-8.
 Result<std::string> dump(const Value& value);
 
 // A 32-bit float as the shortest decimal that reads back to the same float (0.1f is written 0.1).

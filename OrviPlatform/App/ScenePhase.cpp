@@ -53,7 +53,7 @@ void ScenePhaseWatch::update() {
         return;
     }
     phase_ = next;
-    emit phaseChanged(next);
+    Q_EMIT phaseChanged(next);
 }
 
 } // namespace orvi

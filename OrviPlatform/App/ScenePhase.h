@@ -24,7 +24,7 @@ class ScenePhaseWatch : public QObject {
     // None until the window was first shown.
     std::optional<ScenePhase> phase() const { return phase_; }
 
-  signals:
+  Q_SIGNALS:
     void phaseChanged(orvi::ScenePhase phase);
 
   protected:

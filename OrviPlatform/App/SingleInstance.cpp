@@ -83,7 +83,7 @@ class SingleInstance::Connection : public QObject {
         socket_->write(QByteArray(1, acknowledgement));
         socket_->flush();
         socket_->disconnectFromServer();
-        emit instance->linksReceived(links_);
+        Q_EMIT instance->linksReceived(links_);
     }
 
     void drop() {

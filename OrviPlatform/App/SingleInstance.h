@@ -47,7 +47,7 @@ class SingleInstance : public QObject {
     // instance answered within `timeoutMilliseconds`.
     static bool forward(const QString& folder, const QStringList& links, int timeoutMilliseconds = 5000);
 
-  signals:
+  Q_SIGNALS:
     // A later start handed over these links (possibly none): the instance shows its window.
     void linksReceived(const QStringList& links);
 

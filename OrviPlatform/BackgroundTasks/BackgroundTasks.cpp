@@ -144,7 +144,7 @@ void DesktopBackgroundTasks::run(const ProcessingTaskRequest& request) {
 void DesktopBackgroundTasks::checkFinished() {
     if (exiting_ && !finished_ && !keepsProcessAlive()) {
         finished_ = true;
-        emit finished();
+        Q_EMIT finished();
     }
 }
 

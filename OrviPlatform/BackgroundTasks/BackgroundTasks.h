@@ -89,7 +89,7 @@ class DesktopBackgroundTasks : public QObject, public BackgroundTasks {
     void finishBeforeExit();
     bool keepsProcessAlive() const;
 
-  signals:
+  Q_SIGNALS:
     void finished();
 
   private:

@@ -14,7 +14,7 @@ class ResourceBundle {
     explicit ResourceBundle(QStringList folders) : folders_(std::move(folders)) {}
 
     // The app's own resources: the repository's Resources folder with its fetched fonts and icons, and
-    // the pictures the build generates; ORVI_RESOURCES names another Resources folder.
+    // what the build generates (Info.json, the pictures); ORVI_RESOURCES names another Resources folder.
     static const ResourceBundle& main();
 
     // The path of the first file named `name` (which may hold a subfolder, "Strings/en.json"), or none.

@@ -79,7 +79,7 @@ bool NavigationStack::isAnimating() const {
 
 void NavigationStack::requestBack() {
     if (!screens_.empty()) {
-        emit backRequested();
+        Q_EMIT backRequested();
     }
 }
 

@@ -39,10 +39,10 @@ class NavigationStack : public QWidget {
     void setAnimated(bool animated) { animated_ = animated; }
     bool isAnimating() const;
 
-  public slots:
+  public Q_SLOTS:
     void requestBack();
 
-  signals:
+  Q_SIGNALS:
     void backRequested();
 
   protected:

@@ -12,7 +12,7 @@ class ObservableObject : public QObject {
   public:
     using QObject::QObject;
 
-  signals:
+  Q_SIGNALS:
     void changed();
 
   protected:
@@ -22,10 +22,10 @@ class ObservableObject : public QObject {
             return false;
         }
         field = std::forward<U>(value);
-        emit changed();
+        Q_EMIT changed();
         return true;
     }
-    void notifyChanged() { emit changed(); }
+    void notifyChanged() { Q_EMIT changed(); }
 };
 
 // Runs `update` now and after every change of `model`, while both `model` and `view` live.

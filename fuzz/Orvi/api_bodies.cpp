@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     api::ResponseBodies::forEach([&document]<class T>() {
         const auto body = api::decode<T>(json::Reader(*document));
         if (body) {
-            FUZZ_CHECK(api::decode<T>(api::encode(*body)) == body);
+            // Parsed text is UTF-8, so what was read always writes.
+            const auto written = api::encode(*body);
+            FUZZ_CHECK(written && api::decode<T>(*written) == body);
         }
     });
     return 0;

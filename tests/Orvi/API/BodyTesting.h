@@ -16,7 +16,7 @@ template <ResponseBody T> T read(std::string_view text) {
         ADD_FAILURE() << text << " did not read: " << body.error().path << ": " << body.error().reason;
         return T{};
     }
-    EXPECT_EQ(decode<T>(encode(*body)), *body) << text;
+    EXPECT_EQ(decode<T>(*encode(*body)), *body) << text;
     return *body;
 }
 

@@ -19,7 +19,7 @@ TEST(DailyAnalyticsDTO, WritesEveryMemberInKeyOrder) {
               R"({"appVersion":"2.1","counters":{"sessions":2,"strokes":12},"day":"2026-12-31",)"
               R"("gauges":{"conversations":3},"histograms":{"session_seconds":[5,60]},)"
               R"("osVersion":"x/y","platform":"IOS","schemaVersion":1})");
-    EXPECT_EQ(read<DailyAnalyticsDTO>(encode(busy)), busy);
+    EXPECT_EQ(read<DailyAnalyticsDTO>(*encode(busy)), busy);
 }
 
 TEST(DailyAnalyticsDTO, EveryMemberIsRequired) {

@@ -19,7 +19,7 @@ TEST(ResponseBodies, EveryBodyRefusesNonObjectsAndReadsWhatItWrites) {
         }
         EXPECT_EQ(decode<T>("{").error().kind, Kind::syntax);
         const T empty{};
-        EXPECT_EQ(decode<T>(encode(empty)), empty) << encode(empty);
+        EXPECT_EQ(decode<T>(*encode(empty)), empty) << *encode(empty);
     });
 }
 

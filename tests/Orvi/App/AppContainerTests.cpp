@@ -67,13 +67,17 @@ TEST(AppContainer, AnInvitationLinkIsQueuedBeforeEnrolmentAndAnyOtherLinkIsIgnor
     LogCapture log;
     EXPECT_TRUE(container.handle(QUrl("orvi://invite/abc")));
     EXPECT_EQ(container.coordinator().pendingRoutes(), std::vector<Route>{Route::InvitePreview{"abc"}});
+    // The build's local environment trusts the staging invitation host.
+    ASSERT_TRUE(container.environment());
+    EXPECT_TRUE(container.handle(QUrl("https://staging.orvi.test/join/xyz")));
+    EXPECT_EQ(container.coordinator().pendingRoutes().back(), Route(Route::JoinPreview{"xyz"}));
     log.messages.clear();
 
     EXPECT_FALSE(container.handle(QUrl("https://example.com/invite/abc")));
     EXPECT_FALSE(container.handle(QUrl(QString::fromStdString("orvi://widget/" + conversation + "?key=k"))));
     EXPECT_EQ(log.messages, (std::vector<std::string>{"Ignored a link that is not Orvi's",
                                                       "Ignored a link that is not Orvi's"}));
-    EXPECT_EQ(container.coordinator().pendingRoutes().size(), 1u);
+    EXPECT_EQ(container.coordinator().pendingRoutes().size(), 2u);
 }
 
 // The widget step over real projection files: the stored key, the account, the closed mark and

@@ -150,6 +150,12 @@ TEST(IncomingLinks, TheLengthLimitComesBeforeParsing) {
     EXPECT_FALSE(Route::fromLink(tooLong, host));
 }
 
+TEST(IncomingLinks, TheStagingInviteHostAlsoTrustsTheStagingAPIsOtherName) {
+    EXPECT_EQ(Route::fromLink("https://api.staging.orvi.test/invite/abc", "Staging.Orvi.Test"), invite("abc"));
+    EXPECT_EQ(Route::fromLink("https://STAGING.orvi.test/join/abc", "staging.orvi.test"), join("abc"));
+    EXPECT_FALSE(Route::fromLink("https://api.staging.orvi.test/invite/abc", host));
+}
+
 TEST(IncomingLinks, WithoutAnInviteHostNoUniversalLinkIsTrusted) {
     EXPECT_FALSE(Route::fromLink("https://orvi.example/invite/abc", ""));
     EXPECT_EQ(Route::fromLink("orvi://invite/abc", ""), invite("abc"));

@@ -23,6 +23,8 @@ TEST(DomainError, CancellationGivesNoneAndEverythingElseItsCase) {
     EXPECT_EQ(DomainError::make(StorageError{StorageError::MigrationFailed{3, "NSCocoaErrorDomain 134110"}}),
               DomainError::storage());
     EXPECT_EQ(DomainError::make(std::runtime_error("boom")), DomainError::unknown());
+    EXPECT_EQ(DomainError::make(QNetworkReply::OperationCanceledError), std::nullopt);
+    EXPECT_EQ(DomainError::make(QNetworkReply::TimeoutError), DomainError::unknown());
     const auto service = DomainError::service(500, "A");
     EXPECT_EQ(DomainError::make(*DomainError::make(service)), service);
 }

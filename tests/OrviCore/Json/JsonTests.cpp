@@ -38,6 +38,15 @@ TEST(Json, NonFiniteNumbersFailToWrite) {
     EXPECT_FALSE(json::dump(json::number(INFINITY)));
 }
 
+TEST(Json, TextThatIsNotUTF8FailsToWriteInsteadOfBeingReplaced) {
+    for (const char* text : {"caf\xC3", "\xFF", "a\xED\xA0\x80" "b"}) {
+        const auto written = json::dump(json::Value::object({{"name", text}}));
+        ASSERT_FALSE(written) << *written;
+        EXPECT_EQ(written.error().kind, Kind::invalid);
+    }
+    EXPECT_EQ(*json::dump(json::Value("caf\xC3\xA9")), "\"caf\xC3\xA9\"");
+}
+
 TEST(Json, ShortFloatsReadBackToTheSameFloat) {
     for (float value : {0.1f, 1e-30f, 3.4028235e38f, -7.25f, 16777217.0f, 1.17549435e-38f}) {
         const auto text = *json::dump(json::number(value));

@@ -1,0 +1,91 @@
+#include "Orvi/API/AppEnvironment.h"
+
+#include "OrviCore/Json/Json.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+constexpr auto stagingAPIBaseURL = ORVI_STAGING_API_BASE_URL;
+constexpr std::string_view stagingInviteHost = ORVI_STAGING_INVITE_HOST;
+constexpr std::string_view stagingAlternateHost = ORVI_STAGING_ALTERNATE_HOST;
+// The development server on the loopback interface.
+constexpr auto localAPIBaseURL = "http://127.0.0.1:8787/";
+
+std::string lower(std::string_view text) {
+    std::string lowered(text);
+    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lowered;
+}
+
+std::string environmentValue(const ResourceBundle& bundle) {
+    const auto path = bundle.path("Info.json");
+    if (!path) {
+        return {};
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    const auto document = json::parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!document || !document->is_object()) {
+        return {};
+    }
+    const auto value = document->find("OrviAppEnvironment");
+    return value != document->end() && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+} // namespace
+
+AppEnvironment::Result AppEnvironment::load(const ResourceBundle& bundle) {
+    std::string value = environmentValue(bundle);
+    const auto id = fromRawValue<AppEnvironmentID>(value);
+    if (!id) {
+        return std::unexpected(UnknownEnvironment{std::move(value)});
+    }
+    return make(*id);
+}
+
+AppEnvironment::Result AppEnvironment::make(AppEnvironmentID id) {
+    switch (id) {
+    case AppEnvironmentID::local:
+        return make(id, QUrl(localAPIBaseURL), std::string(stagingInviteHost));
+    case AppEnvironmentID::staging:
+        return make(id, QUrl(stagingAPIBaseURL), std::string(stagingInviteHost));
+    case AppEnvironmentID::production:
+        break;
+    }
+    return std::unexpected(NotConfigured{id});
+}
+
+AppEnvironment::Result AppEnvironment::make(AppEnvironmentID id, QUrl apiBaseURL, std::string inviteHost) {
+    if (!apiBaseURL.isValid() || apiBaseURL.scheme().isEmpty() || apiBaseURL.host().isEmpty() ||
+        !apiBaseURL.toString(QUrl::FullyEncoded).endsWith('/') || apiBaseURL.hasQuery() ||
+        apiBaseURL.hasFragment()) {
+        return std::unexpected(InvalidBaseURL{});
+    }
+    const QString scheme = apiBaseURL.scheme();
+    if (scheme == "http" && id != AppEnvironmentID::local) {
+        return std::unexpected(CleartextOutsideLocal{});
+    }
+    if (scheme != "https" && scheme != "http") {
+        return std::unexpected(InvalidBaseURL{});
+    }
+    return AppEnvironment{id, std::move(apiBaseURL), std::move(inviteHost)};
+}
+
+std::set<std::string> AppEnvironment::trustedInviteHosts(std::string_view inviteHost) {
+    std::string host = lower(inviteHost);
+    if (host == stagingInviteHost) {
+        return {std::move(host), lower(stagingAlternateHost)};
+    }
+    return {std::move(host)};
+}
+
+} // namespace orvi
