@@ -1,8 +1,8 @@
 include(GoogleTest)
 
 # A library whose sources are every .cpp below its folder (FOLDER, by default the current source
-# folder), but those named after EXCLUDE (paths relative to the folder); includes are written from the
-# repository root. Headers are listed too, so that Qt's moc finds the types they declare. The folder
+# folder), but those named after EXCLUDE (files or folders, relative to the folder); includes are
+# written from the repository root. Headers are listed too, so that Qt's moc finds the types they declare. The folder
 # is recorded for the include check.
 function(orvi_library name)
   cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
@@ -11,7 +11,14 @@ function(orvi_library name)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
   foreach(excluded IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${ARG_FOLDER}/${excluded})
+    set(kept "")
+    foreach(source IN LISTS sources)
+      string(FIND "${source}/" "${ARG_FOLDER}/${excluded}/" at)
+      if(NOT source STREQUAL "${ARG_FOLDER}/${excluded}" AND NOT at EQUAL 0)
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    set(sources ${kept})
   endforeach()
   add_library(${name} STATIC ${sources})
   # A library of headers alone still links as an empty archive.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace orvi {
+
+// One thread of its own that runs submitted jobs one at a time, in the order they arrived. Dropping
+// the executor runs the jobs still queued, then ends the thread.
+class SerialExecutor {
+  public:
+    using Job = std::move_only_function<void()>;
+
+    SerialExecutor();
+    ~SerialExecutor();
+    SerialExecutor(const SerialExecutor&) = delete;
+    SerialExecutor& operator=(const SerialExecutor&) = delete;
+
+    void submit(Job job);
+
+  private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace orvi

@@ -1,0 +1,33 @@
+#include "OrviCore/Concurrency/SerialExecutor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <vector>
+
+using namespace orvi;
+
+TEST(SerialExecutor, RunsJobsOneAtATimeInArrivalOrderOffTheCallersThread) {
+    std::vector<int> order;
+    std::atomic<int> running = 0;
+    std::atomic<bool> overlapped = false;
+    std::promise<std::thread::id> where;
+    {
+        SerialExecutor executor;
+        executor.submit([&] { where.set_value(std::this_thread::get_id()); });
+        for (int index = 0; index < 200; ++index) {
+            executor.submit([&, index] {
+                overlapped = overlapped || running.fetch_add(1) != 0;
+                order.push_back(index);
+                running.fetch_sub(1);
+            });
+        }
+        EXPECT_NE(where.get_future().get(), std::this_thread::get_id());
+    } // dropping the executor still runs what was queued
+    ASSERT_EQ(order.size(), 200u);
+    for (int index = 0; index < 200; ++index) {
+        EXPECT_EQ(order[index], index);
+    }
+    EXPECT_FALSE(overlapped);
+}
