@@ -34,6 +34,10 @@ CanvasBackground readBackground(const json::Reader& envelope) {
 } // namespace
 
 json::Result<std::string> DraftEnvelope::encode(const DrawingDraft& draft) {
+    if (DraftUndoLog::nestsTooDeeply(draft.undoLog())) {
+        return std::unexpected(
+            json::Error{json::Error::Kind::invalid, "undoLog", std::string(DraftUndoLog::nestedTooDeeply)});
+    }
     json::Value envelope = json::Value::object();
     envelope["version"] = currentVersion;
     const CanvasAspectRatio aspect = draft.aspectRatio();

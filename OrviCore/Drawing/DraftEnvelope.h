@@ -16,7 +16,8 @@ struct DraftEnvelope {
     // Written into every document; the highest version a reader accepts.
     static constexpr int64_t currentVersion = 8;
 
-    // Fails, with no bytes, when the draft holds a NaN or infinite number.
+    // Fails, with no bytes, when the draft holds a NaN or infinite number or an undo log nested deeper
+    // than a reader accepts.
     static json::Result<std::string> encode(const DrawingDraft& draft);
     // None for anything that is not a readable document of version 8 or lower.
     static std::optional<DrawingDraft> decode(std::string_view bytes);

@@ -99,21 +99,21 @@ std::optional<Mark> readBefore(const json::Reader& record, std::optional<T> (*re
     return payload ? std::optional(asMark(*std::move(payload))) : std::nullopt;
 }
 
-// Groups are never nested by the draft itself; a deeper nesting than this in a file is refused
-// rather than followed down the stack.
-constexpr int maxGroupDepth = 32;
-
+// `depth` is the number of groups around the record. A record that would open one group more than
+// allowed is refused rather than followed down the stack; an empty "grouped", which the writer puts on
+// every record, opens none.
 EditRecord parse(const json::Reader& reader, int depth) {
     EditRecord record;
     record.type = reader["type"].get<std::string>();
     record.markID = reader["markId"].optional<std::string>();
     const json::Reader grouped = reader["grouped"];
-    if (depth == maxGroupDepth && grouped.present()) {
-        grouped.fail(json::Error::Kind::invalid, "edit groups nested too deeply");
-    }
-    for (const json::Reader& inner :
-         depth < maxGroupDepth ? DraftRecords::elementsOrEmpty(grouped) : std::vector<json::Reader>{}) {
-        record.grouped.push_back(parse(inner, depth + 1));
+    const std::vector<json::Reader> inner = DraftRecords::elementsOrEmpty(grouped);
+    if (!inner.empty() && depth == maxGroupDepth) {
+        grouped.fail(json::Error::Kind::invalid, std::string(nestedTooDeeply));
+    } else {
+        for (const json::Reader& element : inner) {
+            record.grouped.push_back(parse(element, depth + 1));
+        }
     }
     readRemoved(reader["erasedStrokes"], "stroke", &DraftRecords::readStroke, &Mark::ink, record.removed);
     readRemoved(reader["erasedStickers"], "sticker", &DraftRecords::readSticker, &Mark::image,
@@ -173,7 +173,19 @@ std::optional<DraftEdit> rebuild(const EditRecord& record, const MarkTable& tabl
     return std::nullopt;
 }
 
+// Whether some group of the log nests more than `levels` groups, looking no deeper than that.
+bool nestsMoreThan(const std::vector<DraftEdit>& log, int levels) {
+    return std::ranges::any_of(log, [&](const DraftEdit& edit) {
+        const std::vector<DraftEdit>* inner = edit.grouped();
+        return inner != nullptr && (levels == 0 || nestsMoreThan(*inner, levels - 1));
+    });
+}
+
 } // namespace
+
+bool nestsTooDeeply(const std::vector<DraftEdit>& log) {
+    return nestsMoreThan(log, maxGroupDepth);
+}
 
 json::Value write(const std::vector<DraftEdit>& log) {
     json::Value records = json::Value::array();

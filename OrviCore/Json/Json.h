@@ -105,12 +105,12 @@ class Reader {
         return converted;
     }
 
-    // A default only for a missing member; null and malformed values are errors.
+    // A default for a missing or null member; a malformed value is an error.
     template <Readable T> T getOr(T fallback) const {
-        if (value_ == nullptr) {
+        if (!present()) {
             return fallback;
         }
-        return get<T>();
+        return convert<T>();
     }
 
     // The elements of a required array, each a reader of its own.

@@ -171,7 +171,9 @@ bool optionalKey(const std::string& path) {
            path.ends_with(".shape.corner") || path.find(".parameters.") != std::string::npos;
 }
 
-TEST(DraftEnvelope, AMissingRequiredKeyAnywhereRefusesTheDocument) {
+// A null reads as a missing key: a default or none where the key is optional, a refusal at its path
+// where it is required.
+TEST(DraftEnvelope, AMissingOrNullRequiredKeyAnywhereRefusesTheDocument) {
     for (const DrawingDraft& draft : {fixtures::draftWithLog(), fixtures::draftWithCleared()}) {
         const json::Value document = documentOf(draft);
         eachValue(document, "", json::Value::json_pointer(),
@@ -179,18 +181,41 @@ TEST(DraftEnvelope, AMissingRequiredKeyAnywhereRefusesTheDocument) {
                       if (path.ends_with("]")) {
                           return;
                       }
-                      json::Value damaged = document;
-                      damaged[pointer.parent_pointer()].erase(pointer.back());
-                      const auto read = readValue(damaged);
-                      if (optionalKey(path)) {
-                          EXPECT_TRUE(read) << path;
-                      } else {
-                          ASSERT_FALSE(read) << path;
-                          EXPECT_EQ(read.error().kind, json::Error::Kind::missing) << path;
-                          EXPECT_EQ(read.error().path, path);
+                      json::Value erased = document;
+                      erased[pointer.parent_pointer()].erase(pointer.back());
+                      json::Value nulled = document;
+                      nulled[pointer] = nullptr;
+                      // A recipe's parameters map names to numbers; a null there is a malformed
+                      // entry, not an absent key.
+                      const bool mapEntry = path.find(".parameters.") != std::string::npos;
+                      for (const bool isNull : {false, true}) {
+                          const auto read = readValue(isNull ? nulled : erased);
+                          if (optionalKey(path) && !(isNull && mapEntry)) {
+                              ASSERT_TRUE(read) << path;
+                              EXPECT_EQ(read, readValue(erased)) << path;
+                          } else {
+                              ASSERT_FALSE(read) << path;
+                              EXPECT_EQ(read.error().kind, json::Error::Kind::missing) << path;
+                              EXPECT_EQ(read.error().path, path);
+                          }
                       }
                   });
     }
+}
+
+TEST(DraftEnvelope, NullSingleValuesTakeTheirDefaults) {
+    DrawingDraft photo = fixtures::draftWithLog();
+    photo.background = CanvasBackground::photo({"p", 4, 3, true});
+    const json::Value document = documentOf(photo);
+    const auto nulledAt = [&](const std::string& pointer) {
+        json::Value nulled = document;
+        nulled[json::Value::json_pointer(pointer)] = nullptr;
+        return readValue(nulled);
+    };
+    EXPECT_EQ(nulledAt("/version"), readValue(document));
+    const auto paper = nulledAt("/background/isPaper");
+    ASSERT_TRUE(paper);
+    EXPECT_FALSE(paper->background.photo()->isPaper);
 }
 
 json::Value emptyDocument() {

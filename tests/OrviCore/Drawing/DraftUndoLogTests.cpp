@@ -126,5 +126,25 @@ TEST(DraftUndoLog, GroupsNestedBeyondAnyDraftAreRefused) {
     EXPECT_FALSE(nested(10000));
 }
 
+TEST(DraftUndoLog, TheWriterNestsGroupsAsDeepAsTheReaderTakesThemAndNoDeeper) {
+    const Mark a = ink("a");
+    const auto draftNested = [&](int depth) {
+        DraftEdit edit = DraftEdit::added(a);
+        for (int level = 0; level < depth; ++level) {
+            edit = DraftEdit::grouped({edit});
+        }
+        return DrawingDraft(CanvasBackground::blank(), {}, {a}, {edit}, std::nullopt, std::nullopt, {}, {});
+    };
+    const DrawingDraft deepest = draftNested(DraftUndoLog::maxGroupDepth);
+    const auto written = DraftEnvelope::encode(deepest);
+    ASSERT_TRUE(written) << written.error().reason;
+    EXPECT_EQ(DraftEnvelope::read(*written), deepest);
+
+    const auto refused = DraftEnvelope::encode(draftNested(DraftUndoLog::maxGroupDepth + 1));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              (json::Error{json::Error::Kind::invalid, "undoLog", "edit groups nested too deeply"}));
+}
+
 } // namespace
 } // namespace orvi

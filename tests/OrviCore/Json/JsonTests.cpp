@@ -119,9 +119,10 @@ TEST(Json, OptionalsAndDefaults) {
     EXPECT_EQ(reader["n"].optional<std::string>(), std::nullopt);
     EXPECT_EQ(reader["s"].optional<std::string>(), "x");
     EXPECT_EQ(reader["missing"].getOr<int64_t>(7), 7);
+    EXPECT_EQ(reader["n"].getOr<int64_t>(7), 7);
     EXPECT_FALSE(reader.failed());
-    reader["n"].getOr<int64_t>(7);
-    EXPECT_EQ(reader.error()->kind, Kind::missing);
+    reader["s"].getOr<int64_t>(7);
+    EXPECT_EQ(reader.error()->kind, Kind::wrongType);
 
     json::Reader wrong(document);
     EXPECT_EQ(wrong["bad"].optional<std::string>(), std::nullopt);
