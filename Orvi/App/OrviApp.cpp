@@ -2,7 +2,6 @@
 
 #include "Orvi/App/RootView.h"
 #include "Orvi/DesignSystem/CanonicalFonts.h"
-#include "OrviCore/Render/TextFaces.h"
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
@@ -24,13 +23,6 @@ void OrviApp::prepareProcess() {
     }
     prepared = true;
     CanonicalFonts::registerFonts(ResourceBundle::main());
-    // Text stickers are laid out by the core, from the same font files.
-    TextFaces::registerProvider([](RevisionWire::TextFont font) -> std::optional<std::filesystem::path> {
-        if (auto face = CanonicalFonts::textFace(font)) {
-            return face->path.toStdString();
-        }
-        return std::nullopt;
-    });
 }
 
 OrviApp::OrviApp(LaunchConfiguration launch)

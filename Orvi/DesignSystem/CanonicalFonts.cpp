@@ -61,6 +61,13 @@ QStringList CanonicalFonts::registerFonts(const ResourceBundle& bundle) {
         }
         qCCritical(fontsLog, "Bundled fonts failed to register: [%s]", qPrintable(quoted.join(", ")));
     }
+    // Text stickers are laid out by the core, from the same files.
+    TextFaces::registerProvider([bundle](RevisionWire::TextFont font) -> std::optional<std::filesystem::path> {
+        if (auto path = bundle.path(fontFileName(font))) {
+            return path->toStdString();
+        }
+        return std::nullopt;
+    });
     return failed;
 }
 

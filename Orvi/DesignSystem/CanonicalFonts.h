@@ -23,8 +23,9 @@ struct CanonicalFonts {
     // The interface family's files first, then the fifteen written-text faces in case order.
     static const QStringList& fontFileNames();
 
-    // Registers every font file with the process; returns the names that failed, which are also
-    // logged in one entry. A file registered before is not a failure.
+    // Registers every font file with the process and the written-text faces with the core's text
+    // layout; returns the names that failed, which are also logged in one entry. A file registered
+    // before is not a failure.
     static QStringList registerFonts(const ResourceBundle& bundle);
 
     // The face of `font` (`unspecified` and unknown numbers are `classic`), or none when its file is

@@ -1,4 +1,5 @@
 #include "Orvi/DesignSystem/CanonicalFonts.h"
+#include "OrviCore/Render/TextFaces.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -49,6 +50,13 @@ TEST(CanonicalFonts, RegistrationNamesOnlyTheMissingFilesAndARepeatIsNoFailure) 
     EXPECT_EQ(CanonicalFonts::registerFonts(partial), QStringList{"caveat_regular.ttf"});
     EXPECT_FALSE(CanonicalFonts::graphicsFont(RevisionWire::TextFont::handwritten, partial));
     EXPECT_TRUE(CanonicalFonts::graphicsFont(RevisionWire::TextFont::neat, partial));
+}
+
+TEST(CanonicalFonts, RegistrationHandsTheWrittenTextFacesToTheCoresLayout) {
+    ASSERT_TRUE(testing::bundledFontsPresent());
+    CanonicalFonts::registerFonts(ResourceBundle::main());
+    EXPECT_NE(TextFaces::font(RevisionWire::TextFont::groovy).name().find("Righteous"), std::string::npos)
+        << TextFaces::font(RevisionWire::TextFont::groovy).name();
 }
 
 TEST(OrviTextStyle, NamesSizesAndFaces) {
