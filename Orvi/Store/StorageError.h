@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Orvi/Store/SQLite/SQLiteError.h"
+
 #include <cstdint>
+#include <expected>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <variant>
 
 namespace orvi {
@@ -41,7 +46,31 @@ struct StorageError {
 
     Case value;
 
+    static StorageError diskFull() { return {DiskFull{}}; }
+    static StorageError failed(std::string reason) { return {Failed{std::move(reason)}}; }
+    static StorageError make(const StorageError& error) { return error; }
+    // A full database, or an I/O failure because the disk is full, is `diskFull`; any other is
+    // failed("SQLite <primary code>").
+    static StorageError make(const SQLiteError& error);
+    // ENOSPC is `diskFull`; any other is failed("POSIX <errno>").
+    static StorageError make(std::error_code error);
+
+    // For the log: the case and its payload.
+    std::string text() const;
+
     friend bool operator==(const StorageError&, const StorageError&) = default;
 };
+
+// The result with its failure, of whatever kind, converted to a StorageError.
+template <class T, class Failure> std::expected<T, StorageError> converted(std::expected<T, Failure> result) {
+    if (!result) {
+        return std::unexpected(StorageError::make(result.error()));
+    }
+    if constexpr (std::is_void_v<T>) {
+        return {};
+    } else {
+        return std::move(*result);
+    }
+}
 
 } // namespace orvi

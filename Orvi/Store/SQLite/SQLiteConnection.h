@@ -17,7 +17,8 @@ namespace orvi {
 class SQLiteConnection;
 
 // The rows of one run of a statement the connection keeps prepared; the statement is ready for its
-// next run once these are dropped. Read the columns after `next()` answered true.
+// next run once these are dropped. Read the columns after `next()` answered true. The rows belong
+// to their connection and must not outlive it.
 class SQLiteRows {
   public:
     SQLiteRows(SQLiteRows&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}

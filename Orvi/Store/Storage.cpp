@@ -1,0 +1,66 @@
+#include "Orvi/Store/Storage.h"
+
+#include "Orvi/Store/SQLite/SQLiteTransaction.h"
+
+#include <QLoggingCategory>
+
+namespace orvi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(storageLog, "app.orvi.storage")
+
+// Enough for the reads that run at once on Qt's thread pool.
+constexpr size_t keptReaders = 4;
+
+} // namespace
+
+std::expected<std::unique_ptr<Storage>, StorageError> Storage::open(const std::filesystem::path& storeURL,
+                                                                    const std::vector<StoreModel>& models,
+                                                                    ConnectionSetup setup) {
+    if (auto prepared = StoreFile::prepare(storeURL, models, setup); !prepared) {
+        return std::unexpected(prepared.error());
+    }
+    auto writer = StoreFile::openWriter(storeURL, setup);
+    if (!writer) {
+        return std::unexpected(writer.error());
+    }
+    return std::unique_ptr<Storage>(new Storage(storeURL, models.back(), std::move(*writer)));
+}
+
+Storage::Storage(std::filesystem::path storeURL, StoreModel model, SQLiteConnection writer)
+    : storeURL_(std::move(storeURL)), model_(std::move(model)), writer_(std::move(writer)),
+      readers_(storeURL_, keptReaders) {}
+
+Storage::~Storage() = default;
+
+std::expected<void, StorageError> Storage::runWrite(const WriteBody& body) {
+    auto result = [&]() -> std::expected<void, StorageError> {
+        auto transaction = SQLiteTransaction::begin(writer_, SQLiteTransaction::Kind::immediate);
+        if (!transaction) {
+            return std::unexpected(StorageError::make(transaction.error()));
+        }
+        if (auto done = body(writer_); !done) {
+            return done; // the transaction rolls back as it goes
+        }
+        return converted(transaction->commit());
+    }();
+    if (!result) {
+        qCCritical(storageLog, "Storage write failed: %s", result.error().text().c_str());
+    }
+    return result;
+}
+
+StoreTask<void> Storage::wipe() {
+    return write([this](SQLiteConnection& db) -> SQLiteResult<void> {
+        for (const auto& entity : model_.entities) {
+            // Entity names come from the model in code.
+            if (auto deleted = db.run("DELETE FROM \"" + entity.name + "\""); !deleted) {
+                return std::unexpected(deleted.error());
+            }
+        }
+        return {};
+    });
+}
+
+} // namespace orvi

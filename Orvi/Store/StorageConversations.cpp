@@ -1,0 +1,197 @@
+#include "Orvi/Store/Storage.h"
+
+#include "Orvi/API/Body.h"
+#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/Store/StoreValues.h"
+
+namespace orvi {
+
+using namespace StoreValues;
+
+namespace {
+
+// "OWNER" and "ADMIN" read as themselves; every other role is a plain member.
+GroupRole storedRole(std::string_view role) {
+    return fromRawValue<GroupRole>(role).value_or(GroupRole::member);
+}
+
+// The member list in the API's member body; a member without a role reads as a plain member.
+// Fails for a text that is not UTF-8, which JSON cannot hold.
+std::expected<std::string, StorageError> membersJSON(const std::vector<ConversationMember>& members) {
+    std::vector<api::ConversationMemberDTO> bodies;
+    for (const auto& member : members) {
+        bodies.push_back({member.userId, member.displayName, std::string(rawValue(member.role))});
+    }
+    auto encoded = json::dump(api::encodeValue(bodies));
+    if (!encoded) {
+        return std::unexpected(StorageError::failed("member encoding"));
+    }
+    return std::move(*encoded);
+}
+
+// Bytes that do not read give no members.
+std::vector<ConversationMember> members(const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        return {};
+    }
+    const auto document = json::parse(*bytes);
+    if (!document) {
+        return {};
+    }
+    const json::Reader reader(*document);
+    const auto bodies = reader.finish(api::decodeValue<std::vector<api::ConversationMemberDTO>>(reader));
+    if (!bodies) {
+        return {};
+    }
+    std::vector<ConversationMember> read;
+    for (const auto& body : *bodies) {
+        read.push_back({body.userId, body.displayName, storedRole(body.role)});
+    }
+    return read;
+}
+
+// Bytes that do not read give no streak.
+std::optional<Streak> streak(const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const auto document = json::parse(*bytes);
+    if (!document) {
+        return std::nullopt;
+    }
+    const json::Reader reader(*document);
+    auto read = reader.finish(Streak::read(reader));
+    return read ? std::optional(std::move(*read)) : std::nullopt;
+}
+
+std::optional<std::string> streakJSON(const std::optional<Streak>& streak) {
+    if (!streak) {
+        return std::nullopt;
+    }
+    auto encoded = json::dump(streak->toJson());
+    return encoded ? std::optional(std::move(*encoded)) : std::nullopt;
+}
+
+std::optional<Storage::CachedConversationRow> conversationRow(const SQLiteStatement& row) {
+    auto conversationId = row.text(0);
+    const auto type = row.text(1);
+    const auto createdAt = row.integer(2);
+    const auto updatedAt = row.integer(3);
+    if (!conversationId || !type || !createdAt || !updatedAt) {
+        return std::nullopt;
+    }
+    auto latestNoteId = row.text(9);
+    auto latestRevisionId = row.text(10);
+    std::optional<LatestNote> latestNote;
+    if (latestNoteId && latestRevisionId) {
+        latestNote = LatestNote{std::move(*latestNoteId), std::move(*latestRevisionId),
+                                row.integer(11).value_or(*updatedAt)};
+    }
+    return Storage::CachedConversationRow{
+        .conversation =
+            Conversation{
+                .conversationId = std::move(*conversationId),
+                .type = *type == rawValue(ConversationType::direct) ? ConversationType::direct
+                                                                    : ConversationType::group,
+                .createdAt = *createdAt,
+                .updatedAt = *updatedAt,
+                .members = members(row.blob(4)),
+                .name = row.text(5),
+                .ownerUserId = row.text(6),
+                .membershipVersion = row.integer(7).value_or(1),
+                .inaccessible = row.boolean(8).value_or(false),
+                .latestNote = std::move(latestNote),
+                .streak = streak(row.blob(13)),
+            },
+        .cachedAt = row.integer(12).value_or(0),
+    };
+}
+
+std::expected<void, StorageError> upsertConversation(SQLiteConnection& db,
+                                                     const Storage::CachedConversationRow& row) {
+    const Conversation& conversation = row.conversation;
+    const auto& latest = conversation.latestNote;
+    const auto members = membersJSON(conversation.members);
+    if (!members) {
+        return std::unexpected(members.error());
+    }
+    const auto streak = streakJSON(conversation.streak);
+    return converted(done(db.run(
+        "INSERT INTO CachedConversation (conversationId, type, createdAt, updatedAt, members, name, "
+        "ownerUserId, "
+        "membershipVersion, inaccessible, latestNoteId, latestRevisionId, latestNoteAt, cachedAt, streak) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (conversationId) DO UPDATE SET "
+        "type = excluded.type, createdAt = excluded.createdAt, updatedAt = excluded.updatedAt, "
+        "members = excluded.members, name = excluded.name, ownerUserId = excluded.ownerUserId, "
+        "membershipVersion = excluded.membershipVersion, inaccessible = excluded.inaccessible, "
+        "latestNoteId = excluded.latestNoteId, latestRevisionId = excluded.latestRevisionId, "
+        "latestNoteAt = excluded.latestNoteAt, cachedAt = excluded.cachedAt, streak = excluded.streak",
+        conversation.conversationId, rawValue(conversation.type), conversation.createdAt,
+        conversation.updatedAt, SQLiteBlob{*members}, conversation.name, conversation.ownerUserId,
+        conversation.membershipVersion, conversation.inaccessible,
+        latest ? std::optional(latest->noteId) : std::nullopt,
+        latest ? std::optional(latest->revisionId) : std::nullopt,
+        latest ? std::optional(latest->updatedAt) : std::nullopt, row.cachedAt,
+        streak ? std::optional(SQLiteBlob{*streak}) : std::nullopt)));
+}
+
+} // namespace
+
+StoreTask<std::vector<Storage::CachedConversationRow>> Storage::cachedConversationRows() {
+    return perform([](SQLiteConnection& db) {
+        return rowsOf(
+            db,
+            "SELECT conversationId, type, createdAt, updatedAt, members, name, ownerUserId, "
+            "membershipVersion, inaccessible, latestNoteId, latestRevisionId, latestNoteAt, cachedAt, "
+            "streak FROM CachedConversation ORDER BY updatedAt DESC, conversationId",
+            conversationRow);
+    });
+}
+
+StoreTask<void> Storage::replaceCachedConversations(std::vector<CachedConversationRow> rows) {
+    return write([rows = std::move(rows)](SQLiteConnection& db) -> std::expected<void, StorageError> {
+        if (auto dropped = db.run("DELETE FROM CachedConversation "
+                                  "WHERE conversationId NOT IN (SELECT value FROM json_each(?))",
+                                  jsonList(rows | std::views::transform([](const CachedConversationRow& row) {
+                                               return row.conversation.conversationId;
+                                           })));
+            !dropped) {
+            return std::unexpected(StorageError::make(dropped.error()));
+        }
+        return eachOf(rows, [&](const CachedConversationRow& row) { return upsertConversation(db, row); });
+    });
+}
+
+StoreTask<void> Storage::updateCachedStreak(std::string conversationId, Streak streak) {
+    return write(
+        [conversationId = std::move(conversationId), streak = std::move(streak)](SQLiteConnection& db) {
+            const auto bytes = streakJSON(streak);
+            return done(db.run("UPDATE CachedConversation SET streak = ? WHERE conversationId = ?",
+                               bytes ? std::optional(SQLiteBlob{*bytes}) : std::nullopt, conversationId));
+        });
+}
+
+StoreTask<void> Storage::markConversationInaccessible(std::string conversationId) {
+    return write([conversationId = std::move(conversationId)](SQLiteConnection& db) {
+        return done(db.run("UPDATE CachedConversation SET inaccessible = 1 WHERE conversationId = ?",
+                           conversationId));
+    });
+}
+
+StoreTask<void> Storage::removeCachedConversation(std::string conversationId) {
+    return write([conversationId = std::move(conversationId)](SQLiteConnection& db) {
+        return then(
+            then(done(db.run("DELETE FROM CachedRevision WHERE noteId IN "
+                             "(SELECT noteId FROM CachedNote WHERE conversationId = ?)",
+                             conversationId)),
+                 [&] {
+                     return done(db.run("DELETE FROM CachedNote WHERE conversationId = ?", conversationId));
+                 }),
+            [&] {
+                return done(
+                    db.run("DELETE FROM CachedConversation WHERE conversationId = ?", conversationId));
+            });
+    });
+}
+
+} // namespace orvi

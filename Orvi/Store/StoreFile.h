@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Orvi/Store/SQLite/SQLiteConnection.h"
+#include "Orvi/Store/StorageError.h"
+#include "Orvi/Store/StoreModel.h"
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace orvi {
+
+// The database file before any connection serves it. A new store is built under a scratch name and
+// renamed into place; an older one is copied, the copy brought one model version forward in one
+// transaction and renamed over it, once per version. So the file at the store's path is always a
+// whole store of one version, whatever moment a crash picks.
+struct StoreFile {
+    // Runs on every connection that writes the store, after the store's own settings.
+    using ConnectionSetup = std::function<SQLiteResult<void>(SQLiteConnection&)>;
+
+    // Leaves a store of the last model at `file`, its folder created. Scratch files of an earlier,
+    // interrupted run are removed first.
+    static std::expected<void, StorageError> prepare(const std::filesystem::path& file,
+                                                     const std::vector<StoreModel>& models,
+                                                     const ConnectionSetup& setup);
+    // Opens the writer: write-ahead logging, and a commit is on disk when it returns.
+    static std::expected<SQLiteConnection, StorageError> openWriter(const std::filesystem::path& file,
+                                                                    const ConnectionSetup& setup);
+};
+
+} // namespace orvi
