@@ -35,6 +35,10 @@ std::optional<StreamResult> runStream(Direction direction, std::span<const uint8
     stream.avail_in = static_cast<uInt>(input.size());
 
     StreamResult result;
+    if (direction == Direction::decompress) {
+        // The one allocation an inflate makes, however far the stream would grow.
+        result.output.reserve(limit + 1);
+    }
     std::array<uint8_t, chunkBytes> chunk;
     bool failed = false;
     bool cutOff = false;
