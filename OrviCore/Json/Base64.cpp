@@ -7,6 +7,7 @@ namespace orvi::base64 {
 namespace {
 
 constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view urlAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 constexpr std::array<int8_t, 256> decodeTable = [] {
     std::array<int8_t, 256> table{};
@@ -17,18 +18,16 @@ constexpr std::array<int8_t, 256> decodeTable = [] {
     return table;
 }();
 
-} // namespace
-
-std::string encode(std::span<const uint8_t> bytes) {
+std::string encodeWith(std::span<const uint8_t> bytes, std::string_view digits, bool padded) {
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t word = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-        text += alphabet[(word >> 18) & 63];
-        text += alphabet[(word >> 12) & 63];
-        text += alphabet[(word >> 6) & 63];
-        text += alphabet[word & 63];
+        text += digits[(word >> 18) & 63];
+        text += digits[(word >> 12) & 63];
+        text += digits[(word >> 6) & 63];
+        text += digits[word & 63];
     }
     const size_t rest = bytes.size() - i;
     if (rest > 0) {
@@ -36,12 +35,26 @@ std::string encode(std::span<const uint8_t> bytes) {
         if (rest == 2) {
             word |= uint32_t(bytes[i + 1]) << 8;
         }
-        text += alphabet[(word >> 18) & 63];
-        text += alphabet[(word >> 12) & 63];
-        text += rest == 2 ? alphabet[(word >> 6) & 63] : '=';
-        text += '=';
+        text += digits[(word >> 18) & 63];
+        text += digits[(word >> 12) & 63];
+        if (rest == 2) {
+            text += digits[(word >> 6) & 63];
+        }
+        if (padded) {
+            text.append(3 - rest, '=');
+        }
     }
     return text;
+}
+
+} // namespace
+
+std::string encode(std::span<const uint8_t> bytes) {
+    return encodeWith(bytes, alphabet, true);
+}
+
+std::string encodeURL(std::span<const uint8_t> bytes) {
+    return encodeWith(bytes, urlAlphabet, false);
 }
 
 std::optional<std::vector<uint8_t>> decode(std::string_view text) {

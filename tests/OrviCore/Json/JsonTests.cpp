@@ -188,3 +188,18 @@ TEST(Base64, RoundTripsAndRefusesMalformedText) {
         EXPECT_EQ(base64::decode(bad), std::nullopt) << bad;
     }
 }
+
+TEST(Base64, URLSafeWithoutPadding) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {{}, ""}, {{'M'}, "TQ"}, {{'M', 'a'}, "TWE"}, {{'M', 'a', 'n'}, "TWFu"}, {{0xfb, 0xff, 0xbf}, "-_-_"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base64::encodeURL(c.bytes), c.text);
+    }
+    EXPECT_EQ(base64::encode(std::vector<uint8_t>{0xfb, 0xff, 0xbf}), "+/+/");
+    EXPECT_EQ(base64::encodeURL(std::vector<uint8_t>(32, 0xff)).size(), 43u);
+}
