@@ -50,8 +50,9 @@ LivePlacement placement(std::string id, float width = 0.3f) {
 
 TEST(RemoteStrokes, StrokesGrowEndAndGo) {
     const RemoteStrokes one = apply({}, {begin("s1"), Op::Points{"s1", {at(0.2f), at(0.3f)}}, Op::End{"s1"}});
-    ASSERT_EQ(one.completed().size(), 1u);
-    const Stroke& stroke = one.completed()[0];
+    const std::vector<Stroke> completed = one.completed();
+    ASSERT_EQ(completed.size(), 1u);
+    const Stroke& stroke = completed[0];
     EXPECT_EQ(stroke.points.size(), 3u);
     EXPECT_EQ(stroke.authorUserID, "user-b");
     EXPECT_EQ(stroke.authorDeviceID, "device-b");
