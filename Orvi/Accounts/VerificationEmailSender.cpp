@@ -2,7 +2,7 @@
 
 #include "OrviCore/Json/Json.h"
 
-#include "Orvi/Accounts/RefusingCookieJar.h"
+#include "Orvi/API/RefusingCookieJar.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

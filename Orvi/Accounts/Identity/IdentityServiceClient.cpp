@@ -1,6 +1,6 @@
 #include "Orvi/Accounts/Identity/IdentityServiceClient.h"
 
-#include "Orvi/Accounts/RefusingCookieJar.h"
+#include "Orvi/API/RefusingCookieJar.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -5,7 +5,7 @@
 
 namespace orvi {
 
-// A cookie jar that keeps and sends nothing: no service the accounts talk to needs cookies.
+// A cookie jar that keeps and sends nothing: no service the app talks to needs cookies.
 class RefusingCookieJar : public QNetworkCookieJar {
   public:
     using QNetworkCookieJar::QNetworkCookieJar;
