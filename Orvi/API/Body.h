@@ -18,10 +18,10 @@
 // Each entry says how its member travels:
 //   visit("key", self.field)            required, or optional when the field is a std::optional
 //   visit("key", self.field, fallback)  a missing member reads as `fallback`; always written
-//   visit.omitWhenEmpty("key", self.list)  a list left out while empty (written only)
+//   visit.omitWhenEmpty("key", self.list)  a list left out while empty; absent reads as empty
 // Writing leaves absent optionals out and sorts keys; reading ignores unknown members and is all
-// or nothing. A body that is only ever sent declares `static constexpr bool requestOnly = true` and
-// has no decoder.
+// or nothing. A body that is only ever sent declares `static constexpr bool requestOnly = true`: the
+// app has no decoder for it, and the development server reads it with `decodeRequest`.
 namespace orvi::api {
 
 // What a body's member list is checked against; never called.
@@ -157,6 +157,10 @@ class BodyReader {
         const auto value = object_[key];
         member = value.missing() ? fallback : decodeValue<M>(value);
     }
+    template <class M> void omitWhenEmpty(std::string_view key, M& member) {
+        const auto value = object_[key];
+        member = value.missing() ? M{} : decodeValue<M>(value);
+    }
 
   private:
     const json::Reader& object_;
@@ -169,7 +173,7 @@ template <Body T> struct ValueCodec<T> {
         T::describe(body, writer);
         return object;
     }
-    static T decode(const json::Reader& reader) requires ResponseBody<T> {
+    static T decode(const json::Reader& reader) {
         T body{};
         if (reader.requireObject()) {
             BodyReader bodyReader(reader);
@@ -198,6 +202,18 @@ template <ResponseBody T> json::Result<T> decode(std::string_view text) {
         return std::unexpected(document.error());
     }
     return decode<T>(json::Reader(*document));
+}
+
+// Reads the bytes of a request-only body under the same rules as an answer's, as the server that
+// receives it does.
+template <Body T>
+requires(!ResponseBody<T>) json::Result<T> decodeRequest(std::string_view text) {
+    const auto document = json::parse(text);
+    if (!document) {
+        return std::unexpected(document.error());
+    }
+    const json::Reader reader(*document);
+    return reader.finish(decodeValue<T>(reader));
 }
 
 } // namespace orvi::api

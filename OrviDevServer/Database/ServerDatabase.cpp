@@ -1,0 +1,94 @@
+#include "OrviDevServer/Database/ServerDatabase.h"
+
+#include "Orvi/Store/SQLite/SQLiteTransaction.h"
+
+#include <array>
+#include <string_view>
+
+namespace orvi::devserver {
+
+namespace {
+
+// One step per schema version; a step is never changed once another follows it.
+constexpr std::array<std::string_view, 1> schemaSteps = {
+    R"sql(
+CREATE TABLE users (
+    user_id TEXT PRIMARY KEY,
+    identity_subject TEXT NOT NULL UNIQUE,
+    email TEXT,
+    display_name TEXT NOT NULL,
+    avatar_media_id TEXT,
+    avatar_version INTEGER NOT NULL DEFAULT 0,
+    staff_role TEXT,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE devices (
+    device_id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    identity_public_key TEXT NOT NULL,
+    name TEXT,
+    push_token TEXT,
+    push_platform TEXT,
+    max_revision_format_version INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    revoked_at INTEGER
+);
+CREATE INDEX devices_by_user ON devices (user_id);
+CREATE TABLE muted_conversations (
+    device_id TEXT NOT NULL REFERENCES devices ON DELETE CASCADE,
+    conversation_id TEXT NOT NULL,
+    PRIMARY KEY (device_id, conversation_id)
+);
+CREATE TABLE usage_days (
+    device_id TEXT NOT NULL REFERENCES devices ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    day TEXT NOT NULL,
+    platform TEXT NOT NULL,
+    body TEXT NOT NULL,
+    PRIMARY KEY (device_id, day)
+);
+)sql",
+};
+
+} // namespace
+
+SQLiteResult<ServerDatabase> ServerDatabase::open(const std::filesystem::path& file) {
+    auto connection = SQLiteConnection::open(file, SQLiteConnection::Access::readWriteCreate);
+    if (!connection) {
+        return std::unexpected(connection.error());
+    }
+    ServerDatabase database(std::move(*connection));
+    if (auto set = database.connection_.execute("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
+        !set) {
+        return std::unexpected(set.error());
+    }
+    if (auto migrated = database.migrate(); !migrated) {
+        return std::unexpected(migrated.error());
+    }
+    return database;
+}
+
+SQLiteResult<void> ServerDatabase::migrate() {
+    auto version = connection_.integer("PRAGMA user_version");
+    if (!version) {
+        return std::unexpected(version.error());
+    }
+    for (auto step = static_cast<size_t>(version->value_or(0)); step < schemaSteps.size(); ++step) {
+        auto transaction = SQLiteTransaction::begin(connection_, SQLiteTransaction::Kind::immediate);
+        if (!transaction) {
+            return std::unexpected(transaction.error());
+        }
+        if (auto done = connection_.execute(schemaSteps[step]); !done) {
+            return done;
+        }
+        if (auto done = connection_.execute("PRAGMA user_version = " + std::to_string(step + 1)); !done) {
+            return done;
+        }
+        if (auto done = transaction->commit(); !done) {
+            return done;
+        }
+    }
+    return {};
+}
+
+} // namespace orvi::devserver

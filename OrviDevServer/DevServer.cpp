@@ -1,0 +1,226 @@
+#include "OrviDevServer/DevServer.h"
+
+#include "Orvi/Store/SQLite/SQLiteTransaction.h"
+#include "OrviDevServer/Control/ControlEndpoints.h"
+#include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Identity/Authentication.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <openssl/crypto.h>
+
+#include <chrono>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(devserverLog, "orvi.devserver")
+
+namespace orvi::devserver {
+
+namespace {
+
+int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+HTTPResponse faultAnswer(const FaultRule& rule) {
+    return refusal(rule.status, rule.code.value_or("FAULT"), "a fault rule answered");
+}
+
+} // namespace
+
+std::expected<std::unique_ptr<DevServer>, std::string> DevServer::start(ServerSettings settings) {
+    std::error_code failure;
+    std::filesystem::create_directories(settings.dataFolder, failure);
+    if (failure) {
+        return std::unexpected("cannot make the data folder " + settings.dataFolder.string() + ": " +
+                               failure.message());
+    }
+    auto database = ServerDatabase::open(settings.dataFolder / "orvi-devserver.sqlite");
+    if (!database) {
+        return std::unexpected("cannot open the database: " + database.error().message);
+    }
+    std::unique_ptr<DevServer> server(new DevServer(std::move(settings), std::move(*database)));
+    if (!server->http_.listen(server->settings_.host, server->settings_.port)) {
+        return std::unexpected("cannot listen on port " + std::to_string(server->settings_.port) + ": " +
+                               server->http_.errorString().toStdString());
+    }
+    return server;
+}
+
+DevServer::DevServer(ServerSettings settings, ServerDatabase database)
+    : settings_(std::move(settings)),
+      database_(std::move(database)), context_{settings_, database_.connection(), clock_, faults_, network_},
+      http_([this](HTTPRequest request, HTTPExchange exchange) { receive(std::move(request), exchange); },
+            this) {
+    addAccountEndpoints(api_);
+    addControlEndpoints(control_);
+}
+
+std::string DevServer::apiBase() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + "/";
+}
+
+std::string DevServer::startLine() const {
+    return json::dump(json::Value{{"apiBase", apiBase()}, {"controlToken", settings_.controlToken}})
+        .value_or("{}");
+}
+
+bool DevServer::isOwnHost(const HTTPRequest& request) const {
+    // A page elsewhere that a browser resolves to 127.0.0.1 still names its own host here.
+    const auto host = request.header("host");
+    const std::string port = ":" + std::to_string(this->port());
+    return host && (*host == "127.0.0.1" + port || *host == "localhost" + port);
+}
+
+bool DevServer::hasControlToken(const HTTPRequest& request) const {
+    const auto given = request.header("x-orvi-control");
+    const auto& expected = settings_.controlToken;
+    return given && given->size() == expected.size() &&
+           CRYPTO_memcmp(given->data(), expected.data(), expected.size()) == 0;
+}
+
+void DevServer::receive(HTTPRequest request, HTTPExchange exchange) {
+    const int64_t started = steadyMilliseconds();
+    if (!isOwnHost(request)) {
+        deliver(request, exchange, refusal(421, "MISDIRECTED_REQUEST", "the request names another host"), "-",
+                started);
+        return;
+    }
+    if (!request.path.empty() && request.path.front() == "control") {
+        if (!hasControlToken(request)) {
+            deliver(request, exchange,
+                    refusal(401, "UNAUTHENTICATED", "the control token is missing or wrong"), "control",
+                    started);
+            return;
+        }
+        auto path = request.path;
+        path.erase(path.begin());
+        auto match = control_.find(request.method, path);
+        if (auto* refused = std::get_if<HTTPResponse>(&match)) {
+            deliver(request, exchange, std::move(*refused), "control", started);
+            return;
+        }
+        const auto& [route, captures] = std::get<Router::Match>(match);
+        Call call{.request = request, .captures = captures, .server = &context_};
+        deliver(request, exchange, std::get<Handler>(route->handler)(call), "control/" + route->patternText,
+                started);
+        return;
+    }
+    const auto fault = faults_.take(request, FaultRule::Phase::beforeHandling, clock_.now());
+    if (!fault) {
+        handleThenDeliver(request, exchange, started);
+        return;
+    }
+    switch (fault->action) {
+    case FaultRule::Action::status:
+        deliver(request, exchange, faultAnswer(*fault), "fault", started);
+        return;
+    case FaultRule::Action::drop:
+        exchange.drop();
+        return;
+    case FaultRule::Action::truncate:
+        exchange.respondCut(faultAnswer(*fault), static_cast<size_t>(fault->keptBytes));
+        return;
+    case FaultRule::Action::delay:
+        QTimer::singleShot(
+            std::chrono::milliseconds(fault->delayMilliseconds), this,
+            [this, request, exchange, started] { handleThenDeliver(request, exchange, started); });
+        return;
+    case FaultRule::Action::hold:
+        faults_.hold(fault->id,
+                     [this, request, exchange, started] { handleThenDeliver(request, exchange, started); });
+        return;
+    }
+}
+
+void DevServer::handleThenDeliver(const HTTPRequest& request, const HTTPExchange& exchange, int64_t started) {
+    handle(request, [this, request, exchange, started](HTTPResponse response, std::string route) {
+        const auto fault = faults_.take(request, FaultRule::Phase::afterCommit, clock_.now());
+        if (!fault) {
+            deliver(request, exchange, std::move(response), route, started);
+            return;
+        }
+        switch (fault->action) {
+        case FaultRule::Action::status:
+            deliver(request, exchange, faultAnswer(*fault), route, started);
+            return;
+        case FaultRule::Action::drop:
+            exchange.drop();
+            return;
+        case FaultRule::Action::truncate:
+            exchange.respondCut(response, static_cast<size_t>(fault->keptBytes));
+            return;
+        case FaultRule::Action::delay:
+            QTimer::singleShot(std::chrono::milliseconds(fault->delayMilliseconds), this,
+                               [this, request, exchange, response, route, started] {
+                                   deliver(request, exchange, response, route, started);
+                               });
+            return;
+        case FaultRule::Action::hold:
+            faults_.hold(fault->id, [this, request, exchange, response, route, started] {
+                deliver(request, exchange, response, route, started);
+            });
+            return;
+        }
+    });
+}
+
+void DevServer::handle(const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done) {
+    if (request.path.size() < 2 || request.path[0] != "api" || request.path[1] != "v1") {
+        done(notFound(), "-");
+        return;
+    }
+    const std::vector<std::string> path(request.path.begin() + 2, request.path.end());
+    auto match = api_.find(request.method, path);
+    if (auto* refused = std::get_if<HTTPResponse>(&match)) {
+        done(std::move(*refused), "-");
+        return;
+    }
+    const auto& [route, captures] = std::get<Router::Match>(match);
+    const std::string routeText = route->patternText;
+    Call call{.request = request, .captures = captures, .server = &context_};
+    {
+        auto transaction =
+            SQLiteTransaction::begin(database_.connection(), SQLiteTransaction::Kind::immediate);
+        if (!transaction) {
+            done(refusal(500, "INTERNAL", "the database failed"), routeText);
+            return;
+        }
+        if (auto refused = authenticate(route->access, call)) {
+            done(std::move(*refused), routeText);
+            return;
+        }
+        if (const auto* handler = std::get_if<Handler>(&route->handler)) {
+            auto response = (*handler)(call);
+            // A refusal stores nothing: its transaction rolls back.
+            if (response.succeeded()) {
+                if (auto committed = transaction->commit(); !committed) {
+                    response = refusal(500, "INTERNAL", "the database failed");
+                }
+            }
+            done(std::move(response), routeText);
+            return;
+        }
+    }
+    // A deferred handler writes nothing; it answers once its own wait is over.
+    std::get<DeferredHandler>(route->handler)(
+        std::move(call), [done, routeText](HTTPResponse response) { done(std::move(response), routeText); });
+}
+
+void DevServer::deliver(const HTTPRequest& request, const HTTPExchange& exchange, HTTPResponse response,
+                        const std::string& route, int64_t started) {
+    log(request, route, response, started);
+    exchange.respond(response);
+}
+
+void DevServer::log(const HTTPRequest& request, const std::string& route, const HTTPResponse& response,
+                    int64_t started) const {
+    // Addresses, tokens and bodies are secrets: the line names the route's pattern, never the path.
+    qCInfo(devserverLog, "%s %s %d %s %lldms", request.method.c_str(), route.c_str(), response.status,
+           response.code.empty() ? "-" : response.code.c_str(),
+           static_cast<long long>(steadyMilliseconds() - started));
+}
+
+} // namespace orvi::devserver

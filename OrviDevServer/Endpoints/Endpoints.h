@@ -1,0 +1,10 @@
+#pragma once
+
+#include "OrviDevServer/Routing/Router.h"
+
+// The API's routes, one function per family of the catalogue.
+namespace orvi::devserver {
+
+void addAccountEndpoints(Router& router);
+
+} // namespace orvi::devserver

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "OrviDevServer/HTTP/HTTPRequest.h"
+#include "OrviDevServer/HTTP/HTTPRequestParser.h"
+#include "OrviDevServer/HTTP/HTTPResponse.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <functional>
+#include <string>
+
+namespace orvi::devserver {
+
+class HTTPConnection;
+
+// The way back to the client of one request. It may answer at once or later (a held or delayed
+// answer); once the connection is gone every call does nothing.
+class HTTPExchange {
+  public:
+    void respond(const HTTPResponse& response) const;
+    // Announces the whole body but sends only its first `keptBytes` bytes, then closes.
+    void respondCut(const HTTPResponse& response, size_t keptBytes) const;
+    // Closes the connection without an answer.
+    void drop() const;
+    bool open() const { return !connection_.isNull(); }
+
+  private:
+    friend class HTTPConnection;
+    HTTPExchange(HTTPConnection* connection, bool keepAlive)
+        : connection_(connection), keepAlive_(keepAlive) {}
+    QPointer<HTTPConnection> connection_;
+    bool keepAlive_;
+};
+
+// One client connection: requests are read one at a time, each answered before the next is read.
+class HTTPConnection : public QObject {
+    Q_OBJECT
+  public:
+    using Handler = std::function<void(HTTPRequest, HTTPExchange)>;
+
+    HTTPConnection(QTcpSocket* socket, Handler handler, QObject* parent);
+
+  private:
+    friend class HTTPExchange;
+    void readAvailable();
+    void parseNext();
+    void write(const std::string& bytes, bool keepOpen);
+    void close();
+
+    QTcpSocket* socket_;
+    Handler handler_;
+    HTTPRequestParser parser_;
+    std::string buffer_;
+    bool busy_ = false;
+};
+
+} // namespace orvi::devserver

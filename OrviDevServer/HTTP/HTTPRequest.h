@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvi::devserver {
+
+// One request as it arrived. The path was split at "/" before its segments were percent-decoded, so
+// an escaped slash stays inside its segment.
+struct HTTPRequest {
+    struct QueryItem {
+        std::string name;
+        std::string value;
+    };
+
+    std::string method;
+    std::vector<std::string> path;
+    std::vector<QueryItem> query;
+    std::map<std::string, std::string> headers; // names in lower case
+    std::string body;
+    bool keepAlive = true;
+
+    std::optional<std::string_view> header(std::string_view lowerCaseName) const;
+    // The first value of the query item `name`.
+    std::optional<std::string_view> queryValue(std::string_view name) const;
+    // The path as "/"-joined segments, as fault rules and logs read it.
+    std::string pathText() const;
+};
+
+} // namespace orvi::devserver

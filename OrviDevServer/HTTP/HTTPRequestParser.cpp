@@ -1,0 +1,212 @@
+#include "OrviDevServer/HTTP/HTTPRequestParser.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace orvi::devserver {
+
+namespace {
+
+std::optional<std::string> percentDecoded(std::string_view text, bool plusIsSpace) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t index = 0; index < text.size(); ++index) {
+        const char c = text[index];
+        if (c == '%') {
+            unsigned value = 0;
+            if (index + 2 >= text.size()) {
+                return std::nullopt;
+            }
+            const auto [end, failure] =
+                std::from_chars(text.data() + index + 1, text.data() + index + 3, value, 16);
+            if (failure != std::errc() || end != text.data() + index + 3) {
+                return std::nullopt;
+            }
+            decoded += static_cast<char>(value);
+            index += 2;
+        } else if (c == '+' && plusIsSpace) {
+            decoded += ' ';
+        } else {
+            decoded += c;
+        }
+    }
+    return decoded;
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lowered(text);
+    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lowered;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool isToken(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](unsigned char c) {
+        return std::isalnum(c) ||
+               std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+HTTPRequestParser::Refusal refusal(int status, std::string_view code, std::string_view message) {
+    return {HTTPResponse::error(status, code, message)};
+}
+
+} // namespace
+
+std::optional<size_t> HTTPRequestParser::headLength(const std::string& buffer) {
+    const auto end = buffer.find("\r\n\r\n");
+    return end == std::string::npos ? std::nullopt : std::optional<size_t>(end + 4);
+}
+
+bool HTTPRequestParser::readTarget(std::string_view target, HTTPRequest& request) {
+    if (target.empty() || target.front() != '/') {
+        return false;
+    }
+    const auto queryStart = target.find('?');
+    std::string_view path =
+        target.substr(1, queryStart == std::string_view::npos ? std::string_view::npos : queryStart - 1);
+    request.path.clear();
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        auto segment = percentDecoded(path.substr(0, slash), false);
+        if (!segment) {
+            return false;
+        }
+        request.path.push_back(std::move(*segment));
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        path.remove_prefix(slash + 1);
+        if (path.empty()) {
+            request.path.emplace_back();
+        }
+    }
+    request.query.clear();
+    if (queryStart == std::string_view::npos) {
+        return true;
+    }
+    std::string_view query = target.substr(queryStart + 1);
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const auto pair = query.substr(0, amp);
+        const auto equals = pair.find('=');
+        auto name = percentDecoded(pair.substr(0, equals), true);
+        auto value = percentDecoded(
+            equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
+        if (!name || !value) {
+            return false;
+        }
+        request.query.push_back({std::move(*name), std::move(*value)});
+        if (amp == std::string_view::npos) {
+            break;
+        }
+        query.remove_prefix(amp + 1);
+    }
+    return true;
+}
+
+HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
+    const auto head = headLength(buffer);
+    if (!head) {
+        if (buffer.size() > largestHead) {
+            return refusal(431, "HEADERS_TOO_LARGE", "the request head is over 16 KiB");
+        }
+        // A first line that cannot start a request is not worth waiting for.
+        const auto firstSpace = buffer.find(' ');
+        const auto method = std::string_view(buffer).substr(0, firstSpace);
+        constexpr size_t longestMethod = 16;
+        if (method.size() > longestMethod || (!method.empty() && !isToken(method))) {
+            return NotHTTP{};
+        }
+        return NeedMore{};
+    }
+    if (*head > largestHead) {
+        return refusal(431, "HEADERS_TOO_LARGE", "the request head is over 16 KiB");
+    }
+    const std::string_view text(buffer.data(), *head - 4);
+    const auto lineEnd = text.find("\r\n");
+    const std::string_view startLine = text.substr(0, lineEnd);
+    const auto methodEnd = startLine.find(' ');
+    const auto targetEnd = startLine.rfind(' ');
+    if (methodEnd == std::string_view::npos || targetEnd == methodEnd) {
+        return NotHTTP{};
+    }
+    const auto version = startLine.substr(targetEnd + 1);
+    if (version != "HTTP/1.1" && version != "HTTP/1.0") {
+        return NotHTTP{};
+    }
+    HTTPRequest request;
+    request.method = std::string(startLine.substr(0, methodEnd));
+    if (!isToken(request.method)) {
+        return NotHTTP{};
+    }
+    request.keepAlive = version == "HTTP/1.1";
+    std::string_view fields =
+        lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 2);
+    while (!fields.empty()) {
+        const auto end = fields.find("\r\n");
+        const auto line = fields.substr(0, end);
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) {
+            return NotHTTP{};
+        }
+        auto name = lowerCase(line.substr(0, colon));
+        const auto value = trimmed(line.substr(colon + 1));
+        auto [field, added] = request.headers.emplace(name, std::string(value));
+        if (!added) {
+            if (name == "content-length" || name == "host") {
+                return refusal(400, "BAD_REQUEST", "a header field that must be single is repeated");
+            }
+            field->second += ", " + std::string(value);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        fields.remove_prefix(end + 2);
+    }
+    if (const auto connection = request.header("connection")) {
+        const auto option = lowerCase(*connection);
+        if (option == "close") {
+            request.keepAlive = false;
+        } else if (option == "keep-alive") {
+            request.keepAlive = true;
+        }
+    }
+    if (request.header("transfer-encoding")) {
+        return refusal(411, "LENGTH_REQUIRED", "bodies are sent with a Content-Length");
+    }
+    size_t length = 0;
+    if (const auto declared = request.header("content-length")) {
+        const auto [end, failure] =
+            std::from_chars(declared->data(), declared->data() + declared->size(), length);
+        if (failure == std::errc::result_out_of_range) {
+            length = SIZE_MAX;
+        } else if (failure != std::errc() || end != declared->data() + declared->size() ||
+                   declared->empty()) {
+            return refusal(400, "BAD_REQUEST", "the Content-Length is not a number");
+        }
+    }
+    if (length > bodyLimit_) {
+        return refusal(413, "PAYLOAD_TOO_LARGE", "the body is over the limit");
+    }
+    if (buffer.size() < *head + length) {
+        return NeedMore{};
+    }
+    if (!readTarget(startLine.substr(methodEnd + 1, targetEnd - methodEnd - 1), request)) {
+        return refusal(404, "NOT_FOUND", "no such resource");
+    }
+    request.body = buffer.substr(*head, length);
+    buffer.erase(0, *head + length);
+    return request;
+}
+
+} // namespace orvi::devserver

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OrviDevServer/HTTP/HTTPRequest.h"
+#include "OrviDevServer/HTTP/HTTPResponse.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace orvi::devserver {
+
+// Reads requests off a connection's bytes, one at a time, within the server's limits.
+class HTTPRequestParser {
+  public:
+    static constexpr size_t largestHead = 16 * 1024;
+    static constexpr size_t largestBody = 8 * 1024 * 1024;
+
+    struct NeedMore {};
+    // The bytes are not HTTP: the connection is closed without an answer.
+    struct NotHTTP {};
+    // A request the server refuses to read; the answer is sent and the connection closed.
+    struct Refusal {
+        HTTPResponse response;
+    };
+    using Result = std::variant<NeedMore, HTTPRequest, NotHTTP, Refusal>;
+
+    explicit HTTPRequestParser(size_t bodyLimit = largestBody) : bodyLimit_(bodyLimit) {}
+
+    // Takes the bytes read so far (consuming those of a finished request) and says what they hold.
+    Result next(std::string& buffer) const;
+
+    // Splits a request target into its path segments and query, decoding each piece; none when an
+    // escape is broken.
+    static bool readTarget(std::string_view target, HTTPRequest& request);
+    // The head alone: none when it is still incomplete.
+    static std::optional<size_t> headLength(const std::string& buffer);
+
+  private:
+    size_t bodyLimit_;
+};
+
+} // namespace orvi::devserver

@@ -1,0 +1,83 @@
+#include "OrviDevServer/ServerSettings.h"
+
+#include "OrviCore/Support/SecureRandom.h"
+
+#include <QByteArray>
+#include <QStandardPaths>
+
+#include <array>
+
+namespace orvi::devserver {
+
+namespace {
+
+std::string randomToken() {
+    std::array<std::byte, 24> bytes;
+    SecureRandom::fill(bytes);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
+}
+
+bool isLoopbackEmulator(const std::string& address) {
+    const auto colon = address.rfind(':');
+    const auto host = address.substr(0, colon);
+    return colon != std::string::npos && (host == "127.0.0.1" || host == "localhost" || host == "[::1]");
+}
+
+} // namespace
+
+std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringList& arguments) {
+    ServerSettings settings;
+    if (const QByteArray emulator = qgetenv("FIREBASE_AUTH_EMULATOR_HOST"); !emulator.isEmpty()) {
+        settings.identityEmulator = emulator.toStdString();
+    }
+    settings.dataFolder =
+        std::filesystem::path(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) /
+        "orvi-devserver";
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& option = arguments[index];
+        if (index + 1 >= arguments.size()) {
+            return std::unexpected("the option " + option.toStdString() + " needs a value");
+        }
+        const QString value = arguments[++index];
+        if (option == "--host") {
+            settings.host = QHostAddress(value);
+        } else if (option == "--port") {
+            bool number = false;
+            const uint port = value.toUInt(&number);
+            if (!number || port > 65535) {
+                return std::unexpected("the port " + value.toStdString() + " is not a port number");
+            }
+            settings.port = static_cast<quint16>(port);
+        } else if (option == "--data") {
+            settings.dataFolder = value.toStdString();
+        } else if (option == "--project") {
+            settings.projectId = value.toStdString();
+        } else if (option == "--identity-emulator") {
+            settings.identityEmulator = value.toStdString();
+        } else if (option == "--control-token") {
+            settings.controlToken = value.toStdString();
+        } else {
+            return std::unexpected("unknown option " + option.toStdString());
+        }
+    }
+    // The server trusts unsigned identity tokens: it must never be reachable from another machine,
+    // nor stand in for a real project.
+    if (!settings.host.isLoopback()) {
+        return std::unexpected("the server listens only on a loopback address");
+    }
+    if (!settings.projectId.starts_with("demo-")) {
+        return std::unexpected("the identity project must be a \"demo-\" project");
+    }
+    if (settings.identityEmulator && !isLoopbackEmulator(*settings.identityEmulator)) {
+        return std::unexpected("the identity emulator must be on a loopback address");
+    }
+    if (settings.controlToken.empty()) {
+        settings.controlToken = randomToken();
+    }
+    return settings;
+}
+
+} // namespace orvi::devserver

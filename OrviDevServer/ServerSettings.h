@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QStringList>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace orvi::devserver {
+
+// How one run of the server is set up, from its command line.
+struct ServerSettings {
+    static constexpr quint16 defaultPort = 8787;
+
+    QHostAddress host = QHostAddress::LocalHost;
+    quint16 port = defaultPort; // 0 takes a free port
+    std::filesystem::path dataFolder;
+    std::string projectId = "demo-orvi";
+    // The identity emulator's "host:port", which sends the verification mails; none sends none.
+    std::optional<std::string> identityEmulator;
+    // What the control endpoints require in X-Orvi-Control; a random one unless given.
+    std::string controlToken;
+
+    // Options: --host, --port, --data, --project, --identity-emulator (else the environment's
+    // FIREBASE_AUTH_EMULATOR_HOST), --control-token. The data folder defaults to
+    // $XDG_DATA_HOME/orvi-devserver. A host off loopback, a project that is not a "demo-" one, or
+    // an unreadable option is refused with its reason.
+    static std::expected<ServerSettings, std::string> parse(const QStringList& arguments);
+};
+
+} // namespace orvi::devserver

@@ -1,0 +1,181 @@
+#include "Orvi/API/AccountBodies.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace orvi::devserver {
+namespace {
+
+using testing::TestDevServer;
+
+template <class T> T decoded(const TestDevServer::Answer& answer) {
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    auto body = api::decode<T>(answer.body);
+    EXPECT_TRUE(body.has_value()) << answer.body;
+    return body.value_or(T{});
+}
+
+std::string newInstallation() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+std::string enrollment(const std::string& installation, const std::string& extra = "") {
+    return R"({"installationId":")" + installation + R"(","identityPublicKey":")" +
+           TestDevServer::identityPublicKey() + R"(","maxRevisionFormatVersion":8)" + extra + "}";
+}
+
+TestDevServer::Answer enrol(TestDevServer& server, const std::string& token, const std::string& body) {
+    return server.send("POST", "api/v1/accounts/firebase/devices", body,
+                       {{"Authorization", "Bearer " + token}});
+}
+
+TEST(AccountEndpoints, EnrolsAnInstallationAsItsDevice) {
+    TestDevServer server;
+    const auto token = TestDevServer::identityToken("alice");
+    const auto installation = newInstallation();
+    const auto first = decoded<api::EnrollmentResponseDTO>(
+        enrol(server, token, enrollment(installation, R"(,"displayName":"Alice","deviceName":"Desk")")));
+    EXPECT_EQ(first.deviceId, installation);
+    EXPECT_EQ(first.displayName, "Alice");
+    // Enrolling the same installation again updates that device, under the same account.
+    const auto again = decoded<api::EnrollmentResponseDTO>(
+        enrol(server, token, enrollment(installation, R"(,"deviceName":"Laptop")")));
+    EXPECT_EQ(again.userId, first.userId);
+    EXPECT_EQ(again.displayName, "Alice");
+    const TestDevServer::Device device{.token = token, .userId = first.userId, .deviceId = installation};
+    const auto list = decoded<api::DeviceListDTO>(server.sendAs(device, "GET", "api/v1/devices"));
+    ASSERT_EQ(list.devices.size(), 1u);
+    EXPECT_EQ(list.devices[0].name, "Laptop");
+    EXPECT_TRUE(list.devices[0].current);
+}
+
+TEST(AccountEndpoints, RefusesEnrollmentsItCannotTake) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    using Shape = testing::TokenShape;
+    struct Case {
+        const char* what;
+        std::string token;
+        std::string body;
+        int status;
+        std::string code;
+    };
+    const auto bobToken = TestDevServer::identityToken("bob");
+    for (const auto& [what, token, body, status, code] : std::vector<Case>{
+             {"another user's installation", bobToken, enrollment(alice.deviceId), 409,
+              "INSTALLATION_CONFLICT"},
+             {"an unverified password account",
+              TestDevServer::identityToken("carol", Shape{.emailVerified = false}),
+              enrollment(newInstallation()), 403, "EMAIL_NOT_VERIFIED"},
+             {"an installation id in upper case", bobToken,
+              enrollment("0F8FAD5B-D9CB-469F-A165-70867728950E"), 400, "VALIDATION_ERROR"},
+             {"a key that is no key", bobToken,
+              R"({"installationId":")" + newInstallation() +
+                  R"(","identityPublicKey":"AAAA","maxRevisionFormatVersion":8})",
+              400, "VALIDATION_ERROR"},
+             {"no installation", bobToken, R"({"identityPublicKey":"AAAA"})", 400, "VALIDATION_ERROR"},
+             {"a blank display name", bobToken, enrollment(newInstallation(), R"(,"displayName":"  ")"), 400,
+              "VALIDATION_ERROR"},
+             {"not JSON", bobToken, "{", 400, "VALIDATION_ERROR"},
+         }) {
+        const auto answer = enrol(server, token, body);
+        EXPECT_EQ(answer.status, status) << what << ": " << answer.body;
+        EXPECT_EQ(answer.code(), code) << what;
+    }
+    // A refusal stores nothing: bob has no account yet.
+    const auto bob = TestDevServer::Device{.token = bobToken, .deviceId = alice.deviceId};
+    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/me").code(), "ACCOUNT_NOT_REGISTERED");
+    // An unverified account of another provider enrols at once.
+    const auto google =
+        TestDevServer::identityToken("dave", Shape{.emailVerified = false, .provider = "google.com"});
+    EXPECT_EQ(enrol(server, google, enrollment(newInstallation())).status, 200);
+}
+
+TEST(AccountEndpoints, KeepsTheProfileAndTheDevicesSettings) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice", "Alice");
+    const auto bob = server.enroll("bob", "Bob");
+    auto profile = decoded<api::ProfileDTO>(server.sendAs(alice, "GET", "api/v1/me"));
+    EXPECT_EQ(profile.userId, alice.userId);
+    EXPECT_EQ(profile.device.deviceId, alice.deviceId);
+    EXPECT_FALSE(profile.device.hasFcmToken);
+    EXPECT_FALSE(profile.role);
+
+    const auto renamed =
+        decoded<api::UserProfileDTO>(server.sendAs(alice, "PATCH", "api/v1/me", R"({"displayName":"Ally"})"));
+    EXPECT_EQ(renamed.displayName, "Ally");
+    EXPECT_EQ(
+        decoded<api::UserProfileDTO>(server.sendAs(bob, "GET", "api/v1/users/" + alice.userId + "/profile"))
+            .displayName,
+        "Ally");
+    EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/me", R"({"displayName":""})").code(), "VALIDATION_ERROR");
+    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/users/" + newInstallation() + "/profile").status, 404);
+
+    EXPECT_EQ(server
+                  .sendAs(alice, "PUT", "api/v1/devices/me/fcm-token",
+                          R"({"fcmToken":"push-1","pushPlatform":"APPLE"})")
+                  .status,
+              204);
+    EXPECT_TRUE(decoded<api::ProfileDTO>(server.sendAs(alice, "GET", "api/v1/me")).device.hasFcmToken);
+    EXPECT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
+    EXPECT_FALSE(decoded<api::ProfileDTO>(server.sendAs(alice, "GET", "api/v1/me")).device.hasFcmToken);
+    EXPECT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":""})").code(),
+              "VALIDATION_ERROR");
+
+    EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/devices/me", R"({"maxRevisionFormatVersion":8})").status,
+              204);
+    EXPECT_EQ(server
+                  .sendAs(alice, "PATCH", "api/v1/devices/me",
+                          R"({"deviceName":"Phone","maxRevisionFormatVersion":8})")
+                  .status,
+              204);
+    EXPECT_EQ(decoded<api::DeviceListDTO>(server.sendAs(alice, "GET", "api/v1/devices")).devices.at(0).name,
+              "Phone");
+
+    EXPECT_EQ(server
+                  .sendAs(alice, "PUT", "api/v1/devices/me/muted-conversations",
+                          R"({"conversationIds":[")" + newInstallation() + R"("]})")
+                  .status,
+              204);
+    EXPECT_EQ(
+        server.sendAs(alice, "PUT", "api/v1/devices/me/muted-conversations", R"({"conversationIds":["x"]})")
+            .code(),
+        "VALIDATION_ERROR");
+}
+
+TEST(AccountEndpoints, KeepsOneUsageDayPerDeviceUntilTheyAreErased) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    const auto day = [](const std::string& date, int sessions) {
+        return R"({"schemaVersion":1,"day":")" + date +
+               R"(","platform":"IOS","appVersion":"1.0","osVersion":"17",)" + R"("counters":{"sessions":)" +
+               std::to_string(sessions) + R"(},"gauges":{},"histograms":{}})";
+    };
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", day("2026-12-01", 1)).status, 204);
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", day("2026-12-01", 2)).status, 204);
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", day("yesterday", 2)).code(),
+              "VALIDATION_ERROR");
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/analytics").status, 204);
+}
+
+TEST(AccountEndpoints, DeletingTheAccountTakesItsDevicesAlong) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/me").status, 204);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/me").code(), "ACCOUNT_NOT_REGISTERED");
+    // The installation is free again, for whoever signs in on it next.
+    EXPECT_EQ(enrol(server, TestDevServer::identityToken("bob"), enrollment(alice.deviceId)).status, 200);
+}
+
+TEST(AccountEndpoints, SendsNoVerificationMailWithoutAnIdentityEmulator) {
+    TestDevServer server;
+    const auto answer = server.send("POST", "api/v1/accounts/firebase/verification-email", "{}",
+                                    {{"Authorization", "Bearer " + TestDevServer::identityToken("carol")}});
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_EQ(answer.code(), "EMAIL_NOT_CONFIGURED");
+    EXPECT_EQ(server.send("POST", "api/v1/accounts/firebase/verification-email", "{}").status, 401);
+}
+
+} // namespace
+} // namespace orvi::devserver

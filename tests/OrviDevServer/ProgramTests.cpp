@@ -1,0 +1,69 @@
+#include "OrviCore/Json/Json.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orvi::devserver {
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+Run runProgram(const QStringList& arguments) {
+    QProcess program;
+    program.start(ORVI_DEVSERVER_PROGRAM, arguments);
+    program.waitForFinished(10'000);
+    return {program.exitCode(), program.readAllStandardOutput().toStdString(),
+            program.readAllStandardError().toStdString()};
+}
+
+TEST(Program, PrintsOneStartLineOnAFreePort) {
+    QTemporaryDir data;
+    QProcess program;
+    program.start(ORVI_DEVSERVER_PROGRAM, {"--port", "0", "--data", data.path()});
+    ASSERT_TRUE(program.waitForReadyRead(10'000));
+    const auto line = program.readLine().trimmed().toStdString();
+    program.kill();
+    program.waitForFinished();
+    const auto start = json::parse(line);
+    ASSERT_TRUE(start && start->is_object()) << line;
+    const std::string base = start->value("apiBase", "");
+    EXPECT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
+    EXPECT_FALSE(base.ends_with(":8787/"));
+    EXPECT_GE(start->value("controlToken", "").size(), 32u);
+    EXPECT_TRUE(std::filesystem::exists(data.path().toStdString() + "/orvi-devserver.sqlite"));
+}
+
+TEST(Program, RefusesToStartWhereItWouldBeUnsafeOrCannotListen) {
+    QTemporaryDir data;
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* reason;
+    };
+    for (const auto& [arguments, exitCode, reason] : std::vector<Case>{
+             {{"--host", "0.0.0.0"}, 2, "loopback"},
+             {{"--host", "192.168.1.2"}, 2, "loopback"},
+             {{"--project", "orvi-production"}, 2, "demo-"},
+             {{"--identity-emulator", "10.0.0.1:9099"}, 2, "loopback"},
+             {{"--port", "eighty"}, 2, "port"},
+             {{"--port"}, 2, "needs a value"},
+             {{"--colour", "blue"}, 2, "unknown option"},
+             {{"--port", QString::number(taken.serverPort())}, 1, "cannot listen"},
+         }) {
+        const auto run = runProgram(QStringList{"--data", data.path()} + arguments);
+        EXPECT_EQ(run.exitCode, exitCode) << arguments.join(' ').toStdString();
+        EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+} // namespace
+} // namespace orvi::devserver

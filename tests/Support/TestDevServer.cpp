@@ -1,0 +1,174 @@
+#include "tests/Support/TestDevServer.h"
+
+#include "OrviCore/Json/Json.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <chrono>
+
+namespace orvi::testing {
+
+namespace {
+
+std::string base64Url(const std::string& text) {
+    return QByteArray::fromStdString(text)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
+}
+
+int64_t nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::optional<std::string> TestDevServer::Answer::code() const {
+    const auto document = json::parse(body);
+    if (!document || !document->is_object() || !document->contains("error")) {
+        return std::nullopt;
+    }
+    return (*document)["error"].value("code", "");
+}
+
+TestDevServer::TestDevServer(std::optional<std::string> identityEmulator) {
+    dataFolder_ = folder_.path().toStdString();
+    devserver::ServerSettings settings{.port = 0,
+                                       .dataFolder = dataFolder_,
+                                       .projectId = projectId,
+                                       .identityEmulator = std::move(identityEmulator),
+                                       .controlToken = "test-control-token"};
+    auto started = devserver::DevServer::start(std::move(settings));
+    if (!started) {
+        ADD_FAILURE() << started.error();
+        std::abort();
+    }
+    server_ = std::move(*started);
+}
+
+std::string TestDevServer::identityToken(const std::string& subject, const TokenShape& shape) {
+    const int64_t now = nowSeconds();
+    json::Value payload{
+        {"iss", "https://securetoken.google.com/" + shape.project},
+        {"aud", shape.project},
+        {"auth_time", now - shape.issuedAgo},
+        {"user_id", subject},
+        {"sub", subject},
+        {"iat", now - shape.issuedAgo},
+        {"exp", now + shape.expiresIn},
+        {"email", subject + "@example.com"},
+        {"email_verified", shape.emailVerified},
+        {"firebase",
+         {{"identities", {{"email", {subject + "@example.com"}}}}, {"sign_in_provider", shape.provider}}}};
+    if (shape.name) {
+        payload["name"] = *shape.name;
+    }
+    const json::Value header{{"alg", shape.algorithm}, {"typ", "JWT"}};
+    return base64Url(json::dump(header).value()) + "." + base64Url(json::dump(payload).value()) + ".";
+}
+
+std::string TestDevServer::identityPublicKey() {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    unsigned char* der = nullptr;
+    const int length = i2d_PUBKEY(key, &der);
+    const auto encoded = QByteArray(reinterpret_cast<const char*>(der), length).toBase64().toStdString();
+    OPENSSL_free(der);
+    EVP_PKEY_free(key);
+    return encoded;
+}
+
+TestDevServer::Answer TestDevServer::send(const std::string& method, const std::string& path,
+                                          const std::optional<std::string>& body,
+                                          const std::map<std::string, std::string>& headers) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(
+        QUrl(QString::fromStdString(server_->apiBase() + path.substr(path.starts_with('/') ? 1 : 0))));
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    }
+    for (const auto& [name, value] : headers) {
+        request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    }
+    QNetworkReply* reply = network.sendCustomRequest(request, QByteArray::fromStdString(method),
+                                                     body ? QByteArray::fromStdString(*body) : QByteArray());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer answer{.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  .body = reply->readAll().toStdString(),
+                  // Qt numbers the failures of the connection itself below 100.
+                  .cut = reply->error() > QNetworkReply::NoError && reply->error() < 100};
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        answer.headers[name.toLower().toStdString()] = value.toStdString();
+    }
+    // Qt may report the status of an answer cut short rather than the closed connection.
+    if (const auto length = answer.headers.find("content-length"); length != answer.headers.end()) {
+        answer.cut = answer.cut || answer.body.size() < std::stoull(length->second);
+    }
+    delete reply;
+    return answer;
+}
+
+std::string TestDevServer::exchangeRaw(const std::string& bytes) {
+    QTcpSocket socket;
+    QByteArray received;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::connected,
+                     [&] { socket.write(bytes.data(), static_cast<qint64>(bytes.size())); });
+    // A server that never closes fails the test rather than hanging it.
+    QTimer::singleShot(10'000, &loop, [&] {
+        ADD_FAILURE() << "the server kept the connection open";
+        loop.quit();
+    });
+    socket.connectToHost(QHostAddress::LocalHost, server_->port());
+    loop.exec();
+    received += socket.readAll();
+    return received.toStdString();
+}
+
+TestDevServer::Answer TestDevServer::sendAs(const Device& device, const std::string& method,
+                                            const std::string& path, const std::optional<std::string>& body) {
+    return send(method, path, body,
+                {{"Authorization", "Bearer " + device.token}, {"X-Device-Id", device.deviceId}});
+}
+
+TestDevServer::Answer TestDevServer::control(const std::string& method, const std::string& path,
+                                             const std::optional<std::string>& body) {
+    return send(method, "control/" + path, body, {{"X-Orvi-Control", "test-control-token"}});
+}
+
+TestDevServer::Device TestDevServer::enroll(const std::string& subject,
+                                            const std::optional<std::string>& displayName) {
+    Device device{.subject = subject,
+                  .token = identityToken(subject),
+                  .deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()};
+    json::Value body{{"installationId", device.deviceId},
+                     {"identityPublicKey", identityPublicKey()},
+                     {"deviceName", "Test device"},
+                     {"maxRevisionFormatVersion", 8}};
+    if (displayName) {
+        body["displayName"] = *displayName;
+    }
+    const auto answer = send("POST", "api/v1/accounts/firebase/devices", json::dump(body).value(),
+                             {{"Authorization", "Bearer " + device.token}});
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    const auto document = json::parse(answer.body);
+    if (document && document->is_object()) {
+        device.userId = document->value("userId", "");
+    }
+    return device;
+}
+
+} // namespace orvi::testing

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "OrviDevServer/DevServer.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvi::testing {
+
+// What an identity token may get wrong, for the tests of the server's checks.
+struct TokenShape {
+    std::string algorithm = "none";
+    std::string project = "demo-orvi";
+    int64_t expiresIn = 3600; // seconds from now
+    int64_t issuedAgo = 10;   // seconds before now
+    bool emailVerified = true;
+    std::string provider = "password";
+    std::optional<std::string> name;
+};
+
+// A fresh development server in this process, on a free loopback port over an empty database
+// folder, with what a test needs to talk to it: identity tokens shaped like the emulator's, plain
+// requests, enrolled devices and the control.
+class TestDevServer {
+  public:
+    static constexpr char projectId[] = "demo-orvi";
+
+    struct Answer {
+        int status = 0;
+        std::string body;
+        std::map<std::string, std::string> headers; // names in lower case
+        // The connection closed before the whole answer arrived.
+        bool cut = false;
+        // The error code of a refusal's body.
+        std::optional<std::string> code() const;
+    };
+    // An enrolled device of an account, and what signs its requests.
+    struct Device {
+        std::string subject;
+        std::string token;
+        std::string userId;
+        std::string deviceId;
+    };
+
+    explicit TestDevServer(std::optional<std::string> identityEmulator = std::nullopt);
+
+    devserver::DevServer& server() { return *server_; }
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+    static std::string identityToken(const std::string& subject, const TokenShape& shape = TokenShape());
+    // The standard Base64 of a new P-256 public key, as an installation sends it.
+    static std::string identityPublicKey();
+
+    // One request with its header fields; `body` is sent as JSON when present.
+    Answer send(const std::string& method, const std::string& path,
+                const std::optional<std::string>& body = std::nullopt,
+                const std::map<std::string, std::string>& headers = {});
+    // A request of `device`, with its token and device header.
+    Answer sendAs(const Device& device, const std::string& method, const std::string& path,
+                  const std::optional<std::string>& body = std::nullopt);
+    // Writes `bytes` on a new connection and returns all the server sends until it closes it.
+    std::string exchangeRaw(const std::string& bytes);
+    Answer control(const std::string& method, const std::string& path,
+                   const std::optional<std::string>& body = std::nullopt);
+    // Signs `subject` up (or in) and enrols a new installation for it; fails the test otherwise.
+    Device enroll(const std::string& subject, const std::optional<std::string>& displayName = std::nullopt);
+
+  private:
+    QTemporaryDir folder_;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<devserver::DevServer> server_;
+};
+
+} // namespace orvi::testing
