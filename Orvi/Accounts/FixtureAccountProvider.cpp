@@ -2,17 +2,17 @@
 
 #include "Orvi/Accounts/FixtureAccounts.h"
 #include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/Domain/CanonicalUUID.h"
 
 #include <QCoroTimer>
 #include <QString>
-#include <QUuid>
 
 namespace orvi {
 
 namespace {
 
 std::string freshUID() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    return newUpperCaseUUID();
 }
 
 DomainError invalidLogin() {

@@ -2,6 +2,8 @@
 
 #include "OrviCore/Models/WidgetLink.h"
 
+#include <QUuid>
+
 namespace orvi {
 
 std::optional<std::string> canonicalUUIDString(std::string_view text) {
@@ -9,6 +11,10 @@ std::optional<std::string> canonicalUUIDString(std::string_view text) {
         return std::nullopt;
     }
     return std::string(text);
+}
+
+std::string newUpperCaseUUID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
 } // namespace orvi

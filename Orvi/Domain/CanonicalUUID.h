@@ -11,4 +11,7 @@ namespace orvi {
 // request path is built from them.
 std::optional<std::string> canonicalUUIDString(std::string_view text);
 
+// A new random UUID in its standard upper-case text form, as files and accounts made here are named.
+std::string newUpperCaseUUID();
+
 } // namespace orvi

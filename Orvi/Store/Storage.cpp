@@ -18,10 +18,7 @@ constexpr size_t keptReaders = 4;
 std::expected<std::unique_ptr<Storage>, StorageError> Storage::open(const std::filesystem::path& storeURL,
                                                                     const std::vector<StoreModel>& models,
                                                                     ConnectionSetup setup) {
-    if (auto prepared = StoreFile::prepare(storeURL, models, setup); !prepared) {
-        return std::unexpected(prepared.error());
-    }
-    auto writer = StoreFile::openWriter(storeURL, setup);
+    auto writer = StoreFile::open(storeURL, models, setup);
     if (!writer) {
         return std::unexpected(writer.error());
     }

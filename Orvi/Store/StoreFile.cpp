@@ -1,8 +1,7 @@
 #include "Orvi/Store/StoreFile.h"
 
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Store/SQLite/SQLiteTransaction.h"
-
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -20,12 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::string_view scratchPrefix = ".migrating-";
 
-std::expected<void, StorageError> failed(std::error_code error) {
+std::unexpected<StorageError> failed(std::error_code error) {
     return std::unexpected(StorageError::make(error));
 }
 
 fs::path scratchBeside(const fs::path& file) {
-    const auto uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    const auto uuid = newUpperCaseUUID();
     return file.parent_path() / (std::string(scratchPrefix) + uuid + "-" + file.filename().string());
 }
 
@@ -138,13 +137,9 @@ std::expected<void, StorageError> createFresh(const fs::path& file, const StoreM
 }
 
 // The index of the model whose version the store records.
-std::expected<size_t, StorageError> versionIndex(const fs::path& file,
+std::expected<size_t, StorageError> versionIndex(SQLiteConnection& connection,
                                                  const std::vector<StoreModel>& models) {
-    auto connection = converted(SQLiteConnection::open(file, SQLiteConnection::Access::readWrite));
-    if (!connection) {
-        return std::unexpected(connection.error());
-    }
-    auto version = converted(connection->integer("PRAGMA user_version"));
+    auto version = converted(connection.integer("PRAGMA user_version"));
     if (!version) {
         return std::unexpected(version.error());
     }
@@ -154,6 +149,10 @@ std::expected<size_t, StorageError> versionIndex(const fs::path& file,
         }
     }
     return std::unexpected(StorageError{StorageError::UnknownModelVersion{}});
+}
+
+std::expected<SQLiteConnection, StorageError> openStore(const fs::path& file) {
+    return converted(SQLiteConnection::open(file, SQLiteConnection::Access::readWrite));
 }
 
 std::expected<void, StorageError> migrateOnce(const fs::path& file, const StoreModel& from,
@@ -168,7 +167,7 @@ std::expected<void, StorageError> migrateOnce(const fs::path& file, const StoreM
         return std::unexpected(copy.error());
     }
     {
-        auto source = converted(SQLiteConnection::open(file, SQLiteConnection::Access::readWrite));
+        auto source = openStore(file);
         if (!source) {
             return std::unexpected(source.error());
         }
@@ -195,11 +194,39 @@ std::expected<void, StorageError> migrateOnce(const fs::path& file, const StoreM
     return renameInto(scratch, file);
 }
 
+// One step, or the reason it failed: a full disk as such, anything else as a failed migration from
+// the version it started at.
+std::expected<void, StorageError> migrateStep(const fs::path& file, const StoreModel& from,
+                                              const StoreModel& to, const StoreFile::ConnectionSetup& setup) {
+    auto stepped = migrateOnce(file, from, to, scratchBeside(file), setup);
+    removeLeftovers(file.parent_path());
+    if (stepped || std::holds_alternative<StorageError::DiskFull>(stepped.error().value)) {
+        return stepped;
+    }
+    const auto* failure = std::get_if<StorageError::Failed>(&stepped.error().value);
+    return std::unexpected(StorageError{StorageError::MigrationFailed{
+        from.version, failure != nullptr ? failure->reason : stepped.error().text()}});
+}
+
+// Write-ahead logging, and a commit is on disk when it returns.
+std::expected<SQLiteConnection, StorageError> asWriter(SQLiteConnection connection,
+                                                       const StoreFile::ConnectionSetup& setup) {
+    if (auto done = converted(connection.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
+        !done) {
+        return std::unexpected(done.error());
+    }
+    if (setup) {
+        if (auto done = converted(setup(connection)); !done) {
+            return std::unexpected(done.error());
+        }
+    }
+    return connection;
+}
+
 } // namespace
 
-std::expected<void, StorageError> StoreFile::prepare(const fs::path& file,
-                                                     const std::vector<StoreModel>& models,
-                                                     const ConnectionSetup& setup) {
+std::expected<SQLiteConnection, StorageError>
+StoreFile::open(const fs::path& file, const std::vector<StoreModel>& models, const ConnectionSetup& setup) {
     if (models.empty()) {
         return std::unexpected(StorageError{StorageError::UnknownModelVersion{}});
     }
@@ -217,44 +244,33 @@ std::expected<void, StorageError> StoreFile::prepare(const fs::path& file,
         if (error) {
             return failed(error);
         }
-        return createFresh(file, models.back(), setup);
-    }
-    const auto found = versionIndex(file, models);
-    if (!found) {
-        return std::unexpected(found.error());
-    }
-    for (size_t index = *found; index + 1 < models.size(); ++index) {
-        const fs::path scratch = scratchBeside(file);
-        auto stepped = migrateOnce(file, models[index], models[index + 1], scratch, setup);
-        removeLeftovers(folder);
-        if (!stepped) {
-            if (std::holds_alternative<StorageError::DiskFull>(stepped.error().value)) {
-                return stepped;
-            }
-            const auto* failure = std::get_if<StorageError::Failed>(&stepped.error().value);
-            return std::unexpected(StorageError{StorageError::MigrationFailed{
-                models[index].version, failure != nullptr ? failure->reason : stepped.error().text()}});
+        if (auto created = createFresh(file, models.back(), setup); !created) {
+            return std::unexpected(created.error());
         }
     }
-    return {};
-}
-
-std::expected<SQLiteConnection, StorageError> StoreFile::openWriter(const fs::path& file,
-                                                                    const ConnectionSetup& setup) {
-    auto connection = converted(SQLiteConnection::open(file, SQLiteConnection::Access::readWrite));
+    auto connection = openStore(file);
     if (!connection) {
         return connection;
     }
-    if (auto done = converted(connection->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
-        !done) {
-        return std::unexpected(done.error());
+    const auto found = versionIndex(*connection, models);
+    if (!found) {
+        return std::unexpected(found.error());
     }
-    if (setup) {
-        if (auto done = converted(setup(*connection)); !done) {
-            return std::unexpected(done.error());
+    if (*found + 1 == models.size()) {
+        return asWriter(std::move(*connection), setup);
+    }
+    // Every step works on a copy; the store itself is only ever replaced whole.
+    (void)connection->close();
+    for (size_t index = *found; index + 1 < models.size(); ++index) {
+        if (auto stepped = migrateStep(file, models[index], models[index + 1], setup); !stepped) {
+            return std::unexpected(stepped.error());
         }
     }
-    return connection;
+    auto migrated = openStore(file);
+    if (!migrated) {
+        return migrated;
+    }
+    return asWriter(std::move(*migrated), setup);
 }
 
 } // namespace orvi

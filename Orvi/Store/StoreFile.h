@@ -19,14 +19,11 @@ struct StoreFile {
     // Runs on every connection that writes the store, after the store's own settings.
     using ConnectionSetup = std::function<SQLiteResult<void>(SQLiteConnection&)>;
 
-    // Leaves a store of the last model at `file`, its folder created. Scratch files of an earlier,
-    // interrupted run are removed first.
-    static std::expected<void, StorageError> prepare(const std::filesystem::path& file,
-                                                     const std::vector<StoreModel>& models,
-                                                     const ConnectionSetup& setup);
-    // Opens the writer: write-ahead logging, and a commit is on disk when it returns.
-    static std::expected<SQLiteConnection, StorageError> openWriter(const std::filesystem::path& file,
-                                                                    const ConnectionSetup& setup);
+    // The writer's connection to a store of the last of `models` (oldest first) at `file`, its
+    // folder created. Scratch files of an earlier, interrupted run are removed first.
+    static std::expected<SQLiteConnection, StorageError> open(const std::filesystem::path& file,
+                                                              const std::vector<StoreModel>& models,
+                                                              const ConnectionSetup& setup);
 };
 
 } // namespace orvi

@@ -28,8 +28,20 @@ Writer::~Writer() {
 }
 
 std::expected<Writer, std::error_code> Writer::open(const std::filesystem::path& target) {
-    auto partial = target.parent_path() / ("." + target.filename().string() + ".partial");
-    const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The one partial file of a target is truncated by each writer that opens it.
+    return create(target, target.parent_path() / ("." + target.filename().string() + ".partial"), O_TRUNC,
+                  0644);
+}
+
+std::expected<Writer, std::error_code> Writer::open(const std::filesystem::path& target,
+                                                    const Staging& staging) {
+    return create(target, staging.file, O_EXCL,
+                  static_cast<mode_t>(staging.permissions & std::filesystem::perms::mask));
+}
+
+std::expected<Writer, std::error_code> Writer::create(const std::filesystem::path& target,
+                                                      std::filesystem::path partial, int flags, mode_t mode) {
+    const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, mode);
     if (descriptor < 0) {
         return std::unexpected(lastError());
     }
@@ -80,8 +92,10 @@ std::expected<void, std::error_code> Writer::commit() {
     return result;
 }
 
-std::expected<void, std::error_code> write(const std::filesystem::path& target, std::string_view bytes) {
-    auto writer = Writer::open(target);
+namespace {
+
+std::expected<void, std::error_code> writeAll(std::expected<Writer, std::error_code> writer,
+                                              std::string_view bytes) {
     if (!writer) {
         return std::unexpected(writer.error());
     }
@@ -89,6 +103,17 @@ std::expected<void, std::error_code> write(const std::filesystem::path& target, 
         return appended;
     }
     return writer->commit();
+}
+
+} // namespace
+
+std::expected<void, std::error_code> write(const std::filesystem::path& target, std::string_view bytes) {
+    return writeAll(Writer::open(target), bytes);
+}
+
+std::expected<void, std::error_code> write(const std::filesystem::path& target, std::string_view bytes,
+                                           const Staging& staging) {
+    return writeAll(Writer::open(target, staging), bytes);
 }
 
 } // namespace orvi::AtomicFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <expected>
 #include <filesystem>
 #include <string_view>
@@ -7,12 +9,24 @@
 
 namespace orvi::AtomicFile {
 
-// A file written piece by piece into a hidden ".<name>.partial" file beside its target, which
-// appears at the target, flushed to disk, only on commit. Dropped without a commit, or after a
-// failed one, it leaves the old file as it was and removes the partial file.
+// Where a file is written before it replaces its target: a path on the target's file system and
+// the permissions it is made with. Without one, a hidden ".<name>.partial" file beside the target,
+// readable by all; a staged file of its own name is made only when no file of that name exists, so
+// that two writers never share one.
+struct Staging {
+    std::filesystem::path file;
+    std::filesystem::perms permissions =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+};
+
+// A file written piece by piece into its staged file, which appears at the target, flushed to disk,
+// only on commit. Dropped without a commit, or after a failed one, it leaves the old file as it was
+// and removes the staged file.
 class Writer {
   public:
     static std::expected<Writer, std::error_code> open(const std::filesystem::path& target);
+    static std::expected<Writer, std::error_code> open(const std::filesystem::path& target,
+                                                       const Staging& staging);
 
     Writer(Writer&& other) noexcept;
     Writer& operator=(Writer&&) = delete;
@@ -26,6 +40,8 @@ class Writer {
 
   private:
     Writer(std::filesystem::path target, std::filesystem::path partial, int descriptor);
+    static std::expected<Writer, std::error_code>
+    create(const std::filesystem::path& target, std::filesystem::path partial, int flags, mode_t mode);
     void discard();
 
     std::filesystem::path target_;
@@ -35,5 +51,7 @@ class Writer {
 
 // Replaces `target` in one step with `bytes`, as a Writer does.
 std::expected<void, std::error_code> write(const std::filesystem::path& target, std::string_view bytes);
+std::expected<void, std::error_code> write(const std::filesystem::path& target, std::string_view bytes,
+                                           const Staging& staging);
 
 } // namespace orvi::AtomicFile
