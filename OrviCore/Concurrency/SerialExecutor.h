@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Concurrency/Executor.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -10,16 +12,17 @@ namespace orvi {
 
 // One thread of its own that runs submitted jobs one at a time, in the order they arrived. Dropping
 // the executor runs the jobs still queued, then ends the thread.
-class SerialExecutor {
+class SerialExecutor : public Executor {
   public:
     using Job = std::move_only_function<void()>;
 
     SerialExecutor();
-    ~SerialExecutor();
+    ~SerialExecutor() override;
     SerialExecutor(const SerialExecutor&) = delete;
     SerialExecutor& operator=(const SerialExecutor&) = delete;
 
     void submit(Job job);
+    void post(std::function<void()> work) override { submit(std::move(work)); }
 
   private:
     void run();
