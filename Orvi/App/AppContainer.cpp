@@ -25,6 +25,16 @@ void AppContainer::makeAccounts() {
     if (launch_.fixtureSession) {
         fixtureSession_ = std::make_shared<FixtureSessionSource>(*launch_.fixtureSession);
         coordinator_ = std::make_unique<AppCoordinator>(fixtureSession_);
+        fixtureAccounts_ = FixtureAccountProvider::seeded();
+        accountEntry_ = std::make_shared<AccountEntryService>(
+            fixtureAccounts_,
+            std::make_shared<FixtureInstallationEnroller>(fixtureSession_, launch_.fixtureReauthenticate));
+        if (launch_.fixtureGoogle) {
+            googlePicker_ = std::make_shared<FixtureGooglePicker>(*launch_.fixtureGoogle);
+        }
+        if (launch_.fixtureApple) {
+            applePicker_ = std::make_shared<FixtureApplePicker>(*launch_.fixtureApple);
+        }
         return;
     }
     // The standard run starts signed out until a stored session says otherwise.

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "Orvi/API/AppEnvironment.h"
+#include "Orvi/Accounts/AccountEntry.h"
+#include "Orvi/Accounts/ApplePicker.h"
+#include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/FixtureSessionSource.h"
+#include "Orvi/Accounts/GooglePicker.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
 #include "OrviPlatform/UI/ObservableObject.h"
@@ -31,6 +35,12 @@ class AppContainer : public ObservableObject {
     AppCoordinator& coordinator() const { return *coordinator_; }
     // The in-memory session source of a fixture run; none in the standard mode.
     const std::shared_ptr<FixtureSessionSource>& fixtureSession() const { return fixtureSession_; }
+    // The fixture run's identity service; none in the standard mode.
+    const std::shared_ptr<FixtureAccountProvider>& fixtureAccounts() const { return fixtureAccounts_; }
+    // How a person signs up or in, and the pickers offered; none until an identity service exists.
+    const std::shared_ptr<AccountEntry>& accountEntry() const { return accountEntry_; }
+    const std::shared_ptr<GooglePicker>& googlePicker() const { return googlePicker_; }
+    const std::shared_ptr<ApplePicker>& applePicker() const { return applePicker_; }
 
     // Turns an opened link into a route and opens it; false, with one log line, for a link that
     // leads nowhere. Invitation links count from the environment's trusted invite hosts.
@@ -50,6 +60,10 @@ class AppContainer : public ObservableObject {
     AppEnvironment::Result environment_;
     std::unique_ptr<AppCoordinator> coordinator_;
     std::shared_ptr<FixtureSessionSource> fixtureSession_;
+    std::shared_ptr<FixtureAccountProvider> fixtureAccounts_;
+    std::shared_ptr<AccountEntry> accountEntry_;
+    std::shared_ptr<GooglePicker> googlePicker_;
+    std::shared_ptr<ApplePicker> applePicker_;
 };
 
 } // namespace orvi

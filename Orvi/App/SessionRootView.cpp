@@ -1,5 +1,7 @@
 #include "Orvi/App/SessionRootView.h"
 
+#include "Orvi/Accounts/Onboarding/OnboardingModel.h"
+#include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/PlaceholderViews.h"
@@ -59,12 +61,31 @@ QWidget* SessionRootView::makeContent() {
             if constexpr (std::is_same_v<State, SessionState::Unknown>) {
                 return branch(new LoadingRootView, "root.loading", mode);
             } else if constexpr (std::is_same_v<State, SessionState::SignedOut>) {
-                return branch(new PlaceholderView, "root.onboarding", mode);
+                return branch(makeOnboarding(), "root.onboarding", mode);
             } else {
                 return home_ = branch(makeHome(), "root.home", mode);
             }
         },
         coordinator_.session().value);
+}
+
+QWidget* SessionRootView::makeOnboarding() {
+    if (!container_.accountEntry()) {
+        return new PlaceholderView;
+    }
+    auto model = std::make_unique<OnboardingModel>(container_.accountEntry(), container_.googlePicker(),
+                                                   container_.applePicker(), [] {}); // no usage statistics are kept yet
+    std::optional<OnboardingFixtureControls> fixture;
+    if (const auto& session = container_.fixtureSession()) {
+        std::shared_ptr<FixtureAccountProvider> accounts = container_.fixtureAccounts();
+        fixture = OnboardingFixtureControls{
+            [session] { session->publish(SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())}); },
+            [accounts]() -> QCoro::Task<void> {
+                accounts->markCurrentVerified();
+                co_return;
+            }};
+    }
+    return new OnboardingView(std::move(model), std::move(fixture));
 }
 
 QWidget* SessionRootView::makeHome() {

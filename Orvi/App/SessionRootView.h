@@ -32,6 +32,8 @@ class SessionRootView : public QWidget {
   private:
     void update();
     QWidget* makeContent();
+    // The onboarding screens over the container's account entry; a placeholder while it has none.
+    QWidget* makeOnboarding();
     QWidget* makeHome();
     QWidget* makeHomeRoot();
     void pathChanged();

@@ -64,6 +64,11 @@ void mark(QWidget* widget, const char* key, const QVariant& value) {
     }
 }
 
+QStringList& announced() {
+    static QStringList list;
+    return list;
+}
+
 } // namespace
 
 void setIdentifier(QWidget* widget, const QString& identifier) {
@@ -90,6 +95,22 @@ bool isHeader(QWidget* widget) {
 }
 bool isHidden(QWidget* widget) {
     return widget->property(hiddenKey).toBool();
+}
+
+void announce(QWidget* source, const QString& text) {
+    announced().append(text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent alert(source, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+const QStringList& announcements() {
+    return announced();
+}
+
+void clearAnnouncements() {
+    announced().clear();
 }
 
 } // namespace orvi::accessibility

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,12 @@ void setHidden(QWidget* widget, bool hidden = true);
 QString value(QWidget* widget);
 bool isHeader(QWidget* widget);
 bool isHidden(QWidget* widget);
+
+// Tells assistive technologies to read `text` now. Qt has no announcement event, so it goes out as an
+// alert of `source`; every announcement is also kept, in order, for tests.
+void announce(QWidget* source, const QString& text);
+const QStringList& announcements();
+void clearAnnouncements();
 
 } // namespace accessibility
 

@@ -1,3 +1,8 @@
+#include "Orvi/Accounts/FixtureAccountProvider.h"
+#include "Orvi/Accounts/FixtureAccounts.h"
+#include "Orvi/Accounts/Onboarding/OnboardingFormView.h"
+#include "Orvi/Accounts/Onboarding/OnboardingModel.h"
+#include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/DesignSystem/CanonicalFonts.h"
 #include "Orvi/DesignSystem/OrviButton.h"
@@ -10,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 // Renders every control, text style, icon, mascot and placeholder screen into PNG files in the build
 // folder (gallery/), for people to look at. Each picture must come out with something drawn on it.
@@ -153,6 +162,99 @@ TEST_F(Gallery, PlaceholderScreens) {
     render(&home, "placeholder-home-unavailable", phone);
     RoutePlaceholderView route(Route::LiveDiagnostic{});
     render(&route, "placeholder-route", phone);
+}
+
+// One onboarding screen over the fixture accounts, brought into a state by `prepare` and saved.
+void renderOnboarding(const QString& name, const std::function<void(OnboardingView&)>& prepare,
+                      bool reauthenticating = false, QSize size = QSize(390, 844)) {
+    using namespace std::chrono_literals;
+    auto provider = FixtureAccountProvider::seeded(10s);
+    auto session = std::make_shared<FixtureSessionSource>(SessionState::SignedOut{});
+    auto entry = std::make_shared<AccountEntryService>(
+        provider, std::make_shared<FixtureInstallationEnroller>(session, reauthenticating));
+    OnboardingView view(std::make_unique<OnboardingModel>(entry, std::make_shared<FixtureGooglePicker>("success"),
+                                                          std::make_shared<FixtureApplePicker>("success"), [] {}),
+                        std::nullopt);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(size);
+    view.show();
+    QTest::qWait(1);
+    prepare(view);
+    render(&view, "onboarding-" + name, size);
+}
+
+// Waits until the model's running operation has ended.
+void settled(OnboardingModel& model) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.registering(); }, 5000));
+    QTest::qWait(1);
+}
+
+void fill(OnboardingModel& model, const QString& email, const QString& password) {
+    model.setDisplayName("Ada");
+    model.setEmail(email);
+    model.setPassword(password);
+}
+
+// The form with the sign-up of an unverified address sent, so that the verify screen shows.
+void verifying(OnboardingModel& model) {
+    fill(model, "ada@fixture.example", "correct horse");
+    model.submit();
+    settled(model);
+}
+
+TEST_F(Gallery, OnboardingScreens) {
+    renderOnboarding("sign-up", [](OnboardingView&) {});
+    renderOnboarding("sign-in", [](OnboardingView& view) {
+        OnboardingModel& model = view.model(); model.toggleMode(); });
+    renderOnboarding("reauthenticate", [](OnboardingView& view) {
+        OnboardingModel& model = view.model(); model.toggleMode(); }, true);
+    renderOnboarding("error", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        model.toggleMode();
+        fill(model, FixtureAccounts::verifiedEmail, "wrong password");
+        model.submit();
+        settled(model);
+    });
+    renderOnboarding("busy", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        fill(model, "slow@fixture.example", "correct horse");
+        model.submit();
+    });
+    renderOnboarding("reset-sent", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        model.toggleMode();
+        model.setEmail(FixtureAccounts::verifiedEmail);
+        model.sendPasswordReset();
+        settled(model);
+    });
+    renderOnboarding("field-messages", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        model.setEmail("not an address");
+        model.submit();
+    });
+    renderOnboarding("focused-field", [](OnboardingView& view) {
+        QApplication::setActiveWindow(&view);
+        view.findChild<OnboardingFormView*>()->setFocusedField(OnboardingFormView::Field::email);
+    });
+    renderOnboarding("short-viewport", [](OnboardingView&) {}, false, QSize(390, 560));
+    renderOnboarding("verify", [](OnboardingView& view) { verifying(view.model()); });
+    renderOnboarding("verify-not-yet", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        verifying(model);
+        model.confirmVerified();
+        settled(model);
+    });
+    renderOnboarding("verify-resent", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        verifying(model);
+        model.resendVerification();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.resent(); }, 5000));
+    });
+    renderOnboarding("verify-busy", [](OnboardingView& view) {
+        OnboardingModel& model = view.model();
+        verifying(model);
+        model.confirmVerified();
+    });
 }
 
 } // namespace
