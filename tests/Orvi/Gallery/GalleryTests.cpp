@@ -180,6 +180,7 @@ void renderOnboarding(const QString& name, const std::function<void(OnboardingVi
     view.show();
     QTest::qWait(1);
     prepare(view);
+    QTest::qWait(1); // lets the layout follow the texts the state set
     render(&view, "onboarding-" + name, size);
 }
 
