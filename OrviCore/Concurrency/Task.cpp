@@ -13,16 +13,23 @@ void Job::cancel() {
     if (cancelled_.exchange(true)) {
         return;
     }
-    executor_->post([self = shared_from_this()] { self->destroyRoot(); });
+    post([self = shared_from_this()] { self->destroyRoot(); });
 }
 
 void Job::resume(std::coroutine_handle<> handle, std::shared_ptr<const std::atomic<bool>> abandoned) {
-    executor_->post([self = shared_from_this(), handle, abandoned = std::move(abandoned)] {
+    post([self = shared_from_this(), handle, abandoned = std::move(abandoned)] {
         if (self->isCancelled() || (abandoned && abandoned->load())) {
             return;
         }
         self->run(handle);
     });
+}
+
+void Job::post(std::function<void()> work) {
+    // An executor's last owner may be work it runs, so the job never holds it beyond this call.
+    if (const std::shared_ptr<Executor> executor = executor_.lock()) {
+        executor->post(std::move(work));
+    }
 }
 
 void Job::rootReturned(std::exception_ptr exception) {

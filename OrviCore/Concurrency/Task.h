@@ -5,6 +5,7 @@
 #include <atomic>
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,7 +20,8 @@ template <class T = void> class Task;
 
 class Job : public std::enable_shared_from_this<Job> {
   public:
-    // The job of `task`, started on `executor`.
+    // The job of `task`, started on `executor`. The job does not keep its executor: once the executor is
+    // gone, nothing of the job runs again.
     template <class T> static std::shared_ptr<Job> start(std::shared_ptr<Executor> executor, Task<T> task);
 
     explicit Job(std::shared_ptr<Executor> executor) : executor_(std::move(executor)) {}
@@ -41,12 +43,13 @@ class Job : public std::enable_shared_from_this<Job> {
     void rootReturned(std::exception_ptr exception);
 
   private:
-    std::shared_ptr<Executor> executor_;
+    std::weak_ptr<Executor> executor_;
     std::coroutine_handle<> root_; // touched only on the executor
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
     std::exception_ptr exception_;
 
+    void post(std::function<void()> work);
     void run(std::coroutine_handle<> handle);
     void destroyRoot();
 };

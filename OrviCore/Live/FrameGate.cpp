@@ -84,10 +84,11 @@ FrameGate::Verdict FrameGate::admitProven(LiveWire::Envelope envelope) {
         return Verdict::drop("frame naming another sender");
     }
     if (!envelope.messageId.empty()) {
-        if (!seen_.insert(envelope.messageId).second) {
+        if (seen_.contains(envelope.messageId)) {
             return Verdict::drop("duplicate frame");
         }
-        seenOrder_.push_back(envelope.messageId);
+        // A deque keeps its elements in place, so the set may view them.
+        seen_.insert(seenOrder_.emplace_back(envelope.messageId));
         if (seenOrder_.size() > rememberedMessages) {
             seen_.erase(seenOrder_.front());
             seenOrder_.pop_front();

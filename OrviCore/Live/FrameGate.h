@@ -47,7 +47,14 @@ class FrameGate {
         friend bool operator==(const Verdict&, const Verdict&) = default;
     };
 
-    explicit FrameGate(std::string peerDeviceId) : peerDeviceId_(std::move(peerDeviceId)) {}
+    explicit FrameGate(std::string peerDeviceId) : peerDeviceId_(std::move(peerDeviceId)) {
+        seen_.reserve(rememberedMessages + 1);
+    }
+    // The remembered ids point into the gate's own list, so a gate is never copied.
+    FrameGate(const FrameGate&) = delete;
+    FrameGate& operator=(const FrameGate&) = delete;
+    FrameGate(FrameGate&&) noexcept = default;
+    FrameGate& operator=(FrameGate&&) noexcept = default;
 
     const std::string& peerDeviceId() const { return peerDeviceId_; }
     bool authenticated() const { return authenticated_; }
@@ -62,9 +69,9 @@ class FrameGate {
   private:
     std::string peerDeviceId_;
     bool authenticated_ = false;
-    uint64_t lastSequence_ = 0; // the highest non-zero sequence accepted
-    std::unordered_set<std::string> seen_;
-    std::deque<std::string> seenOrder_; // oldest first
+    uint64_t lastSequence_ = 0;                 // the highest non-zero sequence accepted
+    std::unordered_set<std::string_view> seen_; // views of the ids in seenOrder_
+    std::deque<std::string> seenOrder_;         // oldest first
 
     Verdict admitProven(LiveWire::Envelope envelope);
 };

@@ -5,12 +5,13 @@
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
-#include <openssl/x509.h>
+#include <openssl/params.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace orvi::PeerAuthentication {
 
@@ -18,21 +19,50 @@ namespace {
 
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
-// The key only when the bytes are exactly one SubjectPublicKeyInfo of an EC key on P-256.
+// The DER of a P-256 SubjectPublicKeyInfo up to its point, for an uncompressed and a compressed point:
+// SEQUENCE { SEQUENCE { id-ecPublicKey, prime256v1 }, BIT STRING { point } }. DER has one encoding of
+// each, so comparing bytes is the whole parse, and far cheaper than the generic decoders.
+constexpr std::array<uint8_t, 26> uncompressedPrefix{0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86, 0x48,
+                                                     0xce, 0x3d, 0x02, 0x01, 0x06, 0x08, 0x2a, 0x86, 0x48,
+                                                     0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00};
+constexpr std::array<uint8_t, 26> compressedPrefix{0x30, 0x39, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86, 0x48,
+                                                   0xce, 0x3d, 0x02, 0x01, 0x06, 0x08, 0x2a, 0x86, 0x48,
+                                                   0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x22, 0x00};
+
+// The point of a P-256 SubjectPublicKeyInfo with nothing after it, or an empty span.
+std::span<const uint8_t> p256Point(std::span<const uint8_t> der) {
+    for (const auto& [prefix, pointBytes] :
+         {std::pair{&uncompressedPrefix, size_t{65}}, std::pair{&compressedPrefix, size_t{33}}}) {
+        if (der.size() == prefix->size() + pointBytes &&
+            std::ranges::equal(der.first(prefix->size()), *prefix)) {
+            return der.subspan(prefix->size());
+        }
+    }
+    return {};
+}
+
+// The key only when the bytes are exactly one SubjectPublicKeyInfo of a point on P-256.
 Key p256Key(std::span<const uint8_t> der) {
-    const unsigned char* cursor = der.data();
-    Key key(d2i_PUBKEY(nullptr, &cursor, static_cast<long>(der.size())), &EVP_PKEY_free);
-    if (!key || cursor != der.data() + der.size() || !EVP_PKEY_is_a(key.get(), "EC")) {
-        return Key(nullptr, &EVP_PKEY_free);
+    const std::span<const uint8_t> point = p256Point(der);
+    EVP_PKEY* key = nullptr;
+    if (!point.empty()) {
+        char group[] = SN_X9_62_prime256v1;
+        const OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+            OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<uint8_t*>(point.data()),
+                                              point.size()),
+            OSSL_PARAM_construct_end(),
+        };
+        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+            EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr), &EVP_PKEY_CTX_free);
+        // The point must lie on the curve, or no key comes out.
+        if (!context || EVP_PKEY_fromdata_init(context.get()) != 1 ||
+            EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, const_cast<OSSL_PARAM*>(params)) !=
+                1) {
+            key = nullptr;
+        }
     }
-    std::array<char, 32> group{};
-    size_t length = 0;
-    if (EVP_PKEY_get_utf8_string_param(key.get(), OSSL_PKEY_PARAM_GROUP_NAME, group.data(), group.size(),
-                                       &length) != 1 ||
-        std::string_view(group.data(), length) != SN_X9_62_prime256v1) {
-        return Key(nullptr, &EVP_PKEY_free);
-    }
-    return key;
+    return Key(key, &EVP_PKEY_free);
 }
 
 // Strict DER: the bytes parse as one ECDSA signature and encode back to themselves.

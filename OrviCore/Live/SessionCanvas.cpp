@@ -12,10 +12,23 @@ template <class T> void append(std::vector<T>& to, const std::vector<T>& items) 
 
 } // namespace
 
+const SessionCanvas::Table& SessionCanvas::byPeer() const {
+    static const Table none;
+    return byPeer_ ? *byPeer_ : none;
+}
+
+SessionCanvas SessionCanvas::of(Table table) {
+    SessionCanvas canvas;
+    if (!table.empty()) {
+        canvas.byPeer_ = std::make_shared<const Table>(std::move(table));
+    }
+    return canvas;
+}
+
 std::vector<PeerStrokes> SessionCanvas::ordered() const {
     std::vector<PeerStrokes> entries;
-    entries.reserve(byPeer_.size());
-    for (const auto& [deviceId, entry] : byPeer_) {
+    entries.reserve(byPeer().size());
+    for (const auto& [deviceId, entry] : byPeer()) {
         entries.push_back(entry);
     }
     return entries;
@@ -23,7 +36,7 @@ std::vector<PeerStrokes> SessionCanvas::ordered() const {
 
 std::vector<Stroke> SessionCanvas::inProgress() const {
     std::vector<Stroke> strokes;
-    for (const auto& [deviceId, entry] : byPeer_) {
+    for (const auto& [deviceId, entry] : byPeer()) {
         append(strokes, entry.strokes.inProgress());
     }
     return strokes;
@@ -31,7 +44,7 @@ std::vector<Stroke> SessionCanvas::inProgress() const {
 
 template <class Pick> std::vector<Mark> SessionCanvas::marksOf(Pick pick) const {
     std::vector<Mark> marks;
-    for (const auto& [deviceId, entry] : byPeer_) {
+    for (const auto& [deviceId, entry] : byPeer()) {
         if (pick(entry)) {
             append(marks, entry.strokes.completedMarks());
         }
@@ -60,7 +73,7 @@ std::vector<Mark> SessionCanvas::presentMarks() const {
 }
 
 bool SessionCanvas::isEmpty() const {
-    return std::ranges::all_of(byPeer_, [](const auto& item) { return item.second.strokes.isEmpty(); });
+    return std::ranges::all_of(byPeer(), [](const auto& item) { return item.second.strokes.isEmpty(); });
 }
 
 template <class Apply>
@@ -70,11 +83,11 @@ SessionCanvas SessionCanvas::applied(const PeerIdentity& carrier,
     if (claimedSender && *claimedSender != carrier) {
         return *this;
     }
-    SessionCanvas next = *this;
-    auto [entry, added] = next.byPeer_.try_emplace(carrier.deviceId, carrier);
+    Table table = byPeer();
+    auto [entry, added] = table.try_emplace(carrier.deviceId, carrier);
     entry->second.strokes = apply(entry->second.strokes);
     entry->second.handedOver = false;
-    return next;
+    return of(std::move(table));
 }
 
 SessionCanvas SessionCanvas::applying(const LiveStrokeOperation& operation, const PeerIdentity& carrier,
@@ -110,54 +123,52 @@ SessionCanvas SessionCanvas::applying(const LiveStyleOperation& operation, const
 }
 
 SessionCanvas SessionCanvas::forgetting(const std::string& deviceId) const {
-    const auto found = byPeer_.find(deviceId);
-    if (found == byPeer_.end()) {
+    if (!byPeer().contains(deviceId)) {
         return *this;
     }
-    SessionCanvas next = *this;
-    if (found->second.strokes.completedMarks().empty()) {
-        next.byPeer_.erase(deviceId);
+    Table table = byPeer();
+    PeerStrokes& entry = table.at(deviceId);
+    if (entry.strokes.completedMarks().empty()) {
+        table.erase(deviceId);
     } else {
-        PeerStrokes& entry = next.byPeer_.at(deviceId);
         entry.strokes = entry.strokes.clearingInProgress();
     }
-    return next;
+    return of(std::move(table));
 }
 
 SessionCanvas SessionCanvas::handingOver(const std::string& deviceId) const {
-    SessionCanvas next = forgetting(deviceId);
-    if (const auto found = next.byPeer_.find(deviceId); found != next.byPeer_.end()) {
+    Table table = forgetting(deviceId).byPeer();
+    if (const auto found = table.find(deviceId); found != table.end()) {
         found->second.handedOver = true;
     }
-    return next;
+    return of(std::move(table));
 }
 
 SessionCanvas SessionCanvas::reclaiming(const std::string& deviceId) const {
-    SessionCanvas next = *this;
-    if (const auto found = next.byPeer_.find(deviceId); found != next.byPeer_.end()) {
+    Table table = byPeer();
+    if (const auto found = table.find(deviceId); found != table.end()) {
         found->second.handedOver = false;
     }
-    return next;
+    return of(std::move(table));
 }
 
 SessionCanvas SessionCanvas::forgettingDeparted(const std::set<std::string>& connected) const {
-    SessionCanvas next = *this;
-    std::erase_if(next.byPeer_, [&](const auto& item) {
-        return !connected.contains(item.first) && !item.second.handedOver;
-    });
-    return next;
+    Table table = byPeer();
+    std::erase_if(
+        table, [&](const auto& item) { return !connected.contains(item.first) && !item.second.handedOver; });
+    return of(std::move(table));
 }
 
 SessionCanvas SessionCanvas::acknowledging(const std::set<std::string>& markIds) const {
     if (markIds.empty()) {
         return *this;
     }
-    SessionCanvas next = *this;
-    for (auto& [deviceId, entry] : next.byPeer_) {
+    Table table = byPeer();
+    for (auto& [deviceId, entry] : table) {
         entry.strokes = entry.strokes.removing(markIds);
     }
-    std::erase_if(next.byPeer_, [](const auto& item) { return item.second.strokes.isEmpty(); });
-    return next;
+    std::erase_if(table, [](const auto& item) { return item.second.strokes.isEmpty(); });
+    return of(std::move(table));
 }
 
 } // namespace orvi

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,10 +35,12 @@ struct PeerStrokes {
 // Everything the other devices of a live session have drawn, as this device sees it: one entry per
 // device, keyed by its device id. A device only ever draws for itself. Every view lists the entries
 // by device id, so two devices holding the same entries list the same marks in the same order. A plain
-// value; copies share each entry's lists, so a copy costs one step per peer.
+// value whose copies share its table, and an operation copies the table's entries, not their lists.
 class SessionCanvas {
   public:
-    const std::map<std::string, PeerStrokes>& byPeer() const { return byPeer_; }
+    using Table = std::map<std::string, PeerStrokes>;
+
+    const Table& byPeer() const;
 
     // The entries in device id order.
     std::vector<PeerStrokes> ordered() const;
@@ -72,10 +75,14 @@ class SessionCanvas {
     // Without the marks a room commit made part of the note; entries left with nothing go.
     SessionCanvas acknowledging(const std::set<std::string>& markIds) const;
 
-    friend bool operator==(const SessionCanvas&, const SessionCanvas&) = default;
+    friend bool operator==(const SessionCanvas& a, const SessionCanvas& b) {
+        return a.byPeer_ == b.byPeer_ || a.byPeer() == b.byPeer();
+    }
 
   private:
-    std::map<std::string, PeerStrokes> byPeer_;
+    std::shared_ptr<const Table> byPeer_; // none for an empty table
+
+    static SessionCanvas of(Table table);
 
     template <class Apply>
     SessionCanvas applied(const PeerIdentity& carrier, const std::optional<PeerIdentity>& claimedSender,

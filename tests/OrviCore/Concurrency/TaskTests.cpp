@@ -1,9 +1,11 @@
 #include "OrviCore/Concurrency/AsyncStream.h"
+#include "OrviCore/Concurrency/SerialExecutor.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "tests/OrviCore/Concurrency/ManualExecutor.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,6 +53,14 @@ Task<void> waitForever(AsyncStream<int> stream, bool& resumed, bool& destroyed) 
     const Gone guard{destroyed};
     co_await stream.next();
     resumed = true;
+}
+
+Task<void> threadOfEachValue(AsyncStream<int> stream, std::promise<std::vector<std::thread::id>>& done) {
+    std::vector<std::thread::id> threads{std::this_thread::get_id()};
+    while (co_await stream.next()) {
+        threads.push_back(std::this_thread::get_id());
+    }
+    done.set_value(threads);
 }
 
 Task<void> job(std::shared_ptr<Job>& seen) {
@@ -154,4 +164,20 @@ TEST(Job, CancellingDestroysTheTaskWhereItWaits) {
     EXPECT_FALSE(otherResumed);
     // Its frame, and the stream it was given, are gone all the same.
     EXPECT_FALSE(otherContinuation.yield(1));
+}
+
+TEST(Job, RunsOnASerialExecutorsThread) {
+    auto executor = std::make_shared<SerialExecutor>();
+    auto [stream, continuation] = AsyncStream<int>::make();
+    std::promise<std::vector<std::thread::id>> done;
+    Job::start(executor, threadOfEachValue(std::move(stream), done));
+    continuation.yield(1);
+    continuation.yield(2);
+    continuation.finish();
+    const auto threads = done.get_future().get();
+    ASSERT_EQ(threads.size(), 3u);
+    for (const auto& thread : threads) {
+        EXPECT_EQ(thread, threads.front());
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
 }

@@ -74,11 +74,17 @@ TEST(PeerAuthentication, AcceptsOnceAndRefusesInOrder) {
     EXPECT_EQ(PeerAuthentication::verify(sent, signature, peer.spki(), 999, ledger), PeerRejection::replayed);
     NonceLedger fresh;
     EXPECT_EQ(PeerAuthentication::verify(sent, signature, peer.spki(), 999, fresh), std::nullopt);
+    // A key published with its point compressed is the same key.
+    NonceLedger another;
+    EXPECT_EQ(PeerAuthentication::verify(sent, signature, base64::encode(peer.spkiDER(true)), 999, another),
+              std::nullopt);
 
     const TestPeerKey other;
     const TestPeerKey otherCurve("P-384");
     std::vector<uint8_t> trailing = peer.spkiDER();
     trailing.push_back(0);
+    std::vector<uint8_t> offTheCurve = peer.spkiDER();
+    offTheCurve.back() ^= 1;
     std::string withLineBreak = peer.spki();
     withLineBreak.insert(40, "\n");
     const PeerChallenge otherNonce =
@@ -111,6 +117,7 @@ TEST(PeerAuthentication, AcceptsOnceAndRefusesInOrder) {
         {"key on another curve", otherCurve.sign(sent.preimage()), otherCurve.spki(), 0,
          PeerRejection::unusableKey},
         {"key with a trailing byte", signature, base64::encode(trailing), 0, PeerRejection::unusableKey},
+        {"point off the curve", signature, base64::encode(offTheCurve), 0, PeerRejection::unusableKey},
         {"no key at all", signature, base64::encode(std::vector<uint8_t>{1, 2, 3}), 0,
          PeerRejection::unusableKey},
     };

@@ -109,5 +109,7 @@ TEST(SessionCanvas, ACopySharesEveryPeersMarks) {
               &canvas.byPeer().at("b0").strokes.completedMarks());
     EXPECT_EQ(&next.byPeer().at("c0").strokes.completedMarks(),
               &canvas.byPeer().at("c0").strokes.completedMarks());
+    const SessionCanvas published = next;
+    EXPECT_EQ(&published.byPeer(), &next.byPeer());
     EXPECT_EQ(std::hash<PeerIdentity>{}(b0), std::hash<PeerIdentity>{}(PeerIdentity{"user-b", "b0"}));
 }

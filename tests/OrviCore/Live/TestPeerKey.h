@@ -3,6 +3,7 @@
 #include "OrviCore/Json/Base64.h"
 
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -22,7 +23,9 @@ class TestPeerKey {
         }
     }
 
-    std::vector<uint8_t> spkiDER() const {
+    std::vector<uint8_t> spkiDER(bool compressed = false) const {
+        EVP_PKEY_set_utf8_string_param(key_.get(), OSSL_PKEY_PARAM_EC_POINT_CONVERSION_FORMAT,
+                                       compressed ? "compressed" : "uncompressed");
         unsigned char* der = nullptr;
         const int length = i2d_PUBKEY(key_.get(), &der);
         std::vector<uint8_t> bytes(der, der + length);
