@@ -1,8 +1,13 @@
 // Writes the committed seed corpora: make_fuzz_seeds <fuzz/corpus folder>. Each seed is a small
 // valid or nearly valid input that reaches one part of a decoder.
 #include "OrviCore/Drawing/DraftEnvelope.h"
+#include "OrviCore/Live/FillCodec.h"
+#include "OrviCore/Live/LiveProtocol.h"
+#include "OrviCore/Live/StickerCodec.h"
+#include "OrviCore/Live/StrokeCodec.h"
 #include "OrviCore/Wire/FillContours.h"
 #include "OrviCore/Wire/RevisionCodec.h"
+#include "fuzz/support/FrameRecords.h"
 #include "tests/OrviCore/Codecs/ImageTesting.h"
 #include "tests/OrviCore/Drawing/DraftFixtures.h"
 #include "tests/OrviCore/Wire/DrawingSamples.h"
@@ -28,6 +33,32 @@ std::vector<uint8_t> prefixed(uint8_t width, uint8_t height, std::vector<uint8_t
 }
 
 } // namespace
+
+// A message of the peer "device-b" on the note and room the receiver shows.
+std::vector<uint8_t> liveFrame(LiveWire::Envelope::OneOf_Payload payload, uint64_t sequence) {
+    LiveWire::Envelope envelope;
+    envelope.protocolVersion = LiveProtocol::version;
+    envelope.sessionId = "session";
+    envelope.noteId = "note";
+    envelope.senderUserId = "user-b";
+    envelope.senderDeviceId = "device-b";
+    envelope.messageId = "m" + std::to_string(sequence);
+    envelope.sequence = sequence;
+    envelope.roomId = "room";
+    envelope.payload = std::move(payload);
+    return LiveProtocol::encode(envelope);
+}
+
+// The peer's answer to the challenge, then the given messages, each as one record.
+std::vector<uint8_t> liveSession(const std::vector<LiveWire::Envelope::OneOf_Payload>& payloads) {
+    std::vector<uint8_t> input;
+    fuzzing::appendRecord(input, liveFrame(LiveWire::AuthResponse{{0x30, 0x06}}, 0));
+    uint64_t sequence = 1;
+    for (const auto& payload : payloads) {
+        fuzzing::appendRecord(input, liveFrame(payload, sequence++));
+    }
+    return input;
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -94,6 +125,73 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : envelopes) {
         write(corpus / "live_envelope", name, bytes);
     }
+    // One peer's channel: every payload case once after the handshake, and whole strokes, fills and
+    // pictures.
+    const LiveWire::Point point{0.5f, 0.5f, 0.5f, 16u};
+    LiveWire::StickerPlace place{"k1",
+                                 "i1",
+                                 point,
+                                 0.3f,
+                                 10,
+                                 1,
+                                 LiveWire::PlacedText{"hi", 3, 0xFF000000, {}},
+                                 LiveWire::ImageFrame{0xFF000000u, 0.1f, 0.2f, 1},
+                                 LiveWire::PlacedShape{2, 0xFF0000FF, 0.1f, 0.5f}};
+    const std::vector<std::pair<std::string, LiveWire::Envelope::OneOf_Payload>> cases{
+        {"hello", LiveWire::SessionHello{{5, 4, 3, 2}, FillCodec::extraReadableKinds, true, true}},
+        {"auth-challenge", LiveWire::AuthChallenge{std::vector<uint8_t>(32, 7), 61000}},
+        {"auth-response", LiveWire::AuthResponse{{0x30, 0x06, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01}}},
+        {"stroke-begin",
+         LiveWire::StrokeBegin{"s1", 14, 0xFFAABBCC, 0.02f, {point}, 2, {0xFFAABBCC, 0xFF000000}, ""}},
+        {"stroke-points", LiveWire::StrokePoints{"s1", {point, point}}},
+        {"stroke-end", LiveWire::StrokeEnd{"s1"}},
+        {"stroke-cancel", LiveWire::StrokeCancel{"s1"}},
+        {"sticker-place", place},
+        {"sticker-withdraw", LiveWire::StickerWithdraw{"k1"}},
+        {"sticker-image-chunk", LiveWire::StickerImageChunk{"i1", 0, 1, {1, 2, 3}}},
+        {"session-leave", LiveWire::SessionLeave{"bye"}},
+        {"heartbeat-ping", LiveWire::HeartbeatPing{1}},
+        {"heartbeat-pong", LiveWire::HeartbeatPong{1}},
+        {"link-probe", LiveWire::LinkProbe{1, 2, true}},
+        {"room-invite", LiveWire::RoomInvite{"room"}},
+        {"room-join", LiveWire::RoomJoin{"room", 3}},
+        {"room-leave", LiveWire::RoomLeave{"room", true}},
+        {"room-closed", LiveWire::RoomClosed{"room", "done"}},
+        {"room-committed", LiveWire::RoomCommitted{"room", {"s1", "f1"}, {"c1"}}},
+        {"fill-begin", std::get<LiveWire::FillBegin>(FillCodec::frames(samples::fill("f1", {1, 1}), {})[0])},
+        {"fill-chunk", LiveWire::FillChunk{"f1", 0, 1, {0xFF}}},
+        {"fill-withdraw", LiveWire::FillWithdraw{"f1"}},
+        {"style-edit", LiveWire::StyleEdit{"e1", "user-b", "device-b", "s1", 0xFF112233}},
+        {"style-withdraw", LiveWire::StyleWithdraw{"e1"}},
+        {"live-comment", LiveWire::LiveComment{"c1", "hello", 1700000000000}},
+        {"idea-roll", LiveWire::IdeaRoll{"all", 4}},
+    };
+    for (const auto& [name, payload] : cases) {
+        write(corpus / "live_inbound", name, liveSession({payload}));
+    }
+    const auto stroke = [](LiveStrokeOperation operation) {
+        return *StrokeCodec::encode(operation, {}).payload;
+    };
+    const std::vector<NormalizedPoint> drawn{{0.1f, 0.1f, 0.5f, 0u}, {0.2f, 0.2f, 0.6f, 16u}};
+    write(corpus / "live_inbound", "whole-stroke",
+          liveSession({stroke(LiveStrokeOperation::Begin{
+                           "s1", DrawingTool::pencil, 0xFF000000, 0.01f, drawn, 1, {}, std::nullopt}),
+                       stroke(LiveStrokeOperation::Points{"s1", drawn}),
+                       stroke(LiveStrokeOperation::End{"s1"})}));
+    for (const auto& [name, reads] : std::vector<std::pair<std::string, std::set<uint32_t>>>{
+             {"whole-fill-mask", {}}, {"whole-fill-contours", {1}}, {"whole-fill-deflated", {3}}}) {
+        std::vector<LiveWire::Envelope::OneOf_Payload> frames;
+        for (const auto& frame : FillCodec::frames(samples::fill("f1", {3, 4}), reads)) {
+            frames.push_back(std::visit(
+                [](const auto& message) { return LiveWire::Envelope::OneOf_Payload(message); }, frame));
+        }
+        write(corpus / "live_inbound", name, liveSession(frames));
+    }
+    std::vector<LiveWire::Envelope::OneOf_Payload> picture;
+    for (const LiveImageChunk& chunk : StickerCodec::chunks("i1", std::vector<uint8_t>(20000, 9))) {
+        picture.push_back(*StickerCodec::encode(chunk, {}).payload);
+    }
+    write(corpus / "live_inbound", "whole-picture", liveSession(picture));
     // Pictures of each format and kind, with orientations, small enough to mutate quickly.
     const testing::Colours shaded = [](int x, int y) {
         return 0x80000000u | static_cast<uint32_t>(x * 40) << 16 | static_cast<uint32_t>(y * 30) << 8 | 77u;
