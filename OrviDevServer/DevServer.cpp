@@ -55,6 +55,8 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database)
       http_([this](HTTPRequest request, HTTPExchange exchange) { receive(std::move(request), exchange); },
             this) {
     addAccountEndpoints(api_);
+    addRelationshipEndpoints(api_);
+    addConversationEndpoints(api_);
     addControlEndpoints(control_);
 }
 

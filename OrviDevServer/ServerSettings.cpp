@@ -57,6 +57,8 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
             settings.projectId = value.toStdString();
         } else if (option == "--identity-emulator") {
             settings.identityEmulator = value.toStdString();
+        } else if (option == "--invite-host") {
+            settings.inviteHost = value.toStdString();
         } else if (option == "--control-token") {
             settings.controlToken = value.toStdString();
         } else {

@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 1> schemaSteps = {
+constexpr std::array<std::string_view, 2> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -46,6 +46,59 @@ CREATE TABLE usage_days (
     platform TEXT NOT NULL,
     body TEXT NOT NULL,
     PRIMARY KEY (device_id, day)
+);
+)sql",
+    R"sql(
+CREATE TABLE relationships (
+    relationship_id TEXT PRIMARY KEY,
+    first_user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    second_user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    type TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    UNIQUE (first_user_id, second_user_id)
+);
+CREATE TABLE relationship_requests (
+    request_id TEXT PRIMARY KEY,
+    kind TEXT NOT NULL,
+    sender_user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    recipient_user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    status TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE invitations (
+    invitation_id TEXT PRIMARY KEY,
+    inviter_user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    relationship_type TEXT NOT NULL,
+    token_digest TEXT NOT NULL UNIQUE,
+    url TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL,
+    revoked_at INTEGER,
+    acceptance_count INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE conversations (
+    conversation_id TEXT PRIMARY KEY,
+    type TEXT NOT NULL,
+    name TEXT,
+    owner_user_id TEXT,
+    membership_version INTEGER NOT NULL DEFAULT 1,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE TABLE conversation_members (
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    role TEXT NOT NULL,
+    joined_at INTEGER NOT NULL,
+    hidden INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (conversation_id, user_id)
+);
+CREATE INDEX members_by_user ON conversation_members (user_id);
+CREATE TABLE direct_conversations (
+    first_user_id TEXT NOT NULL,
+    second_user_id TEXT NOT NULL,
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    PRIMARY KEY (first_user_id, second_user_id)
 );
 )sql",
 };

@@ -6,5 +6,7 @@
 namespace orvi::devserver {
 
 void addAccountEndpoints(Router& router);
+void addRelationshipEndpoints(Router& router);
+void addConversationEndpoints(Router& router);
 
 } // namespace orvi::devserver

@@ -11,24 +11,108 @@ SQLiteResult<std::optional<UserRow>> findUser(SQLiteConnection& database, std::s
         "SELECT user_id, display_name, avatar_media_id, avatar_version, staff_role, created_at "
         "FROM users WHERE " +
         std::string(column == "identity_subject" ? "identity_subject" : "user_id") + " = ?";
-    auto rows = database.query(sql, value);
-    if (!rows) {
-        return std::unexpected(rows.error());
+    return firstRow(database.query(sql, value), [](const SQLiteStatement& row) {
+        return UserRow{.userId = row.text(0).value_or(""),
+                       .displayName = row.text(1).value_or(""),
+                       .avatarMediaId = row.text(2),
+                       .avatarVersion = row.integer(3).value_or(0),
+                       .staffRole = row.text(4),
+                       .createdAt = row.integer(5).value_or(0)};
+    });
+}
+
+namespace {
+
+// A pair of users is stored once, the lower identifier first.
+std::pair<std::string, std::string> ordered(const std::string& one, const std::string& other) {
+    return one < other ? std::pair(one, other) : std::pair(other, one);
+}
+
+} // namespace
+
+SQLiteResult<std::optional<RelationshipRow>>
+findRelationship(SQLiteConnection& database, const std::string& oneUser, const std::string& otherUser) {
+    const auto [first, second] = ordered(oneUser, otherUser);
+    return firstRow(
+        database.query("SELECT relationship_id, type FROM relationships WHERE first_user_id = ? AND "
+                       "second_user_id = ?",
+                       first, second),
+        [](const SQLiteStatement& row) {
+            return RelationshipRow{row.text(0).value_or(""), row.text(1).value_or("")};
+        });
+}
+
+SQLiteResult<bool> hasPartner(SQLiteConnection& database, const std::string& userId,
+                              const std::optional<std::string>& except) {
+    auto count = database.integer("SELECT count(*) FROM relationships WHERE type = 'PARTNER' AND "
+                                  "(first_user_id = ?1 OR second_user_id = ?1) AND "
+                                  "(?2 IS NULL OR (first_user_id != ?2 AND second_user_id != ?2))",
+                                  userId, except);
+    if (!count) {
+        return std::unexpected(count.error());
     }
-    auto found = rows->next();
+    return count->value_or(0) > 0;
+}
+
+SQLiteResult<RelationshipRow> setRelationship(SQLiteConnection& database, const std::string& oneUser,
+                                              const std::string& otherUser, std::string_view type,
+                                              int64_t now) {
+    const auto [first, second] = ordered(oneUser, otherUser);
+    const auto made = newIdentifier();
+    if (auto stored =
+            database.run("INSERT INTO relationships (relationship_id, first_user_id, second_user_id, type, "
+                         "created_at) VALUES (?, ?, ?, ?, ?) "
+                         "ON CONFLICT (first_user_id, second_user_id) DO UPDATE SET type = excluded.type",
+                         made, first, second, type, now);
+        !stored) {
+        return std::unexpected(stored.error());
+    }
+    auto found = findRelationship(database, oneUser, otherUser);
     if (!found) {
         return std::unexpected(found.error());
     }
-    if (!*found) {
-        return std::optional<UserRow>();
+    return found->value_or(RelationshipRow{});
+}
+
+SQLiteResult<std::string> directConversation(SQLiteConnection& database, const std::string& oneUser,
+                                             const std::string& otherUser, int64_t now) {
+    const auto [first, second] = ordered(oneUser, otherUser);
+    auto found =
+        firstRow(database.query("SELECT conversation_id FROM direct_conversations WHERE first_user_id = ? "
+                                "AND second_user_id = ?",
+                                first, second),
+                 [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+    if (!found) {
+        return std::unexpected(found.error());
     }
-    const auto& row = rows->row();
-    return UserRow{.userId = row.text(0).value_or(""),
-                   .displayName = row.text(1).value_or(""),
-                   .avatarMediaId = row.text(2),
-                   .avatarVersion = row.integer(3).value_or(0),
-                   .staffRole = row.text(4),
-                   .createdAt = row.integer(5).value_or(0)};
+    const std::string conversationId = found->value_or(newIdentifier());
+    if (!*found) {
+        SQLiteResult<int64_t> stored =
+            database.run("INSERT INTO conversations (conversation_id, type, created_at, updated_at) "
+                         "VALUES (?, 'DIRECT', ?, ?)",
+                         conversationId, now, now);
+        for (const auto& member : {first, second}) {
+            if (stored) {
+                stored = database.run(
+                    "INSERT INTO conversation_members (conversation_id, user_id, role, joined_at) "
+                    "VALUES (?, ?, 'MEMBER', ?)",
+                    conversationId, member, now);
+            }
+        }
+        if (stored) {
+            stored = database.run("INSERT INTO direct_conversations (first_user_id, second_user_id, "
+                                  "conversation_id) VALUES (?, ?, ?)",
+                                  first, second, conversationId);
+        }
+        if (!stored) {
+            return std::unexpected(stored.error());
+        }
+    } else if (auto shown = database.run(
+                   "UPDATE conversation_members SET hidden = 0 WHERE conversation_id = ?", conversationId);
+               !shown) {
+        return std::unexpected(shown.error());
+    }
+    return conversationId;
 }
 
 std::string newIdentifier() {

@@ -6,9 +6,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // What several endpoint families read of the database, and their shared answers.
 namespace orvi::devserver {
+
+// The first row of a query made into a value by `make`; none when the query has no row.
+template <class Make>
+auto firstRow(SQLiteResult<SQLiteRows> rows, Make make)
+    -> SQLiteResult<std::optional<std::invoke_result_t<Make, const SQLiteStatement&>>> {
+    using Value = std::invoke_result_t<Make, const SQLiteStatement&>;
+    if (!rows) {
+        return std::unexpected(rows.error());
+    }
+    auto found = rows->next();
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    return *found ? std::optional<Value>(make(rows->row())) : std::nullopt;
+}
 
 struct UserRow {
     std::string userId;
@@ -22,6 +38,24 @@ struct UserRow {
 // The user whose `column` ("user_id" or "identity_subject") holds `value`; none when there is none.
 SQLiteResult<std::optional<UserRow>> findUser(SQLiteConnection& database, std::string_view column,
                                               const std::string& value);
+
+// The relationship of two users: its identifier and type ("FRIEND" or "PARTNER").
+struct RelationshipRow {
+    std::string relationshipId;
+    std::string type;
+};
+SQLiteResult<std::optional<RelationshipRow>>
+findRelationship(SQLiteConnection& database, const std::string& oneUser, const std::string& otherUser);
+// Whether the user has a partner, other than `except` when given.
+SQLiteResult<bool> hasPartner(SQLiteConnection& database, const std::string& userId,
+                              const std::optional<std::string>& except = std::nullopt);
+// Makes the two users friends or partners (`type`), or changes their relationship's type.
+SQLiteResult<RelationshipRow> setRelationship(SQLiteConnection& database, const std::string& oneUser,
+                                              const std::string& otherUser, std::string_view type,
+                                              int64_t now);
+// The direct conversation of two users, made when they have none, shown again to both.
+SQLiteResult<std::string> directConversation(SQLiteConnection& database, const std::string& oneUser,
+                                             const std::string& otherUser, int64_t now);
 
 // A new server-made identifier: a random UUID in canonical form.
 std::string newIdentifier();

@@ -30,7 +30,32 @@ int64_t nowSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// A session that stays signed in as one device.
+class DeviceAuthorizer : public RequestAuthorizer {
+  public:
+    explicit DeviceAuthorizer(RequestGrant grant) : grant_(std::move(grant)) {}
+    QCoro::Task<std::expected<RequestGrant, APIError>> authorization(std::optional<std::string>,
+                                                                     ContinuousClock::time_point) override {
+        // A copy: the task's return would otherwise take the member itself.
+        RequestGrant grant = grant_;
+        co_return grant;
+    }
+    int64_t generation() const override { return grant_.generation; }
+    void deviceRejected(int64_t) override {}
+
+  private:
+    RequestGrant grant_;
+};
+
 } // namespace
+
+std::unique_ptr<APIClient> TestDevServer::client(const Device& device) const {
+    auto environment =
+        AppEnvironment::make(AppEnvironmentID::local, QUrl(QString::fromStdString(server_->apiBase())),
+                             server_->settings().inviteHost);
+    return std::make_unique<APIClient>(
+        *environment, std::make_shared<DeviceAuthorizer>(RequestGrant{device.token, device.deviceId, 1}));
+}
 
 std::optional<std::string> TestDevServer::Answer::code() const {
     const auto document = json::parse(body);

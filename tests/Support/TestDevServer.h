@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/API/APIClient.h"
 #include "OrviDevServer/DevServer.h"
 
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ class TestDevServer {
     std::string exchangeRaw(const std::string& bytes);
     Answer control(const std::string& method, const std::string& path,
                    const std::optional<std::string>& body = std::nullopt);
+    // The app's own client of this server, signed in as `device`.
+    std::unique_ptr<APIClient> client(const Device& device) const;
     // Signs `subject` up (or in) and enrols a new installation for it; fails the test otherwise.
     Device enroll(const std::string& subject, const std::optional<std::string>& displayName = std::nullopt);
 

@@ -1,0 +1,172 @@
+#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/GroupBodies.h"
+#include "Orvi/API/RelationshipBodies.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/ServerContext.h"
+
+// Conversations: the home list, one conversation, direct conversations and their members.
+namespace orvi::devserver {
+
+namespace {
+
+SQLiteResult<std::vector<api::ConversationMemberDTO>> members(SQLiteConnection& database,
+                                                              const std::string& conversationId) {
+    auto rows =
+        database.query("SELECT u.user_id, u.display_name, m.role FROM conversation_members m JOIN users u "
+                       "ON u.user_id = m.user_id WHERE m.conversation_id = ? ORDER BY m.joined_at, u.user_id",
+                       conversationId);
+    if (!rows) {
+        return std::unexpected(rows.error());
+    }
+    std::vector<api::ConversationMemberDTO> found;
+    while (rows->next().value_or(false)) {
+        const auto& row = rows->row();
+        found.push_back({row.text(0).value_or(""), row.text(1).value_or(""), row.text(2).value_or("MEMBER")});
+    }
+    return found;
+}
+
+SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection& database,
+                                                               const std::string& conversationId) {
+    auto rows = database.query("SELECT type, created_at, updated_at, name, owner_user_id, membership_version "
+                               "FROM conversations WHERE conversation_id = ?",
+                               conversationId);
+    if (!rows) {
+        return std::unexpected(rows.error());
+    }
+    if (!rows->next().value_or(false)) {
+        return std::optional<api::ConversationDTO>();
+    }
+    const auto& row = rows->row();
+    api::ConversationDTO found{.conversationId = conversationId,
+                               .type = row.text(0).value_or("DIRECT"),
+                               .createdAt = row.integer(1).value_or(0),
+                               .updatedAt = row.integer(2).value_or(0),
+                               .name = row.text(3),
+                               .ownerUserId = row.text(4),
+                               .membershipVersion = row.integer(5).value_or(1)};
+    auto memberList = members(database, conversationId);
+    if (!memberList) {
+        return std::unexpected(memberList.error());
+    }
+    found.members = std::move(*memberList);
+    return std::optional(std::move(found));
+}
+
+// Whether the caller is a member: anyone else is told nothing of the conversation.
+bool isMember(Call& call, const std::string& conversationId) {
+    auto count = call.server->database.integer(
+        "SELECT count(*) FROM conversation_members WHERE conversation_id = ? AND user_id = ?", conversationId,
+        call.caller.userId);
+    return count && count->value_or(0) == 1;
+}
+
+HTTPResponse conversations(Call& call) {
+    auto& database = call.server->database;
+    auto rows =
+        database.query("SELECT c.conversation_id FROM conversations c JOIN conversation_members m "
+                       "ON m.conversation_id = c.conversation_id WHERE m.user_id = ? AND m.hidden = 0 "
+                       "ORDER BY c.updated_at DESC, c.conversation_id",
+                       call.caller.userId);
+    if (!rows) {
+        return databaseFailure();
+    }
+    std::vector<std::string> ids;
+    while (rows->next().value_or(false)) {
+        ids.push_back(rows->row().text(0).value_or(""));
+    }
+    api::ConversationListDTO list;
+    for (const auto& id : ids) {
+        auto found = conversation(database, id);
+        if (!found || !*found) {
+            return databaseFailure();
+        }
+        list.conversations.push_back(std::move(**found));
+    }
+    return answer(list);
+}
+
+HTTPResponse showConversation(Call& call) {
+    if (!isMember(call, call.captures[0])) {
+        return notFound();
+    }
+    auto found = conversation(call.server->database, call.captures[0]);
+    if (!found || !*found) {
+        return databaseFailure();
+    }
+    return answer(**found);
+}
+
+HTTPResponse openDirectConversation(Call& call) {
+    auto body = requestBody<api::UserReferenceRequestDTO>(call);
+    if (!body) {
+        return body.error();
+    }
+    if (!canonicalUUIDString(body->userId) || body->userId == call.caller.userId) {
+        return validationError("a direct conversation names another user");
+    }
+    auto& database = call.server->database;
+    // Only people connected to each other talk directly; anyone else is not found.
+    auto relationship = findRelationship(database, call.caller.userId, body->userId);
+    if (!relationship) {
+        return databaseFailure();
+    }
+    if (!*relationship) {
+        return notFound();
+    }
+    auto before = database.integer("SELECT count(*) FROM conversations");
+    auto conversationId =
+        directConversation(database, call.caller.userId, body->userId, call.server->clock.now());
+    auto after = database.integer("SELECT count(*) FROM conversations");
+    if (!before || !conversationId || !after) {
+        return databaseFailure();
+    }
+    return answer(
+        api::DirectConversationDTO{*conversationId, after->value_or(0) > before->value_or(0), body->userId});
+}
+
+HTTPResponse removeFromHome(Call& call) {
+    auto hidden = call.server->database.run(
+        "UPDATE conversation_members SET hidden = 1 WHERE conversation_id = ? AND user_id = ?",
+        call.captures[0], call.caller.userId);
+    if (!hidden) {
+        return databaseFailure();
+    }
+    return *hidden == 1 ? HTTPResponse::noContent() : notFound();
+}
+
+HTTPResponse memberList(Call& call) {
+    if (!isMember(call, call.captures[0])) {
+        return notFound();
+    }
+    auto rows = call.server->database.query(
+        "SELECT u.user_id, u.display_name, m.role, m.joined_at FROM conversation_members m JOIN users u "
+        "ON u.user_id = m.user_id WHERE m.conversation_id = ? ORDER BY m.joined_at, u.user_id",
+        call.captures[0]);
+    if (!rows) {
+        return databaseFailure();
+    }
+    api::GroupMemberListDTO list;
+    while (rows->next().value_or(false)) {
+        const auto& row = rows->row();
+        list.members.push_back({.userId = row.text(0).value_or(""),
+                                .displayName = row.text(1).value_or(""),
+                                .role = row.text(2).value_or("MEMBER"),
+                                .joinedAt = row.integer(3).value_or(0)});
+    }
+    return answer(list);
+}
+
+} // namespace
+
+void addConversationEndpoints(Router& router) {
+    router.add("GET", "conversations", Access::enrolled, conversations);
+    router.add("GET", "conversations/{id}", Access::enrolled, showConversation);
+    router.add("POST", "conversations/direct", Access::enrolled, openDirectConversation);
+    router.add("DELETE", "conversations/{id}/me", Access::enrolled, removeFromHome);
+    router.add("GET", "conversations/{id}/members", Access::enrolled, memberList);
+}
+
+} // namespace orvi::devserver

@@ -1,0 +1,125 @@
+#include "Orvi/API/APIClient.h"
+#include "Orvi/API/ResponseBodies.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvi::devserver {
+namespace {
+
+using testing::TestDevServer;
+
+// Sends through the app's own client and decodes the answer as the catalogue names it.
+template <class T> T sent(APIClient& client, std::expected<Endpoint, APIError> endpoint) {
+    if (!endpoint) {
+        ADD_FAILURE() << "the endpoint did not build";
+        return T{};
+    }
+    auto answer = QCoro::waitFor(client.send<T>(std::move(*endpoint)));
+    EXPECT_TRUE(answer.has_value()) << std::string(endpoint->loggedPath());
+    return answer.value_or(T{});
+}
+
+void sentUnread(APIClient& client, std::expected<Endpoint, APIError> endpoint) {
+    ASSERT_TRUE(endpoint);
+    const auto path = std::string(endpoint->loggedPath());
+    EXPECT_TRUE(QCoro::waitFor(client.send(std::move(*endpoint)))) << path;
+}
+
+// Every factory of the catalogue that the server serves, sent as the app sends it, in an order in
+// which each finds what the earlier ones made.
+TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
+    TestDevServer server;
+    auto alice = server.enroll("alice", "Alice");
+    auto bob = server.enroll("bob", "Bob");
+    auto asAlice = server.client(alice);
+    auto asBob = server.client(bob);
+    APIClient& a = *asAlice;
+    APIClient& b = *asBob;
+
+    // Accounts, devices and app data.
+    auto enrolled = sent<api::EnrollmentResponseDTO>(
+        a, Endpoint::enrollDevice(
+               {.installationId = alice.deviceId, .identityPublicKey = TestDevServer::identityPublicKey()},
+               alice.token));
+    EXPECT_EQ(enrolled.userId, alice.userId);
+    EXPECT_EQ(sent<api::ProfileDTO>(a, Endpoint::profile()).device.deviceId, alice.deviceId);
+    EXPECT_EQ(sent<api::UserProfileDTO>(a, Endpoint::updateProfile({.displayName = "Ally"})).displayName,
+              "Ally");
+    EXPECT_EQ(sent<api::UserProfileDTO>(b, Endpoint::userProfile(alice.userId)).displayName, "Ally");
+    EXPECT_EQ(sent<api::DeviceListDTO>(a, Endpoint::devices()).devices.size(), 1u);
+    sentUnread(a, Endpoint::updateDevice({.deviceName = "Desk", .maxRevisionFormatVersion = 8}));
+    sentUnread(a, Endpoint::announceRevisionFormat());
+    sentUnread(a, Endpoint::registerPushToken("push-token"));
+    sentUnread(a, Endpoint::clearPushToken());
+    sentUnread(a, Endpoint::mutedConversations({}));
+    sentUnread(a, Endpoint::uploadUsageDay({.day = "2026-12-15", .appVersion = "1.0", .osVersion = "17"}));
+    sentUnread(a, Endpoint::deleteUsageStatistics());
+
+    // Relationships, requests and invitations.
+    const auto link =
+        sent<api::CreateInvitationResponseDTO>(a, Endpoint::createInvitation({.relationshipType = "FRIEND"}));
+    EXPECT_EQ(sent<api::InvitationListDTO>(a, Endpoint::invitations()).invitations.size(), 1u);
+    EXPECT_EQ(sent<api::InvitationPreviewDTO>(b, Endpoint::resolveInvitation(link.token)).inviter.userId,
+              alice.userId);
+    const auto accepted = sent<api::AcceptInvitationResponseDTO>(b, Endpoint::acceptInvitation(link.token));
+    sentUnread(a, Endpoint::revokeInvitation(link.invitationId));
+    const auto friends = sent<api::RelationshipListDTO>(a, Endpoint::relationships());
+    ASSERT_EQ(friends.relationships.size(), 1u);
+    const auto proposal = sent<api::PartnerRequestResponseDTO>(a, Endpoint::proposePartner(bob.userId));
+    ASSERT_TRUE(proposal.requestId);
+    EXPECT_EQ(sent<api::PendingRequestListDTO>(b, Endpoint::partnerRequests()).incoming.size(), 1u);
+    sent<api::PartnerRequestResponseDTO>(b, Endpoint::acceptPartnerRequest(*proposal.requestId));
+    EXPECT_EQ(sent<api::ChangeRelationshipTypeResponseDTO>(
+                  a, Endpoint::changeRelationshipType(accepted.relationshipId, "FRIEND"))
+                  .type,
+              "FRIEND");
+    sent<api::RemoveRelationshipResponseDTO>(a, Endpoint::removeRelationship(accepted.relationshipId));
+    sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
+    auto incoming = sent<api::PendingRequestListDTO>(b, Endpoint::friendRequests()).incoming;
+    ASSERT_EQ(incoming.size(), 1u);
+    sentUnread(b, Endpoint::declineFriendRequest(incoming[0].requestId));
+    sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
+    incoming = sent<api::PendingRequestListDTO>(b, Endpoint::friendRequests()).incoming;
+    ASSERT_EQ(incoming.size(), 1u);
+    sent<api::FriendRequestResponseDTO>(b, Endpoint::acceptFriendRequest(incoming[0].requestId));
+    sentUnread(b, Endpoint::proposePartner(alice.userId));
+    const auto outgoing = sent<api::PendingRequestListDTO>(b, Endpoint::partnerRequests()).outgoing;
+    ASSERT_EQ(outgoing.size(), 1u);
+    sentUnread(b, Endpoint::withdrawPartnerRequest(outgoing[0].requestId));
+
+    // Conversations.
+    const auto direct = sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(bob.userId));
+    EXPECT_EQ(sent<api::ConversationListDTO>(a, Endpoint::conversations()).conversations.size(), 1u);
+    EXPECT_EQ(sent<api::ConversationDTO>(a, Endpoint::conversation(direct.conversationId)).members.size(),
+              2u);
+    EXPECT_EQ(sent<api::GroupMemberListDTO>(a, Endpoint::members(direct.conversationId)).members.size(), 2u);
+    sentUnread(a, Endpoint::removeFromHome(direct.conversationId));
+
+    // Last, as it ends the account.
+    sentUnread(b, Endpoint::deleteAccount());
+}
+
+// Each refusal reaches the app's client as the service failure it classifies.
+TEST(Catalogue, RefusalsReachTheClientAsServiceFailures) {
+    TestDevServer server;
+    auto alice = server.enroll("alice");
+    auto client = server.client(alice);
+    const auto failure = [&](std::expected<Endpoint, APIError> endpoint) {
+        return QCoro::waitFor(client->send(std::move(*endpoint))).error();
+    };
+    EXPECT_EQ(failure(Endpoint::resolveInvitation("nothing")), APIError::service(400, "INVALID_INVITATION"));
+    EXPECT_EQ(failure(Endpoint::conversation("6f1d8a52-0d0e-4c55-9a3c-2b58e9f1b7a4")),
+              APIError::service(404, "NOT_FOUND"));
+    EXPECT_EQ(failure(Endpoint::updateProfile({.displayName = ""})),
+              APIError::service(400, "VALIDATION_ERROR"));
+    EXPECT_EQ(server.control("POST", "revoke-device", R"({"deviceId":")" + alice.deviceId + R"("})").status,
+              204);
+    EXPECT_EQ(failure(Endpoint::profile()), APIError::service(403, "DEVICE_NOT_REGISTERED"));
+}
+
+} // namespace
+} // namespace orvi::devserver
