@@ -15,7 +15,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.iterations > 0) {
-                perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                // A benchmark that waits on other threads or the network is measured in real time.
+                const std::string name = run.benchmark_name();
+                perIteration[name] =
+                    name.ends_with("/real_time") ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

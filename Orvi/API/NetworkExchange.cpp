@@ -14,8 +14,9 @@ namespace orvi {
 
 namespace {
 
-// Qt's own buffer for a reply stays this small: the sink takes the bytes as they come.
-constexpr qint64 readBufferBytes = 65536;
+// Qt's own buffer for a reply stays this small: the sink takes the bytes as they come, and a
+// quarter of a MiB keeps Qt's network thread from waiting on every piece.
+constexpr qint64 readBufferBytes = 262144;
 
 bool isRedirect(int64_t status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;

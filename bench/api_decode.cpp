@@ -1,0 +1,42 @@
+// Reading an 8 MiB note list into its body record beside nlohmann::json parsing the same bytes:
+// what walking the document into records adds to parsing it.
+#include "Orvi/API/NoteBodies.h"
+
+#include "bench/RatioReport.h"
+
+namespace {
+
+const std::string& noteList() {
+    static const std::string text = [] {
+        std::string notes;
+        for (int index = 0; notes.size() < 8 * 1024 * 1024; ++index) {
+            const std::string id = std::to_string(index);
+            notes += (index == 0 ? "" : ",");
+            notes += R"({"noteId":"note-)" + id +
+                     R"(","conversationId":"conversation-1","creatorUserId":"user-)" + id +
+                     R"(","backgroundColor":-1,"currentRevisionId":"revision-)" + id +
+                     R"(","currentSequence":)" + id +
+                     R"(,"createdAt":1767225600000,"updatedAt":1767225600000,"backgroundIsPaper":false})";
+        }
+        return R"({"notes":[)" + notes + "]}";
+    }();
+    return text;
+}
+
+void APIDecodeNoteList(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(orvi::api::decode<orvi::api::NoteListDTO>(noteList()));
+    }
+}
+BENCHMARK(APIDecodeNoteList)->Unit(benchmark::kMillisecond);
+
+void NlohmannParse(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::json::parse(noteList()));
+    }
+}
+BENCHMARK(NlohmannParse)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+ORVI_RATIO_MAIN("APIDecodeNoteList", "NlohmannParse")
