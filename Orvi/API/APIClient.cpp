@@ -44,7 +44,7 @@ bool AnswerDecoding<DrawingVersions>::decode(std::string_view text, DrawingVersi
 APIClient::APIClient(AppEnvironment environment, std::shared_ptr<RequestAuthorizer> authorizer,
                      Configuration configuration)
     : environment_(std::move(environment)), authorizer_(std::move(authorizer)),
-      session_(std::move(configuration.authorities)),
+      session_(configuration.authorities + NetworkSession::localAuthorities(environment_.id)),
       guard_(environment_.apiBaseURL, configuration.timeouts) {}
 
 QCoro::Task<std::expected<APIClient::Body, APIError>> APIClient::send(Endpoint endpoint,

@@ -73,7 +73,8 @@ class APIClient {
   public:
     struct Configuration {
         TransferTimeouts timeouts{std::chrono::seconds(20), std::chrono::seconds(60)};
-        QList<QSslCertificate> authorities; // trusted beside the system's
+        // Trusted beside the system's and, in the local environment, the development CA.
+        QList<QSslCertificate> authorities;
     };
 
     // One exchange's outcome before it is judged.

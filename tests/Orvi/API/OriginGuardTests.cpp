@@ -241,12 +241,18 @@ TEST(OriginGuard, TheOriginIsSchemeHostAndEffectivePortWithoutCase) {
 }
 
 TEST(NetworkSession, TheDevelopmentCAIsTrustedInTheLocalEnvironmentOnly) {
+    ScriptedServer secure(TestCertificates::shared().loopback);
+    secure.enqueue({ScriptedServer::answer(200, "{}"), ScriptedServer::answer(200, "{}")});
     qputenv("ORVI_LOCAL_CA", TestCertificates::shared().authorityFile().toUtf8());
     EXPECT_EQ(NetworkSession::localAuthorities(AppEnvironmentID::local),
               QList<QSslCertificate>{TestCertificates::shared().authority});
     EXPECT_TRUE(NetworkSession::localAuthorities(AppEnvironmentID::staging).isEmpty());
+    APIClient local(*AppEnvironment::make(AppEnvironmentID::local, secure.url(), "h"), nullptr);
+    APIClient staging(*AppEnvironment::make(AppEnvironmentID::staging, secure.url(), "h"), nullptr);
     qunsetenv("ORVI_LOCAL_CA");
     EXPECT_TRUE(NetworkSession::localAuthorities(AppEnvironmentID::local).isEmpty());
+    EXPECT_TRUE(run(local.send(Endpoint::drawingIdeas("en"))));
+    EXPECT_EQ(run(staging.send(Endpoint::drawingIdeas("en"))), std::unexpected(APIError::offline()));
 }
 
 } // namespace orvi
