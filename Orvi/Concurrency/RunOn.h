@@ -19,8 +19,14 @@ namespace runOnDetail {
 
 template <class Work> using Result = std::invoke_result_t<Work&>;
 
+// An object of each thread that awaits work, to which the work posts the resumption.
+inline QObject& home() {
+    thread_local QObject object;
+    return object;
+}
+
 // Hands the work to `start` once the coroutine has suspended; the work's last act is to post the
-// resumption to an object that lives on the awaiting thread.
+// resumption to the awaiting thread's own object.
 template <class Work, class Start> struct Hop {
     Work work;
     Start start;
@@ -28,16 +34,10 @@ template <class Work, class Start> struct Hop {
 
     bool await_ready() const { return false; }
     void await_suspend(std::coroutine_handle<> awaiting) {
-        auto* home = new QObject();
-        start([this, home, awaiting] {
+        start([this, target = &home(), awaiting] {
             result.emplace(work());
             QMetaObject::invokeMethod(
-                home,
-                [home, awaiting] {
-                    home->deleteLater();
-                    awaiting.resume();
-                },
-                Qt::QueuedConnection);
+                target, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
         });
     }
     Result<Work> await_resume() { return std::move(*result); }

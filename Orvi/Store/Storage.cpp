@@ -22,11 +22,16 @@ std::expected<std::unique_ptr<Storage>, StorageError> Storage::open(const std::f
     if (!writer) {
         return std::unexpected(writer.error());
     }
-    return std::unique_ptr<Storage>(new Storage(storeURL, models.back(), std::move(*writer)));
+    std::vector<std::string> entityNames;
+    for (const auto& entity : models.back().entities) {
+        entityNames.push_back(entity.name);
+    }
+    return std::unique_ptr<Storage>(new Storage(storeURL, std::move(entityNames), std::move(*writer)));
 }
 
-Storage::Storage(std::filesystem::path storeURL, StoreModel model, SQLiteConnection writer)
-    : storeURL_(std::move(storeURL)), model_(std::move(model)), writer_(std::move(writer)),
+Storage::Storage(std::filesystem::path storeURL, std::vector<std::string> entityNames,
+                 SQLiteConnection writer)
+    : storeURL_(std::move(storeURL)), entityNames_(std::move(entityNames)), writer_(std::move(writer)),
       readers_(storeURL_, keptReaders) {}
 
 Storage::~Storage() = default;
@@ -50,9 +55,9 @@ std::expected<void, StorageError> Storage::runWrite(const WriteBody& body) {
 
 StoreTask<void> Storage::wipe() {
     return write([this](SQLiteConnection& db) -> SQLiteResult<void> {
-        for (const auto& entity : model_.entities) {
+        for (const auto& name : entityNames_) {
             // Entity names come from the model in code.
-            if (auto deleted = db.run("DELETE FROM \"" + entity.name + "\""); !deleted) {
+            if (auto deleted = db.run("DELETE FROM \"" + name + "\""); !deleted) {
                 return std::unexpected(deleted.error());
             }
         }

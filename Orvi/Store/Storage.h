@@ -208,7 +208,7 @@ class Storage {
   private:
     using WriteBody = std::function<std::expected<void, StorageError>(SQLiteConnection&)>;
 
-    Storage(std::filesystem::path storeURL, StoreModel model, SQLiteConnection writer);
+    Storage(std::filesystem::path storeURL, std::vector<std::string> entityNames, SQLiteConnection writer);
     std::expected<void, StorageError> runWrite(const WriteBody& body);
 
     // Runs `body` through `run` (a read or a write) and hands back its value, its failure converted.
@@ -234,7 +234,8 @@ class Storage {
     }
 
     const std::filesystem::path storeURL_;
-    const StoreModel model_;
+    // In model order, for the wipe.
+    const std::vector<std::string> entityNames_;
     SQLiteConnection writer_;
     ReadConnectionPool readers_;
     // Declared last, so that it finishes the writes still queued before the writer closes.

@@ -47,9 +47,9 @@ void removeLeftovers(const fs::path& folder) {
     }
 }
 
-// The rename itself lasts only once the folder that holds the name is flushed.
-std::expected<void, StorageError> syncFolder(const fs::path& folder) {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Flushes a file, or a folder with the names it holds, to the disk.
+std::expected<void, StorageError> flush(const fs::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return failed({errno, std::generic_category()});
     }
@@ -68,7 +68,7 @@ std::expected<void, StorageError> renameInto(const fs::path& scratch, const fs::
     if (error) {
         return failed(error);
     }
-    return syncFolder(file.parent_path());
+    return {};
 }
 
 // A connection that writes the scratch file, readable by the user alone.
@@ -81,9 +81,10 @@ std::expected<SQLiteConnection, StorageError> openScratch(const fs::path& scratc
     if (::chmod(scratch.c_str(), S_IRUSR | S_IWUSR) != 0) {
         return std::unexpected(StorageError::make(std::error_code(errno, std::generic_category())));
     }
-    // A scratch file keeps its changes in a rollback journal, so that it has no log of its own
-    // when it is renamed.
-    if (auto journal = converted(connection->execute("PRAGMA journal_mode = DELETE")); !journal) {
+    // A scratch file needs neither a journal nor flushes of its own: a failure or a crash discards
+    // it, and it is flushed once, whole, before it takes the store's name.
+    if (auto journal = converted(connection->execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+        !journal) {
         return std::unexpected(journal.error());
     }
     if (setup) {
@@ -94,8 +95,9 @@ std::expected<SQLiteConnection, StorageError> openScratch(const fs::path& scratc
     return connection;
 }
 
-// Runs the statements and sets the version in one transaction, then closes the connection.
-std::expected<void, StorageError> applyAndClose(SQLiteConnection& connection,
+// Runs the statements and sets the version in one transaction, then closes the scratch file's
+// connection and flushes the file.
+std::expected<void, StorageError> applyAndClose(SQLiteConnection& connection, const fs::path& scratch,
                                                 const std::vector<std::string>& statements, int64_t version) {
     auto transaction = converted(SQLiteTransaction::begin(connection, SQLiteTransaction::Kind::immediate));
     if (!transaction) {
@@ -114,7 +116,10 @@ std::expected<void, StorageError> applyAndClose(SQLiteConnection& connection,
     if (auto done = converted(transaction->commit()); !done) {
         return done;
     }
-    return converted(connection.close());
+    if (auto closed = converted(connection.close()); !closed) {
+        return closed;
+    }
+    return flush(scratch);
 }
 
 std::expected<void, StorageError> createFresh(const fs::path& file, const StoreModel& model,
@@ -125,7 +130,7 @@ std::expected<void, StorageError> createFresh(const fs::path& file, const StoreM
         if (!connection) {
             return std::unexpected(connection.error());
         }
-        if (auto done = applyAndClose(*connection, model.createStatements(), model.version); !done) {
+        if (auto done = applyAndClose(*connection, scratch, model.createStatements(), model.version); !done) {
             return done;
         }
         return renameInto(scratch, file);
@@ -185,10 +190,7 @@ std::expected<void, StorageError> migrateOnce(const fs::path& file, const StoreM
             return std::unexpected(StorageError::failed("SQLite " + std::to_string(SQLITE_BUSY)));
         }
     }
-    if (auto done = converted(copy->execute("PRAGMA journal_mode = DELETE")); !done) {
-        return done;
-    }
-    if (auto done = applyAndClose(*copy, *statements, to.version); !done) {
+    if (auto done = applyAndClose(*copy, scratch, *statements, to.version); !done) {
         return done;
     }
     return renameInto(scratch, file);
@@ -247,6 +249,10 @@ StoreFile::open(const fs::path& file, const std::vector<StoreModel>& models, con
         if (auto created = createFresh(file, models.back(), setup); !created) {
             return std::unexpected(created.error());
         }
+        // The new name must last before anything is written beside it.
+        if (auto flushed = flush(folder); !flushed) {
+            return std::unexpected(flushed.error());
+        }
     }
     auto connection = openStore(file);
     if (!connection) {
@@ -265,6 +271,10 @@ StoreFile::open(const fs::path& file, const std::vector<StoreModel>& models, con
         if (auto stepped = migrateStep(file, models[index], models[index + 1], setup); !stepped) {
             return std::unexpected(stepped.error());
         }
+    }
+    // A log written beside a rename that did not last would be replayed into the older file.
+    if (auto flushed = flush(folder); !flushed) {
+        return std::unexpected(flushed.error());
     }
     auto migrated = openStore(file);
     if (!migrated) {

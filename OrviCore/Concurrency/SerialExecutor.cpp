@@ -2,7 +2,7 @@
 
 namespace orvi {
 
-SerialExecutor::SerialExecutor() : worker_([this] { run(); }) {}
+SerialExecutor::SerialExecutor() = default;
 
 SerialExecutor::~SerialExecutor() {
     {
@@ -10,13 +10,19 @@ SerialExecutor::~SerialExecutor() {
         stopping_ = true;
     }
     ready_.notify_one();
-    worker_.join();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 void SerialExecutor::submit(Job job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        // The thread starts with the first job, so an executor that is never used costs none.
+        if (!worker_.joinable()) {
+            worker_ = std::thread([this] { run(); });
+        }
     }
     ready_.notify_one();
 }

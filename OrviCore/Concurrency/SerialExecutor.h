@@ -10,8 +10,8 @@
 
 namespace orvi {
 
-// One thread of its own that runs submitted jobs one at a time, in the order they arrived. Dropping
-// the executor runs the jobs still queued, then ends the thread.
+// One thread of its own, started with the first job, that runs submitted jobs one at a time, in the
+// order they arrived. Dropping the executor runs the jobs still queued, then ends the thread.
 class SerialExecutor : public Executor {
   public:
     using Job = std::move_only_function<void()>;
