@@ -4,6 +4,7 @@
 #include "OrviDevServer/Control/ControlEndpoints.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Identity/Authentication.h"
+#include "OrviDevServer/Storage/StorageRequests.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -24,6 +25,9 @@ int64_t steadyMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Media objects are photos and pictures: larger than any API body.
+constexpr size_t largestObject = 32 * 1024 * 1024;
+
 HTTPResponse faultAnswer(const FaultRule& rule) {
     return refusal(rule.status, rule.code.value_or("FAULT"), "a fault rule answered");
 }
@@ -41,22 +45,40 @@ std::expected<std::unique_ptr<DevServer>, std::string> DevServer::start(ServerSe
     if (!database) {
         return std::unexpected("cannot open the database: " + database.error().message);
     }
-    std::unique_ptr<DevServer> server(new DevServer(std::move(settings), std::move(*database)));
-    if (!server->http_.listen(server->settings_.host, server->settings_.port)) {
-        return std::unexpected("cannot listen on port " + std::to_string(server->settings_.port) + ": " +
-                               server->http_.errorString().toStdString());
+    auto certificates = StorageCertificates::loadOrMake(settings.dataFolder);
+    if (!certificates) {
+        return std::unexpected(certificates.error());
     }
+    std::unique_ptr<DevServer> server(
+        new DevServer(std::move(settings), std::move(*database), std::move(*certificates)));
+    for (auto* http : {&server->http_, &server->storageHTTP_}) {
+        const auto port = http == &server->http_ ? server->settings_.port : server->settings_.storagePort;
+        if (!http->listen(server->settings_.host, port)) {
+            return std::unexpected("cannot listen on port " + std::to_string(port) + ": " +
+                                   http->errorString().toStdString());
+        }
+    }
+    server->context_.storageBase = server->storageBase();
     return server;
 }
 
-DevServer::DevServer(ServerSettings settings, ServerDatabase database)
-    : settings_(std::move(settings)),
-      database_(std::move(database)), context_{settings_, database_.connection(), clock_, faults_, network_},
-      http_([this](HTTPRequest request, HTTPExchange exchange) { receive(std::move(request), exchange); },
-            this) {
+DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCertificates certificates)
+    : settings_(std::move(settings)), database_(std::move(database)), certificates_(std::move(certificates)),
+      objects_(settings_.dataFolder / "objects"), context_{settings_, database_.connection(),
+                                                           clock_,    faults_,
+                                                           network_,  signer_,
+                                                           objects_,  {}},
+      http_([this](HTTPRequest request,
+                   HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
+            std::nullopt, HTTPRequestParser::largestBody, this),
+      storageHTTP_([this](HTTPRequest request,
+                          HTTPExchange exchange) { receive(Port::storage, std::move(request), exchange); },
+                   certificates_.server, largestObject, this) {
     addAccountEndpoints(api_);
     addRelationshipEndpoints(api_);
     addConversationEndpoints(api_);
+    addMediaEndpoints(api_);
+    addNoteEndpoints(api_);
     addControlEndpoints(control_);
 }
 
@@ -64,16 +86,23 @@ std::string DevServer::apiBase() const {
     return "http://127.0.0.1:" + std::to_string(port()) + "/";
 }
 
+std::string DevServer::storageBase() const {
+    return "https://127.0.0.1:" + std::to_string(storagePort()) + "/";
+}
+
 std::string DevServer::startLine() const {
-    return json::dump(json::Value{{"apiBase", apiBase()}, {"controlToken", settings_.controlToken}})
+    return json::dump(json::Value{{"apiBase", apiBase()},
+                                  {"storageBase", storageBase()},
+                                  {"caFile", certificates_.authorityFile.string()},
+                                  {"controlToken", settings_.controlToken}})
         .value_or("{}");
 }
 
-bool DevServer::isOwnHost(const HTTPRequest& request) const {
+bool DevServer::isOwnHost(Port port, const HTTPRequest& request) const {
     // A page elsewhere that a browser resolves to 127.0.0.1 still names its own host here.
     const auto host = request.header("host");
-    const std::string port = ":" + std::to_string(this->port());
-    return host && (*host == "127.0.0.1" + port || *host == "localhost" + port);
+    const std::string suffix = ":" + std::to_string(port == Port::api ? this->port() : storagePort());
+    return host && (*host == "127.0.0.1" + suffix || *host == "localhost" + suffix);
 }
 
 bool DevServer::hasControlToken(const HTTPRequest& request) const {
@@ -83,14 +112,14 @@ bool DevServer::hasControlToken(const HTTPRequest& request) const {
            CRYPTO_memcmp(given->data(), expected.data(), expected.size()) == 0;
 }
 
-void DevServer::receive(HTTPRequest request, HTTPExchange exchange) {
+void DevServer::receive(Port port, HTTPRequest request, HTTPExchange exchange) {
     const int64_t started = steadyMilliseconds();
-    if (!isOwnHost(request)) {
+    if (!isOwnHost(port, request)) {
         deliver(request, exchange, refusal(421, "MISDIRECTED_REQUEST", "the request names another host"), "-",
                 started);
         return;
     }
-    if (!request.path.empty() && request.path.front() == "control") {
+    if (port == Port::api && !request.path.empty() && request.path.front() == "control") {
         if (!hasControlToken(request)) {
             deliver(request, exchange,
                     refusal(401, "UNAUTHENTICATED", "the control token is missing or wrong"), "control",
@@ -112,7 +141,7 @@ void DevServer::receive(HTTPRequest request, HTTPExchange exchange) {
     }
     const auto fault = faults_.take(request, FaultRule::Phase::beforeHandling, clock_.now());
     if (!fault) {
-        handleThenDeliver(request, exchange, started);
+        handleThenDeliver(port, request, exchange, started);
         return;
     }
     switch (fault->action) {
@@ -126,19 +155,22 @@ void DevServer::receive(HTTPRequest request, HTTPExchange exchange) {
         exchange.respondCut(faultAnswer(*fault), static_cast<size_t>(fault->keptBytes));
         return;
     case FaultRule::Action::delay:
-        QTimer::singleShot(
-            std::chrono::milliseconds(fault->delayMilliseconds), this,
-            [this, request, exchange, started] { handleThenDeliver(request, exchange, started); });
+        QTimer::singleShot(std::chrono::milliseconds(fault->delayMilliseconds), this,
+                           [this, port, request, exchange, started] {
+                               handleThenDeliver(port, request, exchange, started);
+                           });
         return;
     case FaultRule::Action::hold:
-        faults_.hold(fault->id,
-                     [this, request, exchange, started] { handleThenDeliver(request, exchange, started); });
+        faults_.hold(fault->id, [this, port, request, exchange, started] {
+            handleThenDeliver(port, request, exchange, started);
+        });
         return;
     }
 }
 
-void DevServer::handleThenDeliver(const HTTPRequest& request, const HTTPExchange& exchange, int64_t started) {
-    handle(request, [this, request, exchange, started](HTTPResponse response, std::string route) {
+void DevServer::handleThenDeliver(Port port, const HTTPRequest& request, const HTTPExchange& exchange,
+                                  int64_t started) {
+    handle(port, request, [this, request, exchange, started](HTTPResponse response, std::string route) {
         const auto fault = faults_.take(request, FaultRule::Phase::afterCommit, clock_.now());
         if (!fault) {
             deliver(request, exchange, std::move(response), route, started);
@@ -169,7 +201,16 @@ void DevServer::handleThenDeliver(const HTTPRequest& request, const HTTPExchange
     });
 }
 
-void DevServer::handle(const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done) {
+void DevServer::handle(Port port, const HTTPRequest& request,
+                       std::function<void(HTTPResponse, std::string)> done) {
+    if (port == Port::storage) {
+        done(serveStorage(request, context_), "objects");
+        return;
+    }
+    handleAPI(request, std::move(done));
+}
+
+void DevServer::handleAPI(const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done) {
     if (request.path.size() < 2 || request.path[0] != "api" || request.path[1] != "v1") {
         done(notFound(), "-");
         return;

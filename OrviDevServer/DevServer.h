@@ -7,6 +7,9 @@
 #include "OrviDevServer/Routing/ServerClock.h"
 #include "OrviDevServer/ServerContext.h"
 #include "OrviDevServer/ServerSettings.h"
+#include "OrviDevServer/Storage/ObjectStore.h"
+#include "OrviDevServer/Storage/StorageCertificates.h"
+#include "OrviDevServer/Storage/StorageSigner.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -25,22 +28,31 @@ class DevServer : public QObject {
     static std::expected<std::unique_ptr<DevServer>, std::string> start(ServerSettings settings);
 
     quint16 port() const { return http_.port(); }
+    quint16 storagePort() const { return storageHTTP_.port(); }
     // The API's base address, "http://127.0.0.1:<port>/".
     std::string apiBase() const;
-    // The one JSON line printed at start: the bases and the control token.
+    // The storage's, "https://127.0.0.1:<port>/".
+    std::string storageBase() const;
+    // The development CA that signs the storage port's certificate.
+    const std::filesystem::path& authorityFile() const { return certificates_.authorityFile; }
+    // The one JSON line printed at start: the bases, the CA file and the control token.
     std::string startLine() const;
     const ServerSettings& settings() const { return settings_; }
 
   private:
-    DevServer(ServerSettings settings, ServerDatabase database);
+    enum class Port { api, storage };
 
-    void receive(HTTPRequest request, HTTPExchange exchange);
-    void handleThenDeliver(const HTTPRequest& request, const HTTPExchange& exchange, int64_t started);
-    // Answers the request through its route: the caller's checks, the handler, its transaction.
-    void handle(const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done);
+    DevServer(ServerSettings settings, ServerDatabase database, StorageCertificates certificates);
+
+    void receive(Port port, HTTPRequest request, HTTPExchange exchange);
+    void handleThenDeliver(Port port, const HTTPRequest& request, const HTTPExchange& exchange,
+                           int64_t started);
+    void handle(Port port, const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done);
+    // Answers an API request through its route: the caller's checks, the handler, its transaction.
+    void handleAPI(const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done);
     void deliver(const HTTPRequest& request, const HTTPExchange& exchange, HTTPResponse response,
                  const std::string& route, int64_t started);
-    bool isOwnHost(const HTTPRequest& request) const;
+    bool isOwnHost(Port port, const HTTPRequest& request) const;
     bool hasControlToken(const HTTPRequest& request) const;
     void log(const HTTPRequest& request, const std::string& route, const HTTPResponse& response,
              int64_t started) const;
@@ -50,10 +62,14 @@ class DevServer : public QObject {
     ServerClock clock_;
     FaultControl faults_;
     QNetworkAccessManager network_;
+    StorageCertificates certificates_;
+    StorageSigner signer_;
+    ObjectStore objects_;
     ServerContext context_;
     Router api_;
     Router control_;
     HTTPServer http_;
+    HTTPServer storageHTTP_;
 };
 
 } // namespace orvi::devserver

@@ -4,6 +4,8 @@
 #include "OrviDevServer/Database/ServerDatabase.h"
 #include "OrviDevServer/Routing/ServerClock.h"
 #include "OrviDevServer/ServerSettings.h"
+#include "OrviDevServer/Storage/ObjectStore.h"
+#include "OrviDevServer/Storage/StorageSigner.h"
 
 class QNetworkAccessManager;
 
@@ -16,6 +18,10 @@ struct ServerContext {
     ServerClock& clock;
     FaultControl& faults;
     QNetworkAccessManager& network;
+    const StorageSigner& storage;
+    ObjectStore& objects;
+    // The storage port's base address, "https://127.0.0.1:<port>/".
+    std::string storageBase;
 };
 
 } // namespace orvi::devserver

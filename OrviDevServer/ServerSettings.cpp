@@ -36,6 +36,7 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
         std::filesystem::path(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) /
         "orvi-devserver";
+    bool storagePortGiven = false;
     for (qsizetype index = 0; index < arguments.size(); ++index) {
         const QString& option = arguments[index];
         if (index + 1 >= arguments.size()) {
@@ -44,13 +45,14 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
         const QString value = arguments[++index];
         if (option == "--host") {
             settings.host = QHostAddress(value);
-        } else if (option == "--port") {
+        } else if (option == "--port" || option == "--storage-port") {
             bool number = false;
             const uint port = value.toUInt(&number);
             if (!number || port > 65535) {
                 return std::unexpected("the port " + value.toStdString() + " is not a port number");
             }
-            settings.port = static_cast<quint16>(port);
+            (option == "--port" ? settings.port : settings.storagePort) = static_cast<quint16>(port);
+            storagePortGiven = storagePortGiven || option == "--storage-port";
         } else if (option == "--data") {
             settings.dataFolder = value.toStdString();
         } else if (option == "--project") {
@@ -64,6 +66,10 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
         } else {
             return std::unexpected("unknown option " + option.toStdString());
         }
+    }
+    // Free ports for one are free ports for both.
+    if (settings.port == 0 && !storagePortGiven) {
+        settings.storagePort = 0;
     }
     // The server trusts unsigned identity tokens: it must never be reachable from another machine,
     // nor stand in for a real project.

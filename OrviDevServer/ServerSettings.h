@@ -13,9 +13,11 @@ namespace orvi::devserver {
 // How one run of the server is set up, from its command line.
 struct ServerSettings {
     static constexpr quint16 defaultPort = 8787;
+    static constexpr quint16 defaultStoragePort = 8788;
 
     QHostAddress host = QHostAddress::LocalHost;
     quint16 port = defaultPort; // 0 takes a free port
+    quint16 storagePort = defaultStoragePort;
     std::filesystem::path dataFolder;
     std::string projectId = "demo-orvi";
     // The identity emulator's "host:port", which sends the verification mails; none sends none.
@@ -25,7 +27,7 @@ struct ServerSettings {
     // What the control endpoints require in X-Orvi-Control; a random one unless given.
     std::string controlToken;
 
-    // Options: --host, --port, --data, --project, --identity-emulator (else the environment's
+    // Options: --host, --port, --storage-port, --data, --project, --identity-emulator (else the environment's
     // FIREBASE_AUTH_EMULATOR_HOST), --invite-host, --control-token. The data folder defaults to
     // $XDG_DATA_HOME/orvi-devserver. A host off loopback, a project that is not a "demo-" one, or
     // an unreadable option is refused with its reason.

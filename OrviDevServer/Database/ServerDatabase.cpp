@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 2> schemaSteps = {
+constexpr std::array<std::string_view, 3> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -99,6 +99,68 @@ CREATE TABLE direct_conversations (
     second_user_id TEXT NOT NULL,
     conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
     PRIMARY KEY (first_user_id, second_user_id)
+);
+)sql",
+    R"sql(
+CREATE TABLE media (
+    media_id TEXT PRIMARY KEY,
+    owner_user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    media_type TEXT NOT NULL,
+    mime_type TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    width INTEGER NOT NULL,
+    height INTEGER NOT NULL,
+    sha256 TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    upload_token_digest TEXT UNIQUE,
+    upload_expires_at INTEGER NOT NULL,
+    registered INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE notes (
+    note_id TEXT PRIMARY KEY,
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    creator_user_id TEXT NOT NULL,
+    background_media_id TEXT,
+    background_color INTEGER,
+    background_is_paper INTEGER,
+    current_revision_id TEXT,
+    current_sequence INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL,
+    live_started_by TEXT,
+    live_started_at INTEGER,
+    live_ended INTEGER NOT NULL DEFAULT 0,
+    hold_expires_at INTEGER
+);
+CREATE INDEX notes_by_conversation ON notes (conversation_id, updated_at);
+CREATE TABLE hidden_notes (
+    note_id TEXT NOT NULL REFERENCES notes ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    PRIMARY KEY (note_id, user_id)
+);
+CREATE TABLE revision_uploads (
+    revision_id TEXT PRIMARY KEY,
+    note_id TEXT NOT NULL REFERENCES notes ON DELETE CASCADE,
+    author_device_id TEXT NOT NULL,
+    token_digest TEXT NOT NULL UNIQUE,
+    parts TEXT NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE revisions (
+    revision_id TEXT PRIMARY KEY,
+    note_id TEXT NOT NULL REFERENCES notes ON DELETE CASCADE,
+    sequence INTEGER NOT NULL,
+    base_sequence INTEGER NOT NULL,
+    author_user_id TEXT NOT NULL,
+    author_device_id TEXT NOT NULL,
+    live_session_id TEXT,
+    room_id TEXT,
+    content_hash TEXT NOT NULL,
+    sticker_count INTEGER NOT NULL,
+    format_version INTEGER NOT NULL,
+    parts TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    UNIQUE (note_id, sequence)
 );
 )sql",
 };

@@ -190,8 +190,9 @@ HTTPResponse updateProfile(Call& call) {
     }
     auto& database = call.server->database;
     if (body->avatarMediaId) {
-        auto owned = database.integer("SELECT count(*) FROM media WHERE media_id = ? AND owner_user_id = ?",
-                                      *body->avatarMediaId, call.caller.userId);
+        auto owned = database.integer(
+            "SELECT count(*) FROM media WHERE media_id = ? AND owner_user_id = ? AND registered = 1",
+            *body->avatarMediaId, call.caller.userId);
         if (!owned || owned->value_or(0) != 1) {
             return notFound();
         }

@@ -52,15 +52,25 @@ SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection&
         return std::unexpected(memberList.error());
     }
     found.members = std::move(*memberList);
+    auto latest = firstRow(database.query("SELECT note_id, current_revision_id, updated_at FROM notes WHERE "
+                                          "conversation_id = ? AND current_revision_id IS NOT NULL "
+                                          "ORDER BY updated_at DESC, note_id LIMIT 1",
+                                          conversationId),
+                           [](const SQLiteStatement& row) {
+                               return api::LatestNoteDTO{.noteId = row.text(0).value_or(""),
+                                                         .revisionId = row.text(1).value_or(""),
+                                                         .updatedAt = row.integer(2).value_or(0)};
+                           });
+    if (!latest) {
+        return std::unexpected(latest.error());
+    }
+    found.latestNote = std::move(*latest);
     return std::optional(std::move(found));
 }
 
 // Whether the caller is a member: anyone else is told nothing of the conversation.
 bool isMember(Call& call, const std::string& conversationId) {
-    auto count = call.server->database.integer(
-        "SELECT count(*) FROM conversation_members WHERE conversation_id = ? AND user_id = ?", conversationId,
-        call.caller.userId);
-    return count && count->value_or(0) == 1;
+    return isConversationMember(call.server->database, conversationId, call.caller.userId).value_or(false);
 }
 
 HTTPResponse conversations(Call& call) {
@@ -127,6 +137,39 @@ HTTPResponse openDirectConversation(Call& call) {
         api::DirectConversationDTO{*conversationId, after->value_or(0) > before->value_or(0), body->userId});
 }
 
+// Deleting a direct conversation would take a note a peer is just sending with it: it goes only
+// while it holds none.
+HTTPResponse deleteDirectConversation(Call& call) {
+    auto body = requestBody<api::UserReferenceRequestDTO>(call);
+    if (!body) {
+        return body.error();
+    }
+    auto& database = call.server->database;
+    const auto [first, second] = std::minmax(call.caller.userId, body->userId);
+    auto found = firstRow(
+        database.query("SELECT conversation_id FROM direct_conversations WHERE first_user_id = ? AND "
+                       "second_user_id = ?",
+                       first, second),
+        [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+    if (!found) {
+        return databaseFailure();
+    }
+    if (!*found) {
+        return notFound();
+    }
+    auto notes = database.integer("SELECT count(*) FROM notes WHERE conversation_id = ?", **found);
+    if (!notes) {
+        return databaseFailure();
+    }
+    if (notes->value_or(0) > 0) {
+        return refusal(409, "CONVERSATION_NOT_EMPTY", "the conversation holds notes");
+    }
+    if (!database.run("DELETE FROM conversations WHERE conversation_id = ?", **found)) {
+        return databaseFailure();
+    }
+    return HTTPResponse::noContent();
+}
+
 HTTPResponse removeFromHome(Call& call) {
     auto hidden = call.server->database.run(
         "UPDATE conversation_members SET hidden = 1 WHERE conversation_id = ? AND user_id = ?",
@@ -165,6 +208,7 @@ void addConversationEndpoints(Router& router) {
     router.add("GET", "conversations", Access::enrolled, conversations);
     router.add("GET", "conversations/{id}", Access::enrolled, showConversation);
     router.add("POST", "conversations/direct", Access::enrolled, openDirectConversation);
+    router.add("DELETE", "conversations/direct", Access::enrolled, deleteDirectConversation);
     router.add("DELETE", "conversations/{id}/me", Access::enrolled, removeFromHome);
     router.add("GET", "conversations/{id}/members", Access::enrolled, memberList);
 }

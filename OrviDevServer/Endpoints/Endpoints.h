@@ -8,5 +8,7 @@ namespace orvi::devserver {
 void addAccountEndpoints(Router& router);
 void addRelationshipEndpoints(Router& router);
 void addConversationEndpoints(Router& router);
+void addMediaEndpoints(Router& router);
+void addNoteEndpoints(Router& router);
 
 } // namespace orvi::devserver

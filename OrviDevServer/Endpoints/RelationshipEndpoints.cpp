@@ -1,15 +1,10 @@
 #include "Orvi/API/InvitationBodies.h"
 #include "Orvi/API/RelationshipBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "OrviCore/Support/SecureRandom.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Endpoints/Tokens.h"
 #include "OrviDevServer/ServerContext.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
-
-#include <array>
 
 // Relationships, friend requests, partner proposals and invitation links.
 namespace orvi::devserver {
@@ -22,22 +17,6 @@ constexpr size_t longestToken = 4096;
 
 bool isRelationshipType(std::string_view type) {
     return type == "FRIEND" || type == "PARTNER";
-}
-
-// Tokens are kept only as their digest; a stolen database holds no link that works.
-std::string tokenDigest(std::string_view token) {
-    return QCryptographicHash::hash(QByteArray(token.data(), static_cast<qsizetype>(token.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
-
-std::string newToken() {
-    std::array<std::byte, 32> bytes;
-    SecureRandom::fill(bytes);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size())
-        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
-        .toStdString();
 }
 
 SQLiteResult<api::UserSummaryDTO> userSummary(SQLiteConnection& database, const UserRow& user) {
@@ -416,7 +395,7 @@ HTTPResponse createInvitation(Call& call) {
     if (!call.server->database.run(
             "INSERT INTO invitations (invitation_id, inviter_user_id, relationship_type, "
             "token_digest, url, created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            made.invitationId, call.caller.userId, made.relationshipType, tokenDigest(token), made.url, now,
+            made.invitationId, call.caller.userId, made.relationshipType, sha256Hex(token), made.url, now,
             made.expiresAt)) {
         return databaseFailure();
     }
@@ -444,7 +423,7 @@ std::expected<OpenInvitation, HTTPResponse> openInvitation(Call& call) {
     auto rows =
         database.query("SELECT invitation_id, relationship_type, expires_at, revoked_at, inviter_user_id "
                        "FROM invitations WHERE token_digest = ?",
-                       tokenDigest(body->token));
+                       sha256Hex(body->token));
     if (!rows) {
         return std::unexpected(databaseFailure());
     }

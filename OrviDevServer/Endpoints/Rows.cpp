@@ -115,6 +115,50 @@ SQLiteResult<std::string> directConversation(SQLiteConnection& database, const s
     return conversationId;
 }
 
+SQLiteResult<bool> isConversationMember(SQLiteConnection& database, const std::string& conversationId,
+                                        const std::string& userId) {
+    auto count = database.integer(
+        "SELECT count(*) FROM conversation_members WHERE conversation_id = ? AND user_id = ?", conversationId,
+        userId);
+    if (!count) {
+        return std::unexpected(count.error());
+    }
+    return count->value_or(0) == 1;
+}
+
+SQLiteResult<std::optional<api::MediaObjectDTO>> findMedia(SQLiteConnection& database,
+                                                           const std::string& mediaId) {
+    return firstRow(
+        database.query("SELECT media_id, owner_user_id, media_type, mime_type, size, width, height, sha256, "
+                       "created_at FROM media WHERE media_id = ? AND registered = 1",
+                       mediaId),
+        [](const SQLiteStatement& row) {
+            return api::MediaObjectDTO{.mediaId = row.text(0).value_or(""),
+                                       .ownerUserId = row.text(1).value_or(""),
+                                       .mediaType = row.text(2).value_or(""),
+                                       .mimeType = row.text(3).value_or(""),
+                                       .size = row.integer(4).value_or(0),
+                                       .width = row.integer(5).value_or(0),
+                                       .height = row.integer(6).value_or(0),
+                                       .sha256 = row.text(7).value_or(""),
+                                       .createdAt = row.integer(8).value_or(0)};
+        });
+}
+
+SQLiteResult<bool> mayReadMedia(SQLiteConnection& database, const std::string& mediaId,
+                                const std::string& userId) {
+    auto count = database.integer("SELECT count(*) FROM media m WHERE m.media_id = ?1 AND m.registered = 1 "
+                                  "AND (m.owner_user_id = ?2 OR EXISTS ("
+                                  "SELECT 1 FROM conversation_members mine JOIN conversation_members theirs "
+                                  "ON theirs.conversation_id = mine.conversation_id WHERE mine.user_id = ?2 "
+                                  "AND theirs.user_id = m.owner_user_id))",
+                                  mediaId, userId);
+    if (!count) {
+        return std::unexpected(count.error());
+    }
+    return count->value_or(0) == 1;
+}
+
 std::string newIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
 }

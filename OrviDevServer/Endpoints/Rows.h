@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/API/MediaBodies.h"
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviDevServer/HTTP/HTTPResponse.h"
 
@@ -56,6 +57,22 @@ SQLiteResult<RelationshipRow> setRelationship(SQLiteConnection& database, const 
 // The direct conversation of two users, made when they have none, shown again to both.
 SQLiteResult<std::string> directConversation(SQLiteConnection& database, const std::string& oneUser,
                                              const std::string& otherUser, int64_t now);
+
+// Whether the user is a member of the conversation.
+SQLiteResult<bool> isConversationMember(SQLiteConnection& database, const std::string& conversationId,
+                                        const std::string& userId);
+
+// How long pre-signed addresses stay good.
+constexpr int64_t uploadLifetime = 15 * 60 * 1000;
+constexpr int64_t downloadLifetime = 15 * 60 * 1000;
+
+// A registered media object.
+SQLiteResult<std::optional<api::MediaObjectDTO>> findMedia(SQLiteConnection& database,
+                                                           const std::string& mediaId);
+// Whether the user may read the media object: its owner, and whoever shares a conversation with
+// the owner.
+SQLiteResult<bool> mayReadMedia(SQLiteConnection& database, const std::string& mediaId,
+                                const std::string& userId);
 
 // A new server-made identifier: a random UUID in canonical form.
 std::string newIdentifier();

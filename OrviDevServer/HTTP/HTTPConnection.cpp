@@ -24,8 +24,8 @@ void HTTPExchange::drop() const {
     }
 }
 
-HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, QObject* parent)
-    : QObject(parent), socket_(socket), handler_(std::move(handler)) {
+HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit, QObject* parent)
+    : QObject(parent), socket_(socket), handler_(std::move(handler)), parser_(bodyLimit) {
     socket_->setParent(this);
     connect(socket_, &QTcpSocket::readyRead, this, &HTTPConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);

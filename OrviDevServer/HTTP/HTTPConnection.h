@@ -40,7 +40,7 @@ class HTTPConnection : public QObject {
   public:
     using Handler = std::function<void(HTTPRequest, HTTPExchange)>;
 
-    HTTPConnection(QTcpSocket* socket, Handler handler, QObject* parent);
+    HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit, QObject* parent);
 
   private:
     friend class HTTPExchange;

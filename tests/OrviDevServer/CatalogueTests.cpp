@@ -3,6 +3,8 @@
 #include "tests/Support/TestDevServer.h"
 
 #include <QCoroTask>
+#include <QCryptographicHash>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,7 +99,55 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(sent<api::ConversationDTO>(a, Endpoint::conversation(direct.conversationId)).members.size(),
               2u);
     EXPECT_EQ(sent<api::GroupMemberListDTO>(a, Endpoint::members(direct.conversationId)).members.size(), 2u);
-    sentUnread(a, Endpoint::removeFromHome(direct.conversationId));
+
+    // Media, notes and revisions; the bytes go through the storage transport.
+    auto storage = server.storage();
+    const auto stage = [&](const QByteArray& bytes) {
+        const auto file = QString::fromStdString((server.dataFolder() / "staged").string());
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return file;
+    };
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x');
+    const auto pngDigest = QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
+    const auto upload = sent<api::CreateUploadResponseDTO>(
+        a, Endpoint::createUpload(
+               {.mimeType = "image/png", .size = png.size(), .width = 4, .height = 4, .sha256 = pngDigest}));
+    EXPECT_TRUE(QCoro::waitFor(storage->upload(stage(png), QUrl(QString::fromStdString(upload.uploadUrl)),
+                                               "image/png", upload.uploadHeaders)));
+    const auto media = sent<api::MediaObjectDTO>(a, Endpoint::registerMedia(upload.uploadToken));
+    EXPECT_EQ(sent<api::MediaDownloadDTO>(b, Endpoint::mediaDownload(media.mediaId)).sha256, pngDigest);
+    const auto note = sent<api::NoteDTO>(
+        a, Endpoint::createNote(direct.conversationId, {.backgroundMediaId = media.mediaId}));
+    EXPECT_EQ(sent<api::NoteListDTO>(b, Endpoint::notes(direct.conversationId)).notes.size(), 1u);
+    EXPECT_EQ(sent<api::RevisionCompatibilityDTO>(a, Endpoint::revisionCompatibility(direct.conversationId))
+                  .minimumRevisionFormatVersion,
+              8);
+    const api::RevisionPartRequestDTO part{.size = png.size(), .sha256 = pngDigest};
+    const auto authorized = sent<api::AuthorizeRevisionResponseDTO>(
+        a, Endpoint::authorizeRevision(note.noteId, {.delta = part, .overlay = part, .composite = part}));
+    for (const auto& [name, address] : authorized.uploads) {
+        EXPECT_TRUE(QCoro::waitFor(storage->upload(stage(png), QUrl(QString::fromStdString(address.url)),
+                                                   "application/octet-stream", address.headers)));
+    }
+    const auto revision = sent<api::RevisionDTO>(
+        a, Endpoint::appendRevision(
+               note.noteId,
+               {.uploadToken = authorized.uploadToken, .contentHash = pngDigest, .formatVersion = 8}));
+    EXPECT_EQ(sent<api::RevisionListDTO>(b, Endpoint::revisions(note.noteId)).currentSequence, 1);
+    EXPECT_EQ(sent<api::RevisionDownloadDTO>(b, Endpoint::revisionDownload(note.noteId, revision.revisionId))
+                  .downloads.size(),
+              3u);
+    EXPECT_EQ(sent<api::NoteDTO>(b, Endpoint::note(note.noteId)).currentRevisionId, revision.revisionId);
+    sentUnread(a, Endpoint::holdNote(note.noteId));
+    sentUnread(a, Endpoint::releaseHold(note.noteId, true));
+    sentUnread(a, Endpoint::deleteRevision(note.noteId, revision.revisionId));
+    sentUnread(b, Endpoint::deleteNoteForMe(note.noteId));
+    sentUnread(a, Endpoint::deleteNote(note.noteId));
+    sentUnread(a, Endpoint::deleteDirectConversation(bob.userId));
+    const auto again = sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(bob.userId));
+    EXPECT_TRUE(again.created);
+    sentUnread(a, Endpoint::removeFromHome(again.conversationId));
 
     // Last, as it ends the account.
     sentUnread(b, Endpoint::deleteAccount());

@@ -36,7 +36,15 @@ TEST(Program, PrintsOneStartLineOnAFreePort) {
     EXPECT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
     EXPECT_FALSE(base.ends_with(":8787/"));
     EXPECT_GE(start->value("controlToken", "").size(), 32u);
+    const std::string storage = start->value("storageBase", "");
+    EXPECT_TRUE(storage.starts_with("https://127.0.0.1:")) << storage;
+    EXPECT_FALSE(storage.ends_with(":8788/"));
     EXPECT_TRUE(std::filesystem::exists(data.path().toStdString() + "/orvi-devserver.sqlite"));
+    // The CA's key is the owner's alone; the CA file is what the app is given to trust.
+    EXPECT_EQ(start->value("caFile", ""), data.path().toStdString() + "/ca.pem");
+    const auto key = std::filesystem::status(data.path().toStdString() + "/ca-key.pem").permissions();
+    EXPECT_EQ(key & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(Program, RefusesToStartWhereItWouldBeUnsafeOrCannotListen) {

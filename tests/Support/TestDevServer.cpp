@@ -57,6 +57,23 @@ std::unique_ptr<APIClient> TestDevServer::client(const Device& device) const {
         *environment, std::make_shared<DeviceAuthorizer>(RequestGrant{device.token, device.deviceId, 1}));
 }
 
+std::unique_ptr<StorageTransport> TestDevServer::storage() const {
+    auto configuration = StorageTransport::transferConfiguration();
+    configuration.authorities =
+        QSslCertificate::fromPath(QString::fromStdString(server_->authorityFile().string()), QSsl::Pem);
+    return std::make_unique<StorageTransport>(folder_.filePath("transfers"), configuration);
+}
+
+std::string TestDevServer::befriend(const Device& inviter, const Device& invitee) {
+    const auto link =
+        json::parse(sendAs(inviter, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})").body);
+    const auto token = link ? link->value("token", "") : "";
+    const auto accepted = json::parse(
+        sendAs(invitee, "POST", "api/v1/invitations/accept", R"({"token":")" + token + R"("})").body);
+    EXPECT_TRUE(accepted && accepted->contains("conversationId"));
+    return accepted ? accepted->value("conversationId", "") : "";
+}
+
 std::optional<std::string> TestDevServer::Answer::code() const {
     const auto document = json::parse(body);
     if (!document || !document->is_object() || !document->contains("error")) {
@@ -68,6 +85,7 @@ std::optional<std::string> TestDevServer::Answer::code() const {
 TestDevServer::TestDevServer(std::optional<std::string> identityEmulator) {
     dataFolder_ = folder_.path().toStdString();
     devserver::ServerSettings settings{.port = 0,
+                                       .storagePort = 0,
                                        .dataFolder = dataFolder_,
                                        .projectId = projectId,
                                        .identityEmulator = std::move(identityEmulator),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
+#include "Orvi/API/StorageTransport.h"
 #include "OrviDevServer/DevServer.h"
 
 #include <QTemporaryDir>
@@ -69,6 +70,10 @@ class TestDevServer {
                    const std::optional<std::string>& body = std::nullopt);
     // The app's own client of this server, signed in as `device`.
     std::unique_ptr<APIClient> client(const Device& device) const;
+    // The app's storage transport, trusting the server's development CA.
+    std::unique_ptr<StorageTransport> storage() const;
+    // Connects two enrolled people through an invitation link; their direct conversation.
+    std::string befriend(const Device& inviter, const Device& invitee);
     // Signs `subject` up (or in) and enrols a new installation for it; fails the test otherwise.
     Device enroll(const std::string& subject, const std::optional<std::string>& displayName = std::nullopt);
 

@@ -1,0 +1,55 @@
+#include "OrviDevServer/Storage/StorageRequests.h"
+
+#include "OrviDevServer/ServerContext.h"
+
+#include <QCryptographicHash>
+
+namespace orvi::devserver {
+
+HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
+    const auto grant = server.storage.verify(request);
+    if (!grant) {
+        return HTTPResponse::error(403, "SIGNATURE_INVALID", "the address is not signed for this request");
+    }
+    if (grant->expiresAt <= server.clock.now()) {
+        return HTTPResponse::error(403, "URL_EXPIRED", "the address has expired");
+    }
+    if (!ObjectStore::isKey(grant->objectKey) || (grant->method != "GET" && grant->method != "PUT")) {
+        return HTTPResponse::error(404, "NOT_FOUND", "no such object");
+    }
+    if (grant->method == "GET") {
+        auto bytes = server.objects.read(grant->objectKey);
+        if (!bytes) {
+            return HTTPResponse::error(404, "NOT_FOUND", "no such object");
+        }
+        return {.status = 200,
+                .headers = {{"Content-Type", grant->contentType.value_or("application/octet-stream")}},
+                .body = std::move(*bytes)};
+    }
+    if (!grant->length || !grant->sha256) {
+        return HTTPResponse::error(403, "SIGNATURE_INVALID", "an upload address names its length and digest");
+    }
+    if (grant->contentType && request.header("content-type") != *grant->contentType) {
+        return HTTPResponse::error(400, "CONTENT_TYPE_MISMATCH", "the upload is not of the announced type");
+    }
+    const auto size = static_cast<int64_t>(request.body.size());
+    if (size > *grant->length) {
+        return HTTPResponse::error(413, "PAYLOAD_TOO_LARGE", "the upload is over its announced length");
+    }
+    if (size < *grant->length) {
+        return HTTPResponse::error(400, "LENGTH_MISMATCH", "the upload is shorter than announced");
+    }
+    const auto digest =
+        QCryptographicHash::hash(QByteArrayView(request.body.data(), size), QCryptographicHash::Sha256)
+            .toHex();
+    if (digest.toStdString() != *grant->sha256) {
+        return HTTPResponse::error(400, "DIGEST_MISMATCH", "the upload does not have the announced digest");
+    }
+    // Only an object of the announced length and digest takes its place: none is ever served half.
+    if (!server.objects.write(grant->objectKey, request.body)) {
+        return HTTPResponse::error(500, "INTERNAL", "the object could not be stored");
+    }
+    return {.status = 200};
+}
+
+} // namespace orvi::devserver

@@ -1,0 +1,225 @@
+#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/StorageTransport.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <QCoroTask>
+#include <QCryptographicHash>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace orvi::devserver {
+namespace {
+
+using testing::TestDevServer;
+
+std::string digest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+template <class T> T decoded(const TestDevServer::Answer& answer, int status = 200) {
+    EXPECT_EQ(answer.status, status) << answer.body;
+    return api::decode<T>(answer.body).value_or(T{});
+}
+
+// Two friends and their direct conversation, with what it takes to send a revision.
+struct Notes : ::testing::Test {
+    TestDevServer server;
+    TestDevServer::Device alice = server.enroll("alice");
+    TestDevServer::Device bob = server.enroll("bob");
+    std::string conversationId = server.befriend(alice, bob);
+    std::unique_ptr<StorageTransport> storage = server.storage();
+    std::map<std::string, QByteArray> parts = {
+        {"delta", "delta bytes"}, {"overlay", "overlay png"}, {"composite", "composite png"}};
+
+    api::NoteDTO createNote(const TestDevServer::Device& who, const std::string& body = "{}") {
+        return decoded<api::NoteDTO>(
+            server.sendAs(who, "POST", "api/v1/conversations/" + conversationId + "/notes", body), 201);
+    }
+    std::string authorizationBody(size_t stickers = 0, int64_t deltaSize = 0) const {
+        const auto part = [&](const std::string& name, int64_t size = 0) {
+            const auto& bytes = parts.at(name);
+            return R"({"size":)" + std::to_string(size ? size : bytes.size()) + R"(,"sha256":")" +
+                   digest(bytes) + R"("})";
+        };
+        std::string body = R"({"delta":)" + part("delta", deltaSize) + R"(,"overlay":)" + part("overlay") +
+                           R"(,"composite":)" + part("composite");
+        if (stickers > 0) {
+            body += R"(,"stickers":[)";
+            for (size_t index = 0; index < stickers; ++index) {
+                body += (index ? "," : "") + part("overlay");
+            }
+            body += "]";
+        }
+        return body + "}";
+    }
+    api::AuthorizeRevisionResponseDTO authorize(const TestDevServer::Device& who, const std::string& noteId) {
+        return decoded<api::AuthorizeRevisionResponseDTO>(
+            server.sendAs(who, "POST", "api/v1/notes/" + noteId + "/revisions/uploads", authorizationBody()));
+    }
+    void upload(const api::AuthorizeRevisionResponseDTO& authorized) {
+        for (const auto& [name, address] : authorized.uploads) {
+            const QString file = QString::fromStdString((server.dataFolder() / ("part-" + name)).string());
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(parts.at(name));
+            out.close();
+            ASSERT_TRUE(QCoro::waitFor(storage->upload(file, QUrl(QString::fromStdString(address.url)),
+                                                       "application/octet-stream", address.headers)))
+                << name;
+        }
+    }
+    TestDevServer::Answer append(const TestDevServer::Device& who, const std::string& noteId,
+                                 const api::AuthorizeRevisionResponseDTO& authorized, int64_t base,
+                                 int64_t formatVersion = 8) {
+        return server.sendAs(who, "POST", "api/v1/notes/" + noteId + "/revisions",
+                             R"({"uploadToken":")" + authorized.uploadToken + R"(","baseSequence":)" +
+                                 std::to_string(base) + R"(,"contentHash":")" + digest(parts.at("delta")) +
+                                 R"(","formatVersion":)" + std::to_string(formatVersion) + "}");
+    }
+    api::RevisionDTO send(const TestDevServer::Device& who, const std::string& noteId, int64_t base) {
+        const auto authorized = authorize(who, noteId);
+        upload(authorized);
+        return decoded<api::RevisionDTO>(append(who, noteId, authorized, base), 201);
+    }
+};
+
+TEST_F(Notes, ARevisionTravelsThroughStorageToThePeer) {
+    const auto note = createNote(alice, R"({"backgroundColor":-1})");
+    EXPECT_EQ(note.backgroundColor, -1);
+    const auto first = send(alice, note.noteId, 0);
+    EXPECT_EQ(first.sequence, 1);
+    EXPECT_EQ(first.contentHash, digest(parts.at("delta")));
+    const auto second = send(bob, note.noteId, 1);
+    EXPECT_EQ(second.sequence, 2);
+    EXPECT_EQ(second.authorDeviceId, bob.deviceId);
+
+    const auto list = decoded<api::NoteListDTO>(
+        server.sendAs(bob, "GET", "api/v1/conversations/" + conversationId + "/notes"));
+    ASSERT_EQ(list.notes.size(), 1u);
+    EXPECT_EQ(list.notes[0].currentRevisionId, second.revisionId);
+    const auto revisions = decoded<api::RevisionListDTO>(
+        server.sendAs(alice, "GET", "api/v1/notes/" + note.noteId + "/revisions"));
+    EXPECT_EQ(revisions.currentSequence, 2);
+    EXPECT_EQ(revisions.revisions.size(), 2u);
+    const auto home = decoded<api::ConversationListDTO>(server.sendAs(bob, "GET", "api/v1/conversations"));
+    ASSERT_TRUE(home.conversations.at(0).latestNote);
+    EXPECT_EQ(home.conversations[0].latestNote->revisionId, second.revisionId);
+
+    const auto download = decoded<api::RevisionDownloadDTO>(server.sendAs(
+        bob, "GET", "api/v1/notes/" + note.noteId + "/revisions/" + first.revisionId + "/download"));
+    ASSERT_EQ(download.downloads.size(), 3u);
+    for (const auto& [name, part] : download.downloads) {
+        const auto file =
+            QCoro::waitFor(storage->download(QUrl(QString::fromStdString(part.url)), digest(parts.at(name))));
+        EXPECT_TRUE(file) << name;
+    }
+    // The conversation holds a note, so it is not deleted under it.
+    EXPECT_EQ(
+        server.sendAs(alice, "DELETE", "api/v1/conversations/direct", R"({"userId":")" + bob.userId + R"("})")
+            .code(),
+        "CONVERSATION_NOT_EMPTY");
+}
+
+TEST_F(Notes, AppendingChecksItsBaseTokenPartsAndFormat) {
+    const auto note = createNote(alice);
+    const auto sent = authorize(alice, note.noteId);
+    // A part that has not arrived.
+    EXPECT_EQ(append(alice, note.noteId, sent, 0).code(), "UPLOAD_INCOMPLETE");
+    upload(sent);
+    EXPECT_EQ(append(alice, note.noteId, sent, 1).code(), "STALE_BASE");
+    EXPECT_EQ(append(alice, note.noteId, sent, 0, 9).code(), "REVISION_FORMAT_UNSUPPORTED");
+    // Another device cannot spend the token.
+    EXPECT_EQ(append(bob, note.noteId, sent, 0).code(), "INVALID_UPLOAD_TOKEN");
+    EXPECT_EQ(append(alice, note.noteId, sent, 0).status, 201);
+    EXPECT_EQ(append(alice, note.noteId, sent, 1).code(), "INVALID_UPLOAD_TOKEN");
+
+    // A member whose device reads only older formats lowers what the conversation takes.
+    EXPECT_EQ(server.sendAs(bob, "PATCH", "api/v1/devices/me", R"({"maxRevisionFormatVersion":7})").status,
+              204);
+    EXPECT_EQ(
+        decoded<api::RevisionCompatibilityDTO>(
+            server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/revision-compatibility"))
+            .minimumRevisionFormatVersion,
+        7);
+    const auto next = authorize(alice, note.noteId);
+    upload(next);
+    EXPECT_EQ(append(alice, note.noteId, next, 1).code(), "REVISION_FORMAT_UNSUPPORTED");
+    EXPECT_EQ(append(alice, note.noteId, next, 1, 7).status, 201);
+
+    const auto uploads = "api/v1/notes/" + note.noteId + "/revisions/uploads";
+    EXPECT_EQ(server.sendAs(alice, "POST", uploads, authorizationBody(0, 2'097'153)).code(),
+              "DELTA_TOO_LARGE");
+    EXPECT_EQ(server.sendAs(alice, "POST", uploads, authorizationBody(33)).code(), "TOO_MANY_STICKERS");
+    EXPECT_EQ(decoded<api::AuthorizeRevisionResponseDTO>(
+                  server.sendAs(alice, "POST", uploads, authorizationBody(32)))
+                  .uploads.count("sticker-31"),
+              1u);
+    EXPECT_EQ(server.sendAs(alice, "POST", uploads, R"({"delta":{"size":1,"sha256":"x"}})").code(),
+              "VALIDATION_ERROR");
+}
+
+TEST_F(Notes, OnlyMembersSeeANoteAndOnlyItsCreatorDeletesIt) {
+    const auto note = createNote(alice);
+    const auto stranger = server.enroll("stranger");
+    for (const std::string& path :
+         {"api/v1/notes/" + note.noteId, "api/v1/notes/" + note.noteId + "/revisions",
+          "api/v1/conversations/" + conversationId + "/notes"}) {
+        EXPECT_EQ(server.sendAs(stranger, "GET", path).code(), "NOT_FOUND") << path;
+    }
+    EXPECT_EQ(
+        server.sendAs(stranger, "POST", "api/v1/conversations/" + conversationId + "/notes", "{}").status,
+        404);
+    EXPECT_EQ(server.sendAs(bob, "DELETE", "api/v1/notes/" + note.noteId).code(), "FORBIDDEN");
+    EXPECT_EQ(server.sendAs(bob, "DELETE", "api/v1/notes/" + note.noteId + "/for-me").status, 204);
+    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).status, 404);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + note.noteId).status, 200);
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId).status, 204);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + note.noteId).status, 404);
+}
+
+TEST_F(Notes, AReleasedOrLapsedHoldDeletesOnlyANoteWithoutRevisions) {
+    const auto empty = createNote(alice, R"({"live":true})");
+    ASSERT_TRUE(empty.live);
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/notes/" + empty.noteId + "/hold").status, 204);
+    EXPECT_EQ(server.sendAs(bob, "POST", "api/v1/notes/" + empty.noteId + "/hold").code(), "FORBIDDEN");
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + empty.noteId + "/hold").status, 204);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + empty.noteId).status, 404);
+
+    // A room committed a revision while the note was held: releasing keeps it.
+    const auto drawn = createNote(alice, R"({"live":true})");
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/notes/" + drawn.noteId + "/hold").status, 204);
+    send(bob, drawn.noteId, 0);
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + drawn.noteId + "/hold").status, 204);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + drawn.noteId).status, 200);
+
+    const auto posted = createNote(alice);
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/notes/" + posted.noteId + "/hold").status, 204);
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + posted.noteId + "/hold?posting=1").status,
+              204);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + posted.noteId).status, 200);
+
+    const auto lapsing = createNote(alice);
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/notes/" + lapsing.noteId + "/hold").status, 204);
+    EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + lapsing.noteId).status, 404);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + drawn.noteId).status, 200);
+}
+
+TEST_F(Notes, OnlyTheAuthorTakesBackTheNewestRevision) {
+    const auto note = createNote(alice);
+    const auto first = send(alice, note.noteId, 0);
+    const auto second = send(alice, note.noteId, 1);
+    const auto path = "api/v1/notes/" + note.noteId + "/revisions/";
+    EXPECT_EQ(server.sendAs(bob, "DELETE", path + second.revisionId).code(), "FORBIDDEN");
+    EXPECT_EQ(server.sendAs(alice, "DELETE", path + first.revisionId).code(), "NOT_LATEST_REVISION");
+    EXPECT_EQ(server.sendAs(alice, "DELETE", path + second.revisionId).status, 204);
+    const auto after = decoded<api::NoteDTO>(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId));
+    EXPECT_EQ(after.currentSequence, 1);
+    EXPECT_EQ(after.currentRevisionId, first.revisionId);
+    EXPECT_EQ(server.sendAs(bob, "GET", path + second.revisionId + "/download").status, 404);
+}
+
+} // namespace
+} // namespace orvi::devserver
