@@ -79,6 +79,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
     addConversationEndpoints(api_);
     addMediaEndpoints(api_);
     addNoteEndpoints(api_);
+    addCommentEndpoints(api_);
     addControlEndpoints(control_);
 }
 

@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 3> schemaSteps = {
+constexpr std::array<std::string_view, 4> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -162,6 +162,22 @@ CREATE TABLE revisions (
     created_at INTEGER NOT NULL,
     UNIQUE (note_id, sequence)
 );
+)sql",
+    R"sql(
+CREATE TABLE comments (
+    note_id TEXT NOT NULL REFERENCES notes ON DELETE CASCADE,
+    comment_id TEXT NOT NULL,
+    sequence INTEGER NOT NULL,
+    author_user_id TEXT NOT NULL,
+    author_device_id TEXT NOT NULL,
+    body TEXT NOT NULL,
+    client_created_at INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    room_id TEXT,
+    PRIMARY KEY (note_id, comment_id),
+    UNIQUE (note_id, sequence)
+);
+ALTER TABLE revisions ADD COLUMN accepted_comment_ids TEXT;
 )sql",
 };
 

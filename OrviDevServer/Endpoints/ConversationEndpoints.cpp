@@ -2,6 +2,7 @@
 #include "Orvi/API/GroupBodies.h"
 #include "Orvi/API/RelationshipBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/ServerContext.h"
@@ -63,6 +64,13 @@ SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection&
                            });
     if (!latest) {
         return std::unexpected(latest.error());
+    }
+    if (*latest) {
+        auto summary = commentSummary(database, (*latest)->noteId);
+        if (!summary) {
+            return std::unexpected(summary.error());
+        }
+        (*latest)->comments = std::move(*summary);
     }
     found.latestNote = std::move(*latest);
     return std::optional(std::move(found));

@@ -10,5 +10,6 @@ void addRelationshipEndpoints(Router& router);
 void addConversationEndpoints(Router& router);
 void addMediaEndpoints(Router& router);
 void addNoteEndpoints(Router& router);
+void addCommentEndpoints(Router& router);
 
 } // namespace orvi::devserver

@@ -1,5 +1,6 @@
 #include "Orvi/API/NoteBodies.h"
 #include "Orvi/API/RevisionBodies.h"
+#include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
@@ -15,17 +16,8 @@ constexpr int64_t largestPart = 8 * 1024 * 1024;
 constexpr size_t mostStickers = 32;
 constexpr int64_t holdLifetime = 10 * 60 * 1000;
 
-// The note's conversation when the caller may see the note: a member, who has not deleted it for
-// themselves.
 std::optional<std::string> visibleNote(Call& call, const std::string& noteId) {
-    auto found = firstRow(
-        call.server->database.query(
-            "SELECT n.conversation_id FROM notes n JOIN conversation_members m ON m.conversation_id = "
-            "n.conversation_id AND m.user_id = ?2 WHERE n.note_id = ?1 AND NOT EXISTS (SELECT 1 FROM "
-            "hidden_notes h WHERE h.note_id = n.note_id AND h.user_id = ?2)",
-            noteId, call.caller.userId),
-        [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
-    return found ? *found : std::nullopt;
+    return visibleNoteConversation(call.server->database, noteId, call.caller.userId);
 }
 
 // A hold lapsed or released without posting deletes its note only while it has no revision: a
@@ -72,6 +64,13 @@ SQLiteResult<std::vector<api::NoteDTO>> notesWhere(SQLiteConnection& database, s
                                               row.boolean(12).value_or(false)};
         }
         notes.push_back(std::move(note));
+    }
+    for (auto& note : notes) {
+        auto summary = commentSummary(database, note.noteId);
+        if (!summary) {
+            return std::unexpected(summary.error());
+        }
+        note.comments = std::move(*summary);
     }
     return notes;
 }
@@ -226,6 +225,17 @@ HTTPResponse revisionCompatibility(Call& call) {
     return answer(api::RevisionCompatibilityDTO{call.captures[0], *minimum});
 }
 
+std::optional<std::vector<std::string>> acceptedComments(const std::optional<std::string>& stored) {
+    if (!stored) {
+        return std::nullopt;
+    }
+    const auto document = json::parse(*stored);
+    if (!document || !document->is_array()) {
+        return std::nullopt;
+    }
+    return document->get<std::vector<std::string>>();
+}
+
 api::RevisionDTO revisionOf(const SQLiteStatement& row) {
     return {.revisionId = row.text(0).value_or(""),
             .noteId = row.text(1).value_or(""),
@@ -237,12 +247,13 @@ api::RevisionDTO revisionOf(const SQLiteStatement& row) {
             .roomId = row.text(7),
             .contentHash = row.text(8).value_or(""),
             .stickerCount = row.integer(9).value_or(0),
-            .createdAt = row.integer(10).value_or(0)};
+            .createdAt = row.integer(10).value_or(0),
+            .acceptedCommentIds = acceptedComments(row.text(12))};
 }
 
 constexpr std::string_view revisionColumns = "revision_id, note_id, sequence, base_sequence, author_user_id, "
                                              "author_device_id, live_session_id, room_id, content_hash, "
-                                             "sticker_count, created_at, parts";
+                                             "sticker_count, created_at, parts, accepted_comment_ids";
 
 HTTPResponse revisions(Call& call) {
     if (!visibleNote(call, call.captures[0])) {
@@ -373,14 +384,23 @@ HTTPResponse appendRevision(Call& call) {
         }
         stickers += name.starts_with("sticker-") ? 1 : 0;
     }
+    // Comments written while drawing arrive with the drawing.
+    std::optional<std::string> accepted;
+    if (body->comments) {
+        auto stored = storeComments(call, noteId, *body->comments, body->roomId);
+        if (!stored) {
+            return stored.error();
+        }
+        accepted = json::dump(json::Value(stored->acceptedCommentIds)).value_or("[]");
+    }
     const int64_t sequence = current->value_or(0) + 1;
     if (!database.run(
             "INSERT INTO revisions (revision_id, note_id, sequence, base_sequence, author_user_id, "
             "author_device_id, live_session_id, room_id, content_hash, sticker_count, format_version, parts, "
-            "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            "created_at, accepted_comment_ids) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             revisionId, noteId, sequence, body->baseSequence, call.caller.userId, call.caller.deviceId,
             body->liveSessionId, body->roomId, body->contentHash, stickers, body->formatVersion, partsText,
-            now) ||
+            now, accepted) ||
         !database.run("DELETE FROM revision_uploads WHERE revision_id = ?", revisionId) ||
         !database.run("UPDATE notes SET current_revision_id = ?, current_sequence = ?, updated_at = ? WHERE "
                       "note_id = ?",

@@ -126,6 +126,18 @@ SQLiteResult<bool> isConversationMember(SQLiteConnection& database, const std::s
     return count->value_or(0) == 1;
 }
 
+std::optional<std::string> visibleNoteConversation(SQLiteConnection& database, const std::string& noteId,
+                                                   const std::string& userId) {
+    auto found = firstRow(
+        database.query("SELECT n.conversation_id FROM notes n JOIN conversation_members m ON "
+                       "m.conversation_id = n.conversation_id AND m.user_id = ?2 WHERE n.note_id = ?1 "
+                       "AND NOT EXISTS (SELECT 1 FROM hidden_notes h WHERE h.note_id = n.note_id AND "
+                       "h.user_id = ?2)",
+                       noteId, userId),
+        [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+    return found ? *found : std::nullopt;
+}
+
 SQLiteResult<std::optional<api::MediaObjectDTO>> findMedia(SQLiteConnection& database,
                                                            const std::string& mediaId) {
     return firstRow(

@@ -62,6 +62,11 @@ SQLiteResult<std::string> directConversation(SQLiteConnection& database, const s
 SQLiteResult<bool> isConversationMember(SQLiteConnection& database, const std::string& conversationId,
                                         const std::string& userId);
 
+// The note's conversation when the user may see the note: a member, who has not deleted it for
+// themselves.
+std::optional<std::string> visibleNoteConversation(SQLiteConnection& database, const std::string& noteId,
+                                                   const std::string& userId);
+
 // How long pre-signed addresses stay good.
 constexpr int64_t uploadLifetime = 15 * 60 * 1000;
 constexpr int64_t downloadLifetime = 15 * 60 * 1000;

@@ -139,6 +139,16 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
                   .downloads.size(),
               3u);
     EXPECT_EQ(sent<api::NoteDTO>(b, Endpoint::note(note.noteId)).currentRevisionId, revision.revisionId);
+    const auto posted = sent<api::PostCommentsResponseDTO>(
+        b, Endpoint::postComments(direct.conversationId, note.noteId,
+                                  {.comments = {{.commentId = "c1", .body = "nice", .clientCreatedAt = 1}}}));
+    EXPECT_EQ(posted.acceptedCommentIds, std::vector<std::string>{"c1"});
+    EXPECT_EQ(
+        sent<api::CommentPageDTO>(a, Endpoint::comments(direct.conversationId, note.noteId, std::nullopt))
+            .comments.size(),
+        1u);
+    EXPECT_TRUE(sent<api::CommentPageDTO>(a, Endpoint::comments(direct.conversationId, note.noteId, 1))
+                    .comments.empty());
     sentUnread(a, Endpoint::holdNote(note.noteId));
     sentUnread(a, Endpoint::releaseHold(note.noteId, true));
     sentUnread(a, Endpoint::deleteRevision(note.noteId, revision.revisionId));

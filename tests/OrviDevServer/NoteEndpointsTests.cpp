@@ -72,11 +72,11 @@ struct Notes : ::testing::Test {
     }
     TestDevServer::Answer append(const TestDevServer::Device& who, const std::string& noteId,
                                  const api::AuthorizeRevisionResponseDTO& authorized, int64_t base,
-                                 int64_t formatVersion = 8) {
+                                 int64_t formatVersion = 8, const std::string& extra = "") {
         return server.sendAs(who, "POST", "api/v1/notes/" + noteId + "/revisions",
                              R"({"uploadToken":")" + authorized.uploadToken + R"(","baseSequence":)" +
                                  std::to_string(base) + R"(,"contentHash":")" + digest(parts.at("delta")) +
-                                 R"(","formatVersion":)" + std::to_string(formatVersion) + "}");
+                                 R"(","formatVersion":)" + std::to_string(formatVersion) + extra + "}");
     }
     api::RevisionDTO send(const TestDevServer::Device& who, const std::string& noteId, int64_t base) {
         const auto authorized = authorize(who, noteId);
@@ -205,6 +205,22 @@ TEST_F(Notes, AReleasedOrLapsedHoldDeletesOnlyANoteWithoutRevisions) {
     EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
     EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + lapsing.noteId).status, 404);
     EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + drawn.noteId).status, 200);
+}
+
+TEST_F(Notes, CommentsWrittenWhileDrawingArriveWithTheRevision) {
+    const auto note = createNote(alice);
+    const auto authorized = authorize(alice, note.noteId);
+    upload(authorized);
+    const std::string author =
+        R"(,"authorUserId":")" + alice.userId + R"(","authorDeviceId":")" + alice.deviceId + R"(")";
+    const auto revision = decoded<api::RevisionDTO>(
+        append(alice, note.noteId, authorized, 0, 8,
+               R"(,"comments":[{"commentId":"c1","body":"look","clientCreatedAt":5)" + author + "}]"),
+        201);
+    EXPECT_EQ(revision.acceptedCommentIds, std::vector<std::string>{"c1"});
+    const auto home = decoded<api::ConversationListDTO>(server.sendAs(bob, "GET", "api/v1/conversations"));
+    ASSERT_TRUE(home.conversations.at(0).latestNote && home.conversations[0].latestNote->comments);
+    EXPECT_EQ(home.conversations[0].latestNote->comments->latest.preview, "look");
 }
 
 TEST_F(Notes, OnlyTheAuthorTakesBackTheNewestRevision) {
