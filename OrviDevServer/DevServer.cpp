@@ -75,6 +75,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
                           HTTPExchange exchange) { receive(Port::storage, std::move(request), exchange); },
                    certificates_.server, largestObject, this) {
     addAccountEndpoints(api_);
+    addAppDataEndpoints(api_);
     addRelationshipEndpoints(api_);
     addConversationEndpoints(api_);
     addMediaEndpoints(api_);

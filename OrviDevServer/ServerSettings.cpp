@@ -59,6 +59,8 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
             settings.projectId = value.toStdString();
         } else if (option == "--identity-emulator") {
             settings.identityEmulator = value.toStdString();
+        } else if (option == "--resources") {
+            settings.resourcesFolder = value.toStdString();
         } else if (option == "--invite-host") {
             settings.inviteHost = value.toStdString();
         } else if (option == "--control-token") {

@@ -22,13 +22,15 @@ struct ServerSettings {
     std::string projectId = "demo-orvi";
     // The identity emulator's "host:port", which sends the verification mails; none sends none.
     std::optional<std::string> identityEmulator;
+    // Where the drawing packs are read from: the ideas files "ideas-<language>.json".
+    std::filesystem::path resourcesFolder = ORVI_RESOURCES_DIR;
     // The host of the invitation links the server hands out.
     std::string inviteHost = "staging.orvi.test";
     // What the control endpoints require in X-Orvi-Control; a random one unless given.
     std::string controlToken;
 
     // Options: --host, --port, --storage-port, --data, --project, --identity-emulator (else the environment's
-    // FIREBASE_AUTH_EMULATOR_HOST), --invite-host, --control-token. The data folder defaults to
+    // FIREBASE_AUTH_EMULATOR_HOST), --invite-host, --resources, --control-token. The data folder defaults to
     // $XDG_DATA_HOME/orvi-devserver. A host off loopback, a project that is not a "demo-" one, or
     // an unreadable option is refused with its reason.
     static std::expected<ServerSettings, std::string> parse(const QStringList& arguments);

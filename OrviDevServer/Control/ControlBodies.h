@@ -84,4 +84,17 @@ struct RevokeDeviceRequestDTO {
     }
 };
 
+// PUT control/staff-role: gives a user the console role "OWNER" or "ADMIN", or none; the only way
+// anyone first becomes staff.
+struct StaffRoleRequestDTO {
+    static constexpr bool requestOnly = true;
+    std::string userId{};
+    std::optional<std::string> role{};
+
+    template <class Self, class Visit> static void describe(Self& self, Visit& visit) {
+        visit("userId", self.userId);
+        visit("role", self.role);
+    }
+};
+
 } // namespace orvi::devserver

@@ -70,6 +70,22 @@ HTTPResponse revokeDevice(Call& call) {
     return *revoked == 1 ? HTTPResponse::noContent() : notFound();
 }
 
+HTTPResponse setStaffRole(Call& call) {
+    auto body = requestBody<StaffRoleRequestDTO>(call);
+    if (!body) {
+        return body.error();
+    }
+    if (body->role && *body->role != "OWNER" && *body->role != "ADMIN") {
+        return validationError("a console role is OWNER or ADMIN");
+    }
+    auto changed = call.server->database.run("UPDATE users SET staff_role = ? WHERE user_id = ?", body->role,
+                                             body->userId);
+    if (!changed) {
+        return refusal(500, "INTERNAL", "the database failed");
+    }
+    return *changed == 1 ? HTTPResponse::noContent() : notFound();
+}
+
 } // namespace
 
 void addControlEndpoints(Router& router) {
@@ -93,6 +109,7 @@ void addControlEndpoints(Router& router) {
         return answer(*body);
     });
     router.add("POST", "revoke-device", Access::open, revokeDevice);
+    router.add("PUT", "staff-role", Access::open, setStaffRole);
 }
 
 } // namespace orvi::devserver

@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 4> schemaSteps = {
+constexpr std::array<std::string_view, 5> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -178,6 +178,17 @@ CREATE TABLE comments (
     UNIQUE (note_id, sequence)
 );
 ALTER TABLE revisions ADD COLUMN accepted_comment_ids TEXT;
+)sql",
+    R"sql(
+CREATE TABLE stickers (
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    sticker_id TEXT NOT NULL,
+    media_id TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    deleted_at INTEGER,
+    changed INTEGER NOT NULL,
+    PRIMARY KEY (user_id, sticker_id)
+);
 )sql",
 };
 

@@ -6,6 +6,7 @@
 namespace orvi::devserver {
 
 void addAccountEndpoints(Router& router);
+void addAppDataEndpoints(Router& router);
 void addRelationshipEndpoints(Router& router);
 void addConversationEndpoints(Router& router);
 void addMediaEndpoints(Router& router);

@@ -1,5 +1,7 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/ResponseBodies.h"
+#include "OrviCore/Models/DrawingIdeas.h"
+#include "OrviCore/Models/DrawingVersions.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <QCoroTask>
@@ -60,6 +62,19 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     sentUnread(a, Endpoint::mutedConversations({}));
     sentUnread(a, Endpoint::uploadUsageDay({.day = "2026-12-15", .appVersion = "1.0", .osVersion = "17"}));
     sentUnread(a, Endpoint::deleteUsageStatistics());
+    const auto ideas = QCoro::waitFor(a.send(Endpoint::drawingIdeas("en")));
+    ASSERT_TRUE(ideas);
+    EXPECT_TRUE(DrawingIdeas::decode(ideas->bytes.toStdString()));
+    const auto versions = QCoro::waitFor(a.send(Endpoint::drawingVersions("en")));
+    ASSERT_TRUE(versions);
+    EXPECT_TRUE(
+        DrawingVersions::fromJson(json::parse(versions->bytes.toStdString()).value_or(json::Value())));
+    EXPECT_EQ(
+        server.control("PUT", "staff-role", R"({"userId":")" + alice.userId + R"(","role":"OWNER"})").status,
+        204);
+    EXPECT_EQ(sent<api::AdminSummaryDTO>(a, Endpoint::adminSummary()).role, "OWNER");
+    EXPECT_EQ(sent<api::AdminUserPageDTO>(a, Endpoint::adminPeople("Bob", std::nullopt)).users.size(), 1u);
+    sentUnread(a, Endpoint::setAdmin(bob.userId, true));
 
     // Relationships, requests and invitations.
     const auto link =
