@@ -181,7 +181,8 @@ FirebaseAccountProvider::freshToken(bool forceRefresh) {
     }
     if (!forceRefresh && !current_->idToken.empty() &&
         ContinuousClock::now() + tokenMargin < current_->expiresAt) {
-        co_return current_->idToken;
+        // A copy: QCoro moves from any other lvalue handed to co_return, and the token stays cached.
+        co_return std::string(current_->idToken);
     }
     const std::string uid = current_->user.uid;
     auto answer = co_await client_.refresh(current_->refreshToken);
@@ -380,7 +381,7 @@ QCoro::Task<std::optional<std::string>> FirebaseAccountProvider::unverifiedEmail
     if (!current_ || current_->user.emailVerified) {
         co_return std::nullopt;
     }
-    co_return current_->user.email;
+    co_return std::optional<std::string>(current_->user.email); // a copy, as in freshToken
 }
 
 QCoro::Task<void> FirebaseAccountProvider::signOut() {
@@ -397,7 +398,7 @@ QCoro::Task<std::optional<std::string>> FirebaseAccountProvider::displayName() {
     if (!current_ || !current_->user.displayName || blank(*current_->user.displayName)) {
         co_return std::nullopt;
     }
-    co_return current_->user.displayName;
+    co_return std::optional<std::string>(current_->user.displayName); // a copy, as in freshToken
 }
 
 QCoro::Task<AccountResult<std::string>> FirebaseAccountProvider::idToken(bool forceRefresh) {

@@ -47,8 +47,11 @@ TEST_F(ProviderTest, SignUpSignsInMailsTheLinkAndVerifiesOnceItIsOpened) {
     const std::string email = IdentityEmulator::uniqueEmail();
     ASSERT_TRUE(run(provider->createAccount(email, "correct horse", "Ada")));
     EXPECT_TRUE(run(provider->currentUID()));
-    EXPECT_EQ(run(provider->displayName()), "Ada");
-    EXPECT_EQ(run(provider->unverifiedEmail()), email);
+    // Asked twice: reading the signed-in user hands out copies and leaves it as it was.
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_EQ(run(provider->displayName()), "Ada");
+        EXPECT_EQ(run(provider->unverifiedEmail()), email);
+    }
     EXPECT_EQ(run(provider->reloadEmailVerified()), AccountResult<bool>(false));
     ASSERT_TRUE(emulator->openVerificationLink(email));
     EXPECT_EQ(run(provider->reloadEmailVerified()), AccountResult<bool>(true));

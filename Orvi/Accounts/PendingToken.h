@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Orvi/API/APIError.h"
+
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QObject>
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+using TokenResult = std::expected<std::string, APIError>;
+
+// A token, or the failure to get one, that arrives once: the first `settle` wins and later ones are
+// dropped. Any number of coroutines may wait for it. Main thread.
+class PendingToken : public QObject {
+    Q_OBJECT
+  public:
+    void settle(TokenResult result) {
+        if (!outcome_) {
+            outcome_ = std::move(result);
+            // The waiters resume from the event loop, never inside the frame of whoever settled.
+            QMetaObject::invokeMethod(this, &PendingToken::settled, Qt::QueuedConnection);
+        }
+    }
+    const std::optional<TokenResult>& outcome() const { return outcome_; }
+
+    // The outcome, once there is one.
+    QCoro::Task<TokenResult> wait() {
+        if (!outcome_) {
+            co_await qCoro(this, &PendingToken::settled);
+        }
+        // A copy for each waiter: QCoro moves from an lvalue given to co_return.
+        co_return TokenResult(*outcome_);
+    }
+
+  Q_SIGNALS:
+    void settled();
+
+  private:
+    std::optional<TokenResult> outcome_;
+};
+
+} // namespace orvi

@@ -1,0 +1,108 @@
+#include "Orvi/Accounts/SessionAuthorizer.h"
+
+#include <QCoroTimer>
+
+namespace orvi {
+
+namespace {
+
+// Runs the provider's token call and settles `pending` with what it gives.
+QCoro::Task<void> fetch(std::shared_ptr<AccountProvider> provider, bool forceRefresh,
+                        std::shared_ptr<PendingToken> pending) {
+    AccountResult<std::string> token = co_await provider->idToken(forceRefresh);
+    pending->settle(token ? TokenResult(*token) : std::unexpected(SessionAuthorizer::apiError(token.error())));
+}
+
+// Settles `pending` as offline once `wait` has passed, unless the token came first.
+QCoro::Task<void> expire(std::chrono::milliseconds wait, std::shared_ptr<PendingToken> pending) {
+    co_await QCoro::sleepFor(wait);
+    pending->settle(std::unexpected(APIError::offline()));
+}
+
+} // namespace
+
+SessionAuthorizer::SessionAuthorizer(std::shared_ptr<AccountProvider> provider,
+                                     std::shared_ptr<SessionStore> session, std::chrono::milliseconds tokenWait)
+    : provider_(std::move(provider)), session_(std::move(session)), tokenWait_(tokenWait) {}
+
+QCoro::Task<std::expected<RequestGrant, APIError>>
+SessionAuthorizer::authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start) {
+    const uint64_t generation = session_->generation();
+    const SessionStore::Snapshot snapshot = session_->snapshot();
+    if (snapshot.needsReauthentication || !snapshot.enrollment) {
+        co_return std::unexpected(reauthenticationRequired());
+    }
+    const Enrollment enrollment = *snapshot.enrollment;
+    const std::optional<std::string> uid = co_await provider_->currentUID();
+    if (uid != enrollment.providerUID) {
+        requireReauthentication(generation);
+        co_return std::unexpected(reauthenticationRequired());
+    }
+    TokenResult token;
+    if (refusedToken) {
+        // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
+        RefreshGate::Refresh forced = [this, generation] { return this->token(true, generation); };
+        token = co_await gate_.refresh(generation, std::move(refusedToken), start, std::move(forced));
+    } else {
+        token = co_await this->token(false, generation);
+    }
+    if (!token) {
+        co_return std::unexpected(token.error());
+    }
+    // A token fetched across a change of session belongs to nobody now.
+    if (session_->generation() != generation) {
+        co_return std::unexpected(APIError::sessionChanged());
+    }
+    co_return RequestGrant{*std::move(token), enrollment.deviceID, static_cast<int64_t>(generation)};
+}
+
+QCoro::Task<TokenResult> SessionAuthorizer::token(bool forceRefresh, uint64_t generation) {
+    auto pending = std::make_shared<PendingToken>();
+    // Neither is tied to the caller; the later of the two finds the token settled and is dropped.
+    fetch(provider_, forceRefresh, pending);
+    expire(tokenWait_, pending);
+    TokenResult result = co_await pending->wait();
+    if (!result && result.error() == reauthenticationRequired()) {
+        requireReauthentication(generation);
+    }
+    co_return result;
+}
+
+int64_t SessionAuthorizer::generation() const {
+    return static_cast<int64_t>(session_->generation());
+}
+
+void SessionAuthorizer::deviceRejected(int64_t generation) {
+    requireReauthentication(static_cast<uint64_t>(generation));
+}
+
+void SessionAuthorizer::requireReauthentication(uint64_t generation) {
+    // Marking is best effort: the refusal is reported either way.
+    (void)session_->mutate([generation](SessionStore::Change& change) { change.requireReauthentication(generation); });
+}
+
+APIError SessionAuthorizer::apiError(const AccountFailure& failure) {
+    if (const auto* api = std::get_if<APIError>(&failure)) {
+        return *api;
+    }
+    const std::optional<DomainError> domain = domainError(failure);
+    if (!domain) {
+        return APIError::cancelled();
+    }
+    return std::visit(
+        [](const auto& kind) -> APIError {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, DomainError::Service>) {
+                return APIError::service(kind.status, kind.code);
+            } else if constexpr (std::is_same_v<Kind, DomainError::Offline>) {
+                return APIError::offline();
+            } else if constexpr (std::is_same_v<Kind, DomainError::Malformed>) {
+                return APIError::malformed();
+            } else {
+                return APIError::unknown(); // storage and unknown
+            }
+        },
+        domain->value);
+}
+
+} // namespace orvi
