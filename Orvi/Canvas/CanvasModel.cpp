@@ -1,0 +1,134 @@
+#include "Orvi/Canvas/CanvasModel.h"
+
+#include "OrviCore/Models/UsageKeys.h"
+
+#include <QThread>
+
+namespace orvi {
+
+namespace {
+
+// A canvas with nothing to read first is ready at once: no draft store, and either a scratch canvas
+// or a note canvas that cannot load the note's contributions.
+bool loadedAtStart(const CanvasTarget& target, const CanvasModel::Services& services) {
+    if (services.drafts) {
+        return false;
+    }
+    return target.isScratch() || (target.note() && !services.contributions);
+}
+
+} // namespace
+
+CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
+                         Services services, QObject* parent)
+    : ObservableObject(parent), author_(std::move(author)), target_(std::move(target)),
+      start_(std::move(start)), services_(std::move(services)), draft_(freshDraft(CanvasBackground::blank())),
+      loaded_(loadedAtStart(target_, services_)) {}
+
+DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {
+    return DrawingDraft(std::move(background), {}, {}, {}, std::nullopt, std::nullopt, {}, {});
+}
+
+void CanvasModel::setDraft(DrawingDraft draft) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    assign(draft_, std::move(draft));
+    // The order follows the pending marks, with the held sticker among them, on every store.
+    auto marks = draft_.pending();
+    if (activeSticker_) {
+        marks.push_back(Mark::image(*activeSticker_));
+    }
+    markOrder_.observe(marks);
+}
+
+void CanvasModel::countRevision() {
+    ++revision_;
+    notifyChanged();
+}
+
+bool CanvasModel::commitDraft(DrawingDraft draft) {
+    if (draft == draft_) {
+        return false;
+    }
+    setDraft(std::move(draft));
+    countRevision();
+    return true;
+}
+
+void CanvasModel::replaceDraft(DrawingDraft draft) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    commitDraft(std::move(draft));
+}
+
+void CanvasModel::count(std::string_view key) const {
+    if (usage_) {
+        usage_->statistics().increment(key, 1);
+    }
+}
+
+void CanvasModel::undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, std::string_view key) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    commitDraft((draft_.*operation)());
+    count(key);
+    scheduleDraftSave();
+}
+
+void CanvasModel::undo() {
+    undoOrRedo(&DrawingDraft::undo, UsageCounter::undo);
+}
+
+void CanvasModel::redo() {
+    undoOrRedo(&DrawingDraft::redo, UsageCounter::redo);
+}
+
+void CanvasModel::clear() {
+    undoOrRedo(&DrawingDraft::clearPending, UsageCounter::clear);
+}
+
+bool CanvasModel::canPost() const {
+    Q_ASSERT(thread() == QThread::currentThread());
+    bool canSend = (target_.conversation() || target_.peer()) ? services_.poster != nullptr
+                   : target_.note()                           ? services_.contributions != nullptr
+                                                              : false;
+    if (!canSend || !loaded_ || choosingStart_ || posting_ || drawingLine_) {
+        return false;
+    }
+    const auto* photo = draft_.background.photo();
+    bool photoNotYetPosted = photo && !photo->isPaper && (!note_ || note_->currentSequence == 0);
+    if (!draft_.hasUnsavedWork() && !photoNotYetPosted && !activeSticker_) {
+        return false;
+    }
+    return !target_.note() || note_.has_value();
+}
+
+void CanvasModel::scheduleDraftSave() {
+    Q_ASSERT(thread() == QThread::currentThread());
+    if (!services_.drafts || !loaded_ || left_) {
+        return;
+    }
+    auto previous = writes_;
+    auto draft = draft_;
+    auto key = draftKey();
+    auto handle = TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) {
+        return writeDraft(std::move(previous), services_.drafts, std::move(draft), std::move(key), this);
+    });
+    assign(writes_, std::move(handle));
+}
+
+QCoro::Task<> CanvasModel::writeDraft(std::shared_ptr<TaskHandle> previous,
+                                      std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft,
+                                      std::string key, QPointer<CanvasModel> model) {
+    if (previous) {
+        co_await previous->finished();
+    }
+    auto saved = co_await drafts->save(std::move(draft), std::move(key));
+    if (!model) {
+        co_return;
+    }
+    if (saved) {
+        model->assign(model->saveError_, std::nullopt);
+    } else {
+        model->assign(model->saveError_, saved.error());
+    }
+}
+
+} // namespace orvi

@@ -1,0 +1,197 @@
+#include "Orvi/Canvas/CanvasModel.h"
+
+#include "OrviCore/Canvas/LoopClosureAssist.h"
+#include "OrviCore/Drawing/Brushes.h"
+#include "OrviCore/Models/UsageKeys.h"
+
+#include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+constexpr float widestClosingRadius = 0.025F;
+// Loop closing reaches ten screen points at the current zoom.
+constexpr float closingReachPoints = 10;
+
+std::string newStrokeID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
+}
+
+} // namespace
+
+std::span<const NormalizedPoint> CanvasModel::inProgress() const {
+    if (smoother_) {
+        return smoother_->points();
+    }
+    return rawPoints_;
+}
+
+void CanvasModel::handleInput(const std::vector<CanvasInputEvent>& events) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    for (const auto& event : events) {
+        handle(event);
+    }
+}
+
+bool CanvasModel::blocked() const {
+    return !loaded_ || activeSticker_.has_value();
+}
+
+void CanvasModel::handle(const CanvasInputEvent& event) {
+    if (const auto* view = std::get_if<CanvasInputEvent::View>(&event.event)) {
+        viewStep(*view);
+        return;
+    }
+    // A touch ends where it began, whatever blocked the canvas or changed the tool since.
+    bool ends = std::holds_alternative<CanvasInputEvent::End>(event.event);
+    if (ends || std::holds_alternative<CanvasInputEvent::Cancel>(event.event)) {
+        if (std::exchange(touchOwner_, TouchOwner::none) == TouchOwner::ink) {
+            ends ? finishStroke() : inkCancel();
+        }
+        return;
+    }
+    if (blocked()) {
+        return;
+    }
+    if (const auto* begin = std::get_if<CanvasInputEvent::Begin>(&event.event)) {
+        if (tool_ == DrawingTool::eraser || tool_ == DrawingTool::fill) {
+            return;
+        }
+        touchOwner_ = TouchOwner::ink;
+        inkBegin(begin->point);
+    } else if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
+        if (touchOwner_ == TouchOwner::ink) {
+            inkExtend(extend->points);
+        }
+    }
+}
+
+void CanvasModel::viewStep(const CanvasInputEvent::View& view) {
+    assign(scale_, view.scale);
+    assign(panX_, view.panX);
+    assign(panY_, view.panY);
+}
+
+void CanvasModel::inkBegin(const NormalizedPoint& point) {
+    inProgressID_ = newStrokeID();
+    assign(formingStroke_, makeStroke({}, inProgressID_));
+    bool closing = !services_.preferences || services_.preferences->boolean("closing_assistance", true);
+    float reach =
+        paperWidthPoints_ > 0 ? closingReachPoints / (paperWidthPoints_ * scale_) : widestClosingRadius;
+    const auto& spec = Brushes::current(tool_);
+    rawPoints_.clear();
+    smoother_.reset();
+    if (spec.smoothing) {
+        auto aspect = draft_.aspectRatio();
+        auto closure = closing ? LoopClosureAssist::make(std::min(reach, widestClosingRadius), aspect.ratio())
+                               : std::nullopt;
+        smoother_.emplace(*spec.smoothing, closure);
+    }
+    addPoints(std::span(&point, 1));
+}
+
+void CanvasModel::inkExtend(const std::vector<NormalizedPoint>& points) {
+    if (inProgress().empty()) {
+        return;
+    }
+    addPoints(points);
+}
+
+void CanvasModel::addPoints(std::span<const NormalizedPoint> points) {
+    if (smoother_) {
+        for (const auto& point : points) {
+            smoother_->add(point);
+        }
+    } else {
+        rawPoints_.insert(rawPoints_.end(), points.begin(), points.end());
+    }
+    syncDrawingLine();
+}
+
+void CanvasModel::syncDrawingLine() {
+    assign(drawingLine_, !inProgress().empty());
+}
+
+void CanvasModel::inkCancel() {
+    if (!inProgress().empty()) {
+        ++cancelledStrokes_;
+        notifyChanged();
+    }
+    rawPoints_.clear();
+    smoother_.reset();
+    syncDrawingLine();
+}
+
+void CanvasModel::finishStroke() {
+    auto points = inProgress();
+    auto stroke = frozenStroke({points.begin(), points.end()});
+    rawPoints_.clear();
+    smoother_.reset();
+    if (stroke) {
+        commitDraft(draft_.add(*stroke));
+        if (usage_) {
+            usage_->recordStroke(*stroke);
+        }
+        scheduleDraftSave();
+    }
+    syncDrawingLine();
+    assign(formingStroke_, std::nullopt);
+}
+
+std::optional<Stroke> CanvasModel::frozenStroke(std::vector<NormalizedPoint> points) const {
+    if (!formingStroke_ || formingStroke_->strokeID != inProgressID_) {
+        return makeStroke(std::move(points), inProgressID_);
+    }
+    const auto& frozen = *formingStroke_;
+    return Stroke::make(frozen.strokeID, frozen.authorUserID, frozen.authorDeviceID, frozen.tool,
+                        frozen.colorARGB, frozen.width, std::move(points), frozen.brushVersion,
+                        frozen.glitterColors, frozen.brushRecipe);
+}
+
+std::optional<Stroke> CanvasModel::makeStroke(std::vector<NormalizedPoint> points,
+                                              const std::string& id) const {
+    auto ink = inkARGB();
+    bool glitter = tool_ == DrawingTool::glitter;
+    if (glitter && !glitterColors_.empty()) {
+        ink = (ink & 0xFF000000) | (glitterColors_.front() & 0x00FFFFFF);
+    }
+    auto version = brushPreset_ ? brushPreset_->recipe.baseVersion : Brushes::current(tool_).version;
+    auto sparkles = glitter && glitterColors_.size() >= 2 ? glitterColors_ : std::vector<uint32_t>{};
+    auto recipe = brushPreset_ ? std::optional(brushPreset_->recipe) : std::nullopt;
+    return Stroke::make(id, author_.userID, author_.deviceID, tool_, ink, width_, std::move(points), version,
+                        std::move(sparkles), std::move(recipe));
+}
+
+std::optional<Stroke> CanvasModel::strokeInProgress() const {
+    auto points = inProgress();
+    if (points.empty()) {
+        return std::nullopt;
+    }
+    return frozenStroke({points.begin(), points.end()});
+}
+
+std::optional<FormingTail> CanvasModel::formingTail() const {
+    auto points = inProgress();
+    if (points.empty()) {
+        return std::nullopt;
+    }
+    auto count = static_cast<int64_t>(points.size());
+    auto settled = smoother_ ? smoother_->settled() : count;
+    auto from = std::max<int64_t>(std::min(count, settled) - 1, 0);
+    return FormingTail{inProgressID_, from,
+                       FormingTail::pointBounds(points.subspan(static_cast<size_t>(from)))};
+}
+
+std::optional<Rect> CanvasModel::tailBounds(const std::string& id, int64_t from) const {
+    auto points = inProgress();
+    if (id != inProgressID_ || from < 0 || from >= static_cast<int64_t>(points.size())) {
+        return std::nullopt;
+    }
+    return FormingTail::pointBounds(points.subspan(static_cast<size_t>(from)));
+}
+
+} // namespace orvi

@@ -1,0 +1,59 @@
+#include "Orvi/Canvas/CanvasModel.h"
+
+#include "OrviCore/Drawing/Brushes.h"
+#include "OrviCore/Models/UsageKeys.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace orvi {
+
+uint32_t CanvasModel::inkARGB() const {
+    auto alpha = static_cast<float>(colorARGB_ >> 24) * opacity_ + 0.5F;
+    auto byte = static_cast<uint32_t>(std::clamp(std::floor(alpha), 0.0F, 255.0F));
+    return (byte << 24) | (colorARGB_ & 0x00FFFFFF);
+}
+
+void CanvasModel::selectTool(DrawingTool tool) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    assign(brushPreset_, std::nullopt);
+    widthByTool_[tool_] = width_;
+    notifyChanged();
+    opacityByTool_[tool_] = opacity_;
+    notifyChanged();
+    assign(tool_, tool);
+    if (tool == DrawingTool::glitter && glitterColors_.empty()) {
+        assign(glitterColors_, std::vector<uint32_t>{colorARGB_ | 0xFF000000});
+    }
+    const auto& brush = Brushes::current(tool);
+    auto width = widthByTool_.find(tool);
+    assign(width_, width != widthByTool_.end() ? width->second : brush.defaultWidth);
+    auto opacity = opacityByTool_.find(tool);
+    assign(opacity_, opacity != opacityByTool_.end() ? opacity->second : brush.defaultOpacity);
+}
+
+void CanvasModel::choosePreset(const BrushPreset& preset) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    auto name = preset.recipe.baseTool;
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto tool = drawingToolNamed(name);
+    if (!tool) {
+        return;
+    }
+    count(UsageCounter::brush(preset.id));
+    selectTool(*tool);
+    assign(brushPreset_, preset);
+    auto spec = preset.recipe.resolve();
+    assign(width_, spec.defaultWidth);
+    assign(opacity_, spec.defaultOpacity);
+}
+
+std::vector<WheelItem> CanvasModel::wheelItems() const {
+    return WheelItem::items(toolSelection_, brushPresets_);
+}
+
+} // namespace orvi

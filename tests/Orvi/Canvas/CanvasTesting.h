@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Store/FileStore.h"
+#include "Orvi/Store/OrviModel.h"
+#include "Orvi/Store/Storage.h"
+#include "OrviCore/Drawing/DraftEnvelope.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvi::testing {
+
+// Usage records as they arrive.
+struct RecordedUsage : UsageStatistics {
+    void increment(std::string_view key, int64_t amount) override { counters[std::string(key)] += amount; }
+    void record(UsageHistogram histogram, int64_t value) override { samples.emplace_back(histogram, value); }
+    void gauge(std::string_view key, int64_t value) override { gauges[std::string(key)] = value; }
+
+    std::vector<int64_t> samplesOf(UsageHistogram histogram) const {
+        std::vector<int64_t> values;
+        for (const auto& [each, value] : samples) {
+            if (each == histogram) {
+                values.push_back(value);
+            }
+        }
+        return values;
+    }
+
+    std::map<std::string, int64_t> counters;
+    std::vector<std::pair<UsageHistogram, int64_t>> samples;
+    std::map<std::string, int64_t> gauges;
+};
+
+// The real draft store, with a log of when each save starts and ends and saves that can be made to fail.
+class LoggingDrafts : public CanvasDrafts {
+  public:
+    explicit LoggingDrafts(std::shared_ptr<CanvasDrafts> inner) : inner_(std::move(inner)) {}
+
+    StoreTask<std::optional<DraftRecord>> saved(std::string key) override {
+        if (failReads) {
+            co_return std::unexpected(StorageError::diskFull());
+        }
+        co_return co_await inner_->saved(std::move(key));
+    }
+    StoreTask<void> save(DrawingDraft draft, std::string key) override {
+        auto number = ++saves;
+        log.push_back("start " + std::to_string(number));
+        auto result = failSaves ? std::expected<void, StorageError>(std::unexpected(StorageError::diskFull()))
+                                : co_await inner_->save(std::move(draft), std::move(key));
+        log.push_back("end " + std::to_string(number));
+        co_return result;
+    }
+    StoreTask<void> remove(std::string key) override { return inner_->remove(std::move(key)); }
+    StoreTask<void> saveComposite(std::string png, std::string key) override {
+        return inner_->saveComposite(std::move(png), std::move(key));
+    }
+    std::optional<std::filesystem::path> compositeURL(const std::string& key) const override {
+        return inner_->compositeURL(key);
+    }
+
+    std::vector<std::string> log;
+    int saves = 0;
+    bool failSaves = false;
+    bool failReads = false;
+
+  private:
+    std::shared_ptr<CanvasDrafts> inner_;
+};
+
+// A real store and file areas in a fresh folder, and the draft store over them.
+class CanvasStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto base = std::filesystem::path(temporary.path().toStdString());
+        auto opened = Storage::open(base / "Store" / "Orvi.sqlite", OrviModel::versions());
+        ASSERT_TRUE(opened) << opened.error().text();
+        storage = std::move(*opened);
+        files = std::make_unique<FileStore>(base / "data", base / "cache");
+        ASSERT_TRUE(files->prepareRoots());
+        stored = std::make_shared<StoredCanvasDrafts>(*storage, *files, [this] { return ++clock; });
+        drafts = std::make_shared<LoggingDrafts>(stored);
+    }
+
+    // The draft saved under the key, decoded.
+    std::optional<DrawingDraft> savedDraft(const std::string& key) {
+        auto row = QCoro::waitFor(storage->draft(key));
+        if (!row || !*row) {
+            return std::nullopt;
+        }
+        return DraftEnvelope::decode((*row)->payload);
+    }
+
+    QTemporaryDir temporary;
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<FileStore> files;
+    std::shared_ptr<StoredCanvasDrafts> stored;
+    std::shared_ptr<LoggingDrafts> drafts;
+    int64_t clock = 1000;
+};
+
+// Runs the event loop until every task started so far has finished.
+inline void settle(const CanvasModel& model) {
+    if (auto writes = model.writes()) {
+        QCoro::waitFor(
+            [](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> { co_await handle->finished(); }(writes));
+    }
+}
+
+} // namespace orvi::testing
