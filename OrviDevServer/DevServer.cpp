@@ -78,6 +78,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
     addAppDataEndpoints(api_);
     addRelationshipEndpoints(api_);
     addConversationEndpoints(api_);
+    addGroupEndpoints(api_);
     addMediaEndpoints(api_);
     addNoteEndpoints(api_);
     addCommentEndpoints(api_);

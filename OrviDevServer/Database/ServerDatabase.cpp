@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 5> schemaSteps = {
+constexpr std::array<std::string_view, 6> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -188,6 +188,26 @@ CREATE TABLE stickers (
     deleted_at INTEGER,
     changed INTEGER NOT NULL,
     PRIMARY KEY (user_id, sticker_id)
+);
+)sql",
+    R"sql(
+ALTER TABLE conversations ADD COLUMN avatar_media_id TEXT;
+CREATE TABLE group_removals (
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    removed_at INTEGER NOT NULL,
+    rejoin_allowed INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (conversation_id, user_id)
+);
+CREATE TABLE group_invitations (
+    invitation_id TEXT PRIMARY KEY,
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    token_digest TEXT NOT NULL UNIQUE,
+    url TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL,
+    revoked_at INTEGER,
+    acceptance_count INTEGER NOT NULL DEFAULT 0
 );
 )sql",
 };

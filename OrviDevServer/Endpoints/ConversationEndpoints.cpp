@@ -106,17 +106,6 @@ HTTPResponse conversations(Call& call) {
     return answer(list);
 }
 
-HTTPResponse showConversation(Call& call) {
-    if (!isMember(call, call.captures[0])) {
-        return notFound();
-    }
-    auto found = conversation(call.server->database, call.captures[0]);
-    if (!found || !*found) {
-        return databaseFailure();
-    }
-    return answer(**found);
-}
-
 HTTPResponse openDirectConversation(Call& call) {
     auto body = requestBody<api::UserReferenceRequestDTO>(call);
     if (!body) {
@@ -214,7 +203,6 @@ HTTPResponse memberList(Call& call) {
 
 void addConversationEndpoints(Router& router) {
     router.add("GET", "conversations", Access::enrolled, conversations);
-    router.add("GET", "conversations/{id}", Access::enrolled, showConversation);
     router.add("POST", "conversations/direct", Access::enrolled, openDirectConversation);
     router.add("DELETE", "conversations/direct", Access::enrolled, deleteDirectConversation);
     router.add("DELETE", "conversations/{id}/me", Access::enrolled, removeFromHome);

@@ -9,6 +9,7 @@ void addAccountEndpoints(Router& router);
 void addAppDataEndpoints(Router& router);
 void addRelationshipEndpoints(Router& router);
 void addConversationEndpoints(Router& router);
+void addGroupEndpoints(Router& router);
 void addMediaEndpoints(Router& router);
 void addNoteEndpoints(Router& router);
 void addCommentEndpoints(Router& router);

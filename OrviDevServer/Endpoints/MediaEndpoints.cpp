@@ -87,7 +87,7 @@ HTTPResponse registerMedia(Call& call) {
     return answer(**media, 201);
 }
 
-HTTPResponse mediaDownload(Call& call) {
+HTTPResponse downloadMedia(Call& call) {
     auto& database = call.server->database;
     auto media = findMedia(database, call.captures[0]);
     if (!media) {
@@ -100,18 +100,7 @@ HTTPResponse mediaDownload(Call& call) {
     if (!*media || !*visible) {
         return notFound();
     }
-    const auto& object = **media;
-    const int64_t expiresAt = call.server->clock.now() + downloadLifetime;
-    const StorageGrant grant{.method = "GET",
-                             .objectKey = "media/" + object.mediaId,
-                             .expiresAt = expiresAt,
-                             .contentType = object.mimeType};
-    return answer(api::MediaDownloadDTO{.mediaId = object.mediaId,
-                                        .url = call.server->storage.address(call.server->storageBase, grant),
-                                        .expiresAt = expiresAt,
-                                        .sha256 = object.sha256,
-                                        .mimeType = object.mimeType,
-                                        .size = object.size});
+    return answer(mediaDownload(*call.server, **media));
 }
 
 } // namespace
@@ -119,7 +108,7 @@ HTTPResponse mediaDownload(Call& call) {
 void addMediaEndpoints(Router& router) {
     router.add("POST", "media/uploads", Access::enrolled, createUpload);
     router.add("POST", "media", Access::enrolled, registerMedia);
-    router.add("GET", "media/{id}/download", Access::enrolled, mediaDownload);
+    router.add("GET", "media/{id}/download", Access::enrolled, downloadMedia);
 }
 
 } // namespace orvi::devserver

@@ -415,9 +415,8 @@ std::expected<OpenInvitation, HTTPResponse> openInvitation(Call& call) {
     if (!body) {
         return std::unexpected(body.error());
     }
-    const auto invalid = refusal(400, "INVALID_INVITATION", "the invitation is not known");
     if (body->token.empty() || body->token.size() > longestToken) {
-        return std::unexpected(invalid);
+        return std::unexpected(invalidInvitation());
     }
     auto& database = call.server->database;
     auto rows =
@@ -428,15 +427,12 @@ std::expected<OpenInvitation, HTTPResponse> openInvitation(Call& call) {
         return std::unexpected(databaseFailure());
     }
     if (!rows->next().value_or(false)) {
-        return std::unexpected(invalid);
+        return std::unexpected(invalidInvitation());
     }
     const auto& row = rows->row();
-    if (!row.isNull(3)) {
-        return std::unexpected(refusal(410, "INVITATION_REVOKED", "the invitation was revoked"));
-    }
     OpenInvitation open{row.text(0).value_or(""), row.text(1).value_or(""), row.integer(2).value_or(0)};
-    if (open.expiresAt <= call.server->clock.now()) {
-        return std::unexpected(refusal(410, "INVITATION_EXPIRED", "the invitation has expired"));
+    if (auto closed = refuseClosedLink(row.integer(3), open.expiresAt, call.server->clock.now())) {
+        return std::unexpected(*closed);
     }
     auto inviter = findUser(database, "user_id", row.text(4).value_or(""));
     if (!inviter || !*inviter) {

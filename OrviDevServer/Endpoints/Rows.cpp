@@ -1,5 +1,7 @@
 #include "OrviDevServer/Endpoints/Rows.h"
 
+#include "OrviDevServer/ServerContext.h"
+
 #include <QUuid>
 
 namespace orvi::devserver {
@@ -169,6 +171,20 @@ SQLiteResult<bool> mayReadMedia(SQLiteConnection& database, const std::string& m
         return std::unexpected(count.error());
     }
     return count->value_or(0) == 1;
+}
+
+api::MediaDownloadDTO mediaDownload(const ServerContext& server, const api::MediaObjectDTO& object) {
+    const int64_t expiresAt = server.clock.now() + downloadLifetime;
+    const StorageGrant grant{.method = "GET",
+                             .objectKey = "media/" + object.mediaId,
+                             .expiresAt = expiresAt,
+                             .contentType = object.mimeType};
+    return {.mediaId = object.mediaId,
+            .url = server.storage.address(server.storageBase, grant),
+            .expiresAt = expiresAt,
+            .sha256 = object.sha256,
+            .mimeType = object.mimeType,
+            .size = object.size};
 }
 
 std::string newIdentifier() {

@@ -79,6 +79,10 @@ SQLiteResult<std::optional<api::MediaObjectDTO>> findMedia(SQLiteConnection& dat
 SQLiteResult<bool> mayReadMedia(SQLiteConnection& database, const std::string& mediaId,
                                 const std::string& userId);
 
+struct ServerContext;
+// A pre-signed download of the media object, good for `downloadLifetime`.
+api::MediaDownloadDTO mediaDownload(const ServerContext& server, const api::MediaObjectDTO& object);
+
 // A new server-made identifier: a random UUID in canonical form.
 std::string newIdentifier();
 

@@ -30,4 +30,19 @@ bool isSHA256Hex(std::string_view text) {
            std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+std::optional<HTTPResponse> refuseClosedLink(std::optional<int64_t> revokedAt, int64_t expiresAt,
+                                             int64_t now) {
+    if (revokedAt) {
+        return HTTPResponse::error(410, "INVITATION_REVOKED", "the invitation was revoked");
+    }
+    if (expiresAt <= now) {
+        return HTTPResponse::error(410, "INVITATION_EXPIRED", "the invitation has expired");
+    }
+    return std::nullopt;
+}
+
+HTTPResponse invalidInvitation() {
+    return HTTPResponse::error(400, "INVALID_INVITATION", "the invitation is not known");
+}
+
 } // namespace orvi::devserver

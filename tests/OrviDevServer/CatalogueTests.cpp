@@ -111,8 +111,29 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     // Conversations.
     const auto direct = sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(bob.userId));
     EXPECT_EQ(sent<api::ConversationListDTO>(a, Endpoint::conversations()).conversations.size(), 1u);
-    EXPECT_EQ(sent<api::ConversationDTO>(a, Endpoint::conversation(direct.conversationId)).members.size(),
-              2u);
+    EXPECT_EQ(sent<api::GroupDTO>(a, Endpoint::conversation(direct.conversationId)).memberCount, 2);
+    const auto group = sent<api::GroupDTO>(a, Endpoint::createGroup({.name = "Crew"}));
+    EXPECT_EQ(group.myRole, "OWNER");
+    EXPECT_EQ(sent<api::GroupDTO>(a, Endpoint::updateGroup(group.conversationId, {.name = "Crew 2"})).name,
+              "Crew 2");
+    sentUnread(a, Endpoint::addMember(group.conversationId, bob.userId));
+    sentUnread(a, Endpoint::setMemberRole(group.conversationId, bob.userId, "ADMIN"));
+    sentUnread(a, Endpoint::transferOwnership(group.conversationId, bob.userId));
+    sentUnread(b, Endpoint::removeMember(group.conversationId, alice.userId));
+    EXPECT_EQ(sent<api::GroupRemovalListDTO>(b, Endpoint::removals(group.conversationId)).removals.size(),
+              1u);
+    sentUnread(b, Endpoint::allowRejoin(group.conversationId, alice.userId));
+    const auto joinLink =
+        sent<api::GroupInvitationDTO>(b, Endpoint::createGroupInvitation(group.conversationId, {}));
+    EXPECT_EQ(sent<api::GroupInvitationListDTO>(b, Endpoint::groupInvitations(group.conversationId))
+                  .invitations.size(),
+              1u);
+    EXPECT_FALSE(sent<api::GroupInvitationPreviewDTO>(a, Endpoint::resolveGroupInvitation(joinLink.shortCode))
+                     .removed);
+    EXPECT_TRUE(sent<api::GroupJoinResultDTO>(a, Endpoint::acceptGroupInvitation(joinLink.shortCode)).joined);
+    EXPECT_EQ(sent<api::GroupMemberListDTO>(a, Endpoint::members(group.conversationId)).members.size(), 2u);
+    sentUnread(b, Endpoint::revokeGroupInvitation(group.conversationId, joinLink.invitationId));
+    sentUnread(a, Endpoint::leaveGroup(group.conversationId));
     EXPECT_EQ(sent<api::GroupMemberListDTO>(a, Endpoint::members(direct.conversationId)).members.size(), 2u);
 
     // Media, notes and revisions; the bytes go through the storage transport.
@@ -154,6 +175,12 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
                   .downloads.size(),
               3u);
     EXPECT_EQ(sent<api::NoteDTO>(b, Endpoint::note(note.noteId)).currentRevisionId, revision.revisionId);
+    const auto pictures = sent<api::GroupDTO>(a, Endpoint::createGroup({.name = "Pictures"}));
+    sent<api::GroupDTO>(a, Endpoint::updateGroup(pictures.conversationId, {.avatarMediaId = media.mediaId}));
+    const auto picturesLink =
+        sent<api::GroupInvitationDTO>(a, Endpoint::createGroupInvitation(pictures.conversationId, {}));
+    EXPECT_EQ(sent<api::MediaDownloadDTO>(b, Endpoint::groupInvitationAvatar(picturesLink.shortCode)).mediaId,
+              media.mediaId);
     const auto posted = sent<api::PostCommentsResponseDTO>(
         b, Endpoint::postComments(direct.conversationId, note.noteId,
                                   {.comments = {{.commentId = "c1", .body = "nice", .clientCreatedAt = 1}}}));
