@@ -36,6 +36,7 @@ class SessionStore : public SessionSource {
     class Change {
       public:
         const Snapshot& snapshot() const { return snapshot_; }
+        uint64_t generation() const { return generation_; }
         void setInstallationID(std::string id);
         // Also makes the device the installation and clears the re-authentication mark; a new
         // identity moves the generation on.

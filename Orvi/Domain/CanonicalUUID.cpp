@@ -17,4 +17,8 @@ std::string newUpperCaseUUID() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
+std::string newLowerCaseUUID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
+}
+
 } // namespace orvi

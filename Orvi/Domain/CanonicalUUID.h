@@ -13,5 +13,7 @@ std::optional<std::string> canonicalUUIDString(std::string_view text);
 
 // A new random UUID in its standard upper-case text form, as files and accounts made here are named.
 std::string newUpperCaseUUID();
+// The same in lower case: the canonical form, as identifiers sent to the backend are.
+std::string newLowerCaseUUID();
 
 } // namespace orvi
