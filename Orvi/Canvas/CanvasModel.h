@@ -24,6 +24,7 @@
 
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,6 +50,8 @@ class CanvasModel : public ObservableObject {
         std::shared_ptr<NoteContributing> contributions;
         // Where "closing_assistance" is read; without it loop closing stays on.
         std::optional<Preferences> preferences;
+        // Sleeps on the steady clock, for the hold-to-erase repeat; without it, a Qt timer.
+        std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep;
     };
 
     CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
@@ -106,6 +109,12 @@ class CanvasModel : public ObservableObject {
     std::optional<FormingTail> formingTail() const;
     std::optional<Rect> tailBounds(const std::string& id, int64_t from) const;
 
+    // Erasing.
+    const IdSet& uncovered() const { return uncovered_; }
+    const std::optional<NormalizedPoint>& holdAnchor() const { return holdAnchor_; }
+    const std::optional<NormalizedPoint>& lastErasePoint() const { return lastErasePoint_; }
+    const std::shared_ptr<TaskHandle>& eraseHold() const { return eraseHold_; }
+
     // The object in hand.
     const std::optional<Sticker>& activeSticker() const { return activeSticker_; }
 
@@ -138,7 +147,7 @@ class CanvasModel : public ObservableObject {
 
   private:
     // Which input took a touch's begin; its end and cancel go there too.
-    enum class TouchOwner { none, ink, fill };
+    enum class TouchOwner { none, ink, eraser };
 
     // A draft with nothing on the background: no marks, logs, live ids or sets.
     static DrawingDraft freshDraft(CanvasBackground background);
@@ -161,6 +170,13 @@ class CanvasModel : public ObservableObject {
     void inkExtend(const std::vector<NormalizedPoint>& points);
     void inkCancel();
     void addPoints(std::span<const NormalizedPoint> points);
+    void eraseInput(const CanvasInputEvent& event);
+    void eraseAt(const NormalizedPoint& point);
+    void eraseStep(const NormalizedPoint& point, bool held);
+    void armEraseHold(const NormalizedPoint& point);
+    void stopEraseHold();
+    bool eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const;
+    static QCoro::Task<> holdToErase(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model);
     void finishStroke();
     void syncDrawingLine();
     std::optional<Stroke> makeStroke(std::vector<NormalizedPoint> points, const std::string& id) const;
@@ -200,6 +216,11 @@ class CanvasModel : public ObservableObject {
     int64_t cancelledStrokes_ = 0;
     float paperWidthPoints_ = 0;
     TouchOwner touchOwner_ = TouchOwner::none;
+
+    IdSet uncovered_;
+    std::optional<NormalizedPoint> holdAnchor_;
+    std::optional<NormalizedPoint> lastErasePoint_;
+    std::shared_ptr<TaskHandle> eraseHold_;
 
     std::optional<Sticker> activeSticker_;
     std::shared_ptr<CanvasUsage> usage_;

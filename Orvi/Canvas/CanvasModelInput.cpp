@@ -49,8 +49,15 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
     // A touch ends where it began, whatever blocked the canvas or changed the tool since.
     bool ends = std::holds_alternative<CanvasInputEvent::End>(event.event);
     if (ends || std::holds_alternative<CanvasInputEvent::Cancel>(event.event)) {
-        if (std::exchange(touchOwner_, TouchOwner::none) == TouchOwner::ink) {
+        switch (std::exchange(touchOwner_, TouchOwner::none)) {
+        case TouchOwner::ink:
             ends ? finishStroke() : inkCancel();
+            break;
+        case TouchOwner::eraser:
+            eraseInput(event);
+            break;
+        case TouchOwner::none:
+            break;
         }
         return;
     }
@@ -58,14 +65,19 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
         return;
     }
     if (const auto* begin = std::get_if<CanvasInputEvent::Begin>(&event.event)) {
-        if (tool_ == DrawingTool::eraser || tool_ == DrawingTool::fill) {
-            return;
+        if (tool_ == DrawingTool::eraser) {
+            count(UsageCounter::tool(rawValue(DrawingTool::eraser)));
+            touchOwner_ = TouchOwner::eraser;
+            eraseInput(event);
+        } else if (tool_ != DrawingTool::fill) {
+            touchOwner_ = TouchOwner::ink;
+            inkBegin(begin->point);
         }
-        touchOwner_ = TouchOwner::ink;
-        inkBegin(begin->point);
     } else if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
         if (touchOwner_ == TouchOwner::ink) {
             inkExtend(extend->points);
+        } else if (touchOwner_ == TouchOwner::eraser) {
+            eraseInput(event);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "Orvi/Store/Storage.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,10 +55,12 @@ class LoggingDrafts : public CanvasDrafts {
     }
     StoreTask<void> save(DrawingDraft draft, std::string key) override {
         auto number = ++saves;
+        ++inFlight;
         log.push_back("start " + std::to_string(number));
         auto result = failSaves ? std::expected<void, StorageError>(std::unexpected(StorageError::diskFull()))
                                 : co_await inner_->save(std::move(draft), std::move(key));
         log.push_back("end " + std::to_string(number));
+        --inFlight;
         co_return result;
     }
     StoreTask<void> remove(std::string key) override { return inner_->remove(std::move(key)); }
@@ -70,6 +73,7 @@ class LoggingDrafts : public CanvasDrafts {
 
     std::vector<std::string> log;
     int saves = 0;
+    int inFlight = 0;
     bool failSaves = false;
     bool failReads = false;
 
@@ -89,6 +93,13 @@ class CanvasStoreTest : public ::testing::Test {
         ASSERT_TRUE(files->prepareRoots());
         stored = std::make_shared<StoredCanvasDrafts>(*storage, *files, [this] { return ++clock; });
         drafts = std::make_shared<LoggingDrafts>(stored);
+    }
+    // Saves still running when a test ends finish before the store closes; a save that follows
+    // another starts as the one before ends, so none is left once none runs.
+    void TearDown() override {
+        while (drafts->inFlight > 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
     }
 
     // The draft saved under the key, decoded.

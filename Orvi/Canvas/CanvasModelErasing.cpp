@@ -1,0 +1,124 @@
+#include "Orvi/Canvas/CanvasModel.h"
+
+#include "OrviCore/Drawing/EraserLayers.h"
+
+#include <QCoroTimer>
+#include <QThread>
+
+namespace orvi {
+
+namespace {
+
+constexpr auto holdPeriod = std::chrono::milliseconds(EraserLayers::holdMillis);
+
+QCoro::Task<> timerSleep(std::chrono::milliseconds duration) {
+    co_await QCoro::sleepFor(duration);
+}
+
+} // namespace
+
+void CanvasModel::eraseInput(const CanvasInputEvent& event) {
+    if (const auto* begin = std::get_if<CanvasInputEvent::Begin>(&event.event)) {
+        assign(uncovered_, IdSet{});
+        assign(holdAnchor_, std::nullopt);
+        assign(lastErasePoint_, std::nullopt);
+        commitDraft(draft_.beginErase());
+        eraseAt(begin->point);
+    } else if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
+        if (!draft_.erasing()) {
+            return;
+        }
+        for (const auto& point : extend->points) {
+            eraseAt(point);
+        }
+    } else {
+        // An end and a cancel both close the gesture: one undo step when it took anything.
+        stopEraseHold();
+        commitDraft(draft_.endErase());
+        scheduleDraftSave();
+    }
+}
+
+void CanvasModel::eraseAt(const NormalizedPoint& point) {
+    assign(lastErasePoint_, point);
+    if (holdAnchor_ && !EraserLayers::stillAt(*holdAnchor_, point, EraserLayers::holdSlop)) {
+        stopEraseHold();
+    }
+    eraseStep(point, false);
+    if (!holdAnchor_) {
+        armEraseHold(point);
+    }
+}
+
+void CanvasModel::eraseStep(const NormalizedPoint& point, bool held) {
+    const auto& candidates = draft_.pending();
+    auto taken = EraserLayers::take(candidates, uncovered_, held,
+                                    [&](const Mark& mark) { return eraserTouches(mark, point, width_); });
+    if (!taken) {
+        return;
+    }
+    if (!taken->covered.empty()) {
+        auto uncovered = uncovered_;
+        for (const auto& mark : taken->covered) {
+            uncovered.insert(mark.id());
+        }
+        assign(uncovered_, std::move(uncovered));
+    }
+    commitDraft(draft_.removeMarks(IdSet{taken->top.id()}));
+}
+
+bool CanvasModel::eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const {
+    auto canvas = draft_.aspectRatio();
+    if (const auto* stroke = mark.ink()) {
+        return stroke->touches(point, radius);
+    }
+    if (const auto* fill = mark.fill()) {
+        return fill->touches(point, radius, canvas);
+    }
+    if (const auto* sticker = mark.image()) {
+        if (sticker->shape) {
+            return sticker->touchesOutline(point, canvas, radius * 0.5F, false);
+        }
+        if (sticker->text) {
+            return sticker->covers(point, canvas, radius * 0.5F);
+        }
+    }
+    // Pictures are hit on their opaque pixels, which are not decoded here yet; restyles never.
+    return false;
+}
+
+void CanvasModel::armEraseHold(const NormalizedPoint& point) {
+    assign(holdAnchor_, point);
+    if (eraseHold_) {
+        eraseHold_->cancel();
+    }
+    auto handle = TaskHandle::start(
+        [this](std::shared_ptr<const TaskHandle> self) { return holdToErase(std::move(self), this); });
+    assign(eraseHold_, std::move(handle));
+}
+
+void CanvasModel::stopEraseHold() {
+    if (eraseHold_) {
+        eraseHold_->cancel();
+    }
+    assign(eraseHold_, nullptr);
+    assign(holdAnchor_, std::nullopt);
+}
+
+QCoro::Task<> CanvasModel::holdToErase(std::shared_ptr<const TaskHandle> handle,
+                                       QPointer<CanvasModel> model) {
+    auto sleep = model->services_.sleep ? model->services_.sleep : timerSleep;
+    while (!handle->isCancelled()) {
+        co_await sleep(holdPeriod);
+        if (handle->isCancelled() || !model || !model->lastErasePoint_ || !model->holdAnchor_) {
+            co_return;
+        }
+        auto point = *model->lastErasePoint_;
+        if (!EraserLayers::stillAt(point, *model->holdAnchor_, EraserLayers::holdSlop)) {
+            co_return;
+        }
+        model->eraseStep(point, true);
+    }
+}
+
+} // namespace orvi
