@@ -5,6 +5,7 @@
 #include "Orvi/Canvas/CanvasDrafts.h"
 #include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Canvas/CanvasUsage.h"
+#include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Canvas/FormingTail.h"
 #include "Orvi/Canvas/NewNotePoster.h"
 #include "Orvi/Canvas/NoteContributing.h"
@@ -52,6 +53,9 @@ class CanvasModel : public ObservableObject {
         std::optional<Preferences> preferences;
         // Sleeps on the steady clock, for the hold-to-erase repeat; without it, a Qt timer.
         std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep;
+        // The lowest revision format a conversation accepts, none when unknown; only the fill's
+        // diagnostic line reads it.
+        std::function<QCoro::Task<std::optional<int64_t>>(std::string)> revisionFloor;
     };
 
     CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
@@ -115,6 +119,16 @@ class CanvasModel : public ObservableObject {
     const std::optional<NormalizedPoint>& lastErasePoint() const { return lastErasePoint_; }
     const std::shared_ptr<TaskHandle>& eraseHold() const { return eraseHold_; }
 
+    // The fill tool.
+    const std::shared_ptr<TaskHandle>& fillTask() const { return fillTask_; }
+    bool fillFailed() const { return fillFailed_; }
+    float fillTolerance() const { return fillTolerance_; }
+    // Four screen points at the current zoom, as a fraction of the canvas width, once the paper's
+    // width is known; the last tolerance before.
+    float currentFillTolerance() const;
+    // Floods a new region or recolours the mark under the tap; a tap while a fill runs is dropped.
+    void fill(const NormalizedPoint& tap);
+
     // The object in hand.
     const std::optional<Sticker>& activeSticker() const { return activeSticker_; }
 
@@ -146,6 +160,13 @@ class CanvasModel : public ObservableObject {
     void setUsage(std::shared_ptr<CanvasUsage> usage) { usage_ = std::move(usage); }
 
   private:
+    struct FillSnapshot;
+    // The conversation's floor, asked beside the fill and awaited only by its diagnostic line.
+    struct FloorAnswer {
+        std::shared_ptr<TaskHandle> lookup;
+        std::optional<int64_t> floor;
+    };
+
     // Which input took a touch's begin; its end and cancel go there too.
     enum class TouchOwner { none, ink, eraser };
 
@@ -161,6 +182,19 @@ class CanvasModel : public ObservableObject {
     static QCoro::Task<> writeDraft(std::shared_ptr<TaskHandle> previous,
                                     std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft, std::string key,
                                     QPointer<CanvasModel> model);
+
+    // Fill.
+    std::shared_ptr<FloorAnswer> askFloor() const;
+    static QCoro::Task<> runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
+                                 std::shared_ptr<const FillSnapshot> request,
+                                 std::shared_ptr<FloorAnswer> floor);
+    void applyRecolor(const std::string& id, uint32_t from, uint32_t to, const IdSet& pendingEditable,
+                      const std::shared_ptr<FloorAnswer>& floor);
+    void applyRecolorMany(const std::vector<std::string>& ids, uint32_t from, uint32_t to,
+                          const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor);
+    std::optional<StyleEdit> styleEdit(const std::string& targetID, uint32_t argb) const;
+    void finishFill(const TaskHandle& handle);
+    static QCoro::Task<> logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
 
     // Input.
     void handle(const CanvasInputEvent& event);
@@ -221,6 +255,10 @@ class CanvasModel : public ObservableObject {
     std::optional<NormalizedPoint> holdAnchor_;
     std::optional<NormalizedPoint> lastErasePoint_;
     std::shared_ptr<TaskHandle> eraseHold_;
+
+    std::shared_ptr<TaskHandle> fillTask_;
+    bool fillFailed_ = false;
+    float fillTolerance_ = 0.01F;
 
     std::optional<Sticker> activeSticker_;
     std::shared_ptr<CanvasUsage> usage_;

@@ -1,11 +1,11 @@
 #include "Orvi/Canvas/CanvasModel.h"
 
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Canvas/LoopClosureAssist.h"
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Models/UsageKeys.h"
 
 #include <QThread>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -16,10 +16,6 @@ namespace {
 constexpr float widestClosingRadius = 0.025F;
 // Loop closing reaches ten screen points at the current zoom.
 constexpr float closingReachPoints = 10;
-
-std::string newStrokeID() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
-}
 
 } // namespace
 
@@ -69,7 +65,11 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
             count(UsageCounter::tool(rawValue(DrawingTool::eraser)));
             touchOwner_ = TouchOwner::eraser;
             eraseInput(event);
-        } else if (tool_ != DrawingTool::fill) {
+        } else if (tool_ == DrawingTool::fill) {
+            count(UsageCounter::fillUses);
+            count(UsageCounter::tool(rawValue(DrawingTool::fill)));
+            fill(begin->point);
+        } else {
             touchOwner_ = TouchOwner::ink;
             inkBegin(begin->point);
         }
@@ -89,7 +89,7 @@ void CanvasModel::viewStep(const CanvasInputEvent::View& view) {
 }
 
 void CanvasModel::inkBegin(const NormalizedPoint& point) {
-    inProgressID_ = newStrokeID();
+    inProgressID_ = newLowerCaseUUID();
     assign(formingStroke_, makeStroke({}, inProgressID_));
     bool closing = !services_.preferences || services_.preferences->boolean("closing_assistance", true);
     float reach =

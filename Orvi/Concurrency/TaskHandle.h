@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Concurrency/CancellationToken.h"
+
 #include <QCoroTask>
 
 #include <coroutine>
@@ -22,8 +24,10 @@ class TaskHandle {
         return handle;
     }
 
-    void cancel() { cancelled_ = true; }
-    bool isCancelled() const { return cancelled_; }
+    void cancel() { token_.cancel(); }
+    bool isCancelled() const { return token_.isCancelled(); }
+    // For work off the main thread that polls for a cancel or hands over a handler.
+    const CancellationToken& token() const { return token_; }
     bool isFinished() const { return finished_; }
 
     // Awaitable: resumes once the work has ended (at once when it has already).
@@ -48,7 +52,7 @@ class TaskHandle {
         }
     }
 
-    bool cancelled_ = false;
+    CancellationToken token_;
     bool finished_ = false;
     std::vector<std::coroutine_handle<>> waiters_;
 };

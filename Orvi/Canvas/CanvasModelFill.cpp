@@ -1,0 +1,266 @@
+#include "Orvi/Canvas/CanvasModel.h"
+
+#include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviCore/Fill/FillRaster.h"
+#include "OrviCore/Models/UsageKeys.h"
+
+#include <QLoggingCategory>
+#include <QThread>
+#include <QThreadPool>
+
+namespace orvi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(fillLog, "app.orvi.fill")
+
+// The finger reaches four screen points.
+constexpr float fingerPoints = 4;
+
+} // namespace
+
+// What a fill works on: taken once at the tap, so later edits never reach a running fill.
+struct CanvasModel::FillSnapshot {
+    NormalizedPoint tap;
+    std::vector<Mark> marks;
+    CanvasAspectRatio aspectRatio;
+    float tolerance = 0;
+    uint32_t colorARGB = 0;
+    std::string fillID;
+    std::string authorUserID;
+    std::string authorDeviceID;
+    uint32_t paperARGB = 0xFFFFFFFF;
+    IdSet pendingEditable;
+    IdSet committedIDs;
+
+    bool editable(const std::string& id) const {
+        return pendingEditable.contains(id) || committedIDs.contains(id);
+    }
+    // Whether a sticker hides the canvas at the point. Pictures count as covering where their box
+    // is, their pixels not being decoded here.
+    bool covers(const Sticker& sticker, const NormalizedPoint& point) const {
+        if (sticker.shape) {
+            return sticker.touchesOutline(point, aspectRatio, 0, false);
+        }
+        return sticker.covers(point, aspectRatio, 0);
+    }
+    FillDiagnostic line(const FillTarget& target, std::string result,
+                        std::optional<std::string> detail = {}) const {
+        return {std::nullopt, tap, aspectRatio, target, colorARGB, std::move(result), std::move(detail)};
+    }
+};
+
+float CanvasModel::currentFillTolerance() const {
+    if (paperWidthPoints_ > 0 && scale_ > 0) {
+        return fingerPoints / (paperWidthPoints_ * scale_);
+    }
+    return fillTolerance_;
+}
+
+std::shared_ptr<CanvasModel::FloorAnswer> CanvasModel::askFloor() const {
+    auto answer = std::make_shared<FloorAnswer>();
+    std::optional<std::string> conversationID;
+    if (const auto* conversation = target_.conversation()) {
+        conversationID = conversation->rawValue;
+    } else if (target_.note() && note_) {
+        conversationID = note_->conversationId;
+    }
+    auto lookup = services_.revisionFloor;
+    answer->lookup = TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) -> QCoro::Task<> {
+        return [](std::shared_ptr<FloorAnswer> answer, decltype(lookup) lookup,
+                  std::optional<std::string> conversationID) -> QCoro::Task<> {
+            if (lookup && conversationID) {
+                answer->floor = co_await lookup(std::move(*conversationID));
+            }
+        }(answer, std::move(lookup), std::move(conversationID));
+    });
+    return answer;
+}
+
+void CanvasModel::fill(const NormalizedPoint& tap) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    if (fillTask_) {
+        return;
+    }
+    assign(fillFailed_, false);
+    assign(fillTolerance_, currentFillTolerance());
+    auto request = std::make_shared<FillSnapshot>();
+    request->tap = tap;
+    request->marks = draft_.visibleMarks();
+    request->aspectRatio = draft_.aspectRatio();
+    request->tolerance = fillTolerance_;
+    request->colorARGB = inkARGB();
+    request->fillID = newLowerCaseUUID();
+    request->authorUserID = author_.userID;
+    request->authorDeviceID = author_.deviceID;
+    request->paperARGB = draft_.background.colour().value_or(0xFFFFFFFF);
+    for (const auto& mark : draft_.pending()) {
+        if (!draft_.sealed().contains(mark.id())) {
+            request->pendingEditable.insert(mark.id());
+        }
+    }
+    for (const auto& mark : draft_.committed) {
+        request->committedIDs.insert(mark.id());
+    }
+    auto floor = askFloor();
+    auto handle = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
+        return runFill(std::move(self), this, std::move(request), std::move(floor));
+    });
+    // A fill that finished at once has already let go of its handle.
+    if (!handle->isFinished()) {
+        assign(fillTask_, std::move(handle));
+    }
+}
+
+QCoro::Task<> CanvasModel::runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
+                                   std::shared_ptr<const FillSnapshot> request,
+                                   std::shared_ptr<FloorAnswer> floor) {
+    auto targeting = [request] {
+        return FillTargeting::target(
+            request->marks, request->tap, request->aspectRatio, request->tolerance,
+            [&](const std::string& id) { return request->editable(id); },
+            [&](const Sticker& sticker, const NormalizedPoint& point) {
+                return request->covers(sticker, point);
+            });
+    };
+    auto target = co_await runOn(*QThreadPool::globalInstance(), std::move(targeting));
+    if (!model || handle->isCancelled()) {
+        co_return;
+    }
+    const auto* recolour = target.stroke() ? target.stroke() : target.fill();
+    std::optional<FillDiagnostic> outcome;
+    if (recolour && recolour->currentARGB == request->colorARGB) {
+        outcome = request->line(target, "NO_OP", "reason=same-rgba");
+    } else if (target.kind() == FillTarget::Kind::noTarget) {
+        outcome = request->line(target, "NO_TARGET");
+    } else if (target.kind() == FillTarget::Kind::ambiguous) {
+        outcome = request->line(target, "AMBIGUOUS_TARGET");
+    }
+    if (outcome) {
+        logFill(floor, std::move(*outcome));
+        model->finishFill(*handle);
+        co_return;
+    }
+    uint32_t previous = recolour ? recolour->currentARGB : 0;
+
+    auto raster = [request, target, cancelled = handle->token().check()] {
+        FillRaster::FillRequest fill;
+        fill.aspectRatio = request->aspectRatio;
+        fill.tap = request->tap;
+        fill.colorARGB = request->colorARGB;
+        fill.fillID = request->fillID;
+        fill.authorUserID = request->authorUserID;
+        fill.authorDeviceID = request->authorDeviceID;
+        fill.paperARGB = request->paperARGB;
+        fill.target = target;
+        fill.fingerRadius = request->tolerance;
+        fill.editableIDs.emplace(request->pendingEditable.begin(), request->pendingEditable.end());
+        fill.editableIDs->insert(request->committedIDs.begin(), request->committedIDs.end());
+        return FillRaster::operation(request->marks, {}, fill, cancelled);
+    };
+    auto result = co_await runOn(*QThreadPool::globalInstance(), std::move(raster));
+    if (!model || handle->isCancelled()) {
+        co_return;
+    }
+    if (result.isUnchanged()) {
+        logFill(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
+    } else if (const auto* created = result.created()) {
+        model->commitDraft(model->draft_.add(*created));
+        model->scheduleDraftSave();
+        logFill(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
+                                     "cells=" + std::to_string(created->coveredCells())));
+    } else if (recolour) {
+        model->count(UsageCounter::fillRecolours);
+        if (const auto* id = result.recolor()) {
+            model->applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
+        } else if (const auto* ids = result.recolorMany()) {
+            model->applyRecolorMany(*ids, previous, request->colorARGB, request->pendingEditable, floor);
+        }
+    }
+    model->finishFill(*handle);
+}
+
+std::optional<StyleEdit> CanvasModel::styleEdit(const std::string& targetID, uint32_t argb) const {
+    return StyleEdit::make(newLowerCaseUUID(), author_.userID, author_.deviceID, targetID, argb);
+}
+
+void CanvasModel::applyRecolor(const std::string& id, uint32_t from, uint32_t to,
+                               const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
+    auto line = [&](std::string result) {
+        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, draft_.aspectRatio(), std::nullopt, to,
+                                      std::move(result), std::nullopt});
+    };
+    if (from == to) {
+        line("NO_OP");
+        return;
+    }
+    auto before = draft_;
+    bool pending = pendingEditable.contains(id);
+    if (pending) {
+        commitDraft(draft_.recolorPending(id, to));
+    } else if (auto edit = styleEdit(id, to)) {
+        commitDraft(draft_.add(*edit));
+    } else {
+        line("NO_OP");
+        return;
+    }
+    if (draft_ == before) {
+        line("NO_OP");
+        return;
+    }
+    scheduleDraftSave();
+    line(pending ? "RECOLOR_PENDING" : "RECOLOR_STYLE_EDIT");
+}
+
+void CanvasModel::applyRecolorMany(const std::vector<std::string>& ids, uint32_t from, uint32_t to,
+                                   const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
+    auto detail = "count=" + std::to_string(ids.size());
+    auto line = [&](std::string result, uint32_t rgba) {
+        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, draft_.aspectRatio(), std::nullopt, rgba,
+                                      std::move(result), detail});
+    };
+    if (from == to) {
+        line("NO_OP", from);
+        return;
+    }
+    // Only the edits that changed something are grouped, so one undo takes back this recolour alone.
+    auto working = draft_;
+    int64_t changed = 0;
+    for (const auto& id : ids) {
+        auto next = working;
+        if (pendingEditable.contains(id)) {
+            next = working.recolorPending(id, to);
+        } else if (auto edit = styleEdit(id, to)) {
+            next = working.add(*edit);
+        }
+        if (next != working) {
+            working = std::move(next);
+            ++changed;
+        }
+    }
+    working = working.groupLastEdits(changed);
+    if (!commitDraft(std::move(working))) {
+        line("NO_OP", to);
+        return;
+    }
+    scheduleDraftSave();
+    line("RECOLOR_STROKES", to);
+}
+
+void CanvasModel::finishFill(const TaskHandle& handle) {
+    if (fillTask_.get() == &handle) {
+        assign(fillTask_, nullptr);
+    }
+}
+
+QCoro::Task<> CanvasModel::logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
+    // The floor only feeds this line: the fill never waits for it, the line does.
+    if (!floor->lookup->isFinished()) {
+        co_await floor->lookup->finished();
+    }
+    line.floor = floor->floor;
+    qCDebug(fillLog).noquote() << "OrviFill:" << QString::fromStdString(line.text());
+}
+
+} // namespace orvi
