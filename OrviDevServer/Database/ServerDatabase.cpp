@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 6> schemaSteps = {
+constexpr std::array<std::string_view, 7> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -208,6 +208,16 @@ CREATE TABLE group_invitations (
     expires_at INTEGER NOT NULL,
     revoked_at INTEGER,
     acceptance_count INTEGER NOT NULL DEFAULT 0
+);
+)sql",
+    R"sql(
+ALTER TABLE conversations ADD COLUMN streak_days INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE conversations ADD COLUMN streak_ends_at INTEGER;
+ALTER TABLE conversations ADD COLUMN streak_last_sender TEXT;
+CREATE TABLE streak_repairs (
+    user_id TEXT NOT NULL REFERENCES users ON DELETE CASCADE,
+    conversation_id TEXT NOT NULL,
+    repaired_at INTEGER NOT NULL
 );
 )sql",
 };

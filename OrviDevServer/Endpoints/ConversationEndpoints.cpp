@@ -5,6 +5,7 @@
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Endpoints/Streaks.h"
 #include "OrviDevServer/ServerContext.h"
 
 // Conversations: the home list, one conversation, direct conversations and their members.
@@ -30,7 +31,8 @@ SQLiteResult<std::vector<api::ConversationMemberDTO>> members(SQLiteConnection& 
 }
 
 SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection& database,
-                                                               const std::string& conversationId) {
+                                                               const std::string& conversationId,
+                                                               const std::string& userId, int64_t now) {
     auto rows = database.query("SELECT type, created_at, updated_at, name, owner_user_id, membership_version "
                                "FROM conversations WHERE conversation_id = ?",
                                conversationId);
@@ -73,6 +75,11 @@ SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection&
         (*latest)->comments = std::move(*summary);
     }
     found.latestNote = std::move(*latest);
+    auto streak = streakOf(database, conversationId, userId, now);
+    if (!streak) {
+        return std::unexpected(streak.error());
+    }
+    found.streak = std::move(*streak);
     return std::optional(std::move(found));
 }
 
@@ -97,7 +104,7 @@ HTTPResponse conversations(Call& call) {
     }
     api::ConversationListDTO list;
     for (const auto& id : ids) {
-        auto found = conversation(database, id);
+        auto found = conversation(database, id, call.caller.userId, call.server->clock.now());
         if (!found || !*found) {
             return databaseFailure();
         }
@@ -167,6 +174,37 @@ HTTPResponse deleteDirectConversation(Call& call) {
     return HTTPResponse::noContent();
 }
 
+// A lapsed streak comes back for a day while its repair window lasts, at one of the user's repairs.
+HTTPResponse repairStreak(Call& call) {
+    auto& database = call.server->database;
+    const int64_t now = call.server->clock.now();
+    if (!isMember(call, call.captures[0])) {
+        return notFound();
+    }
+    auto streak = streakOf(database, call.captures[0], call.caller.userId, now);
+    auto left = repairsLeft(database, call.caller.userId);
+    if (!streak || !left) {
+        return databaseFailure();
+    }
+    if (!*streak || (*streak)->state != "LAPSED") {
+        return refusal(409, "STREAK_NOT_LAPSED", "only a lapsed streak is repaired");
+    }
+    if (*left == 0) {
+        return refusal(409, "STREAK_REPAIRS_USED", "every streak repair has been used");
+    }
+    if (!database.run("UPDATE conversations SET streak_ends_at = ? WHERE conversation_id = ?",
+                      now + streakTurnLifetime, call.captures[0]) ||
+        !database.run("INSERT INTO streak_repairs (user_id, conversation_id, repaired_at) VALUES (?, ?, ?)",
+                      call.caller.userId, call.captures[0], now)) {
+        return databaseFailure();
+    }
+    auto repaired = streakOf(database, call.captures[0], call.caller.userId, now);
+    if (!repaired || !*repaired) {
+        return databaseFailure();
+    }
+    return answer(api::StreakRepairDTO{std::move(**repaired), *left - 1});
+}
+
 HTTPResponse removeFromHome(Call& call) {
     auto hidden = call.server->database.run(
         "UPDATE conversation_members SET hidden = 1 WHERE conversation_id = ? AND user_id = ?",
@@ -206,6 +244,14 @@ void addConversationEndpoints(Router& router) {
     router.add("POST", "conversations/direct", Access::enrolled, openDirectConversation);
     router.add("DELETE", "conversations/direct", Access::enrolled, deleteDirectConversation);
     router.add("DELETE", "conversations/{id}/me", Access::enrolled, removeFromHome);
+    router.add("POST", "conversations/{id}/streak/repair", Access::enrolled, repairStreak);
+    router.add("GET", "me/streak-repairs", Access::enrolled, [](Call& call) {
+        auto left = repairsLeft(call.server->database, call.caller.userId);
+        if (!left) {
+            return databaseFailure();
+        }
+        return HTTPResponse::json(200, json::dump(json::Value{{"repairsLeft", *left}}).value_or("{}"));
+    });
     router.add("GET", "conversations/{id}/members", Access::enrolled, memberList);
 }
 

@@ -3,6 +3,7 @@
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Endpoints/Streaks.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
 #include "OrviDevServer/ServerContext.h"
 
@@ -401,6 +402,7 @@ HTTPResponse appendRevision(Call& call) {
             revisionId, noteId, sequence, body->baseSequence, call.caller.userId, call.caller.deviceId,
             body->liveSessionId, body->roomId, body->contentHash, stickers, body->formatVersion, partsText,
             now, accepted) ||
+        !recordTurn(database, *conversationId, call.caller.userId, now) ||
         !database.run("DELETE FROM revision_uploads WHERE revision_id = ?", revisionId) ||
         !database.run("UPDATE notes SET current_revision_id = ?, current_sequence = ?, updated_at = ? WHERE "
                       "note_id = ?",

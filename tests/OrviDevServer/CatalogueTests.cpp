@@ -191,6 +191,12 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
         1u);
     EXPECT_TRUE(sent<api::CommentPageDTO>(a, Endpoint::comments(direct.conversationId, note.noteId, 1))
                     .comments.empty());
+    const auto repairs =
+        QCoro::waitFor(a.send(Endpoint{.method = Endpoint::Method::get, .path = {"me", "streak-repairs"}}));
+    ASSERT_TRUE(repairs);
+    EXPECT_EQ(repairs->bytes, R"({"repairsLeft":3})");
+    EXPECT_EQ(QCoro::waitFor(a.send(Endpoint::repairStreak(direct.conversationId))).error(),
+              APIError::service(409, "STREAK_NOT_LAPSED"));
     sentUnread(a, Endpoint::holdNote(note.noteId));
     sentUnread(a, Endpoint::releaseHold(note.noteId, true));
     sentUnread(a, Endpoint::deleteRevision(note.noteId, revision.revisionId));

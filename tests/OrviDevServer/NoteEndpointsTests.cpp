@@ -223,6 +223,54 @@ TEST_F(Notes, CommentsWrittenWhileDrawingArriveWithTheRevision) {
     EXPECT_EQ(home.conversations[0].latestNote->comments->latest.preview, "look");
 }
 
+TEST_F(Notes, AStreakGrowsByTurnsLapsesAndIsRepairedAFewTimes) {
+    const auto streak = [&](const TestDevServer::Device& who) {
+        const auto home =
+            decoded<api::ConversationListDTO>(server.sendAs(who, "GET", "api/v1/conversations"));
+        return home.conversations.at(0).streak;
+    };
+    EXPECT_FALSE(streak(alice));
+    const auto note = createNote(alice);
+    send(alice, note.noteId, 0);
+    send(alice, note.noteId, 1);
+    ASSERT_TRUE(streak(bob));
+    EXPECT_EQ(streak(bob)->days, 1);
+    EXPECT_EQ(streak(bob)->yourTurn, true);
+    EXPECT_EQ(streak(alice)->yourTurn, false);
+    send(bob, note.noteId, 2);
+    EXPECT_EQ(streak(alice)->days, 2);
+    const auto repair = "api/v1/conversations/" + conversationId + "/streak/repair";
+    EXPECT_EQ(server.sendAs(alice, "POST", repair).code(), "STREAK_NOT_LAPSED");
+
+    int64_t offset = 0;
+    for (int64_t left = 2; left >= 0; --left) {
+        offset += 25 * 3'600'000;
+        EXPECT_EQ(
+            server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
+            200);
+        ASSERT_TRUE(streak(alice));
+        EXPECT_EQ(streak(alice)->state, "LAPSED");
+        const auto repaired = decoded<api::StreakRepairDTO>(server.sendAs(alice, "POST", repair));
+        EXPECT_EQ(repaired.streak.state, "ACTIVE");
+        EXPECT_EQ(repaired.streak.days, 2);
+        EXPECT_EQ(repaired.repairsLeft, left);
+    }
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/me/streak-repairs").body, R"({"repairsLeft":0})");
+    offset += 25 * 3'600'000;
+    EXPECT_EQ(
+        server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
+        200);
+    EXPECT_EQ(server.sendAs(alice, "POST", repair).code(), "STREAK_REPAIRS_USED");
+    // Past its repair window the streak is gone, and the next turn starts another.
+    offset += 48 * 3'600'000;
+    EXPECT_EQ(
+        server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
+        200);
+    EXPECT_FALSE(streak(alice));
+    send(bob, note.noteId, 3);
+    EXPECT_EQ(streak(alice)->days, 1);
+}
+
 TEST_F(Notes, OnlyTheAuthorTakesBackTheNewestRevision) {
     const auto note = createNote(alice);
     const auto first = send(alice, note.noteId, 0);
