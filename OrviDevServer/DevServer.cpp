@@ -82,6 +82,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
     addMediaEndpoints(api_);
     addNoteEndpoints(api_);
     addCommentEndpoints(api_);
+    addLiveEndpoints(api_);
     addControlEndpoints(control_);
 }
 

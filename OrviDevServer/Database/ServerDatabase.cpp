@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 7> schemaSteps = {
+constexpr std::array<std::string_view, 8> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -219,6 +219,35 @@ CREATE TABLE streak_repairs (
     conversation_id TEXT NOT NULL,
     repaired_at INTEGER NOT NULL
 );
+)sql",
+    R"sql(
+CREATE TABLE live_sessions (
+    session_id TEXT PRIMARY KEY,
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    note_id TEXT,
+    room_id TEXT NOT NULL,
+    initiator_device_id TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE live_members (
+    session_id TEXT NOT NULL REFERENCES live_sessions ON DELETE CASCADE,
+    device_id TEXT NOT NULL REFERENCES devices ON DELETE CASCADE,
+    user_id TEXT NOT NULL,
+    joined_at INTEGER NOT NULL,
+    PRIMARY KEY (session_id, device_id)
+);
+CREATE TABLE live_signals (
+    message_id TEXT PRIMARY KEY,
+    session_id TEXT NOT NULL REFERENCES live_sessions ON DELETE CASCADE,
+    from_device_id TEXT NOT NULL,
+    to_device_id TEXT NOT NULL,
+    message_type TEXT NOT NULL,
+    payload TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE INDEX signals_by_recipient ON live_signals (session_id, to_device_id, created_at);
 )sql",
 };
 

@@ -13,5 +13,6 @@ void addGroupEndpoints(Router& router);
 void addMediaEndpoints(Router& router);
 void addNoteEndpoints(Router& router);
 void addCommentEndpoints(Router& router);
+void addLiveEndpoints(Router& router);
 
 } // namespace orvi::devserver

@@ -9,13 +9,6 @@ namespace {
 
 using testing::TestDevServer;
 
-template <class T> T decoded(const TestDevServer::Answer& answer) {
-    EXPECT_EQ(answer.status, 200) << answer.body;
-    auto body = api::decode<T>(answer.body);
-    EXPECT_TRUE(body.has_value()) << answer.body;
-    return body.value_or(T{});
-}
-
 std::string newInstallation() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
@@ -34,17 +27,18 @@ TEST(AccountEndpoints, EnrolsAnInstallationAsItsDevice) {
     TestDevServer server;
     const auto token = TestDevServer::identityToken("alice");
     const auto installation = newInstallation();
-    const auto first = decoded<api::EnrollmentResponseDTO>(
-        enrol(server, token, enrollment(installation, R"(,"displayName":"Alice","deviceName":"Desk")")));
+    const auto first =
+        enrol(server, token, enrollment(installation, R"(,"displayName":"Alice","deviceName":"Desk")"))
+            .as<api::EnrollmentResponseDTO>();
     EXPECT_EQ(first.deviceId, installation);
     EXPECT_EQ(first.displayName, "Alice");
     // Enrolling the same installation again updates that device, under the same account.
-    const auto again = decoded<api::EnrollmentResponseDTO>(
-        enrol(server, token, enrollment(installation, R"(,"deviceName":"Laptop")")));
+    const auto again = enrol(server, token, enrollment(installation, R"(,"deviceName":"Laptop")"))
+                           .as<api::EnrollmentResponseDTO>();
     EXPECT_EQ(again.userId, first.userId);
     EXPECT_EQ(again.displayName, "Alice");
     const TestDevServer::Device device{.token = token, .userId = first.userId, .deviceId = installation};
-    const auto list = decoded<api::DeviceListDTO>(server.sendAs(device, "GET", "api/v1/devices"));
+    const auto list = server.sendAs(device, "GET", "api/v1/devices").as<api::DeviceListDTO>();
     ASSERT_EQ(list.devices.size(), 1u);
     EXPECT_EQ(list.devices[0].name, "Laptop");
     EXPECT_TRUE(list.devices[0].current);
@@ -96,19 +90,19 @@ TEST(AccountEndpoints, KeepsTheProfileAndTheDevicesSettings) {
     TestDevServer server;
     const auto alice = server.enroll("alice", "Alice");
     const auto bob = server.enroll("bob", "Bob");
-    auto profile = decoded<api::ProfileDTO>(server.sendAs(alice, "GET", "api/v1/me"));
+    auto profile = server.sendAs(alice, "GET", "api/v1/me").as<api::ProfileDTO>();
     EXPECT_EQ(profile.userId, alice.userId);
     EXPECT_EQ(profile.device.deviceId, alice.deviceId);
     EXPECT_FALSE(profile.device.hasFcmToken);
     EXPECT_FALSE(profile.role);
 
     const auto renamed =
-        decoded<api::UserProfileDTO>(server.sendAs(alice, "PATCH", "api/v1/me", R"({"displayName":"Ally"})"));
+        server.sendAs(alice, "PATCH", "api/v1/me", R"({"displayName":"Ally"})").as<api::UserProfileDTO>();
     EXPECT_EQ(renamed.displayName, "Ally");
-    EXPECT_EQ(
-        decoded<api::UserProfileDTO>(server.sendAs(bob, "GET", "api/v1/users/" + alice.userId + "/profile"))
-            .displayName,
-        "Ally");
+    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/users/" + alice.userId + "/profile")
+                  .as<api::UserProfileDTO>()
+                  .displayName,
+              "Ally");
     EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/me", R"({"displayName":""})").code(), "VALIDATION_ERROR");
     EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/users/" + newInstallation() + "/profile").status, 404);
 
@@ -117,9 +111,9 @@ TEST(AccountEndpoints, KeepsTheProfileAndTheDevicesSettings) {
                           R"({"fcmToken":"push-1","pushPlatform":"APPLE"})")
                   .status,
               204);
-    EXPECT_TRUE(decoded<api::ProfileDTO>(server.sendAs(alice, "GET", "api/v1/me")).device.hasFcmToken);
+    EXPECT_TRUE(server.sendAs(alice, "GET", "api/v1/me").as<api::ProfileDTO>().device.hasFcmToken);
     EXPECT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
-    EXPECT_FALSE(decoded<api::ProfileDTO>(server.sendAs(alice, "GET", "api/v1/me")).device.hasFcmToken);
+    EXPECT_FALSE(server.sendAs(alice, "GET", "api/v1/me").as<api::ProfileDTO>().device.hasFcmToken);
     EXPECT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":""})").code(),
               "VALIDATION_ERROR");
 
@@ -130,7 +124,7 @@ TEST(AccountEndpoints, KeepsTheProfileAndTheDevicesSettings) {
                           R"({"deviceName":"Phone","maxRevisionFormatVersion":8})")
                   .status,
               204);
-    EXPECT_EQ(decoded<api::DeviceListDTO>(server.sendAs(alice, "GET", "api/v1/devices")).devices.at(0).name,
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/devices").as<api::DeviceListDTO>().devices.at(0).name,
               "Phone");
 
     EXPECT_EQ(server

@@ -197,6 +197,19 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(repairs->bytes, R"({"repairsLeft":3})");
     EXPECT_EQ(QCoro::waitFor(a.send(Endpoint::repairStreak(direct.conversationId))).error(),
               APIError::service(409, "STREAK_NOT_LAPSED"));
+    const auto live = sent<api::LiveSessionDTO>(
+        a, Endpoint::createLiveSession(direct.conversationId, {.noteId = note.noteId}));
+    EXPECT_EQ(sent<api::LiveSessionDTO>(b, Endpoint::currentLiveSession(direct.conversationId, note.noteId))
+                  .sessionId,
+              live.sessionId);
+    EXPECT_EQ(sent<api::LiveSessionDTO>(b, Endpoint::joinLiveSession(live.sessionId)).members.size(), 2u);
+    EXPECT_EQ(sent<api::LiveSessionDTO>(b, Endpoint::liveSession(live.sessionId)).members.size(), 2u);
+    sent<api::SignalDTO>(
+        a, Endpoint::postSignal(live.sessionId,
+                                {.toDeviceId = bob.deviceId, .messageType = "offer", .payload = "sdp"}));
+    EXPECT_EQ(sent<api::SignalPageDTO>(b, Endpoint::signals(live.sessionId, 0)).signals.size(), 1u);
+    EXPECT_EQ(sent<api::SessionSyncDTO>(b, Endpoint::sync(live.sessionId, 0)).signals.size(), 1u);
+    sent<api::IceConfigurationDTO>(b, Endpoint::liveSessionIce(live.sessionId));
     sentUnread(a, Endpoint::holdNote(note.noteId));
     sentUnread(a, Endpoint::releaseHold(note.noteId, true));
     sentUnread(a, Endpoint::deleteRevision(note.noteId, revision.revisionId));

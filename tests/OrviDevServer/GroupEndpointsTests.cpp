@@ -9,11 +9,6 @@ namespace {
 
 using testing::TestDevServer;
 
-template <class T> T decoded(const TestDevServer::Answer& answer, int status = 200) {
-    EXPECT_EQ(answer.status, status) << answer.body;
-    return api::decode<T>(answer.body).value_or(T{});
-}
-
 std::string user(const TestDevServer::Device& device) {
     return R"({"userId":")" + device.userId + R"("})";
 }
@@ -31,8 +26,8 @@ struct Groups : ::testing::Test {
         for (const auto* friend_ : {&admin, &member, &outsider}) {
             server.befriend(owner, *friend_);
         }
-        group = decoded<api::GroupDTO>(
-            server.sendAs(owner, "POST", "api/v1/conversations", R"({"name":"Crew"})"), 201);
+        group =
+            server.sendAs(owner, "POST", "api/v1/conversations", R"({"name":"Crew"})").as<api::GroupDTO>(201);
         path = "api/v1/conversations/" + group.conversationId;
         EXPECT_EQ(server.sendAs(owner, "POST", path + "/members", user(admin)).status, 204);
         EXPECT_EQ(server.sendAs(owner, "POST", path + "/members", user(member)).status, 204);
@@ -40,7 +35,7 @@ struct Groups : ::testing::Test {
             server.sendAs(owner, "PATCH", path + "/members/" + admin.userId, R"({"role":"ADMIN"})").status,
             204);
     }
-    int64_t version() { return decoded<api::GroupDTO>(server.sendAs(member, "GET", path)).membershipVersion; }
+    int64_t version() { return server.sendAs(member, "GET", path).as<api::GroupDTO>().membershipVersion; }
 };
 
 TEST_F(Groups, EachRoleDoesWhatItMayAndNoMore) {
@@ -79,35 +74,35 @@ TEST_F(Groups, EachRoleDoesWhatItMayAndNoMore) {
     }
     // Refusals leave the membership as it was.
     EXPECT_EQ(version(), 4);
-    EXPECT_EQ(decoded<api::GroupDTO>(server.sendAs(owner, "PATCH", path, R"({"name":"Crew 2"})")).name,
-              "Crew 2");
+    EXPECT_EQ(server.sendAs(owner, "PATCH", path, R"({"name":"Crew 2"})").as<api::GroupDTO>().name, "Crew 2");
 }
 
 TEST_F(Groups, ARemovedMemberComesBackOnlyWhenAllowed) {
     EXPECT_EQ(server.sendAs(admin, "DELETE", path + "/members/" + member.userId).status, 204);
     EXPECT_EQ(server.sendAs(member, "GET", path).status, 404);
     const auto link =
-        decoded<api::GroupInvitationDTO>(server.sendAs(admin, "POST", path + "/invitations", "{}"), 201);
+        server.sendAs(admin, "POST", path + "/invitations", "{}").as<api::GroupInvitationDTO>(201);
     EXPECT_TRUE(link.url.ends_with("/join/" + link.shortCode));
     const std::string code = R"({"token":")" + link.shortCode + R"("})";
-    EXPECT_TRUE(decoded<api::GroupInvitationPreviewDTO>(
-                    server.sendAs(member, "POST", "api/v1/group-invitations/resolve", code))
+    EXPECT_TRUE(server.sendAs(member, "POST", "api/v1/group-invitations/resolve", code)
+                    .as<api::GroupInvitationPreviewDTO>()
                     .removed);
     EXPECT_EQ(server.sendAs(member, "POST", "api/v1/group-invitations/accept", code).code(),
               "REMOVED_FROM_GROUP");
     EXPECT_EQ(server.sendAs(owner, "POST", path + "/members", user(member)).code(), "REMOVED_FROM_GROUP");
-    const auto removals = decoded<api::GroupRemovalListDTO>(server.sendAs(owner, "GET", path + "/removals"));
+    const auto removals = server.sendAs(owner, "GET", path + "/removals").as<api::GroupRemovalListDTO>();
     ASSERT_EQ(removals.removals.size(), 1u);
     EXPECT_FALSE(removals.removals[0].rejoinAllowed);
     EXPECT_EQ(server.sendAs(admin, "POST", path + "/members/" + member.userId + "/rejoin").status, 204);
-    const auto joined = decoded<api::GroupJoinResultDTO>(
-        server.sendAs(member, "POST", "api/v1/group-invitations/accept", code));
+    const auto joined =
+        server.sendAs(member, "POST", "api/v1/group-invitations/accept", code).as<api::GroupJoinResultDTO>();
     EXPECT_TRUE(joined.joined);
     EXPECT_EQ(joined.myRole, "MEMBER");
-    EXPECT_TRUE(decoded<api::GroupJoinResultDTO>(
-                    server.sendAs(member, "POST", "api/v1/group-invitations/accept", code))
+    EXPECT_TRUE(server.sendAs(member, "POST", "api/v1/group-invitations/accept", code)
+                    .as<api::GroupJoinResultDTO>()
                     .alreadyMember);
-    EXPECT_EQ(decoded<api::GroupInvitationListDTO>(server.sendAs(owner, "GET", path + "/invitations"))
+    EXPECT_EQ(server.sendAs(owner, "GET", path + "/invitations")
+                  .as<api::GroupInvitationListDTO>()
                   .invitations.at(0)
                   .acceptanceCount,
               1);
@@ -120,14 +115,14 @@ TEST_F(Groups, ARemovedMemberComesBackOnlyWhenAllowed) {
 
 TEST_F(Groups, OwnershipIsHandedOverAndAFullGroupTakesNoOne) {
     EXPECT_EQ(server.sendAs(owner, "POST", path + "/ownership", user(member)).status, 204);
-    const auto seen = decoded<api::GroupDTO>(server.sendAs(owner, "GET", path));
+    const auto seen = server.sendAs(owner, "GET", path).as<api::GroupDTO>();
     EXPECT_EQ(seen.ownerUserId, member.userId);
     EXPECT_EQ(seen.myRole, "ADMIN");
     EXPECT_EQ(server.sendAs(owner, "DELETE", path + "/members/me").status, 204);
     EXPECT_EQ(server.sendAs(member, "DELETE", path + "/members/me").code(), "OWNER_CANNOT_LEAVE");
 
     const auto link =
-        decoded<api::GroupInvitationDTO>(server.sendAs(member, "POST", path + "/invitations", "{}"), 201);
+        server.sendAs(member, "POST", path + "/invitations", "{}").as<api::GroupInvitationDTO>(201);
     for (int index = 0; index < 48; ++index) {
         const auto joiner = server.enroll("joiner" + std::to_string(index));
         EXPECT_EQ(server
@@ -137,8 +132,8 @@ TEST_F(Groups, OwnershipIsHandedOverAndAFullGroupTakesNoOne) {
                   200);
     }
     const std::string code = R"({"token":")" + link.token + R"("})";
-    EXPECT_TRUE(decoded<api::GroupInvitationPreviewDTO>(
-                    server.sendAs(outsider, "POST", "api/v1/group-invitations/resolve", code))
+    EXPECT_TRUE(server.sendAs(outsider, "POST", "api/v1/group-invitations/resolve", code)
+                    .as<api::GroupInvitationPreviewDTO>()
                     .full);
     EXPECT_EQ(server.sendAs(outsider, "POST", "api/v1/group-invitations/accept", code).code(), "GROUP_FULL");
 }

@@ -18,11 +18,6 @@ std::string digest(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-template <class T> T decoded(const TestDevServer::Answer& answer, int status = 200) {
-    EXPECT_EQ(answer.status, status) << answer.body;
-    return api::decode<T>(answer.body).value_or(T{});
-}
-
 // Two friends and their direct conversation, with what it takes to send a revision.
 struct Notes : ::testing::Test {
     TestDevServer server;
@@ -34,8 +29,8 @@ struct Notes : ::testing::Test {
         {"delta", "delta bytes"}, {"overlay", "overlay png"}, {"composite", "composite png"}};
 
     api::NoteDTO createNote(const TestDevServer::Device& who, const std::string& body = "{}") {
-        return decoded<api::NoteDTO>(
-            server.sendAs(who, "POST", "api/v1/conversations/" + conversationId + "/notes", body), 201);
+        return server.sendAs(who, "POST", "api/v1/conversations/" + conversationId + "/notes", body)
+            .as<api::NoteDTO>(201);
     }
     std::string authorizationBody(size_t stickers = 0, int64_t deltaSize = 0) const {
         const auto part = [&](const std::string& name, int64_t size = 0) {
@@ -55,8 +50,9 @@ struct Notes : ::testing::Test {
         return body + "}";
     }
     api::AuthorizeRevisionResponseDTO authorize(const TestDevServer::Device& who, const std::string& noteId) {
-        return decoded<api::AuthorizeRevisionResponseDTO>(
-            server.sendAs(who, "POST", "api/v1/notes/" + noteId + "/revisions/uploads", authorizationBody()));
+        return server
+            .sendAs(who, "POST", "api/v1/notes/" + noteId + "/revisions/uploads", authorizationBody())
+            .as<api::AuthorizeRevisionResponseDTO>();
     }
     void upload(const api::AuthorizeRevisionResponseDTO& authorized) {
         for (const auto& [name, address] : authorized.uploads) {
@@ -81,7 +77,7 @@ struct Notes : ::testing::Test {
     api::RevisionDTO send(const TestDevServer::Device& who, const std::string& noteId, int64_t base) {
         const auto authorized = authorize(who, noteId);
         upload(authorized);
-        return decoded<api::RevisionDTO>(append(who, noteId, authorized, base), 201);
+        return append(who, noteId, authorized, base).as<api::RevisionDTO>(201);
     }
 };
 
@@ -95,20 +91,23 @@ TEST_F(Notes, ARevisionTravelsThroughStorageToThePeer) {
     EXPECT_EQ(second.sequence, 2);
     EXPECT_EQ(second.authorDeviceId, bob.deviceId);
 
-    const auto list = decoded<api::NoteListDTO>(
-        server.sendAs(bob, "GET", "api/v1/conversations/" + conversationId + "/notes"));
+    const auto list =
+        server.sendAs(bob, "GET", "api/v1/conversations/" + conversationId + "/notes").as<api::NoteListDTO>();
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].currentRevisionId, second.revisionId);
-    const auto revisions = decoded<api::RevisionListDTO>(
-        server.sendAs(alice, "GET", "api/v1/notes/" + note.noteId + "/revisions"));
+    const auto revisions =
+        server.sendAs(alice, "GET", "api/v1/notes/" + note.noteId + "/revisions").as<api::RevisionListDTO>();
     EXPECT_EQ(revisions.currentSequence, 2);
     EXPECT_EQ(revisions.revisions.size(), 2u);
-    const auto home = decoded<api::ConversationListDTO>(server.sendAs(bob, "GET", "api/v1/conversations"));
+    const auto home = server.sendAs(bob, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
     ASSERT_TRUE(home.conversations.at(0).latestNote);
     EXPECT_EQ(home.conversations[0].latestNote->revisionId, second.revisionId);
 
-    const auto download = decoded<api::RevisionDownloadDTO>(server.sendAs(
-        bob, "GET", "api/v1/notes/" + note.noteId + "/revisions/" + first.revisionId + "/download"));
+    const auto download =
+        server
+            .sendAs(bob, "GET",
+                    "api/v1/notes/" + note.noteId + "/revisions/" + first.revisionId + "/download")
+            .as<api::RevisionDownloadDTO>();
     ASSERT_EQ(download.downloads.size(), 3u);
     for (const auto& [name, part] : download.downloads) {
         const auto file =
@@ -139,8 +138,8 @@ TEST_F(Notes, AppendingChecksItsBaseTokenPartsAndFormat) {
     EXPECT_EQ(server.sendAs(bob, "PATCH", "api/v1/devices/me", R"({"maxRevisionFormatVersion":7})").status,
               204);
     EXPECT_EQ(
-        decoded<api::RevisionCompatibilityDTO>(
-            server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/revision-compatibility"))
+        server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/revision-compatibility")
+            .as<api::RevisionCompatibilityDTO>()
             .minimumRevisionFormatVersion,
         7);
     const auto next = authorize(alice, note.noteId);
@@ -152,8 +151,8 @@ TEST_F(Notes, AppendingChecksItsBaseTokenPartsAndFormat) {
     EXPECT_EQ(server.sendAs(alice, "POST", uploads, authorizationBody(0, 2'097'153)).code(),
               "DELTA_TOO_LARGE");
     EXPECT_EQ(server.sendAs(alice, "POST", uploads, authorizationBody(33)).code(), "TOO_MANY_STICKERS");
-    EXPECT_EQ(decoded<api::AuthorizeRevisionResponseDTO>(
-                  server.sendAs(alice, "POST", uploads, authorizationBody(32)))
+    EXPECT_EQ(server.sendAs(alice, "POST", uploads, authorizationBody(32))
+                  .as<api::AuthorizeRevisionResponseDTO>()
                   .uploads.count("sticker-31"),
               1u);
     EXPECT_EQ(server.sendAs(alice, "POST", uploads, R"({"delta":{"size":1,"sha256":"x"}})").code(),
@@ -213,20 +212,19 @@ TEST_F(Notes, CommentsWrittenWhileDrawingArriveWithTheRevision) {
     upload(authorized);
     const std::string author =
         R"(,"authorUserId":")" + alice.userId + R"(","authorDeviceId":")" + alice.deviceId + R"(")";
-    const auto revision = decoded<api::RevisionDTO>(
+    const auto revision =
         append(alice, note.noteId, authorized, 0, 8,
-               R"(,"comments":[{"commentId":"c1","body":"look","clientCreatedAt":5)" + author + "}]"),
-        201);
+               R"(,"comments":[{"commentId":"c1","body":"look","clientCreatedAt":5)" + author + "}]")
+            .as<api::RevisionDTO>(201);
     EXPECT_EQ(revision.acceptedCommentIds, std::vector<std::string>{"c1"});
-    const auto home = decoded<api::ConversationListDTO>(server.sendAs(bob, "GET", "api/v1/conversations"));
+    const auto home = server.sendAs(bob, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
     ASSERT_TRUE(home.conversations.at(0).latestNote && home.conversations[0].latestNote->comments);
     EXPECT_EQ(home.conversations[0].latestNote->comments->latest.preview, "look");
 }
 
 TEST_F(Notes, AStreakGrowsByTurnsLapsesAndIsRepairedAFewTimes) {
     const auto streak = [&](const TestDevServer::Device& who) {
-        const auto home =
-            decoded<api::ConversationListDTO>(server.sendAs(who, "GET", "api/v1/conversations"));
+        const auto home = server.sendAs(who, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
         return home.conversations.at(0).streak;
     };
     EXPECT_FALSE(streak(alice));
@@ -250,7 +248,7 @@ TEST_F(Notes, AStreakGrowsByTurnsLapsesAndIsRepairedAFewTimes) {
             200);
         ASSERT_TRUE(streak(alice));
         EXPECT_EQ(streak(alice)->state, "LAPSED");
-        const auto repaired = decoded<api::StreakRepairDTO>(server.sendAs(alice, "POST", repair));
+        const auto repaired = server.sendAs(alice, "POST", repair).as<api::StreakRepairDTO>();
         EXPECT_EQ(repaired.streak.state, "ACTIVE");
         EXPECT_EQ(repaired.streak.days, 2);
         EXPECT_EQ(repaired.repairsLeft, left);
@@ -279,7 +277,7 @@ TEST_F(Notes, OnlyTheAuthorTakesBackTheNewestRevision) {
     EXPECT_EQ(server.sendAs(bob, "DELETE", path + second.revisionId).code(), "FORBIDDEN");
     EXPECT_EQ(server.sendAs(alice, "DELETE", path + first.revisionId).code(), "NOT_LATEST_REVISION");
     EXPECT_EQ(server.sendAs(alice, "DELETE", path + second.revisionId).status, 204);
-    const auto after = decoded<api::NoteDTO>(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId));
+    const auto after = server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>();
     EXPECT_EQ(after.currentSequence, 1);
     EXPECT_EQ(after.currentRevisionId, first.revisionId);
     EXPECT_EQ(server.sendAs(bob, "GET", path + second.revisionId + "/download").status, 404);

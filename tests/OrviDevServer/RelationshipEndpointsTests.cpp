@@ -10,13 +10,6 @@ namespace {
 
 using testing::TestDevServer;
 
-template <class T> T decoded(const TestDevServer::Answer& answer, int status = 200) {
-    EXPECT_EQ(answer.status, status) << answer.body;
-    auto body = api::decode<T>(answer.body);
-    EXPECT_TRUE(body.has_value()) << answer.body;
-    return body.value_or(T{});
-}
-
 std::string userReference(const TestDevServer::Device& device) {
     return R"({"userId":")" + device.userId + R"("})";
 }
@@ -29,33 +22,33 @@ TEST(RelationshipEndpoints, AFriendRequestAcceptedMakesFriendsWithADirectConvers
     TestDevServer server;
     const auto alice = server.enroll("alice", "Alice");
     const auto bob = server.enroll("bob", "Bob");
-    const auto sent = decoded<api::PendingRequestDTO>(
-        server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob)), 201);
+    const auto sent = server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob))
+                          .as<api::PendingRequestDTO>(201);
     // Asking twice keeps the one request.
-    EXPECT_EQ(decoded<api::PendingRequestDTO>(
-                  server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob)), 201)
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob))
+                  .as<api::PendingRequestDTO>(201)
                   .requestId,
               sent.requestId);
-    const auto pending =
-        decoded<api::PendingRequestListDTO>(server.sendAs(bob, "GET", "api/v1/friend-requests"));
+    const auto pending = server.sendAs(bob, "GET", "api/v1/friend-requests").as<api::PendingRequestListDTO>();
     ASSERT_EQ(pending.incoming.size(), 1u);
     EXPECT_EQ(pending.incoming[0].direction, "INCOMING");
     EXPECT_EQ(pending.incoming[0].otherDisplayName, "Alice");
     // Only the recipient answers a request.
     EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/friend-requests/" + sent.requestId + "/accept").status,
               404);
-    const auto accepted = decoded<api::FriendRequestResponseDTO>(
-        server.sendAs(bob, "POST", "api/v1/friend-requests/" + sent.requestId + "/accept"));
+    const auto accepted = server.sendAs(bob, "POST", "api/v1/friend-requests/" + sent.requestId + "/accept")
+                              .as<api::FriendRequestResponseDTO>();
     EXPECT_EQ(accepted.otherUserId, alice.userId);
     EXPECT_EQ(accepted.relationshipType, "FRIEND");
-    EXPECT_TRUE(decoded<api::PendingRequestListDTO>(server.sendAs(bob, "GET", "api/v1/friend-requests"))
+    EXPECT_TRUE(server.sendAs(bob, "GET", "api/v1/friend-requests")
+                    .as<api::PendingRequestListDTO>()
                     .incoming.empty());
 
     const auto relationships =
-        decoded<api::RelationshipListDTO>(server.sendAs(alice, "GET", "api/v1/relationships"));
+        server.sendAs(alice, "GET", "api/v1/relationships").as<api::RelationshipListDTO>();
     ASSERT_EQ(relationships.relationships.size(), 1u);
     EXPECT_EQ(relationships.relationships[0].peer.userId, bob.userId);
-    const auto home = decoded<api::ConversationListDTO>(server.sendAs(bob, "GET", "api/v1/conversations"));
+    const auto home = server.sendAs(bob, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
     ASSERT_EQ(home.conversations.size(), 1u);
     EXPECT_EQ(home.conversations[0].type, "DIRECT");
     EXPECT_EQ(home.conversations[0].members.size(), 2u);
@@ -70,15 +63,16 @@ TEST(RelationshipEndpoints, APartnershipWantsTwoWithoutPartnersAndEndsAsAFriends
     const auto alice = server.enroll("alice");
     const auto bob = server.enroll("bob");
     const auto carol = server.enroll("carol");
-    const auto proposal = decoded<api::PartnerRequestResponseDTO>(
-        server.sendAs(alice, "POST", "api/v1/partner-requests", userReference(bob)), 201);
+    const auto proposal = server.sendAs(alice, "POST", "api/v1/partner-requests", userReference(bob))
+                              .as<api::PartnerRequestResponseDTO>(201);
     EXPECT_EQ(proposal.status, "PENDING");
-    const auto accepted = decoded<api::PartnerRequestResponseDTO>(
-        server.sendAs(bob, "POST", "api/v1/partner-requests/" + *proposal.requestId + "/accept"));
+    const auto accepted =
+        server.sendAs(bob, "POST", "api/v1/partner-requests/" + *proposal.requestId + "/accept")
+            .as<api::PartnerRequestResponseDTO>();
     ASSERT_TRUE(accepted.relationshipId);
     EXPECT_EQ(server.sendAs(carol, "POST", "api/v1/partner-requests", userReference(alice)).code(),
               "PARTNER_EXISTS");
-    const auto peers = decoded<api::RelationshipListDTO>(server.sendAs(carol, "GET", "api/v1/relationships"));
+    const auto peers = server.sendAs(carol, "GET", "api/v1/relationships").as<api::RelationshipListDTO>();
     EXPECT_TRUE(peers.relationships.empty());
 
     EXPECT_EQ(server
@@ -91,15 +85,17 @@ TEST(RelationshipEndpoints, APartnershipWantsTwoWithoutPartnersAndEndsAsAFriends
                           R"({"type":"FRIEND"})")
                   .status,
               404);
-    EXPECT_EQ(decoded<api::ChangeRelationshipTypeResponseDTO>(
-                  server.sendAs(alice, "PATCH", "api/v1/relationships/" + *accepted.relationshipId,
-                                R"({"type":"FRIEND"})"))
+    EXPECT_EQ(server
+                  .sendAs(alice, "PATCH", "api/v1/relationships/" + *accepted.relationshipId,
+                          R"({"type":"FRIEND"})")
+                  .as<api::ChangeRelationshipTypeResponseDTO>()
                   .type,
               "FRIEND");
-    const auto removed = decoded<api::RemoveRelationshipResponseDTO>(
-        server.sendAs(bob, "DELETE", "api/v1/relationships/" + *accepted.relationshipId));
+    const auto removed = server.sendAs(bob, "DELETE", "api/v1/relationships/" + *accepted.relationshipId)
+                             .as<api::RemoveRelationshipResponseDTO>();
     EXPECT_EQ(removed.peerUserId, alice.userId);
-    EXPECT_TRUE(decoded<api::RelationshipListDTO>(server.sendAs(alice, "GET", "api/v1/relationships"))
+    EXPECT_TRUE(server.sendAs(alice, "GET", "api/v1/relationships")
+                    .as<api::RelationshipListDTO>()
                     .relationships.empty());
 }
 
@@ -107,19 +103,20 @@ TEST(RelationshipEndpoints, RequestsAreDeclinedOrWithdrawnOnlyByTheirOwnSide) {
     TestDevServer server;
     const auto alice = server.enroll("alice");
     const auto bob = server.enroll("bob");
-    const auto sent = decoded<api::PendingRequestDTO>(
-        server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob)), 201);
+    const auto sent = server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob))
+                          .as<api::PendingRequestDTO>(201);
     EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/friend-requests/" + sent.requestId + "/decline").status,
               404);
     EXPECT_EQ(server.sendAs(bob, "DELETE", "api/v1/friend-requests/" + sent.requestId).status, 404);
     EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/friend-requests/" + sent.requestId).status, 204);
     EXPECT_EQ(server.sendAs(bob, "POST", "api/v1/friend-requests/" + sent.requestId + "/accept").status, 404);
-    const auto again = decoded<api::PendingRequestDTO>(
-        server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob)), 201);
+    const auto again = server.sendAs(alice, "POST", "api/v1/friend-requests", userReference(bob))
+                           .as<api::PendingRequestDTO>(201);
     EXPECT_NE(again.requestId, sent.requestId);
     EXPECT_EQ(server.sendAs(bob, "POST", "api/v1/friend-requests/" + again.requestId + "/decline").status,
               204);
-    EXPECT_TRUE(decoded<api::RelationshipListDTO>(server.sendAs(alice, "GET", "api/v1/relationships"))
+    EXPECT_TRUE(server.sendAs(alice, "GET", "api/v1/relationships")
+                    .as<api::RelationshipListDTO>()
                     .relationships.empty());
 }
 
@@ -127,25 +124,25 @@ TEST(RelationshipEndpoints, AnInvitationLinkConnectsWhoeverHoldsItsToken) {
     TestDevServer server;
     const auto alice = server.enroll("alice", "Alice");
     const auto bob = server.enroll("bob");
-    const auto made = decoded<api::CreateInvitationResponseDTO>(
-        server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})"), 201);
+    const auto made = server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})")
+                          .as<api::CreateInvitationResponseDTO>(201);
     EXPECT_EQ(made.url, "https://staging.orvi.test/invite/" + made.token);
     EXPECT_TRUE(
         std::ranges::all_of(made.token, [](char c) { return std::isalnum(c) || c == '-' || c == '_'; }));
 
-    const auto preview = decoded<api::InvitationPreviewDTO>(
-        server.sendAs(bob, "POST", "api/v1/invitations/resolve", tokenBody(made.token)));
+    const auto preview = server.sendAs(bob, "POST", "api/v1/invitations/resolve", tokenBody(made.token))
+                             .as<api::InvitationPreviewDTO>();
     EXPECT_EQ(preview.inviter.displayName, "Alice");
     EXPECT_FALSE(preview.isSelfInvite);
     EXPECT_FALSE(preview.existingRelationshipType);
-    EXPECT_TRUE(decoded<api::InvitationPreviewDTO>(
-                    server.sendAs(alice, "POST", "api/v1/invitations/resolve", tokenBody(made.token)))
+    EXPECT_TRUE(server.sendAs(alice, "POST", "api/v1/invitations/resolve", tokenBody(made.token))
+                    .as<api::InvitationPreviewDTO>()
                     .isSelfInvite);
     EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/invitations/accept", tokenBody(made.token)).code(),
               "SELF_INVITATION");
 
-    const auto accepted = decoded<api::AcceptInvitationResponseDTO>(
-        server.sendAs(bob, "POST", "api/v1/invitations/accept", tokenBody(made.token)));
+    const auto accepted = server.sendAs(bob, "POST", "api/v1/invitations/accept", tokenBody(made.token))
+                              .as<api::AcceptInvitationResponseDTO>();
     EXPECT_EQ(accepted.effectiveType, "FRIEND");
     EXPECT_FALSE(accepted.downgraded);
     EXPECT_EQ(accepted.peer.userId, alice.userId);
@@ -154,15 +151,14 @@ TEST(RelationshipEndpoints, AnInvitationLinkConnectsWhoeverHoldsItsToken) {
     ASSERT_TRUE(accepted.conversationId);
     EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/conversations/" + *accepted.conversationId).status, 200);
 
-    const auto links = decoded<api::InvitationListDTO>(server.sendAs(alice, "GET", "api/v1/invitations"));
+    const auto links = server.sendAs(alice, "GET", "api/v1/invitations").as<api::InvitationListDTO>();
     ASSERT_EQ(links.invitations.size(), 1u);
     EXPECT_EQ(links.invitations[0].acceptanceCount, 1);
     EXPECT_TRUE(links.invitations[0].active);
     EXPECT_EQ(server.sendAs(bob, "DELETE", "api/v1/invitations/" + made.invitationId).status, 404);
     EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/invitations/" + made.invitationId).status, 204);
-    EXPECT_FALSE(decoded<api::InvitationListDTO>(server.sendAs(alice, "GET", "api/v1/invitations"))
-                     .invitations[0]
-                     .active);
+    EXPECT_FALSE(
+        server.sendAs(alice, "GET", "api/v1/invitations").as<api::InvitationListDTO>().invitations[0].active);
 }
 
 TEST(RelationshipEndpoints, RefusesInvitationsThatNoLongerHold) {
@@ -171,9 +167,8 @@ TEST(RelationshipEndpoints, RefusesInvitationsThatNoLongerHold) {
     const auto bob = server.enroll("bob");
     const auto carol = server.enroll("carol");
     const auto make = [&](const std::string& type) {
-        return decoded<api::CreateInvitationResponseDTO>(
-            server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":")" + type + R"("})"),
-            201);
+        return server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":")" + type + R"("})")
+            .as<api::CreateInvitationResponseDTO>(201);
     };
     const auto revoked = make("FRIEND");
     EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/invitations/" + revoked.invitationId).status, 204);
@@ -203,11 +198,11 @@ TEST(RelationshipEndpoints, RefusesInvitationsThatNoLongerHold) {
               "VALIDATION_ERROR");
     // Partnership offers downgrade while either side has a partner.
     const auto offer = make("PARTNER");
-    const auto partnered = decoded<api::AcceptInvitationResponseDTO>(
-        server.sendAs(bob, "POST", "api/v1/invitations/accept", tokenBody(offer.token)));
+    const auto partnered = server.sendAs(bob, "POST", "api/v1/invitations/accept", tokenBody(offer.token))
+                               .as<api::AcceptInvitationResponseDTO>();
     EXPECT_EQ(partnered.effectiveType, "PARTNER");
-    const auto downgraded = decoded<api::AcceptInvitationResponseDTO>(
-        server.sendAs(carol, "POST", "api/v1/invitations/accept", tokenBody(offer.token)));
+    const auto downgraded = server.sendAs(carol, "POST", "api/v1/invitations/accept", tokenBody(offer.token))
+                                .as<api::AcceptInvitationResponseDTO>();
     EXPECT_TRUE(downgraded.downgraded);
     EXPECT_EQ(downgraded.effectiveType, "FRIEND");
     EXPECT_TRUE(downgraded.downgradeReason);
@@ -225,28 +220,30 @@ TEST(ConversationEndpoints, DirectConversationsAreForConnectedPeopleAndHidingOne
     const auto alice = server.enroll("alice");
     const auto bob = server.enroll("bob");
     EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/conversations/direct", userReference(bob)).status, 404);
-    const auto link = decoded<api::CreateInvitationResponseDTO>(
-        server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})"), 201);
-    const auto accepted = decoded<api::AcceptInvitationResponseDTO>(
-        server.sendAs(bob, "POST", "api/v1/invitations/accept", tokenBody(link.token)));
-    const auto direct = decoded<api::DirectConversationDTO>(
-        server.sendAs(alice, "POST", "api/v1/conversations/direct", userReference(bob)));
+    const auto link = server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})")
+                          .as<api::CreateInvitationResponseDTO>(201);
+    const auto accepted = server.sendAs(bob, "POST", "api/v1/invitations/accept", tokenBody(link.token))
+                              .as<api::AcceptInvitationResponseDTO>();
+    const auto direct = server.sendAs(alice, "POST", "api/v1/conversations/direct", userReference(bob))
+                            .as<api::DirectConversationDTO>();
     EXPECT_EQ(direct.conversationId, accepted.conversationId);
     EXPECT_FALSE(direct.created);
 
     EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/conversations/" + direct.conversationId + "/me").status,
               204);
-    EXPECT_TRUE(decoded<api::ConversationListDTO>(server.sendAs(alice, "GET", "api/v1/conversations"))
+    EXPECT_TRUE(server.sendAs(alice, "GET", "api/v1/conversations")
+                    .as<api::ConversationListDTO>()
                     .conversations.empty());
-    EXPECT_EQ(decoded<api::ConversationListDTO>(server.sendAs(bob, "GET", "api/v1/conversations"))
-                  .conversations.size(),
-              1u);
+    EXPECT_EQ(
+        server.sendAs(bob, "GET", "api/v1/conversations").as<api::ConversationListDTO>().conversations.size(),
+        1u);
     // Opening it again brings it back.
-    EXPECT_EQ(decoded<api::DirectConversationDTO>(
-                  server.sendAs(alice, "POST", "api/v1/conversations/direct", userReference(bob)))
+    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/conversations/direct", userReference(bob))
+                  .as<api::DirectConversationDTO>()
                   .conversationId,
               direct.conversationId);
-    EXPECT_EQ(decoded<api::ConversationListDTO>(server.sendAs(alice, "GET", "api/v1/conversations"))
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/conversations")
+                  .as<api::ConversationListDTO>()
                   .conversations.size(),
               1u);
 

@@ -5,6 +5,7 @@
 #include "OrviDevServer/DevServer.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -39,6 +40,13 @@ class TestDevServer {
         bool cut = false;
         // The error code of a refusal's body.
         std::optional<std::string> code() const;
+        // The body read as `T`, failing the test unless the answer has `status` and its body reads.
+        template <class T> T as(int expectedStatus = 200) const {
+            EXPECT_EQ(status, expectedStatus) << body;
+            auto read = api::decode<T>(body);
+            EXPECT_TRUE(read.has_value()) << body;
+            return read.value_or(T{});
+        }
     };
     // An enrolled device of an account, and what signs its requests.
     struct Device {
