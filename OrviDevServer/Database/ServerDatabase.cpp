@@ -274,6 +274,10 @@ SQLiteResult<void> ServerDatabase::migrate() {
     if (!version) {
         return std::unexpected(version.error());
     }
+    // A file a newer server wrote is left alone rather than read by rules it does not follow.
+    if (version->value_or(0) < 0 || static_cast<size_t>(version->value_or(0)) > schemaSteps.size()) {
+        return std::unexpected(SQLiteError{.message = "the database was written by a newer server"});
+    }
     for (auto step = static_cast<size_t>(version->value_or(0)); step < schemaSteps.size(); ++step) {
         auto transaction = SQLiteTransaction::begin(connection_, SQLiteTransaction::Kind::immediate);
         if (!transaction) {

@@ -1,3 +1,4 @@
+#include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviCore/Json/Json.h"
 
 #include <QProcess>
@@ -45,6 +46,18 @@ TEST(Program, PrintsOneStartLineOnAFreePort) {
     const auto key = std::filesystem::status(data.path().toStdString() + "/ca-key.pem").permissions();
     EXPECT_EQ(key & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(Program, LeavesADatabaseOfANewerServerAlone) {
+    QTemporaryDir data;
+    {
+        auto database = SQLiteConnection::open(data.path().toStdString() + "/orvi-devserver.sqlite",
+                                               SQLiteConnection::Access::readWriteCreate);
+        ASSERT_TRUE(database && database->execute("PRAGMA user_version = 999"));
+    }
+    const auto run = runProgram({"--port", "0", "--data", data.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("newer server"), std::string::npos) << run.errors;
 }
 
 TEST(Program, RefusesToStartWhereItWouldBeUnsafeOrCannotListen) {
