@@ -42,4 +42,14 @@ void FixtureSessionSource::finish() {
     watchers_.clear();
 }
 
+bool FixtureSessionSource::hasEnrollment() const {
+    std::lock_guard guard(lock_);
+    return current_.isEnrolled();
+}
+
+std::expected<void, StorageError> FixtureSessionSource::forget() {
+    publish(SessionState::SignedOut{});
+    return {};
+}
+
 } // namespace orvi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Accounts/SessionSource.h"
+#include "Orvi/Accounts/SignOutSession.h"
 
 #include <QPointer>
 
@@ -11,7 +12,7 @@ namespace orvi {
 
 // The in-memory session source of the fixture launch modes. `publish` may be called from any thread;
 // watchers receive the states on the main thread in the order published.
-class FixtureSessionSource : public SessionSource {
+class FixtureSessionSource : public SessionSource, public SignOutSession {
   public:
     explicit FixtureSessionSource(SessionState initial) : current_(std::move(initial)) {}
 
@@ -24,6 +25,11 @@ class FixtureSessionSource : public SessionSource {
     // Ends every stream.
     void finish();
 
+    // Enrolled now; the fixture modes keep no generation, and forgetting publishes signed out.
+    bool hasEnrollment() const override;
+    void advanceGeneration() override {}
+    std::expected<void, StorageError> forget() override;
+
   private:
     struct Watcher {
         QPointer<QObject> context;
@@ -32,7 +38,7 @@ class FixtureSessionSource : public SessionSource {
     };
     void deliver(const Watcher& watcher, std::function<void()> action);
 
-    std::mutex lock_;
+    mutable std::mutex lock_;
     SessionState current_;
     std::vector<Watcher> watchers_;
 };

@@ -2,6 +2,7 @@
 
 #include "Orvi/Accounts/Enrollment.h"
 #include "Orvi/Accounts/SessionSource.h"
+#include "Orvi/Accounts/SignOutSession.h"
 #include "Orvi/Store/FileStore.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ namespace orvi {
 // "account/session.json", the session state derived from it for every watcher, and the session
 // generation, which moves whenever the signed-in identity changes or is thrown away so that work
 // begun for one session can tell it has gone stale. Reads and changes from any thread.
-class SessionStore : public SessionSource {
+class SessionStore : public SessionSource, public SignOutSession {
   public:
     struct Snapshot {
         std::optional<std::string> installationID;
@@ -64,9 +65,9 @@ class SessionStore : public SessionSource {
     std::expected<void, StorageError> mutate(const std::function<void(Change&)>& change);
     uint64_t generation() const;
     Snapshot snapshot() const;
-    bool hasEnrollment() const;
-    void advanceGeneration();
-    std::expected<void, StorageError> forget();
+    bool hasEnrollment() const override;
+    void advanceGeneration() override;
+    std::expected<void, StorageError> forget() override;
 
     // Signed out unless an enrollment with a canonical user identifier is held and no
     // re-authentication is asked for.

@@ -1,0 +1,41 @@
+#include "Orvi/Accounts/SignOutParts.h"
+
+namespace orvi {
+
+AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<LocalDataReset> reset,
+                                 Preferences preferences, std::function<QCoro::Task<void>()> provider)
+    : api_(std::move(api)), reset_(std::move(reset)), preferences_(std::move(preferences)),
+      provider_(std::move(provider)) {}
+
+QCoro::Task<void> AppSignOutParts::clearPushToken(CancellationToken cancellation) {
+    if (api_) {
+        // Named: g++ 12 destroys a temporary argument of a coroutine call twice.
+        Endpoint clear = Endpoint::clearPushToken();
+        (void)co_await api_->send(std::move(clear), std::move(cancellation));
+    }
+}
+
+QCoro::Task<bool> AppSignOutParts::clearLocalData() {
+    const auto wiped = co_await reset_->wipeLocalData();
+    (void)preferences_.reset();
+    co_return wiped.has_value();
+}
+
+QCoro::Task<std::expected<void, APIError>> AppSignOutParts::deleteAccountOnServer() {
+    if (!api_) {
+        co_return std::expected<void, APIError>{};
+    }
+    Endpoint remove = Endpoint::deleteAccount();
+    CancellationToken uncancelled;
+    const auto deleted = co_await api_->send(std::move(remove), std::move(uncancelled));
+    if (!deleted) {
+        co_return std::unexpected(deleted.error());
+    }
+    co_return std::expected<void, APIError>{};
+}
+
+QCoro::Task<void> AppSignOutParts::signOutProvider() {
+    co_await provider_();
+}
+
+} // namespace orvi

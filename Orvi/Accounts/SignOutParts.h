@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Orvi/API/APIClient.h"
+#include "Orvi/Accounts/LocalDataReset.h"
+#include "Orvi/Store/Preferences.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace orvi {
+
+// The services sign-out clears. Main thread.
+class SignOutParts {
+  public:
+    virtual ~SignOutParts() = default;
+    virtual QCoro::Task<bool> hasUnsentDrawings() = 0;
+    // Asks the backend to stop pushing to this device; every failure is ignored.
+    virtual QCoro::Task<void> clearPushToken(CancellationToken cancellation) = 0;
+    virtual QCoro::Task<void> suspendSending() = 0;
+    virtual void resumeSending() = 0;
+    // False when the wipe of the rows and files failed; the other steps run either way.
+    virtual QCoro::Task<bool> clearLocalData() = 0;
+    virtual QCoro::Task<std::expected<void, APIError>> deleteAccountOnServer() = 0;
+    virtual QCoro::Task<void> signOutProvider() = 0;
+};
+
+// The app's parts: the backend through the API client (absent without one), the local data, the
+// "orvi." preferences and the identity provider. Sending, notifications, the widget and the
+// in-memory repositories join as their services are built.
+class AppSignOutParts : public SignOutParts {
+  public:
+    AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<LocalDataReset> reset, Preferences preferences,
+                    std::function<QCoro::Task<void>()> provider);
+
+    QCoro::Task<bool> hasUnsentDrawings() override { co_return false; }
+    QCoro::Task<void> clearPushToken(CancellationToken cancellation) override;
+    QCoro::Task<void> suspendSending() override { co_return; }
+    void resumeSending() override {}
+    QCoro::Task<bool> clearLocalData() override;
+    QCoro::Task<std::expected<void, APIError>> deleteAccountOnServer() override;
+    QCoro::Task<void> signOutProvider() override;
+
+  private:
+    std::shared_ptr<APIClient> api_;
+    std::shared_ptr<LocalDataReset> reset_;
+    Preferences preferences_;
+    std::function<QCoro::Task<void>()> provider_;
+};
+
+} // namespace orvi
