@@ -83,6 +83,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
     addNoteEndpoints(api_);
     addCommentEndpoints(api_);
     addLiveEndpoints(api_);
+    addLiveInviteEndpoints(api_);
     addControlEndpoints(control_);
 }
 

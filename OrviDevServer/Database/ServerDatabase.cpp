@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 8> schemaSteps = {
+constexpr std::array<std::string_view, 9> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -248,6 +248,32 @@ CREATE TABLE live_signals (
     expires_at INTEGER NOT NULL
 );
 CREATE INDEX signals_by_recipient ON live_signals (session_id, to_device_id, created_at);
+)sql",
+    R"sql(
+CREATE TABLE live_invites (
+    invite_id TEXT PRIMARY KEY,
+    conversation_id TEXT NOT NULL REFERENCES conversations ON DELETE CASCADE,
+    note_id TEXT NOT NULL,
+    room_id TEXT NOT NULL,
+    session_id TEXT,
+    negotiation_id TEXT NOT NULL,
+    from_user_id TEXT NOT NULL,
+    from_device_id TEXT NOT NULL,
+    to_user_id TEXT NOT NULL,
+    to_device_id TEXT NOT NULL,
+    offer TEXT NOT NULL,
+    answer TEXT,
+    status TEXT NOT NULL,
+    expires_at INTEGER NOT NULL,
+    accepted_at INTEGER
+);
+CREATE TABLE live_invite_candidates (
+    invite_id TEXT NOT NULL REFERENCES live_invites ON DELETE CASCADE,
+    from_device_id TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    candidate TEXT NOT NULL,
+    PRIMARY KEY (invite_id, from_device_id, position)
+);
 )sql",
 };
 

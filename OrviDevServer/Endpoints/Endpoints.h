@@ -14,5 +14,6 @@ void addMediaEndpoints(Router& router);
 void addNoteEndpoints(Router& router);
 void addCommentEndpoints(Router& router);
 void addLiveEndpoints(Router& router);
+void addLiveInviteEndpoints(Router& router);
 
 } // namespace orvi::devserver

@@ -210,6 +210,26 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(sent<api::SignalPageDTO>(b, Endpoint::signals(live.sessionId, 0)).signals.size(), 1u);
     EXPECT_EQ(sent<api::SessionSyncDTO>(b, Endpoint::sync(live.sessionId, 0)).signals.size(), 1u);
     sent<api::IceConfigurationDTO>(b, Endpoint::liveSessionIce(live.sessionId));
+    const auto liveInvite = sent<api::LiveInviteDTO>(
+        a, Endpoint::createLiveInvite(direct.conversationId, {.noteId = note.noteId, .offer = "offer"}));
+    const auto boot =
+        sent<api::LiveInviteBootstrapDTO>(b, Endpoint::liveInviteBootstrap(liveInvite.inviteId));
+    EXPECT_EQ(boot.sessionId, live.sessionId);
+    sent<api::LiveInviteAcceptanceDTO>(
+        b, Endpoint::acceptLiveInvite(liveInvite.inviteId,
+                                      {.negotiationId = boot.negotiationId, .answer = "answer"}));
+    EXPECT_EQ(sent<api::LiveInviteAnswerDTO>(a, Endpoint::liveInviteAnswer(liveInvite.inviteId)).status,
+              "ACCEPTED");
+    sent<api::LiveInviteCandidateBatchDTO>(
+        a, Endpoint::postLiveInviteCandidates(
+               liveInvite.inviteId, {.negotiationId = boot.negotiationId, .candidates = {"0|0|c"}}));
+    EXPECT_EQ(sent<api::LiveInviteCandidatesDTO>(b, Endpoint::liveInviteCandidates(liveInvite.inviteId, 0))
+                  .candidates.size(),
+              1u);
+    sent<api::LiveInviteIceDTO>(b, Endpoint::liveInviteIce(liveInvite.inviteId));
+    EXPECT_EQ(
+        sent<api::LiveInviteCancellationDTO>(a, Endpoint::cancelLiveInvite(liveInvite.inviteId, {})).status,
+        "CANCELLED");
     sentUnread(a, Endpoint::holdNote(note.noteId));
     sentUnread(a, Endpoint::releaseHold(note.noteId, true));
     sentUnread(a, Endpoint::deleteRevision(note.noteId, revision.revisionId));

@@ -1,0 +1,117 @@
+#include "Orvi/API/IceServerBodies.h"
+#include "Orvi/API/LiveInviteBodies.h"
+#include "Orvi/API/NoteBodies.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <gtest/gtest.h>
+
+namespace orvi::devserver {
+namespace {
+
+using testing::TestDevServer;
+
+struct LiveInvites : ::testing::Test {
+    TestDevServer server;
+    TestDevServer::Device alice = server.enroll("alice");
+    TestDevServer::Device bob = server.enroll("bob");
+    std::string conversationId = server.befriend(alice, bob);
+    std::string noteId =
+        server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", "{}")
+            .as<api::NoteDTO>(201)
+            .noteId;
+    std::string invites = "api/v1/conversations/" + conversationId + "/live-invites";
+
+    api::LiveInviteDTO invite(const std::string& candidates = R"(["0|0|first"])") {
+        return server
+            .sendAs(alice, "POST", invites,
+                    R"({"noteId":")" + noteId + R"(","offer":"v=0 offer","candidates":)" + candidates + "}")
+            .as<api::LiveInviteDTO>(201);
+    }
+};
+
+TEST_F(LiveInvites, AnOfferAnswerAndCandidatesPassBetweenTheTwoDevices) {
+    const auto made = invite();
+    EXPECT_EQ(made.toDeviceId, bob.deviceId);
+    EXPECT_FALSE(made.toIdentityPublicKey.empty());
+    const auto path = "api/v1/live-invites/" + made.inviteId;
+    EXPECT_EQ(server.sendAs(alice, "GET", path + "/bootstrap").status, 404);
+    const auto boot = server.sendAs(bob, "GET", path + "/bootstrap").as<api::LiveInviteBootstrapDTO>();
+    EXPECT_EQ(boot.offer, "v=0 offer");
+    EXPECT_EQ(boot.candidates, std::vector<std::string>{"0|0|first"});
+    EXPECT_EQ(boot.fromDeviceId, alice.deviceId);
+
+    EXPECT_EQ(server
+                  .sendAs(bob, "POST", path + "/accept",
+                          R"({"negotiationId":"other","answer":"a","candidates":[]})")
+                  .code(),
+              "NEGOTIATION_MISMATCH");
+    const auto accepted = server
+                              .sendAs(bob, "POST", path + "/accept",
+                                      R"({"negotiationId":")" + made.negotiationId +
+                                          R"(","answer":"v=0 answer","candidates":["0|0|bob"]})")
+                              .as<api::LiveInviteAcceptanceDTO>();
+    EXPECT_EQ(accepted.status, "ACCEPTED");
+    const auto answered = server.sendAs(alice, "GET", path + "/answer").as<api::LiveInviteAnswerDTO>();
+    EXPECT_EQ(answered.answer, "v=0 answer");
+    EXPECT_EQ(answered.candidates, std::vector<std::string>{"0|0|bob"});
+    EXPECT_EQ(answered.nextAfter, 1);
+
+    const auto batch =
+        server
+            .sendAs(alice, "POST", path + "/candidates",
+                    R"({"negotiationId":")" + made.negotiationId + R"(","candidates":["0|0|second"]})")
+            .as<api::LiveInviteCandidateBatchDTO>();
+    EXPECT_EQ(batch.stored, 2);
+    const auto later =
+        server.sendAs(bob, "GET", path + "/candidates?after=1").as<api::LiveInviteCandidatesDTO>();
+    EXPECT_EQ(later.candidates, std::vector<std::string>{"0|0|second"});
+    EXPECT_EQ(later.nextAfter, 2);
+    EXPECT_TRUE(server.sendAs(bob, "POST", path + "/ice").as<api::LiveInviteIceDTO>().iceServers.empty());
+
+    const auto cancelled =
+        server.sendAs(alice, "POST", path + "/cancel", "{}").as<api::LiveInviteCancellationDTO>();
+    EXPECT_EQ(cancelled.status, "CANCELLED");
+    EXPECT_EQ(
+        server.sendAs(bob, "GET", path + "/candidates?after=0").as<api::LiveInviteCandidatesDTO>().status,
+        "CANCELLED");
+}
+
+TEST_F(LiveInvites, LimitsCandidatesAndLapsesUnanswered) {
+    std::string fifty = "[";
+    for (int index = 0; index < 50; ++index) {
+        fifty += (index ? "," : "") + std::string(R"("0|0|c)") + std::to_string(index) + "\"";
+    }
+    fifty += "]";
+    EXPECT_EQ(server
+                  .sendAs(alice, "POST", invites,
+                          R"({"noteId":")" + noteId + R"(","offer":"o","candidates":)" +
+                              fifty.substr(0, fifty.size() - 1) + R"(,"0|0|extra"]})")
+                  .code(),
+              "VALIDATION_ERROR");
+    const auto made = invite(fifty);
+    const auto path = "api/v1/live-invites/" + made.inviteId;
+    const auto full =
+        server
+            .sendAs(alice, "POST", path + "/candidates",
+                    R"({"negotiationId":")" + made.negotiationId + R"(","candidates":["0|0|more"]})")
+            .as<api::LiveInviteCandidateBatchDTO>();
+    EXPECT_EQ(full.stored, 50);
+    EXPECT_EQ(full.limit, 50);
+    const auto stranger = server.enroll("stranger");
+    EXPECT_EQ(server.sendAs(stranger, "GET", path + "/bootstrap").status, 404);
+    EXPECT_EQ(server
+                  .sendAs(stranger, "POST", invites,
+                          R"({"noteId":")" + noteId + R"(","offer":"o","candidates":[]})")
+                  .status,
+              404);
+    EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":600000})").status, 200);
+    const auto lapsed =
+        server
+            .sendAs(bob, "POST", path + "/accept",
+                    R"({"negotiationId":")" + made.negotiationId + R"(","answer":"a","candidates":[]})")
+            .as<api::LiveInviteAcceptanceDTO>();
+    EXPECT_EQ(lapsed.status, "EXPIRED");
+}
+
+} // namespace
+} // namespace orvi::devserver
