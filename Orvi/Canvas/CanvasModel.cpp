@@ -92,9 +92,7 @@ bool CanvasModel::canPost() const {
     if (!canSend || !loaded_ || choosingStart_ || posting_ || drawingLine_) {
         return false;
     }
-    const auto* photo = draft_.background.photo();
-    bool photoNotYetPosted = photo && !photo->isPaper && (!note_ || note_->currentSequence == 0);
-    if (!draft_.hasUnsavedWork() && !photoNotYetPosted && !activeSticker_) {
+    if (!draft_.hasUnsavedWork() && !photoNotYetPosted() && !activeSticker_) {
         return false;
     }
     return !target_.note() || note_.has_value();

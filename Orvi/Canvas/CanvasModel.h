@@ -143,6 +143,17 @@ class CanvasModel : public ObservableObject {
     const std::optional<StorageError>& saveError() const { return saveError_; }
 
     // Opening, posting and leaving.
+    const std::optional<NewNoteFailure>& postFailure() const { return postFailure_; }
+    // A real photo (not a rendered paper) under a note that has no posted revision yet: something to
+    // send even with nothing drawn.
+    bool photoNotYetPosted() const;
+    // Hands a new note's drawing to the poster once the running fill and the last save are done;
+    // answers the conversation that received it. A failure keeps the draft and saving resumes.
+    QCoro::Task<std::optional<EntityID<ConversationKind>>> post();
+    // Ends the canvas keeping the draft, after the running fill, with its last save written.
+    QCoro::Task<> leaveKeepingDraft();
+    // Ends the canvas throwing the user's pending marks away, and the stored draft with them.
+    QCoro::Task<> discardAndLeave();
     const std::optional<NewNoteStart>& start() const { return start_; }
     // Reads the saved draft, else applies the start; once per canvas.
     QCoro::Task<> open();
@@ -265,6 +276,7 @@ class CanvasModel : public ObservableObject {
 
     bool choosingStart_ = false;
     bool posting_ = false;
+    std::optional<NewNoteFailure> postFailure_;
     std::optional<Note> note_;
     bool loaded_ = false;
     std::optional<StorageError> saveError_;

@@ -23,7 +23,8 @@ QCoro::Task<> CanvasModel::open() {
     QPointer<CanvasModel> self = this;
     std::optional<DrawingDraft> saved;
     if (auto drafts = services_.drafts) {
-        auto row = co_await drafts->saved(draftKey());
+        auto key = draftKey();
+        auto row = co_await drafts->saved(std::move(key));
         if (!self) {
             co_return;
         }

@@ -6,18 +6,26 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <string>
 
 namespace orvi {
 
+// Why a new note could not be posted: its background photo was not uploaded, the note was not
+// created, or its revision was not queued.
+enum class NewNoteFailure { photo, create, queue };
+
 // Posts a canvas's drawing as a new note of a conversation or to a person; the notes service
-// implements it. Answers the conversation that holds the note, none when the post failed or one
-// was already running for the target.
+// implements it.
 class NewNotePoster {
   public:
     virtual ~NewNotePoster() = default;
 
+    // The conversation that holds the new note; none when the post failed (its failure is then
+    // kept under the target's draft key) or one was already running for the target.
     virtual QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft draft,
                                                                         CanvasTarget target) = 0;
+    // The failure of the last attempt under the draft key, when it failed.
+    virtual std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const = 0;
 };
 
 } // namespace orvi

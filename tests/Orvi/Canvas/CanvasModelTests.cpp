@@ -16,6 +16,7 @@ struct NoPoster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft, CanvasTarget) override {
         co_return std::nullopt;
     }
+    std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }
 };
 
 struct NoContributions : NoteContributing {
