@@ -108,8 +108,8 @@ class CanvasModel : public ObservableObject {
     void setPaperWidthPoints(float points) { assign(paperWidthPoints_, points); }
     // Applies a batch of the surface's input events in order.
     void handleInput(const std::vector<CanvasInputEvent>& events);
-    // What to paint for the points so far; none while no stroke is drawn.
-    std::optional<Stroke> strokeInProgress() const;
+    // What to paint for the points so far; null while no stroke is drawn. Valid until the next input.
+    const Stroke* strokeInProgress() const;
     std::optional<FormingTail> formingTail() const;
     std::optional<Rect> tailBounds(const std::string& id, int64_t from) const;
 
@@ -215,6 +215,7 @@ class CanvasModel : public ObservableObject {
     void inkExtend(const std::vector<NormalizedPoint>& points);
     void inkCancel();
     void addPoints(std::span<const NormalizedPoint> points);
+    void clearPoints();
     void eraseInput(const CanvasInputEvent& event);
     void eraseAt(const NormalizedPoint& point);
     void eraseStep(const NormalizedPoint& point, bool held);
@@ -249,9 +250,12 @@ class CanvasModel : public ObservableObject {
     std::map<DrawingTool, float> widthByTool_;
     std::map<DrawingTool, float> opacityByTool_;
 
-    // The raw points of an unsmoothed stroke; a smoothed stroke's points live in its smoother, so
-    // that no sample copies the stroke.
-    std::vector<NormalizedPoint> rawPoints_;
+    // The stroke being drawn with its points so far, kept up to date a sample at a time: only the
+    // points after the smoother's settled ones are copied again, so no sample copies the stroke.
+    Stroke shown_;
+    int64_t shownSettled_ = 0;
+    int64_t invalidSettled_ = 0; // among the settled points
+    mutable std::optional<Stroke> unfrozen_;
     bool drawingLine_ = false;
     std::optional<StrokeSmoother> smoother_;
     std::string inProgressID_;

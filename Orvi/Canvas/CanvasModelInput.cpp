@@ -20,10 +20,7 @@ constexpr float closingReachPoints = 10;
 } // namespace
 
 std::span<const NormalizedPoint> CanvasModel::inProgress() const {
-    if (smoother_) {
-        return smoother_->points();
-    }
-    return rawPoints_;
+    return shown_.points;
 }
 
 void CanvasModel::handleInput(const std::vector<CanvasInputEvent>& events) {
@@ -91,12 +88,14 @@ void CanvasModel::viewStep(const CanvasInputEvent::View& view) {
 void CanvasModel::inkBegin(const NormalizedPoint& point) {
     inProgressID_ = newLowerCaseUUID();
     assign(formingStroke_, makeStroke({}, inProgressID_));
+    clearPoints();
+    if (formingStroke_) {
+        shown_ = *formingStroke_;
+    }
     bool closing = !services_.preferences || services_.preferences->boolean("closing_assistance", true);
     float reach =
         paperWidthPoints_ > 0 ? closingReachPoints / (paperWidthPoints_ * scale_) : widestClosingRadius;
     const auto& spec = Brushes::current(tool_);
-    rawPoints_.clear();
-    smoother_.reset();
     if (spec.smoothing) {
         auto aspect = draft_.aspectRatio();
         auto closure = closing ? LoopClosureAssist::make(std::min(reach, widestClosingRadius), aspect.ratio())
@@ -114,14 +113,31 @@ void CanvasModel::inkExtend(const std::vector<NormalizedPoint>& points) {
 }
 
 void CanvasModel::addPoints(std::span<const NormalizedPoint> points) {
+    auto& shown = shown_.points;
     if (smoother_) {
         for (const auto& point : points) {
             smoother_->add(point);
         }
+        // Only the points after the settled ones can have moved.
+        const auto& smoothed = smoother_->points();
+        shown.resize(static_cast<size_t>(shownSettled_));
+        shown.insert(shown.end(), smoothed.begin() + shownSettled_, smoothed.end());
     } else {
-        rawPoints_.insert(rawPoints_.end(), points.begin(), points.end());
+        shown.insert(shown.end(), points.begin(), points.end());
     }
+    auto settled = smoother_ ? smoother_->settled() : static_cast<int64_t>(shown.size());
+    for (auto index = shownSettled_; index < settled; ++index) {
+        invalidSettled_ += shown[static_cast<size_t>(index)].isValid() ? 0 : 1;
+    }
+    shownSettled_ = settled;
     syncDrawingLine();
+}
+
+void CanvasModel::clearPoints() {
+    shown_.points.clear();
+    shownSettled_ = 0;
+    invalidSettled_ = 0;
+    smoother_.reset();
 }
 
 void CanvasModel::syncDrawingLine() {
@@ -133,16 +149,14 @@ void CanvasModel::inkCancel() {
         ++cancelledStrokes_;
         notifyChanged();
     }
-    rawPoints_.clear();
-    smoother_.reset();
+    clearPoints();
     syncDrawingLine();
 }
 
 void CanvasModel::finishStroke() {
     auto points = inProgress();
     auto stroke = frozenStroke({points.begin(), points.end()});
-    rawPoints_.clear();
-    smoother_.reset();
+    clearPoints();
     if (stroke) {
         commitDraft(draft_.add(*stroke));
         if (usage_) {
@@ -178,12 +192,20 @@ std::optional<Stroke> CanvasModel::makeStroke(std::vector<NormalizedPoint> point
                         std::move(sparkles), std::move(recipe));
 }
 
-std::optional<Stroke> CanvasModel::strokeInProgress() const {
+const Stroke* CanvasModel::strokeInProgress() const {
     auto points = inProgress();
     if (points.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
-    return frozenStroke({points.begin(), points.end()});
+    if (!formingStroke_) {
+        // Attributes refused at the touch-down: the stroke is whatever the current ones make.
+        unfrozen_ = makeStroke({points.begin(), points.end()}, inProgressID_);
+        return unfrozen_ ? &*unfrozen_ : nullptr;
+    }
+    // The frozen attributes passed at the touch-down; only the points are left to check.
+    auto tail = points.subspan(static_cast<size_t>(std::min<int64_t>(shownSettled_, std::ssize(points))));
+    bool valid = invalidSettled_ == 0 && std::ranges::all_of(tail, &NormalizedPoint::isValid);
+    return valid ? &shown_ : nullptr;
 }
 
 std::optional<FormingTail> CanvasModel::formingTail() const {

@@ -159,19 +159,36 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     model->handleInput({events[0], events[1]});
     EXPECT_TRUE(model->drawingLine());
     EXPECT_FALSE(model->canPost());
-    auto drawing = model->strokeInProgress();
-    ASSERT_TRUE(drawing);
-    EXPECT_EQ(drawing->strokeID, model->inProgressID());
+    ASSERT_TRUE(model->strokeInProgress());
+    auto drawingID = model->strokeInProgress()->strokeID;
+    EXPECT_EQ(drawingID, model->inProgressID());
     model->setColorARGB(0xFF00FF00);
     model->setWidth(0.2F);
-    model->handleInput({events[2], events[3]});
+    model->handleInput({events[2]});
+    // What is painted while drawing is the smoother's latest picture of every sample so far.
+    StrokeSmoother reference(*Brushes::current(DrawingTool::pen).smoothing,
+                             LoopClosureAssist::make(0.025F, 0.75F));
+    for (const auto& event : std::span(events).first(3)) {
+        if (const auto* begin = std::get_if<Event::Begin>(&event.event)) {
+            reference.add(begin->point);
+        } else {
+            for (const auto& point : std::get<Event::Extend>(event.event).points) {
+                reference.add(point);
+            }
+        }
+    }
+    ASSERT_TRUE(model->strokeInProgress());
+    EXPECT_EQ(model->strokeInProgress()->points, reference.points());
+    EXPECT_EQ(model->strokeInProgress()->colorARGB, 0xFF1B1B1FU);
+    model->handleInput({events[3]});
 
     EXPECT_FALSE(model->drawingLine());
     EXPECT_FALSE(model->strokeInProgress());
     ASSERT_EQ(model->draft().pending().size(), 1U);
     const auto* stroke = model->draft().pending().front().ink();
     ASSERT_TRUE(stroke);
-    EXPECT_EQ(stroke->strokeID, drawing->strokeID);
+    EXPECT_EQ(stroke->strokeID, drawingID);
+    EXPECT_EQ(stroke->points, reference.points());
     EXPECT_EQ(stroke->tool, DrawingTool::pen);
     EXPECT_EQ(stroke->colorARGB, 0xFF1B1B1FU);
     EXPECT_EQ(stroke->width, Brushes::current(DrawingTool::pen).defaultWidth);
