@@ -23,7 +23,7 @@ TEST(Broadcast, EverySubscriberSeesLaterValuesUntilItStops) {
     broadcast.send(0); // nobody listens
     std::vector<int> first, second;
     auto firstJob = runtime.start(collect(broadcast.stream(Broadcast<int>::Buffering::all()), first));
-    runtime.start(collect(broadcast.stream(Broadcast<int>::Buffering::all()), second));
+    auto secondJob = runtime.start(collect(broadcast.stream(Broadcast<int>::Buffering::all()), second));
     broadcast.send(1);
     runtime.drain();
     firstJob->cancel();
@@ -33,6 +33,8 @@ TEST(Broadcast, EverySubscriberSeesLaterValuesUntilItStops) {
     EXPECT_EQ(first, std::vector<int>{1});
     EXPECT_EQ(second, (std::vector<int>{1, 2}));
     EXPECT_EQ(broadcast.subscriberCount(), 1u);
+    secondJob->cancel();
+    runtime.drain();
 }
 
 TEST(Broadcast, ALaggingSubscriberKeepsWhatItsBufferingKeeps) {
@@ -44,8 +46,11 @@ TEST(Broadcast, ALaggingSubscriberKeepsWhatItsBufferingKeeps) {
         broadcast.send(value);
     }
     std::vector<int> fromNewest, fromAll;
-    runtime.start(collect(std::move(newest), fromNewest));
-    runtime.start(collect(std::move(all), fromAll));
+    auto newestJob = runtime.start(collect(std::move(newest), fromNewest));
+    auto allJob = runtime.start(collect(std::move(all), fromAll));
+    runtime.drain();
+    newestJob->cancel();
+    allJob->cancel();
     runtime.drain();
     ASSERT_EQ(fromNewest.size(), 64u);
     EXPECT_EQ(fromNewest.front(), 37);

@@ -26,10 +26,20 @@ class DoorbellTest : public ::testing::Test {
     VirtualRuntime runtime;
     std::shared_ptr<Doorbell> bell = Doorbell::make(runtime);
 
-    std::shared_ptr<Job> wait(std::optional<int64_t> timeout, Outcome& outcome) {
-        auto job = runtime.start(waitOn(bell, timeout, runtime, outcome));
+    std::vector<std::shared_ptr<Job>> waiting;
+
+    // A wait that never ends would keep its job, and the doorbell, for good.
+    void TearDown() override {
+        for (const auto& job : waiting) {
+            job->cancel();
+        }
         runtime.drain();
-        return job;
+    }
+
+    std::shared_ptr<Job> wait(std::optional<int64_t> timeout, Outcome& outcome) {
+        waiting.push_back(runtime.start(waitOn(bell, timeout, runtime, outcome)));
+        runtime.drain();
+        return waiting.back();
     }
 };
 
@@ -43,7 +53,7 @@ TEST_F(DoorbellTest, RingsWithNobodyWaitingCollapseIntoOne) {
     wait(std::nullopt, first);
     EXPECT_EQ(first.rung, true);
     EXPECT_EQ(first.at, 0);
-    auto job = wait(std::nullopt, second);
+    wait(std::nullopt, second);
     EXPECT_EQ(second.rung, std::nullopt);
     bell->ring();
     runtime.drain();

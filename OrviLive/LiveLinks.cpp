@@ -1,0 +1,216 @@
+#include "OrviLive/LiveLinks.h"
+
+#include "OrviCore/Live/LiveProtocol.h"
+#include "OrviLive/LiveLinksLink.h"
+#include "OrviLive/LiveLinksWindow.h"
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+using Buffering = AsyncStream<int>::Buffering;
+constexpr size_t stateBuffer = 64;
+
+// The given versions this build speaks, first occurrences in their order; the current version when
+// none is left.
+std::vector<uint32_t> spokenVersions(const std::vector<uint32_t>& given) {
+    std::vector<uint32_t> kept;
+    for (const uint32_t version : given) {
+        const bool supported = std::ranges::find(LiveProtocol::supportedVersions, version) !=
+                               LiveProtocol::supportedVersions.end();
+        if (supported && std::ranges::find(kept, version) == kept.end()) {
+            kept.push_back(version);
+        }
+    }
+    if (kept.empty()) {
+        kept.push_back(LiveProtocol::version);
+    }
+    return kept;
+}
+
+template <class T> AsyncStream<T> stateStream(Broadcast<T>& output) {
+    return output.stream(Broadcast<T>::Buffering::newestOnly(stateBuffer));
+}
+
+template <class T> AsyncStream<T> eventStream(Broadcast<T>& output) {
+    return output.stream(Broadcast<T>::Buffering::all());
+}
+
+} // namespace
+
+LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::shared_ptr<PeerSigner> signer,
+                     std::shared_ptr<LiveInviteSignaling> invites,
+                     std::shared_ptr<PeerTransportFactory> transports, LiveTiming timing,
+                     CanSendVectorFills canSendVectorFills, SomebodyElseDraws somebodyElseDraws,
+                     std::vector<uint32_t> supportedProtocolVersions, std::shared_ptr<LiveRuntime> runtime,
+                     LogSink logSink)
+    : me(std::move(me)), signaling(std::move(signaling)), invites(std::move(invites)),
+      signer(std::move(signer)), transports(std::move(transports)), timing(timing),
+      runtime(std::move(runtime)), logSink(std::move(logSink)),
+      canSendVectorFills(std::move(canSendVectorFills)),
+      supportedProtocolVersions(spokenVersions(supportedProtocolVersions)), retriesLeft(timing.ensureRetries),
+      somebodyElseDraws(std::move(somebodyElseDraws)) {}
+
+LiveLinks::~LiveLinks() {
+    // Nothing of the engine's own jobs may run once it is gone.
+    for (const auto* owned : {&slowLookJob, &job, &ensureJob, &retryJob, &lingerJob}) {
+        if (*owned) {
+            (*owned)->cancel();
+        }
+    }
+    for (const auto& task : windowTasks) {
+        task->cancel();
+    }
+    for (const auto& [deviceId, link] : links) {
+        link->close();
+    }
+}
+
+AsyncStream<LiveDiagnostics> LiveLinks::diagnosticsStream() {
+    auto stream = stateStream(diagnosticsOut);
+    diagnosticsOut.send(diagnosticsValue);
+    return stream;
+}
+
+AsyncStream<LiveInbound> LiveLinks::inboundStream() {
+    return eventStream(inboundOut);
+}
+
+AsyncStream<std::set<std::string>> LiveLinks::roomPeersStream() {
+    return stateStream(roomPeersOut);
+}
+
+AsyncStream<std::vector<LivePeer>> LiveLinks::commentPeersStream() {
+    auto stream = stateStream(commentPeersOut);
+    commentPeersOut.send(publishedCommentPeers);
+    return stream;
+}
+
+AsyncStream<IncomingLiveComment> LiveLinks::incomingCommentsStream() {
+    return eventStream(incomingCommentsOut);
+}
+
+AsyncStream<IncomingIdeaRoll> LiveLinks::incomingIdeaRollsStream() {
+    return eventStream(incomingIdeaRollsOut);
+}
+
+AsyncStream<SessionCanvas> LiveLinks::canvasStream() {
+    auto stream = stateStream(canvasOut);
+    canvasOut.send(canvas);
+    return stream;
+}
+
+AsyncStream<RoomCommit> LiveLinks::commitsStream() {
+    return eventStream(commitsOut);
+}
+
+AsyncStream<std::vector<PeerIdentity>> LiveLinks::peersStream() {
+    auto stream = stateStream(peersOut);
+    peersOut.send(publishedPeers);
+    return stream;
+}
+
+std::optional<std::string> LiveLinks::currentSessionId() const {
+    if (!current) {
+        return std::nullopt;
+    }
+    return current->session.sessionId;
+}
+
+std::optional<std::string> LiveLinks::activeRoomId() const {
+    if (roomId.empty()) {
+        return std::nullopt;
+    }
+    return roomId;
+}
+
+std::vector<PeerIdentity> LiveLinks::provenPeers() const {
+    std::vector<PeerIdentity> peers;
+    for (const auto& [deviceId, link] : links) {
+        if (link->proven()) {
+            peers.push_back(link->identity());
+        }
+    }
+    return peers;
+}
+
+bool LiveLinks::anyProven() const {
+    return std::ranges::any_of(links, [](const auto& entry) { return entry.second->proven(); });
+}
+
+void LiveLinks::replaceCanvas(SessionCanvas next) {
+    if (next != canvas) {
+        canvas = std::move(next);
+        canvasOut.send(canvas);
+    }
+}
+
+void LiveLinks::report(const UsageEvent& event) const {
+    if (usageObserver) {
+        usageObserver(event);
+    }
+}
+
+void LiveLinks::log(const std::string& line) {
+    if (logSink) {
+        logSink(line);
+    }
+    diagnosticsValue.appendLog(line);
+    diagnosticsOut.send(diagnosticsValue);
+}
+
+void LiveLinks::setState(ConnectionState state) {
+    if (diagnosticsValue.state == state) {
+        return;
+    }
+    diagnosticsValue.state = state;
+    diagnosticsOut.send(diagnosticsValue);
+    publishPeers();
+}
+
+void LiveLinks::fail(LiveFailure failure) {
+    report({UsageEvent::Failed{}});
+    diagnosticsValue.state = ConnectionState::failed;
+    diagnosticsValue.failure = failure;
+    diagnosticsOut.send(diagnosticsValue);
+    publishPeers();
+}
+
+std::optional<LiveWire::Envelope>
+LiveLinks::makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
+    if (!current) {
+        return std::nullopt;
+    }
+    ++sequence;
+    LiveWire::Envelope envelope;
+    // The encoding step stamps the link's own version over this one.
+    envelope.protocolVersion = LiveProtocol::version;
+    envelope.sessionId = current->session.sessionId;
+    envelope.noteId = !viewingNoteId.empty() ? viewingNoteId : current->session.noteId.value_or("");
+    envelope.senderUserId = me.userId;
+    envelope.senderDeviceId = me.deviceId;
+    envelope.messageId = runtime->randomUuid();
+    envelope.sequence = sequence;
+    envelope.roomId = !viewingNoteId.empty() && viewingNoteId == sessionNoteId ? roomId : std::string();
+    envelope.payload = std::move(payload);
+    return envelope;
+}
+
+bool LiveLinks::send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
+    const auto envelope = makeEnvelope(std::move(payload));
+    if (!envelope) {
+        return false;
+    }
+    const uint32_t version =
+        link.protocolVersion != 0 ? link.protocolVersion : supportedProtocolVersions.front();
+    auto bytes = LiveProtocol::encodeForVersion(*envelope, version);
+    if (!bytes || !link.transport->send(std::move(*bytes))) {
+        return false;
+    }
+    ++diagnosticsValue.framesSent;
+    return true;
+}
+
+} // namespace orvi

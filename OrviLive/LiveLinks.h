@@ -1,0 +1,263 @@
+#pragma once
+
+#include "OrviCore/Concurrency/AsyncStream.h"
+#include "OrviCore/Concurrency/Task.h"
+#include "OrviCore/Drawing/CommentLimits.h"
+#include "OrviCore/Live/LiveInvite.h"
+#include "OrviCore/Live/LiveInviteSignaling.h"
+#include "OrviCore/Live/LiveOperations.h"
+#include "OrviCore/Live/LiveSession.h"
+#include "OrviCore/Live/LiveSignaling.h"
+#include "OrviCore/Live/PeerChallenge.h"
+#include "OrviCore/Live/PeerSigner.h"
+#include "OrviCore/Live/SessionCanvas.h"
+#include "OrviCore/Wire/LiveWireEnvelope.h"
+#include "OrviLive/Broadcast.h"
+#include "OrviLive/Doorbell.h"
+#include "OrviLive/LiveDiagnostics.h"
+#include "OrviLive/LiveInbound.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
+#include "OrviLive/PeerTransport.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orvi {
+
+struct LiveLinksTesting;
+
+// The engine of live co-drawing on one device: one peer link per other device on the open note,
+// signalling through the host's service and room, peer proofs, live operations both ways, and what
+// it knows published on its outputs. Every operation runs on the runtime's executor, one at a time;
+// the host posts its calls there. Its jobs run on the same executor and come back to the engine for
+// every change of its state.
+class LiveLinks {
+  public:
+    struct Me {
+        std::string deviceId;
+        std::string userId;
+    };
+
+    struct Current {
+        LiveSession session;
+        IceConfiguration ice;
+        bool relayOnly = false; // the session's links use relay candidates only
+        std::string conversationId;
+        std::optional<std::string> noteId;
+    };
+
+    struct EnsureRequest {
+        std::string conversationId;
+        std::string noteId;
+        friend bool operator==(const EnsureRequest&, const EnsureRequest&) = default;
+    };
+
+    // Marks a link made for a live invitation.
+    struct InviteLink {
+        std::string inviteId;
+        std::string negotiationId;
+    };
+
+    struct OutstandingInvite {
+        std::string inviteId;
+        int64_t expiresAtMillis = 0;
+        std::string conversationId;
+        std::string noteId;
+    };
+
+    struct PreparedInvite {
+        LiveInviteBootstrap bootstrap;
+        LiveSession session;
+        IceConfiguration ice;
+        std::shared_ptr<PeerTransport> transport;
+    };
+
+    struct UsageEvent {
+        struct Path {
+            bool relayed = false;
+            friend bool operator==(const Path&, const Path&) = default;
+        };
+        struct ConnectedFor {
+            int64_t seconds = 0;
+            friend bool operator==(const ConnectedFor&, const ConnectedFor&) = default;
+        };
+        struct SessionStarted {
+            friend bool operator==(const SessionStarted&, const SessionStarted&) = default;
+        };
+        struct PeerProved {
+            friend bool operator==(const PeerProved&, const PeerProved&) = default;
+        };
+        struct Failed {
+            friend bool operator==(const Failed&, const Failed&) = default;
+        };
+        std::variant<Path, ConnectedFor, SessionStarted, PeerProved, Failed> value;
+        friend bool operator==(const UsageEvent&, const UsageEvent&) = default;
+    };
+
+    class Link;
+    class Window;
+
+    // Whether fills of a conversation may be shared as live fill operations.
+    using CanSendVectorFills = std::function<Task<bool>(std::string conversationId)>;
+    // Whether another person already draws the note live (conversation id, note id).
+    using SomebodyElseDraws = std::function<bool(const std::string&, const std::string&)>;
+    // Stores a sticker image received whole from a peer (image id, bytes).
+    using StoreImage = std::function<Task<void>(std::string imageId, std::vector<uint8_t> bytes)>;
+    using UsageObserver = std::function<void(const UsageEvent&)>;
+    // Where log lines go besides the diagnostics: the app's "app.orvi.live" category.
+    using LogSink = std::function<void(std::string_view line)>;
+
+    LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::shared_ptr<PeerSigner> signer,
+              std::shared_ptr<LiveInviteSignaling> invites, std::shared_ptr<PeerTransportFactory> transports,
+              LiveTiming timing, CanSendVectorFills canSendVectorFills, SomebodyElseDraws somebodyElseDraws,
+              std::vector<uint32_t> supportedProtocolVersions, std::shared_ptr<LiveRuntime> runtime,
+              LogSink logSink);
+    ~LiveLinks();
+    LiveLinks(const LiveLinks&) = delete;
+    LiveLinks& operator=(const LiveLinks&) = delete;
+
+    // Outputs: state streams keep the newest 64 values, event streams every value. The state streams
+    // of diagnostics, comment peers, canvas and peers start with the current value.
+    AsyncStream<LiveDiagnostics> diagnosticsStream();
+    AsyncStream<LiveInbound> inboundStream();
+    AsyncStream<std::set<std::string>> roomPeersStream();
+    AsyncStream<std::vector<LivePeer>> commentPeersStream();
+    AsyncStream<IncomingLiveComment> incomingCommentsStream();
+    AsyncStream<IncomingIdeaRoll> incomingIdeaRollsStream();
+    AsyncStream<SessionCanvas> canvasStream();
+    AsyncStream<RoomCommit> commitsStream();
+    AsyncStream<std::vector<PeerIdentity>> peersStream();
+
+    // Snapshots.
+    LiveDiagnostics currentDiagnostics() const { return diagnosticsValue; }
+    std::vector<LivePeer> currentCommentPeers() const { return publishedCommentPeers; }
+    SessionCanvas currentCanvas() const { return canvas; }
+    std::vector<PeerIdentity> currentPeers() const { return publishedPeers; }
+    std::optional<std::string> currentSessionId() const;
+    std::optional<std::string> activeRoomId() const;
+    const std::vector<uint32_t>& protocolVersions() const { return supportedProtocolVersions; }
+    // The proven links' peers, in the order of the links.
+    std::vector<PeerIdentity> provenPeers() const;
+
+    // Observers.
+    void setUsageObserver(UsageObserver observer) { usageObserver = std::move(observer); }
+    void setStoreImage(StoreImage store) { storeImage = std::move(store); }
+
+    // Sending to the peers in the room (comments, idea rolls) and to every proven peer (strokes).
+    void sendComment(const std::string& commentId, const std::string& body, int64_t clientTimestampMillis,
+                     const std::optional<std::set<std::string>>& toDevices);
+    void sendIdeaRoll(const std::string& audience, int64_t index);
+    bool sendStroke(const LiveStrokeOperation& operation);
+    // Whether some proven link has neither received the image nor is being sent it.
+    bool needsImage(const std::string& imageId) const;
+
+    // Rooms over the links.
+    void inviteToRoom(Link& link);
+    void receiveRoomInvite(const std::string& inviteRoomId, Link& link);
+    void leaveRoom(bool keepsWork);
+    void receiveRoomJoin(const LiveWire::RoomJoin& join, Link& link);
+    void receiveRoomLeave(const LiveWire::RoomLeave& leave, Link& link);
+    void receiveRoomClosed(const LiveWire::RoomClosed& closed, Link& link);
+    void receiveRoomCommitted(const LiveWire::RoomCommitted& committed, Link& link);
+    void receiveIdeaRoll(const LiveWire::IdeaRoll& roll, Link& link);
+    void receiveComment(const LiveWire::LiveComment& comment, const LiveWire::Envelope& envelope, Link& link);
+    void publishRoomPeers();
+    void publishCommentPeers();
+    void publishPeers();
+
+    // Ending.
+    void endSession();
+    void withdrawOutstandingInvite();
+
+    // Reports.
+    void log(const std::string& line);
+    void setState(ConnectionState state);
+    void fail(LiveFailure failure);
+
+    // Outgoing envelopes: stamped with the session, note, room, sender and the next sequence number.
+    std::optional<LiveWire::Envelope> makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload);
+    bool send(LiveWire::Envelope::OneOf_Payload payload, Link& link);
+
+  private:
+    friend struct LiveLinksTesting;
+
+    bool anyProven() const;
+    // The proven links whose peers are in the current room, ordered by device id.
+    std::vector<const Link*> provenInRoom() const;
+    void replaceCanvas(SessionCanvas next);
+    void report(const UsageEvent& event) const;
+
+    // Fixed at construction.
+    Me me;
+    std::shared_ptr<LiveSignaling> signaling;
+    std::shared_ptr<LiveInviteSignaling> invites;
+    std::shared_ptr<PeerSigner> signer;
+    std::shared_ptr<PeerTransportFactory> transports;
+    LiveTiming timing;
+    std::shared_ptr<LiveRuntime> runtime;
+    LogSink logSink;
+    CanSendVectorFills canSendVectorFills;
+    std::vector<uint32_t> supportedProtocolVersions;
+
+    // Links and sessions.
+    std::map<std::string, std::shared_ptr<Link>> links;
+    std::set<std::string> offered;
+    std::map<std::string, int64_t> rebuilds;
+    std::optional<Current> current;
+    std::shared_ptr<Window> window;
+    uint64_t sequence = 0;
+    bool signallingGone = false;
+    std::string switchingWindowId;
+    std::string sessionNoteId;
+    std::optional<std::string> startingNoteId;
+    std::string roomId;
+    std::string viewingNoteId;
+    std::set<std::string> roomInvites;
+    std::map<std::string, std::set<std::string>> roomMembers;
+    int64_t leftAtMillis = 0;
+    int64_t retriesLeft = 0;
+
+    // Jobs.
+    std::shared_ptr<Job> slowLookJob;
+    std::shared_ptr<Job> job;
+    std::shared_ptr<Job> ensureJob;
+    std::shared_ptr<Job> retryJob;
+    std::shared_ptr<Job> lingerJob;
+    std::vector<std::shared_ptr<Job>> windowTasks;
+
+    // Outputs and the values they last carried.
+    LiveDiagnostics diagnosticsValue;
+    Broadcast<LiveDiagnostics> diagnosticsOut;
+    Broadcast<LiveInbound> inboundOut;
+    Broadcast<std::set<std::string>> roomPeersOut;
+    Broadcast<std::vector<LivePeer>> commentPeersOut;
+    std::vector<LivePeer> publishedCommentPeers;
+    Broadcast<IncomingLiveComment> incomingCommentsOut;
+    Broadcast<IncomingIdeaRoll> incomingIdeaRollsOut;
+    SessionCanvas canvas;
+    Broadcast<SessionCanvas> canvasOut;
+    Broadcast<RoomCommit> commitsOut;
+    Broadcast<std::vector<PeerIdentity>> peersOut;
+    std::vector<PeerIdentity> publishedPeers;
+
+    // Invitations.
+    int64_t drawingSinceMillis = 0;
+    std::optional<OutstandingInvite> outstandingInvite;
+    SomebodyElseDraws somebodyElseDraws;
+
+    // Host hooks.
+    StoreImage storeImage;
+    UsageObserver usageObserver;
+    int64_t connectedAtReported = 0;
+};
+
+} // namespace orvi

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "OrviLive/LiveLinks.h"
+#include "tests/OrviLive/Support/FakeSignaling.h"
+#include "tests/OrviLive/Support/FakeTransport.h"
+#include "tests/OrviLive/Support/LiveLinksTesting.h"
+#include "tests/OrviLive/Support/VirtualRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Takes every value of a stream into `into` as the runtime drains.
+template <class T> orvi::Task<void> collectInto(orvi::AsyncStream<T> stream, std::vector<T>& into) {
+    while (auto value = co_await stream.next()) {
+        into.push_back(std::move(*value));
+    }
+}
+
+// One engine on a virtual runtime, with fakes for every service it calls.
+class EngineFixture : public ::testing::Test {
+  protected:
+    std::shared_ptr<VirtualRuntime> runtime = std::make_shared<VirtualRuntime>();
+    std::shared_ptr<FakeSignaling> signaling = std::make_shared<FakeSignaling>();
+    std::shared_ptr<FakeInviteSignaling> inviteService = std::make_shared<FakeInviteSignaling>();
+    std::shared_ptr<FakeTransportFactory> transports = std::make_shared<FakeTransportFactory>();
+    std::vector<std::string> logged;
+    std::unique_ptr<orvi::LiveLinks> engine = make({5, 4, 3});
+    std::vector<std::shared_ptr<orvi::Job>> consumers;
+
+    std::unique_ptr<orvi::LiveLinks> make(std::vector<uint32_t> versions) {
+        return std::make_unique<orvi::LiveLinks>(
+            orvi::LiveLinks::Me{.deviceId = "device-me", .userId = "user-me"}, signaling, nullptr,
+            inviteService, transports, orvi::LiveTiming::standard(),
+            [](std::string) -> orvi::Task<bool> { co_return true; },
+            [](const std::string&, const std::string&) { return false; }, std::move(versions), runtime,
+            [this](std::string_view line) { logged.emplace_back(line); });
+    }
+
+    // The engine's jobs end with it, the test's own consumers here, so that nothing is left waiting.
+    void TearDown() override {
+        for (const auto& consumer : consumers) {
+            consumer->cancel();
+        }
+        engine.reset();
+        runtime->drain();
+    }
+
+    template <class T> void collect(orvi::AsyncStream<T> stream, std::vector<T>& into) {
+        consumers.push_back(runtime->start(collectInto(std::move(stream), into)));
+        runtime->drain();
+    }
+
+    static orvi::LiveMember member(const std::string& name) {
+        return {.userId = "user-" + name, .deviceId = "device-" + name, .identityPublicKey = ""};
+    }
+
+    // A proven link to `name`, over a fake transport kept in `transport`.
+    std::shared_ptr<FakeTransport> provenPeer(const std::string& name, uint32_t version = 5) {
+        auto transport = std::make_shared<FakeTransport>();
+        orvi::LiveLinksTesting::addLink(*engine, member(name), transport, true, version);
+        return transport;
+    }
+
+    orvi::LiveLinks::Link& linkTo(const std::string& name) {
+        return *orvi::LiveLinksTesting::link(*engine, "device-" + name);
+    }
+
+    // A session on "note" with room "room", on screen, with the given peers in the room.
+    void inRoom(std::set<std::string> members) {
+        orvi::LiveLinksTesting::openSession(
+            *engine,
+            orvi::LiveSession{.sessionId = "session-1", .conversationId = "conversation", .noteId = "note"},
+            "room");
+        orvi::LiveLinksTesting::setRoomMembers(*engine, "room", std::move(members));
+    }
+};

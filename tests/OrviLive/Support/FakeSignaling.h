@@ -1,0 +1,56 @@
+#pragma once
+
+#include "OrviCore/Live/LiveInviteSignaling.h"
+#include "OrviCore/Live/LiveSignaling.h"
+
+#include <string>
+#include <vector>
+
+// The signalling service without a network. So far it records the signals posted to it and answers
+// every other call as offline.
+class FakeSignaling : public orvi::LiveSignaling {
+  public:
+    struct Posted {
+        std::string sessionId;
+        std::string toDeviceId;
+        orvi::SignalType type;
+        std::string payload;
+        friend bool operator==(const Posted&, const Posted&) = default;
+    };
+
+    orvi::Task<orvi::SignalingResult<orvi::LiveSession>> createSession(std::string,
+                                                                       std::optional<std::string>) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveSession>> joinSession(std::string) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveSession>> session(std::string) override;
+    orvi::Task<orvi::SignalingResult<std::optional<orvi::LiveSession>>>
+        currentSession(std::string, std::optional<std::string>) override;
+    orvi::Task<orvi::SignalingResult<void>> postSignal(std::string sessionId, std::string toDeviceId,
+                                                       orvi::SignalType type, std::string payload) override;
+    orvi::Task<orvi::SignalingResult<std::vector<orvi::Signal>>> signalsAfter(std::string, int64_t) override;
+    orvi::Task<orvi::SignalingResult<orvi::SessionSync>> sync(std::string, int64_t) override;
+    orvi::Task<orvi::SignalingResult<orvi::IceConfiguration>> iceConfiguration(std::string) override;
+    orvi::AsyncStream<orvi::RoomEvent> roomEvents(std::string) override;
+    bool sendInRoom(const std::string&, const std::string&, orvi::SignalType, const std::string&) override;
+
+    std::vector<Posted> posted;
+};
+
+// The invitation service without a network; so far it records cancellations.
+class FakeInviteSignaling : public orvi::LiveInviteSignaling {
+  public:
+    orvi::Task<orvi::SignalingResult<orvi::LiveInvite>> createInvite(std::string, std::string, std::string,
+                                                                     std::vector<std::string>,
+                                                                     std::optional<std::string>) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveInviteBootstrap>> bootstrap(std::string) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveInviteStatus>>
+        acceptInvite(std::string, std::string, std::string, std::vector<std::string>) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveInviteAnswer>> answer(std::string) override;
+    orvi::Task<orvi::SignalingResult<void>> postCandidates(std::string, std::string,
+                                                           std::vector<std::string>) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveInviteCandidates>> candidatesAfter(std::string,
+                                                                                  int64_t) override;
+    orvi::Task<orvi::SignalingResult<orvi::IceConfiguration>> iceServers(std::string) override;
+    orvi::Task<orvi::SignalingResult<orvi::LiveInviteStatus>> cancelInvite(std::string inviteId) override;
+
+    std::vector<std::string> cancelled;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveLinksLink.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+// Puts an engine into the states its session and link steps reach, for the tests of what follows
+// from them.
+struct orvi::LiveLinksTesting {
+    static LiveLinks::Link& addLink(LiveLinks& engine, LiveMember peer,
+                                    std::shared_ptr<PeerTransport> transport, bool proven,
+                                    uint32_t protocolVersion) {
+        auto link =
+            std::make_shared<LiveLinks::Link>(std::move(peer), std::move(transport), engine.runtime->now());
+        link->authenticated = proven;
+        link->protocolVersion = protocolVersion;
+        link->supportsComments = true;
+        link->supportsIdeaRolls = true;
+        auto& stored = engine.links[link->peer.deviceId];
+        stored = std::move(link);
+        return *stored;
+    }
+    // A current session on `noteId` with its room, the note on screen.
+    static void openSession(LiveLinks& engine, LiveSession session, const std::string& roomId) {
+        engine.sessionNoteId = session.noteId.value_or("");
+        engine.viewingNoteId = engine.sessionNoteId;
+        engine.roomId = roomId;
+        engine.current = LiveLinks::Current{.session = std::move(session), .conversationId = "conversation"};
+    }
+    static void setViewingNote(LiveLinks& engine, std::string noteId) {
+        engine.viewingNoteId = std::move(noteId);
+    }
+    static void setRoomMembers(LiveLinks& engine, const std::string& roomId, std::set<std::string> members) {
+        engine.roomMembers[roomId] = std::move(members);
+    }
+    static void setOutstandingInvite(LiveLinks& engine, LiveLinks::OutstandingInvite invite) {
+        engine.outstandingInvite = std::move(invite);
+    }
+    static void setConnectedAt(LiveLinks& engine, int64_t millis) {
+        engine.diagnosticsValue.connectedAtMillis = millis;
+    }
+    static void setCanvas(LiveLinks& engine, SessionCanvas canvas) { engine.canvas = std::move(canvas); }
+    static uint64_t sequence(const LiveLinks& engine) { return engine.sequence; }
+    static int64_t drawingSince(const LiveLinks& engine) { return engine.drawingSinceMillis; }
+    static const std::set<std::string>& roomInvites(const LiveLinks& engine) { return engine.roomInvites; }
+    static std::shared_ptr<LiveLinks::Link> link(const LiveLinks& engine, const std::string& deviceId) {
+        const auto found = engine.links.find(deviceId);
+        return found == engine.links.end() ? nullptr : found->second;
+    }
+    static size_t linkCount(const LiveLinks& engine) { return engine.links.size(); }
+};
