@@ -174,9 +174,34 @@ class LiveLinks {
     void publishCommentPeers();
     void publishPeers();
 
+    // Links.
+    // Closes the link and removes every trace of its peer from the live state.
+    void dropLink(const std::shared_ptr<Link>& link);
+
+    // Proof: each side challenges the other on a new channel and verifies the signed answer.
+    void challenge(const std::shared_ptr<Link>& link);
+    bool resendChallenge(const std::shared_ptr<Link>& link, const PeerChallenge& challenge,
+                         const LiveWire::AuthChallenge& payload);
+    Task<void> answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_t> nonce,
+                               uint64_t expiresAtMillis);
+    void verifyResponse(const std::shared_ptr<Link>& link, const std::vector<uint8_t>& signature);
+    void recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path);
+
+    // One data-channel message of a link, admitted by its gate and dispatched.
+    Task<void> receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link> link);
+
     // Ending.
     void endSession();
     void withdrawOutstandingInvite();
+
+    // Signalling to one device: the room connection first, else the service within
+    // `signalPostTimeout`. Candidates of an invitation's link go through the invitation service.
+    Task<bool> deliverSignal(LiveSession session, std::string toDeviceId, SignalType type,
+                             std::string payload);
+    Task<void> deliverCandidates(std::shared_ptr<Link> link, std::string payload);
+    bool hasGoodbye(const std::string& sessionId, const std::string& deviceId) const;
+    // The signal was created before its sender said goodbye in the session.
+    bool predatesGoodbye(const Signal& signal, const std::string& sessionId) const;
 
     // Reports.
     void log(const std::string& line);
@@ -191,6 +216,18 @@ class LiveLinks {
     friend struct LiveLinksTesting;
 
     bool anyProven() const;
+    // The link is the one `links` holds for its peer: jobs of a replaced link do nothing.
+    bool isCurrent(const Link& link) const;
+    Task<void> resendChallenges(std::shared_ptr<Link> link, PeerChallenge challenge,
+                                LiveWire::AuthChallenge payload);
+    // The peer's challenge to this device, or none when it cannot be answered.
+    std::optional<PeerChallenge> answerable(const Link& link, std::vector<uint8_t> nonce, uint64_t expiresAtMillis) const;
+    Task<void> askPath(std::shared_ptr<Link> link);
+    void receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link);
+    // Drops the link and ends the session when it was the last.
+    void refuseLink(const std::shared_ptr<Link>& link);
+    template <class Operation>
+    void apply(const Operation& operation, const Link& carrier, const LiveWire::Envelope& envelope);
     // The proven links whose peers are in the current room, ordered by device id.
     std::vector<const Link*> provenInRoom() const;
     void replaceCanvas(SessionCanvas next);
@@ -212,8 +249,10 @@ class LiveLinks {
     std::map<std::string, std::shared_ptr<Link>> links;
     std::set<std::string> offered;
     std::map<std::string, int64_t> rebuilds;
+    std::map<std::string, std::map<std::string, int64_t>> goodbyes; // session id, device id, when
     std::optional<Current> current;
     std::shared_ptr<Window> window;
+    NonceLedger ledger; // nonces of answers already accepted
     uint64_t sequence = 0;
     bool signallingGone = false;
     std::string switchingWindowId;

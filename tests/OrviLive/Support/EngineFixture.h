@@ -1,9 +1,11 @@
 #pragma once
 
+#include "OrviCore/Live/LiveProtocol.h"
 #include "OrviLive/LiveLinks.h"
 #include "tests/OrviLive/Support/FakeSignaling.h"
 #include "tests/OrviLive/Support/FakeTransport.h"
 #include "tests/OrviLive/Support/LiveLinksTesting.h"
+#include "tests/OrviLive/Support/TestPeerSigner.h"
 #include "tests/OrviLive/Support/VirtualRuntime.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +21,31 @@ template <class T> orvi::Task<void> collectInto(orvi::AsyncStream<T> stream, std
     }
 }
 
+template <class T> orvi::Task<void> captureInto(orvi::Task<T> task, std::optional<T>& into) {
+    into = co_await std::move(task);
+}
+
+inline orvi::Task<void> awaitVoid(orvi::Task<void> task, bool& done) {
+    co_await std::move(task);
+    done = true;
+}
+
 // One engine on a virtual runtime, with fakes for every service it calls.
 class EngineFixture : public ::testing::Test {
   protected:
     std::shared_ptr<VirtualRuntime> runtime = std::make_shared<VirtualRuntime>();
     std::shared_ptr<FakeSignaling> signaling = std::make_shared<FakeSignaling>();
     std::shared_ptr<FakeInviteSignaling> inviteService = std::make_shared<FakeInviteSignaling>();
+    std::shared_ptr<TestPeerSigner> signer = std::make_shared<TestPeerSigner>();
     std::shared_ptr<FakeTransportFactory> transports = std::make_shared<FakeTransportFactory>();
     std::vector<std::string> logged;
     std::unique_ptr<orvi::LiveLinks> engine = make({5, 4, 3});
     std::vector<std::shared_ptr<orvi::Job>> consumers;
+    uint64_t peerSequence = 0;
 
     std::unique_ptr<orvi::LiveLinks> make(std::vector<uint32_t> versions) {
         return std::make_unique<orvi::LiveLinks>(
-            orvi::LiveLinks::Me{.deviceId = "device-me", .userId = "user-me"}, signaling, nullptr,
+            orvi::LiveLinks::Me{.deviceId = "device-me", .userId = "user-me"}, signaling, signer,
             inviteService, transports, orvi::LiveTiming::standard(),
             [](std::string) -> orvi::Task<bool> { co_return true; },
             [](const std::string&, const std::string&) { return false; }, std::move(versions), runtime,
@@ -53,8 +66,20 @@ class EngineFixture : public ::testing::Test {
         runtime->drain();
     }
 
-    static orvi::LiveMember member(const std::string& name) {
-        return {.userId = "user-" + name, .deviceId = "device-" + name, .identityPublicKey = ""};
+    // Starts an operation of the engine as a job; `into` holds its result once it returns.
+    template <class T> void run(orvi::Task<T> task, std::optional<T>& into) {
+        consumers.push_back(runtime->start(captureInto(std::move(task), into)));
+        runtime->drain();
+    }
+    void run(orvi::Task<void> task, bool& done) {
+        consumers.push_back(runtime->start(awaitVoid(std::move(task), done)));
+        runtime->drain();
+    }
+
+    static orvi::LiveMember member(const std::string& name, std::string identityPublicKey = "") {
+        return {.userId = "user-" + name,
+                .deviceId = "device-" + name,
+                .identityPublicKey = std::move(identityPublicKey)};
     }
 
     // A proven link to `name`, over a fake transport kept in `transport`.
@@ -66,6 +91,30 @@ class EngineFixture : public ::testing::Test {
 
     orvi::LiveLinks::Link& linkTo(const std::string& name) {
         return *orvi::LiveLinksTesting::link(*engine, "device-" + name);
+    }
+
+    // The bytes of a message from `name`'s device, stamped as its engine stamps them.
+    template <class Message>
+    std::vector<uint8_t> frameFrom(const std::string& name, Message payload, uint32_t version = 5) {
+        orvi::LiveWire::Envelope envelope;
+        envelope.protocolVersion = version;
+        envelope.sessionId = "session-1";
+        envelope.noteId = "note";
+        envelope.senderUserId = "user-" + name;
+        envelope.senderDeviceId = "device-" + name;
+        envelope.messageId = "message-" + std::to_string(++peerSequence);
+        envelope.sequence = peerSequence;
+        envelope.roomId = "room";
+        envelope.payload = std::move(payload);
+        return orvi::LiveProtocol::encode(envelope);
+    }
+
+    // One frame through the engine, as the link's signal job hands it over.
+    template <class Message> void deliver(const std::string& name, Message payload, uint32_t version = 5) {
+        bool done = false;
+        run(engine->receiveFrame(frameFrom(name, std::move(payload), version),
+                                 orvi::LiveLinksTesting::link(*engine, "device-" + name)),
+            done);
     }
 
     // A session on "note" with room "room", on screen, with the given peers in the room.

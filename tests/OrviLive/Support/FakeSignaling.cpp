@@ -30,6 +30,14 @@ Task<SignalingResult<std::optional<LiveSession>>> FakeSignaling::currentSession(
 Task<SignalingResult<void>> FakeSignaling::postSignal(std::string sessionId, std::string toDeviceId,
                                                       SignalType type, std::string payload) {
     posted.push_back({std::move(sessionId), std::move(toDeviceId), type, std::move(payload)});
+    if (posts == Posts::hanging) {
+        auto [never, continuation] = orvi::AsyncStream<int>::make();
+        hanging_.push_back(std::move(continuation));
+        co_await never.next();
+    }
+    if (posts != Posts::accepted) {
+        co_return offline();
+    }
     co_return SignalingResult<void>{};
 }
 
@@ -51,8 +59,13 @@ AsyncStream<RoomEvent> FakeSignaling::roomEvents(std::string) {
     return std::move(stream);
 }
 
-bool FakeSignaling::sendInRoom(const std::string&, const std::string&, SignalType, const std::string&) {
-    return false;
+bool FakeSignaling::sendInRoom(const std::string& sessionId, const std::string& toDeviceId, SignalType type,
+                               const std::string& payload) {
+    if (!roomOpen) {
+        return false;
+    }
+    sentInRoom.push_back({sessionId, toDeviceId, type, payload});
+    return true;
 }
 
 Task<SignalingResult<LiveInvite>> FakeInviteSignaling::createInvite(std::string, std::string, std::string,
@@ -75,8 +88,12 @@ Task<SignalingResult<LiveInviteAnswer>> FakeInviteSignaling::answer(std::string)
 }
 
 Task<SignalingResult<void>> FakeInviteSignaling::postCandidates(std::string, std::string,
-                                                                std::vector<std::string>) {
-    co_return offline();
+                                                                std::vector<std::string> candidates) {
+    postedCandidates.push_back(std::move(candidates));
+    if (refusesCandidates) {
+        co_return offline();
+    }
+    co_return SignalingResult<void>{};
 }
 
 Task<SignalingResult<LiveInviteCandidates>> FakeInviteSignaling::candidatesAfter(std::string, int64_t) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-// The signalling service without a network. So far it records the signals posted to it and answers
-// every other call as offline.
+// The signalling service without a network. So far it takes or refuses the signals posted to it, or
+// leaves the posts hanging, and answers every other call as offline.
 class FakeSignaling : public orvi::LiveSignaling {
   public:
+    enum class Posts { accepted, refused, hanging };
+
     struct Posted {
         std::string sessionId;
         std::string toDeviceId;
@@ -32,7 +34,13 @@ class FakeSignaling : public orvi::LiveSignaling {
     orvi::AsyncStream<orvi::RoomEvent> roomEvents(std::string) override;
     bool sendInRoom(const std::string&, const std::string&, orvi::SignalType, const std::string&) override;
 
-    std::vector<Posted> posted;
+    Posts posts = Posts::accepted;
+    bool roomOpen = false;
+    std::vector<Posted> posted; // through the service, in call order
+    std::vector<Posted> sentInRoom;
+
+  private:
+    std::vector<orvi::AsyncStream<int>::Continuation> hanging_;
 };
 
 // The invitation service without a network; so far it records cancellations.
@@ -52,5 +60,7 @@ class FakeInviteSignaling : public orvi::LiveInviteSignaling {
     orvi::Task<orvi::SignalingResult<orvi::IceConfiguration>> iceServers(std::string) override;
     orvi::Task<orvi::SignalingResult<orvi::LiveInviteStatus>> cancelInvite(std::string inviteId) override;
 
+    bool refusesCandidates = false;
     std::vector<std::string> cancelled;
+    std::vector<std::vector<std::string>> postedCandidates;
 };

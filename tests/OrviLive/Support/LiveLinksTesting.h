@@ -16,6 +16,9 @@ struct orvi::LiveLinksTesting {
         auto link =
             std::make_shared<LiveLinks::Link>(std::move(peer), std::move(transport), engine.runtime->now());
         link->authenticated = proven;
+        if (proven) {
+            link->gate.markAuthenticated();
+        }
         link->protocolVersion = protocolVersion;
         link->supportsComments = true;
         link->supportsIdeaRolls = true;
@@ -43,6 +46,10 @@ struct orvi::LiveLinksTesting {
         engine.diagnosticsValue.connectedAtMillis = millis;
     }
     static void setCanvas(LiveLinks& engine, SessionCanvas canvas) { engine.canvas = std::move(canvas); }
+    static void setGoodbye(LiveLinks& engine, const std::string& sessionId, const std::string& deviceId,
+                           int64_t at) {
+        engine.goodbyes[sessionId][deviceId] = at;
+    }
     static uint64_t sequence(const LiveLinks& engine) { return engine.sequence; }
     static int64_t drawingSince(const LiveLinks& engine) { return engine.drawingSinceMillis; }
     static const std::set<std::string>& roomInvites(const LiveLinks& engine) { return engine.roomInvites; }

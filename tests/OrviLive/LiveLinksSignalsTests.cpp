@@ -1,0 +1,99 @@
+#include "OrviCore/Live/CandidatePayload.h"
+#include "tests/OrviLive/Support/EngineFixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace orvi;
+using ::testing::ElementsAre;
+
+namespace {
+
+using Signals = EngineFixture;
+
+const LiveSession given{.sessionId = "given-session", .conversationId = "conversation", .noteId = "note"};
+
+} // namespace
+
+TEST_F(Signals, AnOpenRoomTakesTheSignalWithoutTheService) {
+    signaling->roomOpen = true;
+    signaling->posts = FakeSignaling::Posts::refused;
+    std::optional<bool> delivered;
+    run(engine->deliverSignal(given, "device-a", SignalType::offer, "sdp"), delivered);
+    EXPECT_EQ(delivered, true);
+    EXPECT_THAT(signaling->sentInRoom,
+                ElementsAre(FakeSignaling::Posted{"given-session", "device-a", SignalType::offer, "sdp"}));
+    EXPECT_TRUE(signaling->posted.empty());
+}
+
+TEST_F(Signals, TheCurrentSessionWinsOverTheGivenOne) {
+    inRoom({});
+    std::optional<bool> delivered;
+    run(engine->deliverSignal(given, "device-a", SignalType::answer, "sdp"), delivered);
+    EXPECT_EQ(delivered, true);
+    EXPECT_THAT(signaling->posted,
+                ElementsAre(FakeSignaling::Posted{"session-1", "device-a", SignalType::answer, "sdp"}));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(Signals, ARefusedPostFailsAtOnceAndAHangingOneAtTheTimeLimit) {
+    signaling->posts = FakeSignaling::Posts::refused;
+    std::optional<bool> refused;
+    run(engine->deliverSignal(given, "device-abcdefghij", SignalType::iceCandidate, "c"), refused);
+    EXPECT_EQ(refused, false);
+    EXPECT_THAT(logged, ElementsAre("ICE_CANDIDATE to device-a refused"));
+
+    // The service never ends the post, not even once it is given up: the answer still comes at the limit.
+    signaling->posts = FakeSignaling::Posts::hanging;
+    std::optional<bool> hanging;
+    run(engine->deliverSignal(given, "device-b", SignalType::bye, "bye"), hanging);
+    runtime->advance(9999);
+    EXPECT_EQ(hanging, std::nullopt);
+    runtime->advance(1);
+    EXPECT_EQ(hanging, false);
+    EXPECT_EQ(logged.back(), "BYE to device-b timed out");
+}
+
+TEST_F(Signals, CandidatesOfAnInvitationGoThroughTheInvitationService) {
+    auto transport = std::make_shared<FakeTransport>();
+    LiveLinksTesting::addLink(*engine, member("a"), transport, false, 0);
+    linkTo("a").invite = LiveLinks::InviteLink{.inviteId = "invite-1", .negotiationId = "negotiation-1"};
+    const std::vector<std::string> lines = {"candidate:1 1 udp 1 10.0.0.1 1 typ host",
+                                            "candidate:2 1 udp 1 10.0.0.2 2 typ host"};
+    bool done = false;
+    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"),
+                                  CandidatePayload::encode(lines)),
+        done);
+    EXPECT_TRUE(done);
+    EXPECT_THAT(inviteService->postedCandidates, ElementsAre(lines));
+    inviteService->refusesCandidates = true;
+    done = false;
+    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"),
+                                  CandidatePayload::encode(lines)),
+        done);
+    EXPECT_THAT(logged,
+                ElementsAre("candidates x2 to device-a (invite)", "candidates x2 to device-a (invite)",
+                            "invite candidates refused for device-a"));
+    EXPECT_TRUE(signaling->posted.empty());
+}
+
+TEST_F(Signals, OtherCandidatesGoThroughSignallingOnlyInASession) {
+    provenPeer("a");
+    bool done = false;
+    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"), "payload"), done);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(signaling->posted.empty());
+    inRoom({});
+    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"), "payload"), done);
+    EXPECT_THAT(signaling->posted, ElementsAre(FakeSignaling::Posted{"session-1", "device-a",
+                                                                     SignalType::iceCandidate, "payload"}));
+    EXPECT_THAT(logged, ElementsAre("candidates to device-a"));
+}
+
+TEST_F(Signals, ASignalPredatesAGoodbyeOnlyWhenMadeBeforeIt) {
+    LiveLinksTesting::setGoodbye(*engine, "session-1", "device-a", 5000);
+    EXPECT_TRUE(engine->hasGoodbye("session-1", "device-a"));
+    EXPECT_FALSE(engine->hasGoodbye("session-2", "device-a"));
+    EXPECT_FALSE(engine->predatesGoodbye({.fromDeviceId = "device-a", .createdAt = 5000}, "session-1"));
+    EXPECT_TRUE(engine->predatesGoodbye({.fromDeviceId = "device-a", .createdAt = 4999}, "session-1"));
+    EXPECT_FALSE(engine->predatesGoodbye({.fromDeviceId = "device-b", .createdAt = 1}, "session-1"));
+}
