@@ -6,38 +6,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
+
+#include "bench/LargeDraft.h"
 
 namespace {
 
 using namespace orvi;
 
-DrawingDraft largeDraft() {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> unit(0, 1);
-    DrawingDraft draft = DrawingDraft::of(Drawing{});
-    for (int s = 0; s < 500; ++s) {
-        std::vector<NormalizedPoint> points;
-        for (uint32_t p = 0; p < 200; ++p) {
-            points.push_back({unit(random), unit(random), unit(random), p * 16});
-        }
-        draft = draft.add(*Stroke::make("stroke-" + std::to_string(s), "user-1", "device-1", DrawingTool::pen,
-                                        0xFF336699, 0.01f, std::move(points), 1, {}, {}));
-    }
-    for (int f = 0; f < 4; ++f) {
-        std::vector<uint8_t> mask((Fill::maxCells + 7) / 8);
-        for (uint8_t& byte : mask) {
-            byte = static_cast<uint8_t>(random());
-        }
-        draft = draft.add(*Fill::make("fill-" + std::to_string(f), "user-1", "device-1", Fill::maxDimension,
-                                      Fill::maxDimension, Fill::bordered, 0xFFCC0000, std::move(mask)));
-    }
-    return draft;
-}
-
 const DrawingDraft& draft() {
-    static const DrawingDraft large = largeDraft();
+    static const DrawingDraft large = orvi::bench::largeDraft(500);
     return large;
 }
 

@@ -16,8 +16,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <random>
 
+#include "bench/LargeDraft.h"
 #include "bench/RatioReport.h"
 
 namespace {
@@ -44,9 +44,10 @@ void modelStroke(benchmark::State& state) {
     for (auto _ : state) {
         model.handleInput({CanvasInputEvent::begin(samples().front())});
         for (size_t index = 1; index < samples().size(); ++index) {
+            // As the surface does: the tail before the batch, then what that tail covers after it.
+            auto tail = model.formingTail();
             model.handleInput({CanvasInputEvent::extend({samples()[index]})});
-            benchmark::DoNotOptimize(model.formingTail());
-            benchmark::DoNotOptimize(model.tailBounds(model.inProgressID(), 0));
+            benchmark::DoNotOptimize(model.tailBounds(tail->id, tail->from));
             benchmark::DoNotOptimize(model.strokeInProgress());
         }
         model.handleInput({CanvasInputEvent::cancel()});
@@ -65,31 +66,8 @@ void smootherStroke(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * sampleCount);
 }
 
-DrawingDraft largeDraft() {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> unit(0, 1);
-    DrawingDraft draft = DrawingDraft::of(Drawing{});
-    for (int s = 0; s < 200; ++s) {
-        std::vector<NormalizedPoint> points;
-        for (uint32_t p = 0; p < 200; ++p) {
-            points.push_back({unit(random), unit(random), unit(random), p * 16});
-        }
-        draft = draft.add(*Stroke::make("stroke-" + std::to_string(s), "user-1", "device-1", DrawingTool::pen,
-                                        0xFF336699, 0.01F, std::move(points), 1, {}, {}));
-    }
-    for (int f = 0; f < 4; ++f) {
-        std::vector<uint8_t> mask((Fill::maxCells + 7) / 8);
-        for (uint8_t& byte : mask) {
-            byte = static_cast<uint8_t>(random());
-        }
-        draft = draft.add(*Fill::make("fill-" + std::to_string(f), "user-1", "device-1", Fill::maxDimension,
-                                      Fill::maxDimension, Fill::bordered, 0xFFCC0000, std::move(mask)));
-    }
-    return draft;
-}
-
 const DrawingDraft& draft() {
-    static const DrawingDraft large = largeDraft();
+    static const DrawingDraft large = orvi::bench::largeDraft(200);
     return large;
 }
 
