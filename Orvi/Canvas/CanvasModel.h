@@ -88,6 +88,14 @@ class CanvasModel : public ObservableObject {
     void setColorARGB(uint32_t argb) { assign(colorARGB_, argb); }
     void setWidth(float width) { assign(width_, width); }
     void setOpacity(float opacity) { assign(opacity_, opacity); }
+    // The user's ink: from now on the paper no longer sets it; the eraser gives way to the brush.
+    void chooseInk(uint32_t argb);
+    // Adds the opaque colour to the glitter colours (at most five) or takes it out (never the last).
+    void toggleGlitterColour(uint32_t argb);
+    // The fan's sliders: a width from 0.004 to 0.18 of the paper, as the tool's brush paints it, and
+    // an opacity from 0.03 to 1.
+    void slideWidth(float fraction);
+    void slideOpacity(float value);
     // The ink as strokes paint it: the colour with the opacity folded into its alpha.
     uint32_t inkARGB() const;
     void selectTool(DrawingTool tool);

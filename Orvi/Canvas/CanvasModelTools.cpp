@@ -1,5 +1,6 @@
 #include "Orvi/Canvas/CanvasModel.h"
 
+#include "OrviCore/Colour/CanvasPalette.h"
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Models/UsageKeys.h"
 
@@ -15,6 +16,48 @@ uint32_t CanvasModel::inkARGB() const {
     auto alpha = static_cast<float>(colorARGB_ >> 24) * opacity_ + 0.5F;
     auto byte = static_cast<uint32_t>(std::clamp(std::floor(alpha), 0.0F, 255.0F));
     return (byte << 24) | (colorARGB_ & 0x00FFFFFF);
+}
+
+namespace {
+
+constexpr size_t mostGlitterColours = 5;
+constexpr float faintestOpacity = 0.03F;
+
+} // namespace
+
+void CanvasModel::chooseInk(uint32_t argb) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    assign(userChoseInk_, true);
+    assign(colorARGB_, argb);
+    if (tool_ == DrawingTool::eraser) {
+        selectTool(DrawingTool::brush);
+    }
+}
+
+void CanvasModel::toggleGlitterColour(uint32_t argb) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    auto colours = glitterColors_.empty() ? std::vector<uint32_t>{colorARGB_ | 0xFF000000} : glitterColors_;
+    auto opaque = argb | 0xFF000000;
+    auto found = std::ranges::find(colours, opaque);
+    if (found != colours.end()) {
+        if (colours.size() >= 2) {
+            colours.erase(found);
+        }
+    } else if (colours.size() < mostGlitterColours) {
+        colours.push_back(opaque);
+    }
+    assign(glitterColors_, std::move(colours));
+    assign(userChoseInk_, true);
+}
+
+void CanvasModel::slideWidth(float fraction) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    assign(width_, CanvasPalette::widthAt(tool_, fraction));
+}
+
+void CanvasModel::slideOpacity(float value) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    assign(opacity_, value <= faintestOpacity ? faintestOpacity : std::min(value, 1.0F));
 }
 
 void CanvasModel::selectTool(DrawingTool tool) {

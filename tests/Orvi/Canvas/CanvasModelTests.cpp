@@ -401,3 +401,57 @@ TEST_F(CanvasModelTest, APresetChoosesItsBaseToolByLowerCaseName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CanvasModelTest, TheUsersInkStopsFollowingThePaper) {
+    auto model = openModel();
+    model->followPaperWithInk(0.19);
+    EXPECT_EQ(model->colorARGB(), 0xFFFFFFFFU);
+    model->followPaperWithInk(0.2);
+    EXPECT_EQ(model->colorARGB(), 0xFF1B1B1FU);
+    model->selectTool(DrawingTool::eraser);
+    model->chooseInk(0x80FF0000);
+    EXPECT_TRUE(model->userChoseInk());
+    EXPECT_EQ(model->colorARGB(), 0x80FF0000U); // stored as given
+    EXPECT_EQ(model->tool(), DrawingTool::brush);
+    model->followPaperWithInk(0.1);
+    EXPECT_EQ(model->colorARGB(), 0x80FF0000U);
+}
+
+TEST_F(CanvasModelTest, GlitterColoursToggleOpaqueUpToFiveAndKeepTheLast) {
+    auto model = openModel();
+    model->setColorARGB(0x401B1B1F);
+    model->toggleGlitterColour(0x101B1B1F);
+    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
+    EXPECT_TRUE(model->userChoseInk());
+    model->toggleGlitterColour(0x80112233);
+    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F, 0xFF112233}));
+    model->toggleGlitterColour(0x10112233);
+    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
+    for (uint32_t colour : {1U, 2U, 3U, 4U, 5U}) {
+        model->toggleGlitterColour(colour);
+    }
+    EXPECT_EQ(model->glitterColors(),
+              (std::vector<uint32_t>{0xFF1B1B1F, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}));
+}
+
+TEST_F(CanvasModelTest, TheSlidersKeepTheirRanges) {
+    auto model = openModel();
+    struct Case {
+        float value;
+        float opacity;
+    };
+    for (const auto& [value, opacity] :
+         std::vector<Case>{{0, 0.03F}, {0.03F, 0.03F}, {0.5F, 0.5F}, {1.5F, 1}}) {
+        model->slideOpacity(value);
+        EXPECT_EQ(model->opacity(), opacity) << value;
+    }
+    model->selectTool(DrawingTool::marker);
+    model->slideWidth(0);
+    EXPECT_FLOAT_EQ(model->width() * Brushes::current(DrawingTool::marker).widthFactor, 0.004F);
+    model->slideWidth(1);
+    EXPECT_FLOAT_EQ(model->width() * Brushes::current(DrawingTool::marker).widthFactor, 0.18F);
+}
+
+} // namespace
