@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace orvi::bench {
 
@@ -37,12 +39,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 } // namespace orvi::bench
 
-#define ORVI_RATIO_MAIN(ours, theirs)                                                                        \
+// `ORVI_RATIOS_MAIN({"a", "b"}, {"c", "d"})` prints one ratio a line, in the order given.
+#define ORVI_RATIOS_MAIN(...)                                                                                \
     int main(int argc, char** argv) {                                                                        \
         benchmark::Initialize(&argc, argv);                                                                  \
         orvi::bench::RatioReporter reporter;                                                                 \
         benchmark::RunSpecifiedBenchmarks(&reporter);                                                        \
-        reporter.printRatio(ours, theirs);                                                                   \
+        for (const auto& [ours, theirs] :                                                                    \
+             std::initializer_list<std::pair<const char*, const char*>>{__VA_ARGS__}) {                      \
+            reporter.printRatio(ours, theirs);                                                               \
+        }                                                                                                    \
         benchmark::Shutdown();                                                                               \
         return 0;                                                                                            \
     }
+
+#define ORVI_RATIO_MAIN(ours, theirs) ORVI_RATIOS_MAIN({ours, theirs})

@@ -3,12 +3,12 @@
 namespace orvi {
 
 const Mark* DraftEdit::added() const {
-    const auto* added = std::get_if<Added>(&payload_);
+    const auto* added = std::get_if<Added>(payload_.get());
     return added ? &added->mark : nullptr;
 }
 
 const std::vector<DraftEdit>* DraftEdit::grouped() const {
-    const auto* grouped = std::get_if<Grouped>(&payload_);
+    const auto* grouped = std::get_if<Grouped>(payload_.get());
     return grouped ? &grouped->edits : nullptr;
 }
 

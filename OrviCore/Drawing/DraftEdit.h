@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/Mark.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -22,7 +23,8 @@ struct IndexedMark {
     friend bool operator==(const IndexedMark&, const IndexedMark&) = default;
 };
 
-// One entry of a draft's undo or redo log.
+// One entry of a draft's undo or redo log. Like a mark, it never changes once made, and its copies
+// share it.
 class DraftEdit {
   public:
     // One finished erase gesture: the pending marks it removed, the draft's live ids when it began,
@@ -53,11 +55,13 @@ class DraftEdit {
 
     // The payload of the case, or null for another case.
     const Mark* added() const;
-    const Erased* erased() const { return std::get_if<Erased>(&payload_); }
-    const Changed* changed() const { return std::get_if<Changed>(&payload_); }
+    const Erased* erased() const { return std::get_if<Erased>(payload_.get()); }
+    const Changed* changed() const { return std::get_if<Changed>(payload_.get()); }
     const std::vector<DraftEdit>* grouped() const;
 
-    friend bool operator==(const DraftEdit&, const DraftEdit&) = default;
+    friend bool operator==(const DraftEdit& a, const DraftEdit& b) {
+        return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;
+    }
 
   private:
     struct Added {
@@ -69,9 +73,9 @@ class DraftEdit {
         friend bool operator==(const Grouped&, const Grouped&) = default;
     };
     using Payload = std::variant<Added, Erased, Changed, Grouped>;
-    explicit DraftEdit(Payload payload) : payload_(std::move(payload)) {}
+    explicit DraftEdit(Payload payload) : payload_(std::make_shared<const Payload>(std::move(payload))) {}
 
-    Payload payload_;
+    std::shared_ptr<const Payload> payload_;
 };
 
 } // namespace orvi

@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/DraftEdit.h"
 #include "OrviCore/Drawing/Mark.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,23 @@ void removeID(std::vector<Mark>& marks, const std::string& id);
 void replaceByID(std::vector<Mark>& marks, const Mark& replacement);
 // The first mark with that id, or null.
 const Mark* find(const std::vector<Mark>& marks, const std::string& id);
+
+// Calls `visit` with the id of every mark that an addition or change, or the group holding them,
+// names. False for an erase.
+template <class Visit> bool forEachNamedID(const DraftEdit& edit, Visit&& visit) {
+    if (const Mark* mark = edit.added()) {
+        visit(mark->id());
+        return true;
+    }
+    if (const auto* changed = edit.changed()) {
+        visit(changed->after.id());
+        return true;
+    }
+    if (const auto* edits = edit.grouped()) {
+        return std::ranges::all_of(*edits,
+                                   [&](const DraftEdit& inner) { return forEachNamedID(inner, visit); });
+    }
+    return false;
+}
 
 } // namespace orvi::DraftMarks

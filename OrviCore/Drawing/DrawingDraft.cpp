@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/DraftMarks.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace orvi {
 
@@ -142,11 +143,14 @@ DrawingDraft DrawingDraft::add(const StyleEdit& edit) const {
 }
 
 DrawingDraft DrawingDraft::appendingMark(Mark mark) const {
+    const bool settled = undoLogHint_.settled && !erasing_;
     DrawingDraft draft = finishingErase();
-    std::vector<DraftEdit> log = draft.effectiveUndoLog();
-    log.push_back(DraftEdit::added(mark));
-    draft.pending_.push_back(std::move(mark));
-    draft.undoLog_ = std::move(log);
+    if (!settled) {
+        draft.undoLog_ = draft.effectiveUndoLog();
+    }
+    draft.pending_.push_back(mark);
+    draft.undoLog_.push_back(DraftEdit::added(std::move(mark)));
+    draft.undoLogHint_.settled = draft.concernsUnsealedPending(draft.undoLog_.back());
     draft.forgetUndone();
     return draft;
 }
@@ -177,14 +181,17 @@ DrawingDraft DrawingDraft::recolorPending(const std::string& id, uint32_t argb) 
 }
 
 DrawingDraft DrawingDraft::replacingPending(const Mark& before, const Mark& after) const {
+    const bool settled = undoLogHint_.settled && !erasing_;
     DrawingDraft draft = finishingErase();
     if (before == after || std::ranges::find(draft.pending_, before) == draft.pending_.end()) {
         return draft;
     }
-    std::vector<DraftEdit> log = draft.effectiveUndoLog();
-    log.push_back(DraftEdit::changed(before, after));
+    if (!settled) {
+        draft.undoLog_ = draft.effectiveUndoLog();
+    }
     DraftMarks::replaceByID(draft.pending_, after);
-    draft.undoLog_ = std::move(log);
+    draft.undoLog_.push_back(DraftEdit::changed(before, after));
+    draft.undoLogHint_.settled = draft.concernsUnsealedPending(draft.undoLog_.back());
     draft.forgetUndone();
     return draft;
 }
@@ -210,6 +217,31 @@ DrawingDraft DrawingDraft::groupLastEdits(int64_t count) const {
 void DrawingDraft::forgetUndone() {
     redoLog_.clear();
     cleared_.reset();
+}
+
+bool DrawingDraft::concernsUnsealedPending(const DraftEdit& edit) const {
+    bool all = true;
+    const bool named = DraftMarks::forEachNamedID(edit, [&](const std::string& id) {
+        all = all && !sealed_.contains(id) &&
+              std::ranges::any_of(std::views::reverse(pending_),
+                                  [&id](const Mark& mark) { return mark.id() == id; });
+    });
+    return named && all;
+}
+
+bool DrawingDraft::keepsEffectiveWithout(const DraftEdit& undone) const {
+    IdSet left;
+    DraftMarks::forEachNamedID(undone, [&](const std::string& id) {
+        if (DraftMarks::find(pending_, id) == nullptr) {
+            left.insert(id);
+        }
+    });
+    return std::ranges::none_of(undoLog_, [&left](const DraftEdit& edit) {
+        bool names = false;
+        const bool nameable = DraftMarks::forEachNamedID(
+            edit, [&](const std::string& id) { names = names || left.contains(id); });
+        return names || (!nameable && edit.erased() == nullptr);
+    });
 }
 
 void DrawingDraft::dropLiveIDsWhenEmpty() {

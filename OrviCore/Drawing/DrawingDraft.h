@@ -138,6 +138,12 @@ class DrawingDraft {
     DrawingDraft removingPending(const IdSet& ids) const;
     // Records an entry: the redo log and the cleared contribution go.
     void forgetUndone();
+    // Whether every mark the entry names is pending and unsealed, so that an effective undo log
+    // stays effective with it. Newest marks are looked for first.
+    bool concernsUnsealedPending(const DraftEdit& edit) const;
+    // Whether an effective undo log stays effective now that the entry was undone: no other entry
+    // names a mark that left with it.
+    bool keepsEffectiveWithout(const DraftEdit& undone) const;
     void dropLiveIDsWhenEmpty();
 
     std::vector<Mark> pending_;
@@ -147,6 +153,25 @@ class DrawingDraft {
     std::optional<ClearedContribution> cleared_;
     IdSet dismissed_;
     IdSet sealed_;
+
+    // Whether the undo log is known to equal its effective log, so that the next edit need not prune
+    // it again. Only an edit that keeps it so sets it on the draft it returns; any copy of a draft,
+    // which every other operation starts from, forgets it. It says nothing of the draft's value: all
+    // hints compare equal.
+    struct SettledHint {
+        bool settled = false;
+
+        SettledHint() = default;
+        SettledHint(const SettledHint&) {}
+        SettledHint(SettledHint&&) = default;
+        SettledHint& operator=(const SettledHint&) {
+            settled = false;
+            return *this;
+        }
+        SettledHint& operator=(SettledHint&&) = default;
+        friend bool operator==(const SettledHint&, const SettledHint&) { return true; }
+    };
+    SettledHint undoLogHint_;
 };
 
 } // namespace orvi

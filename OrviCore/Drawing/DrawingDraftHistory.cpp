@@ -46,14 +46,19 @@ void reapply(std::vector<Mark>& pending, const DraftEdit& edit) {
 } // namespace
 
 DrawingDraft DrawingDraft::undo() const {
+    const bool settled = undoLogHint_.settled && !erasing_;
     DrawingDraft draft = finishingErase();
-    std::vector<DraftEdit> log = draft.effectiveUndoLog();
-    if (log.empty()) {
+    if (!settled) {
+        std::vector<DraftEdit> log = draft.effectiveUndoLog();
+        if (log.empty()) {
+            return draft;
+        }
+        draft.undoLog_ = std::move(log);
+    } else if (draft.undoLog_.empty()) {
         return draft;
     }
-    DraftEdit last = std::move(log.back());
-    log.pop_back();
-    draft.undoLog_ = std::move(log);
+    DraftEdit last = std::move(draft.undoLog_.back());
+    draft.undoLog_.pop_back();
     if (const auto* erased = last.erased()) {
         draft.pending_ = reinserting(std::move(draft.pending_), erased->removed);
         draft.liveSessionID = erased->liveSessionID;
@@ -61,18 +66,22 @@ DrawingDraft DrawingDraft::undo() const {
         for (const std::string& id : erased->dismissed) {
             draft.dismissed_.erase(id);
         }
-    } else if (const auto* edits = last.grouped()) {
-        for (const DraftEdit& edit : std::views::reverse(*edits)) {
-            revert(draft.pending_, edit);
-        }
     } else {
-        revert(draft.pending_, last);
+        if (const auto* edits = last.grouped()) {
+            for (const DraftEdit& edit : std::views::reverse(*edits)) {
+                revert(draft.pending_, edit);
+            }
+        } else {
+            revert(draft.pending_, last);
+        }
+        draft.undoLogHint_.settled = draft.keepsEffectiveWithout(last);
     }
     draft.redoLog_.push_back(std::move(last));
     return draft;
 }
 
 DrawingDraft DrawingDraft::redo() const {
+    const bool settled = undoLogHint_.settled && !erasing_;
     DrawingDraft draft = finishingErase();
     if (draft.cleared_) {
         ClearedContribution cleared = std::move(*draft.cleared_);
@@ -104,7 +113,9 @@ DrawingDraft DrawingDraft::redo() const {
         draft.undoLog_ = prunedUndoLog(draft.undoLog_, draft.pending_);
         return draft;
     }
-    std::vector<DraftEdit> log = draft.effectiveUndoLog();
+    if (!settled) {
+        draft.undoLog_ = draft.effectiveUndoLog();
+    }
     if (const auto* edits = last.grouped()) {
         for (const DraftEdit& edit : *edits) {
             reapply(draft.pending_, edit);
@@ -112,8 +123,8 @@ DrawingDraft DrawingDraft::redo() const {
     } else {
         reapply(draft.pending_, last);
     }
-    log.push_back(std::move(last));
-    draft.undoLog_ = std::move(log);
+    draft.undoLog_.push_back(std::move(last));
+    draft.undoLogHint_.settled = draft.concernsUnsealedPending(draft.undoLog_.back());
     return draft;
 }
 

@@ -5,6 +5,7 @@
 #include "OrviCore/Drawing/Stroke.h"
 #include "OrviCore/Drawing/StyleEdit.h"
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,9 @@ namespace orvi {
 enum class EditKind { stroke, sticker, fill, style };
 
 // One drawing operation. Marks are painted in list order, first to last.
+//
+// A value whose payload never changes once made, so copies share it: a draft's versions, its logs
+// and its gestures hold the same strokes and fills instead of copies of their points and masks.
 class Mark {
   public:
     static Mark ink(Stroke stroke) { return Mark(std::move(stroke)); }
@@ -23,12 +27,12 @@ class Mark {
     static Mark restyle(StyleEdit edit) { return Mark(std::move(edit)); }
 
     // The payload of the case, or null for another case.
-    const Stroke* ink() const { return std::get_if<Stroke>(&payload_); }
-    const Sticker* image() const { return std::get_if<Sticker>(&payload_); }
-    const Fill* fill() const { return std::get_if<Fill>(&payload_); }
-    const StyleEdit* restyle() const { return std::get_if<StyleEdit>(&payload_); }
+    const Stroke* ink() const { return std::get_if<Stroke>(payload_.get()); }
+    const Sticker* image() const { return std::get_if<Sticker>(payload_.get()); }
+    const Fill* fill() const { return std::get_if<Fill>(payload_.get()); }
+    const StyleEdit* restyle() const { return std::get_if<StyleEdit>(payload_.get()); }
 
-    EditKind kind() const { return static_cast<EditKind>(payload_.index()); }
+    EditKind kind() const { return static_cast<EditKind>(payload_->index()); }
     // The payload's own id.
     const std::string& id() const;
 
@@ -38,14 +42,16 @@ class Mark {
                                       std::vector<Fill> fills, std::vector<StyleEdit> styles,
                                       const std::vector<EditKind>& order);
 
-    friend bool operator==(const Mark&, const Mark&) = default;
+    friend bool operator==(const Mark& a, const Mark& b) {
+        return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;
+    }
 
   private:
     // In the order of EditKind.
     using Payload = std::variant<Stroke, Sticker, Fill, StyleEdit>;
-    explicit Mark(Payload payload) : payload_(std::move(payload)) {}
+    explicit Mark(Payload payload) : payload_(std::make_shared<const Payload>(std::move(payload))) {}
 
-    Payload payload_;
+    std::shared_ptr<const Payload> payload_;
 };
 
 // The payloads of one kind and the kind of every mark, in list order.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 namespace orvi {
 namespace {
 
@@ -267,6 +270,52 @@ TEST(DrawingDraft, ReinsertingAppendsBeyondTheEndAndSkipsPresentMarks) {
     // Positions from a damaged file: one far beyond the list, one negative.
     const DrawingDraft draft = pendingDraft({a}, {erasedEntry({{10, x}, {0, a}, {-3, y}})});
     EXPECT_EQ(fixtures::ids(draft.undo().pending()), "[y,a,x]");
+}
+
+// Each edit returns a draft that remembers whether its undo log needs pruning; a copy forgets. Long
+// walks of mixed edits (few ids, so they clash, come back and get sealed) must give the same drafts
+// either way.
+TEST(DrawingDraft, EditsOnAnEditedDraftMatchEditsOnItsCopy) {
+    using Edit = std::function<DrawingDraft(const DrawingDraft&, std::mt19937&)>;
+    const auto id = [](std::mt19937& random) {
+        return std::string(1, static_cast<char>('a' + random() % 4));
+    };
+    const auto at = [](std::mt19937& random) { return static_cast<float>(random() % 10) / 10; };
+    const std::vector<std::pair<std::string, Edit>> edits{
+        {"add stroke",
+         [&](const DrawingDraft& d, std::mt19937& r) { return d.add(lineStroke(id(r), at(r))); }},
+        {"add sticker", [&](const DrawingDraft& d, std::mt19937& r) { return d.add(picture(id(r), at(r))); }},
+        {"change sticker",
+         [&](const DrawingDraft& d, std::mt19937& r) { return d.change(picture(id(r), at(r))); }},
+        {"recolour",
+         [&](const DrawingDraft& d, std::mt19937& r) { return d.recolorPending(id(r), 0xFF000000 | r()); }},
+        {"undo", [](const DrawingDraft& d, std::mt19937&) { return d.undo(); }},
+        {"undo", [](const DrawingDraft& d, std::mt19937&) { return d.undo(); }},
+        {"redo", [](const DrawingDraft& d, std::mt19937&) { return d.redo(); }},
+        {"group", [](const DrawingDraft& d, std::mt19937& r) { return d.groupLastEdits(2 + r() % 2); }},
+        {"erase",
+         [&](const DrawingDraft& d, std::mt19937& r) {
+             return d.erase({0.5f, at(r), {}, {}}, 0.05f);
+         }},
+        {"remove", [&](const DrawingDraft& d, std::mt19937& r) { return d.removeMarks({id(r)}); }},
+        {"seal", [&](const DrawingDraft& d, std::mt19937& r) { return d.seal({id(r)}); }},
+        {"clear", [](const DrawingDraft& d, std::mt19937& r) { return r() % 4 == 0 ? d.clearPending() : d; }},
+    };
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        std::mt19937 random(seed);
+        DrawingDraft draft = empty;
+        for (int step = 0; step < 400; ++step) {
+            const auto& [what, edit] = edits[random() % edits.size()];
+            std::mt19937 again = random;
+            const DrawingDraft copy = draft;
+            DrawingDraft next = edit(draft, random);
+            const DrawingDraft expected = edit(copy, again);
+            ASSERT_EQ(describe(next), describe(expected))
+                << what << " at step " << step << " of seed " << seed;
+            ASSERT_EQ(next, expected);
+            draft = std::move(next);
+        }
+    }
 }
 
 } // namespace
