@@ -1,6 +1,8 @@
 #include "OrviCore/Drawing/BrushRecipe.h"
 
 #include "OrviCore/Drawing/Brushes.h"
+#include "OrviCore/Json/TextWriter.h"
+#include "OrviCore/Json/ValueWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,23 +116,32 @@ BrushSpec BrushRecipe::resolve() const {
     return spec;
 }
 
-json::Value BrushRecipe::toJson() const {
-    json::Value object = json::Value::object();
-    object["id"] = id;
-    object["version"] = version;
-    object["baseTool"] = baseTool;
-    object["baseVersion"] = baseVersion;
-    json::Value values = json::Value::object();
+void BrushRecipe::write(json::Sink& out) const {
+    out.beginObject();
+    out.member("baseTool", baseTool);
+    out.member("baseVersion", baseVersion);
+    out.member("id", id);
+    out.key("parameters");
+    out.beginObject();
     for (const auto& [name, value] : parameters) {
-        values[name] = json::number(value);
+        out.member(name, value);
     }
-    object["parameters"] = std::move(values);
-    return object;
+    out.endObject();
+    out.member("version", version);
+    out.endObject();
+}
+
+json::Value BrushRecipe::toJson() const {
+    json::ValueWriter out;
+    write(out);
+    return std::move(out).take();
 }
 
 std::string BrushRecipe::json() const {
+    json::TextWriter out;
+    write(out);
     // Every value of a checked recipe is finite, so writing cannot fail.
-    return json::dump(toJson()).value_or("{}");
+    return std::move(out).finish().value_or("{}");
 }
 
 json::Result<BrushRecipe> BrushRecipe::fromJson(const json::Reader& reader) {

@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/BrushSpec.h"
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/Sink.h"
 
 #include <cstdint>
 #include <map>
@@ -44,6 +45,7 @@ struct BrushRecipe {
     static std::optional<BrushRecipe> decode(std::string_view text);
 
     // The JSON object form, as files and catalogs embed it.
+    void write(json::Sink& out) const;
     json::Value toJson() const;
     // A recipe refused by the check is an `invalid` error "Unsupported brush recipe".
     static json::Result<BrushRecipe> fromJson(const json::Reader& reader);

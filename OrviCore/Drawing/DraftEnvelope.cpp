@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/DraftRecords.h"
 #include "OrviCore/Drawing/DraftUndoLog.h"
+#include "OrviCore/Json/TextWriter.h"
 
 namespace orvi {
 
@@ -38,33 +39,41 @@ json::Result<std::string> DraftEnvelope::encode(const DrawingDraft& draft) {
         return std::unexpected(
             json::Error{json::Error::Kind::invalid, "undoLog", std::string(DraftUndoLog::nestedTooDeeply)});
     }
-    json::Value envelope = json::Value::object();
-    envelope["version"] = currentVersion;
+    // Written as the reader's key order has it; the writer puts the members in byte order.
+    json::TextWriter out;
+    out.beginObject();
+    out.member("version", currentVersion);
     const CanvasAspectRatio aspect = draft.aspectRatio();
-    envelope["aspectWidth"] = aspect.width;
-    envelope["aspectHeight"] = aspect.height;
+    out.member("aspectWidth", aspect.width);
+    out.member("aspectHeight", aspect.height);
     if (const auto colour = draft.background.colour()) {
-        envelope["backgroundColour"] = DraftRecords::colour(*colour);
+        out.member("backgroundColour", json::signedColor(*colour));
     } else if (const CanvasPhoto* photo = draft.background.photo()) {
-        envelope["background"] = {{"photoId", photo->photoID},
-                                  {"widthPx", photo->widthPx},
-                                  {"heightPx", photo->heightPx},
-                                  {"isPaper", photo->isPaper}};
+        out.key("background");
+        out.beginObject();
+        out.member("heightPx", photo->heightPx);
+        out.member("isPaper", photo->isPaper);
+        out.member("photoId", photo->photoID);
+        out.member("widthPx", photo->widthPx);
+        out.endObject();
     }
-    json::putOptional(envelope, "liveSessionId", draft.liveSessionID);
-    json::putOptional(envelope, "roomId", draft.roomID);
-    DraftRecords::writeMarkList(envelope, pendingKeys, draft.pending());
-    DraftRecords::writeMarkList(envelope, committedKeys, draft.committed);
+    out.optionalMember("liveSessionId", draft.liveSessionID);
+    out.optionalMember("roomId", draft.roomID);
+    DraftRecords::writeMarkList(out, pendingKeys, draft.pending());
+    DraftRecords::writeMarkList(out, committedKeys, draft.committed);
     const auto& cleared = draft.cleared();
-    DraftRecords::writeMarkList(envelope, clearedKeys, cleared ? cleared->marks : std::vector<Mark>{});
+    static const std::vector<Mark> noMarks;
+    DraftRecords::writeMarkList(out, clearedKeys, cleared ? cleared->marks : noMarks);
     if (cleared) {
-        json::putOptional(envelope, "clearedLiveSessionId", cleared->liveSessionID);
-        json::putOptional(envelope, "clearedRoomId", cleared->roomID);
+        out.optionalMember("clearedLiveSessionId", cleared->liveSessionID);
+        out.optionalMember("clearedRoomId", cleared->roomID);
     }
-    envelope["undoLog"] = DraftUndoLog::write(draft.undoLog());
-    envelope["dismissed"] = DraftRecords::sortedIDs(draft.dismissed());
-    envelope["sealed"] = DraftRecords::sortedIDs(draft.sealed());
-    return json::dump(envelope);
+    out.key("undoLog");
+    DraftUndoLog::write(out, draft.undoLog());
+    DraftRecords::writeSortedIDs(out, "dismissed", draft.dismissed());
+    DraftRecords::writeSortedIDs(out, "sealed", draft.sealed());
+    out.endObject();
+    return std::move(out).finish();
 }
 
 std::optional<DrawingDraft> DraftEnvelope::decode(std::string_view bytes) {

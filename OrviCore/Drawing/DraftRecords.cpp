@@ -4,6 +4,7 @@
 
 #include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Json/Base64.h"
+#include "OrviCore/Json/ValueWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -52,12 +53,24 @@ std::optional<uint32_t> readOptionalColour(const json::Reader& value) {
     return raw ? std::optional(static_cast<uint32_t>(*raw)) : std::nullopt;
 }
 
-template <class T, class Write> json::Value array(const std::vector<T>& payloads, Write write) {
-    json::Value records = json::Value::array();
+template <class T, class Write>
+void writeArray(json::Sink& out, std::string_view key, const std::vector<T>& payloads, Write write) {
+    out.key(key);
+    out.beginArray();
     for (const T& payload : payloads) {
-        records.push_back(write(payload));
+        write(out, payload);
     }
-    return records;
+    out.endArray();
+}
+
+void writeColour(json::Sink& out, uint32_t argb) {
+    out.integer(json::signedColor(argb));
+}
+
+template <class T> json::Value asValue(void (*write)(json::Sink&, const T&), const T& payload) {
+    json::ValueWriter out;
+    write(out, payload);
+    return std::move(out).take();
 }
 
 // The records of an array that the model accepts, in array order.
@@ -80,15 +93,15 @@ void require(const json::Reader& record) {
     }
 }
 
-json::Value point(const NormalizedPoint& point) {
-    json::Value record = json::Value::object();
-    record["x"] = json::number(point.x);
-    record["y"] = json::number(point.y);
-    json::putOptional(record, "pressure", point.pressure);
+void writePoint(json::Sink& out, const NormalizedPoint& point) {
+    out.beginObject();
+    out.optionalMember("pressure", point.pressure);
     if (point.timeOffsetMillis) {
-        record["t"] = static_cast<int32_t>(*point.timeOffsetMillis);
+        out.member("t", static_cast<int32_t>(*point.timeOffsetMillis));
     }
-    return record;
+    out.member("x", point.x);
+    out.member("y", point.y);
+    out.endObject();
 }
 
 NormalizedPoint readPoint(const json::Reader& record) {
@@ -156,10 +169,10 @@ std::vector<json::Reader> elementsOrEmpty(const json::Reader& array) {
     return array.optionalElements().value_or(std::vector<json::Reader>{});
 }
 
-json::Value sortedIDs(const std::unordered_set<std::string>& ids) {
-    std::vector<std::string> sorted(ids.begin(), ids.end());
+void writeSortedIDs(json::Sink& out, std::string_view key, const std::unordered_set<std::string>& ids) {
+    std::vector<std::string_view> sorted(ids.begin(), ids.end());
     std::ranges::sort(sorted);
-    return sorted;
+    writeArray(out, key, sorted, [](json::Sink& sink, std::string_view id) { sink.string(id); });
 }
 
 std::unordered_set<std::string> readIDs(const json::Reader& array) {
@@ -170,29 +183,30 @@ std::unordered_set<std::string> readIDs(const json::Reader& array) {
     return ids;
 }
 
-json::Value colour(uint32_t argb) {
-    return static_cast<int32_t>(argb);
-}
-
 uint32_t readColour(const json::Reader& value) {
     return static_cast<uint32_t>(value.get<int32_t>());
 }
 
-json::Value stroke(const Stroke& stroke) {
-    json::Value record = json::Value::object();
-    record["strokeId"] = stroke.strokeID;
-    record["authorUserId"] = stroke.authorUserID;
-    record["authorDeviceId"] = stroke.authorDeviceID;
-    record["tool"] = upperCased(rawValue(stroke.tool));
-    record["colorArgb"] = colour(stroke.colorARGB);
-    record["width"] = json::number(stroke.width);
-    record["points"] = array(stroke.points, &point);
-    record["brushVersion"] = stroke.brushVersion;
-    record["glitterColors"] = array(stroke.glitterColors, &colour);
+void writeStroke(json::Sink& out, const Stroke& stroke) {
+    out.beginObject();
+    out.member("authorDeviceId", stroke.authorDeviceID);
+    out.member("authorUserId", stroke.authorUserID);
     if (stroke.brushRecipe) {
-        record["brushRecipe"] = stroke.brushRecipe->toJson();
+        out.key("brushRecipe");
+        stroke.brushRecipe->write(out);
     }
-    return record;
+    out.member("brushVersion", stroke.brushVersion);
+    out.member("colorArgb", json::signedColor(stroke.colorARGB));
+    writeArray(out, "glitterColors", stroke.glitterColors, &writeColour);
+    writeArray(out, "points", stroke.points, &writePoint);
+    out.member("strokeId", stroke.strokeID);
+    out.member("tool", upperCased(rawValue(stroke.tool)));
+    out.member("width", stroke.width);
+    out.endObject();
+}
+
+json::Value stroke(const Stroke& stroke) {
+    return asValue(&writeStroke, stroke);
 }
 
 std::optional<Stroke> readStroke(const json::Reader& record) {
@@ -229,48 +243,55 @@ std::optional<Stroke> readStroke(const json::Reader& record) {
                         width, std::move(points), version, std::move(glitter), std::move(recipe));
 }
 
-json::Value sticker(const Sticker& sticker) {
-    json::Value record = json::Value::object();
-    record["stickerId"] = sticker.stickerID;
-    record["authorUserId"] = sticker.authorUserID;
-    record["authorDeviceId"] = sticker.authorDeviceID;
-    record["imageId"] = sticker.imageID;
-    record["x"] = json::number(sticker.center.x);
-    record["y"] = json::number(sticker.center.y);
-    record["width"] = json::number(sticker.width);
-    record["rotationDegrees"] = json::number(sticker.rotationDegrees);
-    record["aspectRatio"] = json::number(sticker.aspectRatio);
-    if (const auto& text = sticker.text) {
-        json::Value written = json::Value::object();
-        written["text"] = text->text;
-        written["font"] = RevisionWire::androidName(text->font);
-        written["textArgb"] = colour(text->textARGB);
-        if (text->backgroundARGB) {
-            written["backgroundArgb"] = colour(*text->backgroundARGB);
-        }
-        record["text"] = std::move(written);
-    }
+void writeSticker(json::Sink& out, const Sticker& sticker) {
+    out.beginObject();
+    out.member("aspectRatio", sticker.aspectRatio);
+    out.member("authorDeviceId", sticker.authorDeviceID);
+    out.member("authorUserId", sticker.authorUserID);
     if (const auto& frame = sticker.frame) {
-        json::Value border = json::Value::object();
+        out.key("frame");
+        out.beginObject();
         if (frame->argb) {
-            border["argb"] = colour(*frame->argb);
+            out.member("argb", json::signedColor(*frame->argb));
         }
-        border["width"] = json::number(frame->width);
-        border["corner"] = json::number(frame->corner);
+        out.member("corner", frame->corner);
         if (frame->style != RevisionWire::FrameStyle::plain) {
-            border["style"] = RevisionWire::upperCaseName(frame->style);
+            out.member("style", RevisionWire::upperCaseName(frame->style));
         }
-        record["frame"] = std::move(border);
+        out.member("width", frame->width);
+        out.endObject();
     }
+    out.member("imageId", sticker.imageID);
+    out.member("rotationDegrees", sticker.rotationDegrees);
     if (const auto& shape = sticker.shape) {
-        json::Value outline = json::Value::object();
-        outline["kind"] = upperCased(rawValue(shape->kind));
-        outline["argb"] = colour(shape->argb);
-        outline["strokeWidth"] = json::number(shape->strokeWidth);
-        outline["corner"] = json::number(shape->corner);
-        record["shape"] = std::move(outline);
+        out.key("shape");
+        out.beginObject();
+        out.member("argb", json::signedColor(shape->argb));
+        out.member("corner", shape->corner);
+        out.member("kind", upperCased(rawValue(shape->kind)));
+        out.member("strokeWidth", shape->strokeWidth);
+        out.endObject();
     }
-    return record;
+    out.member("stickerId", sticker.stickerID);
+    if (const auto& text = sticker.text) {
+        out.key("text");
+        out.beginObject();
+        if (text->backgroundARGB) {
+            out.member("backgroundArgb", json::signedColor(*text->backgroundARGB));
+        }
+        out.member("font", RevisionWire::androidName(text->font));
+        out.member("text", text->text);
+        out.member("textArgb", json::signedColor(text->textARGB));
+        out.endObject();
+    }
+    out.member("width", sticker.width);
+    out.member("x", sticker.center.x);
+    out.member("y", sticker.center.y);
+    out.endObject();
+}
+
+json::Value sticker(const Sticker& sticker) {
+    return asValue(&writeSticker, sticker);
 }
 
 std::optional<Sticker> readSticker(const json::Reader& record) {
@@ -294,17 +315,21 @@ std::optional<Sticker> readSticker(const json::Reader& record) {
                          shape);
 }
 
+void writeFill(json::Sink& out, const Fill& fill) {
+    out.beginObject();
+    out.member("algorithmVersion", fill.algorithmVersion);
+    out.member("authorDeviceId", fill.authorDeviceID);
+    out.member("authorUserId", fill.authorUserID);
+    out.member("colorArgb", json::signedColor(fill.colorARGB));
+    out.member("fillId", fill.fillID);
+    out.member("gridHeight", fill.gridHeight);
+    out.member("gridWidth", fill.gridWidth);
+    out.member("packedMask", base64::encode(fill.packedMask));
+    out.endObject();
+}
+
 json::Value fill(const Fill& fill) {
-    json::Value record = json::Value::object();
-    record["fillId"] = fill.fillID;
-    record["authorUserId"] = fill.authorUserID;
-    record["authorDeviceId"] = fill.authorDeviceID;
-    record["gridWidth"] = fill.gridWidth;
-    record["gridHeight"] = fill.gridHeight;
-    record["algorithmVersion"] = fill.algorithmVersion;
-    record["colorArgb"] = colour(fill.colorARGB);
-    record["packedMask"] = base64::encode(fill.packedMask);
-    return record;
+    return asValue(&writeFill, fill);
 }
 
 std::optional<Fill> readFill(const json::Reader& record) {
@@ -328,14 +353,18 @@ std::optional<Fill> readFill(const json::Reader& record) {
                       gridHeight, static_cast<uint32_t>(algorithmVersion), argb, *std::move(mask));
 }
 
+void writeStyle(json::Sink& out, const StyleEdit& edit) {
+    out.beginObject();
+    out.member("authorDeviceId", edit.authorDeviceID);
+    out.member("authorUserId", edit.authorUserID);
+    out.member("colorArgb", json::signedColor(edit.colorARGB));
+    out.member("editId", edit.editID);
+    out.member("targetId", edit.targetID);
+    out.endObject();
+}
+
 json::Value style(const StyleEdit& edit) {
-    json::Value record = json::Value::object();
-    record["editId"] = edit.editID;
-    record["authorUserId"] = edit.authorUserID;
-    record["authorDeviceId"] = edit.authorDeviceID;
-    record["targetId"] = edit.targetID;
-    record["colorArgb"] = colour(edit.colorARGB);
-    return record;
+    return asValue(&writeStyle, edit);
 }
 
 std::optional<StyleEdit> readStyle(const json::Reader& record) {
@@ -352,16 +381,40 @@ std::optional<StyleEdit> readStyle(const json::Reader& record) {
                            std::move(targetID), argb);
 }
 
-void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks) {
-    object[std::string(keys.strokes)] = array(strokes(marks), &stroke);
-    object[std::string(keys.stickers)] = array(stickers(marks), &sticker);
-    object[std::string(keys.fills)] = array(fills(marks), &fill);
-    object[std::string(keys.styles)] = array(styles(marks), &style);
-    json::Value kinds = json::Value::array();
-    for (const EditKind kind : order(marks)) {
-        kinds.push_back(kindName(kind));
+void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks) {
+    // Each kind in list order, without copying a payload.
+    const auto each = [&marks](json::Sink& sink, auto accessor, auto write) {
+        for (const Mark& mark : marks) {
+            if (const auto* payload = accessor(mark)) {
+                write(sink, *payload);
+            }
+        }
+    };
+    const auto writeKind = [&](std::string_view key, auto accessor, auto write) {
+        out.key(key);
+        out.beginArray();
+        each(out, accessor, write);
+        out.endArray();
+    };
+    writeKind(
+        keys.strokes, [](const Mark& mark) { return mark.ink(); }, &writeStroke);
+    writeKind(
+        keys.stickers, [](const Mark& mark) { return mark.image(); }, &writeSticker);
+    writeKind(
+        keys.fills, [](const Mark& mark) { return mark.fill(); }, &writeFill);
+    writeKind(
+        keys.styles, [](const Mark& mark) { return mark.restyle(); }, &writeStyle);
+    out.key(keys.order);
+    out.beginArray();
+    for (const Mark& mark : marks) {
+        out.string(kindName(mark.kind()));
     }
-    object[std::string(keys.order)] = std::move(kinds);
+    out.endArray();
+}
+
+void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks) {
+    json::ValueWriter out(object);
+    writeMarkList(out, keys, marks);
 }
 
 std::vector<Mark> readMarkList(const json::Reader& object, const MarkListKeys& keys) {

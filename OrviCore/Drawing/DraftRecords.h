@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/Sink.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +15,11 @@
 // forgiving about the model: a record the model refuses gives none and is dropped on its own.
 namespace orvi::DraftRecords {
 
+void writeStroke(json::Sink& out, const Stroke& stroke);
+void writeSticker(json::Sink& out, const Sticker& sticker);
+void writeFill(json::Sink& out, const Fill& fill);
+void writeStyle(json::Sink& out, const StyleEdit& edit);
+// The same records as values.
 json::Value stroke(const Stroke& stroke);
 json::Value sticker(const Sticker& sticker);
 json::Value fill(const Fill& fill);
@@ -34,6 +40,8 @@ struct MarkListKeys {
     bool strokesRequired = false; // otherwise an absent array reads as empty
 };
 
+// Writes the five members of the list into the open object.
+void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks);
 void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks);
 std::vector<Mark> readMarkList(const json::Reader& object, const MarkListKeys& keys);
 // The number of records stored in the four per-kind arrays, before any is dropped.
@@ -41,11 +49,10 @@ size_t storedRecords(const json::Reader& object, const MarkListKeys& keys);
 
 // The elements of an array that reads as empty when absent.
 std::vector<json::Reader> elementsOrEmpty(const json::Reader& array);
-// The ids in ascending order, as every stored id set is written.
-json::Value sortedIDs(const std::unordered_set<std::string>& ids);
+// The member `key`: the ids in ascending order, as every stored id set is written.
+void writeSortedIDs(json::Sink& out, std::string_view key, const std::unordered_set<std::string>& ids);
 std::unordered_set<std::string> readIDs(const json::Reader& array);
-// A colour's 32 bits as the int32 the file holds.
-json::Value colour(uint32_t argb);
+// A colour's 32 bits from the int32 the file holds.
 uint32_t readColour(const json::Reader& value);
 
 } // namespace orvi::DraftRecords

@@ -1,6 +1,7 @@
 #include "OrviCore/Drawing/DraftUndoLog.h"
 
 #include "OrviCore/Drawing/DraftRecords.h"
+#include "OrviCore/Json/ValueWriter.h"
 
 #include <algorithm>
 #include <string>
@@ -15,54 +16,63 @@ constexpr std::string_view erasedType = "ERASED";
 constexpr std::string_view changedType = "CHANGED";
 constexpr std::string_view groupedType = "GROUPED";
 
-json::Value indexed(int64_t index, std::string_view key, json::Value record) {
-    json::Value entry = json::Value::object();
-    entry["index"] = index;
-    entry[std::string(key)] = std::move(record);
-    return entry;
+// Writes the erased marks of one kind as records of their index and the mark under `key`.
+template <class T>
+void writeRemoved(json::Sink& out, std::string_view arrayKey, std::string_view key,
+                  const std::vector<IndexedMark>& removed, const T* (Mark::*payload)() const,
+                  void (*write)(json::Sink&, const T&)) {
+    out.key(arrayKey);
+    out.beginArray();
+    for (const IndexedMark& entry : removed) {
+        if (const T* mark = (entry.mark.*payload)()) {
+            out.beginObject();
+            out.key(key);
+            write(out, *mark);
+            out.member("index", entry.index);
+            out.endObject();
+        }
+    }
+    out.endArray();
 }
 
-json::Value entry(const DraftEdit& edit) {
-    json::Value record = json::Value::object();
-    record["grouped"] = json::Value::array();
-    record["erasedStrokes"] = json::Value::array();
-    record["erasedStickers"] = json::Value::array();
-    record["erasedFills"] = json::Value::array();
-    record["dismissed"] = json::Value::array();
-    if (const Mark* mark = edit.added()) {
-        record["type"] = addedType;
-        record["markId"] = mark->id();
-    } else if (const auto* erased = edit.erased()) {
-        record["type"] = erasedType;
-        for (const IndexedMark& removed : erased->removed) {
-            if (const Stroke* stroke = removed.mark.ink()) {
-                record["erasedStrokes"].push_back(
-                    indexed(removed.index, "stroke", DraftRecords::stroke(*stroke)));
-            } else if (const Sticker* sticker = removed.mark.image()) {
-                record["erasedStickers"].push_back(
-                    indexed(removed.index, "sticker", DraftRecords::sticker(*sticker)));
-            } else if (const Fill* fill = removed.mark.fill()) {
-                record["erasedFills"].push_back(indexed(removed.index, "fill", DraftRecords::fill(*fill)));
-            }
-        }
-        json::putOptional(record, "liveSessionId", erased->liveSessionID);
-        json::putOptional(record, "roomId", erased->roomID);
-        record["dismissed"] = DraftRecords::sortedIDs(erased->dismissed);
-    } else if (const auto* changed = edit.changed()) {
-        record["type"] = changedType;
-        record["markId"] = changed->after.id();
-        if (const Stroke* stroke = changed->before.ink()) {
-            record["changedFromStroke"] = DraftRecords::stroke(*stroke);
-        } else if (const Sticker* sticker = changed->before.image()) {
-            record["changedFrom"] = DraftRecords::sticker(*sticker);
+void writeEntry(json::Sink& out, const DraftEdit& edit) {
+    static const std::vector<IndexedMark> noMarks;
+    static const IdSet noIDs;
+    const auto* erased = edit.erased();
+    const auto* changed = edit.changed();
+    out.beginObject();
+    if (changed) {
+        if (const Sticker* sticker = changed->before.image()) {
+            out.key("changedFrom");
+            DraftRecords::writeSticker(out, *sticker);
         } else if (const Fill* fill = changed->before.fill()) {
-            record["changedFromFill"] = DraftRecords::fill(*fill);
+            out.key("changedFromFill");
+            DraftRecords::writeFill(out, *fill);
+        } else if (const Stroke* stroke = changed->before.ink()) {
+            out.key("changedFromStroke");
+            DraftRecords::writeStroke(out, *stroke);
         }
-    } else {
-        record["type"] = groupedType;
-        record["grouped"] = write(*edit.grouped());
     }
-    return record;
+    DraftRecords::writeSortedIDs(out, "dismissed", erased ? erased->dismissed : noIDs);
+    const std::vector<IndexedMark>& removed = erased ? erased->removed : noMarks;
+    writeRemoved(out, "erasedFills", "fill", removed, &Mark::fill, &DraftRecords::writeFill);
+    writeRemoved(out, "erasedStickers", "sticker", removed, &Mark::image, &DraftRecords::writeSticker);
+    writeRemoved(out, "erasedStrokes", "stroke", removed, &Mark::ink, &DraftRecords::writeStroke);
+    out.key("grouped");
+    write(out, edit.grouped() ? *edit.grouped() : std::vector<DraftEdit>{});
+    if (erased) {
+        out.optionalMember("liveSessionId", erased->liveSessionID);
+    }
+    if (const Mark* mark = edit.added()) {
+        out.member("markId", mark->id());
+    } else if (changed) {
+        out.member("markId", changed->after.id());
+    }
+    if (erased) {
+        out.optionalMember("roomId", erased->roomID);
+    }
+    out.member("type", edit.added() ? addedType : erased ? erasedType : changed ? changedType : groupedType);
+    out.endObject();
 }
 
 // One edit record as stored, its JSON checked in full and its marks read by the model.
@@ -187,12 +197,18 @@ bool nestsTooDeeply(const std::vector<DraftEdit>& log) {
     return nestsMoreThan(log, maxGroupDepth);
 }
 
-json::Value write(const std::vector<DraftEdit>& log) {
-    json::Value records = json::Value::array();
+void write(json::Sink& out, const std::vector<DraftEdit>& log) {
+    out.beginArray();
     for (const DraftEdit& edit : log) {
-        records.push_back(entry(edit));
+        writeEntry(out, edit);
     }
-    return records;
+    out.endArray();
+}
+
+json::Value write(const std::vector<DraftEdit>& log) {
+    json::ValueWriter out;
+    write(out, log);
+    return std::move(out).take();
 }
 
 std::vector<DraftEdit> read(const json::Reader& records, const std::vector<Mark>& pending) {

@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/DraftEdit.h"
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/Sink.h"
 
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ inline constexpr std::string_view nestedTooDeeply = "edit groups nested too deep
 // Whether the log nests groups more than maxGroupDepth levels deep.
 bool nestsTooDeeply(const std::vector<DraftEdit>& log);
 
+// The log as an array.
+void write(json::Sink& out, const std::vector<DraftEdit>& log);
 json::Value write(const std::vector<DraftEdit>& log);
 
 // The entries that can be rebuilt, in stored order; one that cannot is dropped on its own. JSON

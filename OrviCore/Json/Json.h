@@ -52,8 +52,12 @@ Result<std::string> dump(const Value& value);
 Value number(float value);
 
 // A colour travels as its 32-bit ARGB value read as a signed 32-bit integer, so opaque white is -1.
-constexpr int32_t signedColor(uint32_t argb) { return static_cast<int32_t>(argb); }
-constexpr uint32_t argbColor(int32_t color) { return static_cast<uint32_t>(color); }
+constexpr int32_t signedColor(uint32_t argb) {
+    return static_cast<int32_t>(argb);
+}
+constexpr uint32_t argbColor(int32_t color) {
+    return static_cast<uint32_t>(color);
+}
 
 // Sets `object[key]` only when the value is present: absent values are left out, never null.
 template <class T> void putOptional(Value& object, std::string_view key, const std::optional<T>& value) {

@@ -70,6 +70,14 @@ TEST(DraftEnvelope, EveryRecordKindRoundTrips) {
     EXPECT_EQ(documentOf(fixtures::draftWithCleared())["backgroundColour"], -1);
 }
 
+TEST(DraftEnvelope, IsWrittenAsTheLibraryWritesTheSameDocument) {
+    for (const DrawingDraft& draft : {fixtures::draftWithLog(), fixtures::draftWithCleared(),
+                                      fixtures::draftWithLog().beginErase().removeMarks({"g"}).endErase()}) {
+        const std::string written = *DraftEnvelope::encode(draft);
+        EXPECT_EQ(written, *json::dump(*json::parse(written)));
+    }
+}
+
 TEST(DraftEnvelope, TheRedoLogAndAnOpenGestureAreNotStored) {
     const DrawingDraft undone = fixtures::draftWithLog().undo();
     EXPECT_TRUE(stored(undone).redoLog().empty());

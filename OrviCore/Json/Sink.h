@@ -1,0 +1,57 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// Where a record writes itself: the text of a file as it goes (`json::TextWriter`) or a value to edit
+// (`json::ValueWriter`). One description of a record serves both.
+namespace orvi::json {
+
+class Sink {
+  public:
+    virtual ~Sink() = default;
+
+    virtual void beginObject() = 0;
+    virtual void endObject() = 0;
+    virtual void beginArray() = 0;
+    virtual void endArray() = 0;
+    // The key of the next member of the open object. It must stay alive until the object ends.
+    virtual void key(std::string_view key) = 0;
+
+    virtual void string(std::string_view text) = 0;
+    virtual void boolean(bool value) = 0;
+    virtual void integer(int64_t value) = 0;
+    // A 32-bit float as the shortest decimal that reads back to the same float (0.1f is written 0.1).
+    // A NaN or an infinity fails the writing.
+    virtual void number(float value) = 0;
+
+    // Shorthands for members.
+    void member(std::string_view name, std::string_view text) {
+        key(name);
+        string(text);
+    }
+    void member(std::string_view name, const char* text) { member(name, std::string_view(text)); }
+    void member(std::string_view name, float value) {
+        key(name);
+        number(value);
+    }
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) void member(std::string_view name, T value) {
+        key(name);
+        integer(static_cast<int64_t>(value));
+    }
+    void member(std::string_view name, bool value) {
+        key(name);
+        boolean(value);
+    }
+    template <class T> void optionalMember(std::string_view name, const std::optional<T>& value) {
+        if (value) {
+            member(name, *value);
+        }
+    }
+};
+
+} // namespace orvi::json

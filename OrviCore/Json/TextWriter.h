@@ -1,0 +1,64 @@
+#pragma once
+
+#include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/Sink.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orvi::json {
+
+// Writes the text that `dump` would write for the same value, as the value is described, without
+// building it: compact, keys of every object in byte order (members written out of order are moved
+// into place when the object ends), and the same errors instead of any text: the first NaN or
+// infinity in that order with its path, else text that is not UTF-8.
+class TextWriter final : public Sink {
+  public:
+    void beginObject() override;
+    void endObject() override;
+    void beginArray() override;
+    void endArray() override;
+    void key(std::string_view key) override;
+
+    void string(std::string_view text) override;
+    void boolean(bool value) override;
+    void integer(int64_t value) override;
+    void number(float value) override;
+
+    // The text, or the error of the first non-finite number.
+    Result<std::string> finish() &&;
+
+  private:
+    // A member of an open object: its key and where its text lies.
+    struct Member {
+        std::string_view key;
+        size_t begin;
+        size_t end;
+    };
+    struct Level {
+        bool isObject;
+        size_t count = 0;       // members or elements begun
+        size_t membersFrom = 0; // where this object's members start in `members_`
+        std::string_view key;   // the key of the member being written
+    };
+    using PathStep = std::variant<std::string_view, size_t>;
+
+    // A comma before every element or member but the first.
+    void beginValue();
+    // Closes the text of the last member of an object, if it has one.
+    void closeMember();
+    void failNonFinite();
+
+    std::string text_;
+    std::vector<Level> levels_;
+    std::vector<Member> members_;
+    std::string scratch_;
+    // The path of the first non-finite number in key order, as steps.
+    std::optional<std::vector<PathStep>> nonFinite_;
+    bool notUTF8_ = false;
+};
+
+} // namespace orvi::json

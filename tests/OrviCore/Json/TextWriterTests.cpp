@@ -1,0 +1,99 @@
+#include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/TextWriter.h"
+#include "OrviCore/Json/ValueWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <random>
+
+using namespace orvi;
+using Kind = json::Error::Kind;
+
+namespace {
+
+// What both writers make of one description: the text, and the dump of the value.
+struct Written {
+    json::Result<std::string> text;
+    json::Result<std::string> dumped;
+};
+
+Written writeBoth(const std::function<void(json::Sink&)>& describe) {
+    json::TextWriter text;
+    describe(text);
+    json::ValueWriter value;
+    describe(value);
+    return {std::move(text).finish(), json::dump(std::move(value).take())};
+}
+
+} // namespace
+
+TEST(TextWriter, FloatsAreWrittenAsDumpWritesThem) {
+    std::vector<float> values{0.0f,        -0.0f,  0.1f,     1.0f,  -7.25f,        1e-4f,           1e-5f,
+                              123456.0f,   1e15f,  1e16f,    1e17f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
+                              16777217.0f, 0.001f, 0.00012f, 2e10f, 999999.94f,    1.5e-7f};
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+    }
+    for (const float value : values) {
+        const Written written = writeBoth([value](json::Sink& out) { out.number(value); });
+        ASSERT_EQ(*written.text, *written.dumped) << std::bit_cast<uint32_t>(value);
+    }
+}
+
+TEST(TextWriter, ObjectsComeOutInKeyOrderWhateverTheWritingOrder) {
+    const Written written = writeBoth([](json::Sink& out) {
+        out.beginObject();
+        out.member("zeta", 1);
+        out.key("list");
+        out.beginArray();
+        out.beginObject();
+        out.member("y", 2.5f);
+        out.member("x", true);
+        out.endObject();
+        out.beginArray();
+        out.endArray();
+        out.string("a/b \"q\" \\ \n\t\x01\x1f caf\xC3\xA9");
+        out.endArray();
+        out.key("empty");
+        out.beginObject();
+        out.endObject();
+        out.member("Upper", int64_t{-9007199254740993});
+        out.endObject();
+    });
+    EXPECT_EQ(*written.text, *written.dumped);
+    EXPECT_EQ(*written.text, "{\"Upper\":-9007199254740993,\"empty\":{},\"list\":[{\"x\":true,\"y\":2.5},[],"
+                             "\"a/b \\\"q\\\" \\\\ \\n\\t\\u0001\\u001f caf\xC3\xA9\"],\"zeta\":1}");
+}
+
+TEST(TextWriter, FailsAsDumpFails) {
+    // The first NaN in key order is named, though it was written last.
+    const Written nonFinite = writeBoth([](json::Sink& out) {
+        out.beginObject();
+        out.key("b");
+        out.beginArray();
+        out.number(1);
+        out.number(INFINITY);
+        out.endArray();
+        out.member("a", std::nanf(""));
+        out.member("c", "\xFF");
+        out.endObject();
+    });
+    ASSERT_FALSE(nonFinite.text);
+    EXPECT_EQ(nonFinite.text.error(), nonFinite.dumped.error());
+    EXPECT_EQ(nonFinite.text.error().path, "a");
+
+    const Written notUTF8 = writeBoth([](json::Sink& out) {
+        out.beginArray();
+        out.string("caf\xC3");
+        out.endArray();
+    });
+    ASSERT_FALSE(notUTF8.text);
+    EXPECT_EQ(notUTF8.text.error(), notUTF8.dumped.error());
+}
