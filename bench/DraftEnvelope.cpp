@@ -1,8 +1,10 @@
 // Saving and loading a large draft: 500 strokes of 200 points and four full-size fills, against
-// writing and reading the same bytes with plain stdio.
+// writing the same bytes with plain stdio and reading them with simdjson.
 #include "OrviCore/Drawing/DraftEnvelope.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/RatioReport.h"
+
+#include <simdjson.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -74,9 +76,27 @@ void BM_FreadSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes().size()));
 }
 
+// Reading the same bytes and parsing them with simdjson into its document, which is all it does.
+void BM_SimdjsonSameBytes(benchmark::State& state) {
+    writeFile(bytes());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        const std::string text = readFile();
+        simdjson::dom::element document;
+        if (parser.parse(text).get(document) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the draft");
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes().size()));
+}
+
 BENCHMARK(BM_SaveDraft)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDraft)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+ORVI_RATIOS_MAIN({"BM_SaveDraft", "BM_FwriteSameBytes"}, {"BM_LoadDraft", "BM_SimdjsonSameBytes"})

@@ -4,7 +4,7 @@
 #include "OrviCore/Live/LiveProtocol.h"
 #include "proto/live.pb.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/RatioReport.h"
 
 using namespace orvi;
 using namespace orvi::LiveWire;
@@ -93,3 +93,8 @@ BENCHMARK(encodeOurs<imagePiece>)->Name("ImageChunk16K/encode/ours");
 BENCHMARK(encodeProtobuf<imagePiece>)->Name("ImageChunk16K/encode/protobuf");
 BENCHMARK(decodeOurs<imagePiece>)->Name("ImageChunk16K/decode/ours");
 BENCHMARK(decodeProtobuf<imagePiece>)->Name("ImageChunk16K/decode/protobuf");
+
+ORVI_RATIOS_MAIN({"StrokeBatch64/encode/ours", "StrokeBatch64/encode/protobuf"},
+                 {"StrokeBatch64/decode/ours", "StrokeBatch64/decode/protobuf"},
+                 {"ImageChunk16K/encode/ours", "ImageChunk16K/encode/protobuf"},
+                 {"ImageChunk16K/decode/ours", "ImageChunk16K/decode/protobuf"})

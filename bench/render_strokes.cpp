@@ -4,7 +4,7 @@
 #include "OrviCore/Stamps/Stamps.h"
 #include "bench/RenderScenes.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/RatioReport.h"
 
 #include <string>
 #include <vector>
@@ -95,3 +95,8 @@ BENCHMARK_CAPTURE(longStroke, glitter, DrawingTool::glitter, 4)
     ->Name("Stroke 1536/20000 stamps, glitter v4 (flakes, glints)")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeNote)->Name("Note 1536/200 strokes")->Unit(benchmark::kMillisecond);
+
+ORVI_RATIOS_MAIN({"Stroke 1536/20000 stamps, watercolour (wet edge, grain)",
+                  "Stroke 1536/20000 stamps, brush v3"},
+                 {"Stroke 1536/20000 stamps, glitter v4 (flakes, glints)",
+                  "Stroke 1536/20000 stamps, brush v3"})

@@ -5,7 +5,7 @@
 #include "tests/OrviCore/Wire/DrawingSamples.h"
 #include "tests/OrviCore/Wire/RevisionOracle.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/RatioReport.h"
 
 using namespace orvi;
 
@@ -83,3 +83,7 @@ BENCHMARK(OursEncode)->DenseRange(0, 2);
 BENCHMARK(ProtobufEncode)->DenseRange(0, 2);
 BENCHMARK(OursDecode)->DenseRange(0, 2);
 BENCHMARK(ProtobufDecode)->DenseRange(0, 2);
+
+ORVI_RATIOS_MAIN({"OursEncode/0", "ProtobufEncode/0"}, {"OursEncode/1", "ProtobufEncode/1"},
+                 {"OursEncode/2", "ProtobufEncode/2"}, {"OursDecode/0", "ProtobufDecode/0"},
+                 {"OursDecode/1", "ProtobufDecode/1"}, {"OursDecode/2", "ProtobufDecode/2"})

@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/DraftRecords.h"
 #include "OrviCore/Drawing/DraftUndoLog.h"
+#include "OrviCore/Json/FastDocument.h"
 #include "OrviCore/Json/TextWriter.h"
 
 namespace orvi {
@@ -82,12 +83,22 @@ std::optional<DrawingDraft> DraftEnvelope::decode(std::string_view bytes) {
 }
 
 json::Result<DrawingDraft> DraftEnvelope::read(std::string_view bytes) {
+    // A document that reads well reads the same either way; one that does not is read again by the
+    // strict parser, whose reader names the exact problem.
+    if (const auto fast = json::FastDocument::parse(bytes)) {
+        if (auto draft = readDocument(json::Reader(*fast))) {
+            return draft;
+        }
+    }
     const auto document = json::parse(bytes);
     if (!document) {
         return std::unexpected(document.error());
     }
-    const json::Reader envelope(*document);
-    if (!document->is_object()) {
+    return readDocument(json::Reader(*document));
+}
+
+json::Result<DrawingDraft> DraftEnvelope::readDocument(const json::Reader& envelope) {
+    if (!envelope.isObject()) {
         envelope.fail(json::Error::Kind::wrongType, "expected an object");
         return std::unexpected(*envelope.error());
     }

@@ -23,6 +23,9 @@ struct DraftEnvelope {
     static std::optional<DrawingDraft> decode(std::string_view bytes);
     // The same, with the reason a document is refused.
     static json::Result<DrawingDraft> read(std::string_view bytes);
+
+  private:
+    static json::Result<DrawingDraft> readDocument(const json::Reader& envelope);
 };
 
 } // namespace orvi

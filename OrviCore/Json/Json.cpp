@@ -1,5 +1,14 @@
 #include "OrviCore/Json/Json.h"
 
+#include "OrviCore/Json/FastDocument.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ranges>
+#include <type_traits>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +40,70 @@ std::optional<std::string> firstNonFinite(const Value& value) {
         }
     }
     return std::nullopt;
+}
+
+static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
+
+} // namespace
+
+// Defined here, so that simdjson stays out of the header.
+struct FastDocument::State {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+};
+
+namespace {
+
+static_assert(sizeof(simdjson::dom::element) <= sizeof(detail::TapeNode::element));
+
+simdjson::dom::element elementOf(const detail::TapeNode& node) {
+    simdjson::dom::element element;
+    std::memcpy(&element, node.element.data(), sizeof element);
+    return element;
+}
+
+detail::TapeNode nodeOf(const simdjson::dom::element& element) {
+    detail::TapeNode node;
+    std::memcpy(node.element.data(), &element, sizeof element);
+    node.exists = true;
+    return node;
+}
+
+// The nested value as `parse` would have made it: the last of equal keys kept.
+Value valueOf(simdjson::dom::element element) {
+    switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        Value array = Value::array();
+        for (const simdjson::dom::element item : simdjson::dom::array(element)) {
+            array.push_back(valueOf(item));
+        }
+        return array;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        Value object = Value::object();
+        for (const simdjson::dom::key_value_pair field : simdjson::dom::object(element)) {
+            object[std::string(field.key)] = valueOf(field.value);
+        }
+        return object;
+    }
+    case simdjson::dom::element_type::INT64:
+        if (const int64_t value = element.get_int64(); value < 0) {
+            return value;
+        } else {
+            return static_cast<uint64_t>(value);
+        }
+    case simdjson::dom::element_type::UINT64:
+        return uint64_t(element.get_uint64());
+    case simdjson::dom::element_type::DOUBLE:
+        return double(element.get_double());
+    case simdjson::dom::element_type::STRING:
+        return std::string(std::string_view(element.get_string()));
+    case simdjson::dom::element_type::BOOL:
+        return bool(element.get_bool());
+    case simdjson::dom::element_type::NULL_VALUE:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -67,14 +140,64 @@ Value number(float value) {
     return std::strtod(buffer, nullptr);
 }
 
+FastDocument::FastDocument(std::unique_ptr<State> state) : state_(std::move(state)) {}
+FastDocument::FastDocument(FastDocument&&) noexcept = default;
+FastDocument& FastDocument::operator=(FastDocument&&) noexcept = default;
+FastDocument::~FastDocument() = default;
+
+std::optional<FastDocument> FastDocument::parse(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF") || text.find("\\u") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto state = std::make_unique<State>();
+    if (state->parser.parse(text.data(), text.size()).get(state->root) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    return FastDocument(std::move(state));
+}
+
 Reader::Reader(const Value& root) : value_(&root), error_(std::make_shared<std::optional<Error>>()) {}
+
+Reader::Reader(const FastDocument& document)
+    : Reader(nodeOf(document.state_->root), std::make_shared<std::optional<Error>>()) {}
 
 Reader::Reader(const Value* value, std::string path, std::shared_ptr<std::optional<Error>> error)
     : value_(value), path_(std::move(path)), error_(std::move(error)) {}
 
+Reader::Reader(TapeNode node, std::shared_ptr<std::optional<Error>> error)
+    : tape_(node), error_(std::move(error)) {}
+
+bool Reader::exists() const {
+    return tape_ ? tape_->exists : value_ != nullptr;
+}
+
+bool Reader::isNull() const {
+    return tape_ ? elementOf(*tape_).is_null() : value_->is_null();
+}
+
+bool Reader::isObject() const {
+    return present() && (tape_ ? elementOf(*tape_).is_object() : value_->is_object());
+}
+
 Reader Reader::operator[](std::string_view key) const {
+    if (tape_) {
+        if (!isObject()) {
+            if (present()) {
+                fail(Error::Kind::wrongType, "expected an object");
+            }
+            return Reader(TapeNode{}, error_);
+        }
+        // The last of equal keys, as `parse` keeps it.
+        TapeNode found;
+        for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
+            if (field.key == key) {
+                found = nodeOf(field.value);
+            }
+        }
+        return Reader(found, error_);
+    }
     std::string childPath = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
-    if (!present() || !value_->is_object()) {
+    if (!isObject()) {
         if (present()) {
             fail(Error::Kind::wrongType, "expected an object");
         }
@@ -97,6 +220,17 @@ std::optional<std::vector<Reader>> Reader::optionalElements() const {
         return std::nullopt;
     }
     std::vector<Reader> readers;
+    if (tape_) {
+        const simdjson::dom::element element = elementOf(*tape_);
+        if (!element.is_array()) {
+            fail(Error::Kind::wrongType, "expected an array");
+            return readers;
+        }
+        for (const simdjson::dom::element item : simdjson::dom::array(element)) {
+            readers.push_back(Reader(nodeOf(item), error_));
+        }
+        return readers;
+    }
     if (!value_->is_array()) {
         fail(Error::Kind::wrongType, "expected an array");
         return readers;
@@ -113,6 +247,17 @@ std::vector<std::pair<std::string, Reader>> Reader::members() const {
     if (!requireObject()) {
         return readers;
     }
+    if (tape_) {
+        // In key order, the last of equal keys kept, as `parse` keeps them.
+        for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
+            readers.emplace_back(std::string(field.key), Reader(nodeOf(field.value), error_));
+        }
+        std::ranges::stable_sort(readers, {}, &std::pair<std::string, Reader>::first);
+        const auto lastOfEach =
+            std::ranges::unique(std::views::reverse(readers), {}, &std::pair<std::string, Reader>::first);
+        readers.erase(readers.begin(), lastOfEach.begin().base());
+        return readers;
+    }
     for (const auto& [key, member] : value_->items()) {
         readers.emplace_back(key, Reader(&member, path_.empty() ? key : path_ + "." + key, error_));
     }
@@ -124,7 +269,7 @@ bool Reader::requireObject() const {
         fail(Error::Kind::missing, "required object is missing");
         return false;
     }
-    if (!value_->is_object()) {
+    if (!isObject()) {
         fail(Error::Kind::wrongType, "expected an object");
         return false;
     }
@@ -137,12 +282,70 @@ void Reader::fail(Error::Kind kind, std::string reason) const {
     }
 }
 
+std::optional<bool> Reader::asBoolean() const {
+    if (tape_) {
+        bool value = false;
+        return elementOf(*tape_).get(value) == simdjson::SUCCESS ? std::optional(value) : std::nullopt;
+    }
+    return value_->is_boolean() ? std::optional(value_->get<bool>()) : std::nullopt;
+}
+
+// Non-negative integers are unsigned and negative ones signed, as `parse` reads them.
+std::optional<Reader::Integer> Reader::asInteger() const {
+    if (tape_) {
+        const simdjson::dom::element element = elementOf(*tape_);
+        if (element.is_uint64()) {
+            return Integer{true, uint64_t(element.get_uint64()), 0};
+        }
+        if (element.is_int64()) {
+            return Integer{false, 0, int64_t(element.get_int64())};
+        }
+        return std::nullopt;
+    }
+    if (value_->is_number_unsigned()) {
+        return Integer{true, value_->get<uint64_t>(), 0};
+    }
+    if (value_->is_number_integer()) {
+        return Integer{false, 0, value_->get<int64_t>()};
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Reader::asNumber() const {
+    if (tape_) {
+        const simdjson::dom::element element = elementOf(*tape_);
+        if (element.is_double()) {
+            return double(element.get_double());
+        }
+        if (const auto integer = asInteger()) {
+            return integer->isUnsigned ? static_cast<double>(integer->unsignedValue)
+                                       : static_cast<double>(integer->signedValue);
+        }
+        return std::nullopt;
+    }
+    return value_->is_number() ? std::optional(value_->get<double>()) : std::nullopt;
+}
+
+std::optional<std::string> Reader::asString() const {
+    if (tape_) {
+        std::string_view text;
+        return elementOf(*tape_).get(text) == simdjson::SUCCESS ? std::optional(std::string(text))
+                                                                : std::nullopt;
+    }
+    return value_->is_string() ? std::optional(value_->get<std::string>()) : std::nullopt;
+}
+
+Value Reader::asValue() const {
+    return tape_ ? valueOf(elementOf(*tape_)) : *value_;
+}
+
 double Reader::convertNumber() const {
-    if (!value_->is_number()) {
+    const std::optional<double> number = asNumber();
+    if (!number) {
         fail(Error::Kind::wrongType, "expected a number");
         return 0;
     }
-    return value_->get<double>();
+    return *number;
 }
 
 } // namespace orvi::json

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "OrviCore/Json/FastDocument.h"
+
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <limits>
@@ -75,17 +79,27 @@ template <class T>
 concept Readable = std::same_as<T, bool> || std::integral<T> || std::same_as<T, float> ||
     std::same_as<T, double> || std::same_as<T, std::string> || std::same_as<T, Value>;
 
+namespace detail {
+// A value on the tape of a fast document: the bytes of its element, when there is one.
+struct TapeNode {
+    alignas(8) std::array<std::byte, 16> element{};
+    bool exists = false;
+};
+} // namespace detail
+
 class Reader {
   public:
     // A reader of a whole document; the readers made from it share its error slot.
     explicit Reader(const Value& root);
+    // A reader of a fast document, whose errors carry no path (see FastDocument).
+    explicit Reader(const FastDocument& document);
 
     // The member `key` of this object (a wrong type of this value is recorded when it is read).
     Reader operator[](std::string_view key) const;
 
     // Present means there and not null; missing means not there at all (a null is there).
-    bool present() const { return value_ != nullptr && !value_->is_null(); }
-    bool missing() const { return value_ == nullptr; }
+    bool present() const { return exists() && !isNull(); }
+    bool missing() const { return !exists(); }
     const std::string& path() const { return path_; }
 
     // Required: missing, null, wrong type or out of range records an error and gives T{}.
@@ -125,6 +139,7 @@ class Reader {
     std::vector<std::pair<std::string, Reader>> members() const;
     // A required object: records a missing value or one of another type, and says whether it is one.
     bool requireObject() const;
+    bool isObject() const;
 
     // Records a refusal of a well-formed value; the first error is kept.
     void fail(Error::Kind kind, std::string reason) const;
@@ -140,28 +155,47 @@ class Reader {
     }
 
   private:
+    using TapeNode = detail::TapeNode;
+    struct Integer {
+        bool isUnsigned;
+        uint64_t unsignedValue;
+        int64_t signedValue;
+    };
+
     Reader(const Value* value, std::string path, std::shared_ptr<std::optional<Error>> error);
+    Reader(TapeNode node, std::shared_ptr<std::optional<Error>> error);
+
+    bool exists() const;
+    bool isNull() const;
+    // The value as that type, or none for a value of another type.
+    std::optional<bool> asBoolean() const;
+    std::optional<Integer> asInteger() const;
+    std::optional<double> asNumber() const;
+    std::optional<std::string> asString() const;
+    Value asValue() const;
 
     template <Readable T> T convert() const;
     template <std::integral T> T convertInteger() const;
     double convertNumber() const;
 
-    const Value* value_;
+    const Value* value_ = nullptr;
+    std::optional<TapeNode> tape_; // set for the readers of a fast document
     std::string path_;
     std::shared_ptr<std::optional<Error>> error_;
 };
 
 template <std::integral T> T Reader::convertInteger() const {
-    if (value_->is_number_unsigned()) {
-        const auto raw = value_->get<uint64_t>();
+    const std::optional<Integer> integer = asInteger();
+    if (integer && integer->isUnsigned) {
+        const uint64_t raw = integer->unsignedValue;
         if (raw > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
             fail(Error::Kind::outOfRange, "integer out of range");
             return T{};
         }
         return static_cast<T>(raw);
     }
-    if (value_->is_number_integer()) {
-        const auto raw = value_->get<int64_t>();
+    if (integer) {
+        const int64_t raw = integer->signedValue;
         const bool below =
             std::is_signed_v<T> ? raw < static_cast<int64_t>(std::numeric_limits<T>::min()) : raw < 0;
         const bool above =
@@ -178,21 +212,23 @@ template <std::integral T> T Reader::convertInteger() const {
 
 template <Readable T> T Reader::convert() const {
     if constexpr (std::same_as<T, Value>) {
-        return *value_;
+        return asValue();
     } else if constexpr (std::same_as<T, bool>) {
-        if (!value_->is_boolean()) {
+        const std::optional<bool> boolean = asBoolean();
+        if (!boolean) {
             fail(Error::Kind::wrongType, "expected a Boolean");
             return false;
         }
-        return value_->get<bool>();
+        return *boolean;
     } else if constexpr (std::integral<T>) {
         return convertInteger<T>();
     } else if constexpr (std::same_as<T, std::string>) {
-        if (!value_->is_string()) {
+        std::optional<std::string> text = asString();
+        if (!text) {
             fail(Error::Kind::wrongType, "expected a string");
             return {};
         }
-        return value_->get<std::string>();
+        return *std::move(text);
     } else if constexpr (std::same_as<T, float>) {
         const double number = convertNumber();
         // Anything from FLT_MAX plus half an ulp upward would round to infinity.

@@ -128,6 +128,55 @@ TEST(DraftEnvelope, AValueOfAnotherTypeAnywhereRefusesTheDocument) {
     }
 }
 
+// The fast parser reads what it takes as the strict one does; a leading byte-order mark, which only
+// the strict one takes, sends the same text down the strict path.
+void expectReadAlike(const std::string& text, const std::string& what) {
+    const auto fast = DraftEnvelope::read(text);
+    const auto strict = DraftEnvelope::read("\xEF\xBB\xBF" + text);
+    ASSERT_EQ(fast.has_value(), strict.has_value()) << what;
+    if (fast) {
+        EXPECT_EQ(describe(*fast), describe(*strict)) << what;
+        EXPECT_EQ(*fast, *strict) << what;
+    } else {
+        EXPECT_EQ(fast.error(), strict.error()) << what;
+    }
+}
+
+TEST(DraftEnvelope, BothParsersReadEveryDocumentAlike) {
+    const json::Value document = documentOf(fixtures::draftWithLog());
+    const std::vector<json::Value> replacements{nullptr, "x", 1.5, -1, uint64_t{4294967296}};
+    eachValue(document, "", json::Value::json_pointer(),
+              [&](const std::string& path, const json::Value::json_pointer& pointer) {
+                  for (const json::Value& replacement : replacements) {
+                      json::Value damaged = document;
+                      damaged[pointer] = replacement;
+                      expectReadAlike(damaged.dump(), path + " = " + replacement.dump());
+                  }
+                  json::Value without = document;
+                  if (without[pointer.parent_pointer()].is_object()) {
+                      without[pointer.parent_pointer()].erase(pointer.back());
+                      expectReadAlike(without.dump(), path + " removed");
+                  }
+              });
+    const std::string text = document.dump();
+    const std::string rest = text.substr(1);
+    for (const std::string& variant : {
+             "{\"version\":9," + rest, // a duplicate key: the last one counts
+             "{\"version\":8,\"version\":1," + rest,
+             "{\"aspectWidth\":18446744073709551616," + rest, // beyond 64 bits
+             "{\"aspectWidth\":-9223372036854775809," + rest,
+             "{\"aspectWidth\":9223372036854775808," + rest,
+             "{\"aspectWidth\":1e400," + rest,
+             "{\"roomId\":\"\\u0041\\ud83d\\ude00\"," + rest, // escapes
+             "{\"roomId\":\"\\ud800\"," + rest,
+             " \n" + text + "\t ",
+             text + "x",
+             text.substr(0, text.size() / 2),
+         }) {
+        expectReadAlike(variant, variant.substr(0, 60));
+    }
+}
+
 bool optionalKey(const std::string& path) {
     static const std::set<std::string> optional{"committed",
                                                 "background",

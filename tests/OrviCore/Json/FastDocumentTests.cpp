@@ -1,0 +1,65 @@
+#include "OrviCore/Json/FastDocument.h"
+#include "OrviCore/Json/Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvi;
+
+namespace {
+
+// Reads member "v" of the text as T with both readers: the values and the errors' kinds agree.
+template <class T> void expectAlike(const std::string& text) {
+    const auto fast = json::FastDocument::parse(text);
+    ASSERT_TRUE(fast) << text;
+    const json::Value parsed = *json::parse(text);
+    const json::Reader fastReader(*fast), strictReader(parsed);
+    EXPECT_EQ(fastReader["v"].optional<T>(), strictReader["v"].optional<T>()) << text;
+    ASSERT_EQ(fastReader.failed(), strictReader.failed()) << text;
+    if (fastReader.failed()) {
+        EXPECT_EQ(fastReader.error()->kind, strictReader.error()->kind) << text;
+    }
+}
+
+} // namespace
+
+TEST(FastDocument, TakesOnlyTextBothParsersReadAlike) {
+    EXPECT_TRUE(json::FastDocument::parse(R"({"a":[1,-2,3.5,"x",null,true]})"));
+    for (const char* text : {"\xEF\xBB\xBF{}", R"({"a":"\u0041"})", "{", "[1,]", "", "{} x"}) {
+        EXPECT_FALSE(json::FastDocument::parse(text)) << text;
+    }
+}
+
+TEST(FastDocument, ReadsValuesAsTheStrictReaderReadsThem) {
+    for (const char* number : {"0", "-0", "7", "-7", "18446744073709551615", "9223372036854775808",
+                               "-9223372036854775808", "1.0", "2.5e3", "\"7\"", "null", "true"}) {
+        const std::string text = std::string(R"({"v":)") + number + "}";
+        expectAlike<uint64_t>(text);
+        expectAlike<int64_t>(text);
+        expectAlike<int32_t>(text);
+        expectAlike<uint8_t>(text);
+        expectAlike<double>(text);
+        expectAlike<float>(text);
+        expectAlike<bool>(text);
+        expectAlike<std::string>(text);
+    }
+}
+
+TEST(FastDocument, KeepsTheLastOfEqualKeysInKeyOrder) {
+    const std::string text = R"({"b":{"z":1,"y":[0,"s",false,null,{"k":[]}]},"a":2,"a":3})";
+    const auto fast = *json::FastDocument::parse(text);
+    const json::Value parsed = *json::parse(text);
+    const json::Reader reader(fast), strict(parsed);
+    EXPECT_EQ(reader["a"].get<int>(), 3);
+    EXPECT_EQ(reader.get<json::Value>(), parsed);
+    const auto fastMembers = reader.members();
+    const auto strictMembers = strict.members();
+    ASSERT_EQ(fastMembers.size(), strictMembers.size());
+    for (size_t i = 0; i < fastMembers.size(); ++i) {
+        EXPECT_EQ(fastMembers[i].first, strictMembers[i].first);
+        EXPECT_EQ(fastMembers[i].second.get<json::Value>(), strictMembers[i].second.get<json::Value>());
+    }
+    EXPECT_EQ(reader["b"]["y"].elements().size(), 5u);
+    EXPECT_TRUE(reader["b"]["x"].missing());
+    EXPECT_FALSE(reader["b"]["y"].elements()[3].present());
+    EXPECT_FALSE(reader.failed());
+}
