@@ -54,10 +54,16 @@ class DraftEdit {
     static DraftEdit grouped(std::vector<DraftEdit> edits) { return DraftEdit(Grouped{std::move(edits)}); }
 
     // The payload of the case, or null for another case.
-    const Mark* added() const;
+    const Mark* added() const {
+        const auto* added = std::get_if<Added>(payload_.get());
+        return added ? &added->mark : nullptr;
+    }
     const Erased* erased() const { return std::get_if<Erased>(payload_.get()); }
     const Changed* changed() const { return std::get_if<Changed>(payload_.get()); }
-    const std::vector<DraftEdit>* grouped() const;
+    const std::vector<DraftEdit>* grouped() const {
+        const auto* grouped = std::get_if<Grouped>(payload_.get());
+        return grouped ? &grouped->edits : nullptr;
+    }
 
     friend bool operator==(const DraftEdit& a, const DraftEdit& b) {
         return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;

@@ -230,16 +230,16 @@ bool DrawingDraft::concernsUnsealedPending(const DraftEdit& edit) const {
 }
 
 bool DrawingDraft::keepsEffectiveWithout(const DraftEdit& undone) const {
-    IdSet left;
+    std::vector<std::string_view> left; // a few ids at most
     DraftMarks::forEachNamedID(undone, [&](const std::string& id) {
         if (DraftMarks::find(pending_, id) == nullptr) {
-            left.insert(id);
+            left.push_back(id);
         }
     });
     return std::ranges::none_of(undoLog_, [&left](const DraftEdit& edit) {
         bool names = false;
         const bool nameable = DraftMarks::forEachNamedID(
-            edit, [&](const std::string& id) { names = names || left.contains(id); });
+            edit, [&](const std::string& id) { names = names || std::ranges::find(left, id) != left.end(); });
         return names || (!nameable && edit.erased() == nullptr);
     });
 }

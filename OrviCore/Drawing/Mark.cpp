@@ -20,19 +20,6 @@ template <class Accessor> auto collect(const std::vector<Mark>& marks, Accessor 
 
 } // namespace
 
-const std::string& Mark::id() const {
-    if (const auto* stroke = ink()) {
-        return stroke->strokeID;
-    }
-    if (const auto* sticker = image()) {
-        return sticker->stickerID;
-    }
-    if (const auto* filled = fill()) {
-        return filled->fillID;
-    }
-    return restyle()->editID;
-}
-
 std::vector<Mark> Mark::sequence(std::vector<Stroke> strokes, std::vector<Sticker> stickers,
                                  std::vector<Fill> fills, std::vector<StyleEdit> styles,
                                  const std::vector<EditKind>& order) {

@@ -33,8 +33,20 @@ class Mark {
     const StyleEdit* restyle() const { return std::get_if<StyleEdit>(payload_.get()); }
 
     EditKind kind() const { return static_cast<EditKind>(payload_->index()); }
-    // The payload's own id.
-    const std::string& id() const;
+    // The payload's own id. Inline and by case, since every list operation on marks asks for it.
+    const std::string& id() const {
+        switch (kind()) {
+        case EditKind::stroke:
+            return std::get<Stroke>(*payload_).strokeID;
+        case EditKind::sticker:
+            return std::get<Sticker>(*payload_).stickerID;
+        case EditKind::fill:
+            return std::get<Fill>(*payload_).fillID;
+        case EditKind::style:
+            break;
+        }
+        return std::get<StyleEdit>(*payload_).editID;
+    }
 
     // Rebuilds a mark list from its four payload lists and its kinds in paint order. Without a kind
     // list whose counts match, the order is stickers, fills, strokes, style edits.
