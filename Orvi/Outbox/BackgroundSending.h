@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Orvi/App/AppCoordinator.h"
+#include "Orvi/Outbox/BackgroundOpportunities.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvi {
+
+// Finishes a send after the user left the app: entering the background during a drain borrows
+// time until the drain loop stops or starts a back-off, and with rows pending it asks for a
+// processing task, whose run drains the outbox. Main thread; its delayed work holds it weakly.
+class BackgroundSending : public AppLifecycleObserver,
+                          public std::enable_shared_from_this<BackgroundSending> {
+  public:
+    // Whether the outbox holds any row in any state.
+    using Queued = std::function<QCoro::Task<bool>()>;
+
+    static constexpr std::chrono::milliseconds pollInterval{100};
+
+    // The scheduler and the opportunities outlive it.
+    static std::shared_ptr<BackgroundSending> make(OutboxScheduler& scheduler, Queued queued,
+                                                   BackgroundOpportunities& opportunities);
+
+    void appDidEnterBackground() override;
+    void appDidBecomeActive() override;
+    // The processing task's run: drains and answers whether no row is left. Cancelling the token
+    // (the task expired) ends the wait, not the drain.
+    QCoro::Task<bool> sendWhileInBackground(CancellationToken cancellation);
+
+    bool isBorrowing() const { return lent_.has_value(); }
+
+  private:
+    BackgroundSending(OutboxScheduler& scheduler, Queued queued, BackgroundOpportunities& opportunities);
+
+    bool drainIsSending() const { return scheduler_.isRunning() && !scheduler_.isWaiting(); }
+    void endLentTime();
+    static QCoro::Task<void> watchDrain(std::weak_ptr<BackgroundSending> weak);
+    static QCoro::Task<void> requestIfQueued(std::weak_ptr<BackgroundSending> weak);
+
+    OutboxScheduler& scheduler_;
+    Queued queued_;
+    BackgroundOpportunities& opportunities_;
+    std::optional<BackgroundOpportunities::TimeID> lent_;
+};
+
+} // namespace orvi

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Orvi/Concurrency/BoundedStream.h"
+#include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Domain/DomainError.h"
+#include "Orvi/Outbox/PendingFailure.h"
+#include "Orvi/Outbox/RevisionPublishing.h"
+#include "Orvi/Outbox/SendOutcome.h"
+#include "Orvi/Store/Storage.h"
+#include "OrviCore/Drawing/Mark.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvi {
+
+// The durable queue between a user's send and the revision on the server. A send is a pending row
+// of marks, written before any network work; a drain takes the rows oldest first, one at a time,
+// re-reads each note, publishes only the marks it does not hold yet, and removes the row once the
+// server has them all. Every failure ends in a row state and a stored reason; once a row of a note
+// cannot go out, the note's later rows wait for the next drain. Main thread: the state below is
+// touched there only, and calls made while a drain waits run in between.
+class Outbox {
+  public:
+    using Clock = std::function<int64_t()>;
+
+    struct SentNote {
+        std::string noteId;
+        bool isNew = false; // it was the note's first revision
+        friend bool operator==(const SentNote&, const SentNote&) = default;
+    };
+
+    // How many publish attempts one row gets in one pass when the note keeps moving.
+    static constexpr int restartsPerPass = 3;
+    // From this attempt on, a server error blocks the row instead of waiting.
+    static constexpr int64_t stuckAfterAttempts = 5;
+    static constexpr int64_t maxDeltaBytes = 2097152;
+    static constexpr int64_t maxImages = 32;
+
+    // The store and the repository outlive the outbox. The clock defaults to the wall clock.
+    Outbox(Storage& storage, RevisionPublishing& notes, Clock now = {});
+
+    // Writes the marks as a queued row, captures the note's live comments for it and takes the
+    // marks out of the draft saved under `draftKey` (by default the note id), all in one write.
+    QCoro::Task<std::expected<PendingRevisionRecord, DomainError>>
+    enqueue(std::string noteId, int64_t baseSequence, std::vector<Mark> marks,
+            std::optional<std::string> liveSessionId, std::optional<std::string> roomId,
+            std::optional<std::string> draftKey);
+
+    // A signal after every change of rows, keeping only the newest undelivered one.
+    BoundedStream<Change> changes();
+    // Every note whose row went out, keeping the newest 8 undelivered.
+    BoundedStream<SentNote> sentNotes();
+
+    // A blocked row goes back to the queue with a fresh count of attempts; any other is left.
+    QCoro::Task<std::expected<void, DomainError>> retry(std::string pendingId);
+    // A blocked row is removed; any other is left.
+    QCoro::Task<std::expected<void, DomainError>> discard(std::string pendingId);
+    // At launch: rows a previous run left being sent go back to the queue.
+    QCoro::Task<void> requeueInterrupted();
+    // Joins the drain under way (asking one more pass of it) or starts one.
+    QCoro::Task<SendOutcome> drain();
+    // Whether any row exists in any state; a failed read counts as none.
+    QCoro::Task<bool> hasPendingRows();
+
+    // The marks a row will publish: the pending marks of its payload, or none when it is unreadable.
+    static std::optional<std::vector<Mark>> marks(const PendingRevisionRecord& row);
+
+  private:
+    enum class RowOutcome { sent, retryLater, blocked, unauthorized };
+    struct Restart {
+        DomainError error;
+    };
+    using SendAttempt = std::variant<RowOutcome, Restart>;
+    struct Run {
+        std::shared_ptr<TaskHandle> handle;
+        SendOutcome outcome = SendOutcome::nothingToDo;
+    };
+
+    QCoro::Task<void> runInto(std::shared_ptr<Run> run);
+    QCoro::Task<SendOutcome> runDrain();
+    QCoro::Task<SendOutcome> drainRevisions();
+    QCoro::Task<SendAttempt> send(PendingRevisionRecord& row, const std::vector<Mark>& marks);
+    QCoro::Task<RowOutcome> recordFailure(PendingRevisionRecord& row, DomainError error);
+    QCoro::Task<void> update(PendingRevisionRecord& row, PendingState state,
+                             std::optional<PendingFailure> failure);
+    QCoro::Task<SendAttempt> finishRow(const PendingRevisionRecord& row);
+    void notifyChanges();
+    void announceSent(const PendingRevisionRecord& row);
+
+    Storage& storage_;
+    RevisionPublishing& notes_;
+    Clock now_;
+    std::shared_ptr<Run> current_;
+    bool again_ = false;
+    // The last queue time handed out, so that overlapping enqueues still queue in call order.
+    int64_t lastCreatedAt_ = 0;
+    std::vector<BoundedStream<Change>::Sink> watchers_;
+    std::vector<BoundedStream<SentNote>::Sink> sentWatchers_;
+};
+
+} // namespace orvi

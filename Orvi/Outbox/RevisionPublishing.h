@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Orvi/Domain/Note.h"
+#include "Orvi/Domain/Revision.h"
+#include "Orvi/Notes/NoteFailure.h"
+#include "OrviCore/Drawing/Mark.h"
+#include "OrviCore/Drawing/NoteComment.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+// One batch of a pending revision, published on the note as it stands at `baseSequence`.
+struct RevisionBatch {
+    std::string noteId;
+    int64_t baseSequence = 0;
+    std::vector<Mark> marks;
+    std::optional<std::string> liveSessionId;
+    std::optional<std::string> roomId;
+    std::vector<NoteComment> comments;
+};
+
+// Why a publish failed; `uploadRefused` marks an upload address the object store no longer takes
+// (it expired while the parts went up), which a fresh authorisation mends.
+struct PublishFailure {
+    NoteFailure failure;
+    bool uploadRefused = false;
+};
+
+// The note repository as the outbox uses it: the note's current content read from the backend,
+// one batch published as a revision, and the cached revision format of a conversation forgotten.
+class RevisionPublishing {
+  public:
+    virtual ~RevisionPublishing() = default;
+
+    virtual QCoro::Task<NoteResult<NoteContent>> currentContent(std::string noteId) = 0;
+    virtual QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) = 0;
+    virtual void forgetRevisionFormat(const std::string& conversationId) = 0;
+};
+
+} // namespace orvi
