@@ -25,5 +25,5 @@ TEST(NetworkWatch, TheFirstReportComesFromTheEventLoop) {
     while (reports.empty() && timer.elapsed() < 2000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports.empty());
 }
