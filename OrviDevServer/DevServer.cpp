@@ -67,7 +67,9 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
       objects_(settings_.dataFolder / "objects"), context_{settings_, database_.connection(),
                                                            clock_,    faults_,
                                                            network_,  signer_,
-                                                           objects_,  {}},
+                                                           objects_,  rooms_,
+                                                           {}},
+      rooms_(context_, this),
       http_([this](HTTPRequest request,
                    HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
             std::nullopt, HTTPRequestParser::largestBody, this),
@@ -246,6 +248,10 @@ void DevServer::handleAPI(const HTTPRequest& request, std::function<void(HTTPRes
             if (response.succeeded()) {
                 if (auto committed = transaction->commit(); !committed) {
                     response = refusal(500, "INTERNAL", "the database failed");
+                } else {
+                    for (const auto& action : call.afterCommit) {
+                        action();
+                    }
                 }
             }
             done(std::move(response), routeText);

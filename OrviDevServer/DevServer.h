@@ -3,6 +3,7 @@
 #include "OrviDevServer/Control/FaultControl.h"
 #include "OrviDevServer/Database/ServerDatabase.h"
 #include "OrviDevServer/HTTP/HTTPServer.h"
+#include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/Routing/Router.h"
 #include "OrviDevServer/Routing/ServerClock.h"
 #include "OrviDevServer/ServerContext.h"
@@ -66,6 +67,7 @@ class DevServer : public QObject {
     StorageSigner signer_;
     ObjectStore objects_;
     ServerContext context_;
+    LiveRooms rooms_;
     Router api_;
     Router control_;
     HTTPServer http_;

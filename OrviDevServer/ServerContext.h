@@ -11,6 +11,8 @@ class QNetworkAccessManager;
 
 namespace orvi::devserver {
 
+class LiveRooms;
+
 // What every handler may reach of the running server.
 struct ServerContext {
     const ServerSettings& settings;
@@ -20,6 +22,7 @@ struct ServerContext {
     QNetworkAccessManager& network;
     const StorageSigner& storage;
     ObjectStore& objects;
+    LiveRooms& rooms;
     // The storage port's base address, "https://127.0.0.1:<port>/".
     std::string storageBase;
 };

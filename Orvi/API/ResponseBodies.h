@@ -10,6 +10,7 @@
 #include "Orvi/API/IceServerBodies.h"
 #include "Orvi/API/InvitationBodies.h"
 #include "Orvi/API/LiveInviteBodies.h"
+#include "Orvi/API/LiveRoomBodies.h"
 #include "Orvi/API/LiveSessionBodies.h"
 #include "Orvi/API/MediaBodies.h"
 #include "Orvi/API/NoteBodies.h"
@@ -37,6 +38,7 @@ using ResponseBodies = BodyList<
     LiveMemberDTO, LiveSessionDTO, SignalDTO, SignalPageDTO, SessionSyncDTO, IceServerDTO,
     IceConfigurationDTO, LiveInviteIceDTO, LiveInviteDTO, LiveInviteBootstrapDTO, LiveInviteAcceptanceDTO,
     LiveInviteAnswerDTO, LiveInviteCandidateBatchDTO, LiveInviteCandidatesDTO, LiveInviteCancellationDTO,
+    LiveRoomFrameDTO,
     // media, notes, revisions, comments
     CreateUploadResponseDTO, MediaObjectDTO, MediaDownloadDTO, LiveNoteStateDTO, LatestCommentDTO,
     CommentSummaryDTO, NoteDTO, NoteListDTO, RevisionUploadDTO, AuthorizeRevisionResponseDTO, RevisionDTO,

@@ -2,6 +2,7 @@
 
 #include "Orvi/Store/SQLite/SQLiteTransaction.h"
 #include "OrviDevServer/Control/ControlBodies.h"
+#include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/ServerContext.h"
 
 namespace orvi::devserver {
@@ -106,6 +107,8 @@ void addControlEndpoints(Router& router) {
             return body.error();
         }
         call.server->clock.setOffset(body->offsetMilliseconds);
+        // Sessions may have ended by the moved clock.
+        call.server->rooms.closeEnded();
         return answer(*body);
     });
     router.add("POST", "revoke-device", Access::open, revokeDevice);

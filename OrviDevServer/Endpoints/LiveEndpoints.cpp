@@ -1,9 +1,12 @@
 #include "Orvi/API/IceServerBodies.h"
 #include "Orvi/API/LiveSessionBodies.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/LiveSessions.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/ServerContext.h"
 
+#include <algorithm>
 #include <charconv>
 
 // Live sessions on a conversation: their members' devices and keys, and the signals between them.
@@ -13,66 +16,9 @@ namespace {
 
 constexpr int64_t defaultSessionSeconds = 10 * 60;
 constexpr int64_t longestSessionSeconds = 60 * 60;
-constexpr size_t largestPayload = 64 * 1024;
-constexpr size_t longestMessageType = 32;
 
-SQLiteResult<std::optional<api::LiveSessionDTO>> findSession(SQLiteConnection& database,
-                                                             const std::string& sessionId, int64_t now) {
-    auto found =
-        firstRow(database.query("SELECT session_id, conversation_id, note_id, room_id, initiator_device_id, "
-                                "created_at, expires_at FROM live_sessions WHERE session_id = ?",
-                                sessionId),
-                 [now](const SQLiteStatement& row) {
-                     return api::LiveSessionDTO{.sessionId = row.text(0).value_or(""),
-                                                .conversationId = row.text(1).value_or(""),
-                                                .noteId = row.text(2),
-                                                .roomId = row.text(3),
-                                                .initiatorDeviceId = row.text(4).value_or(""),
-                                                .createdAt = row.integer(5).value_or(0),
-                                                .expiresAt = row.integer(6).value_or(0),
-                                                .serverTimeMillis = now};
-                 });
-    if (!found || !*found) {
-        return found;
-    }
-    auto members =
-        database.query("SELECT m.user_id, m.device_id, d.identity_public_key FROM live_members m JOIN "
-                       "devices d ON d.device_id = m.device_id WHERE m.session_id = ? AND d.revoked_at IS "
-                       "NULL ORDER BY m.joined_at, m.device_id",
-                       sessionId);
-    if (!members) {
-        return std::unexpected(members.error());
-    }
-    while (members->next().value_or(false)) {
-        const auto& row = members->row();
-        (*found)->members.push_back(
-            {row.text(0).value_or(""), row.text(1).value_or(""), row.text(2).value_or("")});
-    }
-    return found;
-}
-
-// The session named by the path for a member of its conversation: 404 for anyone else, 410 once
-// it has expired.
 std::expected<api::LiveSessionDTO, HTTPResponse> openSession(Call& call) {
-    auto& database = call.server->database;
-    const int64_t now = call.server->clock.now();
-    auto session = findSession(database, call.captures[0], now);
-    if (!session) {
-        return std::unexpected(databaseFailure());
-    }
-    if (!*session ||
-        !isConversationMember(database, (*session)->conversationId, call.caller.userId).value_or(false)) {
-        return std::unexpected(notFound());
-    }
-    if ((*session)->expiresAt <= now) {
-        return std::unexpected(refusal(410, "SESSION_EXPIRED", "the live session has ended"));
-    }
-    return std::move(**session);
-}
-
-bool isJoined(const api::LiveSessionDTO& session, const std::string& deviceId) {
-    return std::ranges::any_of(session.members,
-                               [&](const auto& member) { return member.deviceId == deviceId; });
+    return openSession(*call.server, call.captures[0], call.caller.userId);
 }
 
 SQLiteResult<int64_t> join(SQLiteConnection& database, const std::string& sessionId, const Caller& caller,
@@ -168,45 +114,20 @@ api::SignalDTO signalOf(const SQLiteStatement& row) {
             row.text(3).value_or(""), row.integer(4).value_or(0), row.integer(5).value_or(0)};
 }
 
+// A signal is relayed to its device's room socket once it is stored for good.
 HTTPResponse postSignal(Call& call) {
     auto body = requestBody<api::PostSignalRequestDTO>(call);
     if (!body) {
         return body.error();
     }
-    auto session = openSession(call);
-    if (!session) {
-        return session.error();
+    auto signal = storeSignal(*call.server, call.captures[0], call.caller, *body);
+    if (!signal) {
+        return signal.error();
     }
-    if (!isJoined(*session, call.caller.deviceId)) {
-        return refusal(403, "FORBIDDEN", "only a device in the session signals");
-    }
-    if (body->messageType.empty() || body->messageType.size() > longestMessageType ||
-        body->payload.size() > largestPayload) {
-        return validationError("a signal has a type of 1 to 32 characters and a payload of at most 64 KiB");
-    }
-    if (!isJoined(*session, body->toDeviceId)) {
-        return notFound();
-    }
-    auto& database = call.server->database;
-    // Readers ask for what came after the last instant they saw: instants rise strictly within a
-    // session, so two signals of one millisecond are never read as one.
-    auto newest =
-        database.integer("SELECT max(created_at) FROM live_signals WHERE session_id = ?", session->sessionId);
-    if (!newest) {
-        return databaseFailure();
-    }
-    const int64_t createdAt = std::max(call.server->clock.now(), newest->value_or(0) + 1);
-    const auto messageId = newIdentifier();
-    if (!database.run(
-            "INSERT INTO live_signals (message_id, session_id, from_device_id, to_device_id, message_type, "
-            "payload, created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            messageId, session->sessionId, call.caller.deviceId, body->toDeviceId, body->messageType,
-            body->payload, createdAt, session->expiresAt)) {
-        return databaseFailure();
-    }
-    return answer(api::SignalDTO{messageId, call.caller.deviceId, body->messageType, body->payload, createdAt,
-                                 session->expiresAt},
-                  201);
+    call.afterCommit.push_back([rooms = &call.server->rooms, sessionId = call.captures[0],
+                                toDeviceId = body->toDeviceId,
+                                relayed = *signal] { rooms->relay(sessionId, toDeviceId, relayed); });
+    return answer(*signal, 201);
 }
 
 // The signals to the caller's device after the instant `after`, oldest first.
@@ -256,6 +177,27 @@ HTTPResponse ice(Call& call) {
     return answer(api::IceConfigurationDTO{.sessionId = session->sessionId, .expiresAt = session->expiresAt});
 }
 
+// The room opens as a WebSocket, for a joined device of an open session.
+HTTPResponse openRoom(Call& call) {
+    auto session = openSession(call);
+    if (!session) {
+        return session.error();
+    }
+    const auto member =
+        std::ranges::find(session->members, call.caller.deviceId, &api::LiveMemberDTO::deviceId);
+    if (member == session->members.end()) {
+        return refusal(403, "FORBIDDEN", "only a device in the session enters its room");
+    }
+    const auto key = call.request.header("sec-websocket-key");
+    if (!call.request.upgrade || !key) {
+        return validationError("the room opens as a WebSocket");
+    }
+    RoomAdmission admission{std::string(*key), session->sessionId, *member, session->expiresAt};
+    return {.status = 101, .takeConnection = [rooms = &call.server->rooms, admission](QTcpSocket* socket) {
+                rooms->admit(socket, admission);
+            }};
+}
+
 } // namespace
 
 void addLiveEndpoints(Router& router) {
@@ -278,6 +220,7 @@ void addLiveEndpoints(Router& router) {
         });
     });
     router.add("POST", "live-sessions/{id}/ice", Access::enrolled, ice);
+    router.add("GET", "live-sessions/{id}/socket", Access::enrolled, openRoom);
 }
 
 } // namespace orvi::devserver

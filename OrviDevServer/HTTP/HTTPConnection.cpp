@@ -5,9 +5,14 @@
 namespace orvi::devserver {
 
 void HTTPExchange::respond(const HTTPResponse& response) const {
-    if (connection_) {
-        connection_->write(response.serialize(keepAlive_), keepAlive_);
+    if (!connection_) {
+        return;
     }
+    if (response.takeConnection && connection_->upgrading_) {
+        connection_->handOver(response.takeConnection);
+        return;
+    }
+    connection_->write(response.serialize(keepAlive_), keepAlive_);
 }
 
 void HTTPExchange::respondCut(const HTTPResponse& response, size_t keptBytes) const {
@@ -33,6 +38,9 @@ HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyL
 }
 
 void HTTPConnection::readAvailable() {
+    if (upgrading_ || (firstRequest_ && offerUpgrade())) {
+        return;
+    }
     const QByteArray bytes = socket_->readAll();
     buffer_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (!busy_) {
@@ -40,10 +48,37 @@ void HTTPConnection::readAvailable() {
     }
 }
 
+bool HTTPConnection::offerUpgrade() {
+    const QByteArray peeked = socket_->peek(HTTPRequestParser::largestHead + 1);
+    std::string head(peeked.constData(), static_cast<size_t>(peeked.size()));
+    const auto length = HTTPRequestParser::headLength(head);
+    if (!length) {
+        // Wait for the whole head unread, unless it is already refused.
+        return std::holds_alternative<HTTPRequestParser::NeedMore>(parser_.next(head));
+    }
+    head.resize(*length);
+    auto result = parser_.next(head);
+    auto* request = std::get_if<HTTPRequest>(&result);
+    const auto upgrade = request ? request->header("upgrade") : std::nullopt;
+    if (!upgrade ||
+        QByteArray(upgrade->data(), static_cast<qsizetype>(upgrade->size())).toLower() != "websocket") {
+        firstRequest_ = false;
+        return false;
+    }
+    firstRequest_ = false;
+    upgrading_ = true;
+    busy_ = true;
+    request->upgrade = true;
+    request->keepAlive = false;
+    handler_(std::move(*request), HTTPExchange(this, false));
+    return true;
+}
+
 void HTTPConnection::parseNext() {
     auto result = parser_.next(buffer_);
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         busy_ = true;
+        firstRequest_ = false;
         const bool keepAlive = request->keepAlive;
         handler_(std::move(*request), HTTPExchange(this, keepAlive));
     } else if (auto* refusal = std::get_if<HTTPRequestParser::Refusal>(&result)) {
@@ -73,6 +108,14 @@ void HTTPConnection::write(const std::string& bytes, bool keepOpen) {
 void HTTPConnection::close() {
     busy_ = true;
     socket_->disconnectFromHost();
+}
+
+void HTTPConnection::handOver(const std::function<void(QTcpSocket*)>& take) {
+    socket_->disconnect(this);
+    socket_->setParent(nullptr);
+    QTcpSocket* socket = socket_;
+    deleteLater();
+    take(socket);
 }
 
 } // namespace orvi::devserver

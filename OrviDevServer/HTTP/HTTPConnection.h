@@ -35,6 +35,8 @@ class HTTPExchange {
 };
 
 // One client connection: requests are read one at a time, each answered before the next is read.
+// A first request that asks to upgrade is read from a copy of its bytes and left on the socket, so
+// that whoever takes the connection over reads the handshake itself.
 class HTTPConnection : public QObject {
     Q_OBJECT
   public:
@@ -45,15 +47,21 @@ class HTTPConnection : public QObject {
   private:
     friend class HTTPExchange;
     void readAvailable();
+    // Whether the bytes waiting on the socket are, or may still become, an upgrade request; one
+    // that is complete is handed to the handler.
+    bool offerUpgrade();
     void parseNext();
     void write(const std::string& bytes, bool keepOpen);
     void close();
+    void handOver(const std::function<void(QTcpSocket*)>& take);
 
     QTcpSocket* socket_;
     Handler handler_;
     HTTPRequestParser parser_;
     std::string buffer_;
     bool busy_ = false;
+    bool firstRequest_ = true;
+    bool upgrading_ = false;
 };
 
 } // namespace orvi::devserver

@@ -22,6 +22,9 @@ struct HTTPRequest {
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
     bool keepAlive = true;
+    // The request asks to switch protocols, and its connection can be handed over (see
+    // HTTPResponse::takeConnection).
+    bool upgrade = false;
 
     std::optional<std::string_view> header(std::string_view lowerCaseName) const;
     // The first value of the query item `name`.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QTcpSocket;
 
 namespace orvi::devserver {
 
@@ -14,6 +17,9 @@ struct HTTPResponse {
     std::string body;
     // The refusal's code, for the log line; empty for a success.
     std::string code;
+    // For a request that asks to upgrade: takes its connection, whose head is still unread, in place
+    // of an answer.
+    std::function<void(QTcpSocket*)> takeConnection;
 
     static HTTPResponse json(int status, std::string body);
     static HTTPResponse noContent();

@@ -6,6 +6,7 @@
 #include "OrviDevServer/Identity/IdentityClaims.h"
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Call {
     // The account and device, for protected routes.
     Caller caller;
     ServerContext* server = nullptr;
+    // What the handler leaves to be done once its changes are committed, such as telling a room.
+    std::vector<std::function<void()>> afterCommit;
 };
 
 // An answer carrying a body the client reads.

@@ -1,8 +1,10 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/ResponseBodies.h"
+#include "Orvi/Accounts/VerificationEmailSender.h"
 #include "OrviCore/Models/DrawingIdeas.h"
 #include "OrviCore/Models/DrawingVersions.h"
 #include "tests/Support/TestDevServer.h"
+#include "tests/Support/TestRoomSocket.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
@@ -50,6 +52,9 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
                {.installationId = alice.deviceId, .identityPublicKey = TestDevServer::identityPublicKey()},
                alice.token));
     EXPECT_EQ(enrolled.userId, alice.userId);
+    // With no identity emulator behind it, the server sends no verification mails.
+    VerificationEmailSender mail(QUrl(QString::fromStdString(server.server().apiBase())));
+    EXPECT_EQ(QCoro::waitFor(mail.send(alice.token)), false);
     EXPECT_EQ(sent<api::ProfileDTO>(a, Endpoint::profile()).device.deviceId, alice.deviceId);
     EXPECT_EQ(sent<api::UserProfileDTO>(a, Endpoint::updateProfile({.displayName = "Ally"})).displayName,
               "Ally");
@@ -100,6 +105,10 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     ASSERT_EQ(incoming.size(), 1u);
     sentUnread(b, Endpoint::declineFriendRequest(incoming[0].requestId));
     sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
+    const auto asked = sent<api::PendingRequestListDTO>(a, Endpoint::friendRequests()).outgoing;
+    ASSERT_EQ(asked.size(), 1u);
+    sentUnread(a, Endpoint::withdrawFriendRequest(asked[0].requestId));
+    sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
     incoming = sent<api::PendingRequestListDTO>(b, Endpoint::friendRequests()).incoming;
     ASSERT_EQ(incoming.size(), 1u);
     sent<api::FriendRequestResponseDTO>(b, Endpoint::acceptFriendRequest(incoming[0].requestId));
@@ -107,6 +116,10 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     const auto outgoing = sent<api::PendingRequestListDTO>(b, Endpoint::partnerRequests()).outgoing;
     ASSERT_EQ(outgoing.size(), 1u);
     sentUnread(b, Endpoint::withdrawPartnerRequest(outgoing[0].requestId));
+    sentUnread(b, Endpoint::proposePartner(alice.userId));
+    const auto proposed = sent<api::PendingRequestListDTO>(a, Endpoint::partnerRequests()).incoming;
+    ASSERT_EQ(proposed.size(), 1u);
+    sentUnread(a, Endpoint::declinePartnerRequest(proposed[0].requestId));
 
     // Conversations.
     const auto direct = sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(bob.userId));
@@ -153,6 +166,10 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
                                                "image/png", upload.uploadHeaders)));
     const auto media = sent<api::MediaObjectDTO>(a, Endpoint::registerMedia(upload.uploadToken));
     EXPECT_EQ(sent<api::MediaDownloadDTO>(b, Endpoint::mediaDownload(media.mediaId)).sha256, pngDigest);
+    sentUnread(a, Endpoint::saveSticker("heart", media.mediaId));
+    EXPECT_EQ(sent<api::StickerLibraryPageDTO>(a, Endpoint::stickerLibrary(std::nullopt)).stickers.size(),
+              1u);
+    sentUnread(a, Endpoint::deleteSticker("heart"));
     const auto note = sent<api::NoteDTO>(
         a, Endpoint::createNote(direct.conversationId, {.backgroundMediaId = media.mediaId}));
     EXPECT_EQ(sent<api::NoteListDTO>(b, Endpoint::notes(direct.conversationId)).notes.size(), 1u);
@@ -210,6 +227,12 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(sent<api::SignalPageDTO>(b, Endpoint::signals(live.sessionId, 0)).signals.size(), 1u);
     EXPECT_EQ(sent<api::SessionSyncDTO>(b, Endpoint::sync(live.sessionId, 0)).signals.size(), 1u);
     sent<api::IceConfigurationDTO>(b, Endpoint::liveSessionIce(live.sessionId));
+    const auto socket =
+        QCoro::waitFor(b.socketRequest(Endpoint::liveSessionSocket(live.sessionId), std::nullopt));
+    ASSERT_TRUE(socket);
+    testing::TestRoomSocket room;
+    ASSERT_TRUE(room.open(socket->request));
+    EXPECT_EQ(room.frame(1).event, "present");
     const auto liveInvite = sent<api::LiveInviteDTO>(
         a, Endpoint::createLiveInvite(direct.conversationId, {.noteId = note.noteId, .offer = "offer"}));
     const auto boot =

@@ -1,13 +1,19 @@
+#include "Orvi/API/APIClient.h"
 #include "Orvi/API/IceServerBodies.h"
 #include "Orvi/API/LiveSessionBodies.h"
 #include "tests/Support/TestDevServer.h"
+#include "tests/Support/TestRoomSocket.h"
 
+#include <QCoroTask>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace orvi::devserver {
 namespace {
 
 using testing::TestDevServer;
+using testing::TestRoomSocket;
 
 struct Live : ::testing::Test {
     TestDevServer server;
@@ -21,9 +27,37 @@ struct Live : ::testing::Test {
 
     TestDevServer::Answer signal(const TestDevServer::Device& from, const TestDevServer::Device& to,
                                  const std::string& payload = "offer") {
-        return server.sendAs(from, "POST", path + "/signals",
-                             R"({"toDeviceId":")" + to.deviceId + R"(","messageType":"offer","payload":")" +
-                                 payload + R"("})");
+        return server.sendAs(from, "POST", path + "/signals", signalText(to, payload));
+    }
+
+    static std::string signalText(const TestDevServer::Device& to, const std::string& payload) {
+        return R"({"toDeviceId":")" + to.deviceId + R"(","messageType":"OFFER","payload":")" + payload +
+               R"("})";
+    }
+
+    void join(const TestDevServer::Device& device) {
+        ASSERT_EQ(server.sendAs(device, "POST", path + "/members").status, 200);
+    }
+
+    // The device's room socket, opened with the request the app's own client prepares.
+    std::unique_ptr<TestRoomSocket> enter(const TestDevServer::Device& device) {
+        auto request = QCoro::waitFor(server.client(device)->socketRequest(
+            Endpoint::liveSessionSocket(session.sessionId), std::nullopt));
+        EXPECT_TRUE(request);
+        auto room = std::make_unique<TestRoomSocket>();
+        EXPECT_TRUE(request && room->open(request->request));
+        return room;
+    }
+
+    // The status of an upgrade asked for with these header fields, read off the raw answer.
+    std::string upgradeStatus(const std::string& sessionPath, const std::string& fields) {
+        const auto answer = server.exchangeRaw(
+            "GET /" + sessionPath +
+            "/socket HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.server().port()) +
+            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" +
+            fields + "\r\n");
+        return answer.substr(0, answer.find("\r\n"));
     }
 };
 
@@ -76,6 +110,105 @@ TEST_F(Live, RefusesOutsidersUnknownDevicesAndEndedSessions) {
     EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/live-sessions/current")
                   .status,
               404);
+}
+
+TEST_F(Live, TheRoomTellsWhoIsThereAndRelaysSignalsBothWays) {
+    join(bob);
+    auto aliceRoom = enter(alice);
+    const auto present = aliceRoom->frame(1);
+    EXPECT_EQ(present.event, "present");
+    EXPECT_EQ(present.deviceIds, std::vector<std::string>{alice.deviceId});
+
+    auto bobRoom = enter(bob);
+    EXPECT_EQ(bobRoom->frame(1).deviceIds->size(), 2u);
+    const auto joined = aliceRoom->frame(2);
+    EXPECT_EQ(joined.event, "joined");
+    ASSERT_TRUE(joined.member);
+    EXPECT_EQ(joined.member->deviceId, bob.deviceId);
+    EXPECT_EQ(joined.member->userId, bob.userId);
+    EXPECT_FALSE(joined.member->identityPublicKey.empty());
+
+    // Sent through the room, stored as a posted signal is.
+    aliceRoom->send(signalText(bob, "through the room"));
+    const auto relayed = bobRoom->frame(2);
+    EXPECT_EQ(relayed.event, "signal");
+    ASSERT_TRUE(relayed.signal);
+    EXPECT_EQ(relayed.signal->payload, "through the room");
+    EXPECT_EQ(relayed.signal->fromDeviceId, alice.deviceId);
+    const auto page = server.sendAs(bob, "GET", path + "/signals?after=0").as<api::SignalPageDTO>();
+    ASSERT_EQ(page.signals.size(), 1u);
+    EXPECT_EQ(page.signals[0], *relayed.signal);
+
+    // Posted, and heard in the room.
+    const auto posted =
+        server.sendAs(bob, "POST", path + "/signals", signalText(alice, "posted")).as<api::SignalDTO>(201);
+    const auto heard = aliceRoom->frame(3);
+    ASSERT_TRUE(heard.signal);
+    EXPECT_EQ(*heard.signal, posted);
+
+    // Refused back to the sender alone.
+    const auto stranger = server.enroll("stranger");
+    aliceRoom->send(signalText(stranger, "nobody"));
+    const auto refused = aliceRoom->frame(4);
+    EXPECT_EQ(refused.event, "refused");
+    EXPECT_EQ(refused.code, "NOT_FOUND");
+    EXPECT_EQ(refused.toDeviceId, stranger.deviceId);
+    aliceRoom->send("not a signal");
+    EXPECT_EQ(aliceRoom->frame(5).code, "VALIDATION_ERROR");
+    aliceRoom->socket().sendBinaryMessage("binary frames are not read");
+
+    bobRoom->socket().close(QWebSocketProtocol::CloseCodeNormal, "left");
+    const auto left = aliceRoom->frame(6);
+    EXPECT_EQ(left.event, "left");
+    EXPECT_EQ(left.deviceId, bob.deviceId);
+    EXPECT_EQ(left.clean, true);
+    EXPECT_EQ(bobRoom->heard(), 2u);
+
+    auto lostRoom = enter(bob);
+    EXPECT_EQ(aliceRoom->frame(7).event, "joined");
+    lostRoom->socket().abort();
+    const auto lost = aliceRoom->frame(8);
+    EXPECT_EQ(lost.event, "left");
+    EXPECT_EQ(lost.clean, false);
+}
+
+TEST_F(Live, ASecondRoomSocketReplacesTheFirstAndTheSessionsEndClosesAll) {
+    join(bob);
+    auto aliceRoom = enter(alice);
+    auto bobRoom = enter(bob);
+    auto bobAgain = enter(bob);
+    EXPECT_EQ(bobRoom->closed(), LiveRooms::replacedCode);
+    EXPECT_EQ(bobAgain->frame(1).event, "present");
+    // Alice heard bob join once; his new socket is the one that hears her.
+    aliceRoom->send(signalText(bob, "to the new socket"));
+    EXPECT_EQ(bobAgain->frame(2).signal.value_or(api::SignalDTO{}).payload, "to the new socket");
+    EXPECT_EQ(aliceRoom->heard(), 2u);
+
+    EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
+    EXPECT_EQ(aliceRoom->closed(), LiveRooms::endedCode);
+    EXPECT_EQ(bobAgain->closed(), LiveRooms::endedCode);
+}
+
+TEST_F(Live, TheRoomRefusesUpgradesWithTheirStatus) {
+    const auto stranger = server.enroll("stranger");
+    const auto carol = server.enroll("carol");
+    const auto withCarol = server.befriend(alice, carol);
+    const auto device = [](const TestDevServer::Device& who) {
+        return "Authorization: Bearer " + who.token + "\r\nX-Device-Id: " + who.deviceId + "\r\n";
+    };
+    EXPECT_EQ(upgradeStatus(path, ""), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(upgradeStatus(path, "Authorization: Bearer " + alice.token + "\r\nX-Device-Id: other\r\n"),
+              "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(upgradeStatus(path, device(stranger)), "HTTP/1.1 404 Not Found");
+    // A member of the conversation whose device has not joined.
+    const auto carolSession =
+        server.sendAs(alice, "POST", "api/v1/conversations/" + withCarol + "/live-sessions", "{}")
+            .as<api::LiveSessionDTO>(201);
+    EXPECT_EQ(upgradeStatus("api/v1/live-sessions/" + carolSession.sessionId, device(carol)),
+              "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(server.sendAs(alice, "GET", path + "/socket").code(), "VALIDATION_ERROR");
+    EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
+    EXPECT_EQ(upgradeStatus(path, device(alice)), "HTTP/1.1 410 Gone");
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Orvi/API/LiveRoomBodies.h"
+#include "Orvi/API/LiveSessionBodies.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QWebSocketServer>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class QTcpSocket;
+class QWebSocket;
+
+namespace orvi::devserver {
+
+struct ServerContext;
+
+// A joined device of an open session, let into the session's room until the session ends.
+struct RoomAdmission {
+    // The Sec-WebSocket-Key of the handshake that asked.
+    std::string handshakeKey;
+    std::string sessionId;
+    api::LiveMemberDTO member;
+    int64_t expiresAt = 0;
+};
+
+// The WebSocket rooms of live sessions, on the API's own port. A device entering hears who is
+// present; the others hear that it joined and, when its socket ends, that it left. A signal stored
+// for a device in the room reaches it at once, and one a device sends through the room is stored as
+// a posted one would be, or refused back to it. A device's second socket replaces its first, and a
+// session's end closes its room.
+class LiveRooms : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int replacedCode = 4409;
+    static constexpr int endedCode = 4410;
+
+    LiveRooms(ServerContext& server, QObject* parent);
+
+    // Upgrades a connection whose handshake is still unread on it, and seats the device once the
+    // socket is open.
+    void admit(QTcpSocket* socket, RoomAdmission admission);
+    // Hands a stored signal to its device, when that device is in the room.
+    void relay(const std::string& sessionId, const std::string& toDeviceId, const api::SignalDTO& signal);
+    // Closes the rooms of the sessions that have ended by the server's clock, and waits for the next
+    // end; called again whenever that clock moves.
+    void closeEnded();
+
+  private:
+    struct Occupant {
+        QWebSocket* socket = nullptr;
+        api::LiveMemberDTO member;
+        bool closeReceived = false;
+    };
+    struct Room {
+        int64_t expiresAt = 0;
+        std::map<std::string, Occupant> occupants; // by device
+    };
+
+    void enter(QWebSocket* socket, const RoomAdmission& admission);
+    void receive(const std::string& sessionId, const std::string& deviceId, QWebSocket* socket,
+                 const QString& text);
+    void leave(const std::string& sessionId, const std::string& deviceId, QWebSocket* socket);
+    // The device's occupancy while `socket` is the one it listens on; none otherwise.
+    Occupant* seated(const std::string& sessionId, const std::string& deviceId, const QWebSocket* socket);
+    void broadcast(const Room& room, const std::string& exceptDeviceId, const api::LiveRoomFrameDTO& frame);
+    static void send(QWebSocket* socket, const api::LiveRoomFrameDTO& frame);
+
+    ServerContext& server_;
+    QWebSocketServer sockets_;
+    // Admissions waiting for their handshake, by its key.
+    std::map<QByteArray, RoomAdmission> pending_;
+    std::map<std::string, Room> rooms_; // by session
+    QTimer nextEnd_;
+};
+
+} // namespace orvi::devserver
