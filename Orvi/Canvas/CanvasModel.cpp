@@ -32,12 +32,21 @@ DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {
 void CanvasModel::setDraft(DrawingDraft draft) {
     Q_ASSERT(thread() == QThread::currentThread());
     assign(draft_, std::move(draft));
-    // The order follows the pending marks, with the held sticker among them, on every store.
+    draftDidChange();
+}
+
+void CanvasModel::draftDidChange() {
+    // The held sticker takes its place in the order when it is first held and keeps it.
     auto marks = draft_.pending();
     if (activeSticker_) {
         marks.push_back(Mark::image(*activeSticker_));
     }
+    // Observing only ever adds ordinals, so the order changed exactly when it grew.
+    auto known = markOrder_.ordinals.size();
     markOrder_.observe(marks);
+    if (markOrder_.ordinals.size() != known) {
+        notifyChanged();
+    }
 }
 
 void CanvasModel::countRevision() {
@@ -59,6 +68,52 @@ void CanvasModel::replaceDraft(DrawingDraft draft) {
     commitDraft(std::move(draft));
 }
 
+void CanvasModel::applyRemoteCanvas(SessionCanvas canvas) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    auto before = remote_.completedMarks();
+    auto after = canvas.completedMarks();
+    assign(remote_, std::move(canvas));
+    ++remoteFrame_;
+    notifyChanged();
+    if (after != before) {
+        markOrder_.observe(after);
+        ++remoteRevision_;
+        notifyChanged();
+    }
+    TaskHandle::start([this](const std::shared_ptr<const TaskHandle>&) { return loadRemotePictures(this); });
+}
+
+QCoro::Task<> CanvasModel::loadRemotePictures(QPointer<CanvasModel> model) {
+    auto store = model->services_.pictureStore;
+    if (!store) {
+        co_return;
+    }
+    IdSet wanted;
+    for (const auto& mark : model->remote_.completedMarks()) {
+        if (const auto* sticker = mark.image(); sticker && sticker->hasImage()) {
+            wanted.insert(sticker->imageID);
+        }
+    }
+    for (const auto& id : model->picturesToLoad(wanted)) {
+        co_await loadBitmap(model, store, id);
+        if (!model) {
+            co_return;
+        }
+    }
+}
+
+std::vector<Mark> CanvasModel::remoteMarksForDraft() const {
+    return remote_.handedOverMarks();
+}
+
+std::vector<Mark> CanvasModel::remoteMarksInProgress() const {
+    return remote_.presentMarks();
+}
+
+std::vector<Mark> CanvasModel::liveMarks() const {
+    return remote_.completedMarks();
+}
+
 void CanvasModel::count(std::string_view key) const {
     if (usage_) {
         usage_->statistics().increment(key, 1);
@@ -67,9 +122,18 @@ void CanvasModel::count(std::string_view key) const {
 
 void CanvasModel::undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, std::string_view key) {
     Q_ASSERT(thread() == QThread::currentThread());
+    // A held shape goes into the draft for the step and comes back into the hand when it is still there.
+    std::optional<std::string> heldShape;
+    if (activeSticker_ && activeSticker_->shape) {
+        heldShape = activeSticker_->stickerID;
+    }
+    finishWriting();
     commitDraft((draft_.*operation)());
     count(key);
     scheduleDraftSave();
+    if (heldShape) {
+        reopenSticker(*heldShape);
+    }
 }
 
 void CanvasModel::undo() {
@@ -81,7 +145,11 @@ void CanvasModel::redo() {
 }
 
 void CanvasModel::clear() {
-    undoOrRedo(&DrawingDraft::clearPending, UsageCounter::clear);
+    Q_ASSERT(thread() == QThread::currentThread());
+    finishWriting();
+    commitDraft(draft_.clearPending());
+    count(UsageCounter::clear);
+    scheduleDraftSave();
 }
 
 bool CanvasModel::canPost() const {
@@ -92,7 +160,8 @@ bool CanvasModel::canPost() const {
     if (!canSend || !loaded_ || choosingStart_ || posting_ || drawingLine_) {
         return false;
     }
-    if (!draft_.hasUnsavedWork() && !photoNotYetPosted() && !activeSticker_) {
+    if (!draft_.hasUnsavedWork() && !photoNotYetPosted() && !activeSticker_ &&
+        remoteMarksForDraft().empty() && remoteMarksInProgress().empty()) {
         return false;
     }
     return !target_.note() || note_.has_value();

@@ -3,10 +3,12 @@
 #include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
 #include "Orvi/Canvas/CanvasDrafts.h"
+#include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Canvas/CanvasUsage.h"
 #include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Canvas/FormingTail.h"
+#include "Orvi/Canvas/HeldLook.h"
 #include "Orvi/Canvas/NewNotePoster.h"
 #include "Orvi/Canvas/NoteContributing.h"
 #include "Orvi/Concurrency/TaskHandle.h"
@@ -15,10 +17,13 @@
 #include "Orvi/Store/StorageError.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
 #include "OrviCore/Canvas/StrokeSmoother.h"
+#include "OrviCore/Canvas/TextWriting.h"
+#include "OrviCore/Drawing/Drawing.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Drawing/MarkOrder.h"
+#include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Models/ToolWheelSelection.h"
 #include "OrviCore/Models/WheelItem.h"
 #include "OrviPlatform/UI/ObservableObject.h"
@@ -56,6 +61,7 @@ class CanvasModel : public ObservableObject {
         // The lowest revision format a conversation accepts, none when unknown; only the fill's
         // diagnostic line reads it.
         std::function<QCoro::Task<std::optional<int64_t>>(std::string)> revisionFloor;
+        std::shared_ptr<CanvasPictures> pictureStore;
     };
 
     CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
@@ -102,6 +108,9 @@ class CanvasModel : public ObservableObject {
     // Ignored when the recipe's base tool names no tool.
     void choosePreset(const BrushPreset& preset);
     std::vector<WheelItem> wheelItems() const;
+    void chooseWheelItem(const WheelItem& item);
+    // The user's new wheel; when the current item left it, the first item becomes current.
+    void setToolSelection(ToolWheelSelection selection);
 
     // The stroke in progress.
     bool drawingLine() const { return drawingLine_; }
@@ -137,8 +146,144 @@ class CanvasModel : public ObservableObject {
     // Floods a new region or recolours the mark under the tap; a tap while a fill runs is dropped.
     void fill(const NormalizedPoint& tap);
 
-    // The object in hand.
+    // The object in hand: a picture, text box or shape placed or edited outside the draft until it
+    // is let go. Only the draft's pending stickers can be picked up again.
     const std::optional<Sticker>& activeSticker() const { return activeSticker_; }
+    const std::optional<HeldLook>& heldLook() const { return heldLook_; }
+    // The held sticker as the draft holds it, when it was picked up from there.
+    const std::optional<Sticker>& editing() const { return editing_; }
+    // The held sticker before snapping.
+    const std::optional<Sticker>& rawPlacement() const { return rawPlacement_; }
+    bool isHolding() const { return heldLook_.has_value() || writing_.has_value(); }
+    std::vector<Sticker> pickableStickers() const;
+    // Lets the held sticker go into the draft: its own mark changed in place when it was picked up,
+    // a new mark otherwise.
+    void commitHeld();
+    // A tap with the text, picture or shape tool: picks a sticker up, lets one go or starts one.
+    // True when the picture tool chose the spot of the next picture.
+    bool placingTap(const NormalizedPoint& point);
+    void reopenSticker(const std::string& id);
+    // Keeps a held shape's new placement in the draft while it stays in hand.
+    void commitShapeChange();
+    // Empties the hand without touching the draft.
+    void dropHeld();
+    // Empties the hand and takes a picked-up sticker's mark out of the draft.
+    void removeHeld();
+    // Follow the fingers on an unsnapped placement; what shows is snapped.
+    void moveHeld(float dx, float dy);
+    void transformHeld(float scale, float rotation);
+    void stretchHeld(float scaleX, float scaleY);
+    void adjustHeld(const std::function<Sticker(const Sticker&)>& change);
+    // Drags the start (0) or the end (any other) of a held line, the other end staying put.
+    void dragLineEnd(int end, const NormalizedPoint& finger);
+    // The marks to draw: the note's, then the pending ones with the held sticker and the live
+    // peers' in the order the canvas first saw them.
+    std::vector<Mark> displayMarks() const;
+    // Where the held sticker lies among the marks, none when it is on top or not there.
+    std::optional<size_t> heldMarkIndex(std::span<const Mark> marks) const;
+    // What lies under the held sticker, for the surface to keep while the sticker moves.
+    Drawing drawingBelowHeld() const;
+    // Feeds the pending marks, with the held sticker, to the drawing order.
+    void draftDidChange();
+
+    // The text tool.
+    bool textTool() const { return textTool_; }
+    bool choosingTextSpot() const { return choosingTextSpot_; }
+    const std::optional<TextWriting>& writing() const { return writing_; }
+    bool typing() const { return typing_; }
+    const std::optional<TextWriting>& textStyle() const { return textStyle_; }
+    void chooseWriteTool();
+    void leaveTextTool();
+    bool textToolActive() const { return textTool_ || writing_ || choosingTextSpot_; }
+    void startTextBox(const NormalizedPoint& point);
+    // The box's whole text as the text view holds it.
+    void setWritingText(const std::string& text);
+    void stopTyping();
+    // True when the tap on the open box raised the keyboard.
+    bool reopenKeyboard(const NormalizedPoint& point);
+    // Lets the box go into the draft, or withdraws it when its text is blank.
+    void closeTextBox();
+    // Closes the open box, else lets the held sticker go.
+    void finishWriting();
+    TextWriting currentTextStyle() const;
+    void setTextColour(uint32_t argb);
+    void setBoxColour(std::optional<uint32_t> argb);
+    // The fan's choice, counted in the usage statistics.
+    void chooseTextFont(RevisionWire::TextFont font);
+    void setTextFont(RevisionWire::TextFont font);
+    void setBoxOpacity(float opacity);
+
+    // Pictures and shapes.
+    bool imageTool() const { return imageTool_; }
+    bool stickerTool() const { return stickerTool_; }
+    bool shapeTool() const { return shapeTool_; }
+    ShapeKind shapeKind() const { return shapeKind_; }
+    float shapeCorner() const { return shapeCorner_; }
+    const std::optional<NormalizedPoint>& imageSpot() const { return imageSpot_; }
+    bool importingImage() const { return importingImage_; }
+    bool imageFailed() const { return imageFailed_; }
+    bool imageLimitHit() const { return imageLimitHit_; }
+    void clearImageLimitHit() { assign(imageLimitHit_, false); }
+    const PictureBitmaps& pictures() const { return pictures_; }
+    const IdSet& missingPictures() const { return missingPictures_; }
+    // The pictures the next revision would carry, the live peers' included.
+    int64_t picturesInRevision() const;
+    void chooseImageTool(bool sticker);
+    // Stores the picture and holds it as a new sticker, at the chosen spot when there is one.
+    QCoro::Task<> importPicture(std::vector<uint8_t> data);
+    QCoro::Task<> pastePicture(std::vector<uint8_t> data);
+    void leavePictureTool();
+    void chooseShapeTool();
+    void chooseShapeKind(ShapeKind kind);
+    void setShapeCorner(float corner);
+    WheelItem currentWheelItem() const;
+    // Loads the pictures the draft shows that are not loaded yet, all applied together.
+    QCoro::Task<> loadVisiblePictures();
+    IdSet picturesToLoad(const IdSet& ids) const;
+    void forgetPicture(const std::string& imageID);
+
+    // Picture frames.
+    const std::optional<ImageFrame>& imageFrame() const { return imageFrame_; }
+    const ImageFrame& stickerEdge() const { return stickerEdge_; }
+    const std::optional<ImageFrame>& heldFrame() const { return heldFrame_; }
+    const std::vector<FramePreset>& framePresets() const { return framePresets_; }
+    void setFramePresets(std::vector<FramePreset> presets) { assign(framePresets_, std::move(presets)); }
+    // The default frame of the picture tool that is on.
+    std::optional<ImageFrame> toolFrame() const;
+    // The frame the fan shows and edits.
+    ImageFrame currentImageFrame() const;
+    // The frame a picture gets: none when it would show neither a border nor round corners.
+    static std::optional<ImageFrame> drawnFrame(const std::optional<ImageFrame>& frame);
+    void clearFrameColour();
+    void setFrameColour(std::optional<uint32_t> argb);
+    void setFrameWidth(float width);
+    void setFrameCorner(float corner);
+    void chooseFrameStyle(RevisionWire::FrameStyle style);
+    void applyFramePreset(const FramePreset& preset);
+    ImageFrame restyledFrame(const ImageFrame& frame, RevisionWire::FrameStyle style) const;
+    // Makes the frame the tool's default (unless a picture of the draft is restyled), the held
+    // frame, and the held picture's.
+    void applyFrame(const ImageFrame& frame);
+
+    // Shapes drawn by touch.
+    bool shapeSnapped() const { return shapeSnapped_; }
+    const std::optional<Sticker>& shapeDraft() const { return shapeDraft_; }
+    const std::optional<NormalizedPoint>& shapeAnchor() const { return shapeAnchor_; }
+    const std::string& shapeDraftID() const { return shapeDraftID_; }
+    const std::optional<NormalizedPoint>& shapeGrab() const { return shapeGrab_; }
+    // Commits a held shape and turns the shape tool off.
+    void leaveShapeTool();
+    // A picked-up shape's kind, rounding, colour, opacity and line become the tool's.
+    void adoptShapeLook(const PlacedShape& shape);
+
+    // The live peers' marks.
+    const SessionCanvas& remote() const { return remote_; }
+    int64_t remoteRevision() const { return remoteRevision_; }
+    int64_t remoteFrame() const { return remoteFrame_; }
+    void applyRemoteCanvas(SessionCanvas canvas);
+    std::vector<Mark> remoteMarksForDraft() const;
+    std::vector<Mark> remoteMarksInProgress() const;
+    std::vector<Mark> liveMarks() const;
 
     // History and saving.
     void undo();
@@ -186,8 +331,11 @@ class CanvasModel : public ObservableObject {
         std::optional<int64_t> floor;
     };
 
+    // How near a shape's outline a touch picks it up, in canvas widths.
+    static constexpr float shapePickReach = 0.03F;
+
     // Which input took a touch's begin; its end and cancel go there too.
-    enum class TouchOwner { none, ink, eraser };
+    enum class TouchOwner { none, ink, eraser, shape };
 
     // A draft with nothing on the background: no marks, logs, live ids or sets.
     static DrawingDraft freshDraft(CanvasBackground background);
@@ -214,6 +362,28 @@ class CanvasModel : public ObservableObject {
     std::optional<StyleEdit> styleEdit(const std::string& targetID, uint32_t argb) const;
     void finishFill(const TaskHandle& handle);
     static QCoro::Task<> logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
+
+    // The object in hand.
+    void setActiveSticker(std::optional<Sticker> sticker);
+    void heldStickerChanged(const std::optional<Sticker>& previous);
+    void removeEditedMark(const std::optional<Sticker>& edited);
+    // The held sticker rebuilt around a text box's new text or style, at the box's scale.
+    void restyleWriting(const std::function<void(TextWriting&)>& change);
+    void rewriteHeld(TextWriting next);
+    std::string heldTextTrimmed() const;
+    void resumeChoosingSpot();
+    // A held shape takes the new ink or line width at once.
+    void restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line);
+    // A held shape's new look, given to its unsnapped placement too.
+    void reshapeHeld(const PlacedShape& shape);
+    void shapeInput(const CanvasInputEvent& event);
+    void shapeGrabEnd();
+    void shapeDragTo(const NormalizedPoint& point);
+    void finishShapeDraft();
+    std::optional<Sticker> pickable(const std::string& id) const;
+    static QCoro::Task<> loadRemotePictures(QPointer<CanvasModel> model);
+    static QCoro::Task<> loadBitmap(QPointer<CanvasModel> model, std::shared_ptr<CanvasPictures> store,
+                                    std::string imageID);
 
     // Input.
     void handle(const CanvasInputEvent& event);
@@ -284,6 +454,39 @@ class CanvasModel : public ObservableObject {
     float fillTolerance_ = 0.01F;
 
     std::optional<Sticker> activeSticker_;
+    std::optional<HeldLook> heldLook_;
+    std::optional<Sticker> editing_;
+    std::optional<TextWriting> textStyle_;
+    std::optional<Sticker> rawPlacement_;
+    bool imageTool_ = false;
+    bool stickerTool_ = false;
+    ImageFrame stickerEdge_{0xFFFFFFFF, 0.04F, 0, RevisionWire::FrameStyle::outline};
+    bool shapeTool_ = false;
+    ShapeKind shapeKind_ = ShapeKind::rectangle;
+    float shapeCorner_ = 0;
+    bool shapeSnapped_ = false;
+    std::optional<Sticker> shapeDraft_;
+    std::optional<NormalizedPoint> shapeAnchor_;
+    std::string shapeDraftID_;
+    std::optional<NormalizedPoint> shapeGrab_;
+    std::optional<NormalizedPoint> imageSpot_;
+    std::optional<ImageFrame> imageFrame_;
+    std::optional<ImageFrame> heldFrame_;
+    bool importingImage_ = false;
+    bool imageFailed_ = false;
+    bool imageLimitHit_ = false;
+    PictureBitmaps pictures_;
+    IdSet missingPictures_;
+    std::vector<FramePreset> framePresets_;
+
+    bool textTool_ = false;
+    bool choosingTextSpot_ = false;
+    std::optional<TextWriting> writing_;
+    bool typing_ = false;
+
+    SessionCanvas remote_;
+    int64_t remoteRevision_ = 0;
+    int64_t remoteFrame_ = 0;
     std::shared_ptr<CanvasUsage> usage_;
 
     bool choosingStart_ = false;

@@ -31,12 +31,26 @@ void CanvasModel::handleInput(const std::vector<CanvasInputEvent>& events) {
 }
 
 bool CanvasModel::blocked() const {
-    return !loaded_ || activeSticker_.has_value();
+    return !loaded_ || isHolding() || choosingTextSpot_ || imageTool_;
 }
 
 void CanvasModel::handle(const CanvasInputEvent& event) {
     if (const auto* view = std::get_if<CanvasInputEvent::View>(&event.event)) {
         viewStep(*view);
+        return;
+    }
+    // A held shape being dragged takes the whole touch, though the canvas holds a sticker now.
+    if (shapeGrab_) {
+        if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
+            if (!extend->points.empty()) {
+                auto point = extend->points.back();
+                moveHeld(point.x - shapeGrab_->x, point.y - shapeGrab_->y);
+                assign(shapeGrab_, point);
+            }
+        } else if (!std::holds_alternative<CanvasInputEvent::Begin>(event.event)) {
+            touchOwner_ = TouchOwner::none;
+            shapeGrabEnd();
+        }
         return;
     }
     // A touch ends where it began, whatever blocked the canvas or changed the tool since.
@@ -49,6 +63,9 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
         case TouchOwner::eraser:
             eraseInput(event);
             break;
+        case TouchOwner::shape:
+            shapeInput(event);
+            break;
         case TouchOwner::none:
             break;
         }
@@ -58,7 +75,10 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
         return;
     }
     if (const auto* begin = std::get_if<CanvasInputEvent::Begin>(&event.event)) {
-        if (tool_ == DrawingTool::eraser) {
+        if (shapeTool_) {
+            touchOwner_ = TouchOwner::shape;
+            shapeInput(event);
+        } else if (tool_ == DrawingTool::eraser) {
             count(UsageCounter::tool(rawValue(DrawingTool::eraser)));
             touchOwner_ = TouchOwner::eraser;
             eraseInput(event);
@@ -75,6 +95,8 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
             inkExtend(extend->points);
         } else if (touchOwner_ == TouchOwner::eraser) {
             eraseInput(event);
+        } else if (touchOwner_ == TouchOwner::shape) {
+            shapeInput(event);
         }
     }
 }

@@ -32,6 +32,13 @@ void CanvasModel::chooseInk(uint32_t argb) {
     if (tool_ == DrawingTool::eraser) {
         selectTool(DrawingTool::brush);
     }
+    restyleHeldShape(inkARGB(), std::nullopt);
+}
+
+void CanvasModel::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
+    if (activeSticker_ && activeSticker_->shape) {
+        reshapeHeld(activeSticker_->shape->replacing(std::nullopt, argb, line, std::nullopt));
+    }
 }
 
 void CanvasModel::toggleGlitterColour(uint32_t argb) {
@@ -53,16 +60,21 @@ void CanvasModel::toggleGlitterColour(uint32_t argb) {
 void CanvasModel::slideWidth(float fraction) {
     Q_ASSERT(thread() == QThread::currentThread());
     assign(width_, CanvasPalette::widthAt(tool_, fraction));
+    restyleHeldShape(std::nullopt, std::clamp(width_ * Brushes::current(tool_).widthFactor, 0.001F, 0.3F));
 }
 
 void CanvasModel::slideOpacity(float value) {
     Q_ASSERT(thread() == QThread::currentThread());
     assign(opacity_, value <= faintestOpacity ? faintestOpacity : std::min(value, 1.0F));
+    restyleHeldShape(inkARGB(), std::nullopt);
 }
 
 void CanvasModel::selectTool(DrawingTool tool) {
     Q_ASSERT(thread() == QThread::currentThread());
     assign(brushPreset_, std::nullopt);
+    leaveTextTool();
+    leavePictureTool();
+    leaveShapeTool();
     widthByTool_[tool_] = width_;
     notifyChanged();
     opacityByTool_[tool_] = opacity_;
@@ -97,6 +109,42 @@ void CanvasModel::choosePreset(const BrushPreset& preset) {
 
 std::vector<WheelItem> CanvasModel::wheelItems() const {
     return WheelItem::items(toolSelection_, brushPresets_);
+}
+
+void CanvasModel::chooseWheelItem(const WheelItem& item) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    std::visit(
+        [&](const auto& chosen) {
+            using Chosen = std::decay_t<decltype(chosen)>;
+            if constexpr (std::is_same_v<Chosen, WheelItem::Brush>) {
+                selectTool(chosen.tool);
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Preset>) {
+                // The preset is taken on the next turn of the event loop, as the fan expects.
+                QMetaObject::invokeMethod(
+                    this, [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Write>) {
+                chooseWriteTool();
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Image>) {
+                chooseImageTool(false);
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Sticker>) {
+                chooseImageTool(true);
+            } else {
+                chooseShapeTool();
+            }
+        },
+        item.value());
+}
+
+void CanvasModel::setToolSelection(ToolWheelSelection selection) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    assign(toolSelection_, std::move(selection));
+    auto current = currentWheelItem().preferenceID();
+    auto items = wheelItems();
+    if (items.empty() ||
+        std::ranges::any_of(items, [&](const WheelItem& item) { return item.preferenceID() == current; })) {
+        return;
+    }
+    chooseWheelItem(items.front());
 }
 
 } // namespace orvi
