@@ -65,6 +65,8 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
             settings.inviteHost = value.toStdString();
         } else if (option == "--control-token") {
             settings.controlToken = value.toStdString();
+        } else if (option == "--turn-url") {
+            settings.turnURL = value.toStdString();
         } else {
             return std::unexpected("unknown option " + option.toStdString());
         }
@@ -83,6 +85,15 @@ std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringLi
     }
     if (settings.identityEmulator && !isLoopbackEmulator(*settings.identityEmulator)) {
         return std::unexpected("the identity emulator must be on a loopback address");
+    }
+    if (settings.turnURL) {
+        if (!settings.turnURL->starts_with("turn:") && !settings.turnURL->starts_with("turns:")) {
+            return std::unexpected("the TURN address must start with \"turn:\" or \"turns:\"");
+        }
+        settings.turnSecret = qgetenv("ORVI_TURN_SECRET").toStdString();
+        if (settings.turnSecret.empty()) {
+            return std::unexpected("a TURN address needs the server's shared secret in ORVI_TURN_SECRET");
+        }
     }
     if (settings.controlToken.empty()) {
         settings.controlToken = randomToken();

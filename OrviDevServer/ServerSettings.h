@@ -28,11 +28,16 @@ struct ServerSettings {
     std::string inviteHost = "staging.orvi.test";
     // What the control endpoints require in X-Orvi-Control; a random one unless given.
     std::string controlToken;
+    // A TURN server ("turn:" or "turns:" address) that checks time-limited credentials made with
+    // its shared secret; none leaves the ICE lists empty.
+    std::optional<std::string> turnURL;
+    std::string turnSecret;
 
     // Options: --host, --port, --storage-port, --data, --project, --identity-emulator (else the environment's
-    // FIREBASE_AUTH_EMULATOR_HOST), --invite-host, --resources, --control-token. The data folder defaults to
-    // $XDG_DATA_HOME/orvi-devserver. A host off loopback, a project that is not a "demo-" one, or
-    // an unreadable option is refused with its reason.
+    // FIREBASE_AUTH_EMULATOR_HOST), --invite-host, --resources, --control-token, --turn-url (its secret
+    // from the environment's ORVI_TURN_SECRET, kept off the command line). The data folder defaults to
+    // $XDG_DATA_HOME/orvi-devserver. A host off loopback, a project that is not a "demo-" one, a TURN
+    // address without its secret, or an unreadable option is refused with its reason.
     static std::expected<ServerSettings, std::string> parse(const QStringList& arguments);
 };
 

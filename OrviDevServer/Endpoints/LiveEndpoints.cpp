@@ -1,6 +1,7 @@
 #include "Orvi/API/IceServerBodies.h"
 #include "Orvi/API/LiveSessionBodies.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/IceServers.h"
 #include "OrviDevServer/Endpoints/LiveSessions.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Rooms/LiveRooms.h"
@@ -168,13 +169,15 @@ template <class Make> HTTPResponse feed(Call& call, Make make) {
     return answer(make(std::move(*session), std::move(*signals)));
 }
 
-// No TURN server is configured here: peers on one machine reach each other directly.
 HTTPResponse ice(Call& call) {
     auto session = openSession(call);
     if (!session) {
         return session.error();
     }
-    return answer(api::IceConfigurationDTO{.sessionId = session->sessionId, .expiresAt = session->expiresAt});
+    return answer(api::IceConfigurationDTO{
+        .sessionId = session->sessionId,
+        .iceServers = iceServers(*call.server, call.caller.deviceId, session->expiresAt),
+        .expiresAt = session->expiresAt});
 }
 
 // The room opens as a WebSocket, for a joined device of an open session.

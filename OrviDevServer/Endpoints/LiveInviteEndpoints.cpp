@@ -1,6 +1,7 @@
 #include "Orvi/API/IceServerBodies.h"
 #include "Orvi/API/LiveInviteBodies.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/IceServers.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/ServerContext.h"
 
@@ -346,8 +347,10 @@ void addLiveInviteEndpoints(Router& router) {
     router.add("GET", "live-invites/{id}/candidates", Access::enrolled, candidates);
     router.add("POST", "live-invites/{id}/ice", Access::enrolled, [](Call& call) {
         const auto invite = ownInvite(call);
-        return invite ? answer(api::LiveInviteIceDTO{.inviteId = invite->inviteId,
-                                                     .expiresAt = invite->expiresAt})
+        return invite ? answer(api::LiveInviteIceDTO{
+                            .inviteId = invite->inviteId,
+                            .iceServers = iceServers(*call.server, call.caller.deviceId, invite->expiresAt),
+                            .expiresAt = invite->expiresAt})
                       : notFound();
     });
     router.add("POST", "live-invites/{id}/cancel", Access::enrolled, cancel);

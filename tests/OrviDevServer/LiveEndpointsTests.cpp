@@ -9,6 +9,9 @@
 
 #include <memory>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 namespace orvi::devserver {
 namespace {
 
@@ -209,6 +212,40 @@ TEST_F(Live, TheRoomRefusesUpgradesWithTheirStatus) {
     EXPECT_EQ(server.sendAs(alice, "GET", path + "/socket").code(), "VALIDATION_ERROR");
     EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
     EXPECT_EQ(upgradeStatus(path, device(alice)), "HTTP/1.1 410 Gone");
+}
+
+// With a TURN server, each device gets credentials of the server's shared-secret scheme.
+TEST(LiveIce, GivesTimeLimitedCredentialsUnderTheTURNServersSecret) {
+    TestDevServer server(std::nullopt, [](ServerSettings& settings) {
+        settings.turnURL = "turn:127.0.0.1:3478";
+        settings.turnSecret = "shared secret";
+    });
+    const auto alice = server.enroll("alice");
+    const auto bob = server.enroll("bob");
+    const auto conversationId = server.befriend(alice, bob);
+    const auto session =
+        server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/live-sessions", "{}")
+            .as<api::LiveSessionDTO>(201);
+    const auto ice = server.sendAs(alice, "POST", "api/v1/live-sessions/" + session.sessionId + "/ice")
+                         .as<api::IceConfigurationDTO>();
+    ASSERT_EQ(ice.iceServers.size(), 1u);
+    const auto& turn = ice.iceServers[0];
+    EXPECT_EQ(turn.urls, std::vector<std::string>{"turn:127.0.0.1:3478"});
+    const auto username = turn.username.value_or("");
+    const auto colon = username.find(':');
+    ASSERT_NE(colon, std::string::npos) << username;
+    EXPECT_EQ(username.substr(colon + 1), alice.deviceId);
+    // Good for an hour, though the session ends sooner.
+    const int64_t expiry = std::stoll(username.substr(0, colon));
+    EXPECT_NEAR(static_cast<double>(expiry), static_cast<double>(ServerClock::realNow() / 1000 + 3600), 5);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    const std::string secret = "shared secret";
+    HMAC(EVP_sha1(), secret.data(), static_cast<int>(secret.size()),
+         reinterpret_cast<const unsigned char*>(username.data()), username.size(), mac, &length);
+    EXPECT_EQ(turn.credential, QByteArray(reinterpret_cast<const char*>(mac), static_cast<qsizetype>(length))
+                                   .toBase64()
+                                   .toStdString());
 }
 
 } // namespace

@@ -77,6 +77,8 @@ TEST(Program, RefusesToStartWhereItWouldBeUnsafeOrCannotListen) {
              {{"--port", "eighty"}, 2, "port"},
              {{"--port"}, 2, "needs a value"},
              {{"--colour", "blue"}, 2, "unknown option"},
+             {{"--turn-url", "stun:127.0.0.1:3478"}, 2, "turn:"},
+             {{"--turn-url", "turn:127.0.0.1:3478"}, 2, "ORVI_TURN_SECRET"},
              {{"--port", QString::number(taken.serverPort())}, 1, "cannot listen"},
          }) {
         const auto run = runProgram(QStringList{"--data", data.path()} + arguments);

@@ -82,7 +82,8 @@ std::optional<std::string> TestDevServer::Answer::code() const {
     return (*document)["error"].value("code", "");
 }
 
-TestDevServer::TestDevServer(std::optional<std::string> identityEmulator) {
+TestDevServer::TestDevServer(std::optional<std::string> identityEmulator,
+                             const std::function<void(devserver::ServerSettings&)>& adjust) {
     dataFolder_ = folder_.path().toStdString();
     devserver::ServerSettings settings{.port = 0,
                                        .storagePort = 0,
@@ -90,6 +91,9 @@ TestDevServer::TestDevServer(std::optional<std::string> identityEmulator) {
                                        .projectId = projectId,
                                        .identityEmulator = std::move(identityEmulator),
                                        .controlToken = "test-control-token"};
+    if (adjust) {
+        adjust(settings);
+    }
     auto started = devserver::DevServer::start(std::move(settings));
     if (!started) {
         ADD_FAILURE() << started.error();

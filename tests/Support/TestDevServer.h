@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,7 +57,9 @@ class TestDevServer {
         std::string deviceId;
     };
 
-    explicit TestDevServer(std::optional<std::string> identityEmulator = std::nullopt);
+    // `adjust` changes the settings of the server before it starts.
+    explicit TestDevServer(std::optional<std::string> identityEmulator = std::nullopt,
+                           const std::function<void(devserver::ServerSettings&)>& adjust = {});
 
     devserver::DevServer& server() { return *server_; }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
