@@ -1,0 +1,304 @@
+// The surface's finished image: the committed content in one view-sized image, kept while its key
+// holds, a new ink stroke painted onto it alone, repainted in full on all cores, in the background
+// after a zoom or pan; the image of the marks above the held object; and the draw without it, from
+// tiles, the stale image and direct painting of what neither covers.
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/PaintPool.h"
+#include "OrviCore/Drawing/ResolvedStyles.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvi {
+
+namespace {
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() &&
+           inner.maxY() <= outer.maxY();
+}
+
+std::optional<Rect> intersection(const Rect& a, const Rect& b) {
+    const double x = std::max(a.x, b.x);
+    const double y = std::max(a.y, b.y);
+    const double right = std::min(a.maxX(), b.maxX());
+    const double bottom = std::min(a.maxY(), b.maxY());
+    if (!(right > x) || !(bottom > y)) {
+        return std::nullopt;
+    }
+    return Rect{x, y, right - x, bottom - y};
+}
+
+Rect unionOf(const std::vector<Rect>& rects) {
+    Rect all = rects.front();
+    for (const Rect& rect : rects) {
+        const double x = std::min(all.x, rect.x);
+        const double y = std::min(all.y, rect.y);
+        all = {x, y, std::max(all.maxX(), rect.maxX()) - x, std::max(all.maxY(), rect.maxY()) - y};
+    }
+    return all;
+}
+
+void clipTo(DrawingContext& context, const std::vector<Rect>& rects) {
+    for (const Rect& rect : rects) {
+        context.addRect(rect);
+    }
+    context.clipToPath();
+}
+
+} // namespace
+
+DrawingCanvasUIView::FinishedKey DrawingCanvasUIView::makeFinishedKey(const CanvasGeometry::Box& box) const {
+    std::optional<std::string> held;
+    if (placing_->activeSticker(*model_)) {
+        held = placing_->activeSticker(*model_)->stickerID;
+    }
+    return {model_->revision(), placing_->remoteRevision(), box, size(), displayScale(), held};
+}
+
+DrawingCanvasUIView::FinishedContent DrawingCanvasUIView::currentContent() const {
+    std::set<std::string> keys;
+    for (const auto& [key, picture] : placing_->pictures()) {
+        keys.insert(key);
+    }
+    return {placing_->drawingBelowHeld(*model_), placing_->paperPhoto(), std::move(keys)};
+}
+
+PaperContent DrawingCanvasUIView::paperContent(const Drawing& drawing) const {
+    return {
+        {drawing.background, resolvedStyles(drawing.marks)}, placing_->paperPhoto(), placing_->pictures()};
+}
+
+PaperPainting::Reaches DrawingCanvasUIView::reachesOf(const std::vector<Mark>& marks,
+                                                      const CanvasGeometry::Box& box) {
+    PaperPainting::Reaches reaches;
+    reaches.reserve(marks.size());
+    for (const Mark& mark : marks) {
+        reaches.push_back(tiles_.reach(mark, box));
+    }
+    return reaches;
+}
+
+std::optional<PixelSurface> DrawingCanvasUIView::paintFull(const Drawing& drawing,
+                                                           const CanvasGeometry::Box& box) {
+    const PaperContent content = paperContent(drawing);
+    const QSize pixels = pixelSize();
+    return PaperPainting::paintInBands(content, reachesOf(content.drawing.marks, box), box, displayScale(),
+                                       pixels.width(), pixels.height(), PaintPool::threads(), PaintPool::run);
+}
+
+bool DrawingCanvasUIView::prepareFinished(const CanvasGeometry::Box& box) {
+    const FinishedKey key = makeFinishedKey(box);
+    if (finished_ && finishedKey_ == key) {
+        return true;
+    }
+    bool background = false;
+    if (!finished_) {
+        background = placing_->showsOpeningPicture();
+    } else if (finishedKey_) {
+        const FinishedKey& old = *finishedKey_;
+        background = old.revision == key.revision && old.remoteRevision == key.remoteRevision &&
+                     old.size == key.size && old.scale == key.scale && old.held == key.held;
+    }
+    if (!background) {
+        cancelSettling();
+        refreshFinished(box);
+        return true;
+    }
+    if (!settling_ || settling_->key != key) {
+        startSettling(key, box);
+    }
+    return false;
+}
+
+void DrawingCanvasUIView::startSettling(const FinishedKey& key, const CanvasGeometry::Box& box) {
+    cancelSettling();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    settling_ = Settling{key, cancelled};
+    FinishedContent content = currentContent();
+    auto paper = std::make_shared<const PaperContent>(paperContent(content.drawing));
+    auto reaches = std::make_shared<const PaperPainting::Reaches>(reachesOf(paper->drawing.marks, box));
+    const QSize pixels = pixelSize();
+    const double scale = displayScale();
+    QThreadPool::globalInstance()->start([view = QPointer(this), key, box, paper, reaches, pixels, scale,
+                                          cancelled, content = std::move(content)]() mutable {
+        std::optional<PixelSurface> image =
+            PaperPainting::paintInBands(*paper, *reaches, box, scale, pixels.width(), pixels.height(),
+                                        PaintPool::threads(), PaintPool::run, cancelled.get());
+        if (!image || cancelled->load()) {
+            return;
+        }
+        auto shared = std::make_shared<PixelSurface>(std::move(*image));
+        QMetaObject::invokeMethod(
+            view.data(),
+            [view, shared, key, content = std::move(content)]() mutable {
+                if (view) {
+                    view->applySettled(shared, key, std::move(content));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DrawingCanvasUIView::cancelSettling() {
+    if (settling_) {
+        settling_->cancelled->store(true);
+        settling_.reset();
+    }
+}
+
+void DrawingCanvasUIView::applySettled(std::shared_ptr<PixelSurface> image, const FinishedKey& key,
+                                       FinishedContent content) {
+    if (!settling_ || settling_->key != key || !model_) {
+        return;
+    }
+    settling_.reset();
+    finished_ = std::move(image);
+    overHeld_ = renderOverHeld(key.box);
+    finishedKey_ = key;
+    finishedContent_ = std::move(content);
+    invalidateAll();
+}
+
+const Stroke* DrawingCanvasUIView::appendedInk(const FinishedContent& from, const FinishedContent& to) {
+    const std::vector<Mark>& old = from.drawing.marks;
+    const std::vector<Mark>& now = to.drawing.marks;
+    if (now.size() != old.size() + 1 || !now.back().ink() || from.photo != to.photo ||
+        from.pictures != to.pictures || from.drawing.background != to.drawing.background ||
+        !std::equal(old.begin(), old.end(), now.begin())) {
+        return nullptr;
+    }
+    return now.back().ink();
+}
+
+void DrawingCanvasUIView::refreshFinished(const CanvasGeometry::Box& box) {
+    const FinishedKey key = makeFinishedKey(box);
+    if (finished_ && finishedKey_ == key) {
+        return;
+    }
+    FinishedContent content = currentContent();
+    const Stroke* appended = nullptr;
+    if (finished_ && finishedKey_ && finishedContent_ && !finishedKey_->held && !key.held &&
+        finishedKey_->size == key.size && finishedKey_->scale == key.scale && finishedKey_->box == key.box &&
+        finishedKey_->remoteRevision == key.remoteRevision) {
+        appended = appendedInk(*finishedContent_, content);
+    }
+    if (appended && finished_.use_count() == 1) {
+        // Only the new stroke is painted, over the image as it was.
+        DrawingContext context(*finished_);
+        context.scale(key.scale, key.scale);
+        const std::string& id = appended->strokeID;
+        PaperPainting::paintMarks(context, content.drawing.marks, placing_->pictures(), box,
+                                  [&](size_t, const Mark& mark) { return mark.id() == id; });
+    } else {
+        std::optional<PixelSurface> image = paintFull(content.drawing, box);
+        if (!image) {
+            return;
+        }
+        finished_ = std::make_shared<PixelSurface>(std::move(*image));
+    }
+    overHeld_ = renderOverHeld(box);
+    finishedKey_ = key;
+    finishedContent_ = std::move(content);
+}
+
+std::optional<PixelSurface> DrawingCanvasUIView::renderOverHeld(const CanvasGeometry::Box& box) {
+    const std::vector<Mark> shown = placing_->displayMarks(*model_);
+    const std::optional<size_t> held = placing_->heldMarkIndex(*model_, shown);
+    if (!held) {
+        return std::nullopt;
+    }
+    std::set<std::string> above;
+    for (size_t index = *held + 1; index < shown.size(); ++index) {
+        above.insert(shown[index].id());
+    }
+    const QSize pixels = pixelSize();
+    std::optional<PixelSurface> image = PixelSurface::make(pixels.width(), pixels.height());
+    if (image) {
+        DrawingContext context(*image);
+        context.scale(displayScale(), displayScale());
+        PaperPainting::paintMarks(context, shown, placing_->pictures(), box,
+                                  [&](size_t, const Mark& mark) { return above.contains(mark.id()); });
+    }
+    return image;
+}
+
+void DrawingCanvasUIView::drawUncached(DrawingContext& context, const CanvasGeometry::Box& box) {
+    const Rect view{0, 0, bounds().width(), bounds().height()};
+    std::vector<Rect> holes = tiles_.draw(context, model_->revision(), placing_->remoteRevision(), box, view);
+    const FinishedKey key = makeFinishedKey(box);
+    if (!holes.empty() && finished_ && finishedKey_ && finishedKey_->revision == key.revision &&
+        finishedKey_->remoteRevision == key.remoteRevision && finishedKey_->held == key.held &&
+        finishedKey_->size == key.size && finishedKey_->box.width > 0) {
+        // The stale image, scaled from its box to the new one, covers what it reaches.
+        const CanvasGeometry::Box& old = finishedKey_->box;
+        const double h = box.width / old.width;
+        const double x = box.left - old.left * h;
+        const double y = box.top - old.top * h;
+        const Rect cover{x - 1, y - 1, view.width * h + 2, view.height * h + 2};
+        const std::optional<Rect> visible = intersection(view, {box.left, box.top, box.width, box.height});
+        std::vector<Rect> stale;
+        std::erase_if(holes, [&](const Rect& hole) {
+            const std::optional<Rect> seen = visible ? intersection(hole, *visible) : std::nullopt;
+            if (!seen || !inside(*seen, cover)) {
+                return false;
+            }
+            stale.push_back(hole);
+            return true;
+        });
+        if (!stale.empty()) {
+            context.save();
+            clipTo(context, stale);
+            context.translate(x, y);
+            context.scale(h, h);
+            context.setInterpolation(Interpolation::medium);
+            context.drawImage(*finished_, {0, 0, view.width, view.height});
+            context.restore();
+        }
+    }
+    if (holes.empty()) {
+        return;
+    }
+    Rect u = unionOf(holes);
+    u.x -= box.left;
+    u.y -= box.top;
+    const Drawing drawing = placing_->drawingBelowHeld(*model_);
+    context.save();
+    clipTo(context, holes);
+    PaperPainting::paintGround(context, drawing.background, placing_->paperPhoto().get(), box);
+    PaperPainting::paintMarks(context, drawing.marks, placing_->pictures(), box,
+                              [&](size_t, const Mark& mark) { return tiles_.reaches(mark, u, box); });
+    context.restore();
+}
+
+CanvasTiles::TilePainter DrawingCanvasUIView::tilePainter(const CanvasTiles::Basis& basis) {
+    if (!model_ || model_->revision() != basis.revision ||
+        placing_->remoteRevision() != basis.remoteRevision) {
+        return {};
+    }
+    auto content = std::make_shared<const PaperContent>(paperContent(placing_->drawingBelowHeld(*model_)));
+    const double scale = basis.displayScale;
+    return [content, scale](int64_t, const CanvasGeometry::Box& box,
+                            const Rect& rect) -> std::optional<PixelSurface> {
+        const int pixels = std::max(1, static_cast<int>(std::lround(CanvasTiles::side * scale)));
+        std::optional<PixelSurface> image = PixelSurface::make(pixels, pixels);
+        if (!image) {
+            return std::nullopt;
+        }
+        DrawingContext context(*image);
+        context.scale(scale, scale);
+        PaperPainting::paintGround(context, content->drawing.background, content->photo.get(), box);
+        PaperPainting::paintMarks(
+            context, content->drawing.marks, content->pictures, box, [&](size_t, const Mark& mark) {
+                const std::optional<Rect> reach = CanvasTiles::reachOf(mark, box.width, box.height);
+                return !reach || (reach->x < rect.maxX() && rect.x < reach->maxX() &&
+                                  reach->y < rect.maxY() && rect.y < reach->maxY());
+            });
+        return image;
+    };
+}
+
+} // namespace orvi

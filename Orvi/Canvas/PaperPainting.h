@@ -1,0 +1,60 @@
+#pragma once
+
+#include "OrviCore/Canvas/CanvasGeometry.h"
+#include "OrviCore/Drawing/Drawing.h"
+#include "OrviCore/Render/DrawingContext.h"
+#include "OrviCore/Render/Pictures.h"
+#include "OrviCore/Render/PixelSurface.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace orvi {
+
+// What a full paint of the paper paints: taken on the main thread, read by any thread.
+struct PaperContent {
+    Drawing drawing;
+    std::shared_ptr<const PixelSurface> photo;
+    Pictures pictures;
+};
+
+// The paper and its marks as the surface shows them, in view points: the ground (colour, white or
+// photo) and the marks, both clipped to the paper's rounded rectangle.
+namespace PaperPainting {
+
+inline constexpr double corner = 6;
+
+// Whether the mark at `index` of the resolved marks is painted.
+using Filter = std::function<bool(size_t index, const Mark& mark)>;
+
+void paintGround(DrawingContext& context, const CanvasBackground& background, const PixelSurface* photo,
+                 const CanvasGeometry::Box& box);
+// The marks with their restyles resolved; a mark the filter refuses is left out, though fills still
+// see it beneath them.
+void paintMarks(DrawingContext& context, std::span<const Mark> marks, const Pictures& pictures,
+                const CanvasGeometry::Box& box, const Filter& filter = {});
+void paint(DrawingContext& context, const PaperContent& content, const CanvasGeometry::Box& box,
+           const Filter& filter = {});
+
+// Each mark's reach as a rectangle in points from the paper's corner, none where it reaches
+// everything; a piece of a paint paints only the marks whose reach meets it.
+using Reaches = std::vector<std::optional<Rect>>;
+
+// A full paint into a new surface of `pixelWidth` × `pixelHeight` at `scale` pixels a point, cut
+// into horizontal bands of `bandPoints` (the tile grid from the paper's top), at most `pieces` of
+// them, painted through `parallel`. None when the pixels cannot be had or when `cancelled` was set
+// during the paint.
+using Parallel = std::function<void(size_t count, const std::function<void(size_t)>& piece)>;
+std::optional<PixelSurface> paintInBands(const PaperContent& content, const Reaches& reaches,
+                                         const CanvasGeometry::Box& box, double scale, int pixelWidth,
+                                         int pixelHeight, size_t pieces, const Parallel& parallel,
+                                         const std::atomic<bool>* cancelled = nullptr);
+
+} // namespace PaperPainting
+
+} // namespace orvi

@@ -1,0 +1,138 @@
+#include "Orvi/Canvas/PaintPool.h"
+#include "Orvi/Canvas/PaperPainting.h"
+#include "bench/RenderScenes.h"
+#include "tests/Orvi/Canvas/SurfaceTesting.h"
+
+namespace orvi::testing {
+namespace {
+
+// The largest difference of any channel between two surfaces of one size.
+int largestDifference(const PixelSurface& a, const PixelSurface& b, const QRect& within = {}) {
+    EXPECT_EQ(a.width(), b.width());
+    EXPECT_EQ(a.height(), b.height());
+    const QRect area = within.isNull() ? QRect(0, 0, a.width(), a.height()) : within;
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const uint32_t p = a.pixel(x, y);
+            const uint32_t q = b.pixel(x, y);
+            for (int shift = 0; shift < 32; shift += 8) {
+                largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                                     static_cast<int>((q >> shift) & 0xFF)));
+            }
+        }
+    }
+    return largest;
+}
+
+// The paper as one direct pass paints it, at the view's own box and size.
+PixelSurface directPaint(const DrawingCanvasUIView& view, const CanvasModel& model,
+                         const CanvasGeometry::Box& box) {
+    PixelSurface surface = *PixelSurface::make(view.width(), view.height());
+    DrawingContext context(surface);
+    PaperPainting::paint(context, {{model.draft().background, model.draft().visibleMarks()}, nullptr, {}},
+                         box);
+    return surface;
+}
+
+class SurfacePixelsTest : public SurfaceTest {
+  protected:
+    void drawSome() {
+        for (int i = 0; i < 4; ++i) {
+            QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(40, 60 + 70 * i));
+            for (int x = 40; x <= 260; x += 20) {
+                QTest::mouseMove(view.get(), QPoint(x, 60 + 70 * i + (x % 40)));
+            }
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(260, 60 + 70 * i));
+        }
+    }
+};
+
+TEST_F(SurfacePixelsTest, TheFinishedImageIsTheDraftPaintedAndTheFrameShowsIt) {
+    model->startOnPlainPaper(0xFFFFF3D6);
+    drawSome();
+    compose();
+    ASSERT_TRUE(view->finishedImage());
+    const PixelSurface direct = directPaint(*view, *model, view->touches().viewedBox());
+    EXPECT_LE(largestDifference(*view->finishedImage(), direct), 1);
+    EXPECT_LE(largestDifference(*view->frame(), direct), 1);
+}
+
+TEST_F(SurfacePixelsTest, AnAppendedStrokeLeavesEveryOtherPixelAsItWas) {
+    drawSome();
+    compose();
+    const PixelSurface* before = view->finishedImage();
+    ASSERT_TRUE(before);
+    PixelSurface kept = *PixelSurface::make(before->width(), before->height());
+    std::ranges::copy(before->bytes(), kept.bytes().begin());
+    kept.markDirty();
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(100, 20));
+    QTest::mouseMove(view.get(), QPoint(130, 25));
+    QTest::mouseMove(view.get(), QPoint(160, 20));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(160, 20));
+    compose();
+    EXPECT_EQ(view->finishedImage(), before) << "painted over, not made again";
+    // Far from the new stroke nothing changed, and the stroke itself did change pixels.
+    EXPECT_EQ(largestDifference(*view->finishedImage(), kept, QRect(0, 80, 300, 320)), 0);
+    EXPECT_GT(largestDifference(*view->finishedImage(), kept, QRect(90, 0, 80, 40)), 100);
+}
+
+TEST(PaperPainting, APaintInBandsOnAllCoresEqualsOnePass) {
+    std::vector<Mark> marks;
+    for (Stroke& stroke : bench::note()) {
+        marks.push_back(Mark::ink(std::move(stroke)));
+    }
+    const PaperContent content{{CanvasBackground::blank(), marks}, nullptr, {}};
+    const CanvasGeometry::Box box{0, 0, 600, 600};
+    CanvasTiles tiles([](std::function<void()>) {});
+    PaperPainting::Reaches reaches;
+    for (const Mark& mark : marks) {
+        reaches.push_back(tiles.reach(mark, box));
+    }
+    const std::optional<PixelSurface> bands =
+        PaperPainting::paintInBands(content, reaches, box, 1, 600, 600, 3, PaintPool::run);
+    ASSERT_TRUE(bands);
+    PixelSurface one = *PixelSurface::make(600, 600);
+    {
+        DrawingContext context(one);
+        PaperPainting::paint(context, content, box);
+    }
+    EXPECT_LE(largestDifference(*bands, one), 1);
+}
+
+TEST_F(SurfacePixelsTest, ZoomedTilesAtTheirOwnScaleMatchADirectPaint) {
+    drawSome();
+    compose();
+    // Two fingers spread to twice their distance: the tiles of level 1 are then at their own scale.
+    touches({{1, QEventPoint::State::Pressed, {100, 200}}, {2, QEventPoint::State::Pressed, {200, 200}}});
+    touches({{1, QEventPoint::State::Updated, {50, 200}}, {2, QEventPoint::State::Updated, {250, 200}}});
+    ASSERT_TRUE(view->viewportMoving());
+    const CanvasGeometry::Box box = view->touches().viewedBox();
+    // The first draw wants the tiles; each later turn of the loop stores one.
+    compose();
+    for (int turn = 0; turn < 60; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    compose();
+    ASSERT_TRUE(view->viewportMoving());
+    const PixelSurface direct = directPaint(*view, *model, box);
+    ASSERT_FLOAT_EQ(box.width, 600);
+    EXPECT_LE(largestDifference(*view->frame(), direct), 1);
+}
+
+TEST(DrawingCanvasUIView, TheEyedropperReadsAPixelUnpremultipliedAndOpaque) {
+    PixelSurface image = *PixelSurface::make(4, 4);
+    auto bytes = image.bytes();
+    // Premultiplied red 64 at alpha 128, in the native-endian ARGB word of (1, 2).
+    const uint32_t pixel = 0x80400000u;
+    std::memcpy(bytes.data() + 2 * image.stride() + 4, &pixel, 4);
+    image.markDirty();
+    EXPECT_EQ(DrawingCanvasUIView::pixelARGB(image, 1.5, 2.5, 1), 0xFF800000u);
+    EXPECT_EQ(DrawingCanvasUIView::pixelARGB(image, 0.5, 1, 2), 0xFF800000u);
+    EXPECT_EQ(DrawingCanvasUIView::pixelARGB(image, 0, 0, 1), std::nullopt) << "a transparent pixel";
+    EXPECT_EQ(DrawingCanvasUIView::pixelARGB(image, 4, 0, 1), std::nullopt);
+    EXPECT_EQ(DrawingCanvasUIView::pixelARGB(image, -0.5, 0, 1), std::nullopt);
+}
+
+} // namespace
+} // namespace orvi::testing
