@@ -35,6 +35,8 @@ class ApplePicker {
   public:
     virtual ~ApplePicker() = default;
     virtual QCoro::Task<ApplePick> pick() = 0;
+    // Ends a pick under way as cancelled; a pick that answers at once has nothing to end.
+    virtual void cancel() {}
 };
 
 // The Apple picker of the fixture modes: "cancel" and "fail" end so, any other outcome is the fixture

@@ -29,6 +29,8 @@ class GooglePicker {
   public:
     virtual ~GooglePicker() = default;
     virtual QCoro::Task<GooglePick> pick() = 0;
+    // Ends a pick under way as cancelled; a pick that answers at once has nothing to end.
+    virtual void cancel() {}
 };
 
 // The Google picker of the fixture modes: "cancel" and "fail" end so, any other outcome is the fixture

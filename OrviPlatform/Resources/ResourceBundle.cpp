@@ -1,7 +1,9 @@
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 namespace orvi {
 
@@ -26,6 +28,20 @@ std::optional<QString> ResourceBundle::path(const QString& name) const {
         }
     }
     return std::nullopt;
+}
+
+std::optional<QJsonObject> ResourceBundle::object(const QString& name) const {
+    constexpr qint64 largest = 1024 * 1024;
+    const auto found = path(name);
+    if (!found) {
+        return std::nullopt;
+    }
+    QFile file(*found);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largest) {
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(largest));
+    return document.isObject() ? std::optional(document.object()) : std::nullopt;
 }
 
 } // namespace orvi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ class ResourceBundle {
 
     // The path of the first file named `name` (which may hold a subfolder, "Strings/en.json"), or none.
     std::optional<QString> path(const QString& name) const;
+    // The JSON object in the file named `name`; none when it is missing, unreadable, larger than 1 MiB or
+    // not an object.
+    std::optional<QJsonObject> object(const QString& name) const;
 
     const QStringList& folders() const { return folders_; }
 

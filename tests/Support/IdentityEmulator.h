@@ -1,12 +1,25 @@
 #pragma once
 
 #include "Orvi/Accounts/Identity/IdentitySettings.h"
+#include "Orvi/Accounts/Identity/IdentityUser.h"
 #include "OrviCore/Json/Json.h"
 
 #include <optional>
 #include <string>
 
 namespace orvi::testing {
+
+// Where a provider keeps its signed-in user for as long as the test runs.
+class MemoryUserStore : public IdentityUserStore {
+  public:
+    std::optional<Stored> load() override { return stored; }
+    bool save(const Stored& value) override {
+        stored = value;
+        return true;
+    }
+    void clear() override { stored.reset(); }
+    std::optional<Stored> stored;
+};
 
 // The identity service emulator that CTest's fixture started for this run (its address is in the
 // fixture's state folder), with what a test does that a person would: read the mails it "sent" and

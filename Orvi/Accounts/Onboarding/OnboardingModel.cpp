@@ -148,6 +148,13 @@ void OnboardingModel::stop() {
             work->cancelled = true;
         }
     }
+    // A sign-in waiting in the browser ends now, not when its time runs out.
+    if (google_) {
+        google_->cancel();
+    }
+    if (apple_) {
+        apple_->cancel();
+    }
 }
 
 void OnboardingModel::toggleMode() {

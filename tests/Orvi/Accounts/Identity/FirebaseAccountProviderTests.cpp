@@ -10,17 +10,7 @@ namespace orvi {
 namespace {
 
 using testing::IdentityEmulator;
-
-class MemoryUserStore : public IdentityUserStore {
-  public:
-    std::optional<Stored> load() override { return stored; }
-    bool save(const Stored& value) override {
-        stored = value;
-        return true;
-    }
-    void clear() override { stored.reset(); }
-    std::optional<Stored> stored;
-};
+using testing::MemoryUserStore;
 
 template <class Task> auto run(Task&& task) {
     return QCoro::waitFor(std::forward<Task>(task));
