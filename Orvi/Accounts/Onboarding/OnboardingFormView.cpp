@@ -9,6 +9,7 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QAbstractButton>
@@ -16,12 +17,15 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvi {
 
@@ -67,11 +71,22 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     // Header: the wordmark and, room permitting, the mascot.
     wordmark_ = new OrviWordmark;
     header_ = spaced(wordmark_, 24);
-    header_->installEventFilter(this);
     items->addWidget(header_);
     mascot_ = new OrviMascotView(OrviMascot::hey, std::nullopt);
+    mascotOpacity_ = new QGraphicsOpacityEffect(mascot_);
+    mascot_->setGraphicsEffect(mascotOpacity_);
     mascotSpace_ = spaced(mascot_, 36);
     items->addWidget(mascotSpace_);
+    headerAnimation_ = new QVariantAnimation(this);
+    headerAnimation_->setObjectName("onboarding.header-animation");
+    headerAnimation_->setStartValue(0.0);
+    headerAnimation_->setEndValue(1.0);
+    headerAnimation_->setDuration(Animation::easeInOut(focusSeconds).durationMs());
+    connect(headerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double fraction = Animation::easeInOut(focusSeconds).value(value.toDouble() * focusSeconds);
+        showHeader(HeaderLook::between(animatedFrom_, animatedTo_, fraction));
+    });
+    connect(headerAnimation_, &QVariantAnimation::finished, this, [this] { showHeader(animatedTo_); });
 
     // The form block.
     form_ = new QWidget;
@@ -141,11 +156,12 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
             }
         }
         if (focused != focus_) {
+            const bool changed = focus_.has_value() != focused.has_value();
             focus_ = focused;
             for (Field each : {Field::name, Field::email, Field::password}) {
                 field(each)->setFocused(focus_ == each);
             }
-            layoutHeader();
+            layoutHeader(changed);
         }
     });
     follow(&model_, this, [this] { refresh(); });
@@ -155,7 +171,7 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
 OnboardingFormView::~OnboardingFormView() {
     // The children go after this body: their focus and size changes must not reach a half-gone form.
     disconnect(focusWatch_);
-    for (QWidget* watched : {viewport_, header_, form_}) {
+    for (QWidget* watched : {viewport_, form_}) {
         watched->removeEventFilter(this);
     }
 }
@@ -362,15 +378,45 @@ void OnboardingFormView::refresh() {
                                                      QSize(glyphSize, glyphSize)));
 }
 
-void OnboardingFormView::layoutHeader() {
+OnboardingFormView::HeaderLook OnboardingFormView::HeaderLook::between(const HeaderLook& from, const HeaderLook& to,
+                                                                      double fraction) {
+    const auto mix = [fraction](double a, double b) { return a + (b - a) * fraction; };
+    // A mascot that comes or goes keeps the size it is shown at while it fades.
+    const double mascot = to.presence == 0 ? from.mascot : from.presence == 0 ? to.mascot : mix(from.mascot, to.mascot);
+    return {mix(from.wordmark, to.wordmark), mix(from.padding, to.padding), mascot, mix(from.presence, to.presence)};
+}
+
+void OnboardingFormView::layoutHeader(bool focusChanged) {
     const bool focused = focus_.has_value();
-    wordmark_->setFixedHeight(focused ? 36 : 52);
-    header_->layout()->setContentsMargins(0, focused ? 12 : 24, 0, 0);
-    const auto height = mascotHeight(focused, viewportHeight_, viewportWidth_, headerHeight_, formHeight_);
-    mascotSpace_->setVisible(height.has_value());
-    if (height) {
-        mascot_->setFixedHeight(static_cast<int>(*height));
+    HeaderLook look{.wordmark = focused ? 36.0 : 52.0, .padding = focused ? 12.0 : 24.0};
+    // The room is that of the header's end, not of a wordmark still on its way there.
+    if (const auto height =
+            mascotHeight(focused, viewportHeight_, viewportWidth_, look.wordmark + look.padding, formHeight_)) {
+        look.mascot = *height;
+        look.presence = 1;
     }
+    if (focusChanged && isVisible() && !UIEnvironment::shared().reduceMotion()) {
+        animatedFrom_ = shown_;
+        animatedTo_ = look;
+        headerAnimation_->stop();
+        headerAnimation_->start();
+    } else if (headerAnimation_->state() != QAbstractAnimation::Stopped) {
+        animatedTo_ = look;
+    } else {
+        showHeader(look);
+    }
+}
+
+void OnboardingFormView::showHeader(const HeaderLook& look) {
+    shown_ = look;
+    wordmark_->setFixedHeight(static_cast<int>(std::lround(look.wordmark)));
+    header_->layout()->setContentsMargins(0, static_cast<int>(std::lround(look.padding)), 0, 0);
+    mascotSpace_->setVisible(look.presence > 0);
+    if (look.presence > 0) {
+        mascot_->setFixedHeight(static_cast<int>(look.mascot));
+        mascotSpace_->setFixedHeight(static_cast<int>(std::lround((36 + look.mascot) * look.presence)));
+    }
+    mascotOpacity_->setOpacity(look.presence);
 }
 
 void OnboardingFormView::layoutModeSwitch() {
@@ -451,8 +497,6 @@ bool OnboardingFormView::eventFilter(QObject* watched, QEvent* event) {
             viewportHeight_ = viewport_->height();
             viewportWidth_ = viewport_->width();
             layoutModeSwitch();
-        } else if (watched == header_) {
-            headerHeight_ = header_->height();
         } else if (watched == form_) {
             formHeight_ = form_->height();
         }

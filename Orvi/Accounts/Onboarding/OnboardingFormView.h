@@ -9,6 +9,8 @@
 
 class QBoxLayout;
 class QAbstractButton;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
 
 namespace orvi {
 
@@ -36,6 +38,9 @@ class OnboardingFormView : public QWidget {
     // Moves the keyboard focus to `field`, or clears it.
     void setFocusedField(std::optional<Field> field);
 
+    // How long the header takes to change when a field gains the first focus or loses the last.
+    static constexpr double focusSeconds = 0.2;
+
     // The mascot's height: none while a field has focus or when the room left for it is under 72 pt;
     // otherwise the room, at most half the width and at most 240 pt.
     static std::optional<double> mascotHeight(bool fieldFocused, double viewportHeight, double viewportWidth,
@@ -48,13 +53,25 @@ class OnboardingFormView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The header as it is drawn: the wordmark with the space above it, and the mascot, which fades and
+    // gives up its space as `presence` goes from 1 to 0.
+    struct HeaderLook {
+        double wordmark = 52;
+        double padding = 24;
+        double mascot = 0;
+        double presence = 0;
+        static HeaderLook between(const HeaderLook& from, const HeaderLook& to, double fraction);
+    };
+
     OrviTextField* makeField(Field field);
     QWidget* makeOtherWays();
     QWidget* makeModeSwitch();
     QWidget* makeShareUsage();
     Label* makeLegalLine();
     void refresh();
-    void layoutHeader();
+    // The header for the focus and the sizes measured; a change of focus eases into it.
+    void layoutHeader(bool focusChanged = false);
+    void showHeader(const HeaderLook& look);
     void layoutModeSwitch();
     OrviTextField* field(Field field) const;
     // Clears the focus, then runs the model's action: what every button of the form does.
@@ -65,14 +82,19 @@ class OnboardingFormView : public QWidget {
     std::optional<Field> focus_;
     double viewportHeight_ = 0;
     double viewportWidth_ = 0;
-    double headerHeight_ = 0;
     double formHeight_ = 0;
+    HeaderLook shown_;
+    // While the header eases from one look to another; its end may move as sizes are measured.
+    QVariantAnimation* headerAnimation_ = nullptr;
+    HeaderLook animatedFrom_;
+    HeaderLook animatedTo_;
 
     QWidget* viewport_ = nullptr;
     QWidget* header_ = nullptr;
     OrviWordmark* wordmark_ = nullptr;
     QWidget* mascotSpace_ = nullptr;
     OrviMascotView* mascot_ = nullptr;
+    QGraphicsOpacityEffect* mascotOpacity_ = nullptr;
     QWidget* form_ = nullptr;
     OrviText* title_ = nullptr;
     OrviText* subtitle_ = nullptr;

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <functional>
 
@@ -236,6 +237,9 @@ TEST_F(Gallery, OnboardingScreens) {
     renderOnboarding("focused-field", [](OnboardingView& view) {
         QApplication::setActiveWindow(&view);
         view.findChild<OnboardingFormView*>()->setFocusedField(OnboardingFormView::Field::email);
+        // The header's look at the end of its ease.
+        auto* header = view.findChild<QVariantAnimation*>("onboarding.header-animation");
+        header->setCurrentTime(header->duration());
     });
     renderOnboarding("short-viewport", [](OnboardingView&) {}, false, QSize(390, 560));
     renderOnboarding("verify", [](OnboardingView& view) { verifying(view.model()); });

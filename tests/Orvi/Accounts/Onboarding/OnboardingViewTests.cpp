@@ -5,6 +5,7 @@
 #include "Orvi/Accounts/Onboarding/OnboardingModel.h"
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -12,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,48 @@ TEST_F(OnboardingViewTest, TheReturnKeyWalksTheFieldsAndSubmitsFromThePassword) 
     QTest::keyClick(find<QLineEdit>("onboarding.password"), Qt::Key_Return);
     EXPECT_EQ(form->focus(), std::nullopt);
     EXPECT_TRUE(model().submitAttempted());
+}
+
+TEST_F(OnboardingViewTest, AFocusChangeEasesTheWordmarkAndFadesTheMascotInAFifthOfASecond) {
+    open();
+    QApplication::setActiveWindow(view.get());
+    auto* form = view->findChild<OnboardingFormView*>();
+    auto* wordmark = view->findChild<OrviWordmark*>();
+    auto* mascot = view->findChild<OrviMascotView*>();
+    auto* header = view->findChild<QVariantAnimation*>("onboarding.header-animation");
+    const auto opacity = [&] { return static_cast<QGraphicsOpacityEffect*>(mascot->graphicsEffect())->opacity(); };
+    ASSERT_TRUE(mascot->isVisibleTo(view.get())) << "a phone-sized screen has room for it";
+    EXPECT_EQ(wordmark->height(), 52);
+    EXPECT_EQ(opacity(), 1);
+
+    form->setFocusedField(OnboardingFormView::Field::email);
+    ASSERT_EQ(header->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(header->duration(), 200);
+    header->pause();
+    header->setCurrentTime(100); // half way in time is half way on an ease-in-out
+    EXPECT_EQ(wordmark->maximumHeight(), 44);
+    EXPECT_DOUBLE_EQ(opacity(), 0.5);
+    header->setCurrentTime(200);
+    EXPECT_EQ(header->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(wordmark->maximumHeight(), 36);
+    EXPECT_FALSE(mascot->isVisibleTo(view.get()));
+
+    form->setFocusedField(OnboardingFormView::Field::password);
+    EXPECT_EQ(header->state(), QAbstractAnimation::Stopped) << "the focus only moved";
+    form->setFocusedField(std::nullopt);
+    ASSERT_EQ(header->state(), QAbstractAnimation::Running);
+    header->setCurrentTime(50);
+    EXPECT_TRUE(mascot->isVisibleTo(view.get()));
+    EXPECT_LT(opacity(), 0.5);
+    header->setCurrentTime(200);
+    EXPECT_EQ(wordmark->maximumHeight(), 52);
+    EXPECT_EQ(opacity(), 1);
+
+    UIEnvironment::shared().setReduceMotion(true);
+    form->setFocusedField(OnboardingFormView::Field::email);
+    EXPECT_EQ(header->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(wordmark->maximumHeight(), 36);
+    UIEnvironment::shared().reset();
 }
 
 TEST(OnboardingFormLayout, TheMascotTakesTheRoomLeftWithinItsBounds) {
