@@ -55,13 +55,15 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
 
 LiveLinks::~LiveLinks() {
     // Nothing of the engine's own jobs may run once it is gone.
-    for (const auto* owned : {&slowLookJob, &job, &ensureJob, &retryJob, &lingerJob}) {
+    for (const auto* owned : {&slowLookJob, &job, &ensureJob, &retryJob, &lingerJob, &backgroundJob}) {
         if (*owned) {
             (*owned)->cancel();
         }
     }
-    for (const auto& task : windowTasks) {
-        task->cancel();
+    for (const auto* tasks : {&windowTasks, &applyJobs}) {
+        for (const auto& task : *tasks) {
+            task->cancel();
+        }
     }
     for (const auto& [deviceId, link] : links) {
         link->close();

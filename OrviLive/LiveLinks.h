@@ -3,6 +3,9 @@
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Drawing/CommentLimits.h"
+#include "OrviCore/Drawing/Fill.h"
+#include "OrviCore/Drawing/StyleEdit.h"
+#include "OrviCore/Live/FillCodec.h"
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveInviteSignaling.h"
 #include "OrviCore/Live/LiveOperations.h"
@@ -152,6 +155,81 @@ class LiveLinks {
     void setUsageObserver(UsageObserver observer) { usageObserver = std::move(observer); }
     void setStoreImage(StoreImage store) { storeImage = std::move(store); }
 
+    // Following the note on screen: the host joins, views and leaves notes; the engine keeps,
+    // switches or starts the live connection that serves it.
+    void join(const std::string& conversationId, const std::string& noteId);
+    void view(const std::string& noteId);
+    void keepInvitationConnection(const std::string& noteId);
+    void ensure(const std::string& conversationId, const std::string& noteId);
+    Task<void> connect(std::string conversationId, std::string noteId);
+    void startDiagnosticSession(std::string conversationId, std::optional<std::string> noteId,
+                                std::optional<std::string> joinSessionId, bool relayOnly);
+    void setDiagnosticSwitches(bool forgeSignatures, bool avoidRelay);
+    void leave(const std::string& noteId, bool keepsWork);
+    void leaveView(bool keepsWork);
+    void stepOut();
+    void enterBackground();
+    void becomeActive();
+
+    // Running a session: obtaining it, its negotiation window with the session sync, the offer rule
+    // and the room follower.
+    Task<void> openSession(std::string conversationId, std::optional<std::string> noteId,
+                           std::optional<std::string> joinSessionId, std::optional<LiveSession> session,
+                           bool relayOnly);
+    Task<void> openWindow(LiveSession session);
+    void trackWindowTask(Task<void> body);
+    void considerOffering(const LiveMember& member, const std::shared_ptr<Window>& window, bool wasHereFirst);
+    Task<void> offerIfStillSilent(LiveMember member, std::shared_ptr<Window> window);
+    Task<void> followRoom(std::shared_ptr<Window> window);
+
+    // Signals from both paths, applied one after another in arrival order.
+    Task<void> applySignal(Signal signal, std::shared_ptr<Window> window);
+    Task<void> dispatchSignal(Signal signal, std::shared_ptr<Window> window);
+    Task<void> handleOffer(Signal signal, std::shared_ptr<Window> window);
+    Task<void> answerRestart(std::shared_ptr<Link> link, std::string sdp, std::shared_ptr<Window> window);
+    Task<void> handleBye(Signal signal, std::shared_ptr<Window> window);
+
+    // Calls from outside the negotiation.
+    Task<void> networkChanged(bool available);
+    void nudged(const std::string& sessionId, const std::string& fromDeviceId);
+    bool sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload);
+
+    // Making links, their transports' events, offers and local descriptions.
+    std::shared_ptr<Link> makeLink(const LiveMember& peer, std::shared_ptr<PeerTransport> transport,
+                                   std::optional<InviteLink> invite);
+    Task<void> handleSignal(PeerSignal signal, std::shared_ptr<Link> link);
+    Task<void> checkChannelOpened(std::shared_ptr<Link> link);
+    Task<void> offer(LiveMember member, LiveSession session);
+    Task<bool> sendLocalDescription(std::shared_ptr<Link> link, std::string sdp, LiveSession session,
+                                    PeerDescription::Kind kind, std::string prefix);
+
+    // Recovery: heartbeats, ICE restarts, rebuilds, the signalling window lost and renewed, lingering
+    // after the user left, and the retries of the note's connection.
+    void startHeartbeat(const std::shared_ptr<Link>& link);
+    Task<bool> heartbeatTick(std::shared_ptr<Link> link);
+    Task<void> recover(std::shared_ptr<Link> link);
+    Task<bool> restartIce(std::shared_ptr<Link> link);
+    Task<bool> offerIceRestart(std::shared_ptr<Link> link);
+    Task<void> rebuild(std::shared_ptr<Link> link);
+    void negotiationFailed(const std::string& line);
+    Task<bool> renewWindow();
+    void linger();
+    void scheduleEnsureRetry(bool immediately);
+    void lookSlowly(const std::string& conversationId, const std::string& noteId);
+
+    // Content: stickers with their images, fills, restyles, room commits and the shared canvas.
+    void placeSticker(const LivePlacement& placement, const std::optional<std::vector<uint8_t>>& imageBytes);
+    Task<void> sendImage(std::vector<LiveImageChunk> chunks, std::string imageId, std::shared_ptr<Link> link);
+    void withdrawSticker(const std::string& stickerId);
+    Task<void> shareFill(Fill fill);
+    Task<void> sendFill(std::vector<FillCodec::Frame> frames, std::string fillId, std::shared_ptr<Link> link);
+    void withdrawFill(const std::string& fillId);
+    void shareStyle(const StyleEdit& edit);
+    void withdrawStyle(const std::string& editId);
+    void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds);
+    void acknowledge(const std::set<std::string>& markIds);
+    void forgetDeparted();
+
     // Sending to the peers in the room (comments, idea rolls) and to every proven peer (strokes).
     void sendComment(const std::string& commentId, const std::string& body, int64_t clientTimestampMillis,
                      const std::optional<std::set<std::string>>& toDevices);
@@ -215,13 +293,43 @@ class LiveLinks {
   private:
     friend struct LiveLinksTesting;
 
+    // One step of the chain that applies signals in arrival order.
+    struct ApplyStep;
+
+    // The running job was cancelled: checked after calls that may have ended the session meanwhile.
+    static Task<bool> cancelled();
+    // Applies the signal after every signal that reached the engine before it.
+    Task<void> applyInOrder(Signal signal, std::shared_ptr<Window> window);
+    Task<void> applyAfter(std::shared_ptr<ApplyStep> predecessor, std::shared_ptr<ApplyStep> step,
+                          Signal signal, std::shared_ptr<Window> window);
+    Task<void> runEnsure(std::string conversationId, std::string noteId);
+    Task<void> runHeartbeat(std::shared_ptr<Link> link);
+    Task<void> flushCandidates(std::shared_ptr<Link> link);
+    Task<void> watchChannelOpen(std::shared_ptr<Link> link, int64_t timeout);
+    Task<void> followSignals(AsyncStream<PeerSignal> signals, std::shared_ptr<Link> link);
+    Task<void> delayedOffer(LiveMember member, std::shared_ptr<Window> window);
+    Task<void> endInBackground(int64_t after);
+    Task<void> lingerOn(int64_t lingerTime);
+    Task<void> retryEnsure(int64_t wait, EnsureRequest request);
+    Task<void> slowLooks(EnsureRequest request);
+    // Resets the diagnostics for a new attempt, keeping the log, and tells the observers.
+    void startAttempt(bool relayOnly);
+    bool sendPlacement(const LivePlacement& placement, Link& link);
+    // Sends one frame of an image or fill job, waiting while the channel is full, for at most the
+    // frame's deadline; false when the job has to stop.
+    Task<bool> sendPaced(std::shared_ptr<Link> link, std::string viewing,
+                         std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill);
+    // Sends one stamped envelope to every proven link of at least `minimumVersion`.
+    bool sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion);
+
     bool anyProven() const;
     // The link is the one `links` holds for its peer: jobs of a replaced link do nothing.
     bool isCurrent(const Link& link) const;
     Task<void> resendChallenges(std::shared_ptr<Link> link, PeerChallenge challenge,
                                 LiveWire::AuthChallenge payload);
     // The peer's challenge to this device, or none when it cannot be answered.
-    std::optional<PeerChallenge> answerable(const Link& link, std::vector<uint8_t> nonce, uint64_t expiresAtMillis) const;
+    std::optional<PeerChallenge> answerable(const Link& link, std::vector<uint8_t> nonce,
+                                            uint64_t expiresAtMillis) const;
     Task<void> askPath(std::shared_ptr<Link> link);
     void receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link);
     // Drops the link and ends the session when it was the last.
@@ -252,6 +360,7 @@ class LiveLinks {
     std::map<std::string, std::map<std::string, int64_t>> goodbyes; // session id, device id, when
     std::optional<Current> current;
     std::shared_ptr<Window> window;
+    std::optional<IceConfiguration> cachedIce;
     NonceLedger ledger; // nonces of answers already accepted
     uint64_t sequence = 0;
     bool signallingGone = false;
@@ -260,9 +369,13 @@ class LiveLinks {
     std::optional<std::string> startingNoteId;
     std::string roomId;
     std::string viewingNoteId;
+    std::string lastViewedNoteId;
     std::set<std::string> roomInvites;
     std::map<std::string, std::set<std::string>> roomMembers;
+    bool foreground = true;
+    int64_t steppedOutUntil = 0;
     int64_t leftAtMillis = 0;
+    std::optional<EnsureRequest> lastEnsure;
     int64_t retriesLeft = 0;
 
     // Jobs.
@@ -271,7 +384,12 @@ class LiveLinks {
     std::shared_ptr<Job> ensureJob;
     std::shared_ptr<Job> retryJob;
     std::shared_ptr<Job> lingerJob;
+    std::shared_ptr<Job> backgroundJob;
     std::vector<std::shared_ptr<Job>> windowTasks;
+    std::shared_ptr<ApplyStep> applyTail;
+    std::vector<std::shared_ptr<Job>> applyJobs; // the chain's jobs still running, for the destructor
+    bool forgeSignatures = false;
+    bool avoidRelay = false;
 
     // Outputs and the values they last carried.
     LiveDiagnostics diagnosticsValue;

@@ -1,6 +1,10 @@
-// Comments, idea rolls, strokes and the question whether an image still has to be shipped.
+// What the user draws, sent to the peers: comments, idea rolls, strokes, stickers with their images
+// paced by the channel's backlog, fills cut for each peer, restyles, room commits, and the shared
+// canvas tidied.
 #include "OrviCore/Live/LiveProtocol.h"
+#include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Live/StrokeCodec.h"
+#include "OrviCore/Live/StyleCodec.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 
@@ -8,6 +12,16 @@
 #include <limits>
 
 namespace orvi {
+
+namespace {
+
+constexpr int64_t largestImageBytes = 8388608;
+constexpr size_t imageJobsPerLink = 8;
+constexpr int64_t frameDeadlineMillis = 30000;
+constexpr uint64_t channelBacklogLimit = 262144;
+constexpr int64_t waitStepMillis = 10;
+
+} // namespace
 
 void LiveLinks::sendComment(const std::string& commentId, const std::string& body,
                             int64_t clientTimestampMillis,
@@ -53,17 +67,29 @@ bool LiveLinks::sendStroke(const LiveStrokeOperation& operation) {
         drawingSinceMillis = runtime->now();
     }
     auto envelope = makeEnvelope(std::nullopt);
-    if (!envelope) {
-        return false;
-    }
-    const LiveWire::Envelope stamped = StrokeCodec::encode(operation, std::move(*envelope));
+    // No fallback version: a link without an agreed version gets no strokes.
+    return envelope && sendToProven(StrokeCodec::encode(operation, std::move(*envelope)), 0);
+}
+
+bool LiveLinks::needsImage(const std::string& imageId) const {
+    return std::ranges::any_of(links, [&](const auto& entry) {
+        const Link& link = *entry.second;
+        return link.proven() && !link.imagesSent.contains(imageId) && !link.imageTasks.contains(imageId);
+    });
+}
+
+bool LiveLinks::sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload) {
+    const auto envelope = makeEnvelope(std::move(payload));
+    return envelope && sendToProven(*envelope, 0);
+}
+
+bool LiveLinks::sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion) {
     bool taken = false;
     for (const auto& [deviceId, link] : links) {
-        if (!link->proven()) {
+        if (!link->proven() || link->protocolVersion < minimumVersion) {
             continue;
         }
-        // No fallback version: a link without an agreed version gets no strokes.
-        if (auto bytes = LiveProtocol::encodeForVersion(stamped, link->protocolVersion)) {
+        if (auto bytes = LiveProtocol::encodeForVersion(envelope, link->protocolVersion)) {
             taken = link->transport->send(std::move(*bytes)) || taken;
         }
     }
@@ -73,11 +99,217 @@ bool LiveLinks::sendStroke(const LiveStrokeOperation& operation) {
     return taken;
 }
 
-bool LiveLinks::needsImage(const std::string& imageId) const {
-    return std::ranges::any_of(links, [&](const auto& entry) {
-        const Link& link = *entry.second;
-        return link.proven() && !link.imagesSent.contains(imageId) && !link.imageTasks.contains(imageId);
-    });
+bool LiveLinks::sendPlacement(const LivePlacement& placement, Link& link) {
+    auto envelope = makeEnvelope(std::nullopt);
+    if (!envelope) {
+        return false;
+    }
+    auto bytes = LiveProtocol::encodeForVersion(
+        StickerCodec::encode(LiveStickerOperation{placement}, std::move(*envelope)), link.protocolVersion);
+    if (!bytes || !link.transport->send(std::move(*bytes))) {
+        return false;
+    }
+    ++diagnosticsValue.framesSent;
+    return true;
+}
+
+void LiveLinks::placeSticker(const LivePlacement& placement,
+                             const std::optional<std::vector<uint8_t>>& imageBytes) {
+    for (const auto& [deviceId, link] : links) {
+        if (!link->proven()) {
+            continue;
+        }
+        if (placement.imageId.empty() || link->imagesSent.contains(placement.imageId)) {
+            sendPlacement(placement, *link);
+            continue;
+        }
+        link->heldPlacements.insert_or_assign(placement.stickerId, placement);
+        if (link->imageTasks.contains(placement.imageId) || !imageBytes ||
+            static_cast<int64_t>(imageBytes->size()) > largestImageBytes ||
+            link->imageTasks.size() >= imageJobsPerLink) {
+            continue;
+        }
+        std::vector<LiveImageChunk> chunks = StickerCodec::chunks(placement.imageId, *imageBytes);
+        std::string imageId = placement.imageId;
+        link->imageTasks[placement.imageId] =
+            runtime->start(sendImage(std::move(chunks), std::move(imageId), link));
+    }
+}
+
+Task<bool> LiveLinks::sendPaced(std::shared_ptr<Link> link, std::string viewing,
+                                std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill) {
+    const int64_t deadline = runtime->monotonicMillis() + frameDeadlineMillis;
+    while (true) {
+        if (const bool stop = co_await cancelled();
+            stop || !isCurrent(*link) || viewingNoteId != viewing || runtime->monotonicMillis() >= deadline) {
+            co_return false;
+        }
+        if (link->transport->bufferedAmount() < channelBacklogLimit) {
+            if (auto envelope = makeEnvelope(std::nullopt)) {
+                auto filled = fill(std::move(*envelope));
+                auto bytes =
+                    filled ? LiveProtocol::encodeForVersion(*filled, link->protocolVersion) : std::nullopt;
+                if (bytes && link->transport->send(std::move(*bytes))) {
+                    ++diagnosticsValue.framesSent;
+                    co_await LiveRuntime::turn();
+                    co_return true;
+                }
+            }
+        }
+        co_await runtime->sleep(waitStepMillis);
+    }
+}
+
+Task<void> LiveLinks::sendImage(std::vector<LiveImageChunk> chunks, std::string imageId,
+                                std::shared_ptr<Link> link) {
+    const std::string viewing = viewingNoteId;
+    const auto self = co_await currentJob();
+    bool complete = true;
+    for (const LiveImageChunk& chunk : chunks) {
+        complete = co_await sendPaced(link, viewing, [&chunk](LiveWire::Envelope envelope) {
+            return std::optional(StickerCodec::encode(chunk, std::move(envelope)));
+        });
+        if (!complete) {
+            break;
+        }
+    }
+    if (complete) {
+        link->imagesSent.insert(imageId);
+        std::vector<LivePlacement> released;
+        for (const auto& [stickerId, placement] : link->heldPlacements) {
+            if (placement.imageId == imageId) {
+                released.push_back(placement);
+            }
+        }
+        for (const LivePlacement& placement : released) {
+            if (link->heldPlacements.erase(placement.stickerId) != 0) {
+                sendPlacement(placement, *link);
+            }
+        }
+    }
+    if (const auto entry = link->imageTasks.find(imageId);
+        entry != link->imageTasks.end() && entry->second == self) {
+        link->imageTasks.erase(entry);
+    }
+}
+
+void LiveLinks::withdrawSticker(const std::string& stickerId) {
+    for (const auto& [deviceId, link] : links) {
+        link->heldPlacements.erase(stickerId);
+    }
+    if (auto envelope = makeEnvelope(std::nullopt)) {
+        sendToProven(StickerCodec::encode(LiveStickerOperation{LiveStickerOperation::Withdraw{stickerId}},
+                                          std::move(*envelope)),
+                     0);
+    }
+}
+
+Task<void> LiveLinks::shareFill(Fill fill) {
+    if (!current) {
+        co_return;
+    }
+    const std::string sessionId = current->session.sessionId;
+    const std::string conversationId = current->conversationId;
+    std::string asked = conversationId;
+    const bool allowed = co_await canSendVectorFills(std::move(asked));
+    if (!allowed || !current || current->session.sessionId != sessionId ||
+        current->conversationId != conversationId) {
+        co_return;
+    }
+    for (const auto& [deviceId, link] : links) {
+        if (!link->proven() || link->protocolVersion < Link::fillsAndStylesVersion ||
+            link->fillTasks.contains(fill.fillID)) {
+            continue;
+        }
+        std::vector<FillCodec::Frame> frames = FillCodec::frames(fill, link->readsFillKinds);
+        if (frames.empty()) {
+            continue;
+        }
+        std::string fillId = fill.fillID;
+        link->fillTasks[fill.fillID] = runtime->start(sendFill(std::move(frames), std::move(fillId), link));
+    }
+}
+
+Task<void> LiveLinks::sendFill(std::vector<FillCodec::Frame> frames, std::string fillId,
+                               std::shared_ptr<Link> link) {
+    const std::string viewing = viewingNoteId;
+    const auto self = co_await currentJob();
+    for (const FillCodec::Frame& frame : frames) {
+        const bool taken = co_await sendPaced(link, viewing, [&frame](LiveWire::Envelope envelope) {
+            return std::optional(FillCodec::encode(frame, std::move(envelope)));
+        });
+        if (!taken) {
+            break;
+        }
+    }
+    // A withdrawal may have replaced this job by a newer share of the same fill: that one stays
+    // cancellable.
+    if (const auto entry = link->fillTasks.find(fillId);
+        entry != link->fillTasks.end() && entry->second == self) {
+        link->fillTasks.erase(entry);
+    }
+}
+
+void LiveLinks::withdrawFill(const std::string& fillId) {
+    const auto envelope = makeEnvelope(std::nullopt);
+    if (!envelope) {
+        return;
+    }
+    const LiveWire::Envelope withdrawal = FillCodec::withdraw(fillId, *envelope);
+    for (const auto& [deviceId, link] : links) {
+        if (const auto task = link->fillTasks.find(fillId); task != link->fillTasks.end()) {
+            task->second->cancel();
+            link->fillTasks.erase(task);
+        }
+        if (!link->proven() || link->protocolVersion < Link::fillsAndStylesVersion) {
+            continue;
+        }
+        if (auto bytes = LiveProtocol::encodeForVersion(withdrawal, link->protocolVersion);
+            bytes && link->transport->send(std::move(*bytes))) {
+            ++diagnosticsValue.framesSent;
+        }
+    }
+}
+
+void LiveLinks::shareStyle(const StyleEdit& edit) {
+    if (auto envelope = makeEnvelope(std::nullopt)) {
+        sendToProven(StyleCodec::encode(edit, std::move(*envelope)), Link::fillsAndStylesVersion);
+    }
+}
+
+void LiveLinks::withdrawStyle(const std::string& editId) {
+    if (auto envelope = makeEnvelope(std::nullopt)) {
+        sendToProven(StyleCodec::withdraw(editId, std::move(*envelope)), Link::fillsAndStylesVersion);
+    }
+}
+
+void LiveLinks::commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
+    if (!current || roomId.empty() || (markIds.empty() && commentIds.empty())) {
+        return;
+    }
+    const auto members = roomMembers.find(roomId);
+    for (const auto& [deviceId, link] : links) {
+        if (!link->proven() || members == roomMembers.end() || !members->second.contains(deviceId)) {
+            continue;
+        }
+        // A set walks its ids in ascending order already.
+        send(LiveWire::RoomCommitted{.roomId = roomId,
+                                     .markIds = {markIds.begin(), markIds.end()},
+                                     .commentIds = {commentIds.begin(), commentIds.end()}},
+             *link);
+    }
+}
+
+void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
+    replaceCanvas(canvas.acknowledging(markIds));
+}
+
+void LiveLinks::forgetDeparted() {
+    std::set<std::string> connected;
+    for (const auto& [deviceId, link] : links) {
+        connected.insert(deviceId);
+    }
+    replaceCanvas(canvas.forgettingDeparted(connected));
 }
 
 } // namespace orvi

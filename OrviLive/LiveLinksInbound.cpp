@@ -12,9 +12,6 @@ namespace orvi {
 
 namespace {
 
-// The first version that carries fills and restyles.
-constexpr uint32_t fillsAndStylesVersion = 3;
-
 template <class... Messages> bool carries(const LiveWire::Envelope& envelope) {
     return (... || (envelope.payloadAs<Messages>() != nullptr));
 }
@@ -69,7 +66,7 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     if (!envelope.payload) {
         co_return;
     }
-    const bool carriesFillsAndStyles = version >= fillsAndStylesVersion;
+    const bool carriesFillsAndStyles = version >= Link::fillsAndStylesVersion;
 
     if (const auto* hello = envelope.payloadAs<LiveWire::SessionHello>()) {
         receiveHello(*hello, link);

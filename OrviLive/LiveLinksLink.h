@@ -14,6 +14,8 @@ class LiveLinks::Link {
     // Candidates batched per signal: at most 4, or what 150 ms gathered.
     static constexpr int64_t batchCandidates = 4;
     static constexpr int64_t batchWindowMillis = 150;
+    // The first version that carries fills and restyles.
+    static constexpr uint32_t fillsAndStylesVersion = 3;
 
     Link(LiveMember peer, std::shared_ptr<PeerTransport> transport, int64_t createdAtMillis);
 

@@ -62,7 +62,8 @@ bool LiveLinks::resendChallenge(const std::shared_ptr<Link>& link, const PeerCha
     return true;
 }
 
-Task<void> LiveLinks::answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_t> nonce, uint64_t expiresAtMillis) {
+Task<void> LiveLinks::answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_t> nonce,
+                                      uint64_t expiresAtMillis) {
     const std::optional<PeerChallenge> challenge = answerable(*link, std::move(nonce), expiresAtMillis);
     if (!challenge) {
         log("malformed challenge dropped");
@@ -113,6 +114,7 @@ void LiveLinks::verifyResponse(const std::shared_ptr<Link>& link, const std::vec
     link->authenticated = true;
     link->gate.markAuthenticated();
     link->outstanding.reset();
+    startHeartbeat(link);
     inviteToRoom(*link);
     retriesLeft = timing.ensureRetries;
     rebuilds.erase(link->peer.deviceId);

@@ -1,8 +1,13 @@
-// Posting one signal to one device, candidate batches, and the goodbyes recorded per session.
+// Signals between devices: posting one to a device, candidate batches, the goodbyes recorded per
+// session, and applying what arrives: offers answered, answers and candidates handed to the link,
+// goodbyes, rebuild and restart requests.
 #include "OrviCore/Live/CandidatePayload.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
+#include "OrviLive/LiveLinksWindow.h"
 #include "OrviLive/LiveRules.h"
+
+#include <algorithm>
 
 namespace orvi {
 
@@ -78,6 +83,268 @@ bool LiveLinks::predatesGoodbye(const Signal& signal, const std::string& session
     }
     const auto goodbye = session->second.find(signal.fromDeviceId);
     return goodbye != session->second.end() && signal.createdAt < goodbye->second;
+}
+
+// Applying the signals that arrive by the session sync and the room: once per window, routed by type.
+
+Task<void> LiveLinks::applySignal(Signal signal, std::shared_ptr<Window> in) {
+    if (!in->appliedSet.insert(signal.messageId).second) {
+        co_return;
+    }
+    if (static_cast<int64_t>(in->applied.size()) >= timing.rememberedSignals) {
+        in->appliedSet.erase(in->applied.front());
+        in->applied.erase(in->applied.begin());
+    }
+    in->applied.push_back(signal.messageId);
+    co_await dispatchSignal(std::move(signal), std::move(in));
+}
+
+Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) {
+    if (signal.fromDeviceId == me.deviceId) {
+        co_return;
+    }
+    const std::string& sessionId = in->session.sessionId;
+    const std::string sender = LiveRules::shortId(signal.fromDeviceId);
+    const auto forgetGoodbye = [&] {
+        if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
+            session->second.erase(signal.fromDeviceId);
+        }
+    };
+    switch (signal.type) {
+    case SignalType::offer: {
+        if (predatesGoodbye(signal, sessionId)) {
+            log("offer from " + sender + " predates its goodbye");
+            co_return;
+        }
+        forgetGoodbye();
+        if (current && current->session.sessionId == sessionId &&
+            (switchingWindowId.empty() || switchingWindowId == sessionId)) {
+            co_await handleOffer(std::move(signal), std::move(in));
+        } else {
+            log("offer for another window dropped");
+        }
+        co_return;
+    }
+    case SignalType::answer: {
+        if (predatesGoodbye(signal, sessionId)) {
+            log("answer from " + sender + " predates its goodbye");
+            co_return;
+        }
+        forgetGoodbye();
+        const auto found = links.find(signal.fromDeviceId);
+        if (found == links.end()) {
+            log("answer from an unknown device dropped");
+            co_return;
+        }
+        const auto link = found->second;
+        const auto restart = LiveRules::restartPayload(signal.payload);
+        PeerDescription answer{PeerDescription::Kind::answer, restart.value_or(signal.payload)};
+        const bool applied = co_await link->transport->setRemoteDescription(std::move(answer));
+        if (!applied) {
+            log("answer from " + sender + " was not expected");
+        } else if (restart) {
+            log("restart answer applied");
+        } else {
+            log("answer from " + sender + " applied");
+        }
+        co_return;
+    }
+    case SignalType::iceCandidate: {
+        const auto found = links.find(signal.fromDeviceId);
+        if (found == links.end()) {
+            log("signal from an unknown device dropped");
+            co_return;
+        }
+        bool anyParsed = false;
+        for (const std::string& line : CandidatePayload::decode(signal.payload)) {
+            auto candidate = CandidatePayload::parse(line);
+            if (!candidate) {
+                continue;
+            }
+            anyParsed = true;
+            if (auto type = LiveRules::candidateType(candidate->candidate); type && !type->empty()) {
+                diagnosticsValue.remoteCandidateTypes.insert(std::move(*type));
+            }
+            found->second->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
+                                                   std::move(candidate->candidate));
+        }
+        if (!anyParsed) {
+            log("undecodable candidate dropped");
+        }
+        co_return;
+    }
+    case SignalType::bye:
+        co_await handleBye(std::move(signal), std::move(in));
+        co_return;
+    }
+}
+
+Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
+    const std::string deviceId = signal.fromDeviceId;
+    const std::string peer = LiveRules::shortId(deviceId);
+    const auto restart = LiveRules::restartPayload(signal.payload);
+    if (const auto found = links.find(deviceId); found != links.end()) {
+        const auto link = found->second;
+        if (restart) {
+            std::string sdp = *restart;
+            co_await answerRestart(link, std::move(sdp), std::move(in));
+            co_return;
+        }
+        const int64_t age = runtime->now() - link->offeredAtMillis;
+        if (!link->proven() && link->transport->hasLocalOffer() &&
+            LiveRules::precedes(me.deviceId, deviceId)) {
+            if (LiveRules::offerStands(age, timing)) {
+                log("both offered; ours to " + peer + " stands");
+                co_return;
+            }
+            log("ours to " + peer + " went unanswered for " + std::to_string(age) + "ms, so theirs stands");
+        }
+        log("replacing the link to " + peer);
+        dropLink(link);
+    } else if (restart) {
+        log("restart from an unknown device dropped");
+        co_return;
+    }
+
+    auto known = in->knownMembers.find(deviceId);
+    if (known == in->knownMembers.end()) {
+        std::string sessionId = in->session.sessionId;
+        const auto reread = co_await signaling->session(std::move(sessionId));
+        const auto member = !reread ? reread->members.end()
+                                    : std::ranges::find(reread->members, deviceId, &LiveMember::deviceId);
+        if (!reread || member == reread->members.end()) {
+            log("offer from a device that has not joined dropped");
+            co_return;
+        }
+        known = in->knownMembers.insert_or_assign(deviceId, *member).first;
+    }
+    if (!current || current->session.sessionId != in->session.sessionId || links.contains(deviceId)) {
+        co_return;
+    }
+    const auto link = makeLink(known->second, nullptr, std::nullopt);
+    offered.insert(deviceId);
+    PeerDescription remote{PeerDescription::Kind::offer, signal.payload};
+    if (const bool set = co_await link->transport->setRemoteDescription(std::move(remote)); !set) {
+        log("could not answer " + peer);
+        co_return;
+    }
+    auto answer = co_await link->transport->makeAnswer();
+    if (!answer) {
+        log("could not answer " + peer);
+        co_return;
+    }
+    link->descriptionSent = false;
+    if (!isCurrent(*link)) {
+        co_return;
+    }
+    PeerDescription local = *answer;
+    if (const bool set = co_await link->transport->setLocalDescription(std::move(local)); !set) {
+        co_return;
+    }
+    LiveSession session = in->session;
+    std::string noPrefix;
+    co_await sendLocalDescription(link, std::move(answer->sdp), std::move(session),
+                                  PeerDescription::Kind::answer, std::move(noPrefix));
+}
+
+Task<void> LiveLinks::answerRestart(std::shared_ptr<Link> link, std::string sdp, std::shared_ptr<Window> in) {
+    const std::string peer = LiveRules::shortId(link->peer.deviceId);
+    PeerDescription remote{PeerDescription::Kind::offer, std::move(sdp)};
+    if (const bool set = co_await link->transport->setRemoteDescription(std::move(remote)); !set) {
+        log("could not answer " + peer + "'s restart");
+        co_return;
+    }
+    auto answer = co_await link->transport->makeAnswer();
+    if (!answer) {
+        log("could not answer " + peer + "'s restart");
+        co_return;
+    }
+    link->descriptionSent = false;
+    PeerDescription local = *answer;
+    if (const bool set = co_await link->transport->setLocalDescription(std::move(local)); !set) {
+        co_return;
+    }
+    link->restarted = true;
+    link->lastSeenMillis = runtime->now();
+    log("restarting ICE for " + peer);
+    LiveSession session = in->session;
+    std::string prefix(LiveRules::restartPrefix);
+    co_await sendLocalDescription(std::move(link), std::move(answer->sdp), std::move(session),
+                                  PeerDescription::Kind::answer, std::move(prefix));
+}
+
+Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
+    const std::string deviceId = signal.fromDeviceId;
+    const std::string peer = LiveRules::shortId(deviceId);
+    const std::string& sessionId = in->session.sessionId;
+    const auto found = links.find(deviceId);
+    const std::shared_ptr<Link> link = found == links.end() ? nullptr : found->second;
+    const auto forgetGoodbye = [&] {
+        if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
+            session->second.erase(deviceId);
+        }
+    };
+    const auto dropAndLookAgain = [&] {
+        dropLink(link);
+        offered.erase(deviceId);
+        if (window) {
+            window->wake->ring();
+        }
+    };
+    const bool young = link && runtime->now() - link->createdAtMillis < timing.resetGrace;
+    if (signal.payload == LiveRules::resetReason) {
+        forgetGoodbye();
+        if (!link) {
+            co_return;
+        }
+        if (young) {
+            log("already rebuilding " + peer);
+        } else {
+            log(peer + " asked for a rebuild");
+            dropAndLookAgain();
+        }
+        co_return;
+    }
+    if (signal.payload == LiveRules::restartIceReason) {
+        forgetGoodbye();
+        if (!link) {
+            co_return;
+        }
+        if (young) {
+            log("already rebuilding " + peer);
+        } else if (link->restarted) {
+            log("already restarting ICE to " + peer);
+        } else if (link->transport->isOpen()) {
+            link->restarted = true;
+            link->lastSeenMillis = runtime->now();
+            co_await offerIceRestart(link);
+        } else {
+            dropAndLookAgain();
+        }
+        co_return;
+    }
+    // Only the goodbyes of the window's session are worth keeping.
+    std::map<std::string, int64_t> kept = goodbyes[sessionId];
+    kept[deviceId] = signal.createdAt;
+    goodbyes = {{sessionId, std::move(kept)}};
+    log("peer " + peer + " left");
+    offered.erase(deviceId);
+    if (link) {
+        dropLink(link);
+    }
+}
+
+void LiveLinks::nudged(const std::string& sessionId, const std::string& fromDeviceId) {
+    if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
+        session->second.erase(fromDeviceId);
+    }
+    if (!current || current->session.sessionId != sessionId) {
+        return;
+    }
+    log("nudged by " + LiveRules::shortId(fromDeviceId));
+    if (window) {
+        window->wake->ring();
+    }
 }
 
 } // namespace orvi

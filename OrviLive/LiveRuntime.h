@@ -20,6 +20,7 @@ class LiveRuntime {
     using TimerId = uint64_t; // never 0
 
     class Sleep;
+    struct Turn;
 
     virtual ~LiveRuntime() = default;
 
@@ -36,6 +37,8 @@ class LiveRuntime {
     // Inside a task: `co_await runtime.sleep(ms)` suspends for the larger of 0 and `millis`. A job
     // cancelled while it sleeps goes without waking.
     Sleep sleep(int64_t millis);
+    // Inside a task: `co_await runtime.turn()` lets the work already posted to the executor run first.
+    static Turn turn();
     // A random UUID (version 4) in lower case.
     std::string randomUuid();
     // A job of `task` on the executor.
@@ -71,6 +74,18 @@ class LiveRuntime::Sleep {
     std::shared_ptr<std::atomic<bool>> abandoned_;
     TimerId timer_ = 0;
 };
+
+struct LiveRuntime::Turn {
+    bool await_ready() const noexcept { return false; }
+    template <class Promise> void await_suspend(std::coroutine_handle<Promise> self) {
+        self.promise().job->resume(self);
+    }
+    void await_resume() const noexcept {}
+};
+
+inline LiveRuntime::Turn LiveRuntime::turn() {
+    return {};
+}
 
 inline LiveRuntime::Sleep LiveRuntime::sleep(int64_t millis) {
     return Sleep(*this, millis);

@@ -77,8 +77,12 @@ TEST_F(Proof, AProvenPeerJoinsTheRoomTheDiagnosticsAndThePeerList) {
     EXPECT_THAT(usage, ElementsAre(LiveLinks::UsageEvent{LiveLinks::UsageEvent::PeerProved{}},
                                    LiveLinks::UsageEvent{LiveLinks::UsageEvent::Path{true}}));
     EXPECT_EQ(link()->relayedPath, true);
-    // Invited into the room once proven.
-    EXPECT_NE(transport->sentEnvelopes().back().payloadAs<LiveWire::RoomInvite>(), nullptr);
+    // Invited into the room once proven, then watched by heartbeats.
+    const auto sent = transport->sentEnvelopes();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_NE(sent[1].payloadAs<LiveWire::RoomInvite>(), nullptr);
+    EXPECT_EQ(sent[2].payloadAs<LiveWire::HeartbeatPing>()->nonce, 1u);
+    EXPECT_EQ(sent[3].payloadAs<LiveWire::HeartbeatPing>()->nonce, 2u);
 
     // A second answer finds no challenge waiting.
     deliver("b", answer(challengesSent()[0], peerKey));

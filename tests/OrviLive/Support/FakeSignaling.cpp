@@ -8,18 +8,52 @@ std::unexpected<LiveSignalingError> offline() {
     return std::unexpected(LiveSignalingError{LiveSignalingError::Offline{}});
 }
 
+std::unexpected<LiveSignalingError> notFound() {
+    return std::unexpected(LiveSignalingError{LiveSignalingError::NotFound{}});
+}
+
+std::optional<LiveSignalingError> takeFirst(std::vector<LiveSignalingError>& errors) {
+    if (errors.empty()) {
+        return std::nullopt;
+    }
+    LiveSignalingError error = errors.front();
+    errors.erase(errors.begin());
+    return error;
+}
+
+template <class T> SignalingResult<T> found(std::optional<T> value) {
+    if (!value) {
+        return notFound();
+    }
+    return std::move(*value);
+}
+
 } // namespace
 
-Task<SignalingResult<LiveSession>> FakeSignaling::createSession(std::string, std::optional<std::string>) {
-    co_return offline();
+Task<SignalingResult<LiveSession>> FakeSignaling::createSession(std::string conversationId,
+                                                                std::optional<std::string> noteId) {
+    if (const auto error = takeFirst(createErrors)) {
+        co_return std::unexpected(*error);
+    }
+    if (!service) {
+        co_return offline();
+    }
+    co_return service->createOrJoin(self, conversationId, noteId);
 }
 
-Task<SignalingResult<LiveSession>> FakeSignaling::joinSession(std::string) {
-    co_return offline();
+Task<SignalingResult<LiveSession>> FakeSignaling::joinSession(std::string sessionId) {
+    if (!service) {
+        co_return offline();
+    }
+    co_return found(service->join(self, sessionId));
 }
 
-Task<SignalingResult<LiveSession>> FakeSignaling::session(std::string) {
-    co_return offline();
+Task<SignalingResult<LiveSession>> FakeSignaling::session(std::string sessionId) {
+    ++sessionCalls;
+    if (!service) {
+        co_return offline();
+    }
+    co_return found(service->session(sessionId));
 }
 
 Task<SignalingResult<std::optional<LiveSession>>> FakeSignaling::currentSession(std::string,
@@ -38,22 +72,49 @@ Task<SignalingResult<void>> FakeSignaling::postSignal(std::string sessionId, std
     if (posts != Posts::accepted) {
         co_return offline();
     }
+    if (service) {
+        const Posted& last = posted.back();
+        service->post(last.sessionId, self.deviceId, last.toDeviceId, last.type, last.payload);
+    }
     co_return SignalingResult<void>{};
 }
 
-Task<SignalingResult<std::vector<Signal>>> FakeSignaling::signalsAfter(std::string, int64_t) {
-    co_return offline();
+Task<SignalingResult<std::vector<Signal>>> FakeSignaling::signalsAfter(std::string sessionId, int64_t after) {
+    if (!service) {
+        co_return offline();
+    }
+    co_return service->signalsAfter(sessionId, self.deviceId, after);
 }
 
-Task<SignalingResult<SessionSync>> FakeSignaling::sync(std::string, int64_t) {
-    co_return offline();
+Task<SignalingResult<SessionSync>> FakeSignaling::sync(std::string sessionId, int64_t after) {
+    ++syncCalls;
+    if (const auto error = takeFirst(syncErrors)) {
+        co_return std::unexpected(*error);
+    }
+    if (!service) {
+        co_return offline();
+    }
+    auto session = service->session(sessionId);
+    if (!session) {
+        co_return notFound();
+    }
+    co_return SessionSync{std::move(*session), service->signalsAfter(sessionId, self.deviceId, after)};
 }
 
 Task<SignalingResult<IceConfiguration>> FakeSignaling::iceConfiguration(std::string) {
-    co_return offline();
+    if (const auto error = takeFirst(iceErrors)) {
+        co_return std::unexpected(*error);
+    }
+    if (!service) {
+        co_return offline();
+    }
+    co_return IceConfiguration{service->iceServers, service->iceExpiresAt};
 }
 
-AsyncStream<RoomEvent> FakeSignaling::roomEvents(std::string) {
+AsyncStream<RoomEvent> FakeSignaling::roomEvents(std::string sessionId) {
+    if (service) {
+        return service->listen(sessionId, self);
+    }
     auto [stream, continuation] = AsyncStream<RoomEvent>::make();
     continuation.yield(RoomEvent{RoomEvent::Closed{RoomEvent::closeAbnormal}});
     return std::move(stream);
@@ -61,11 +122,19 @@ AsyncStream<RoomEvent> FakeSignaling::roomEvents(std::string) {
 
 bool FakeSignaling::sendInRoom(const std::string& sessionId, const std::string& toDeviceId, SignalType type,
                                const std::string& payload) {
-    if (!roomOpen) {
-        return false;
+    const bool taken =
+        service ? service->sendInRoom(sessionId, self.deviceId, toDeviceId, type, payload) : roomOpen;
+    if (taken) {
+        sentInRoom.push_back({sessionId, toDeviceId, type, payload});
     }
-    sentInRoom.push_back({sessionId, toDeviceId, type, payload});
-    return true;
+    return taken;
+}
+
+void FakeSignaling::resetConnections() {
+    ++resets;
+    if (service) {
+        service->closeRooms(self.deviceId, RoomEvent::closeAbnormal);
+    }
 }
 
 Task<SignalingResult<LiveInvite>> FakeInviteSignaling::createInvite(std::string, std::string, std::string,

@@ -2,12 +2,18 @@
 
 #include "OrviCore/Live/LiveInviteSignaling.h"
 #include "OrviCore/Live/LiveSignaling.h"
+#include "tests/OrviLive/Support/FakeSignalingService.h"
+
+#include <memory>
+#include <optional>
 
 #include <string>
 #include <vector>
 
-// The signalling service without a network. So far it takes or refuses the signals posted to it, or
-// leaves the posts hanging, and answers every other call as offline.
+// The signalling service without a network, as one device sees it. On its own it takes or refuses
+// the signals posted to it, or leaves the posts hanging, and answers every other call as offline;
+// bound to a `FakeSignalingService` it is that device's view of the shared sessions, with errors
+// injected call by call.
 class FakeSignaling : public orvi::LiveSignaling {
   public:
     enum class Posts { accepted, refused, hanging };
@@ -34,8 +40,17 @@ class FakeSignaling : public orvi::LiveSignaling {
     orvi::AsyncStream<orvi::RoomEvent> roomEvents(std::string) override;
     bool sendInRoom(const std::string&, const std::string&, orvi::SignalType, const std::string&) override;
 
+    void resetConnections() override;
+
     Posts posts = Posts::accepted;
-    bool roomOpen = false;
+    bool roomOpen = false; // without a service: the room takes what is sent in it
+    std::shared_ptr<FakeSignalingService> service;
+    orvi::LiveMember self;
+    // The next calls of each kind fail with these errors, oldest first.
+    std::vector<orvi::LiveSignalingError> createErrors, syncErrors, iceErrors;
+    int sessionCalls = 0;
+    int syncCalls = 0;
+    int resets = 0;
     std::vector<Posted> posted; // through the service, in call order
     std::vector<Posted> sentInRoom;
 

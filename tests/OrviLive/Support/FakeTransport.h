@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+class FakeTransportNetwork;
+
 // A peer connection without a network: it records what the engine sends and reports what the test
-// makes it report.
-class FakeTransport : public orvi::PeerTransport {
+// makes it report. On a `FakeTransportNetwork` it talks to the transport of another engine instead.
+class FakeTransport : public orvi::PeerTransport, public std::enable_shared_from_this<FakeTransport> {
   public:
     orvi::AsyncStream<orvi::PeerSignal> signals() override;
     orvi::Task<std::optional<orvi::PeerDescription>> makeOffer() override;
@@ -21,6 +23,8 @@ class FakeTransport : public orvi::PeerTransport {
     void addCandidate(std::optional<std::string> mid, int32_t index, std::string sdp) override;
     void restartIce() override { ++iceRestarts; }
     bool isOpen() const override { return open && !closed; }
+    bool hasRemoteCandidate() const { return !remoteCandidates.empty(); }
+    bool hasBothDescriptions() const { return local_ && remote_; }
     uint64_t bufferedAmount() const override { return buffered; }
     bool send(std::vector<uint8_t> bytes) override;
     orvi::Task<std::optional<std::string>> selectedPath() override;
@@ -40,7 +44,15 @@ class FakeTransport : public orvi::PeerTransport {
     std::vector<std::vector<uint8_t>> sent;
     std::vector<std::string> remoteCandidates;
 
+    // Set by the network that made it.
+    std::weak_ptr<FakeTransportNetwork> network;
+    uint64_t networkId = 0;
+    std::string deviceId;
+    uint64_t partnerId = 0; // the transport the remote description came from
+
   private:
+    friend class FakeTransportNetwork;
+
     std::vector<orvi::AsyncStream<orvi::PeerSignal>::Continuation> streams_;
     std::optional<orvi::PeerDescription> local_;
     std::optional<orvi::PeerDescription> remote_;

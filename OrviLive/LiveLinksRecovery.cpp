@@ -1,0 +1,337 @@
+// Keeping links alive and getting them back: heartbeats, ICE restarts, rebuilds, the signalling
+// window lost and renewed, network changes, lingering after the user left a note, and the retries
+// and slow looks of the note's connection.
+#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveLinksLink.h"
+#include "OrviLive/LiveLinksWindow.h"
+#include "OrviLive/LiveRules.h"
+
+#include <algorithm>
+
+namespace orvi {
+
+void LiveLinks::startHeartbeat(const std::shared_ptr<Link>& link) {
+    link->lastSeenMillis = runtime->now();
+    if (link->heartbeat) {
+        link->heartbeat->cancel();
+    }
+    link->heartbeat = runtime->start(runHeartbeat(link));
+}
+
+Task<void> LiveLinks::runHeartbeat(std::shared_ptr<Link> link) {
+    while (true) {
+        co_await runtime->sleep(timing.heartbeatInterval);
+        const bool goesOn = co_await heartbeatTick(link);
+        if (!goesOn) {
+            co_return;
+        }
+    }
+}
+
+Task<bool> LiveLinks::heartbeatTick(std::shared_ptr<Link> link) {
+    if (const bool stop = co_await cancelled(); stop || !link->proven() || !isCurrent(*link)) {
+        co_return false;
+    }
+    if (LiveRules::heartbeatLost(runtime->now(), link->lastSeenMillis, timing)) {
+        log("no heartbeat from " + LiveRules::shortId(link->peer.deviceId));
+        co_await recover(link);
+        co_return isCurrent(*link) && link->proven();
+    }
+    send(LiveWire::HeartbeatPing{.nonce = ++link->heartbeatNonce}, *link);
+    co_return true;
+}
+
+Task<void> LiveLinks::recover(std::shared_ptr<Link> link) {
+    if (!isCurrent(*link)) {
+        if (link->heartbeat) {
+            link->heartbeat->cancel();
+        }
+        co_return;
+    }
+    signaling->resetConnections();
+    if (link->restarted || !link->transport->isOpen()) {
+        link->authenticated = false;
+        link->outstanding.reset();
+        co_await rebuild(std::move(link));
+        co_return;
+    }
+    link->restarted = true;
+    link->lastSeenMillis = runtime->now();
+    if (signallingGone) {
+        const bool renewed = co_await renewWindow();
+        if (!renewed) {
+            log("still no window to restart ICE through");
+        }
+    }
+    const bool restarted = co_await restartIce(link);
+    if (restarted) {
+        co_return;
+    }
+    const bool renewed = co_await renewWindow();
+    if (renewed) {
+        co_await restartIce(std::move(link));
+    }
+}
+
+Task<bool> LiveLinks::restartIce(std::shared_ptr<Link> link) {
+    if (!current) {
+        co_return false;
+    }
+    if (LiveRules::precedes(me.deviceId, link->peer.deviceId)) {
+        const bool offered = co_await offerIceRestart(std::move(link));
+        co_return offered;
+    }
+    log("asking " + LiveRules::shortId(link->peer.deviceId) + " to restart ICE");
+    LiveSession session = current->session;
+    std::string to = link->peer.deviceId;
+    std::string payload(LiveRules::restartIceReason);
+    const bool asked =
+        co_await deliverSignal(std::move(session), std::move(to), SignalType::bye, std::move(payload));
+    co_return asked;
+}
+
+Task<bool> LiveLinks::offerIceRestart(std::shared_ptr<Link> link) {
+    if (!current) {
+        co_return false;
+    }
+    link->transport->restartIce();
+    auto made = co_await link->transport->makeOffer();
+    if (!made) {
+        co_return false;
+    }
+    link->descriptionSent = false;
+    PeerDescription local = *made;
+    const bool applied = co_await link->transport->setLocalDescription(std::move(local));
+    if (!applied || !current) {
+        co_return false;
+    }
+    log("restarting ICE to " + LiveRules::shortId(link->peer.deviceId));
+    LiveSession session = current->session;
+    std::string prefix(LiveRules::restartPrefix);
+    const bool sent = co_await sendLocalDescription(std::move(link), std::move(made->sdp), std::move(session),
+                                                    PeerDescription::Kind::offer, std::move(prefix));
+    co_return sent;
+}
+
+Task<void> LiveLinks::rebuild(std::shared_ptr<Link> link) {
+    if (!foreground || !isCurrent(*link)) {
+        co_return;
+    }
+    const std::string deviceId = link->peer.deviceId;
+    const std::string peer = LiveRules::shortId(deviceId);
+    if (current && hasGoodbye(current->session.sessionId, deviceId)) {
+        dropLink(link);
+        co_return;
+    }
+    if (link->heartbeat) {
+        link->heartbeat->cancel();
+    }
+    if (signallingGone) {
+        link->close();
+        endSession();
+        fail(LiveFailure::connectionLost);
+        scheduleEnsureRetry(false);
+        co_return;
+    }
+    if (!current) {
+        dropLink(link);
+        if (links.empty()) {
+            endSession();
+        }
+        co_return;
+    }
+    dropLink(link);
+    const int64_t count = ++rebuilds[deviceId];
+    if (count > timing.maxLinkRebuilds) {
+        negotiationFailed("could not rebuild the link to " + peer);
+        co_return;
+    }
+    diagnosticsValue.provenPeers = provenPeers();
+    diagnosticsValue.state =
+        diagnosticsValue.provenPeers.empty() ? ConnectionState::connecting : ConnectionState::connected;
+    diagnosticsValue.failure = LiveFailure::connectionLost;
+    diagnosticsOut.send(diagnosticsValue);
+    publishPeers();
+    if (window) {
+        window->wake->ring();
+    }
+    log("rebuilding the link to " + peer);
+    LiveSession session = current->session;
+    if (LiveRules::precedes(me.deviceId, deviceId)) {
+        offered.insert(deviceId);
+        LiveMember member = link->peer;
+        co_await offer(std::move(member), std::move(session));
+        co_return;
+    }
+    const std::string sessionId = session.sessionId;
+    std::string to = deviceId;
+    std::string payload(LiveRules::resetReason);
+    const bool asked =
+        co_await deliverSignal(std::move(session), std::move(to), SignalType::bye, std::move(payload));
+    if (!asked && links.empty() && current && current->session.sessionId == sessionId) {
+        negotiationFailed("could not ask " + peer + " to rebuild");
+    }
+}
+
+void LiveLinks::negotiationFailed(const std::string& line) {
+    log(line);
+    if (anyProven()) {
+        signallingGone = true;
+        if (job) {
+            std::exchange(job, nullptr)->cancel();
+        }
+        log("negotiation window gone, still connected");
+        return;
+    }
+    endSession();
+    fail(LiveFailure::connectionLost);
+    scheduleEnsureRetry(false);
+}
+
+Task<bool> LiveLinks::renewWindow() {
+    if (!current) {
+        co_return false;
+    }
+    std::string conversation = current->session.conversationId;
+    std::optional<std::string> note = current->session.noteId;
+    auto created = co_await signaling->createSession(std::move(conversation), std::move(note));
+    if (!created || !current) {
+        co_return false;
+    }
+    current->session = *created;
+    signallingGone = false;
+    diagnosticsValue.sessionId = created->sessionId;
+    if (job) {
+        job->cancel();
+    }
+    LiveSession renewed = std::move(*created);
+    job = runtime->start(openWindow(std::move(renewed)));
+    log("window renewed");
+    co_return true;
+}
+
+Task<void> LiveLinks::networkChanged(bool available) {
+    if (!available) {
+        log("network lost");
+        co_return;
+    }
+    signaling->resetConnections();
+    if (window) {
+        window->roomKick->ring();
+    }
+    if (links.empty()) {
+        if (retryJob) {
+            std::exchange(retryJob, nullptr)->cancel();
+        }
+        scheduleEnsureRetry(true);
+        co_return;
+    }
+    // The handling suspends: links made or dropped meanwhile must not disturb the walk.
+    std::vector<std::shared_ptr<Link>> snapshot;
+    for (const auto& [deviceId, link] : links) {
+        snapshot.push_back(link);
+    }
+    for (const auto& link : snapshot) {
+        if (!current || !link->transport->isOpen()) {
+            co_await rebuild(link);
+            continue;
+        }
+        link->restarted = true;
+        link->lastSeenMillis = runtime->now();
+        log("network changed: restarting ICE to " + LiveRules::shortId(link->peer.deviceId));
+        const bool restarted = co_await restartIce(link);
+        if (restarted) {
+            continue;
+        }
+        const bool renewed = co_await renewWindow();
+        bool again = false;
+        if (renewed) {
+            again = co_await restartIce(link);
+        }
+        if (!again) {
+            co_await rebuild(link);
+        }
+    }
+}
+
+void LiveLinks::linger() {
+    if (lingerJob) {
+        return;
+    }
+    leftAtMillis = runtime->now();
+    const bool relayed = std::ranges::any_of(
+        links, [](const auto& entry) { return entry.second->relayedPath.value_or(false); });
+    lingerJob = runtime->start(lingerOn(relayed ? timing.relayedLinger : timing.directLinger));
+}
+
+Task<void> LiveLinks::lingerOn(int64_t lingerTime) {
+    while (true) {
+        co_await runtime->sleep(timing.lingerCheck);
+        if (leftAtMillis == 0) {
+            co_return;
+        }
+        if (!foreground) {
+            log("leaving the app ends the connection");
+            endSession();
+            co_return;
+        }
+        if (runtime->now() - leftAtMillis >= lingerTime) {
+            log("the connection's linger is over");
+            endSession();
+            co_return;
+        }
+    }
+}
+
+void LiveLinks::scheduleEnsureRetry(bool immediately) {
+    if (!lastEnsure) {
+        return;
+    }
+    if (retriesLeft < 1) {
+        log("the retry budget is spent; looking slowly from here");
+        lookSlowly(lastEnsure->conversationId, lastEnsure->noteId);
+        return;
+    }
+    --retriesLeft;
+    const int64_t attempt = timing.ensureRetries - retriesLeft;
+    const int64_t wait = immediately ? 0 : LiveRules::retryDelay(attempt, timing);
+    if (retryJob) {
+        retryJob->cancel();
+    }
+    retryJob = runtime->start(retryEnsure(wait, *lastEnsure));
+}
+
+Task<void> LiveLinks::retryEnsure(int64_t wait, EnsureRequest request) {
+    co_await runtime->sleep(wait);
+    retryJob.reset();
+    if (foreground) {
+        log("trying again");
+        ensure(request.conversationId, request.noteId);
+    }
+}
+
+void LiveLinks::lookSlowly(const std::string& conversationId, const std::string& noteId) {
+    if (slowLookJob) {
+        return;
+    }
+    slowLookJob = runtime->start(slowLooks(EnsureRequest{conversationId, noteId}));
+}
+
+Task<void> LiveLinks::slowLooks(EnsureRequest request) {
+    const int64_t looks = timing.slowLooks;
+    for (int64_t look = 1; look <= looks; ++look) {
+        if (look == looks) {
+            log("the last slow look for this note comes next");
+        }
+        co_await runtime->sleep(timing.slowLookInterval);
+        if (!foreground || viewingNoteId != request.noteId || job || anyProven()) {
+            break;
+        }
+        retriesLeft = timing.ensureRetries;
+        log("looking again for this note (" + std::to_string(look) + " of " + std::to_string(looks) + ")");
+        ensure(request.conversationId, request.noteId);
+    }
+    slowLookJob.reset();
+}
+
+} // namespace orvi
