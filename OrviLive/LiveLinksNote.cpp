@@ -123,7 +123,11 @@ Task<void> LiveLinks::connect(std::string conversationId, std::string noteId) {
             openSession(conversationId, std::move(note), std::move(joinId), std::move(session), false));
         co_return;
     }
+    // A slow look starts connections like this one: ending the previous attempt must not end the
+    // looks as well.
+    std::shared_ptr<Job> looking = std::exchange(slowLookJob, nullptr);
     endSession();
+    slowLookJob = std::move(looking);
     startingNoteId = noteId;
     startAttempt(false);
     std::optional<std::string> note = noteId;

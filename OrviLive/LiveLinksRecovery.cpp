@@ -324,7 +324,8 @@ Task<void> LiveLinks::slowLooks(EnsureRequest request) {
             log("the last slow look for this note comes next");
         }
         co_await runtime->sleep(timing.slowLookInterval);
-        if (!foreground || viewingNoteId != request.noteId || job || anyProven()) {
+        // A connection job that has returned no longer counts as running.
+        if (!foreground || viewingNoteId != request.noteId || (job && !job->isFinished()) || anyProven()) {
             break;
         }
         retriesLeft = timing.ensureRetries;

@@ -284,10 +284,13 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
             session->second.erase(deviceId);
         }
     };
+    // The peer waits for this device to offer anew: the offer rule has to consider it afresh,
+    // delayed offer included, or neither side would offer again.
     const auto dropAndLookAgain = [&] {
         dropLink(link);
         offered.erase(deviceId);
         if (window) {
+            window->lateOffers.erase(deviceId);
             window->wake->ring();
         }
     };

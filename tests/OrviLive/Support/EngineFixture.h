@@ -39,6 +39,7 @@ class EngineFixture : public ::testing::Test {
     std::shared_ptr<TestPeerSigner> signer = std::make_shared<TestPeerSigner>();
     std::shared_ptr<FakeTransportFactory> transports = std::make_shared<FakeTransportFactory>();
     std::vector<std::string> logged;
+    std::vector<int64_t> loggedAt; // the monotonic time of each logged line
     std::unique_ptr<orvi::LiveLinks> engine = make({5, 4, 3});
     std::vector<std::shared_ptr<orvi::Job>> consumers;
     uint64_t peerSequence = 0;
@@ -49,7 +50,21 @@ class EngineFixture : public ::testing::Test {
             inviteService, transports, orvi::LiveTiming::standard(),
             [](std::string) -> orvi::Task<bool> { co_return true; },
             [](const std::string&, const std::string&) { return false; }, std::move(versions), runtime,
-            [this](std::string_view line) { logged.emplace_back(line); });
+            [this](std::string_view line) {
+                logged.emplace_back(line);
+                loggedAt.push_back(runtime->monotonicMillis());
+            });
+    }
+
+    // When each line equal to `line` was logged.
+    std::vector<int64_t> timesOf(const std::string& line) const {
+        std::vector<int64_t> times;
+        for (size_t index = 0; index < logged.size(); ++index) {
+            if (logged[index] == line) {
+                times.push_back(loggedAt[index]);
+            }
+        }
+        return times;
     }
 
     // The engine's jobs end with it, the test's own consumers here, so that nothing is left waiting.

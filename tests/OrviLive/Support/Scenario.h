@@ -22,11 +22,21 @@ struct ScenarioDevice {
     std::shared_ptr<FakeSignaling> signaling = std::make_shared<FakeSignaling>();
     std::shared_ptr<FakeInviteSignaling> invites = std::make_shared<FakeInviteSignaling>();
     std::vector<std::string> logged;
+    std::vector<int64_t> loggedAt; // the monotonic time of each line
     std::unique_ptr<orvi::LiveLinks> engine;
 
     std::string deviceId() const { return "device-" + name; }
     orvi::LiveMember member() const { return {"user-" + name, deviceId(), signer->key.spki()}; }
     bool logs(const std::string& line) const { return std::ranges::find(logged, line) != logged.end(); }
+    std::vector<int64_t> timesOf(const std::string& line) const {
+        std::vector<int64_t> times;
+        for (size_t index = 0; index < logged.size(); ++index) {
+            if (logged[index] == line) {
+                times.push_back(loggedAt[index]);
+            }
+        }
+        return times;
+    }
     // The position of the first line equal to `line`, or the number of lines when there is none.
     size_t positionOf(const std::string& line) const {
         return static_cast<size_t>(std::ranges::find(logged, line) - logged.begin());
@@ -56,7 +66,10 @@ class Scenario : public ::testing::Test {
                 made.signer, made.invites, network->factory(made.deviceId()), orvi::LiveTiming::standard(),
                 [](std::string) -> orvi::Task<bool> { co_return true; },
                 [](const std::string&, const std::string&) { return false; }, std::move(versions), runtime,
-                [&made](std::string_view line) { made.logged.emplace_back(line); });
+                [&made, this](std::string_view line) {
+                    made.logged.emplace_back(line);
+                    made.loggedAt.push_back(runtime->monotonicMillis());
+                });
         }
         return *slot;
     }

@@ -1,0 +1,121 @@
+#include "tests/OrviLive/Support/EngineFixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace orvi;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Recovery = EngineFixture;
+
+// Silence is measured at whole heartbeat ticks: a peer last heard 7000 ms before a tick is still
+// there, one heard 7001 ms before it is lost.
+TEST_F(Recovery, AHeartbeatIsLostOnlyAfterMoreThanSevenSecondsOfSilence) {
+    for (const auto& [heardAt, lost] : std::vector<std::pair<int64_t, bool>>{{1000, false}, {999, true}}) {
+        SCOPED_TRACE(heardAt);
+        engine = make({5, 4, 3});
+        logged.clear();
+        loggedAt.clear();
+        inRoom({"device-b"});
+        provenPeer("b");
+        const int64_t start = runtime->monotonicMillis();
+        engine->startHeartbeat(LiveLinksTesting::link(*engine, "device-b"));
+        runtime->advance(heardAt);
+        deliver("b", LiveWire::HeartbeatPong{.nonce = 1});
+        runtime->advance(8000 - heardAt); // the tick at 8000 ms
+        EXPECT_EQ(timesOf("no heartbeat from device-b").size(), lost ? 1u : 0u);
+        if (lost) {
+            EXPECT_EQ(timesOf("no heartbeat from device-b")[0], start + 8000);
+        }
+    }
+}
+
+TEST_F(Recovery, ProvenPeersArePingedEveryTwoSecondsWithRisingNonces) {
+    inRoom({"device-b"});
+    const auto transport = provenPeer("b");
+    engine->startHeartbeat(LiveLinksTesting::link(*engine, "device-b"));
+    for (int tick = 0; tick < 3; ++tick) {
+        runtime->advance(2000);
+        deliver("b", LiveWire::HeartbeatPong{.nonce = 0});
+    }
+    std::vector<uint64_t> nonces;
+    for (const auto& envelope : transport->sentEnvelopes()) {
+        if (const auto* ping = envelope.payloadAs<LiveWire::HeartbeatPing>()) {
+            nonces.push_back(ping->nonce);
+        }
+    }
+    EXPECT_THAT(nonces, ElementsAre(1u, 2u, 3u));
+}
+
+// Without signalling every attempt fails at once: retries follow 1 s, then 10 s five times, then
+// the slow looks every 20 s, three of them.
+TEST_F(Recovery, AFailingNoteIsRetriedAfterOneThenTenSecondsAndThenLookedAtSlowly) {
+    engine->join("conversation", "note");
+    runtime->advance(120'000);
+    const auto tries = timesOf("trying again");
+    ASSERT_GE(tries.size(), 6u);
+    EXPECT_THAT(std::vector<int64_t>(tries.begin(), tries.begin() + 6),
+                ElementsAre(1000, 11000, 21000, 31000, 41000, 51000));
+    EXPECT_THAT(timesOf("the retry budget is spent; looking slowly from here").front(), 51000);
+    EXPECT_THAT(timesOf("looking again for this note (1 of 3)"), ElementsAre(71000));
+    EXPECT_THAT(timesOf("looking again for this note (2 of 3)"), ElementsAre(91000));
+    EXPECT_THAT(timesOf("the last slow look for this note comes next"), ElementsAre(91000));
+    EXPECT_THAT(timesOf("looking again for this note (3 of 3)"), ElementsAre(111000));
+}
+
+TEST_F(Recovery, LeavingTheNoteLingersTwoMinutesOrHalfAMinuteOverARelay) {
+    for (const bool relayed : {false, true}) {
+        SCOPED_TRACE(relayed);
+        engine = make({5, 4, 3});
+        logged.clear();
+        loggedAt.clear();
+        inRoom({"device-b"});
+        provenPeer("b");
+        provenPeer("c");
+        LiveLinksTesting::link(*engine, "device-c")->relayedPath = relayed;
+        const int64_t left = runtime->monotonicMillis();
+        engine->leave("note", true);
+        runtime->advance(130'000);
+        EXPECT_THAT(timesOf("the connection's linger is over"),
+                    ElementsAre(left + (relayed ? 30'000 : 120'000)));
+        EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+    }
+}
+
+TEST_F(Recovery, ComingBackToTheNoteEndsTheLingerWithoutEndingTheSession) {
+    inRoom({"device-b"});
+    provenPeer("b");
+    engine->leave("note", false);
+    runtime->advance(5000);
+    engine->join("conversation", "note");
+    runtime->advance(130'000);
+    EXPECT_THAT(logged, ::testing::Contains("reusing the connection to this note"));
+    EXPECT_THAT(timesOf("the connection's linger is over"), IsEmpty());
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 1u);
+}
+
+TEST_F(Recovery, SteppingOutKeepsTheLinksInTheBackgroundForWhatIsLeftOfTheGrace) {
+    inRoom({"device-b"});
+    provenPeer("b");
+    engine->stepOut();
+    runtime->advance(30'000);
+    engine->enterBackground();
+    runtime->advance(89'999);
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 1u);
+    runtime->advance(1);
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+}
+
+TEST_F(Recovery, TheBackgroundWithoutAGraceEndsTheConnectionAtOnce) {
+    inRoom({"device-b"});
+    provenPeer("b");
+    engine->stepOut();
+    runtime->advance(150'000);
+    engine->enterBackground();
+    EXPECT_EQ(logged.back(), "leaving the app ends the connection");
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+}
+
+} // namespace
