@@ -5,6 +5,7 @@
 #include "tests/OrviLive/Support/FakeSignaling.h"
 #include "tests/OrviLive/Support/FakeTransport.h"
 #include "tests/OrviLive/Support/LiveLinksTesting.h"
+#include "tests/OrviLive/Support/LogTimes.h"
 #include "tests/OrviLive/Support/TestPeerSigner.h"
 #include "tests/OrviLive/Support/VirtualRuntime.h"
 
@@ -57,15 +58,7 @@ class EngineFixture : public ::testing::Test {
     }
 
     // When each line equal to `line` was logged.
-    std::vector<int64_t> timesOf(const std::string& line) const {
-        std::vector<int64_t> times;
-        for (size_t index = 0; index < logged.size(); ++index) {
-            if (logged[index] == line) {
-                times.push_back(loggedAt[index]);
-            }
-        }
-        return times;
-    }
+    std::vector<int64_t> timesOf(const std::string& line) const { return logTimes(logged, loggedAt, line); }
 
     // The engine's jobs end with it, the test's own consumers here, so that nothing is left waiting.
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include "tests/OrviLive/Support/FakeSignaling.h"
 #include "tests/OrviLive/Support/FakeSignalingService.h"
 #include "tests/OrviLive/Support/FakeTransportNetwork.h"
+#include "tests/OrviLive/Support/LogTimes.h"
 #include "tests/OrviLive/Support/TestPeerSigner.h"
 #include "tests/OrviLive/Support/VirtualRuntime.h"
 
@@ -28,15 +29,7 @@ struct ScenarioDevice {
     std::string deviceId() const { return "device-" + name; }
     orvi::LiveMember member() const { return {"user-" + name, deviceId(), signer->key.spki()}; }
     bool logs(const std::string& line) const { return std::ranges::find(logged, line) != logged.end(); }
-    std::vector<int64_t> timesOf(const std::string& line) const {
-        std::vector<int64_t> times;
-        for (size_t index = 0; index < logged.size(); ++index) {
-            if (logged[index] == line) {
-                times.push_back(loggedAt[index]);
-            }
-        }
-        return times;
-    }
+    std::vector<int64_t> timesOf(const std::string& line) const { return logTimes(logged, loggedAt, line); }
     // The position of the first line equal to `line`, or the number of lines when there is none.
     size_t positionOf(const std::string& line) const {
         return static_cast<size_t>(std::ranges::find(logged, line) - logged.begin());
