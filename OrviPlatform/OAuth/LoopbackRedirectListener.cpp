@@ -21,14 +21,14 @@ bool isDigits(const QByteArray& text) {
     return !text.isEmpty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// An application/x-www-form-urlencoded text as fields; none when it is malformed, not UTF-8 or names a
-// field twice.
+// An application/x-www-form-urlencoded text as fields (empty pairs skipped, as form readers do); none
+// when a field has no name, is not UTF-8 or comes twice.
 std::optional<OAuthFields> formFields(const QByteArray& encoded) {
     OAuthFields fields;
-    if (encoded.isEmpty()) {
-        return fields;
-    }
     for (const QByteArray& pair : encoded.split('&')) {
+        if (pair.isEmpty()) {
+            continue;
+        }
         const qsizetype equals = pair.indexOf('=');
         QByteArray name = pair.left(equals < 0 ? pair.size() : equals);
         QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);

@@ -293,8 +293,8 @@ TEST_F(OAuthFlowTest, AFormPostAnswerIsTakenAsItIsWithoutAnExchange) {
         browser.send(target.port(), TestBrowser::request("GET", QUrl(target.toString() + "?state=x")));
         browser.send(
             target.port(),
-            TestBrowser::request("POST", target,
-                                 answerFields(query, "code=c&id_token=t&user=%7B%22n%22%3A%22Ada+L%22%7D")));
+            TestBrowser::request(
+                "POST", target, answerFields(query, "code=c&&id_token=t&user=%7B%22n%22%3A%22Ada+L%22%7D&")));
     };
     OAuthRequest asked = request();
     asked.settings.tokenEndpoint = QUrl();
