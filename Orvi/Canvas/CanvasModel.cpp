@@ -17,13 +17,21 @@ bool loadedAtStart(const CanvasTarget& target, const CanvasModel::Services& serv
     return target.isScratch() || (target.note() && !services.contributions);
 }
 
+// Only a new note of a conversation has a live note made for it.
+CanvasModel::Services forTarget(const CanvasTarget& target, CanvasModel::Services services) {
+    if (!target.conversation()) {
+        services.freshNote = nullptr;
+    }
+    return services;
+}
+
 } // namespace
 
 CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
                          Services services, QObject* parent)
     : ObservableObject(parent), author_(std::move(author)), target_(std::move(target)),
-      start_(std::move(start)), services_(std::move(services)), draft_(freshDraft(CanvasBackground::blank())),
-      loaded_(loadedAtStart(target_, services_)) {}
+      start_(std::move(start)), services_(forTarget(target_, std::move(services))),
+      draft_(freshDraft(CanvasBackground::blank())), loaded_(loadedAtStart(target_, services_)) {}
 
 DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {
     return DrawingDraft(std::move(background), {}, {}, {}, std::nullopt, std::nullopt, {}, {});
@@ -100,6 +108,13 @@ QCoro::Task<> CanvasModel::loadRemotePictures(QPointer<CanvasModel> model) {
             co_return;
         }
     }
+}
+
+std::optional<std::string> CanvasModel::commentNoteID() const {
+    if (openedNoteID_) {
+        return openedNoteID_;
+    }
+    return services_.freshNote ? services_.freshNote->note() : std::nullopt;
 }
 
 std::vector<Mark> CanvasModel::remoteMarksForDraft() const {

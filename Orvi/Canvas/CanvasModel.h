@@ -6,11 +6,15 @@
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Canvas/CanvasUsage.h"
+#include "Orvi/Canvas/CommentStore.h"
 #include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Canvas/FormingTail.h"
+#include "Orvi/Canvas/FreshNoteHold.h"
 #include "Orvi/Canvas/HeldLook.h"
+#include "Orvi/Canvas/LiveCanvasSession.h"
 #include "Orvi/Canvas/NewNotePoster.h"
 #include "Orvi/Canvas/NoteContributing.h"
+#include "Orvi/Canvas/PhotoStore.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Store/Preferences.h"
@@ -62,6 +66,21 @@ class CanvasModel : public ObservableObject {
         // diagnostic line reads it.
         std::function<QCoro::Task<std::optional<int64_t>>(std::string)> revisionFloor;
         std::shared_ptr<CanvasPictures> pictureStore;
+        // Photo backgrounds; only new notes of a conversation or a person have them.
+        std::shared_ptr<PhotoStore> photos;
+        std::shared_ptr<LiveCanvasSession> live;
+        std::shared_ptr<CommentStore> comments;
+        // The hold on a live note made for a new note of a conversation; ignored for other targets.
+        std::shared_ptr<FreshNoteHold> freshNote;
+    };
+
+    // Where a photo for a new note comes from.
+    enum class PhotoSource { camera, library };
+    // A kept photo waiting for the user to frame it.
+    struct Framing {
+        CanvasPhoto photo;
+        PhotoSource source;
+        friend bool operator==(const Framing&, const Framing&) = default;
     };
 
     CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
@@ -310,8 +329,51 @@ class CanvasModel : public ObservableObject {
     const std::optional<NewNoteStart>& start() const { return start_; }
     // Reads the saved draft, else applies the start; once per canvas.
     QCoro::Task<> open();
-    // A fresh draft on paper of the colour, while nothing is drawn.
+    // The starts of a new note, each a fresh draft on its background while nothing is drawn.
     void startOnPlainPaper(uint32_t argb);
+    // A style that names a paper preset other than plain paper starts on it, else plain paper.
+    QCoro::Task<> choosePaper(uint32_t argb, std::optional<std::string> style,
+                              std::vector<PaperPreset> presets);
+    // Falls back to plain paper when the paper cannot be rendered or kept.
+    QCoro::Task<> startOnStyledPaper(PaperPreset preset, uint32_t argb);
+    QCoro::Task<> startOnPhoto(CanvasPhoto photo);
+    // Keeps the photo and waits for it to be framed.
+    QCoro::Task<> importPhoto(std::vector<uint8_t> data, PhotoSource source);
+    QCoro::Task<> finishFraming(PhotoCrop crop);
+    void cancelFraming();
+    const std::optional<PhotoSource>& askingPhoto() const { return askingPhoto_; }
+    void setAskingPhoto(std::optional<PhotoSource> source) { assign(askingPhoto_, source); }
+    void setChoosingStart(bool choosing) { assign(choosingStart_, choosing); }
+    const std::optional<Framing>& framing() const { return framing_; }
+    bool importingPhoto() const { return importingPhoto_; }
+    const std::optional<std::string>& photoError() const { return photoError_; }
+    // The decoded photo of a photo background.
+    const std::shared_ptr<const PixelSurface>& paperPhoto() const { return paperPhoto_; }
+    // Decodes the background's photo, from the file or the photo store, and lets the ink follow it.
+    QCoro::Task<> loadPaperPhoto(std::optional<std::filesystem::path> file);
+    // The mean luminance of a picture file, none when it cannot be read.
+    static std::optional<double> measurePhotoLuminance(const std::filesystem::path& file);
+
+    // The opened note.
+    const std::optional<std::string>& openedNoteID() const { return openedNoteID_; }
+    bool openedNotePosted() const { return openedNotePosted_; }
+    bool canComment() const { return canComment_; }
+    const std::vector<Mark>& canonical() const { return canonical_; }
+    const std::vector<QueuedContribution>& queued() const { return queued_; }
+    const std::shared_ptr<const PixelSurface>& openingPicture() const { return openingPicture_; }
+    bool openFailed() const { return openFailed_; }
+    // The note's marks as published, then the queued contributions' marks it does not hold yet.
+    std::vector<Mark> baseMarks() const;
+    QCoro::Task<> reloadQueuedContributions();
+    QCoro::Task<> discardQueuedContribution(std::string pendingId);
+    // The surface drew this note at this revision: the opening picture has served.
+    void paperRendered(const std::optional<std::string>& noteID, int64_t revision);
+    // The note the comment thread belongs to.
+    std::optional<std::string> commentNoteID() const;
+    // Tells a live session which marks the opened note holds already.
+    void acknowledgeNoteMarks(const std::vector<Mark>& marks);
+    // Tells a live session which marks and comments a post took into the note.
+    void withdrawSharedMarks(const IdSet& marks, const IdSet& comments);
     // Unless the user chose an ink: white ink on dark paper, the dark ink elsewhere.
     void followPaperWithInk(double luminance);
     bool loaded() const { return loaded_; }
@@ -336,6 +398,18 @@ class CanvasModel : public ObservableObject {
 
     // Which input took a touch's begin; its end and cancel go there too.
     enum class TouchOwner { none, ink, eraser, shape };
+
+    // The draft replaced by a fresh one on the background, unless something is drawn.
+    bool startOnBackground(CanvasBackground background);
+    void applyStart();
+    QCoro::Task<> openNote(std::string noteID, DrawingDraft base);
+    // Ends the text being written and waits for a running fill, so both are part of what is
+    // posted; false when the canvas went away meanwhile.
+    QCoro::Task<bool> settleForPost();
+    // The hand-off begins once the last save is written, so the stored draft is what is posted.
+    QCoro::Task<bool> beginHandOff();
+    QCoro::Task<std::optional<EntityID<ConversationKind>>> postContribution();
+    QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, std::string noteID);
 
     // A draft with nothing on the background: no marks, logs, live ids or sets.
     static DrawingDraft freshDraft(CanvasBackground background);
@@ -490,6 +564,18 @@ class CanvasModel : public ObservableObject {
     std::shared_ptr<CanvasUsage> usage_;
 
     bool choosingStart_ = false;
+    std::shared_ptr<const PixelSurface> paperPhoto_;
+    std::optional<PhotoSource> askingPhoto_;
+    std::optional<Framing> framing_;
+    bool importingPhoto_ = false;
+    std::optional<std::string> photoError_;
+    std::optional<std::string> openedNoteID_;
+    bool openedNotePosted_ = false;
+    bool canComment_ = false;
+    std::vector<Mark> canonical_;
+    std::vector<QueuedContribution> queued_;
+    std::shared_ptr<const PixelSurface> openingPicture_;
+    bool openFailed_ = false;
     bool posting_ = false;
     std::optional<NewNoteFailure> postFailure_;
     std::optional<Note> note_;

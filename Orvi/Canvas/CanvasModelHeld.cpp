@@ -2,7 +2,6 @@
 
 #include "OrviCore/Canvas/ShapePlacement.h"
 #include "OrviCore/Canvas/StickerSnap.h"
-#include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Render/ImagePlacement.h"
 
 #include <QThread>
@@ -68,10 +67,8 @@ void CanvasModel::commitHeld() {
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
     commitDraft(found ? draft_.change(sticker) : draft_.add(sticker));
-    if (sticker.hasImage()) {
-        count(UsageCounter::stickers);
-    } else if (sticker.text) {
-        count(UsageCounter::textUses);
+    if (usage_) {
+        usage_->recordSticker(sticker);
     }
     countRevision();
     scheduleDraftSave();

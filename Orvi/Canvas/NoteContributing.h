@@ -1,19 +1,61 @@
 #pragma once
 
 #include "Orvi/Domain/EntityID.h"
+#include "Orvi/Domain/Note.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
+#include "OrviCore/Render/PixelSurface.h"
 
 #include <QCoroTask>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
 namespace orvi {
 
-// Adds the user's marks to an existing note; the notes service implements it.
+// Why the outbox holds a send back.
+enum class PendingFailure { offline, conflict, rejected, compatibility, device, stuck };
+
+// One of the user's drawings on an existing note that is not on the server yet.
+struct QueuedContribution {
+    std::string pendingId;
+    std::vector<Mark> marks;
+    std::optional<PendingFailure> failure; // none while the send simply waits
+
+    friend bool operator==(const QueuedContribution&, const QueuedContribution&) = default;
+};
+
+// What reading a note to draw on gave: its content, or a failure.
+struct NoteOpening {
+    struct Failed {
+        friend bool operator==(const Failed&, const Failed&) = default;
+    };
+    std::variant<NoteContent, Failed> value;
+
+    const NoteContent* content() const { return std::get_if<NoteContent>(&value); }
+
+    friend bool operator==(const NoteOpening&, const NoteOpening&) = default;
+};
+
+// Reads existing notes to draw on and adds the user's marks to them; the notes service
+// implements it.
 class NoteContributing {
   public:
     virtual ~NoteContributing() = default;
 
     // Queues the draft's marks on the note as a pending revision; answers whether it was queued.
     virtual QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) = 0;
+    // The note as cached on the phone, none when it is not there or cannot be read.
+    virtual QCoro::Task<std::optional<Note>> cachedNote(std::string noteId) = 0;
+    // The note's picture to show while it opens; null when none is kept.
+    virtual QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string noteId) = 0;
+    // The user's unsent contributions to the note, oldest first.
+    virtual QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId) = 0;
+    virtual QCoro::Task<NoteOpening> open(std::string noteId) = 0;
+    // Removes an unsent contribution from the outbox.
+    virtual QCoro::Task<> discard(std::string pendingId) = 0;
 };
 
 } // namespace orvi

@@ -6,6 +6,8 @@
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/DrawingContext.h"
 
+#include <QTest>
+
 using namespace orvi;
 using namespace orvi::testing;
 
@@ -24,14 +26,6 @@ std::vector<uint8_t> png(int width, int height) {
         context.fillRect({0, 0, width / 2.0, static_cast<double>(height)});
     }
     return *FillRaster::png(surface);
-}
-
-// Runs the event loop until the condition holds, for work the model started and keeps no handle of.
-bool eventually(const std::function<bool()>& condition) {
-    for (int turn = 0; turn < 500 && !condition(); ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return condition();
 }
 
 class CanvasPicturesTest : public CanvasStoreTest {
@@ -142,7 +136,8 @@ TEST_F(CanvasPicturesTest, PhotosWithoutAFrameAndFailedImports) {
     // A new picture dropped from the hand leaves no file behind.
     auto imageID = model->activeSticker()->imageID;
     model->removeHeld();
-    EXPECT_TRUE(eventually([&] { return !stored(imageID); }));
+    // The removal runs on its own, after the call.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stored(imageID); }, 5000));
     EXPECT_FALSE(model->pictures().contains(imageID));
 }
 

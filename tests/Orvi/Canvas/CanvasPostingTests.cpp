@@ -12,8 +12,9 @@ using Event = CanvasInputEvent;
 
 // Posts what it is given, noting what the draft store had written by then.
 struct RecordingPoster : NewNotePoster {
-    QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft draft,
-                                                                CanvasTarget target) override {
+    QCoro::Task<std::optional<EntityID<ConversationKind>>>
+    post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) override {
+        freshNotes.push_back(std::move(freshNote));
         posted.push_back(std::move(draft));
         targets.push_back(std::move(target));
         logAtPost = drafts->log;
@@ -29,6 +30,7 @@ struct RecordingPoster : NewNotePoster {
     std::shared_ptr<LoggingDrafts> drafts;
     std::vector<DrawingDraft> posted;
     std::vector<CanvasTarget> targets;
+    std::vector<std::optional<std::string>> freshNotes;
     std::vector<std::string> logAtPost;
     std::optional<NewNoteFailure> failure;
 };

@@ -1,0 +1,182 @@
+#include "Orvi/Canvas/CanvasModel.h"
+
+#include "Orvi/Concurrency/RunOn.h"
+#include "OrviCore/Colour/PaperInk.h"
+#include "OrviCore/Fill/FillPainting.h"
+#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Render/PaperTextureRenderer.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+namespace orvi {
+
+namespace {
+
+constexpr int styledPaperWidth = 1200;
+constexpr int styledPaperHeight = 1600;
+constexpr std::string_view photoFailed = "camera_use_failed";
+
+} // namespace
+
+bool CanvasModel::startOnBackground(CanvasBackground background) {
+    if (!draft_.visibleMarks().empty()) {
+        return false;
+    }
+    setDraft(freshDraft(std::move(background)));
+    countRevision();
+    assign(choosingStart_, false);
+    return true;
+}
+
+void CanvasModel::startOnPlainPaper(uint32_t argb) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    if (!startOnBackground(CanvasBackground::colour(argb))) {
+        return;
+    }
+    followPaperWithInk(PaperInk::paperLuminance(argb));
+    scheduleDraftSave();
+    if (auto hold = services_.freshNote) {
+        hold->follow(draft_.background);
+    }
+}
+
+QCoro::Task<> CanvasModel::choosePaper(uint32_t argb, std::optional<std::string> style,
+                                       std::vector<PaperPreset> presets) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    // The last preset of the id wins.
+    auto preset = std::ranges::find_if(presets.rbegin(), presets.rend(),
+                                       [&](const PaperPreset& each) { return style && each.id == *style; });
+    if (preset != presets.rend() && preset->kind != "plain") {
+        auto chosen = *preset;
+        co_await startOnStyledPaper(std::move(chosen), argb);
+    } else {
+        startOnPlainPaper(argb);
+    }
+}
+
+QCoro::Task<> CanvasModel::startOnStyledPaper(PaperPreset preset, uint32_t argb) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    if (!draft_.visibleMarks().empty()) {
+        co_return;
+    }
+    auto photos = services_.photos;
+    if (!photos) {
+        startOnPlainPaper(argb);
+        co_return;
+    }
+    assign(importingPhoto_, true);
+    QPointer<CanvasModel> self = this;
+    auto rendering = [preset = std::move(preset), argb]() -> std::optional<std::vector<uint8_t>> {
+        auto paper = PaperTextureRenderer::render(preset, argb, styledPaperWidth, styledPaperHeight);
+        return paper ? FillRaster::png(*paper) : std::nullopt;
+    };
+    auto png = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
+    std::optional<CanvasPhoto> stored;
+    if (self && png) {
+        stored = co_await photos->store(std::move(*png));
+    }
+    if (!self) {
+        co_return;
+    }
+    // A paper that cannot be had falls back to plain paper of its colour, without a word.
+    auto paper =
+        stored ? CanvasPhoto::make(stored->photoID, stored->widthPx, stored->heightPx, true) : std::nullopt;
+    if (paper) {
+        co_await startOnPhoto(std::move(*paper));
+    } else {
+        startOnPlainPaper(argb);
+    }
+    if (self) {
+        assign(importingPhoto_, false);
+    }
+}
+
+QCoro::Task<> CanvasModel::startOnPhoto(CanvasPhoto photo) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    if (!draft_.visibleMarks().empty()) {
+        co_return;
+    }
+    // The photo it replaces belongs to nothing any more.
+    const auto* old = draft_.background.photo();
+    if (old && old->photoID != photo.photoID && services_.photos) {
+        services_.photos->remove(old->photoID);
+    }
+    startOnBackground(CanvasBackground::photo(std::move(photo)));
+    scheduleDraftSave();
+    if (auto hold = services_.freshNote) {
+        hold->follow(draft_.background);
+    }
+    std::optional<std::filesystem::path> storedFile;
+    co_await loadPaperPhoto(std::move(storedFile));
+}
+
+QCoro::Task<> CanvasModel::importPhoto(std::vector<uint8_t> data, PhotoSource source) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    auto photos = services_.photos;
+    if (!photos || importingPhoto_) {
+        co_return;
+    }
+    count(UsageCounter::photoStarts);
+    assign(importingPhoto_, true);
+    assign(photoError_, std::nullopt);
+    // The library closes at once; the camera stays until its photo is kept.
+    if (source == PhotoSource::library) {
+        assign(askingPhoto_, std::nullopt);
+    }
+    QPointer<CanvasModel> self = this;
+    auto stored = co_await photos->store(std::move(data));
+    if (!self) {
+        co_return;
+    }
+    if (!stored) {
+        assign(photoError_, std::string(photoFailed));
+    } else {
+        assign(askingPhoto_, std::nullopt);
+        assign(framing_, Framing{std::move(*stored), source});
+    }
+    assign(importingPhoto_, false);
+}
+
+QCoro::Task<> CanvasModel::finishFraming(PhotoCrop crop) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    auto photos = services_.photos;
+    if (!photos || !framing_ || importingPhoto_) {
+        co_return;
+    }
+    assign(importingPhoto_, true);
+    assign(photoError_, std::nullopt);
+    QPointer<CanvasModel> self = this;
+    auto framed = framing_->photo;
+    auto reframed = co_await photos->reframe(std::move(framed), std::move(crop));
+    if (!self) {
+        co_return;
+    }
+    if (!reframed) {
+        assign(photoError_, std::string(photoFailed));
+    } else {
+        assign(framing_, std::nullopt);
+        co_await startOnPhoto(std::move(*reframed));
+    }
+    if (self) {
+        assign(importingPhoto_, false);
+    }
+}
+
+void CanvasModel::cancelFraming() {
+    Q_ASSERT(thread() == QThread::currentThread());
+    if (!framing_) {
+        return;
+    }
+    if (services_.photos) {
+        services_.photos->remove(framing_->photo.photoID);
+    }
+    auto source = framing_->source;
+    assign(framing_, std::nullopt);
+    // A camera opens again for another shot; a library photo just goes away.
+    if (source == PhotoSource::camera) {
+        assign(askingPhoto_, PhotoSource::camera);
+    }
+}
+
+} // namespace orvi

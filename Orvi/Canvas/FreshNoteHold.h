@@ -1,0 +1,24 @@
+#pragma once
+
+#include "OrviCore/Drawing/CanvasBackground.h"
+
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+// The server's hold on a live note created for a new note of a conversation, kept while the
+// canvas is open; the live co-drawing service implements it.
+class FreshNoteHold {
+  public:
+    virtual ~FreshNoteHold() = default;
+
+    // The canvas's current background, which the hold starts or updates the note with.
+    virtual void follow(const CanvasBackground& background) = 0;
+    // No further holding; a held note is released, `posted` telling whether the canvas posted.
+    virtual void end(bool posted) = 0;
+    // The fresh live note held now, if any.
+    virtual std::optional<std::string> note() const = 0;
+};
+
+} // namespace orvi
