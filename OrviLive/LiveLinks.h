@@ -116,6 +116,8 @@ class LiveLinks {
     // Stores a sticker image received whole from a peer (image id, bytes).
     using StoreImage = std::function<Task<void>(std::string imageId, std::vector<uint8_t> bytes)>;
     using UsageObserver = std::function<void(const UsageEvent&)>;
+    // Tells the host that a held invitation was answered (invitation id).
+    using HeldInviteAnswered = std::function<void(const std::string&)>;
     // Where log lines go besides the diagnostics: the app's "app.orvi.live" category.
     using LogSink = std::function<void(std::string_view line)>;
 
@@ -230,6 +232,24 @@ class LiveLinks {
     void acknowledge(const std::set<std::string>& markIds);
     void forgetDeparted();
 
+    // Live invitations: sending one once the user draws, awaiting its answer, and answering those
+    // received, prepared ahead while the host shows them.
+    Task<void> considerInviting(std::shared_ptr<Window> window);
+    Task<void> invite(LiveSession session);
+    Task<void> awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId);
+    void inviteAnswered(const std::string& inviteId);
+    Task<void> pollInviteCandidates(std::shared_ptr<Link> link, std::string inviteId);
+    void keepPrepared(const std::vector<std::string>& inviteIds);
+    Task<void> prepareAnswer(std::string inviteId);
+    void dropPrepared(const std::string& inviteId, const std::string& reason);
+    // `answered` runs on `mainThread`, the host's main-thread executor.
+    void setHeldInviteAnswered(HeldInviteAnswered answered, std::shared_ptr<Executor> mainThread);
+    void answerHeldInvites();
+    Task<std::optional<LiveInviteBootstrap>> answerPrepared(std::string inviteId);
+    Task<bool> answerInvite(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice);
+    // The session an invitation's bootstrap describes, with the inviter its only member.
+    static LiveSession bootstrapSession(const LiveInviteBootstrap& bootstrap);
+
     // Sending to the peers in the room (comments, idea rolls) and to every proven peer (strokes).
     void sendComment(const std::string& commentId, const std::string& body, int64_t clientTimestampMillis,
                      const std::optional<std::set<std::string>>& toDevices);
@@ -312,6 +332,14 @@ class LiveLinks {
     Task<void> lingerOn(int64_t lingerTime);
     Task<void> retryEnsure(int64_t wait, EnsureRequest request);
     Task<void> slowLooks(EnsureRequest request);
+    Task<void> collectCandidates(AsyncStream<PeerSignal> signals,
+                                 std::shared_ptr<std::vector<std::string>> into);
+    Task<void> prepareAndAnswerHeld(std::string inviteId);
+    Task<void> answerHeld(std::string inviteId, LiveInviteBootstrap bootstrap);
+    Task<void> tellHost(std::string inviteId);
+    Task<void> joinAndOpenWindow(LiveSession session);
+    // Closes the transport and withdraws the invitation that could not be used.
+    Task<void> abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId);
     // Resets the diagnostics for a new attempt, keeping the log, and tells the observers.
     void startAttempt(bool relayOnly);
     bool sendPlacement(const LivePlacement& placement, Link& link);
@@ -408,8 +436,15 @@ class LiveLinks {
 
     // Invitations.
     int64_t drawingSinceMillis = 0;
+    std::shared_ptr<Job> inviting; // the job making an invitation
     std::optional<OutstandingInvite> outstandingInvite;
+    std::map<std::string, PreparedInvite> preparedInvites;
+    std::map<std::string, std::shared_ptr<Job>> preparingInvites;
+    std::map<std::string, std::shared_ptr<Doorbell>> answeredInvites;
     SomebodyElseDraws somebodyElseDraws;
+    HeldInviteAnswered heldInviteAnswered;
+    std::shared_ptr<Executor> mainThread;
+    std::set<std::string> answeringHeld;
 
     // Host hooks.
     StoreImage storeImage;

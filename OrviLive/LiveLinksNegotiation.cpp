@@ -140,6 +140,10 @@ Task<void> LiveLinks::openWindow(LiveSession session) {
     }
     const auto room = runtime->start(followRoom(opened));
     windowTasks.push_back(room);
+    if (invites) {
+        std::shared_ptr<Window> inviting = opened;
+        trackWindowTask(considerInviting(std::move(inviting)));
+    }
     const int64_t peerDeadline = runtime->monotonicMillis() + timing.peerWait;
     if (const bool stop = co_await cancelled(); stop) {
         room->cancel();

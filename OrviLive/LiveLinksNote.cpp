@@ -35,6 +35,7 @@ void LiveLinks::view(const std::string& noteId) {
             inviteToRoom(*link);
         }
     }
+    answerHeldInvites();
 }
 
 void LiveLinks::keepInvitationConnection(const std::string& noteId) {

@@ -1,6 +1,7 @@
 // Proving each peer: challenges, their resends, answers signed with this device's key, and the
 // verification of the peer's answer.
 #include "OrviCore/Live/PeerAuthentication.h"
+#include "OrviLive/ForgedSignature.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveRules.h"
@@ -70,7 +71,14 @@ Task<void> LiveLinks::answerChallenge(std::shared_ptr<Link> link, std::vector<ui
         co_return;
     }
     const int64_t started = runtime->now();
-    auto signature = co_await signer->sign(challenge->preimage());
+    std::vector<uint8_t> preimage = challenge->preimage();
+    std::expected<std::vector<uint8_t>, PeerSigner::Failure> signature =
+        std::unexpected(PeerSigner::Failure{"no forged signature"});
+    if (!forgeSignatures) {
+        signature = co_await signer->sign(std::move(preimage));
+    } else if (auto forged = forgedSignature(preimage)) {
+        signature = std::move(*forged);
+    }
     if (!signature) {
         log("cannot sign");
         co_return;

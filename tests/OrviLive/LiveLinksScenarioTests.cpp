@@ -147,4 +147,106 @@ TEST_F(Scenario, LeavingTheSessionTellsThePeerGoodbye) {
     EXPECT_THAT(provenDevices(*b.engine), IsEmpty());
 }
 
+// Whatever version the two agree on, every operation lands on the other canvas; glitter colours
+// need version 4.
+TEST_F(Scenario, EveryLiveOperationLandsInEveryAgreedVersion) {
+    for (const uint32_t version : {5u, 4u, 3u}) {
+        SCOPED_TRACE(version);
+        devices.clear();
+        ScenarioDevice& a = device("a" + std::to_string(version), {version});
+        ScenarioDevice& b = device("b" + std::to_string(version));
+        const std::string note = "note-" + std::to_string(version);
+        a.engine->join("conversation", note);
+        runtime->advance(100);
+        b.engine->join("conversation", note);
+        runtime->advance(3000);
+        ASSERT_EQ(provenDevices(*b.engine).size(), 1u);
+        std::vector<IncomingLiveComment> comments;
+        const auto listening = runtime->start([](AsyncStream<IncomingLiveComment> stream,
+                                                 std::vector<IncomingLiveComment>& into) -> Task<void> {
+            while (auto comment = co_await stream.next()) {
+                into.push_back(std::move(*comment));
+            }
+        }(b.engine->incomingCommentsStream(), comments));
+
+        a.engine->sendStroke(begin("plain"));
+        a.engine->sendStroke(LiveStrokeOperation::End{"plain"});
+        a.engine->sendStroke(LiveStrokeOperation::Begin{.strokeId = "glitter",
+                                                        .tool = DrawingTool::glitter,
+                                                        .colorARGB = 0xff102030,
+                                                        .width = 4,
+                                                        .points = {{.x = 0.5f, .y = 0.5f}},
+                                                        .brushVersion = 2,
+                                                        .glitterColors = {0xff102030, 0xffffffff}});
+        a.engine->sendStroke(LiveStrokeOperation::End{"glitter"});
+        a.engine->placeSticker(
+            {.stickerId = "sticker", .imageId = "image", .center = {.x = 0.5f, .y = 0.5f}, .width = 0.2f},
+            std::vector<uint8_t>(100, 1));
+        a.engine->shareStyle(*StyleEdit::make("edit", a.member().userId, a.deviceId(), "plain", 0xff00ff00));
+        runtime->start(a.engine->shareFill(*Fill::make("fill", a.member().userId, a.deviceId(), 8, 8, 1,
+                                                       0xff0000ff, std::vector<uint8_t>(8, 0xff))));
+        a.engine->sendComment("comment", "hello", 1000, std::nullopt);
+        runtime->advance(200);
+
+        std::set<std::string> landed;
+        for (const Mark& mark : b.engine->currentCanvas().completedMarks()) {
+            landed.insert(mark.id());
+        }
+        for (const Sticker& sticker : b.engine->currentCanvas().stickers()) {
+            landed.insert(sticker.stickerID);
+        }
+        std::set<std::string> expected{"plain", "sticker", "edit", "fill"};
+        if (version >= 4) {
+            expected.insert("glitter");
+        }
+        EXPECT_EQ(landed, expected);
+        ASSERT_EQ(comments.size(), 1u);
+        EXPECT_EQ(comments[0].body, "hello");
+        listening->cancel();
+    }
+}
+
+// A device that forges its answers is refused by its peer, while its own check of the peer holds.
+TEST_F(Scenario, AForgedAnswerIsRefusedByThePeer) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    a.engine->setDiagnosticSwitches(true, false);
+    allJoin({"a", "b"}, 100);
+    runtime->advance(3000);
+    EXPECT_TRUE(b.logs("device-a refused: invalidSignature"));
+    EXPECT_EQ(b.engine->currentDiagnostics().failure, LiveFailure::peerRefused);
+    EXPECT_TRUE(a.logs("device-b proved itself"));
+}
+
+// The same signals reach each device by the room and again by the sync: each is applied once.
+TEST_F(Scenario, SignalsArrivingByBothPathsAreAppliedOnce) {
+    service->roomSignalsStored = true;
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    allJoin({"a", "b"}, 100);
+    runtime->advance(3000);
+    a.engine->nudged("session-1", "device-b");
+    b.engine->nudged("session-1", "device-a");
+    runtime->advance(3000);
+    EXPECT_EQ(std::ranges::count(b.logged, "answer from device-a applied"), 1);
+    EXPECT_EQ(std::ranges::count(a.logged, "description to device-b carried 0 candidates, 1 follow"), 1);
+    EXPECT_THAT(provenDevices(*a.engine), ElementsAre("device-b"));
+    EXPECT_EQ(network->madeBy("device-a").size(), 1u);
+}
+
+// Alone in its session, a device polls once a minute and gives up when nobody came.
+TEST_F(Scenario, ADeviceAloneGivesUpAfterAMinute) {
+    service->roomsOpen = false;
+    ScenarioDevice& a = device("a");
+    a.engine->join("conversation", "note");
+    runtime->advance(59'999);
+    EXPECT_EQ(a.signaling->syncCalls, 1);
+    runtime->advance(1);
+    EXPECT_EQ(a.signaling->syncCalls, 2);
+    EXPECT_THAT(a.timesOf("nobody joined"), ElementsAre(60'000));
+    EXPECT_EQ(a.engine->currentDiagnostics().failure, LiveFailure::peerNeverJoined);
+    runtime->advance(1000);
+    EXPECT_THAT(a.timesOf("trying again"), ElementsAre(61'000));
+}
+
 } // namespace

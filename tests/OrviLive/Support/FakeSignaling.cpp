@@ -137,43 +137,70 @@ void FakeSignaling::resetConnections() {
     }
 }
 
-Task<SignalingResult<LiveInvite>> FakeInviteSignaling::createInvite(std::string, std::string, std::string,
-                                                                    std::vector<std::string>,
-                                                                    std::optional<std::string>) {
-    co_return offline();
+Task<SignalingResult<LiveInvite>> FakeInviteSignaling::createInvite(std::string conversationId,
+                                                                    std::string noteId, std::string offer,
+                                                                    std::vector<std::string> candidates,
+                                                                    std::optional<std::string> toDeviceId) {
+    if (!service) {
+        co_return offline();
+    }
+    co_return found(service->createInvite(self, conversationId, noteId, std::move(offer),
+                                          std::move(candidates), toDeviceId));
 }
 
-Task<SignalingResult<LiveInviteBootstrap>> FakeInviteSignaling::bootstrap(std::string) {
-    co_return offline();
+Task<SignalingResult<LiveInviteBootstrap>> FakeInviteSignaling::bootstrap(std::string inviteId) {
+    if (!service) {
+        co_return offline();
+    }
+    co_return found(service->bootstrap(inviteId));
 }
 
 Task<SignalingResult<LiveInviteStatus>>
-FakeInviteSignaling::acceptInvite(std::string, std::string, std::string, std::vector<std::string>) {
-    co_return offline();
+FakeInviteSignaling::acceptInvite(std::string inviteId, std::string negotiationId, std::string answer,
+                                  std::vector<std::string> candidates) {
+    if (!service) {
+        co_return offline();
+    }
+    co_return found(service->accept(inviteId, negotiationId, std::move(answer), std::move(candidates)));
 }
 
-Task<SignalingResult<LiveInviteAnswer>> FakeInviteSignaling::answer(std::string) {
-    co_return offline();
+Task<SignalingResult<LiveInviteAnswer>> FakeInviteSignaling::answer(std::string inviteId) {
+    if (!service) {
+        co_return offline();
+    }
+    answerAsked.push_back(service->now());
+    co_return found(service->answer(inviteId));
 }
 
-Task<SignalingResult<void>> FakeInviteSignaling::postCandidates(std::string, std::string,
+Task<SignalingResult<void>> FakeInviteSignaling::postCandidates(std::string inviteId, std::string,
                                                                 std::vector<std::string> candidates) {
-    postedCandidates.push_back(std::move(candidates));
-    if (refusesCandidates) {
+    postedCandidates.push_back(candidates);
+    if (refusesCandidates ||
+        (service && !service->postCandidates(inviteId, self.deviceId, std::move(candidates)))) {
         co_return offline();
     }
     co_return SignalingResult<void>{};
 }
 
-Task<SignalingResult<LiveInviteCandidates>> FakeInviteSignaling::candidatesAfter(std::string, int64_t) {
-    co_return offline();
+Task<SignalingResult<LiveInviteCandidates>> FakeInviteSignaling::candidatesAfter(std::string inviteId,
+                                                                                 int64_t after) {
+    if (!service) {
+        co_return offline();
+    }
+    co_return found(service->candidatesAfter(inviteId, self.deviceId, after));
 }
 
 Task<SignalingResult<IceConfiguration>> FakeInviteSignaling::iceServers(std::string) {
-    co_return offline();
+    if (!service) {
+        co_return offline();
+    }
+    co_return IceConfiguration{service->iceServers, service->iceExpiresAt};
 }
 
 Task<SignalingResult<LiveInviteStatus>> FakeInviteSignaling::cancelInvite(std::string inviteId) {
-    cancelled.push_back(std::move(inviteId));
+    cancelled.push_back(inviteId);
+    if (service) {
+        co_return found(service->cancel(inviteId));
+    }
     co_return LiveInviteStatus::cancelled;
 }

@@ -58,7 +58,9 @@ class FakeSignaling : public orvi::LiveSignaling {
     std::vector<orvi::AsyncStream<int>::Continuation> hanging_;
 };
 
-// The invitation service without a network; so far it records cancellations.
+// The invitation service without a network: on its own it records cancellations and candidates and
+// answers every other call as offline; bound to a `FakeSignalingService` it is one device's view of
+// the shared invitations.
 class FakeInviteSignaling : public orvi::LiveInviteSignaling {
   public:
     orvi::Task<orvi::SignalingResult<orvi::LiveInvite>> createInvite(std::string, std::string, std::string,
@@ -78,4 +80,7 @@ class FakeInviteSignaling : public orvi::LiveInviteSignaling {
     bool refusesCandidates = false;
     std::vector<std::string> cancelled;
     std::vector<std::vector<std::string>> postedCandidates;
+    std::shared_ptr<FakeSignalingService> service;
+    orvi::LiveMember self;
+    std::vector<int64_t> answerAsked; // the wall-clock times the answer was asked for
 };

@@ -119,9 +119,14 @@ bool FakeSignalingService::sendInRoom(const std::string& sessionId, const std::s
     if (sender == rooms.end()) {
         return false;
     }
-    // The room takes the message even when its addressee is not listening; it is then lost.
+    // The room takes the message even when its addressee is not listening; it is then lost unless
+    // kept for the sync.
+    const Signal sent = signal(fromDeviceId, type, payload);
+    if (roomSignalsStored) {
+        found->second.signals.push_back({toDeviceId, sent});
+    }
     if (target != rooms.end()) {
-        target->events.yield(RoomEvent{RoomEvent::Received{signal(fromDeviceId, type, payload)}});
+        target->events.yield(RoomEvent{RoomEvent::Received{sent}});
     }
     return true;
 }
@@ -152,4 +157,118 @@ void FakeSignalingService::closeAllRooms(int code) {
             room.events.finish();
         }
     }
+}
+
+std::optional<LiveInvite> FakeSignalingService::createInvite(const LiveMember& from,
+                                                             const std::string& conversationId,
+                                                             const std::string& noteId, std::string offer,
+                                                             std::vector<std::string> candidates,
+                                                             const std::optional<std::string>& toDeviceId) {
+    const auto target = devices_.find(toDeviceId.value_or(inviteTarget.value_or("")));
+    if (target == devices_.end()) {
+        return std::nullopt;
+    }
+    std::string sessionId;
+    for (const auto& [id, held] : sessions_) {
+        if (held.session.conversationId == conversationId && held.session.noteId == noteId) {
+            sessionId = id;
+        }
+    }
+    const std::string id = "invite-" + std::to_string(invitations_.size() + 1);
+    const int64_t expires = runtime_->now() + inviteLifetime;
+    Invitation& made = invitations_[id];
+    made.invite = LiveInvite{.inviteId = id,
+                             .roomId = "room-of-" + id,
+                             .negotiationId = "negotiation-" + id,
+                             .expiresAtMillis = expires,
+                             .toUserId = target->second.userId,
+                             .toDeviceId = target->second.deviceId,
+                             .toIdentityPublicKey = target->second.identityPublicKey};
+    made.bootstrap = LiveInviteBootstrap{.inviteId = id,
+                                         .roomId = made.invite.roomId,
+                                         .conversationId = conversationId,
+                                         .noteId = noteId,
+                                         .negotiationId = made.invite.negotiationId,
+                                         .fromUserId = from.userId,
+                                         .fromDeviceId = from.deviceId,
+                                         .fromIdentityPublicKey = from.identityPublicKey,
+                                         .sessionId = sessionId,
+                                         .offer = std::move(offer),
+                                         .candidates = candidates,
+                                         .expiresAtMillis = expires};
+    made.fromInviter = std::move(candidates);
+    return made.invite;
+}
+
+std::optional<LiveInviteBootstrap> FakeSignalingService::bootstrap(const std::string& inviteId) {
+    const auto found = invitations_.find(inviteId);
+    if (found == invitations_.end()) {
+        return std::nullopt;
+    }
+    return found->second.bootstrap;
+}
+
+std::optional<LiveInviteStatus> FakeSignalingService::accept(const std::string& inviteId,
+                                                             const std::string& negotiationId,
+                                                             std::string answer,
+                                                             std::vector<std::string> candidates) {
+    const auto found = invitations_.find(inviteId);
+    if (found == invitations_.end() || found->second.invite.negotiationId != negotiationId) {
+        return std::nullopt;
+    }
+    Invitation& invitation = found->second;
+    if (invitation.status == LiveInviteStatus::pending) {
+        invitation.status = LiveInviteStatus::accepted;
+        invitation.answer = std::move(answer);
+        invitation.fromInvitee = std::move(candidates);
+    }
+    return invitation.status;
+}
+
+std::optional<LiveInviteAnswer> FakeSignalingService::answer(const std::string& inviteId) {
+    const auto found = invitations_.find(inviteId);
+    if (found == invitations_.end()) {
+        return std::nullopt;
+    }
+    const Invitation& invitation = found->second;
+    return LiveInviteAnswer{inviteId, invitation.invite.negotiationId, invitation.status, invitation.answer,
+                            invitation.fromInvitee};
+}
+
+bool FakeSignalingService::postCandidates(const std::string& inviteId, const std::string& fromDeviceId,
+                                          std::vector<std::string> candidates) {
+    const auto found = invitations_.find(inviteId);
+    if (found == invitations_.end()) {
+        return false;
+    }
+    auto& into = fromDeviceId == found->second.bootstrap.fromDeviceId ? found->second.fromInviter
+                                                                      : found->second.fromInvitee;
+    into.insert(into.end(), candidates.begin(), candidates.end());
+    return true;
+}
+
+std::optional<LiveInviteCandidates> FakeSignalingService::candidatesAfter(const std::string& inviteId,
+                                                                          const std::string& forDeviceId,
+                                                                          int64_t after) {
+    const auto found = invitations_.find(inviteId);
+    if (found == invitations_.end()) {
+        return std::nullopt;
+    }
+    const Invitation& invitation = found->second;
+    const auto& lines =
+        forDeviceId == invitation.bootstrap.fromDeviceId ? invitation.fromInvitee : invitation.fromInviter;
+    const auto first = std::min<int64_t>(std::max<int64_t>(after, 0), static_cast<int64_t>(lines.size()));
+    return LiveInviteCandidates{
+        {lines.begin() + first, lines.end()}, static_cast<int64_t>(lines.size()), invitation.status};
+}
+
+std::optional<LiveInviteStatus> FakeSignalingService::cancel(const std::string& inviteId) {
+    const auto found = invitations_.find(inviteId);
+    if (found == invitations_.end()) {
+        return std::nullopt;
+    }
+    if (found->second.status == LiveInviteStatus::pending) {
+        found->second.status = LiveInviteStatus::cancelled;
+    }
+    return found->second.status;
 }

@@ -26,6 +26,13 @@ struct orvi::LiveLinksTesting {
         stored = std::move(link);
         return *stored;
     }
+    // The link to `deviceId` proven in the given version, as its handshake leaves it.
+    static void prove(LiveLinks& engine, const std::string& deviceId, uint32_t protocolVersion) {
+        LiveLinks::Link& link = *engine.links.at(deviceId);
+        link.authenticated = true;
+        link.gate.markAuthenticated();
+        link.protocolVersion = protocolVersion;
+    }
     // A current session on `noteId` with its room, the note on screen.
     static void openSession(LiveLinks& engine, LiveSession session, const std::string& roomId) {
         engine.sessionNoteId = session.noteId.value_or("");
@@ -58,4 +65,10 @@ struct orvi::LiveLinksTesting {
         return found == engine.links.end() ? nullptr : found->second;
     }
     static size_t linkCount(const LiveLinks& engine) { return engine.links.size(); }
+    static std::optional<LiveSession> currentSession(const LiveLinks& engine) {
+        if (!engine.current) {
+            return std::nullopt;
+        }
+        return engine.current->session;
+    }
 };

@@ -54,6 +54,9 @@ class Scenario : public ::testing::Test {
             made.name = name;
             made.signaling->service = service;
             made.signaling->self = made.member();
+            made.invites->service = service;
+            made.invites->self = made.member();
+            service->registerDevice(made.member());
             made.engine = std::make_unique<orvi::LiveLinks>(
                 orvi::LiveLinks::Me{.deviceId = made.deviceId(), .userId = "user-" + name}, made.signaling,
                 made.signer, made.invites, network->factory(made.deviceId()), orvi::LiveTiming::standard(),

@@ -1,0 +1,82 @@
+#include "OrviLive/LiveLinksWindow.h"
+#include "tests/OrviLive/Support/EngineFixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace orvi;
+using ::testing::Contains;
+using ::testing::Not;
+
+namespace {
+
+// Offers that crossed: this device ("device-me") has offered to a peer and receives the peer's own
+// offer.
+class CrossedOffers : public EngineFixture {
+  protected:
+    LiveSession session{.sessionId = "session-1", .conversationId = "conversation", .noteId = "note"};
+    std::shared_ptr<LiveLinks::Window> window;
+    std::shared_ptr<FakeTransport> ours = std::make_shared<FakeTransport>();
+
+    void SetUp() override {
+        session.members = {member("me"), member("aa"), member("zz")};
+        LiveLinksTesting::openSession(*engine, session, "room");
+        window = std::make_shared<LiveLinks::Window>(session, 0, "device-me", *runtime);
+    }
+
+    // This device's offer to `name`, posted `age` ms before the peer's offer arrives.
+    void offeredTo(const std::string& name, int64_t age) {
+        LiveLinks::Link& link = LiveLinksTesting::addLink(*engine, member(name), ours, false, 0);
+        std::optional<bool> set;
+        PeerDescription offer{PeerDescription::Kind::offer, "v=0 ours"};
+        run(ours->setLocalDescription(std::move(offer)), set);
+        link.offeredAtMillis = runtime->now();
+        runtime->advance(age);
+    }
+
+    void offerFrom(const std::string& name) {
+        bool done = false;
+        Signal offer{.messageId = "m1",
+                     .fromDeviceId = "device-" + name,
+                     .type = SignalType::offer,
+                     .payload = "v=0 theirs",
+                     .createdAt = runtime->now()};
+        run(engine->handleOffer(std::move(offer), window), done);
+        runtime->advance(400);
+    }
+};
+
+TEST_F(CrossedOffers, TheFirstDeviceInOrderKeepsItsOfferForFourSeconds) {
+    offeredTo("zz", 3999);
+    offerFrom("zz");
+    EXPECT_THAT(logged, Contains("both offered; ours to device-z stands"));
+    EXPECT_EQ(LiveLinksTesting::link(*engine, "device-zz")->transport, ours);
+    EXPECT_FALSE(ours->closed);
+}
+
+TEST_F(CrossedOffers, AnOfferUnansweredForFourSecondsGivesWayToTheirs) {
+    offeredTo("zz", 4000);
+    offerFrom("zz");
+    EXPECT_THAT(logged, Contains("ours to device-z went unanswered for 4000ms, so theirs stands"));
+    EXPECT_THAT(logged, Contains("replacing the link to device-z"));
+    EXPECT_TRUE(ours->closed);
+    EXPECT_EQ(signaling->posted.back().type, SignalType::answer);
+}
+
+TEST_F(CrossedOffers, TheSecondDeviceInOrderGivesWayAtOnce) {
+    offeredTo("aa", 10);
+    offerFrom("aa");
+    EXPECT_THAT(logged, Not(Contains("both offered; ours to device-a stands")));
+    EXPECT_THAT(logged, Contains("replacing the link to device-a"));
+    EXPECT_TRUE(ours->closed);
+    EXPECT_EQ(signaling->posted.back().toDeviceId, "device-aa");
+    EXPECT_EQ(signaling->posted.back().type, SignalType::answer);
+}
+
+TEST_F(CrossedOffers, AnOfferFromADeviceThatHasNotJoinedIsDroppedAfterOneLookAtTheSession) {
+    offerFrom("stranger");
+    EXPECT_THAT(logged, Contains("offer from a device that has not joined dropped"));
+    EXPECT_EQ(signaling->sessionCalls, 1);
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+}
+
+} // namespace
