@@ -34,10 +34,11 @@ std::vector<NormalizedPoint> points(int batch) {
 }
 
 // Strokes of a begin, 62 batches of 16 points and a cancel, so that the canvas stays small; more
-// distinct frames than the gate remembers, so each is new to it when it comes round again.
+// distinct frames than the gate remembers, so each is new to it when it comes round again, and
+// without sequence numbers, which would refuse them then.
 std::vector<std::vector<uint8_t>> strokeFrames() {
     std::vector<std::vector<uint8_t>> frames;
-    uint64_t sequence = 0;
+    uint64_t made = 0;
     for (int stroke = 0; stroke < 128; ++stroke) {
         const std::string strokeId = "stroke-" + std::to_string(stroke);
         for (int step = 0; step < batchesPerStroke + 2; ++step) {
@@ -47,8 +48,7 @@ std::vector<std::vector<uint8_t>> strokeFrames() {
             envelope.noteId = "note";
             envelope.senderUserId = peer.userId;
             envelope.senderDeviceId = peer.deviceId;
-            envelope.messageId = "message-" + std::to_string(++sequence);
-            envelope.sequence = sequence;
+            envelope.messageId = "message-" + std::to_string(++made);
             envelope.roomId = "room";
             LiveStrokeOperation operation =
                 step == 0 ? LiveStrokeOperation(LiveStrokeOperation::Begin{.strokeId = strokeId,
@@ -97,6 +97,10 @@ void throughTheEngine(benchmark::State& state) {
         runtime->drain();
         next = (next + 1) % frames.size();
     }
+    // The gate drops with a log line: any line means frames were not drawn.
+    if (!engine->currentDiagnostics().log.empty()) {
+        state.SkipWithError(engine->currentDiagnostics().log.back().c_str());
+    }
     for (const auto& consumer : consumers) {
         consumer->cancel();
     }
@@ -113,8 +117,12 @@ void gateCodecAndCanvas(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         auto verdict = gate.admit(frames[next], "note", "room");
-        const auto& envelope = verdict.as<FrameGate::Verdict::Accept>()->envelope;
-        if (const auto operation = StrokeCodec::decode(envelope)) {
+        const auto* accepted = verdict.as<FrameGate::Verdict::Accept>();
+        if (!accepted) {
+            state.SkipWithError("a frame was not admitted");
+            break;
+        }
+        if (const auto operation = StrokeCodec::decode(accepted->envelope)) {
             canvas = canvas.applying(*operation, carrier, carrier);
         }
         benchmark::DoNotOptimize(canvas);
