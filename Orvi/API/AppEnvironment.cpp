@@ -1,9 +1,6 @@
 #include "Orvi/API/AppEnvironment.h"
 
-#include "OrviCore/Json/Json.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -23,31 +20,18 @@ std::string lower(std::string_view text) {
     return lowered;
 }
 
-std::string environmentValue(const ResourceBundle& bundle) {
-    const auto path = bundle.path("Info.json");
-    if (!path) {
-        return {};
-    }
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    const auto document = json::parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    if (!document || !document->is_object()) {
-        return {};
-    }
-    const auto value = document->find("OrviAppEnvironment");
-    return value != document->end() && value->is_string() ? value->get<std::string>() : std::string();
-}
-
 } // namespace
 
 AppEnvironment::Result AppEnvironment::load(const ResourceBundle& bundle) {
-    std::string value = environmentValue(bundle);
+    std::string value = bundle.info("OrviAppEnvironment").value_or(QString()).toStdString();
     const auto id = fromRawValue<AppEnvironmentID>(value);
     if (!id) {
         return std::unexpected(UnknownEnvironment{std::move(value)});
+    }
+    // A development server elsewhere than its usual port, as a test or a second server runs it.
+    const std::optional<QString> localBase = bundle.info("OrviLocalAPIBaseURL");
+    if (*id == AppEnvironmentID::local && localBase) {
+        return make(*id, QUrl(*localBase), std::string(stagingInviteHost));
     }
     return make(*id);
 }

@@ -46,7 +46,8 @@ struct AppEnvironment {
 
     friend bool operator==(const AppEnvironment&, const AppEnvironment&) = default;
 
-    // The environment the bundle's "Info.json" names under "OrviAppEnvironment".
+    // The environment the bundle's "Info.json" names under "OrviAppEnvironment"; for the local one,
+    // "OrviLocalAPIBaseURL" may name where its development server listens.
     static Result load(const ResourceBundle& bundle);
     // The preset of one environment; production has no addresses in this build.
     static Result make(AppEnvironmentID id);

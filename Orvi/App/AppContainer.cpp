@@ -1,45 +1,276 @@
 #include "Orvi/App/AppContainer.h"
 
+#include "Orvi/API/NetworkSession.h"
+#include "Orvi/Accounts/DeviceName.h"
+#include "Orvi/Accounts/EnrollmentService.h"
+#include "Orvi/Accounts/EnrollmentTransport.h"
+#include "Orvi/Accounts/FixtureAccounts.h"
+#include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
+#include "Orvi/Accounts/KeyMaterialStore.h"
+#include "Orvi/Accounts/LocalDataReset.h"
+#include "Orvi/Accounts/SessionAuthorizer.h"
+#include "Orvi/Accounts/SignOutParts.h"
+#include "Orvi/Accounts/UnconfiguredAccountProvider.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
+#include "OrviPlatform/App/TemporaryFolder.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace orvi {
 
 namespace {
+
 Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
+
+// Enrolled devices are named after the machine, under the system's name.
+constexpr auto deviceNamePrefix = "Linux";
+
+std::filesystem::path fixtureDataRoot() {
+    return std::filesystem::path(temporaryFolder().toStdString()) / AppContainer::fixtureDataFolder;
+}
+
+// A fixture run keeps its files and preferences apart from the standard run's, and starts them
+// empty unless asked to keep them.
+FileStore filesFor(const LaunchConfiguration& launch) {
+    if (!launch.fixtureSession) {
+        return FileStore::standard();
+    }
+    const std::filesystem::path root = fixtureDataRoot();
+    if (!launch.fixtureKeepData) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    return FileStore(root / "Support", root / "Caches");
+}
+
+Preferences preferencesFor(const LaunchConfiguration& launch) {
+    if (!launch.fixtureSession) {
+        return Preferences(UserDefaults::standard());
+    }
+    std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppContainer::fixtureSuite);
+    if (!launch.fixtureKeepData) {
+        (void)suite->removeKeys([](std::string_view) { return true; });
+    }
+    return Preferences(std::move(suite));
+}
+
+// The usage transport over the API; answers' bodies are ignored.
+QCoro::Task<std::expected<void, APIError>> sendUsageDay(std::shared_ptr<APIClient> client,
+                                                        api::DailyAnalyticsDTO day) {
+    auto endpoint = Endpoint::uploadUsageDay(day);
+    if (!endpoint) {
+        co_return std::unexpected(endpoint.error());
+    }
+    // Named: g++ 12 destroys a temporary argument of a coroutine call twice.
+    CancellationToken uncancelled;
+    const auto sent = co_await client->send(std::move(*endpoint), std::move(uncancelled));
+    if (!sent) {
+        co_return std::unexpected(sent.error());
+    }
+    co_return std::expected<void, APIError>{};
+}
+
+QCoro::Task<std::expected<void, APIError>> eraseUsage(std::shared_ptr<APIClient> client) {
+    Endpoint erase = Endpoint::deleteUsageStatistics();
+    CancellationToken uncancelled;
+    const auto sent = co_await client->send(std::move(erase), std::move(uncancelled));
+    if (!sent) {
+        co_return std::unexpected(sent.error());
+    }
+    co_return std::expected<void, APIError>{};
+}
+
 } // namespace
 
 AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bundle)
-    : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)) {
-    makeAccounts();
+    : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)), files_(filesFor(launch_)),
+      preferences_(preferencesFor(launch_)) {
+    makeObjectStorage();
+    files_.clearStaging();
+    if (environment_) {
+        inviteHost_ = environment_->inviteHost;
+    }
+    openStorage();
+    if (launch_.fixtureSession) {
+        makeFixtureAccounts();
+    } else {
+        makeStandardAccounts(bundle);
+    }
+    makeSignOut();
+    makeUsage(bundle);
+    registerObservers();
     for (const Route& route : launch_.fixtureRoutes) {
         coordinator_->open(route);
     }
 }
 
-void AppContainer::makeAccounts() {
-    if (launch_.fixtureSession) {
-        fixtureSession_ = std::make_shared<FixtureSessionSource>(*launch_.fixtureSession);
-        coordinator_ = std::make_unique<AppCoordinator>(fixtureSession_);
-        fixtureAccounts_ = FixtureAccountProvider::seeded();
-        accountEntry_ = std::make_shared<AccountEntryService>(
-            fixtureAccounts_,
-            std::make_shared<FixtureInstallationEnroller>(fixtureSession_, launch_.fixtureReauthenticate));
-        if (launch_.fixtureGoogle) {
-            googlePicker_ = std::make_shared<FixtureGooglePicker>(*launch_.fixtureGoogle);
-        }
-        if (launch_.fixtureApple) {
-            applePicker_ = std::make_shared<FixtureApplePicker>(*launch_.fixtureApple);
-        }
+AppContainer::~AppContainer() = default;
+
+void AppContainer::makeObjectStorage() {
+    StorageTransport::Configuration configuration = StorageTransport::transferConfiguration();
+    if (environment_) {
+        configuration.authorities = NetworkSession::localAuthorities(environment_->id);
+    }
+    objectStorage_ = std::make_shared<StorageTransport>(temporaryFolder(), std::move(configuration));
+}
+
+void AppContainer::openStorage() {
+    if (auto roots = files_.prepareRoots(); !roots) {
+        storage_ = std::unexpected(roots.error());
         return;
     }
-    // The standard run starts signed out until a stored session says otherwise.
-    coordinator_ =
-        std::make_unique<AppCoordinator>(std::make_shared<FixtureSessionSource>(SessionState::SignedOut{}));
+    auto opened = Storage::open(files_.durableRoot() / "Store" / "Orvi.sqlite", OrviModel::versions());
+    if (!opened) {
+        storage_ = std::unexpected(opened.error());
+        return;
+    }
+    storage_ = std::shared_ptr<Storage>(std::move(*opened));
+}
+
+void AppContainer::makeStandardAccounts(const ResourceBundle& bundle) {
+    std::shared_ptr<FirebaseAccountProvider> identity =
+        FirebaseAccountProvider::configured(bundle, environment_ ? &*environment_ : nullptr, files_);
+    accountProvider_ = identity ? std::shared_ptr<AccountProvider>(std::move(identity))
+                                : std::make_shared<UnconfiguredAccountProvider>();
+    session_ = std::make_shared<SessionStore>(files_);
+    forgetInterruptedSignOut();
+    accountEntry_ = std::make_shared<AccountEntryService>(accountProvider_, makeEnroller());
+    // Built after the interrupted sign-out was forgotten, so its session watch sees the cleared session.
+    coordinator_ = std::make_unique<AppCoordinator>(session_);
+}
+
+void AppContainer::forgetInterruptedSignOut() {
+    // An unreadable marker counts as absent.
+    SignOut::forgetInterrupted(*session_, files_);
+}
+
+std::shared_ptr<InstallationEnroller> AppContainer::makeEnroller() {
+    if (!environment_) {
+        api_ = std::unexpected(environment_.error());
+        return std::make_shared<PendingInstallationEnroller>();
+    }
+    auto client = std::make_shared<APIClient>(
+        *environment_, std::make_shared<SessionAuthorizer>(accountProvider_, session_));
+    api_ = client;
+    identityKey_ = std::make_shared<DeviceIdentityKey>(std::make_shared<KeychainKeyStore>());
+    return std::make_shared<EnrollmentService>(
+        accountProvider_, std::make_shared<APIEnrollmentTransport>(client), identityKey_, session_,
+        std::make_shared<StoredDataReset>(openedStorage(), files_),
+        deviceName(deviceNamePrefix, machineModel()).toStdString());
+}
+
+void AppContainer::makeFixtureAccounts() {
+    fixtureSession_ = std::make_shared<FixtureSessionSource>(*launch_.fixtureSession);
+    fixtureAccounts_ = FixtureAccountProvider::seeded();
+    accountProvider_ = fixtureAccounts_;
+    googlePicker_ =
+        std::make_shared<FixtureGooglePicker>(launch_.fixtureGoogle.value_or(FixtureAccounts::googleEmail));
+    applePicker_ =
+        std::make_shared<FixtureApplePicker>(launch_.fixtureApple.value_or(FixtureAccounts::appleEmail));
+    accountEntry_ = std::make_shared<AccountEntryService>(
+        fixtureAccounts_,
+        std::make_shared<FixtureInstallationEnroller>(fixtureSession_, launch_.fixtureReauthenticate));
+    if (environment_) {
+        api_ = std::make_shared<APIClient>(*environment_, nullptr);
+    } else {
+        api_ = std::unexpected(environment_.error());
+    }
+    coordinator_ = std::make_unique<AppCoordinator>(fixtureSession_);
+}
+
+void AppContainer::makeSignOut() {
+    std::shared_ptr<SignOutSession> session = session_ ? std::shared_ptr<SignOutSession>(session_)
+                                                       : std::shared_ptr<SignOutSession>(fixtureSession_);
+    auto parts = std::make_shared<AppSignOutParts>(
+        client(), std::make_shared<StoredDataReset>(openedStorage(), files_), preferences_,
+        [provider = accountProvider_] { return provider->signOut(); });
+    signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
+    deleteAccount_ = [this] {
+        return signOut_->deleteAccount([this] { return confirmDeletionWithApple(); });
+    };
+}
+
+QCoro::Task<void> AppContainer::registerObservers() {
+    QPointer<AppContainer> self(this);
+    if (SignOut::markerPresent(files_)) {
+        co_await signOut_->finishInterrupted();
+        if (!self) {
+            co_return;
+        }
+    }
+    self->coordinator_->registerObserver(self->usage_);
+}
+
+void AppContainer::makeUsage(const ResourceBundle& bundle) {
+    std::optional<DailyUsageStatistics::Transport> transport;
+    if (std::shared_ptr<APIClient> client = this->client()) {
+        transport = DailyUsageStatistics::Transport{
+            [client](api::DailyAnalyticsDTO day) { return sendUsageDay(client, std::move(day)); },
+            [client] { return eraseUsage(client); }};
+    }
+    const std::optional<QString> version = bundle.info("CFBundleShortVersionString");
+    const std::string appVersion = version ? version->toStdString() : std::string();
+    usage_ = std::make_shared<DailyUsageStatistics>(
+        preferences_, usageFile(), std::move(transport),
+        api::DailyAnalyticsDTO::preparedVersion(version ? std::optional<std::string_view>(appVersion)
+                                                        : std::nullopt),
+        api::DailyAnalyticsDTO::preparedVersion(QSysInfo::productVersion().toStdString()),
+        [] { return QDateTime::currentDateTime(); });
+}
+
+std::filesystem::path AppContainer::usageFile() const {
+    // A fixture run keeps its usage apart, so that it never removes the standard run's file.
+    if (launch_.fixtureSession) {
+        return fixtureDataRoot() / DailyUsageStatistics::fileName;
+    }
+    QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (support.isEmpty() || !QDir().mkpath(support)) {
+        support = temporaryFolder();
+    }
+    return std::filesystem::path(support.toStdString()) / DailyUsageStatistics::fileName;
+}
+
+QCoro::Task<std::expected<void, AccountFailure>> AppContainer::confirmDeletionWithApple() {
+    const bool apple = co_await accountProvider_->isAppleAccount();
+    if (!apple) {
+        co_return std::expected<void, AccountFailure>{};
+    }
+    if (!applePicker_) {
+        co_return std::unexpected(AccountFailure(DomainError::unknown()));
+    }
+    const ApplePick pick = co_await applePicker_->pick();
+    if (std::holds_alternative<ApplePick::Cancelled>(pick.value)) {
+        co_return std::unexpected(AccountFailure(CancellationError{}));
+    }
+    const auto* token = std::get_if<ApplePick::Token>(&pick.value);
+    if (!token || !token->authorizationCode) {
+        co_return std::unexpected(AccountFailure(DomainError::unknown()));
+    }
+    std::string code = *token->authorizationCode;
+    co_return co_await accountProvider_->revokeAppleAuthorization(std::move(code));
+}
+
+std::optional<std::string> AppContainer::currentAccountID() const {
+    if (session_) {
+        const SessionStore::Snapshot snapshot = session_->snapshot();
+        if (snapshot.enrollment && !snapshot.needsReauthentication) {
+            return snapshot.enrollment->userID;
+        }
+    }
+    if (const auto* enrolled = std::get_if<SessionState::Enrolled>(&coordinator_->session().value)) {
+        return enrolled->account.rawValue;
+    }
+    return std::nullopt;
 }
 
 std::optional<Route> AppContainer::widgetEntryRoute(const std::string& url,
@@ -67,8 +298,7 @@ std::optional<Route> AppContainer::widgetEntryRoute(const std::string& url,
 
 bool AppContainer::handle(const QUrl& url) {
     const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
-    const std::string_view inviteHost = environment_ ? std::string_view(environment_->inviteHost) : "";
-    if (std::optional<Route> route = Route::fromLink(text, inviteHost)) {
+    if (std::optional<Route> route = Route::fromLink(text, inviteHost_.value_or(""))) {
         coordinator_->open(*route);
         return true;
     }

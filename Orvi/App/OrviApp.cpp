@@ -2,6 +2,7 @@
 
 #include "Orvi/App/RootView.h"
 #include "Orvi/DesignSystem/CanonicalFonts.h"
+#include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
@@ -22,6 +23,8 @@ void OrviApp::prepareProcess() {
         return;
     }
     prepared = true;
+    // The language choice is in force before any text is looked up.
+    AppLanguages::shared();
     CanonicalFonts::registerFonts(ResourceBundle::main());
 }
 

@@ -1,6 +1,7 @@
 #include "Orvi/App/RootView.h"
 
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/SessionRootView.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 
@@ -15,7 +16,12 @@ RootView::RootView(AppContainer& container, QWidget* parent) : QWidget(parent), 
     setPalette(tinted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SessionRootView(container, this));
+    // The session watch still starts behind the storage-failure screen.
+    if (const auto& storage = container.storage(); !storage) {
+        layout->addWidget(new StorageUnavailableView(storage.error(), this));
+    } else {
+        layout->addWidget(new SessionRootView(container, this));
+    }
 }
 
 void RootView::showEvent(QShowEvent* event) {

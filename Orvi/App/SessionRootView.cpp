@@ -5,6 +5,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 #include "OrviPlatform/UI/Overlays.h"
@@ -33,10 +34,12 @@ SessionRootView::SessionRootView(AppContainer& container, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     follow(&coordinator_, this, [this] { update(); });
+    QObject::connect(&AppLanguages::shared(), &ObservableObject::changed, this, [this] { update(); });
 }
 
 void SessionRootView::update() {
-    const QString identity = QString::number(coordinator_.generation()) + "-0";
+    const QString identity = QString::number(coordinator_.generation()) + "-" +
+                             QString::number(AppLanguages::shared().generation());
     const std::size_t sessionCase = coordinator_.session().value.index();
     if (!content_ || identity != identity_ || sessionCase != sessionCase_) {
         identity_ = identity;
@@ -74,12 +77,15 @@ QWidget* SessionRootView::makeOnboarding() {
         return new PlaceholderView;
     }
     auto model = std::make_unique<OnboardingModel>(container_.accountEntry(), container_.googlePicker(),
-                                                   container_.applePicker(), [] {}); // no usage statistics are kept yet
+                                                   container_.applePicker(),
+                                                   [usage = container_.usage()] { usage->shareUsage(); });
     std::optional<OnboardingFixtureControls> fixture;
     if (const auto& session = container_.fixtureSession()) {
         std::shared_ptr<FixtureAccountProvider> accounts = container_.fixtureAccounts();
         fixture = OnboardingFixtureControls{
-            [session] { session->publish(SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())}); },
+            [session] {
+                session->publish(SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())});
+            },
             [accounts]() -> QCoro::Task<void> {
                 accounts->markCurrentVerified();
                 co_return;

@@ -11,8 +11,8 @@ const ResourceBundle& ResourceBundle::main() {
     static const ResourceBundle bundle = [] {
         QString root = qEnvironmentVariable("ORVI_RESOURCES", ORVI_RESOURCE_DIR);
         QString generated = qEnvironmentVariable("ORVI_RESOURCES", ORVI_GENERATED_RESOURCE_DIR);
-        return ResourceBundle(
-            {root, root + "/Fonts/fetched", root + "/Icons/fetched", root + "/Icons", generated, generated + "/Images"});
+        return ResourceBundle({root, root + "/Fonts/fetched", root + "/Icons/fetched", root + "/Icons",
+                               generated, generated + "/Images"});
     }();
     return bundle;
 }
@@ -42,6 +42,11 @@ std::optional<QJsonObject> ResourceBundle::object(const QString& name) const {
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.read(largest));
     return document.isObject() ? std::optional(document.object()) : std::nullopt;
+}
+
+std::optional<QString> ResourceBundle::info(const QString& key) const {
+    const QJsonValue value = object("Info.json").value_or(QJsonObject()).value(key);
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
 
 } // namespace orvi

@@ -24,6 +24,10 @@ class ResourceBundle {
     // not an object.
     std::optional<QJsonObject> object(const QString& name) const;
 
+    // The text under `key` in the bundle's information file "Info.json", or none when the file, the
+    // key or a text there is missing.
+    std::optional<QString> info(const QString& key) const;
+
     const QStringList& folders() const { return folders_; }
 
   private:

@@ -1,6 +1,9 @@
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
 
+#include "Orvi/API/AppEnvironment.h"
+#include "Orvi/Accounts/Identity/StoredIdentityUser.h"
 #include "Orvi/Accounts/VerificationEmailSender.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -90,6 +93,19 @@ FirebaseAccountProvider::FirebaseAccountProvider(IdentitySettings settings,
 }
 
 FirebaseAccountProvider::~FirebaseAccountProvider() = default;
+
+std::shared_ptr<FirebaseAccountProvider>
+FirebaseAccountProvider::configured(const ResourceBundle& bundle, const AppEnvironment* environment,
+                                    FileStore files) {
+    const std::optional<QString> path = bundle.path("IdentityService.json");
+    std::optional<IdentitySettings> settings = path ? IdentitySettings::load(*path) : std::nullopt;
+    if (!settings) {
+        return nullptr;
+    }
+    return std::make_shared<FirebaseAccountProvider>(
+        std::move(*settings), std::make_shared<StoredIdentityUser>(std::move(files)),
+        environment ? std::make_shared<VerificationEmailSender>(environment->apiBaseURL) : nullptr);
+}
 
 DomainError FirebaseAccountProvider::accountError(const IdentityServiceError& error) {
     if (!error.defined()) {

@@ -4,11 +4,14 @@
 #include "Orvi/Accounts/Identity/IdentityServiceClient.h"
 #include "Orvi/Accounts/Identity/IdentityUser.h"
 #include "Orvi/Domain/ContinuousClock.h"
+#include "Orvi/Store/FileStore.h"
 
 #include <memory>
 
 namespace orvi {
 
+class ResourceBundle;
+struct AppEnvironment;
 class VerificationEmailSender;
 
 // The account provider over the identity service's REST interface. It keeps the signed-in user in its
@@ -20,6 +23,12 @@ class FirebaseAccountProvider : public AccountProvider {
     FirebaseAccountProvider(IdentitySettings settings, std::shared_ptr<IdentityUserStore> store,
                             std::shared_ptr<VerificationEmailSender> verificationEmails = nullptr);
     ~FirebaseAccountProvider() override;
+
+    // The provider that the bundle's "IdentityService.json" configures, keeping its user in the
+    // account area of `files`; none without a readable configuration. With an environment, its
+    // backend sends the verification mails.
+    static std::shared_ptr<FirebaseAccountProvider>
+    configured(const ResourceBundle& bundle, const AppEnvironment* environment, FileStore files);
 
     QCoro::Task<AccountResult<void>> createAccount(std::string email, std::string password,
                                                    std::string displayName) override;

@@ -38,6 +38,16 @@ TEST(AppEnvironment, TheBundleNamesTheEnvironmentExactly) {
     EXPECT_EQ(local->apiBaseURL, QUrl("http://127.0.0.1:8787/"));
     EXPECT_EQ(local->inviteHost, staging->inviteHost);
 
+    // Only the local environment takes the address of its development server from the bundle.
+    const auto moved =
+        loaded(R"({"OrviAppEnvironment":"LOCAL","OrviLocalAPIBaseURL":"http://127.0.0.1:9000/"})");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->apiBaseURL, QUrl("http://127.0.0.1:9000/"));
+    EXPECT_EQ(loaded(R"({"OrviAppEnvironment":"LOCAL","OrviLocalAPIBaseURL":"http://127.0.0.1:9000"})"),
+              std::unexpected(Error(AppEnvironment::InvalidBaseURL{})));
+    EXPECT_EQ(loaded(R"({"OrviAppEnvironment":"STAGING","OrviLocalAPIBaseURL":"http://127.0.0.1:9000/"})"),
+              staging);
+
     const std::vector<std::pair<QByteArray, Error>> refusals = {
         {R"({"OrviAppEnvironment":"staging"})", AppEnvironment::UnknownEnvironment{"staging"}},
         {R"({"OrviAppEnvironment":"Staging"})", AppEnvironment::UnknownEnvironment{"Staging"}},

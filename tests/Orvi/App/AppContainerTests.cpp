@@ -68,7 +68,7 @@ TEST(AppContainer, AnInvitationLinkIsQueuedBeforeEnrolmentAndAnyOtherLinkIsIgnor
     EXPECT_TRUE(container.handle(QUrl("orvi://invite/abc")));
     EXPECT_EQ(container.coordinator().pendingRoutes(), std::vector<Route>{Route::InvitePreview{"abc"}});
     // The build's local environment trusts the staging invitation host.
-    ASSERT_TRUE(container.environment());
+    ASSERT_TRUE(container.inviteHost());
     EXPECT_TRUE(container.handle(QUrl("https://staging.orvi.test/join/xyz")));
     EXPECT_EQ(container.coordinator().pendingRoutes().back(), Route(Route::JoinPreview{"xyz"}));
     log.messages.clear();

@@ -1,6 +1,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/RootView.h"
 #include "Orvi/App/SessionRootView.h"
+#include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -99,6 +100,19 @@ TEST(RootView, EveryNewSessionGenerationRebuildsTheContentWithFreshScreens) {
     EXPECT_NE(shown.visible("root.home"), nullptr);
 }
 
+TEST(RootView, ChangingTheInAppLanguageRebuildsTheWholeSessionRoot) {
+    Shown shown(fixtureEnrolled());
+    auto* session = shown.root->findChild<SessionRootView*>();
+    ASSERT_NE(session, nullptr);
+    QPointer<QWidget> firstHome = shown.visible("root.home");
+    AppLanguages::shared().choose(AppLanguage::english);
+    Shown::settle();
+    EXPECT_EQ(session->contentIdentity(), "1-1");
+    EXPECT_TRUE(firstHome.isNull());
+    EXPECT_NE(shown.visible("root.home"), nullptr);
+    AppLanguages::shared().choose(AppLanguage::system);
+}
+
 TEST(RootView, RoutesOnThePathShowTheirScreenOrTheirPlaceholder) {
     Shown shown(fixtureEnrolled());
     const std::vector<std::pair<Route, QString>> routes{
@@ -121,9 +135,6 @@ TEST(RootView, APresentedRouteShowsASheetThatASwipeDismisses) {
     Shown shown(fixtureEnrolled());
     shown.coordinator().setPresented(Route::Admin{});
     shown.settle();
-    for (QWidget* w : shown.root->findChildren<QWidget*>())
-        if (w->objectName().startsWith("sheet"))
-            fprintf(stderr, "%s %d\n", qPrintable(w->objectName()), w->isVisible());
     QWidget* panel = shown.visible("sheet.panel");
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(shown.visible("route.admin"), nullptr);
