@@ -4,12 +4,14 @@
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/FixtureHomeBench.h"
+#include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 #include "OrviPlatform/UI/Overlays.h"
 
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace orvi {
@@ -100,7 +102,13 @@ QWidget* SessionRootView::makeHome() {
         stack, &coordinator_, [this] { return coordinator_.path(); },
         [this](std::vector<Route> path) { coordinator_.setPath(std::move(path)); },
         [this](const Route& route) { return destination(route); });
-    return stack;
+    // The travelling paper lies over the whole stack, every pushed screen included.
+    auto* home = new QWidget;
+    auto* layers = new QGridLayout(home);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(stack, 0, 0);
+    layers->addWidget(new PaperHandoffLayer(coordinator_), 0, 0);
+    return home;
 }
 
 QWidget* SessionRootView::makeHomeRoot() {

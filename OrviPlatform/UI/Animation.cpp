@@ -48,6 +48,7 @@ class TimerClock : public AnimationClock {
 };
 
 std::optional<Animation> transaction;
+bool disabled = false;
 
 } // namespace
 
@@ -148,6 +149,17 @@ void withAnimation(std::optional<Animation> animation, const std::function<void(
 
 std::optional<Animation> currentAnimation() {
     return transaction;
+}
+
+void withoutAnimation(const std::function<void()>& changes) {
+    const bool outer = disabled;
+    disabled = true;
+    withAnimation(std::nullopt, changes);
+    disabled = outer;
+}
+
+bool animationsDisabled() {
+    return disabled;
 }
 
 } // namespace orvi

@@ -79,4 +79,9 @@ void withAnimation(std::optional<Animation> animation, const std::function<void(
 // Motion).
 std::optional<Animation> currentAnimation();
 
+// Model changes made with every animation turned off, the views' own transitions included: a screen
+// pushed inside it appears at once.
+void withoutAnimation(const std::function<void()>& changes);
+bool animationsDisabled();
+
 } // namespace orvi

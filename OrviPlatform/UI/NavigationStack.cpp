@@ -55,7 +55,8 @@ void NavigationStack::rebuild(std::size_t keep, std::size_t depth, const Builder
         screens_.push_back(screen);
     }
     QWidget* newTop = top();
-    bool animated = animated_ && !UIEnvironment::shared().reduceMotion() && oldTop != newTop && isVisible();
+    bool animated = animated_ && !UIEnvironment::shared().reduceMotion() && !animationsDisabled() &&
+                    oldTop != newTop && isVisible();
     for (QWidget* screen : popped) {
         if (animated && screen == oldTop) {
             leaving_ = screen; // slides out, then goes
