@@ -1,6 +1,6 @@
 // Reading an 8 MiB note list into its body record beside nlohmann::json parsing the same bytes:
 // what walking the document into records adds to parsing it.
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 
 #include "bench/RatioReport.h"
 

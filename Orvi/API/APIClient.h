@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/AppEnvironment.h"
-#include "Orvi/API/Body.h"
+#include "Orvi/API/Bodies/Body.h"
 #include "Orvi/API/Endpoint.h"
 #include "Orvi/API/NetworkSession.h"
 #include "Orvi/API/OriginGuard.h"

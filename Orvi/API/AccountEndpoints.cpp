@@ -1,8 +1,8 @@
-#include "Orvi/API/AccountBodies.h"
-#include "Orvi/API/AdminBodies.h"
-#include "Orvi/API/DailyAnalyticsDTO.h"
+#include "Orvi/API/Bodies/AccountBodies.h"
+#include "Orvi/API/Bodies/AdminBodies.h"
+#include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
+#include "Orvi/API/Bodies/StickerBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/API/StickerBodies.h"
 
 // The signed-in account and its devices, usage statistics, drawing packs, saved stickers and the
 // admin console.

@@ -1,8 +1,8 @@
+#include "Orvi/API/Bodies/GroupBodies.h"
+#include "Orvi/API/Bodies/GroupInvitationBodies.h"
+#include "Orvi/API/Bodies/InvitationBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/API/GroupBodies.h"
-#include "Orvi/API/GroupInvitationBodies.h"
-#include "Orvi/API/InvitationBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
 
 // Conversations, streaks, groups with their members, and group invitation links.
 namespace orvi {

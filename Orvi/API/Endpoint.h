@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIError.h"
-#include "Orvi/API/Body.h"
+#include "Orvi/API/Bodies/Body.h"
 #include "OrviCore/Support/RawValues.h"
 
 #include <QUrl>

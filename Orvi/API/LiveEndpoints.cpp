@@ -1,6 +1,6 @@
+#include "Orvi/API/Bodies/LiveInviteBodies.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/API/LiveInviteBodies.h"
-#include "Orvi/API/LiveSessionBodies.h"
 
 // Live sessions on a conversation with their signals, sync, ICE servers and room, and live
 // invitations sent to one device.

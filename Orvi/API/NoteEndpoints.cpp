@@ -1,8 +1,8 @@
-#include "Orvi/API/CommentBodies.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
+#include "Orvi/API/Bodies/MediaBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/API/MediaBodies.h"
-#include "Orvi/API/NoteBodies.h"
-#include "Orvi/API/RevisionBodies.h"
 
 // Notes, their revisions, media objects and comments. The bytes themselves go to and come from the
 // pre-signed addresses these hand out.

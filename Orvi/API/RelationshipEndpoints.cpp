@@ -1,6 +1,6 @@
+#include "Orvi/API/Bodies/InvitationBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/API/InvitationBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
 
 // Relationships, friend requests, partner proposals and personal invitation links.
 namespace orvi {

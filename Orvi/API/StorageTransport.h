@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/HeaderFields.h"
+#include "Orvi/API/Bodies/HeaderFields.h"
 #include "Orvi/API/NetworkExchange.h"
 #include "Orvi/API/NetworkSession.h"
 

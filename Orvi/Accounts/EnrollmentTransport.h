@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
-#include "Orvi/API/AccountBodies.h"
+#include "Orvi/API/Bodies/AccountBodies.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "Orvi/Store/Storage.h"
 
-#include "Orvi/API/Body.h"
-#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/Bodies/Body.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Store/StoreValues.h"
 
 namespace orvi {

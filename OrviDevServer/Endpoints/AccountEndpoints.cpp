@@ -1,7 +1,7 @@
-#include "Orvi/API/AccountBodies.h"
-#include "Orvi/API/DailyAnalyticsDTO.h"
-#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/API/Bodies/AccountBodies.h"
+#include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "OrviCore/Json/Base64.h"
+#include "OrviCore/Models/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/ServerContext.h"
@@ -69,7 +69,7 @@ HTTPResponse enrollDevice(Call& call) {
     if (call.identity.awaitsVerification()) {
         return refusal(403, "EMAIL_NOT_VERIFIED", "the e-mail address is not verified");
     }
-    if (!canonicalUUIDString(body->installationId) || !isIdentityKey(body->identityPublicKey) ||
+    if (!WidgetLink::isLowerCaseUuid(body->installationId) || !isIdentityKey(body->identityPublicKey) ||
         body->maxRevisionFormatVersion < 1 || (body->deviceName && !isName(*body->deviceName)) ||
         (body->displayName && !isName(*body->displayName)) ||
         (body->fcmToken && (body->fcmToken->empty() || body->fcmToken->size() > longestPushToken))) {
@@ -185,7 +185,7 @@ HTTPResponse updateProfile(Call& call) {
         return validationError("a display name is 1 to 80 characters");
     }
     if (body->avatarMediaId &&
-        (body->removeAvatar.value_or(false) || !canonicalUUIDString(*body->avatarMediaId))) {
+        (body->removeAvatar.value_or(false) || !WidgetLink::isLowerCaseUuid(*body->avatarMediaId))) {
         return validationError("an avatar is either set or removed");
     }
     auto& database = call.server->database;
@@ -281,7 +281,7 @@ HTTPResponse setMutedConversations(Call& call) {
     constexpr size_t mostMuted = 1000;
     if (body->conversationIds.size() > mostMuted ||
         !std::ranges::all_of(body->conversationIds,
-                             [](const auto& id) { return canonicalUUIDString(id).has_value(); })) {
+                             [](const auto& id) { return WidgetLink::isLowerCaseUuid(id); })) {
         return validationError("conversation identifiers are canonical, at most 1000");
     }
     auto& database = call.server->database;

@@ -1,4 +1,4 @@
-#include "Orvi/API/CommentBodies.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/CommentBodies.h"
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviDevServer/HTTP/HTTPResponse.h"
 #include "OrviDevServer/Routing/Call.h"

@@ -1,7 +1,7 @@
-#include "Orvi/API/ConversationBodies.h"
-#include "Orvi/API/GroupBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
-#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/API/Bodies/GroupBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
+#include "OrviCore/Models/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
@@ -118,7 +118,7 @@ HTTPResponse openDirectConversation(Call& call) {
     if (!body) {
         return body.error();
     }
-    if (!canonicalUUIDString(body->userId) || body->userId == call.caller.userId) {
+    if (!WidgetLink::isLowerCaseUuid(body->userId) || body->userId == call.caller.userId) {
         return validationError("a direct conversation names another user");
     }
     auto& database = call.server->database;

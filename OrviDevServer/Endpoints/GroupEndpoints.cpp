@@ -1,9 +1,9 @@
-#include "Orvi/API/GroupBodies.h"
-#include "Orvi/API/GroupInvitationBodies.h"
-#include "Orvi/API/InvitationBodies.h"
-#include "Orvi/API/MediaBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
-#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/API/Bodies/GroupBodies.h"
+#include "Orvi/API/Bodies/GroupInvitationBodies.h"
+#include "Orvi/API/Bodies/InvitationBodies.h"
+#include "Orvi/API/Bodies/MediaBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
+#include "OrviCore/Models/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
@@ -200,7 +200,7 @@ HTTPResponse addMember(Call& call) {
     }
     auto& database = call.server->database;
     // People are added by someone they are connected to.
-    auto relationship = canonicalUUIDString(body->userId)
+    auto relationship = WidgetLink::isLowerCaseUuid(body->userId)
                             ? findRelationship(database, call.caller.userId, body->userId)
                             : SQLiteResult<std::optional<RelationshipRow>>(std::nullopt);
     if (!relationship) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/IceServerBodies.h"
+#include "Orvi/API/Bodies/IceServerBodies.h"
 
 #include <cstdint>
 #include <string>

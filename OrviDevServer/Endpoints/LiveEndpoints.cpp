@@ -1,5 +1,5 @@
-#include "Orvi/API/IceServerBodies.h"
-#include "Orvi/API/LiveSessionBodies.h"
+#include "Orvi/API/Bodies/IceServerBodies.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/IceServers.h"
 #include "OrviDevServer/Endpoints/LiveSessions.h"

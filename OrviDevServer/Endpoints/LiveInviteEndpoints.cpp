@@ -1,5 +1,5 @@
-#include "Orvi/API/IceServerBodies.h"
-#include "Orvi/API/LiveInviteBodies.h"
+#include "Orvi/API/Bodies/IceServerBodies.h"
+#include "Orvi/API/Bodies/LiveInviteBodies.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/IceServers.h"
 #include "OrviDevServer/Endpoints/Rows.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/LiveSessionBodies.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviDevServer/Routing/Call.h"
 

@@ -1,4 +1,4 @@
-#include "Orvi/API/MediaBodies.h"
+#include "Orvi/API/Bodies/MediaBodies.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"

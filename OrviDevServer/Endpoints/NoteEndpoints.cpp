@@ -1,5 +1,5 @@
-#include "Orvi/API/NoteBodies.h"
-#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"

@@ -1,6 +1,6 @@
-#include "Orvi/API/InvitationBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
-#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/API/Bodies/InvitationBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
+#include "OrviCore/Models/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
@@ -180,7 +180,7 @@ std::expected<UserRow, HTTPResponse> requestedUser(Call& call) {
     if (!body) {
         return std::unexpected(body.error());
     }
-    if (!canonicalUUIDString(body->userId)) {
+    if (!WidgetLink::isLowerCaseUuid(body->userId)) {
         return std::unexpected(validationError("the user identifier is not canonical"));
     }
     if (body->userId == call.caller.userId) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/MediaBodies.h"
+#include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviDevServer/HTTP/HTTPResponse.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 
 #include <cstdint>

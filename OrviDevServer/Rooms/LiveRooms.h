@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/LiveRoomBodies.h"
-#include "Orvi/API/LiveSessionBodies.h"
+#include "Orvi/API/Bodies/LiveRoomBodies.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
+#include "Orvi/API/Bodies/Body.h"
 #include "OrviDevServer/HTTP/HTTPRequest.h"
 #include "OrviDevServer/HTTP/HTTPResponse.h"
 #include "OrviDevServer/Identity/IdentityClaims.h"

@@ -1,6 +1,6 @@
 #include "OrviDevServer/Routing/Router.h"
 
-#include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviCore/Models/WidgetLink.h"
 
 namespace orvi::devserver {
 
@@ -15,7 +15,7 @@ std::optional<std::vector<std::string>> captures(const Route& route, const std::
         const auto& expected = route.pattern[index];
         const auto& segment = path[index];
         if (expected == "{id}") {
-            if (!canonicalUUIDString(segment)) {
+            if (!WidgetLink::isLowerCaseUuid(segment)) {
                 return std::nullopt;
             }
             values.push_back(segment);

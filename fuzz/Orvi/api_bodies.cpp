@@ -1,6 +1,6 @@
 // Answers from the server: every body's reader takes the bytes and refuses them or reads a body,
 // and a body it reads writes back to bytes that read to the same body.
-#include "Orvi/API/ResponseBodies.h"
+#include "Orvi/API/Bodies/ResponseBodies.h"
 #include "fuzz/support/FuzzCheck.h"
 
 #include <string_view>

@@ -1,5 +1,5 @@
 #include "Orvi/API/APIClient.h"
-#include "Orvi/API/ResponseBodies.h"
+#include "Orvi/API/Bodies/ResponseBodies.h"
 #include "Orvi/Accounts/VerificationEmailSender.h"
 #include "OrviCore/Models/DrawingIdeas.h"
 #include "OrviCore/Models/DrawingVersions.h"

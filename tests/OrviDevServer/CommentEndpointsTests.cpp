@@ -1,6 +1,6 @@
-#include "Orvi/API/CommentBodies.h"
-#include "Orvi/API/ConversationBodies.h"
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <gtest/gtest.h>

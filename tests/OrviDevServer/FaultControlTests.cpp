@@ -1,4 +1,4 @@
-#include "Orvi/API/AccountBodies.h"
+#include "Orvi/API/Bodies/AccountBodies.h"
 #include "OrviDevServer/Control/ControlBodies.h"
 #include "tests/Support/TestDevServer.h"
 

@@ -1,6 +1,6 @@
 #include "Orvi/API/APIClient.h"
-#include "Orvi/API/IceServerBodies.h"
-#include "Orvi/API/LiveSessionBodies.h"
+#include "Orvi/API/Bodies/IceServerBodies.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestRoomSocket.h"
 

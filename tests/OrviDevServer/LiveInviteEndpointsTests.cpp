@@ -1,6 +1,6 @@
-#include "Orvi/API/IceServerBodies.h"
-#include "Orvi/API/LiveInviteBodies.h"
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/IceServerBodies.h"
+#include "Orvi/API/Bodies/LiveInviteBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Orvi/API/ConversationBodies.h"
-#include "Orvi/API/NoteBodies.h"
-#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "Orvi/API/StorageTransport.h"
 #include "tests/Support/TestDevServer.h"
 

@@ -1,6 +1,6 @@
-#include "Orvi/API/ConversationBodies.h"
-#include "Orvi/API/InvitationBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/API/Bodies/InvitationBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <gtest/gtest.h>

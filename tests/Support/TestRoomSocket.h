@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/LiveRoomBodies.h"
+#include "Orvi/API/Bodies/LiveRoomBodies.h"
 
 #include <QNetworkRequest>
 #include <QWebSocket>

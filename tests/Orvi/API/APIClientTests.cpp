@@ -1,5 +1,5 @@
 #include "Orvi/API/APIClient.h"
-#include "Orvi/API/ResponseBodies.h"
+#include "Orvi/API/Bodies/ResponseBodies.h"
 #include "tests/Orvi/API/APITesting.h"
 
 #include <gtest/gtest.h>

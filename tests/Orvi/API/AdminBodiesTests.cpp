@@ -1,4 +1,4 @@
-#include "Orvi/API/AdminBodies.h"
+#include "Orvi/API/Bodies/AdminBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

@@ -1,4 +1,4 @@
-#include "Orvi/API/CommentBodies.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

@@ -1,4 +1,4 @@
-#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

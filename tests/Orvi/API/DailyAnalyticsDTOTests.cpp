@@ -1,4 +1,4 @@
-#include "Orvi/API/DailyAnalyticsDTO.h"
+#include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

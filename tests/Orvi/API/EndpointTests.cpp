@@ -1,6 +1,6 @@
+#include "Orvi/API/Bodies/ResponseBodies.h"
+#include "Orvi/API/Bodies/StickerBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/API/ResponseBodies.h"
-#include "Orvi/API/StickerBodies.h"
 
 #include <gtest/gtest.h>
 

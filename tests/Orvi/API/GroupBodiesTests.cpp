@@ -1,5 +1,5 @@
-#include "Orvi/API/GroupBodies.h"
-#include "Orvi/API/GroupInvitationBodies.h"
+#include "Orvi/API/Bodies/GroupBodies.h"
+#include "Orvi/API/Bodies/GroupInvitationBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

@@ -1,4 +1,4 @@
-#include "Orvi/API/LiveInviteBodies.h"
+#include "Orvi/API/Bodies/LiveInviteBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

@@ -1,4 +1,4 @@
-#include "Orvi/API/MediaBodies.h"
+#include "Orvi/API/Bodies/MediaBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 #include <vector>

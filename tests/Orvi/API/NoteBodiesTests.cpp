@@ -1,4 +1,4 @@
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi;

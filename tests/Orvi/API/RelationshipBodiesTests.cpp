@@ -1,5 +1,5 @@
-#include "Orvi/API/InvitationBodies.h"
-#include "Orvi/API/RelationshipBodies.h"
+#include "Orvi/API/Bodies/InvitationBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

@@ -1,4 +1,4 @@
-#include "Orvi/API/ResponseBodies.h"
+#include "Orvi/API/Bodies/ResponseBodies.h"
 
 #include <gtest/gtest.h>
 

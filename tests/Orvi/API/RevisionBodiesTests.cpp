@@ -1,4 +1,4 @@
-#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "tests/Orvi/API/BodyTesting.h"
 
 using namespace orvi::api;

@@ -1,4 +1,4 @@
-#include "Orvi/API/Body.h"
+#include "Orvi/API/Bodies/Body.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Relationship.h"
 

@@ -1,4 +1,4 @@
-#include "Orvi/API/DailyAnalyticsDTO.h"
+#include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>

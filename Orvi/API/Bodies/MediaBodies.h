@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
-#include "Orvi/API/HeaderFields.h"
+#include "Orvi/API/Bodies/Body.h"
+#include "Orvi/API/Bodies/HeaderFields.h"
 
 #include <cstdint>
 #include <optional>

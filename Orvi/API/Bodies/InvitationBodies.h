@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
-#include "Orvi/API/RelationshipBodies.h"
+#include "Orvi/API/Bodies/Body.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 
 #include <cstdint>
 #include <optional>

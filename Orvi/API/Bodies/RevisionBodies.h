@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
-#include "Orvi/API/CommentBodies.h"
-#include "Orvi/API/HeaderFields.h"
+#include "Orvi/API/Bodies/Body.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
+#include "Orvi/API/Bodies/HeaderFields.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
-#include "Orvi/API/LiveSessionBodies.h"
+#include "Orvi/API/Bodies/Body.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
+#include "Orvi/API/Bodies/Body.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Orvi/API/HeaderFields.h"
+#include "Orvi/API/Bodies/HeaderFields.h"
 
 namespace orvi::api {
 

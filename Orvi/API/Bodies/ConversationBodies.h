@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/Body.h"
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/Body.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 
 #include <cstdint>
 #include <optional>
