@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIError.h"
-#include "Orvi/API/DailyAnalyticsDTO.h"
+#include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Canvas/UsageStatistics.h"
 #include "Orvi/Store/Preferences.h"
