@@ -126,7 +126,10 @@ std::vector<Mark> CanvasModel::remoteMarksInProgress() const {
 }
 
 std::vector<Mark> CanvasModel::liveMarks() const {
-    return remote_.completedMarks();
+    // Marks the user erased stay hidden on this device.
+    auto marks = remote_.completedMarks();
+    std::erase_if(marks, [&](const Mark& mark) { return draft_.dismissed().contains(mark.id()); });
+    return marks;
 }
 
 void CanvasModel::count(std::string_view key) const {

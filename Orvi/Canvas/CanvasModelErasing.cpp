@@ -51,7 +51,15 @@ void CanvasModel::eraseAt(const NormalizedPoint& point) {
 }
 
 void CanvasModel::eraseStep(const NormalizedPoint& point, bool held) {
-    const auto& candidates = draft_.pending();
+    // The live peers' marks lie on top of the user's own.
+    auto candidates = draft_.pending();
+    auto peers = remoteMarksForDraft();
+    std::erase_if(peers, [&](const Mark& mark) { return draft_.dismissed().contains(mark.id()); });
+    IdSet peerIDs;
+    for (const auto& mark : peers) {
+        peerIDs.insert(mark.id());
+    }
+    candidates.insert(candidates.end(), peers.begin(), peers.end());
     auto taken = EraserLayers::take(candidates, uncovered_, held,
                                     [&](const Mark& mark) { return eraserTouches(mark, point, width_); });
     if (!taken) {
@@ -64,7 +72,14 @@ void CanvasModel::eraseStep(const NormalizedPoint& point, bool held) {
         }
         assign(uncovered_, std::move(uncovered));
     }
-    commitDraft(draft_.removeMarks(IdSet{taken->top.id()}));
+    // A peer's mark is only hidden here; the user's own leaves the draft.
+    if (peerIDs.contains(taken->top.id())) {
+        commitDraft(draft_.dismiss(IdSet{taken->top.id()}));
+        ++remoteRevision_;
+        notifyChanged();
+    } else {
+        commitDraft(draft_.removeMarks(IdSet{taken->top.id()}));
+    }
 }
 
 bool CanvasModel::eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const {
@@ -82,8 +97,11 @@ bool CanvasModel::eraserTouches(const Mark& mark, const NormalizedPoint& point, 
         if (sticker->text) {
             return sticker->covers(point, canvas, radius * 0.5F);
         }
+        // A picture is hit on its opaque pixels, once it is decoded.
+        auto bitmap = pictures_.find(sticker->imageID);
+        return bitmap != pictures_.end() && opaqueAt(*sticker, *bitmap->second, point, radius, canvas);
     }
-    // Pictures are hit on their opaque pixels, which are not decoded here yet; restyles never.
+    // Restyles are never hit.
     return false;
 }
 

@@ -33,17 +33,26 @@ struct CanvasModel::FillSnapshot {
     uint32_t paperARGB = 0xFFFFFFFF;
     IdSet pendingEditable;
     IdSet committedIDs;
+    PictureBitmaps pictures;
+    std::shared_ptr<const PixelSurface> backgroundImage;
 
     bool editable(const std::string& id) const {
         return pendingEditable.contains(id) || committedIDs.contains(id);
     }
-    // Whether a sticker hides the canvas at the point. Pictures count as covering where their box
-    // is, their pixels not being decoded here.
+    // Whether a sticker hides the canvas at the point: a picture on its opaque pixels once decoded,
+    // anywhere in its box before.
     bool covers(const Sticker& sticker, const NormalizedPoint& point) const {
         if (sticker.shape) {
             return sticker.touchesOutline(point, aspectRatio, 0, false);
         }
-        return sticker.covers(point, aspectRatio, 0);
+        if (!sticker.covers(point, aspectRatio, 0)) {
+            return false;
+        }
+        auto bitmap = sticker.text ? pictures.end() : pictures.find(sticker.imageID);
+        if (bitmap == pictures.end()) {
+            return true;
+        }
+        return opaqueAt(sticker, *bitmap->second, point, 0, aspectRatio);
     }
     FillDiagnostic line(const FillTarget& target, std::string result,
                         std::optional<std::string> detail = {}) const {
@@ -103,6 +112,8 @@ void CanvasModel::fill(const NormalizedPoint& tap) {
     for (const auto& mark : draft_.committed) {
         request->committedIDs.insert(mark.id());
     }
+    request->pictures = pictures_;
+    request->backgroundImage = paperPhoto_;
     auto floor = askFloor();
     auto handle = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
         return runFill(std::move(self), this, std::move(request), std::move(floor));
@@ -157,7 +168,8 @@ QCoro::Task<> CanvasModel::runFill(std::shared_ptr<const TaskHandle> handle, QPo
         fill.fingerRadius = request->tolerance;
         fill.editableIDs.emplace(request->pendingEditable.begin(), request->pendingEditable.end());
         fill.editableIDs->insert(request->committedIDs.begin(), request->committedIDs.end());
-        return FillRaster::operation(request->marks, {}, fill, cancelled);
+        fill.backgroundImage = request->backgroundImage;
+        return FillRaster::operation(request->marks, paintablePictures(request->pictures), fill, cancelled);
     };
     auto result = co_await runOn(*QThreadPool::globalInstance(), std::move(raster));
     if (!model || handle->isCancelled()) {

@@ -1,5 +1,6 @@
 #include "Orvi/Canvas/DraftComposite.h"
 
+#include "Orvi/Canvas/PaintMarks.h"
 #include "OrviCore/Canvas/CanvasGeometry.h"
 #include "OrviCore/Codecs/MediaPixels.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
@@ -49,10 +50,7 @@ std::optional<std::vector<uint8_t>> renderDraftComposite(const CanvasBackground&
             context.drawImage(*paperPhoto, paper);
         }
         context.restore();
-        context.save();
-        context.translate(paper.x, paper.y);
-        RevisionImages::paintMarks(context, marks, pictures, paper.width, paper.height);
-        context.restore();
+        paintMarks(context, marks, pictures, nullptr, box, paperCorner);
     }
     auto rgba = MediaPixels::imagePixels(surface->width(), surface->height(), *surface);
     if (!rgba) {

@@ -1,5 +1,7 @@
 #include "Orvi/Canvas/PictureBitmap.h"
 
+#include "OrviCore/Render/ImagePlacement.h"
+
 #include <cstring>
 
 namespace orvi {
@@ -35,6 +37,13 @@ std::shared_ptr<const PictureBitmap> PictureBitmap::make(std::shared_ptr<const P
     }
     bitmap->image = std::move(image);
     return bitmap;
+}
+
+bool opaqueAt(const Sticker& sticker, const PictureBitmap& bitmap, const NormalizedPoint& point, float radius,
+              CanvasAspectRatio canvas) {
+    return ImagePlacement::opaque(
+        sticker, static_cast<int>(bitmap.width), static_cast<int>(bitmap.height),
+        [&](int x, int y) { return bitmap.alphaAt(x, y); }, point, radius, canvas);
 }
 
 Pictures paintablePictures(const PictureBitmaps& bitmaps) {

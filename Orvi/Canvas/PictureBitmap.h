@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Drawing/Sticker.h"
 #include "OrviCore/Render/Pictures.h"
 #include "OrviCore/Render/PixelSurface.h"
 
@@ -27,6 +28,10 @@ struct PictureBitmap {
         return alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
 };
+
+// Whether the picture of the sticker is more than faintly opaque within `radius` of the point.
+bool opaqueAt(const Sticker& sticker, const PictureBitmap& bitmap, const NormalizedPoint& point, float radius,
+              CanvasAspectRatio canvas);
 
 // The decoded pictures of a drawing by picture id.
 using PictureBitmaps = std::map<std::string, std::shared_ptr<const PictureBitmap>>;

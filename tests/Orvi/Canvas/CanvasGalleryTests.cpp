@@ -1,4 +1,5 @@
 #include "Orvi/Canvas/DraftComposite.h"
+#include "Orvi/Canvas/PaintMarks.h"
 #include "OrviCore/Render/DrawingContext.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,33 @@ TEST(CanvasGallery, DraftComposites) {
         std::ofstream(galleryFile(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     }
+}
+
+// A note of every kind of mark, painted by the canvas's one painter onto paper with round corners:
+// a stroke in a restyled colour, a framed picture, a shape and a text box.
+TEST(CanvasGallery, MixedMarks) {
+    auto picture = std::make_shared<const PixelSurface>(photo(PixelFormat::argb32));
+    auto stroke = marks().front();
+    auto restyle = *StyleEdit::make("r", "u", "d", "s", 0xFF6A1B9A);
+    auto framed = *Sticker::make(
+        "p", "u", "d", "img", {0.3F, 0.3F, std::nullopt, std::nullopt}, 0.4F, 8, 1, std::nullopt,
+        ImageFrame(0xFFFFFFFF, 0.06F, 0.2F, RevisionWire::FrameStyle::polaroid), std::nullopt);
+    auto shape = *Sticker::make("h", "u", "d", "", {0.7F, 0.75F, std::nullopt, std::nullopt}, 0.35F, 0, 1.4F,
+                                std::nullopt, std::nullopt,
+                                PlacedShape::make(ShapeKind::hexagon, 0xFF00897B, 0.02F, 0.3F));
+    auto text = *Sticker::make("t", "u", "d", "", {0.35F, 0.8F, std::nullopt, std::nullopt}, 0.4F, -6, 2.5F,
+                               WrittenText{"Hello!", RevisionWire::TextFont::serif, 0xFF1B1B1F, 0xCCFFF4C2},
+                               std::nullopt, std::nullopt);
+    std::vector<Mark> note{Mark::image(framed), stroke, Mark::restyle(restyle), Mark::image(shape),
+                           Mark::image(text)};
+    auto surface = *PixelSurface::make(600, 800);
+    {
+        DrawingContext context(surface);
+        context.setFillColour(RGBA::fromARGB(0xFFDCE7FA));
+        context.fillRect({0, 0, 600, 800});
+        paintMarks(context, note, {{"img", picture}}, nullptr, {0, 0, 600, 800}, 6);
+    }
+    ASSERT_TRUE(surface.writePNG(galleryFile("marks-mixed-3x4")));
 }
 
 } // namespace

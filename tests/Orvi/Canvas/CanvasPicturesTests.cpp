@@ -198,6 +198,22 @@ TEST_F(CanvasPicturesTest, VisiblePicturesLoadOnceAndMissingOnesAreKept) {
     EXPECT_EQ(model->picturesToLoad({imported->imageID, "gone", ""}), IdSet{"gone"});
 }
 
+TEST_F(CanvasPicturesTest, TheEraserTakesAPictureOnlyWhereItIsOpaque) {
+    auto model = pictureModel();
+    model->chooseImageTool(false);
+    QCoro::waitFor(model->importPicture(png(1024, 512))); // spans 0.3 to 0.7, opaque on the left
+    model->leavePictureTool();
+    ASSERT_EQ(model->draft().pending().size(), 1U);
+    model->selectTool(DrawingTool::eraser);
+    auto touch = [&](float x) {
+        model->handleInput({CanvasInputEvent::begin(at(x, 0.5F)), CanvasInputEvent::end()});
+    };
+    touch(0.66F);
+    EXPECT_EQ(model->draft().pending().size(), 1U);
+    touch(0.34F);
+    EXPECT_TRUE(model->draft().pending().empty());
+}
+
 TEST(PaintMarks, ClipsToThePaperAndSkipsWhatIsLeftOut) {
     auto surface = *PixelSurface::make(100, 100);
     auto stroke = *Stroke::make("s", "u", "d", DrawingTool::pen, 0xFF0000FF, 0.2F,
