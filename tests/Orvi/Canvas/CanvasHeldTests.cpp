@@ -51,6 +51,14 @@ TEST(CanvasShapes, DragDraftsAShapeAndLiftingHoldsIt) {
     EXPECT_FALSE(model->shapeDraft());
     EXPECT_FALSE(model->shapeSnapped());
     EXPECT_TRUE(model->draft().pending().empty());
+    // A touch begun as a shape ends as one, whatever tool came in between.
+    model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.6F, 0.7F)})});
+    model->selectTool(DrawingTool::pen);
+    model->handleInput({Event::end()});
+    EXPECT_FALSE(model->shapeAnchor());
+    EXPECT_FALSE(model->drawingLine());
+    EXPECT_TRUE(model->draft().pending().empty());
+    model->chooseShapeTool();
 
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.6F, 0.7F)}), Event::end()});
     ASSERT_EQ(model->draft().pending().size(), 1U);
