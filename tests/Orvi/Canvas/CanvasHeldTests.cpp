@@ -233,6 +233,36 @@ TEST(CanvasHeld, UndoWithAHeldShapeTakesItBackIntoTheHand) {
     EXPECT_EQ(model->draft().pending().size(), 2U);
 }
 
+TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
+    auto model = scratchModel();
+    PeerIdentity peer{"peer-user", "peer-device"};
+    LivePlacement shape{.stickerId = "peer-shape",
+                        .center = at(0.5F, 0.5F),
+                        .width = 0.3F,
+                        .aspectRatio = 1,
+                        .shape = PlacedShape::make(ShapeKind::rectangle, 0xFF000000, 0.02F, 0)};
+    auto canvas = SessionCanvas().applying(LiveStickerOperation(shape), peer, peer);
+    model->applyRemoteCanvas(canvas);
+    EXPECT_EQ(model->remoteFrame(), 1);
+    EXPECT_EQ(model->remoteRevision(), 1);
+    EXPECT_TRUE(model->markOrder().ordinals.contains("peer-shape"));
+    EXPECT_EQ(model->liveMarks().size(), 1U);
+    // The same marks again only count a frame.
+    model->applyRemoteCanvas(canvas);
+    EXPECT_EQ(model->remoteFrame(), 2);
+    EXPECT_EQ(model->remoteRevision(), 1);
+
+    // Handed over to this canvas, the peer's shape can be erased: it is hidden, not taken.
+    model->applyRemoteCanvas(canvas.handingOver("peer-device"));
+    ASSERT_EQ(model->remoteMarksForDraft().size(), 1U);
+    model->selectTool(DrawingTool::eraser);
+    auto revision = model->remoteRevision();
+    model->handleInput({Event::begin(at(0.35F, 0.5F)), Event::end()});
+    EXPECT_TRUE(model->draft().dismissed().contains("peer-shape"));
+    EXPECT_EQ(model->remoteRevision(), revision + 1);
+    EXPECT_TRUE(model->liveMarks().empty());
+}
+
 class CanvasText : public ::testing::Test {
   protected:
     void SetUp() override { model->chooseWriteTool(); }
