@@ -1,10 +1,12 @@
 #include "Orvi/App/AppContainer.h"
 
 #include "Orvi/API/NetworkSession.h"
+#include "Orvi/Accounts/AppleIDPicker.h"
 #include "Orvi/Accounts/DeviceName.h"
 #include "Orvi/Accounts/EnrollmentService.h"
 #include "Orvi/Accounts/EnrollmentTransport.h"
 #include "Orvi/Accounts/FixtureAccounts.h"
+#include "Orvi/Accounts/GoogleSignInPicker.h"
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
 #include "Orvi/Accounts/KeyMaterialStore.h"
 #include "Orvi/Accounts/LocalDataReset.h"
@@ -140,6 +142,14 @@ void AppContainer::openStorage() {
 void AppContainer::makeStandardAccounts(const ResourceBundle& bundle) {
     std::shared_ptr<FirebaseAccountProvider> identity =
         FirebaseAccountProvider::configured(bundle, environment_ ? &*environment_ : nullptr, files_);
+    if (std::optional<OAuthSettings> google = GoogleSignInPicker::settings(bundle)) {
+        googlePicker_ = std::make_shared<GoogleSignInPicker>(std::move(*google));
+    }
+    // Without an identity service there is nothing to sign in to with Apple.
+    std::optional<OAuthSettings> apple = identity ? AppleIDPicker::settings(bundle) : std::nullopt;
+    if (apple) {
+        applePicker_ = std::make_shared<AppleIDPicker>(std::move(*apple));
+    }
     accountProvider_ = identity ? std::shared_ptr<AccountProvider>(std::move(identity))
                                 : std::make_shared<UnconfiguredAccountProvider>();
     session_ = std::make_shared<SessionStore>(files_);

@@ -33,9 +33,11 @@ class OrviApp {
     // Brings the window to the front, for a later start.
     void raise();
 
-  private:
+    // What must exist before any view, once per process: the language choice, the fonts and the
+    // core's text faces. The gallery prepares itself the same way.
     static void prepareProcess();
 
+  private:
     DesktopBackgroundTasks backgroundTasks_;
     OrviAppDelegate delegate_;
     std::unique_ptr<QWidget> window_;

@@ -153,15 +153,24 @@ void PaperHandoffLayer::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
+    drawPicture(painter, picture_, drawn, shownProgress_);
+}
+
+void PaperHandoffLayer::drawPicture(QPainter& painter, const QPixmap& picture, QRectF drawn,
+                                    double progress) {
+    if (picture.isNull() || drawn.isEmpty()) {
+        return;
+    }
+    painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    const double radius = cornerRadius(shownProgress_);
+    const double radius = cornerRadius(progress);
     clip.addRoundedRect(drawn, radius, radius);
     painter.setClipPath(clip);
-    // Filled without distortion: the picture scaled to cover the rectangle, its overflow cropped.
-    const QSizeF size = QSizeF(picture_.size()).scaled(drawn.size(), Qt::KeepAspectRatioByExpanding);
+    const QSizeF size = QSizeF(picture.size()).scaled(drawn.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF placed(drawn.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    painter.drawPixmap(placed, picture_, QRectF(picture_.rect()));
+    painter.drawPixmap(placed, picture, QRectF(picture.rect()));
+    painter.restore();
 }
 
 } // namespace orvi

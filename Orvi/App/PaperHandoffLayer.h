@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace orvi {
@@ -33,6 +34,9 @@ class PaperHandoffLayer : public QWidget {
     static double aspect(const QImage& image);
     static QRectF frame(QRectF source, QRectF target, double progress);
     static double cornerRadius(double progress);
+    // Draws `picture` filling `drawn` without distortion (scaled to cover it, the overflow cropped)
+    // inside a rounded rectangle of the progress's corner radius.
+    static void drawPicture(QPainter& painter, const QPixmap& picture, QRectF drawn, double progress);
 
     // The picture as drawn now, in window coordinates; empty without a hand-off.
     QRectF drawnFrame() const;
