@@ -80,3 +80,45 @@ TEST_F(CrossedOffers, AnOfferFromADeviceThatHasNotJoinedIsDroppedAfterOneLookAtT
 }
 
 } // namespace
+
+namespace {
+
+// Members who arrive after the window opened: only the first device in code-unit order offers, after
+// a grace in which the newcomer's own offer normally comes.
+class LateArrivals : public EngineFixture {
+  protected:
+    LiveSession session{.sessionId = "session-1", .conversationId = "conversation", .noteId = "note"};
+    std::shared_ptr<LiveLinks::Window> window;
+
+    void SetUp() override {
+        LiveLinksTesting::openSession(*engine, session, "room");
+        window = std::make_shared<LiveLinks::Window>(session, 0, "device-me", *runtime);
+    }
+};
+
+TEST_F(LateArrivals, TheFirstInOrderOffersAfterTheGraceAndTheOtherWaits) {
+    engine->considerOffering(member("zz"), window, false);
+    engine->considerOffering(member("aa"), window, false);
+    engine->considerOffering(member("zz"), window, false);
+    runtime->advance(2499);
+    EXPECT_TRUE(signaling->posted.empty());
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+    runtime->advance(1);
+    EXPECT_THAT(logged, Contains("offering to device-z, who has not offered"));
+    runtime->advance(400);
+    ASSERT_EQ(signaling->posted.size(), 1u);
+    EXPECT_EQ(signaling->posted[0].toDeviceId, "device-zz");
+    EXPECT_EQ(signaling->posted[0].type, SignalType::offer);
+}
+
+TEST_F(LateArrivals, AGoodbyeInThisSessionKeepsTheRuleFromOffering) {
+    LiveLinksTesting::setGoodbye(*engine, "session-1", "device-zz", 1);
+    LiveLinksTesting::setGoodbye(*engine, "session-0", "device-yy", 1);
+    engine->considerOffering(member("zz"), window, true);
+    engine->considerOffering(member("yy"), window, true);
+    runtime->advance(3000);
+    EXPECT_THAT(logged, Not(Contains("offering to device-z, who was here first")));
+    EXPECT_THAT(logged, Contains("offering to device-y, who was here first"));
+}
+
+} // namespace

@@ -118,4 +118,65 @@ TEST_F(Recovery, TheBackgroundWithoutAGraceEndsTheConnectionAtOnce) {
     EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
 }
 
+// This device ("device-me") comes after "device-b": each rebuild asks b to offer again. Four in a row
+// go ahead, the fifth is refused.
+TEST_F(Recovery, TheFifthRebuildInARowIsRefused) {
+    inRoom({"device-b"});
+    for (int rebuild = 1; rebuild <= 5; ++rebuild) {
+        provenPeer("b");
+        bool done = false;
+        run(engine->rebuild(LiveLinksTesting::link(*engine, "device-b")), done);
+    }
+    EXPECT_EQ(timesOf("rebuilding the link to device-b").size(), 4u);
+    EXPECT_EQ(std::ranges::count(signaling->posted, "reset", &FakeSignaling::Posted::payload), 4);
+    EXPECT_EQ(logged.back(), "could not rebuild the link to device-b");
+    EXPECT_EQ(engine->currentDiagnostics().failure, LiveFailure::connectionLost);
+    EXPECT_FALSE(engine->currentSessionId());
+}
+
+// Without a window, proven links work on; the next link that needs rebuilding ends the session.
+TEST_F(Recovery, LostSignallingKeepsProvenLinksUntilOneNeedsARebuild) {
+    inRoom({"device-b", "device-c"});
+    provenPeer("b");
+    provenPeer("c");
+    engine->negotiationFailed("session gone");
+    EXPECT_EQ(logged.back(), "negotiation window gone, still connected");
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 2u);
+    bool done = false;
+    run(engine->rebuild(LiveLinksTesting::link(*engine, "device-c")), done);
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+    EXPECT_EQ(engine->currentDiagnostics().failure, LiveFailure::connectionLost);
+}
+
+TEST_F(Recovery, ANetworkChangeRestartsIceOnOpenChannelsAndRebuildsTheOthers) {
+    inRoom({"device-b", "device-c"});
+    provenPeer("b");
+    provenPeer("c")->open = false;
+    bool done = false;
+    run(engine->networkChanged(false), done);
+    EXPECT_EQ(logged.back(), "network lost");
+    run(engine->networkChanged(true), done);
+    EXPECT_EQ(signaling->resets, 1);
+    EXPECT_THAT(logged, ::testing::Contains("network changed: restarting ICE to device-b"));
+    EXPECT_THAT(logged, ::testing::Contains("asking device-b to restart ICE"));
+    EXPECT_THAT(logged, ::testing::Contains("rebuilding the link to device-c"));
+    EXPECT_TRUE(linkTo("b").restarted);
+    EXPECT_EQ(LiveLinksTesting::link(*engine, "device-c"), nullptr);
+}
+
+// A switch to another note waits for the service; leaving meanwhile must not open the new session.
+TEST_F(Recovery, ASwitchCancelledWhileTheServiceAnswersOpensNothing) {
+    inRoom({"device-b"});
+    provenPeer("b");
+    signaling->holdCreates = true;
+    engine->join("conversation", "note-2");
+    runtime->drain();
+    engine->join("conversation", "");
+    signaling->releaseCreates();
+    runtime->advance(1000);
+    EXPECT_THAT(logged, ::testing::Not(::testing::Contains("signalling refused")));
+    EXPECT_FALSE(engine->currentSessionId());
+    EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
+}
+
 } // namespace

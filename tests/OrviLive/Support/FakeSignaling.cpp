@@ -32,6 +32,11 @@ template <class T> SignalingResult<T> found(std::optional<T> value) {
 
 Task<SignalingResult<LiveSession>> FakeSignaling::createSession(std::string conversationId,
                                                                 std::optional<std::string> noteId) {
+    if (holdCreates) {
+        auto [held, continuation] = orvi::AsyncStream<int>::make();
+        heldCreates_.push_back(std::move(continuation));
+        co_await held.next();
+    }
     if (const auto error = takeFirst(createErrors)) {
         co_return std::unexpected(*error);
     }
@@ -39,6 +44,12 @@ Task<SignalingResult<LiveSession>> FakeSignaling::createSession(std::string conv
         co_return offline();
     }
     co_return service->createOrJoin(self, conversationId, noteId);
+}
+
+void FakeSignaling::releaseCreates() {
+    for (const auto& held : std::exchange(heldCreates_, {})) {
+        held.yield(1);
+    }
 }
 
 Task<SignalingResult<LiveSession>> FakeSignaling::joinSession(std::string sessionId) {

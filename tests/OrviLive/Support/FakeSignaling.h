@@ -41,6 +41,8 @@ class FakeSignaling : public orvi::LiveSignaling {
     bool sendInRoom(const std::string&, const std::string&, orvi::SignalType, const std::string&) override;
 
     void resetConnections() override;
+    // Creations wait while `holdCreates` is set, until released.
+    void releaseCreates();
 
     Posts posts = Posts::accepted;
     bool roomOpen = false; // without a service: the room takes what is sent in it
@@ -48,6 +50,7 @@ class FakeSignaling : public orvi::LiveSignaling {
     orvi::LiveMember self;
     // The next calls of each kind fail with these errors, oldest first.
     std::vector<orvi::LiveSignalingError> createErrors, syncErrors, iceErrors;
+    bool holdCreates = false;
     int sessionCalls = 0;
     int syncCalls = 0;
     int resets = 0;
@@ -56,6 +59,7 @@ class FakeSignaling : public orvi::LiveSignaling {
 
   private:
     std::vector<orvi::AsyncStream<int>::Continuation> hanging_;
+    std::vector<orvi::AsyncStream<int>::Continuation> heldCreates_;
 };
 
 // The invitation service without a network: on its own it records cancellations and candidates and
