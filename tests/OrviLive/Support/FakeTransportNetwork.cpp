@@ -42,6 +42,16 @@ std::vector<std::shared_ptr<FakeTransport>> FakeTransportNetwork::madeBy(const s
     return transports;
 }
 
+void FakeTransportNetwork::later(int64_t millis, std::function<void()> work) {
+    // Timers may fire on a thread of their own on the real runtime: the network's work runs where
+    // the engines run, one step at a time.
+    runtime_->startTimer(millis, [executor = std::weak_ptr(runtime_->executor()), work = std::move(work)] {
+        if (const auto running = executor.lock()) {
+            running->post(work);
+        }
+    });
+}
+
 std::shared_ptr<FakeTransport> FakeTransportNetwork::partnerOf(const FakeTransport& transport) const {
     const auto found = transports_.find(transport.partnerId);
     if (found == transports_.end()) {
@@ -55,7 +65,7 @@ void FakeTransportNetwork::gather(FakeTransport& transport) {
     const std::string candidate = "candidate:" + std::to_string(transport.networkId) +
                                   " 1 udp 2122260223 10.0.0." + std::to_string(transport.networkId) +
                                   " 5000 typ host";
-    runtime_->startTimer(gatherMillis, [weak = transport.weak_from_this(), candidate] {
+    later(gatherMillis, [weak = transport.weak_from_this(), candidate] {
         const auto gathering = weak.lock();
         if (!gathering || gathering->closed) {
             return;
@@ -91,7 +101,7 @@ void FakeTransportNetwork::carry(const FakeTransport& from, std::vector<uint8_t>
         return;
     }
     for (int copy = 0; copy < (way.duplicate ? 2 : 1); ++copy) {
-        runtime_->startTimer(way.delayMillis, [weak = partner->weak_from_this(), bytes] {
+        later(way.delayMillis, [weak = partner->weak_from_this(), bytes] {
             if (const auto to = weak.lock(); to && to->isOpen()) {
                 to->report({PeerSignal::Frame{bytes}});
             }
@@ -104,11 +114,10 @@ void FakeTransportNetwork::closed(const FakeTransport& transport) {
     if (!partner || !partner->open || partner->partnerId != transport.networkId) {
         return;
     }
-    runtime_->startTimer(direction(transport.deviceId, partner->deviceId).delayMillis,
-                         [weak = partner->weak_from_this()] {
-                             if (const auto to = weak.lock(); to && to->isOpen()) {
-                                 to->open = false;
-                                 to->report({PeerSignal::ChannelClosed{}});
-                             }
-                         });
+    later(direction(transport.deviceId, partner->deviceId).delayMillis, [weak = partner->weak_from_this()] {
+        if (const auto to = weak.lock(); to && to->isOpen()) {
+            to->open = false;
+            to->report({PeerSignal::ChannelClosed{}});
+        }
+    });
 }

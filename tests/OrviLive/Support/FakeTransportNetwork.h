@@ -4,6 +4,7 @@
 #include "tests/OrviLive/Support/FakeTransport.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +15,8 @@
 // name it, so that an answer pairs it with the one that offered; its candidates trickle in a moment
 // after its local description; the channel opens on both sides once each has both descriptions and a
 // remote candidate. Frames cross after the delay of their direction; a direction can be cut
-// silently, and either side closed cleanly.
+// silently, and either side closed cleanly. Its steps run on the runtime's executor, so that it
+// also serves engines on the real runtime.
 class FakeTransportNetwork : public std::enable_shared_from_this<FakeTransportNetwork> {
   public:
     struct Direction {
@@ -47,6 +49,7 @@ class FakeTransportNetwork : public std::enable_shared_from_this<FakeTransportNe
     void carry(const FakeTransport& from, std::vector<uint8_t> bytes);
     void closed(const FakeTransport& transport);
     std::shared_ptr<FakeTransport> partnerOf(const FakeTransport& transport) const;
+    void later(int64_t millis, std::function<void()> work);
 
     std::shared_ptr<orvi::LiveRuntime> runtime_;
     std::map<std::pair<std::string, std::string>, Direction> directions_;
