@@ -74,6 +74,8 @@ DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent)
         handle->hide();
     }
     wordsInput_->setGeometry(0, 0, 1, 1);
+    // It takes the keyboard, never a press.
+    wordsInput_->setAttribute(Qt::WA_TransparentForMouseEvents);
     wireHandles();
 }
 

@@ -7,6 +7,7 @@
 #include "Orvi/Canvas/PaintPool.h"
 #include "OrviCore/Drawing/ResolvedStyles.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -132,8 +133,9 @@ void DrawingCanvasUIView::startSettling(const FinishedKey& key, const CanvasGeom
             return;
         }
         auto shared = std::make_shared<PixelSurface>(std::move(*image));
+        // Through the application, which outlives the view; the view is looked for on the main thread.
         QMetaObject::invokeMethod(
-            view.data(),
+            qApp,
             [view, shared, key, content = std::move(content)]() mutable {
                 if (view) {
                     view->applySettled(shared, key, std::move(content));

@@ -110,6 +110,10 @@ bool PlacementHandleView::activate() {
 
 void PlacementHandleView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    drawLook(painter);
+}
+
+void PlacementHandleView::drawLook(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPointF c = QRectF(rect()).center();

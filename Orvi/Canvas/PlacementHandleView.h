@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 
@@ -34,6 +36,9 @@ class PlacementHandleView : public QWidget {
     double halfWidth = 0; // of the held object on screen, for the stretch handle
     double halfHeight = 0;
     bool isLine = false;
+
+    // The handle's look, in its own coordinates, without its shadow.
+    void drawLook(QPainter& painter) const;
 
     // The press action of assistive technologies: only the remove handle acts on it.
     bool activate();

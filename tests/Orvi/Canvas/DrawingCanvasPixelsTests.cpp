@@ -25,6 +25,20 @@ int largestDifference(const PixelSurface& a, const PixelSurface& b, const QRect&
     return largest;
 }
 
+// The mean difference of all channels of two surfaces of one size.
+double meanDifference(const PixelSurface& a, const PixelSurface& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                sum += std::abs(static_cast<int>((a.pixel(x, y) >> shift) & 0xFF) -
+                                static_cast<int>((b.pixel(x, y) >> shift) & 0xFF));
+            }
+        }
+    }
+    return sum / (4.0 * a.width() * a.height());
+}
+
 // The paper as one direct pass paints it, at the view's own box and size.
 PixelSurface directPaint(const DrawingCanvasUIView& view, const CanvasModel& model,
                          const CanvasGeometry::Box& box) {
@@ -118,6 +132,12 @@ TEST_F(SurfacePixelsTest, ZoomedTilesAtTheirOwnScaleMatchADirectPaint) {
     const PixelSurface direct = directPaint(*view, *model, box);
     ASSERT_FLOAT_EQ(box.width, 600);
     EXPECT_LE(largestDifference(*view->frame(), direct), 1);
+    // Spread on to 2.5 times: the same tiles, scaled, come close to a direct paint.
+    touches({{1, QEventPoint::State::Updated, {25, 200}}, {2, QEventPoint::State::Updated, {275, 200}}});
+    compose();
+    const CanvasGeometry::Box wider = view->touches().viewedBox();
+    ASSERT_FLOAT_EQ(wider.width, 750);
+    EXPECT_LE(meanDifference(*view->frame(), directPaint(*view, *model, wider)), 2.0);
 }
 
 TEST(DrawingCanvasUIView, TheEyedropperReadsAPixelUnpremultipliedAndOpaque) {

@@ -49,7 +49,11 @@ struct RecordingPlacing : CanvasPlacing {
         ++reopened;
         return true;
     }
-    void setWritingText(std::string text) override { writingNow->text = std::move(text); }
+    void setWritingText(std::string text) override {
+        if (writingNow) {
+            writingNow->text = std::move(text);
+        }
+    }
     void stopTyping() override { writingNow.reset(); }
 
     std::optional<Sticker> held;
