@@ -4,6 +4,7 @@
 
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/Stroke.h"
+#include "OrviCore/Render/StrokeRenderer.h"
 #include "OrviCore/Stamps/StrokeNoise.h"
 
 #include <algorithm>
@@ -85,6 +86,14 @@ inline std::vector<Stroke> note() {
         }
     }
     return strokes;
+}
+
+// Every stroke through the renderer, one after the other on this thread.
+inline void paintInOnePass(PixelSurface& surface, const std::vector<Stroke>& strokes) {
+    DrawingContext context(surface);
+    for (const Stroke& stroke : strokes) {
+        StrokeRenderer::paint(context, stroke, side, side);
+    }
 }
 
 } // namespace orvi::bench
