@@ -141,7 +141,7 @@ void DrawingCanvasUIView::drawContent(DrawingContext& context) {
                 above.insert(shown[index].id());
             }
             PaperPainting::paintMarks(context, shown, placing_->pictures(), box,
-                                      [&](size_t, const Mark& mark) { return above.contains(mark.id()); });
+                                      [&](const Mark& mark) { return above.contains(mark.id()); });
             heldDrawn = true;
         }
     }

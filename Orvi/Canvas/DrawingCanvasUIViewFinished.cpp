@@ -76,9 +76,10 @@ PaperContent DrawingCanvasUIView::paperContent(const Drawing& drawing) const {
 PaperPainting::Reaches DrawingCanvasUIView::reachesOf(const std::vector<Mark>& marks,
                                                       const CanvasGeometry::Box& box) {
     PaperPainting::Reaches reaches;
-    reaches.reserve(marks.size());
     for (const Mark& mark : marks) {
-        reaches.push_back(tiles_.reach(mark, box));
+        if (const std::optional<Rect> reach = tiles_.reach(mark, box)) {
+            reaches.emplace(mark.id(), *reach);
+        }
     }
     return reaches;
 }
@@ -194,7 +195,7 @@ void DrawingCanvasUIView::refreshFinished(const CanvasGeometry::Box& box) {
         context.scale(key.scale, key.scale);
         const std::string& id = appended->strokeID;
         PaperPainting::paintMarks(context, content.drawing.marks, placing_->pictures(), box,
-                                  [&](size_t, const Mark& mark) { return mark.id() == id; });
+                                  [&](const Mark& mark) { return mark.id() == id; });
     } else {
         std::optional<PixelSurface> image = paintFull(content.drawing, box);
         if (!image) {
@@ -223,7 +224,7 @@ std::optional<PixelSurface> DrawingCanvasUIView::renderOverHeld(const CanvasGeom
         DrawingContext context(*image);
         context.scale(displayScale(), displayScale());
         PaperPainting::paintMarks(context, shown, placing_->pictures(), box,
-                                  [&](size_t, const Mark& mark) { return above.contains(mark.id()); });
+                                  [&](const Mark& mark) { return above.contains(mark.id()); });
     }
     return image;
 }
@@ -272,7 +273,7 @@ void DrawingCanvasUIView::drawUncached(DrawingContext& context, const CanvasGeom
     clipTo(context, holes);
     PaperPainting::paintGround(context, drawing.background, placing_->paperPhoto().get(), box);
     PaperPainting::paintMarks(context, drawing.marks, placing_->pictures(), box,
-                              [&](size_t, const Mark& mark) { return tiles_.reaches(mark, u, box); });
+                              [&](const Mark& mark) { return tiles_.reaches(mark, u, box); });
     context.restore();
 }
 
@@ -294,7 +295,7 @@ CanvasTiles::TilePainter DrawingCanvasUIView::tilePainter(const CanvasTiles::Bas
         context.scale(scale, scale);
         PaperPainting::paintGround(context, content->drawing.background, content->photo.get(), box);
         PaperPainting::paintMarks(
-            context, content->drawing.marks, content->pictures, box, [&](size_t, const Mark& mark) {
+            context, content->drawing.marks, content->pictures, box, [&](const Mark& mark) {
                 const std::optional<Rect> reach = CanvasTiles::reachOf(mark, box.width, box.height);
                 return !reach || (reach->x < rect.maxX() && rect.x < reach->maxX() &&
                                   reach->y < rect.maxY() && rect.y < reach->maxY());

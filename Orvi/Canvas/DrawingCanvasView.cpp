@@ -1,6 +1,7 @@
 #include "Orvi/Canvas/DrawingCanvasView.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/ModelPlacing.h"
 
 #include <QVBoxLayout>
 
@@ -8,7 +9,9 @@ namespace orvi {
 
 DrawingCanvasView::DrawingCanvasView(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing,
                                      QWidget* parent)
-    : QWidget(parent), model_(model), placing_(std::move(placing)), surface_(new DrawingCanvasUIView) {
+    : QWidget(parent), model_(model),
+      placing_(placing ? std::move(placing) : std::make_shared<ModelPlacing>(model)),
+      surface_(new DrawingCanvasUIView) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(surface_);
@@ -20,7 +23,7 @@ DrawingCanvasView::DrawingCanvasView(CanvasModel* model, std::shared_ptr<CanvasP
 
 void DrawingCanvasView::setModel(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing) {
     model_ = model;
-    placing_ = std::move(placing);
+    placing_ = placing ? std::move(placing) : std::make_shared<ModelPlacing>(model);
     follow();
 }
 

@@ -21,6 +21,7 @@ class CanvasModel;
 class DrawingCanvasView : public QWidget {
     Q_OBJECT
   public:
+    // Without a placing side of its own, the model's.
     explicit DrawingCanvasView(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing = nullptr,
                                QWidget* parent = nullptr);
 

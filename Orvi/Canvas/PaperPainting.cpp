@@ -1,7 +1,6 @@
 #include "Orvi/Canvas/PaperPainting.h"
 
 #include "OrviCore/Drawing/ResolvedStyles.h"
-#include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Media/RevisionImages.h"
 
 #include <algorithm>
@@ -51,17 +50,7 @@ void paintGround(DrawingContext& context, const CanvasBackground& background, co
 
 void paintMarks(DrawingContext& context, std::span<const Mark> marks, const Pictures& pictures,
                 const CanvasGeometry::Box& box, const Filter& filter) {
-    const std::vector<Mark> resolved = resolvedStyles({marks.begin(), marks.end()});
-    const std::span<const Mark> all(resolved);
-    context.save();
-    clipToPaper(context, box);
-    context.translate(box.left, box.top);
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (!filter || filter(i, all[i])) {
-            FillRaster::paintMark(context, all[i], all.first(i), pictures, box.width, box.height);
-        }
-    }
-    context.restore();
+    orvi::paintMarks(context, marks, pictures, filter, box, corner);
 }
 
 void paint(DrawingContext& context, const PaperContent& content, const CanvasGeometry::Box& box,
@@ -112,11 +101,12 @@ std::optional<PixelSurface> paintInBands(const PaperContent& content, const Reac
             context.scale(scale, scale);
             const Rect seen{-box.left, top / scale - box.top, pixelWidth / scale, height / scale};
             paintGround(context, content.drawing.background, content.photo.get(), box);
-            paintMarks(context, marks, content.pictures, box, [&](size_t index, const Mark&) {
+            paintMarks(context, marks, content.pictures, box, [&](const Mark& mark) {
                 if (cancelled && cancelled->load(std::memory_order_relaxed)) {
                     return false;
                 }
-                return index >= reaches.size() || !reaches[index] || meets(*reaches[index], seen);
+                const auto reach = reaches.find(mark.id());
+                return reach == reaches.end() || meets(reach->second, seen);
             });
         }
         const std::span<const uint8_t> from = piece->bytes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Canvas/PaintMarks.h"
 #include "OrviCore/Canvas/CanvasGeometry.h"
 #include "OrviCore/Drawing/Drawing.h"
 #include "OrviCore/Render/DrawingContext.h"
@@ -12,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orvi {
@@ -29,21 +32,21 @@ namespace PaperPainting {
 
 inline constexpr double corner = 6;
 
-// Whether the mark at `index` of the resolved marks is painted.
-using Filter = std::function<bool(size_t index, const Mark& mark)>;
+// Whether a mark is painted; a refused one still lies under later fills.
+using Filter = std::function<bool(const Mark& mark)>;
 
 void paintGround(DrawingContext& context, const CanvasBackground& background, const PixelSurface* photo,
                  const CanvasGeometry::Box& box);
-// The marks with their restyles resolved; a mark the filter refuses is left out, though fills still
-// see it beneath them.
-void paintMarks(DrawingContext& context, std::span<const Mark> marks, const Pictures& pictures,
-                const CanvasGeometry::Box& box, const Filter& filter = {});
+// The ground, then the marks through the note's one painter.
 void paint(DrawingContext& context, const PaperContent& content, const CanvasGeometry::Box& box,
            const Filter& filter = {});
+// The marks alone, clipped to the paper.
+void paintMarks(DrawingContext& context, std::span<const Mark> marks, const Pictures& pictures,
+                const CanvasGeometry::Box& box, const Filter& filter = {});
 
-// Each mark's reach as a rectangle in points from the paper's corner, none where it reaches
-// everything; a piece of a paint paints only the marks whose reach meets it.
-using Reaches = std::vector<std::optional<Rect>>;
+// The reach of marks by id, as rectangles in points from the paper's corner; a mark without one
+// reaches everything. A piece of a paint paints only the marks whose reach meets it.
+using Reaches = std::unordered_map<std::string, Rect>;
 
 // A full paint into a new surface of `pixelWidth` × `pixelHeight` at `scale` pixels a point, cut
 // into horizontal bands of `bandPoints` (the tile grid from the paper's top), at most `pieces` of

@@ -101,7 +101,9 @@ TEST(PaperPainting, APaintInBandsOnAllCoresEqualsOnePass) {
     CanvasTiles tiles([](std::function<void()>) {});
     PaperPainting::Reaches reaches;
     for (const Mark& mark : marks) {
-        reaches.push_back(tiles.reach(mark, box));
+        if (const std::optional<Rect> reach = tiles.reach(mark, box)) {
+            reaches.emplace(mark.id(), *reach);
+        }
     }
     const std::optional<PixelSurface> bands =
         PaperPainting::paintInBands(content, reaches, box, 1, 600, 600, 3, PaintPool::run);

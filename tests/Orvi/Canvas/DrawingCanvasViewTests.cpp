@@ -1,4 +1,5 @@
 #include "Orvi/Canvas/DrawingCanvasView.h"
+#include "Orvi/Canvas/WordsInput.h"
 #include "tests/Orvi/Canvas/SurfaceTesting.h"
 
 namespace orvi::testing {
@@ -58,6 +59,22 @@ TEST_F(HostTest, AnotherModelDropsTheSurfaceCachesAndTheSameOneKeepsThem) {
     host.setModel(other.get());
     EXPECT_EQ(host.surface()->model(), other.get());
     EXPECT_FALSE(host.surface()->finishedKey());
+}
+
+// Without a placing side of its own the host gives the surface the model's: a tap with the text tool
+// opens a text box in the model, and the words input takes the keyboard.
+TEST_F(HostTest, TheModelsOwnPlacingSideTakesTheSurfacesTaps) {
+    DrawingCanvasView host(model.get());
+    host.resize(300, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    model->chooseWriteTool();
+    DrawingCanvasUIView* surface = host.surface();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(150, 200));
+    ASSERT_TRUE(model->writing());
+    EXPECT_TRUE(model->typing());
+    EXPECT_EQ(surface->wordsInput()->holding, model->writing()->stickerID);
 }
 
 } // namespace

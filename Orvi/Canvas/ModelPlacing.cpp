@@ -1,0 +1,163 @@
+#include "Orvi/Canvas/ModelPlacing.h"
+
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Concurrency/TaskHandle.h"
+
+namespace orvi {
+
+std::optional<Sticker> ModelPlacing::activeSticker(const CanvasModel& model) const {
+    return model.activeSticker();
+}
+
+int64_t ModelPlacing::remoteRevision() const {
+    return model_ ? model_->remoteRevision() : 0;
+}
+
+std::vector<Stroke> ModelPlacing::remoteInProgress() const {
+    return model_ ? model_->remote().inProgress() : std::vector<Stroke>{};
+}
+
+const Pictures& ModelPlacing::pictures() const {
+    if (model_ && model_->pictures() != seen_) {
+        seen_ = model_->pictures();
+        paintable_ = paintablePictures(seen_);
+    }
+    return paintable_;
+}
+
+std::shared_ptr<const PixelSurface> ModelPlacing::paperPhoto() const {
+    return model_ ? model_->paperPhoto() : nullptr;
+}
+
+bool ModelPlacing::showsOpeningPicture() const {
+    return model_ && model_->openingPicture();
+}
+
+std::vector<Mark> ModelPlacing::displayMarks(const CanvasModel& model) const {
+    return model.displayMarks();
+}
+
+Drawing ModelPlacing::drawingBelowHeld(const CanvasModel& model) const {
+    return model.drawingBelowHeld();
+}
+
+std::optional<size_t> ModelPlacing::heldMarkIndex(const CanvasModel& model,
+                                                  const std::vector<Mark>& shown) const {
+    return model.heldMarkIndex(shown);
+}
+
+bool ModelPlacing::isHolding(const CanvasModel& model) const {
+    return model.isHolding();
+}
+
+bool ModelPlacing::choosingTextSpot() const {
+    return model_ && model_->choosingTextSpot();
+}
+
+bool ModelPlacing::textTool() const {
+    return model_ && model_->textTool();
+}
+
+bool ModelPlacing::imageTool() const {
+    return model_ && model_->imageTool();
+}
+
+bool ModelPlacing::shapeTool() const {
+    return model_ && model_->shapeTool();
+}
+
+bool ModelPlacing::typing() const {
+    return model_ && model_->typing();
+}
+
+std::optional<TextWriting> ModelPlacing::writing() const {
+    return model_ ? model_->writing() : std::nullopt;
+}
+
+std::optional<Sticker> ModelPlacing::shapeDraft() const {
+    return model_ ? model_->shapeDraft() : std::nullopt;
+}
+
+std::vector<Sticker> ModelPlacing::pickableStickers() const {
+    return model_ ? model_->pickableStickers() : std::vector<Sticker>{};
+}
+
+void ModelPlacing::moveHeld(float dx, float dy) {
+    if (model_) {
+        model_->moveHeld(dx, dy);
+    }
+}
+
+void ModelPlacing::transformHeld(float scale, float rotation) {
+    if (model_) {
+        model_->transformHeld(scale, rotation);
+    }
+}
+
+void ModelPlacing::stretchHeld(float scaleX, float scaleY) {
+    if (model_) {
+        model_->stretchHeld(scaleX, scaleY);
+    }
+}
+
+void ModelPlacing::dragLineEnd(int end, NormalizedPoint to) {
+    if (model_) {
+        model_->dragLineEnd(end, to);
+    }
+}
+
+void ModelPlacing::commitShapeChange() {
+    if (model_) {
+        model_->commitShapeChange();
+    }
+}
+
+void ModelPlacing::removeHeld() {
+    if (model_) {
+        model_->removeHeld();
+    }
+}
+
+void ModelPlacing::pastePicture(std::vector<uint8_t> data) {
+    if (!model_) {
+        return;
+    }
+    TaskHandle::start(
+        [model = model_, bytes = std::move(data)](const std::shared_ptr<const TaskHandle>&) mutable {
+            return model->pastePicture(std::move(bytes));
+        });
+}
+
+bool ModelPlacing::placingTap(NormalizedPoint point) {
+    return model_ && model_->placingTap(point);
+}
+
+void ModelPlacing::startTextBox(NormalizedPoint point) {
+    if (model_) {
+        model_->startTextBox(point);
+    }
+}
+
+void ModelPlacing::closeTextBox() {
+    if (model_) {
+        model_->closeTextBox();
+    }
+}
+
+bool ModelPlacing::reopenKeyboard(NormalizedPoint point) {
+    return model_ && model_->reopenKeyboard(point);
+}
+
+void ModelPlacing::setWritingText(std::string text) {
+    if (model_) {
+        model_->setWritingText(text);
+    }
+}
+
+void ModelPlacing::stopTyping() {
+    if (model_) {
+        model_->stopTyping();
+    }
+}
+
+} // namespace orvi
