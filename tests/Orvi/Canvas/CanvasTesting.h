@@ -9,6 +9,7 @@
 #include "OrviCore/Drawing/DraftEnvelope.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,11 +96,17 @@ class CanvasStoreTest : public ::testing::Test {
         drafts = std::make_shared<LoggingDrafts>(stored);
     }
     // Saves still running when a test ends finish before the store closes; a save that follows
-    // another starts as the one before ends, so none is left once none runs.
+    // another starts as the one before ends, so none is left once none runs. Picture work left
+    // running on the shared pool (a removal the model starts on its own, a decode) reads these
+    // files too, so it ends, and its continuations run, before they go.
     void TearDown() override {
         while (drafts->inFlight > 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
+        do {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        } while (QThreadPool::globalInstance()->activeThreadCount() > 0);
     }
 
     // The draft saved under the key, decoded.
