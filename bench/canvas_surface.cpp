@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +47,10 @@ struct Surface {
         view.resize(static_cast<int>(side / view.devicePixelRatioF()),
                     static_cast<int>(side / view.devicePixelRatioF()));
         view.show();
+        // Drawn only once the window is exposed.
+        while (!view.windowHandle() || !view.windowHandle()->isExposed()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         view.repaint();
     }
     void tablet(QEvent::Type type, QPointF at) {
@@ -63,9 +68,17 @@ struct Surface {
     }
 };
 
-Surface& surface() {
-    static Surface shared;
+// Made on first use and gone before the application.
+std::unique_ptr<Surface>& sharedSurface() {
+    static std::unique_ptr<Surface> shared;
     return shared;
+}
+
+Surface& surface() {
+    if (!sharedSurface()) {
+        sharedSurface() = std::make_unique<Surface>();
+    }
+    return *sharedSurface();
 }
 
 void strokeSegment(benchmark::State& state) {
@@ -195,10 +208,10 @@ void plainPolylines(benchmark::State& state) {
 
 using namespace orvi::bench;
 
-BENCHMARK(strokeSegment)->Name("Surface/stroke segment/64")->Arg(64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plainSegment)->Name("Cairo/stroke segment/64")->Arg(64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(strokeSegment)->Name("Surface/stroke segment/512")->Arg(512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plainSegment)->Name("Cairo/stroke segment/512")->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(strokeSegment)->Name("Surface/stroke segment")->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainSegment)->Name("Cairo/stroke segment")->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(strokeSegment)->Name("Surface/stroke segment")->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainSegment)->Name("Cairo/stroke segment")->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fullRedraw)
     ->Name("Surface/full redraw 1536/200 strokes")
     ->UseRealTime()
@@ -212,9 +225,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    sharedSurface().reset();
     reporter.printRatio("Surface/stroke segment/64", "Cairo/stroke segment/64");
     reporter.printRatio("Surface/stroke segment/512", "Cairo/stroke segment/512");
     reporter.printRatio("Surface/full redraw 1536/200 strokes/real_time", "Note 1536/200 strokes");
+    reporter.printRatio("Cairo/200 polylines 1536", "Note 1536/200 strokes");
     std::printf("cores for the full redraw: %zu (goal: ratio at most 2 / cores)\n",
                 orvi::PaintPool::threads());
     benchmark::Shutdown();
