@@ -1,0 +1,27 @@
+#include "Orvi/Tools/CircleButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvi {
+
+CircleButton::CircleButton(std::function<void()> action, QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) {
+            action();
+        }
+    });
+}
+
+QRectF CircleButton::circle() const {
+    const double side = std::min(width(), height());
+    return {(width() - side) / 2, (height() - side) / 2, side, side};
+}
+
+bool CircleButton::hitButton(const QPoint& position) const {
+    const QPointF offset = QPointF(position) + QPointF(0.5, 0.5) - circle().center();
+    return std::hypot(offset.x(), offset.y()) <= circle().width() / 2;
+}
+
+} // namespace orvi

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace orvi {
+
+// A round control of the fan: it takes a tap only inside the circle inscribed in its frame, so a
+// touch in a corner reaches what lies beneath, and runs its action on each tap.
+class CircleButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    CircleButton(std::function<void()> action, QWidget* parent = nullptr);
+
+  protected:
+    bool hitButton(const QPoint& position) const override;
+    // The drawing's circle: the frame's inscribed circle.
+    QRectF circle() const;
+};
+
+} // namespace orvi

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "OrviCore/Drawing/DrawingCatalog.h"
+#include "OrviCore/Models/WheelItem.h"
+
+#include <QWidget>
+
+#include <string>
+
+namespace orvi::testing {
+
+inline BrushPreset brushPreset(std::string id, std::string name, std::string baseTool = "WATERCOLOUR") {
+    return {.id = id,
+            .version = 1,
+            .name = std::move(name),
+            .recipe = *BrushRecipe::make(id, 1, baseTool, 1, {})};
+}
+
+// A phone-wide window holding a view, shown so that it lays out and takes input.
+struct Window {
+    QWidget root;
+    explicit Window(QWidget* view, int width = 390, int height = 600) {
+        view->setParent(&root);
+        root.resize(width, height);
+        root.show();
+    }
+};
+
+} // namespace orvi::testing
