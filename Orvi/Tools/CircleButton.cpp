@@ -1,5 +1,7 @@
 #include "Orvi/Tools/CircleButton.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,16 @@ QRectF CircleButton::circle() const {
 bool CircleButton::hitButton(const QPoint& position) const {
     const QPointF offset = QPointF(position) + QPointF(0.5, 0.5) - circle().center();
     return std::hypot(offset.x(), offset.y()) <= circle().width() / 2;
+}
+
+void CircleButton::paintEvent(QPaintEvent*) {
+    if (icon().isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    const QSize side = iconSize();
+    icon().paint(&painter, QRect((width() - side.width()) / 2, (height() - side.height()) / 2, side.width(),
+                                 side.height()));
 }
 
 } // namespace orvi

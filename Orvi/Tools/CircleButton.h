@@ -15,6 +15,8 @@ class CircleButton : public QAbstractButton {
 
   protected:
     bool hitButton(const QPoint& position) const override;
+    // Its icon, when it has one, centred; subclasses paint their own faces.
+    void paintEvent(QPaintEvent* event) override;
     // The drawing's circle: the frame's inscribed circle.
     QRectF circle() const;
 };

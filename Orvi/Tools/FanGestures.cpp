@@ -18,11 +18,11 @@ constexpr float fontInset = 24;
 constexpr int64_t fontGaps = 8;
 constexpr float rowTakesPart = 0.5f;
 
-float sliderFloor(FanRow row) {
+} // namespace
+
+float FanGestures::sliderFloor(FanRow row) {
     return row == FanRow::opacity || row == FanRow::boxOpacity ? 0.03f : 0;
 }
-
-} // namespace
 
 FanGestures::FanGestures(std::vector<FanRow> rows, int64_t wheelIndex, int64_t turnedPalette,
                          int64_t fontIndex)

@@ -69,6 +69,8 @@ class FanGestures {
     bool wheelItemChanged(const std::vector<FanRow>& rows, int64_t wheelIndex, int64_t wheelCount,
                           RowMove::Clock::time_point now);
 
+    // The least value of a slider: a stroke or a box never fades away entirely.
+    static float sliderFloor(FanRow row);
     // The slider's value under a finger at `x` on a fan `width` wide, with the row's floor.
     static float sliderValue(FanRow row, float x, float width);
     // The distance between palette positions, and between fonts: none on a fan too narrow to turn.

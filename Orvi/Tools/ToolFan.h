@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Tools/ColourBook.h"
+#include "Orvi/Tools/FanGestures.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace orvi {
+
+class FanSliderLayer;
+
+// The dome-shaped tool chooser over the lower part of the drawing screen: the turnable tool wheel
+// at its foot and, above it, the rows of the current tool (palettes, sliders, fonts, frame styles,
+// shapes), which glide and fade to the new tool's rows when the tool changes. One drag anywhere on
+// the dome moves a slider or turns a row; taps go to the buttons themselves. Touches outside the
+// dome reach the canvas. Identifier "canvas.fan". Main thread.
+class ToolFan : public QWidget {
+    Q_OBJECT
+  public:
+    using Clock = RowMove::Clock;
+
+    // `now` paces the row moves and springs; tests pass a clock of their own.
+    ToolFan(CanvasModel& model, ColourBook& book, std::function<void()> close,
+            std::function<void(ColourTarget)> moreColours, QWidget* parent = nullptr,
+            std::function<Clock::time_point()> now = Clock::now);
+    ~ToolFan() override;
+
+    // The index of the model's current item on its wheel; 0 when it is not there.
+    static int64_t currentWheelIndex(const CanvasModel& model);
+    void selectWheelItem(const WheelItem& item);
+
+    float sliderValue(FanRow row) const;
+    bool sliderEnabled(FanRow row) const;
+    void setSlider(FanRow row, float value);
+    // An assistive technology's step, within the slider's floor and 1; nothing while disabled.
+    void adjustSlider(FanRow row, bool up);
+    static constexpr float accessibilityStep = 0.05f;
+    // The colours the sliders fill with.
+    uint32_t inkColour() const { return model_.colorARGB(); }
+    std::optional<uint32_t> boxColour() const { return model_.currentTextStyle().backgroundARGB; }
+    std::optional<uint32_t> borderColour() const { return model_.currentImageFrame().argb; }
+
+    const FanGestures& gestures() const { return gestures_; }
+    // The turns as drawn now: the gesture's, or on their spring's way to them.
+    float shownTurn(FanRow row) const;
+    float shownWheel() const;
+    RowLayout layout() const;
+    // Moves the fan's clock on by hand: frames of a row move or a spring.
+    void tick();
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Spring {
+        float from;
+        float to;
+        Clock::time_point started;
+    };
+    enum class Turning { wheel, palette, fonts };
+
+    FanGestures::Context context() const;
+    FanGestures::Actions actions();
+    void modelChanged();
+    void press(QPointF position);
+    void move(QPointF position);
+    void release(QPointF position);
+    // Starts the re-centring spring of a turn that just settled, or jumps under reduce motion.
+    void settle(Turning turning, float from);
+    void animate();
+    void rebuild();
+    void buildWheel(const RowLayout& layout);
+    void buildPaletteRow(FanRow row, const RowLayout& layout);
+    void buildFonts(const RowLayout& layout);
+    void buildFrameStyles(const RowLayout& layout);
+    void buildShapes(const RowLayout& layout);
+    void buildSliderElements(const RowLayout& layout);
+    // Places a child centred at x on a row's arc, faded with the row, following the drag.
+    void place(QWidget* child, FanRow row, float x, const RowLayout& layout, double opacity = 1);
+    void adopt(QWidget* child);
+    float shown(Turning turning) const;
+
+    CanvasModel& model_;
+    ColourBook& book_;
+    std::function<void()> close_;
+    std::function<void(ColourTarget)> moreColours_;
+    std::function<Clock::time_point()> now_;
+    FanGestures gestures_;
+    std::map<Turning, Spring> springs_;
+    std::optional<QPointF> dragStart_;
+    WheelItem lastItem_;
+    RevisionWire::TextFont lastFont_;
+    QTimer frames_;
+    FanSliderLayer* sliders_ = nullptr;
+    QList<QWidget*> children_;
+};
+
+} // namespace orvi

@@ -1,0 +1,171 @@
+#include "Orvi/Tools/FanSwatches.h"
+#include "Orvi/Tools/ToolFan.h"
+#include "Orvi/Tools/WheelButton.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/Orvi/Tools/ToolsTesting.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvi {
+
+namespace {
+
+using namespace orvi::testing;
+using namespace std::chrono_literals;
+
+// A fan over a fresh scratch canvas, on a clock the test moves.
+struct ToolFanTest : ::testing::Test {
+    CanvasModel model{{"u", "d"}, CanvasTarget::scratch(), std::nullopt, {}};
+    ColourBook book{std::nullopt};
+    int closes = 0;
+    std::vector<ColourTarget> sheets;
+    ToolFan::Clock::time_point now = ToolFan::Clock::time_point{} + 100s;
+    QWidget screen;
+    ToolFan* fan = nullptr;
+
+    void SetUp() override {
+        screen.resize(390, 600);
+        fan = new ToolFan(
+            model, book, [this] { ++closes; }, [this](ColourTarget target) { sheets.push_back(target); },
+            &screen, [this] { return now; });
+        fan->setGeometry(0, 0, 390, fan->height());
+        screen.show();
+    }
+    void TearDown() override { UIEnvironment::shared().setReduceMotion(false); }
+    // Lets the row move run to its end.
+    void finishMove() {
+        now += 300ms;
+        fan->tick();
+        QCoreApplication::processEvents();
+    }
+    // The view shown now: views replaced by a rebuild are hidden until they go.
+    template <class T = QWidget> T* find(const QString& identifier) {
+        for (T* view : fan->findChildren<T*>(identifier)) {
+            if (!view->isHidden()) {
+                return view;
+            }
+        }
+        return nullptr;
+    }
+    void tap(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(ToolFanTest, TheFanStandsAsHighAsTheRowsOfEachItem) {
+    struct Height {
+        std::function<void()> choose;
+        int height;
+    };
+    const std::vector<Height> table{
+        {[&] { model.selectTool(DrawingTool::pen); }, 272},
+        {[&] { model.selectTool(DrawingTool::fill); }, 218},
+        {[&] { model.selectTool(DrawingTool::eraser); }, 156},
+        {[&] { model.chooseWriteTool(); }, 348},
+        {[&] { model.chooseImageTool(false); }, 356},
+        {[&] { model.chooseImageTool(true); }, 218},
+        {[&] { model.chooseShapeTool(); }, 410},
+    };
+    for (const Height& height : table) {
+        height.choose();
+        finishMove();
+        EXPECT_EQ(fan->height(), height.height);
+    }
+    EXPECT_EQ(fan->objectName(), "canvas.fan");
+    EXPECT_NE(find("fan.shape.hexagon"), nullptr);
+    EXPECT_NE(find("fan.corner-radius"), nullptr);
+}
+
+TEST_F(ToolFanTest, ATapOnTheCentredToolClosesAndOnAnotherChoosesIt) {
+    const auto item = model.currentWheelItem();
+    tap(find("fan.tool." +
+             QString::fromStdString(item.as<WheelItem::Brush>()
+                                        ? std::string(rawValue(item.as<WheelItem::Brush>()->tool))
+                                        : "")));
+    EXPECT_EQ(closes, 1);
+    const auto buttons = fan->findChildren<WheelButton*>();
+    const auto other = std::ranges::find_if(
+        buttons, [](WheelButton* button) { return !button->currentLook().centred && button->isVisible(); });
+    ASSERT_NE(other, buttons.end());
+    const WheelItem chosen = (*other)->item();
+    tap(*other);
+    EXPECT_EQ(model.currentWheelItem(), chosen);
+    EXPECT_EQ(closes, 1);
+    finishMove();
+    EXPECT_EQ(fan->gestures().wheel, float(ToolFan::currentWheelIndex(model)));
+}
+
+TEST_F(ToolFanTest, DraggingTheWheelOneSlotLeftChoosesTheNextItemWithoutClosing) {
+    const auto items = model.wheelItems();
+    const int64_t start = ToolFan::currentWheelIndex(model);
+    const int y = int(fan->height() - FanLayout::toolsUp);
+    QTest::mousePress(fan, Qt::LeftButton, {}, QPoint(300, y));
+    QTest::mouseMove(fan, QPoint(295, y));
+    EXPECT_EQ(fan->gestures().wheel, float(start));
+    QTest::mouseMove(fan, QPoint(236, y));
+    QTest::mouseRelease(fan, Qt::LeftButton, {}, QPoint(236, y));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.currentWheelItem(), items[size_t(start + 1) % items.size()]);
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(ToolFanTest, APaletteSwatchChoosesTheInkAndTheRainbowOpensTheSheet) {
+    model.selectTool(DrawingTool::pen);
+    finishMove();
+    auto* swatch = find<PaletteSwatch>("fan.colour.1");
+    tap(swatch);
+    EXPECT_EQ(model.colorARGB(), 0xFFE53935u);
+    tap(find("fan.more-colours"));
+    EXPECT_EQ(sheets, std::vector<ColourTarget>{ColourTarget::ink});
+    // A colour the palette lacks shows in the rainbow, which reads its hex.
+    model.chooseInk(0xFF3A7F0C);
+    EXPECT_EQ(find("fan.more-colours")->property("selected").toBool(), true);
+}
+
+TEST_F(ToolFanTest, SlidersReadTheModelAndStepWithinTheirFloor) {
+    model.selectTool(DrawingTool::pen);
+    finishMove();
+    model.setOpacity(0.05f);
+    fan->adjustSlider(FanRow::opacity, false);
+    EXPECT_FLOAT_EQ(model.opacity(), 0.03f);
+    model.setOpacity(0.98f);
+    fan->adjustSlider(FanRow::opacity, true);
+    EXPECT_FLOAT_EQ(model.opacity(), 1);
+    model.setOpacity(0.125f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accessibility::value(find("fan.opacity")), "13%");
+    // The box opacity slider waits for a box.
+    model.chooseWriteTool();
+    finishMove();
+    model.setBoxColour(std::nullopt);
+    EXPECT_FALSE(fan->sliderEnabled(FanRow::boxOpacity));
+    const float before = model.currentTextStyle().boxOpacity;
+    fan->adjustSlider(FanRow::boxOpacity, true);
+    EXPECT_EQ(model.currentTextStyle().boxOpacity, before);
+}
+
+TEST_F(ToolFanTest, AToolChangeMidMoveBlendsFromWhatShowsAndReduceMotionJumps) {
+    model.selectTool(DrawingTool::pen);
+    finishMove();
+    model.selectTool(DrawingTool::eraser);
+    now += 130ms;
+    const RowLayout halfWay = fan->layout();
+    EXPECT_GT(halfWay.height, 156);
+    EXPECT_LT(halfWay.height, 272);
+    model.chooseWriteTool();
+    EXPECT_EQ(fan->gestures().rowMove.from, halfWay);
+
+    UIEnvironment::shared().setReduceMotion(true);
+    model.chooseShapeTool();
+    EXPECT_EQ(fan->layout(), RowLayout::resting(fanRow::rows(WheelItem::Shape{})));
+}
+
+} // namespace orvi
