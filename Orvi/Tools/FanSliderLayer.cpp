@@ -28,6 +28,17 @@ QColor visible(uint32_t argb) {
     return colorFromARGB(ColourMath::luminance(opaque) <= 0.06 ? dimFill : opaque);
 }
 
+// The strip's checkerboard, painted once per size: a slider step repaints only what it moves.
+const QImage& checkerboard(QSize size) {
+    static QImage cached;
+    if (cached.size() != size) {
+        cached = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&cached);
+        fanPainting::paintCheckerboard(painter, QRectF(QPointF(0, 0), size), 4);
+    }
+    return cached;
+}
+
 } // namespace
 
 FanSliderLayer::FanSliderLayer(ToolFan& fan) : QWidget(&fan), fan_(fan) {
@@ -81,7 +92,7 @@ void FanSliderLayer::paintEvent(QPaintEvent*) {
             painter.save();
             painter.setClipPath(stroker.createStroke(fanPainting::path(track, false)));
             const QRectF area(28, apex - 12, w - 56, 80);
-            fanPainting::paintCheckerboard(painter, area, 4);
+            painter.drawImage(area.topLeft(), checkerboard(area.size().toSize()));
             QLinearGradient gradient(arcSlider::inset, 0, w - arcSlider::inset, 0);
             QColor clear = c;
             clear.setAlphaF(0);

@@ -34,7 +34,9 @@ constexpr double smallest = 56;
 class PaperCell : public QAbstractButton {
   public:
     PaperCell(const QImage& texture, QString name, bool selected, double sample, std::function<void()> tap)
-        : texture_(texture), selected_(selected), sample_(sample) {
+        : texture_(QPixmap::fromImage(texture.scaled(QSize(qRound(sample), qRound(sample)),
+                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation))),
+          selected_(selected), sample_(sample) {
         setText(std::move(name));
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, std::move(tap));
@@ -51,7 +53,7 @@ class PaperCell : public QAbstractButton {
         shape.addRoundedRect(square, corner, corner);
         painter.save();
         painter.setClipPath(shape);
-        painter.drawImage(square, texture_);
+        painter.drawPixmap(square.topLeft(), texture_);
         painter.restore();
         const double ring = selected_ ? 3 : 1;
         painter.setPen(QPen(colorFromARGB(selected_ ? fanColours::accent : fanColours::idleRing), ring));
@@ -68,7 +70,8 @@ class PaperCell : public QAbstractButton {
     }
 
   private:
-    const QImage& texture_;
+    // Scaled to the sample once, so a scroll only copies it.
+    QPixmap texture_;
     bool selected_;
     double sample_;
 };

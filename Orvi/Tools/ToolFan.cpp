@@ -298,7 +298,32 @@ void ToolFan::modelChanged() {
             animate();
         }
     }
-    rebuild();
+    if (shown_ == shownOf()) {
+        updateSliders();
+    } else {
+        rebuild();
+    }
+}
+
+ToolFan::Shown ToolFan::shownOf() const {
+    auto text = model_.currentTextStyle();
+    text.boxOpacity = 0; // a slider's value, drawn by the slider layer
+    return {.items = model_.wheelItems(),
+            .item = model_.currentWheelItem(),
+            .tool = model_.tool(),
+            .ink = model_.colorARGB(),
+            .glitter = model_.glitterColors(),
+            .text = std::move(text),
+            .frame = model_.currentImageFrame(),
+            .shape = model_.shapeKind(),
+            .presets = model_.framePresets()};
+}
+
+void ToolFan::updateSliders() {
+    for (const auto& [row, element] : sliderElements_) {
+        accessibility::setValue(element, QString::fromStdString(arcSlider::percentText(sliderValue(row))));
+    }
+    sliders_->update();
 }
 
 // Input: the fan's own touches and those that land on its buttons, which keep their taps.

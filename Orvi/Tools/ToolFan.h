@@ -65,6 +65,20 @@ class ToolFan : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // What the fan's child views show of the model; a change that leaves it alone (a slider step)
+    // repaints only the slider layers.
+    struct Shown {
+        std::vector<WheelItem> items;
+        WheelItem item;
+        DrawingTool tool;
+        uint32_t ink;
+        std::vector<uint32_t> glitter;
+        TextWriting text;
+        ImageFrame frame;
+        ShapeKind shape;
+        std::vector<FramePreset> presets;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
     struct Spring {
         float from;
         float to;
@@ -82,6 +96,8 @@ class ToolFan : public QWidget {
     void settle(Turning turning, float from);
     void animate();
     void rebuild();
+    Shown shownOf() const;
+    void updateSliders();
     void buildWheel(const RowLayout& layout);
     void buildPaletteRow(FanRow row, const RowLayout& layout);
     void buildFonts(const RowLayout& layout);
@@ -106,6 +122,8 @@ class ToolFan : public QWidget {
     QTimer frames_;
     FanSliderLayer* sliders_ = nullptr;
     QList<QWidget*> children_;
+    std::map<FanRow, QWidget*> sliderElements_;
+    std::optional<Shown> shown_;
 };
 
 } // namespace orvi

@@ -111,6 +111,8 @@ void ToolFan::rebuild() {
         child->removeEventFilter(this);
         child->deleteLater();
     }
+    sliderElements_.clear();
+    shown_ = shownOf();
     const RowLayout rows = layout();
     if (height() != int(std::ceil(rows.height))) {
         setFixedHeight(int(std::ceil(rows.height)));
@@ -291,6 +293,7 @@ void ToolFan::buildSliderElements(const RowLayout& layout) {
         const double apex = layout.height - layout.apexOf(names.row);
         element->move(qRound(w / 2 - element->width() / 2.0), qRound(apex - sliderFrameHalf / 2));
         adopt(element);
+        sliderElements_[names.row] = element;
     }
 }
 
