@@ -23,4 +23,16 @@ inline std::optional<DomainError> domainError(const NoteFailure& failure) {
     return std::nullopt;
 }
 
+inline std::unexpected<NoteFailure> noteFailed(DomainError error) {
+    return std::unexpected(NoteFailure(std::move(error)));
+}
+
+// Any failure through the app-wide classifier; what it lets pass is a cancellation.
+template <class Failure> NoteFailure noteFailure(const Failure& failure) {
+    if (auto error = DomainError::make(failure)) {
+        return *error;
+    }
+    return CancellationError{};
+}
+
 } // namespace orvi

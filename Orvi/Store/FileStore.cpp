@@ -178,6 +178,37 @@ std::expected<void, StorageError> FileStore::write(std::string_view bytes, std::
     return written;
 }
 
+std::expected<fs::path, StorageError> FileStore::adopt(const fs::path& source, std::string_view name,
+                                                       Area area) const {
+    const fs::path staged = directory(area) / stagingFolder / newUpperCaseUUID();
+    auto moved = [&]() -> std::expected<fs::path, StorageError> {
+        const auto target = url(name, area);
+        if (!target) {
+            return std::unexpected(target.error());
+        }
+        if (auto ensured = ensureDirectory(area); !ensured) {
+            return std::unexpected(ensured.error());
+        }
+        if (auto created = createFolder(staged.parent_path()); !created) {
+            return std::unexpected(created.error());
+        }
+        std::error_code error;
+        // A rename within the staging folder's file system, whatever file system the source is on.
+        fs::copy_file(source, staged, fs::copy_options::overwrite_existing, error);
+        if (!error) {
+            fs::rename(staged, *target, error);
+        }
+        if (error) {
+            return failure(error);
+        }
+        return *target;
+    }();
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    fs::remove(source, ignored);
+    return moved;
+}
+
 std::expected<void, StorageError> FileStore::remove(std::string_view name, Area area) const {
     const auto file = url(name, area);
     if (!file) {

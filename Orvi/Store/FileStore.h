@@ -53,6 +53,10 @@ class FileStore {
     bool exists(std::string_view name, Area area) const;
     std::expected<std::string, StorageError> read(std::string_view name, Area area) const;
     std::expected<void, StorageError> write(std::string_view bytes, std::string_view name, Area area) const;
+    // Moves a finished file from anywhere (another file system too) to the name, in one step by way
+    // of the area's staging folder; the source is gone afterwards, also when the move failed.
+    std::expected<std::filesystem::path, StorageError> adopt(const std::filesystem::path& source,
+                                                             std::string_view name, Area area) const;
     // A missing file is no error.
     std::expected<void, StorageError> remove(std::string_view name, Area area) const;
     std::expected<void, StorageError> clear(Area area) const;

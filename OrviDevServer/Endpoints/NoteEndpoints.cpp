@@ -318,8 +318,13 @@ HTTPResponse authorizeRevision(Call& call) {
                                  .contentType = part->mimeType,
                                  .length = part->size,
                                  .sha256 = part->sha256};
-        authorized.uploads[name] = {
-            call.server->storage.address(call.server->storageBase, grant), {}, expiresAt};
+        // A type bound to the address is handed out with it, as the header its upload must carry.
+        api::HeaderFields headers;
+        if (part->mimeType) {
+            headers.emplace("Content-Type", *part->mimeType);
+        }
+        authorized.uploads[name] = {call.server->storage.address(call.server->storageBase, grant),
+                                    std::move(headers), expiresAt};
         announced[name] = json::Value{{"size", part->size}, {"sha256", part->sha256}};
         if (part->mimeType) {
             announced[name]["mimeType"] = *part->mimeType;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Notes/NoteFailure.h"
+
+#include <QCoroTask>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+// One download per key however many ask for it: a request for a key already being fetched waits
+// for that fetch and shares its file or failure. A waiter that stops waiting does not stop the
+// fetch. Main thread.
+class DownloadCoalescer {
+  public:
+    using Result = NoteResult<std::filesystem::path>;
+    using Operation = std::function<QCoro::Task<Result>()>;
+
+    QCoro::Task<Result> run(std::string key, Operation operation);
+
+    bool isRunning(const std::string& key) const { return running_.contains(key); }
+
+  private:
+    struct Shared {
+        std::shared_ptr<TaskHandle> handle;
+        std::optional<Result> result;
+    };
+    QCoro::Task<void> fetch(std::shared_ptr<Shared> shared, Operation operation, std::string key);
+
+    std::map<std::string, std::shared_ptr<Shared>> running_;
+};
+
+} // namespace orvi

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Orvi/API/APIClient.h"
+#include "Orvi/Notes/NoteFailure.h"
+
+#include <QCoroTask>
+
+namespace orvi {
+
+// One request of the backend's API, its answer decoded as `T`, its failure classified.
+template <class T> QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, Endpoint endpoint) {
+    CancellationToken cancellation;
+    auto answer = co_await api.send<T>(std::move(endpoint), std::move(cancellation));
+    if (!answer) {
+        co_return std::unexpected(noteFailure(answer.error()));
+    }
+    co_return NoteResult<T>(std::move(*answer));
+}
+
+// The same for an endpoint that first had to be built from a body.
+template <class T>
+QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, std::expected<Endpoint, APIError> endpoint) {
+    if (!endpoint) {
+        co_return std::unexpected(noteFailure(endpoint.error()));
+    }
+    auto built = std::move(*endpoint);
+    co_return co_await backendRequest<T>(api, std::move(built));
+}
+
+} // namespace orvi

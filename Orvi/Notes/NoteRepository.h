@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/Domain/Note.h"
+#include "Orvi/Domain/Revision.h"
+#include "Orvi/Media/DownloadCoalescer.h"
+#include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Notes/ReadContext.h"
+#include "Orvi/Outbox/RevisionPublishing.h"
+#include "Orvi/Store/FileStore.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+// The app's one service for notes and their revisions. Reads ask the backend, map the answer,
+// write it through to the local store while the session that asked is still the current one, and
+// answer even when that write fails; a drawing is the chain of its revisions' deltas, each read
+// from the verified file cache or downloaded once. Publishing turns a batch of marks into the
+// next revision: its parts staged, uploaded to the addresses the backend hands out and appended.
+// Main thread; its small tables are each under a lock of their own, held for one lookup or change.
+class NoteRepository : public RevisionPublishing {
+  public:
+    enum class Part { delta, overlay, composite };
+
+    struct DirectConversation {
+        std::string conversationId;
+        bool created = false;
+    };
+
+    static constexpr int64_t grantLifetimeMillis = 60000;
+    static constexpr int64_t formatLifetimeMillis = 86400000;
+
+    // The context, the media repository and the file store outlive it.
+    NoteRepository(ReadContext context, MediaRepository& media, const FileStore& files);
+
+    // The note with its drawing, read from the backend, the drawing cut at `upTo` when given.
+    QCoro::Task<NoteResult<NoteContent>> content(std::string noteId, std::optional<std::string> upTo);
+    // The same from the local store and file cache only.
+    QCoro::Task<NoteResult<NoteContent>> localContent(std::string noteId, std::optional<std::string> upTo);
+    // Online, falling back to the local store when the backend cannot be reached.
+    QCoro::Task<NoteResult<NoteContent>> contentOrLocal(std::string noteId);
+    QCoro::Task<NoteResult<std::vector<Revision>>> fetchRevisions(std::string noteId);
+    // The local file of a revision's overlay or composite picture.
+    QCoro::Task<NoteResult<std::filesystem::path>> partFile(std::string noteId, std::string revisionId,
+                                                            Part part);
+    // Writes the note to the local store while `generation` is still the session's; never fails.
+    QCoro::Task<void> storeNote(Note note, uint64_t generation);
+    // The lowest revision format the conversation's devices read, asked again after a day.
+    QCoro::Task<NoteResult<int64_t>> minimumRevisionFormat(std::string conversationId, bool ignoringCache);
+
+    QCoro::Task<NoteResult<DirectConversation>> openDirectConversation(std::string peerUserId);
+    QCoro::Task<NoteResult<Note>> createNote(std::string conversationId,
+                                             std::optional<std::string> backgroundMediaId,
+                                             std::optional<uint32_t> backgroundColor);
+
+    QCoro::Task<NoteResult<NoteContent>> currentContent(std::string noteId) override;
+    QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override;
+    void forgetRevisionFormat(const std::string& conversationId) override;
+
+    // Uploads a killed run left staged; run once at launch, before anything is sent.
+    void removeStagedUploads() const;
+
+    const MediaCache& cache() const { return media_.cache(); }
+    static std::string word(Part part);
+    static std::string partName(const std::string& revisionId, std::string_view word);
+    static std::string notePreviewName(const std::string& noteId) { return "note-" + noteId + "-composite"; }
+    // Whether a downloaded part may be what it says: its size, and for a picture its format.
+    static std::expected<void, DomainError> checkPartFile(const std::filesystem::path& file,
+                                                          std::string_view word);
+
+  private:
+    struct Grant {
+        int64_t fetchedAt = 0;
+        api::RevisionDownloadDTO answer;
+    };
+    struct Compatibility {
+        int64_t minimumVersion = 0;
+        int64_t fetchedAt = 0;
+    };
+    struct Staged;
+
+    QCoro::Task<NoteResult<std::vector<Mark>>>
+    assembleMarks(std::string noteId, std::vector<Revision> revisions, bool allowDownload);
+    QCoro::Task<NoteResult<std::string>> deltaData(Revision revision, std::string noteId, bool allowDownload);
+    QCoro::Task<NoteResult<std::vector<Mark>>> localPictures(std::vector<Mark> marks, std::string noteId,
+                                                             std::string revisionId, bool allowDownload);
+    QCoro::Task<NoteResult<std::filesystem::path>> downloadPart(std::string noteId, std::string revisionId,
+                                                                std::string word, std::string name,
+                                                                std::optional<std::string> expectedSHA256);
+    // From the verified cache, or else (when allowed) downloaded once however many ask.
+    QCoro::Task<NoteResult<std::filesystem::path>> cachedPart(std::string noteId, std::string revisionId,
+                                                              std::string word, std::string name,
+                                                              std::optional<std::string> expectedSHA256,
+                                                              bool allowDownload);
+    QCoro::Task<NoteResult<api::RevisionDownloadDTO>> grant(std::string noteId, std::string revisionId,
+                                                            bool fresh);
+    QCoro::Task<NoteResult<CanvasBackground>> background(const Note& note, bool allowDownload,
+                                                         std::optional<std::filesystem::path>& file);
+    QCoro::Task<void> applyPreviewBound();
+    QCoro::Task<void> storeRevisions(std::vector<Revision> revisions, std::string noteId,
+                                     uint64_t generation);
+    QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
+                                                            api::AuthorizeRevisionResponseDTO slots);
+
+    ReadContext context_;
+    MediaRepository& media_;
+    const FileStore& files_;
+    DownloadCoalescer parts_;
+    std::mutex grantsLock_;
+    std::map<std::string, Grant> grants_;
+    std::mutex compatibilityLock_;
+    std::map<std::string, Compatibility> compatibility_;
+};
+
+} // namespace orvi

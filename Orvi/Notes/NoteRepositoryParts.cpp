@@ -1,0 +1,285 @@
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
+#include "OrviCore/Codecs/MediaPolicy.h"
+#include "OrviCore/Fill/FillPainting.h"
+#include "OrviCore/Wire/RevisionCodec.h"
+
+#include <QLoggingCategory>
+
+#include <fstream>
+
+namespace orvi {
+
+Q_LOGGING_CATEGORY(notesLog, "app.orvi.notes")
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A sticker picture as the canvas keeps it: PNG, a WebP converted; none when the media rules refuse
+// it, the header naming sides outside 1...8192 among them, before any pixel is decoded.
+std::optional<std::string> stickerPNG(std::string bytes) {
+    const auto size = MediaPolicy::dimensions(byteSpan(bytes));
+    if (!size || size->width < 1 || size->height < 1 || size->width > MediaPolicy::maxDimension ||
+        size->height > MediaPolicy::maxDimension) {
+        return std::nullopt;
+    }
+    if (MediaPolicy::kind(byteSpan(bytes)) == MediaPolicy::Kind::webp) {
+        if (static_cast<int64_t>(bytes.size()) > MediaPolicy::maxStickerBytes) {
+            return std::nullopt;
+        }
+        const auto image = ImageDecoder::decode(byteSpan(bytes), size->width, size->height);
+        const auto png = image ? FillRaster::png(*image) : std::nullopt;
+        if (!png) {
+            return std::nullopt;
+        }
+        bytes.assign(png->begin(), png->end());
+    }
+    if (!MediaPolicy::checkSticker(byteSpan(bytes))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::expected<void, DomainError> NoteRepository::checkPartFile(const fs::path& file, std::string_view word) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    const int64_t bytes = error ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(size);
+    const bool picture = word == "overlay" || word == "composite";
+    const int64_t limit = picture ? MediaPolicy::maxMediaBytes : MediaPolicy::maxDeltaBytes;
+    if (bytes < 1 || bytes > limit) {
+        return std::unexpected(DomainError::malformed());
+    }
+    if (picture) {
+        std::array<char, 12> head{};
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream.read(head.data(), head.size()) ||
+            MediaPolicy::kind(byteSpan({head.data(), head.size()})) != MediaPolicy::Kind::webp) {
+            return std::unexpected(DomainError::malformed());
+        }
+    }
+    return {};
+}
+
+QCoro::Task<NoteResult<std::vector<Mark>>>
+NoteRepository::assembleMarks(std::string noteId, std::vector<Revision> revisions, bool allowDownload) {
+    std::ranges::stable_sort(revisions, {}, &Revision::sequence);
+    std::vector<Mark> marks;
+    for (auto& revision : revisions) {
+        const auto revisionId = revision.revisionId;
+        auto id = noteId;
+        auto delta = co_await deltaData(std::move(revision), std::move(id), allowDownload);
+        if (!delta) {
+            co_return std::unexpected(delta.error());
+        }
+        auto decoded = RevisionCodec::decode(byteSpan(*delta));
+        if (!decoded) {
+            qCCritical(notesLog) << "A revision payload is corrupt or from a newer version";
+            co_return noteFailed(DomainError::malformed());
+        }
+        auto forNote = noteId;
+        auto pictured =
+            co_await localPictures(std::move(decoded->marks), std::move(forNote), revisionId, allowDownload);
+        if (!pictured) {
+            co_return std::unexpected(pictured.error());
+        }
+        marks.insert(marks.end(), pictured->begin(), pictured->end());
+    }
+    co_return NoteResult<std::vector<Mark>>(std::move(marks));
+}
+
+QCoro::Task<NoteResult<std::string>> NoteRepository::deltaData(Revision revision, std::string noteId,
+                                                               bool allowDownload) {
+    if (!canonicalUUIDString(revision.revisionId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    auto name = partName(revision.revisionId, "delta");
+    auto revisionId = revision.revisionId;
+    std::string part = "delta";
+    std::optional<std::string> digest = revision.contentHash;
+    auto file = co_await cachedPart(std::move(noteId), std::move(revisionId), std::move(part),
+                                    std::move(name), std::move(digest), allowDownload);
+    if (!file) {
+        co_return std::unexpected(file.error());
+    }
+    auto bytes = readFileBytes(*file);
+    if (!bytes) {
+        co_return noteFailed(DomainError::storage());
+    }
+    co_return NoteResult<std::string>(std::move(*bytes));
+}
+
+QCoro::Task<NoteResult<std::vector<Mark>>> NoteRepository::localPictures(std::vector<Mark> marks,
+                                                                         std::string noteId,
+                                                                         std::string revisionId,
+                                                                         bool allowDownload) {
+    for (auto& mark : marks) {
+        const auto* sticker = mark.image();
+        if (!sticker || !sticker->hasImage()) {
+            continue;
+        }
+        const auto localId = revisionId + "-" + sticker->imageID;
+        const auto pointed = [&] { return Mark::image(sticker->replacing({.imageID = localId})); };
+        if (files_.exists(localId + ".png", FileStore::Area::stickers)) {
+            mark = pointed();
+            continue;
+        }
+        if (!canonicalUUIDString(revisionId)) {
+            co_return noteFailed(DomainError::malformed());
+        }
+        auto name = partName(revisionId, sticker->imageID);
+        auto id = noteId;
+        auto forRevision = revisionId;
+        auto part = sticker->imageID;
+        auto partFileName = name;
+        std::optional<std::string> noDigest;
+        auto file = co_await cachedPart(std::move(id), std::move(forRevision), std::move(part),
+                                        std::move(partFileName), std::move(noDigest), allowDownload);
+        if (!file) {
+            co_return std::unexpected(file.error());
+        }
+        auto bytes = readFileBytes(*file);
+        if (!bytes) {
+            co_return noteFailed(DomainError::storage());
+        }
+        const auto png = stickerPNG(std::move(*bytes));
+        if (!png) {
+            cache().remove(name);
+            co_return noteFailed(DomainError::malformed());
+        }
+        if (!files_.write(*png, localId + ".png", FileStore::Area::stickers)) {
+            co_return noteFailed(DomainError::storage());
+        }
+        mark = pointed();
+    }
+    co_return NoteResult<std::vector<Mark>>(std::move(marks));
+}
+
+QCoro::Task<NoteResult<fs::path>> NoteRepository::partFile(std::string noteId, std::string revisionId,
+                                                           Part part) {
+    if (!canonicalUUIDString(revisionId) || part == Part::delta) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    auto name = partName(revisionId, word(part));
+    auto partWord = word(part);
+    std::optional<std::string> noDigest;
+    co_return co_await cachedPart(std::move(noteId), std::move(revisionId), std::move(partWord),
+                                  std::move(name), std::move(noDigest), true);
+}
+
+QCoro::Task<NoteResult<fs::path>> NoteRepository::cachedPart(std::string noteId, std::string revisionId,
+                                                             std::string word, std::string name,
+                                                             std::optional<std::string> expectedSHA256,
+                                                             bool allowDownload) {
+    if (auto cached = expectedSHA256 ? cache().verify(name, *expectedSHA256) : cache().verifiedFile(name)) {
+        co_return NoteResult<fs::path>(*cached);
+    }
+    if (!allowDownload) {
+        co_return noteFailed(DomainError::storage());
+    }
+    auto key = name;
+    DownloadCoalescer::Operation operation = [=, this] {
+        return downloadPart(noteId, revisionId, word, name, expectedSHA256);
+    };
+    co_return co_await parts_.run(std::move(key), std::move(operation));
+}
+
+QCoro::Task<NoteResult<api::RevisionDownloadDTO>> NoteRepository::grant(std::string noteId,
+                                                                        std::string revisionId, bool fresh) {
+    const int64_t now = context_.now();
+    if (!fresh) {
+        const std::lock_guard guard(grantsLock_);
+        const auto found = grants_.find(revisionId);
+        if (found != grants_.end() && now - found->second.fetchedAt >= 0 &&
+            now - found->second.fetchedAt < grantLifetimeMillis) {
+            co_return NoteResult<api::RevisionDownloadDTO>(found->second.answer);
+        }
+    }
+    auto endpoint = Endpoint::revisionDownload(noteId, revisionId);
+    auto answer = co_await backendRequest<api::RevisionDownloadDTO>(context_.api, std::move(endpoint));
+    if (answer && !fresh) {
+        const std::lock_guard guard(grantsLock_);
+        grants_[revisionId] = Grant{now, *answer};
+    }
+    co_return answer;
+}
+
+QCoro::Task<NoteResult<fs::path>> NoteRepository::downloadPart(std::string noteId, std::string revisionId,
+                                                               std::string word, std::string name,
+                                                               std::optional<std::string> expectedSHA256) {
+    if (auto cached = expectedSHA256 ? cache().verify(name, *expectedSHA256) : cache().verifiedFile(name)) {
+        co_return NoteResult<fs::path>(*cached);
+    }
+    if (!canonicalUUIDString(noteId) || !canonicalUUIDString(revisionId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    std::optional<QString> downloaded;
+    for (const bool fresh : {false, true}) {
+        auto forNote = noteId;
+        auto forRevision = revisionId;
+        auto granted = co_await grant(std::move(forNote), std::move(forRevision), fresh);
+        if (!granted) {
+            co_return std::unexpected(granted.error());
+        }
+        const auto entry = granted->downloads.find(word);
+        const auto address = entry == granted->downloads.end()
+                                 ? std::nullopt
+                                 : MediaRepository::presignedURL(entry->second.url);
+        if (granted->revisionId != revisionId || !address) {
+            co_return noteFailed(DomainError::malformed());
+        }
+        auto from = *address;
+        auto digest = expectedSHA256;
+        CancellationToken cancellation;
+        auto fetched =
+            co_await media_.transport().download(std::move(from), std::move(digest), std::move(cancellation));
+        if (fetched) {
+            downloaded = *fetched;
+            break;
+        }
+        const auto* refused = std::get_if<APIError::Service>(&fetched.error().value);
+        // An address that expired gets one fresh grant.
+        if (fresh || !refused || refused->status != 403) {
+            co_return std::unexpected(noteFailure(fetched.error()));
+        }
+    }
+    const fs::path file = downloaded->toStdString();
+    if (auto checked = checkPartFile(file, word); !checked) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        co_return noteFailed(checked.error());
+    }
+    auto installed = cache().install(file, name, expectedSHA256);
+    if (!installed) {
+        co_return noteFailed(DomainError::storage());
+    }
+    if (endsWith(name, "-overlay") || endsWith(name, "-composite")) {
+        co_await applyPreviewBound();
+    }
+    co_return NoteResult<fs::path>(*installed);
+}
+
+QCoro::Task<void> NoteRepository::applyPreviewBound() {
+    auto current = co_await context_.storage.currentRevisionIds();
+    std::set<std::string> protecting;
+    if (current) {
+        for (const auto& id : *current) {
+            protecting.insert(partName(id, "composite"));
+        }
+    }
+    const auto removed = cache().trim(protecting);
+    if (!removed.empty()) {
+        qCInfo(notesLog, "Evicted %ld preview(s) over the cache bound", static_cast<long>(removed.size()));
+    }
+}
+
+} // namespace orvi

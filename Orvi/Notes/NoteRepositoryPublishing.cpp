@@ -1,0 +1,361 @@
+#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/Media/HexDigest.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Notes/MarkAuthor.h"
+#include "Orvi/Notes/NoteMapping.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
+#include "OrviCore/Codecs/MediaPolicy.h"
+#include "OrviCore/Media/RevisionImages.h"
+#include "OrviCore/Media/StickerUploadEncoder.h"
+#include "OrviCore/Wire/RevisionCodec.h"
+
+#include <QLoggingCategory>
+#include <QThreadPool>
+
+#include <fstream>
+
+namespace orvi {
+
+Q_DECLARE_LOGGING_CATEGORY(cacheLog)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t parallelUploads = 4;
+
+std::unexpected<PublishFailure> refused(DomainError error) {
+    return std::unexpected(PublishFailure{NoteFailure(std::move(error))});
+}
+
+std::string textOf(const std::vector<uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+std::optional<std::shared_ptr<const PixelSurface>> decoded(std::string_view bytes) {
+    const auto header = ImageDecoder::header(byteSpan(bytes));
+    auto image = header ? ImageDecoder::decode(byteSpan(bytes), header->width, header->height) : std::nullopt;
+    if (!image) {
+        return std::nullopt;
+    }
+    return std::make_shared<const PixelSurface>(std::move(*image));
+}
+
+std::vector<const Sticker*> pictureStickers(const std::vector<Mark>& marks) {
+    std::vector<const Sticker*> stickers;
+    for (const auto& mark : marks) {
+        if (mark.image() && mark.image()->hasImage()) {
+            stickers.push_back(mark.image());
+        }
+    }
+    return stickers;
+}
+
+// A sticker picture fit to send: what the media rules take, its header naming sides of 1...8192
+// (the rules read no pixel size, and a picture is decoded whole to be drawn).
+bool sendable(std::string_view png) {
+    const auto size = MediaPolicy::dimensions(byteSpan(png));
+    return MediaPolicy::checkSticker(byteSpan(png)).has_value() && size && size->width >= 1 &&
+           size->height >= 1 && size->width <= MediaPolicy::maxDimension &&
+           size->height <= MediaPolicy::maxDimension;
+}
+
+} // namespace
+
+// One part of a revision, ready to go up.
+struct NoteRepository::Staged {
+    std::string name;
+    std::string bytes;
+};
+
+namespace {
+
+// What a revision travels as, made off the main thread.
+struct Rendered {
+    std::string delta;
+    std::string overlay;
+    std::string composite;
+    std::vector<StickerUpload> stickers;
+};
+
+std::expected<Rendered, DomainError> render(const NoteContent& content, const std::vector<Mark>& batch,
+                                            const std::vector<std::string>& stickerPNGs,
+                                            const FileStore& files) {
+    const auto aspect = content.drawing.aspectRatio();
+    std::vector<Mark> all = content.drawing.marks;
+    all.insert(all.end(), batch.begin(), batch.end());
+    Pictures pictures;
+    for (const auto* sticker : pictureStickers(all)) {
+        if (pictures.contains(sticker->imageID)) {
+            continue;
+        }
+        // A picture of an earlier sticker that cannot be had is only left out of the drawing.
+        const auto bytes = files.read(sticker->imageID + ".png", FileStore::Area::stickers);
+        if (auto image = bytes ? decoded(*bytes) : std::nullopt) {
+            pictures.emplace(sticker->imageID, std::move(*image));
+        }
+    }
+    std::optional<std::shared_ptr<const PixelSurface>> background;
+    if (content.backgroundFile) {
+        std::ifstream stream(*content.backgroundFile, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        background = decoded(bytes);
+    }
+    Rendered rendered;
+    rendered.delta = textOf(RevisionCodec::encode(aspect, batch));
+    if (static_cast<int64_t>(rendered.delta.size()) > MediaPolicy::maxDeltaBytes) {
+        return std::unexpected(DomainError::service(413, "DELTA_TOO_LARGE"));
+    }
+    const auto overlay = RevisionImages::overlay(aspect, batch, pictures);
+    const auto composite = RevisionImages::composite(aspect, background ? background->get() : nullptr,
+                                                     content.drawing.background.colour(), all, pictures);
+    if (!overlay || !composite) {
+        return std::unexpected(DomainError::storage());
+    }
+    rendered.overlay = textOf(*overlay);
+    rendered.composite = textOf(*composite);
+    for (const auto& png : stickerPNGs) {
+        rendered.stickers.push_back(StickerUploadEncoder::encode(byteSpan(png)));
+    }
+    return rendered;
+}
+
+api::RevisionPartRequestDTO announced(std::string_view bytes,
+                                      std::optional<std::string> mimeType = std::nullopt) {
+    return {static_cast<int64_t>(bytes.size()), sha256Hex(bytes), std::move(mimeType)};
+}
+
+std::string lowered(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A part's PUT: the type the slot names under "content-type" in any case, the other headers as given.
+QCoro::Task<void> put(StorageTransport& transport, QString file, QUrl to, api::HeaderFields slotHeaders,
+                      CancellationToken stop, std::shared_ptr<std::optional<PublishFailure>> failure) {
+    std::string contentType = "application/octet-stream";
+    api::HeaderFields headers;
+    for (const auto& [name, value] : slotHeaders) {
+        if (lowered(name) == "content-type") {
+            contentType = value;
+        } else {
+            headers.emplace(name, value);
+        }
+    }
+    auto cancellation = stop;
+    auto sent = co_await transport.upload(std::move(file), std::move(to), std::move(contentType),
+                                          std::move(headers), std::move(cancellation));
+    if (sent || *failure) {
+        co_return;
+    }
+    const auto* service = std::get_if<APIError::Service>(&sent.error().value);
+    *failure = service ? PublishFailure{DomainError::service(service->status), service->status == 403}
+                       : PublishFailure{noteFailure(sent.error())};
+    stop.cancel();
+}
+
+} // namespace
+
+QCoro::Task<NoteResult<NoteRepository::DirectConversation>>
+NoteRepository::openDirectConversation(std::string peerUserId) {
+    auto endpoint = Endpoint::openDirectConversation(peerUserId);
+    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    const auto conversationId = canonicalUUIDString(answer->conversationId);
+    if (!conversationId) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    co_return DirectConversation{*conversationId, answer->created};
+}
+
+QCoro::Task<NoteResult<Note>> NoteRepository::createNote(std::string conversationId,
+                                                         std::optional<std::string> backgroundMediaId,
+                                                         std::optional<uint32_t> backgroundColor) {
+    api::CreateNoteRequestDTO request{.backgroundMediaId = std::move(backgroundMediaId),
+                                      .backgroundColor = std::nullopt,
+                                      .live = std::nullopt};
+    if (backgroundColor) {
+        request.backgroundColor = static_cast<int32_t>(*backgroundColor);
+    }
+    auto endpoint = Endpoint::createNote(conversationId, request);
+    auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    auto note = NoteMapping::note(*answer);
+    auto stored = note;
+    co_await storeNote(std::move(stored), context_.generation());
+    co_return NoteResult<Note>(std::move(note));
+}
+
+QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevision(RevisionBatch batch) {
+    auto id = batch.noteId;
+    auto read = co_await currentContent(std::move(id));
+    if (!read) {
+        co_return std::unexpected(PublishFailure{read.error()});
+    }
+    const NoteContent content = std::move(*read);
+    if (content.note.currentSequence != batch.baseSequence) {
+        co_return refused(DomainError::service(409, "STALE_BASE"));
+    }
+    const auto formatVersion = RevisionCodec::formatVersion(batch.marks);
+    const auto noteId = canonicalUUIDString(batch.noteId);
+    if (!noteId) {
+        co_return refused(DomainError::malformed());
+    }
+    const auto stickers = pictureStickers(batch.marks);
+    if (static_cast<int64_t>(stickers.size()) > MediaPolicy::maxStickersPerRevision) {
+        co_return refused(DomainError::service(413, "TOO_MANY_STICKERS"));
+    }
+    std::vector<std::string> stickerPNGs;
+    for (const auto* sticker : stickers) {
+        auto png = files_.read(sticker->imageID + ".png", FileStore::Area::stickers);
+        if (!png || !sendable(*png)) {
+            co_return refused(DomainError::storage());
+        }
+        stickerPNGs.push_back(std::move(*png));
+    }
+
+    auto rendered = co_await runOn(*QThreadPool::globalInstance(), [&content, &batch, &stickerPNGs, this] {
+        return render(content, batch.marks, stickerPNGs, files_);
+    });
+    if (!rendered) {
+        co_return refused(rendered.error());
+    }
+    // The note shows what it will look like while the parts go up.
+    cache().store(rendered->composite, notePreviewName(batch.noteId));
+
+    api::AuthorizeRevisionRequestDTO request{.delta = announced(rendered->delta),
+                                             .overlay = announced(rendered->overlay),
+                                             .composite = announced(rendered->composite),
+                                             .stickers = {}};
+    std::vector<Staged> parts{
+        {"delta", rendered->delta}, {"overlay", rendered->overlay}, {"composite", rendered->composite}};
+    for (size_t i = 0; i < rendered->stickers.size(); ++i) {
+        const auto& encoded = rendered->stickers[i];
+        const auto bytes = textOf(encoded.data);
+        request.stickers.push_back(announced(bytes, encoded.mimeType == "image/png"
+                                                        ? std::nullopt
+                                                        : std::optional<std::string>(encoded.mimeType)));
+        parts.push_back({RevisionCodec::stickerImageID(static_cast<uint32_t>(i)), bytes});
+    }
+    auto authorizing = Endpoint::authorizeRevision(*noteId, request);
+    auto slots =
+        co_await backendRequest<api::AuthorizeRevisionResponseDTO>(context_.api, std::move(authorizing));
+    if (!slots) {
+        co_return std::unexpected(PublishFailure{slots.error()});
+    }
+    const auto uploadToken = slots->uploadToken;
+    auto staged = parts;
+    auto answered = std::move(*slots);
+    auto uploaded = co_await upload(std::move(staged), std::move(answered));
+    if (!uploaded) {
+        co_return std::unexpected(uploaded.error());
+    }
+
+    std::vector<std::string_view> authors;
+    for (const auto& mark : batch.marks) {
+        authors.push_back(MarkAuthor::of(mark).userID);
+    }
+    api::AppendRevisionRequestDTO append{.uploadToken = uploadToken,
+                                         .baseSequence = batch.baseSequence,
+                                         .contentHash = request.delta.sha256,
+                                         .formatVersion = formatVersion,
+                                         .liveSessionId = batch.liveSessionId,
+                                         .roomId = batch.roomId,
+                                         .contributorUserIds =
+                                             api::AppendRevisionRequestDTO::contributorsOf(authors),
+                                         .comments = std::nullopt};
+    if (!batch.comments.empty()) {
+        append.comments.emplace();
+        for (const auto& comment : batch.comments) {
+            append.comments->push_back({comment.commentId, comment.body, comment.clientCreatedAt,
+                                        comment.authorUserId, comment.authorDeviceId});
+        }
+    }
+    auto appending = Endpoint::appendRevision(*noteId, append);
+    auto answer = co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending));
+    if (!answer) {
+        co_return std::unexpected(PublishFailure{answer.error()});
+    }
+    const auto revision = NoteMapping::revision(*answer);
+
+    const int64_t cachedAt = context_.now();
+    const uint64_t generation = context_.generation();
+    auto note = content.note;
+    note.currentRevisionId = revision.revisionId;
+    note.currentSequence = revision.sequence;
+    note.updatedAt = std::max(note.updatedAt, revision.createdAt);
+    note.live.reset();
+    co_await storeNote(std::move(note), generation);
+    if (context_.generation() == generation) {
+        auto row = revision;
+        auto stored = co_await context_.storage.storeRevision(std::move(row), cachedAt);
+        if (!stored) {
+            qCInfo(cacheLog) << "A cache write failed; the answer stands";
+        }
+    }
+    for (const auto& part : parts) {
+        cache().store(part.bytes, partName(revision.revisionId, part.name));
+    }
+    for (size_t i = 0; i < stickerPNGs.size(); ++i) {
+        (void)files_.write(stickerPNGs[i], revision.revisionId + "-sticker-" + std::to_string(i) + ".png",
+                           FileStore::Area::stickers);
+    }
+    cache().remove(notePreviewName(batch.noteId));
+    co_return revision;
+}
+
+QCoro::Task<std::expected<void, PublishFailure>>
+NoteRepository::upload(std::vector<Staged> parts, api::AuthorizeRevisionResponseDTO slots) {
+    const fs::path folder = files_.disposableRoot() / "uploads";
+    CancellationToken stop;
+    auto failure = std::make_shared<std::optional<PublishFailure>>();
+    for (size_t start = 0; start < parts.size() && !*failure; start += parallelUploads) {
+        std::vector<std::shared_ptr<TaskHandle>> running;
+        for (size_t i = start; i < std::min(parts.size(), start + parallelUploads) && !*failure; ++i) {
+            const auto slot = slots.uploads.find(parts[i].name);
+            const auto address =
+                slot == slots.uploads.end() ? std::nullopt : MediaRepository::presignedURL(slot->second.url);
+            if (!address) {
+                *failure = PublishFailure{DomainError::malformed()};
+                break;
+            }
+            std::error_code error;
+            fs::create_directories(folder, error);
+            const auto file = folder / newUpperCaseUUID();
+            std::ofstream stream(file, std::ios::binary);
+            stream.write(parts[i].bytes.data(), static_cast<std::streamsize>(parts[i].bytes.size()));
+            if (error || !stream.flush()) {
+                stream.close();
+                fs::remove(file, error);
+                *failure = PublishFailure{DomainError::storage()};
+                break;
+            }
+            stream.close();
+            running.push_back(
+                TaskHandle::start([&, file, address, headers = slot->second.headers](const auto&) {
+                    return put(media_.transport(), QString::fromStdString(file.string()), *address, headers,
+                               stop, failure);
+                }));
+        }
+        if (*failure) {
+            stop.cancel();
+        }
+        for (const auto& each : running) {
+            co_await each->finished();
+        }
+    }
+    if (*failure) {
+        co_return std::unexpected(**failure);
+    }
+    co_return std::expected<void, PublishFailure>();
+}
+
+} // namespace orvi

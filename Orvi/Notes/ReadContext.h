@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Orvi/API/APIClient.h"
+#include "Orvi/Store/Storage.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace orvi {
+
+// What the repositories share: the API client, the local store, the session generation (which
+// moves on every change of session, so that an answer read for one session is never cached for
+// another) and the wall clock in milliseconds since 1970. All outlive the repositories.
+struct ReadContext {
+    APIClient& api;
+    Storage& storage;
+    std::function<uint64_t()> generation;
+    std::function<int64_t()> now;
+};
+
+} // namespace orvi
