@@ -59,6 +59,9 @@ class NoteRepository : public RevisionPublishing {
     QCoro::Task<NoteResult<int64_t>> minimumRevisionFormat(std::string conversationId, bool ignoringCache);
 
     QCoro::Task<NoteResult<DirectConversation>> openDirectConversation(std::string peerUserId);
+    // The roll-backs of a new note's posting; their answers are ignored.
+    QCoro::Task<void> deleteCreatedNote(std::string noteId);
+    QCoro::Task<void> deleteCreatedDirectConversation(std::string peerUserId);
     QCoro::Task<NoteResult<Note>> createNote(std::string conversationId,
                                              std::optional<std::string> backgroundMediaId,
                                              std::optional<uint32_t> backgroundColor);
@@ -67,10 +70,19 @@ class NoteRepository : public RevisionPublishing {
     QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override;
     void forgetRevisionFormat(const std::string& conversationId) override;
 
+    // The note's preview picture, shown until its revision is on the server. A rendering that began
+    // before a publish of the note removed the preview is not written after it: it passes the
+    // `publishes` count it read before it began.
+    uint64_t publishes(const std::string& noteId);
+    void storePreview(const std::string& noteId, std::string_view webp, uint64_t publishesBefore);
+
     // Uploads a killed run left staged; run once at launch, before anything is sent.
     void removeStagedUploads() const;
 
     const MediaCache& cache() const { return media_.cache(); }
+    const FileStore& files() const { return files_; }
+    const ReadContext& context() const { return context_; }
+    MediaRepository& media() const { return media_; }
     static std::string word(Part part);
     static std::string partName(const std::string& revisionId, std::string_view word);
     static std::string notePreviewName(const std::string& noteId) { return "note-" + noteId + "-composite"; }
@@ -118,6 +130,8 @@ class NoteRepository : public RevisionPublishing {
     DownloadCoalescer parts_;
     std::mutex grantsLock_;
     std::map<std::string, Grant> grants_;
+    std::mutex publishesLock_;
+    std::map<std::string, uint64_t> publishes_;
     std::mutex compatibilityLock_;
     std::map<std::string, Compatibility> compatibility_;
 };

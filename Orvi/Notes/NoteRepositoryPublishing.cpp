@@ -160,6 +160,19 @@ QCoro::Task<void> put(StorageTransport& transport, QString file, QUrl to, api::H
 
 } // namespace
 
+uint64_t NoteRepository::publishes(const std::string& noteId) {
+    const std::lock_guard guard(publishesLock_);
+    return publishes_[noteId];
+}
+
+void NoteRepository::storePreview(const std::string& noteId, std::string_view webp,
+                                  uint64_t publishesBefore) {
+    const std::lock_guard guard(publishesLock_);
+    if (publishes_[noteId] == publishesBefore) {
+        cache().store(webp, notePreviewName(noteId));
+    }
+}
+
 QCoro::Task<NoteResult<NoteRepository::DirectConversation>>
 NoteRepository::openDirectConversation(std::string peerUserId) {
     auto endpoint = Endpoint::openDirectConversation(peerUserId);
@@ -172,6 +185,22 @@ NoteRepository::openDirectConversation(std::string peerUserId) {
         co_return noteFailed(DomainError::malformed());
     }
     co_return DirectConversation{*conversationId, answer->created};
+}
+
+QCoro::Task<void> NoteRepository::deleteCreatedNote(std::string noteId) {
+    if (const auto id = canonicalUUIDString(noteId)) {
+        auto endpoint = Endpoint::deleteNote(*id);
+        CancellationToken cancellation;
+        co_await context_.api.send(std::move(endpoint), std::move(cancellation));
+    }
+}
+
+QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(std::string peerUserId) {
+    if (auto endpoint = Endpoint::deleteDirectConversation(peerUserId)) {
+        auto built = std::move(*endpoint);
+        CancellationToken cancellation;
+        co_await context_.api.send(std::move(built), std::move(cancellation));
+    }
 }
 
 QCoro::Task<NoteResult<Note>> NoteRepository::createNote(std::string conversationId,
@@ -222,9 +251,10 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         stickerPNGs.push_back(std::move(*png));
     }
 
-    auto rendered = co_await runOn(*QThreadPool::globalInstance(), [&content, &batch, &stickerPNGs, this] {
+    auto rendering = [&content, &batch, &stickerPNGs, this] {
         return render(content, batch.marks, stickerPNGs, files_);
-    });
+    };
+    auto rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
     if (!rendered) {
         co_return refused(rendered.error());
     }
@@ -308,7 +338,11 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         (void)files_.write(stickerPNGs[i], revision.revisionId + "-sticker-" + std::to_string(i) + ".png",
                            FileStore::Area::stickers);
     }
-    cache().remove(notePreviewName(batch.noteId));
+    {
+        const std::lock_guard guard(publishesLock_);
+        ++publishes_[batch.noteId];
+        cache().remove(notePreviewName(batch.noteId));
+    }
     co_return revision;
 }
 

@@ -1,0 +1,206 @@
+#include "Orvi/Notes/NewNotePosting.h"
+
+#include "Orvi/Concurrency/AwaitAtMost.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Notes/NoteContributions.h"
+#include "OrviCore/Drawing/DraftEnvelope.h"
+
+namespace orvi {
+
+namespace {
+
+std::string createdNoteSetting(const std::string& key) {
+    return "posting.created_note." + key;
+}
+
+} // namespace
+
+NewNotePosting::NewNotePosting(NoteRepository& notes, Outbox& outbox, CanvasDrafts& drafts,
+                               CanvasPictures* pictures, Preferences preferences, OutboxScheduling* scheduler,
+                               Refresh refreshConversations)
+    : notes_(notes), outbox_(outbox), drafts_(drafts), pictures_(pictures),
+      preferences_(std::move(preferences)), scheduler_(scheduler),
+      refreshConversations_(std::move(refreshConversations)) {}
+
+std::optional<NewNoteFailure> NewNotePosting::failedAttempt(const std::string& draftKey) const {
+    const auto found = attempts_.find(draftKey);
+    return found == attempts_.end() ? std::nullopt : found->second.failure;
+}
+
+void NewNotePosting::setAttempt(const std::string& key, std::optional<Post> post) {
+    auto attempts = attempts_;
+    if (post) {
+        attempts[key] = *post;
+    } else {
+        attempts.erase(key);
+    }
+    assign(attempts_, std::move(attempts));
+}
+
+std::optional<std::string> NewNotePosting::createdNote(const std::string& key) const {
+    auto noteId = preferences_.string(createdNoteSetting(key), "");
+    return noteId.empty() ? std::nullopt : std::optional<std::string>(std::move(noteId));
+}
+
+void NewNotePosting::rememberCreatedNote(const std::string& key, const std::string& noteId) const {
+    (void)preferences_.set(createdNoteSetting(key), noteId);
+}
+
+QCoro::Task<std::optional<EntityID<ConversationKind>>> NewNotePosting::post(DrawingDraft draft,
+                                                                            CanvasTarget target) {
+    const auto key = target.draftKey();
+    if (const auto found = attempts_.find(key); found != attempts_.end() && !found->second.failure) {
+        co_return std::nullopt;
+    }
+    setAttempt(key, Post{});
+    auto forKey = key;
+    auto posted = co_await run(std::move(draft), std::move(target), std::move(forKey));
+    if (!posted) {
+        setAttempt(key, Post{posted.error()});
+        co_return std::nullopt;
+    }
+    setAttempt(key, std::nullopt);
+    if (scheduler_) {
+        scheduler_->requestDrain();
+    } else {
+        outbox_.drain();
+    }
+    co_return EntityID<ConversationKind>(*posted);
+}
+
+QCoro::Task<std::expected<std::string, NewNoteFailure>>
+NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key) {
+    auto saving = draft;
+    auto savingKey = key;
+    co_await drafts_.save(std::move(saving), std::move(savingKey));
+
+    Conversation conversation;
+    if (const auto* id = target.conversation()) {
+        conversation.id = id->rawValue;
+    } else if (const auto* peer = target.peer()) {
+        auto userId = peer->rawValue;
+        auto opened = co_await notes_.openDirectConversation(std::move(userId));
+        if (!opened) {
+            co_return std::unexpected(NewNoteFailure::create);
+        }
+        conversation.id = opened->conversationId;
+        if (opened->created) {
+            conversation.createdWithPeer = peer->rawValue;
+        }
+    } else {
+        co_return std::unexpected(NewNoteFailure::create);
+    }
+
+    auto note = co_await obtainNote(draft, conversation, key);
+    if (!note) {
+        co_await rollBack(conversation);
+        co_return std::unexpected(note.error());
+    }
+    std::vector<Mark> marks;
+    for (const auto& mark : draft.pending()) {
+        if (!draft.sealed().contains(mark.id())) {
+            marks.push_back(mark);
+        }
+    }
+    auto noteId = note->noteId;
+    auto liveSessionId = draft.liveSessionID;
+    auto roomId = draft.roomID;
+    auto queueKey = std::optional<std::string>(key);
+    auto queued = co_await outbox_.enqueue(std::move(noteId), note->currentSequence, std::move(marks),
+                                           std::move(liveSessionId), std::move(roomId), std::move(queueKey));
+    if (!queued) {
+        auto created = note->noteId;
+        co_await notes_.deleteCreatedNote(std::move(created));
+        rememberCreatedNote(key, "");
+        co_await rollBack(conversation);
+        co_return std::unexpected(NewNoteFailure::queue);
+    }
+    rememberCreatedNote(key, "");
+
+    auto preview = TaskHandle::start([draft, id = note->noteId, this](const auto&) {
+        return NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
+    });
+    co_await awaitAtMost(std::move(preview), previewWait);
+    if (const auto* photo = draft.background.photo()) {
+        (void)PhotoStore(notes_.files(), notes_.cache()).remove(photo->photoID);
+    }
+    auto removingKey = key;
+    co_await drafts_.remove(std::move(removingKey));
+    if (conversation.createdWithPeer && refreshConversations_) {
+        refreshConversations_();
+    }
+    co_return conversation.id;
+}
+
+QCoro::Task<std::expected<Note, NewNoteFailure>> NewNotePosting::obtainNote(const DrawingDraft& draft,
+                                                                            const Conversation& conversation,
+                                                                            const std::string& key) {
+    // A note this key's post made before it was cut short, still without a revision or a send.
+    if (auto created = createdNote(key)) {
+        auto id = *created;
+        auto content = co_await notes_.currentContent(std::move(id));
+        auto rows = co_await notes_.context().storage.pendingRevisions();
+        const bool queued =
+            rows && std::ranges::any_of(*rows, [&](const auto& row) { return row.noteId == *created; });
+        if (content && content->note.conversationId == conversation.id &&
+            content->note.currentSequence == 0 && !queued) {
+            co_return content->note;
+        }
+        rememberCreatedNote(key, "");
+    }
+    std::optional<std::string> mediaId;
+    std::optional<uint32_t> colour = draft.background.colour();
+    if (const auto* photo = draft.background.photo()) {
+        const PhotoStore photos(notes_.files(), notes_.cache());
+        const auto file = photos.existingFileName(photo->photoID);
+        const auto url = notes_.files().url(file.value_or(""), FileStore::Area::photos);
+        auto bytes = file && url ? readFileBytes(*url) : std::nullopt;
+        if (!bytes) {
+            co_return std::unexpected(NewNoteFailure::photo);
+        }
+        auto staging = notes_.files().disposableRoot() / "uploads";
+        auto uploaded = co_await notes_.media().upload(std::move(*bytes), photo->widthPx, photo->heightPx,
+                                                       std::move(staging), photo->isPaper);
+        if (!uploaded) {
+            co_return std::unexpected(NewNoteFailure::photo);
+        }
+        mediaId = *uploaded;
+    }
+    auto conversationId = conversation.id;
+    auto created =
+        co_await notes_.createNote(std::move(conversationId), std::move(mediaId), std::move(colour));
+    if (!created) {
+        co_return std::unexpected(NewNoteFailure::create);
+    }
+    rememberCreatedNote(key, created->noteId);
+    co_return *created;
+}
+
+QCoro::Task<void> NewNotePosting::rollBack(const Conversation& conversation) {
+    if (auto peer = conversation.createdWithPeer) {
+        co_await notes_.deleteCreatedDirectConversation(std::move(*peer));
+    }
+}
+
+QCoro::Task<void> NewNotePosting::retry(CanvasTarget target) {
+    const auto key = target.draftKey();
+    if (!failedAttempt(key)) {
+        co_return;
+    }
+    auto saved = co_await drafts_.saved(key);
+    auto draft = saved && *saved ? DraftEnvelope::decode((*saved)->payload) : std::nullopt;
+    if (!draft) {
+        co_return;
+    }
+    co_await post(std::move(*draft), std::move(target));
+}
+
+void NewNotePosting::dismissFailure(const CanvasTarget& target) {
+    const auto key = target.draftKey();
+    if (failedAttempt(key)) {
+        setAttempt(key, std::nullopt);
+    }
+}
+
+} // namespace orvi

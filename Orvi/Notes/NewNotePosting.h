@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Orvi/Canvas/CanvasDrafts.h"
+#include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Canvas/NewNotePoster.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Outbox/OutboxScheduling.h"
+#include "Orvi/Store/Preferences.h"
+#include "OrviPlatform/UI/ObservableObject.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+// Turns a finished drawing into a new note: a conversation made sure of (a direct one opened for a
+// person), the note created on the server (its photo uploaded first) and the marks queued as its
+// first pending revision, which the outbox sends later. The note's id is kept under the draft key
+// from the moment the server made it until the revision is queued, so that a post cut short (the
+// app ended in between) reuses that note rather than making a second one. Attempts under way or
+// failed are kept by draft key and observed. Main thread; what it is given outlives it.
+class NewNotePosting : public ObservableObject, public NewNotePoster {
+    Q_OBJECT
+  public:
+    struct Post {
+        std::optional<NewNoteFailure> failure; // none while posting
+        friend bool operator==(const Post&, const Post&) = default;
+    };
+    using Refresh = std::function<void()>;
+
+    static constexpr std::chrono::milliseconds previewWait{350};
+
+    // The scheduler and the conversation refresh are optional.
+    NewNotePosting(NoteRepository& notes, Outbox& outbox, CanvasDrafts& drafts, CanvasPictures* pictures,
+                   Preferences preferences, OutboxScheduling* scheduler, Refresh refreshConversations = {});
+
+    QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft draft, CanvasTarget target) override;
+    std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const override;
+    // Posts the saved draft of a failed attempt again.
+    QCoro::Task<void> retry(CanvasTarget target);
+    void dismissFailure(const CanvasTarget& target);
+
+    const std::map<std::string, Post>& attempts() const { return attempts_; }
+
+  private:
+    struct Conversation {
+        std::string id;
+        std::optional<std::string> createdWithPeer; // the peer, when this attempt made it
+    };
+
+    QCoro::Task<std::expected<std::string, NewNoteFailure>> run(DrawingDraft draft, CanvasTarget target,
+                                                                std::string key);
+    QCoro::Task<std::expected<Note, NewNoteFailure>> obtainNote(const DrawingDraft& draft, const Conversation& conversation,
+                                                                const std::string& key);
+    QCoro::Task<void> rollBack(const Conversation& conversation);
+    std::optional<std::string> createdNote(const std::string& key) const;
+    void rememberCreatedNote(const std::string& key, const std::string& noteId) const;
+    void setAttempt(const std::string& key, std::optional<Post> post);
+
+    NoteRepository& notes_;
+    Outbox& outbox_;
+    CanvasDrafts& drafts_;
+    CanvasPictures* pictures_;
+    Preferences preferences_;
+    OutboxScheduling* scheduler_;
+    Refresh refreshConversations_;
+    std::map<std::string, Post> attempts_;
+};
+
+} // namespace orvi

@@ -1,0 +1,119 @@
+#include "Orvi/Notes/NoteContributions.h"
+
+#include "Orvi/Concurrency/AwaitAtMost.h"
+#include "Orvi/Notes/DraftPreview.h"
+
+namespace orvi {
+
+NoteContributions::NoteContributions(NoteRepository& notes, Outbox& outbox, CanvasPictures* pictures,
+                                     OutboxScheduling* scheduler)
+    : notes_(notes), outbox_(outbox), pictures_(pictures), scheduler_(scheduler) {}
+
+void NoteContributions::askForDrain() const {
+    if (scheduler_) {
+        scheduler_->requestDrain();
+    }
+}
+
+QCoro::Task<std::optional<NoteContent>> NoteContributions::open(std::string noteId) {
+    auto id = noteId;
+    std::optional<std::string> whole;
+    auto local = co_await notes_.localContent(std::move(id), std::move(whole));
+    if (local) {
+        co_return std::optional<NoteContent>(std::move(*local));
+    }
+    auto online = co_await notes_.contentOrLocal(std::move(noteId));
+    if (online) {
+        co_return std::optional<NoteContent>(std::move(*online));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImage(std::string noteId) {
+    if (auto preview = notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId))) {
+        co_return preview;
+    }
+    auto cached = co_await notes_.context().storage.cachedNote(noteId);
+    if (!cached || !*cached || !(*cached)->currentRevisionId) {
+        co_return std::nullopt;
+    }
+    co_return notes_.cache().verifiedFile(
+        NoteRepository::partName(*(*cached)->currentRevisionId, "composite"));
+}
+
+QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, std::string noteId,
+                                                       NoteRepository& notes, CanvasPictures* pictures) {
+    const auto publishesBefore = notes.publishes(noteId);
+    const PhotoStore photos(notes.files(), notes.cache());
+    auto webp = co_await renderDraftPreview(std::move(draft), pictures, &photos);
+    if (webp) {
+        notes.storePreview(noteId, *webp, publishesBefore);
+    }
+}
+
+QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, EntityID<NoteKind> note) {
+    std::vector<Mark> marks;
+    for (const auto& mark : draft.pending()) {
+        if (!draft.sealed().contains(mark.id())) {
+            marks.push_back(mark);
+        }
+    }
+    if (marks.empty()) {
+        co_return false;
+    }
+    // The base the marks were drawn on: the note as the canvas opened it.
+    auto cached = co_await notes_.context().storage.cachedNote(note.rawValue);
+    int64_t base = 0;
+    if (cached && *cached) {
+        base = (*cached)->currentSequence;
+    } else {
+        auto id = note.rawValue;
+        auto content = co_await notes_.currentContent(std::move(id));
+        if (!content) {
+            co_return false;
+        }
+        base = content->note.currentSequence;
+    }
+    auto noteId = note.rawValue;
+    auto liveSessionId = draft.liveSessionID;
+    auto roomId = draft.roomID;
+    std::optional<std::string> noDraftKey;
+    auto queued =
+        co_await outbox_.enqueue(std::move(noteId), base, std::move(marks), std::move(liveSessionId),
+                                 std::move(roomId), std::move(noDraftKey));
+    if (!queued) {
+        co_return false;
+    }
+    askForDrain();
+    auto preview = TaskHandle::start([draft = std::move(draft), id = note.rawValue, this](const auto&) {
+        return storeDraftPreview(draft, id, notes_, pictures_);
+    });
+    co_await awaitAtMost(std::move(preview), previewWait);
+    co_return true;
+}
+
+QCoro::Task<std::vector<NoteContributions::QueuedContribution>>
+NoteContributions::queuedContributions(std::string noteId) {
+    auto rows = co_await notes_.context().storage.pendingRevisions();
+    std::vector<QueuedContribution> contributions;
+    for (const auto& row : rows ? *rows : std::vector<PendingRevisionRecord>{}) {
+        if (row.noteId != noteId) {
+            continue;
+        }
+        std::optional<PendingFailure> failure;
+        if (row.state == PendingState::blocked) {
+            const auto stored =
+                row.lastFailure ? fromRawValue<PendingFailure>(*row.lastFailure) : std::nullopt;
+            failure = stored.value_or(PendingFailure::device);
+        }
+        contributions.push_back({row.pendingId, Outbox::marks(row).value_or(std::vector<Mark>{}), failure});
+    }
+    co_return contributions;
+}
+
+QCoro::Task<void> NoteContributions::retry(std::string pendingId) {
+    co_await outbox_.retry(std::move(pendingId));
+    askForDrain();
+}
+
+} // namespace orvi

@@ -1,0 +1,162 @@
+#include "NotesTesting.h"
+
+#include "Orvi/API/NoteBodies.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Notes/NewNotePosting.h"
+#include "Orvi/Notes/NoteContributions.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Store/UserDefaults.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
+
+using namespace orvi;
+using namespace orvi::testing;
+
+namespace {
+
+class RecordingScheduler : public OutboxScheduling {
+  public:
+    void requestDrain() override { ++requests; }
+    int requests = 0;
+};
+
+// New notes and contributions over the real repository, outbox, drafts and pictures.
+class PostingTest : public NotesTest {
+  protected:
+    PostingTest()
+        : outbox(*storage, *notes), drafts(*storage, files), pictures(files),
+          preferences(std::make_shared<UserDefaults>(root() / "defaults.json")),
+          posting(*notes, outbox, drafts, &pictures, preferences, &scheduler),
+          contributions(*notes, outbox, &pictures, &scheduler) {}
+
+    DrawingDraft draftOf(std::vector<Mark> marks, CanvasBackground background = CanvasBackground::colour(0xFFFFFFFF)) {
+        return DrawingDraft(std::move(background), {}, std::move(marks), {}, std::nullopt, std::nullopt, {}, {});
+    }
+    std::vector<std::string> serverMarks(const std::string& noteId) {
+        auto content = await(notes->content(noteId, std::nullopt));
+        EXPECT_TRUE(content);
+        std::vector<std::string> ids;
+        for (const auto& mark : content ? content->drawing.marks : std::vector<Mark>{}) {
+            ids.push_back(mark.id());
+        }
+        return ids;
+    }
+    std::vector<api::NoteDTO> serverNotes() {
+        return server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/notes")
+            .as<api::NoteListDTO>()
+            .notes;
+    }
+
+    Outbox outbox;
+    StoredCanvasDrafts drafts;
+    StoredCanvasPictures pictures;
+    Preferences preferences;
+    RecordingScheduler scheduler;
+    NewNotePosting posting;
+    NoteContributions contributions;
+};
+
+} // namespace
+
+TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone) {
+    const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
+    auto draft = draftOf({stroke("a"), stroke("sealed")}).seal({"sealed"});
+    ASSERT_TRUE(await(drafts.save(draft, target.draftKey())));
+    const auto posted = await(posting.post(draft, target));
+    ASSERT_EQ(posted, std::optional(EntityID<ConversationKind>(conversationId)));
+    EXPECT_TRUE(posting.attempts().empty());
+    EXPECT_EQ(scheduler.requests, 1);
+    EXPECT_EQ(await(storage->draft(target.draftKey())).value_or(DraftRecord{}), std::nullopt);
+    const auto notesNow = serverNotes();
+    ASSERT_EQ(notesNow.size(), 1u);
+    EXPECT_TRUE(notes->cache().verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId)));
+
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    EXPECT_EQ(serverMarks(notesNow[0].noteId), std::vector<std::string>{"a"});
+    // The publish replaced the preview with the revision's own composite.
+    EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId)));
+    EXPECT_TRUE(await(contributions.previewImage(notesNow[0].noteId)));
+}
+
+TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) {
+    const auto scratch = CanvasTarget::scratch();
+    EXPECT_EQ(await(posting.post(draftOf({stroke("a")}), scratch)), std::nullopt);
+    EXPECT_EQ(posting.failedAttempt(scratch.draftKey()), NewNoteFailure::create);
+    posting.dismissFailure(scratch);
+    EXPECT_TRUE(posting.attempts().empty());
+
+    // A photo whose file is gone creates nothing.
+    const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
+    const auto missing = CanvasBackground::photo(*CanvasPhoto::make("gone", 300, 400, false));
+    EXPECT_EQ(await(posting.post(draftOf({stroke("b")}, missing), target)), std::nullopt);
+    EXPECT_EQ(posting.failedAttempt(target.draftKey()), NewNoteFailure::photo);
+    EXPECT_TRUE(serverNotes().empty());
+
+    // The server made the note but the app ended before the revision was queued: the next post of
+    // the key finds the note it made and sends its drawing there.
+    const auto made = newNote();
+    ASSERT_TRUE(preferences.set("posting.created_note." + target.draftKey(), made.noteId));
+    const auto posted = await(posting.post(draftOf({stroke("c")}), target));
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(serverNotes().size(), 1u);
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    EXPECT_EQ(serverMarks(made.noteId), std::vector<std::string>{"c"});
+    EXPECT_EQ(preferences.string("posting.created_note." + target.draftKey(), ""), "");
+}
+
+TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
+    const auto target = CanvasTarget::peer(EntityID<UserKind>(bob.userId));
+    ASSERT_TRUE(files.write(solidPNG(30, 40), "photo-1.jpg", FileStore::Area::photos));
+    const auto photo = CanvasBackground::photo(*CanvasPhoto::make("photo-1", 30, 40, false));
+    const auto posted = await(posting.post(draftOf({stroke("a")}, photo), target));
+    ASSERT_EQ(posted, std::optional(EntityID<ConversationKind>(conversationId)));
+    EXPECT_FALSE(files.exists("photo-1.jpg", FileStore::Area::photos));
+    const auto notesNow = serverNotes();
+    ASSERT_EQ(notesNow.size(), 1u);
+    ASSERT_TRUE(notesNow[0].backgroundMediaId);
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    const auto content = await(notes->content(notesNow[0].noteId, std::nullopt));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->drawing.background.photo()->widthPx, 30);
+    EXPECT_TRUE(content->backgroundFile);
+}
+
+TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) {
+    const auto note = newNote();
+    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, {stroke("first")}, {}, {}, {}})));
+    const auto opened = await(contributions.open(note.noteId));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->note.currentSequence, 1);
+
+    auto draft = DrawingDraft::of(opened->drawing);
+    EXPECT_FALSE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
+    draft = draft.add(*Stroke::make("mine", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
+                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
+                .add(*Stroke::make("live", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
+                                   {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
+                .seal({"live"});
+    EXPECT_TRUE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
+    EXPECT_EQ(scheduler.requests, 1);
+    const auto queued = await(contributions.queuedContributions(note.noteId));
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(fixtures::idsOf(queued[0].marks), std::vector<std::string>{"mine"});
+    EXPECT_EQ(queued[0].failure, std::nullopt);
+    EXPECT_TRUE(await(contributions.queuedContributions(newLowerCaseUUID())).empty());
+
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    EXPECT_EQ(serverMarks(note.noteId), (std::vector<std::string>{"first", "mine"}));
+    EXPECT_TRUE(await(contributions.queuedContributions(note.noteId)).empty());
+    await(contributions.retry("absent"));
+    EXPECT_EQ(scheduler.requests, 2);
+}
+
+TEST_F(PostingTest, APreviewRenderedBeforeAPublishIsNotWrittenAfterIt) {
+    const auto note = newNote();
+    const auto before = notes->publishes(note.noteId);
+    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}})));
+    notes->storePreview(note.noteId, "stale", before);
+    EXPECT_FALSE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
+    notes->storePreview(note.noteId, "fresh", notes->publishes(note.noteId));
+    EXPECT_TRUE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
+}
