@@ -30,8 +30,8 @@ struct Fixture {
     Fixture() {
         std::vector<uint8_t> rgba(64 * 64 * 4, 0xFF);
         const auto png = orvi::PNGEncoder::encode(rgba, 64, 64);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                    static_cast<std::streamsize>(png->size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
         for (const auto& version : {std::optional<std::string>("v1"), std::optional<std::string>()}) {
             auto each = version;
             QCoro::waitFor(images.image(file, std::move(each), 900, 1200, orvi::CancellationToken()));

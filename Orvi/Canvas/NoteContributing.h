@@ -2,6 +2,7 @@
 
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Note.h"
+#include "Orvi/Outbox/PendingFailure.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 #include "OrviCore/Render/PixelSurface.h"
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace orvi {
-
-// Why the outbox holds a send back.
-enum class PendingFailure { offline, conflict, rejected, compatibility, device, stuck };
 
 // One of the user's drawings on an existing note that is not on the server yet.
 struct QueuedContribution {

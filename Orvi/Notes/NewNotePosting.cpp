@@ -47,15 +47,15 @@ void NewNotePosting::rememberCreatedNote(const std::string& key, const std::stri
     (void)preferences_.set(createdNoteSetting(key), noteId);
 }
 
-QCoro::Task<std::optional<EntityID<ConversationKind>>> NewNotePosting::post(DrawingDraft draft,
-                                                                            CanvasTarget target) {
+QCoro::Task<std::optional<EntityID<ConversationKind>>>
+NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) {
     const auto key = target.draftKey();
     if (const auto found = attempts_.find(key); found != attempts_.end() && !found->second.failure) {
         co_return std::nullopt;
     }
     setAttempt(key, Post{});
     auto forKey = key;
-    auto posted = co_await run(std::move(draft), std::move(target), std::move(forKey));
+    auto posted = co_await run(std::move(draft), std::move(target), std::move(forKey), std::move(freshNote));
     if (!posted) {
         setAttempt(key, Post{posted.error()});
         co_return std::nullopt;
@@ -70,7 +70,8 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> NewNotePosting::post(Draw
 }
 
 QCoro::Task<std::expected<std::string, NewNoteFailure>>
-NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key) {
+NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
+                    std::optional<std::string> freshNote) {
     auto saving = draft;
     auto savingKey = key;
     co_await drafts_.save(std::move(saving), std::move(savingKey));
@@ -92,7 +93,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key) {
         co_return std::unexpected(NewNoteFailure::create);
     }
 
-    auto note = co_await obtainNote(draft, conversation, key);
+    auto note = co_await obtainNote(draft, conversation, key, freshNote);
     if (!note) {
         co_await rollBack(conversation);
         co_return std::unexpected(note.error());
@@ -110,9 +111,12 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key) {
     auto queued = co_await outbox_.enqueue(std::move(noteId), note->currentSequence, std::move(marks),
                                            std::move(liveSessionId), std::move(roomId), std::move(queueKey));
     if (!queued) {
-        auto created = note->noteId;
-        co_await notes_.deleteCreatedNote(std::move(created));
-        rememberCreatedNote(key, "");
+        // A note handed in is never deleted; one made for this post is.
+        if (!freshNote) {
+            auto created = note->noteId;
+            co_await notes_.deleteCreatedNote(std::move(created));
+            rememberCreatedNote(key, "");
+        }
         co_await rollBack(conversation);
         co_return std::unexpected(NewNoteFailure::queue);
     }
@@ -133,9 +137,17 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key) {
     co_return conversation.id;
 }
 
-QCoro::Task<std::expected<Note, NewNoteFailure>> NewNotePosting::obtainNote(const DrawingDraft& draft,
-                                                                            const Conversation& conversation,
-                                                                            const std::string& key) {
+QCoro::Task<std::expected<Note, NewNoteFailure>>
+NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conversation,
+                           const std::string& key, const std::optional<std::string>& freshNote) {
+    if (freshNote) {
+        auto id = *freshNote;
+        auto content = co_await notes_.currentContent(std::move(id));
+        if (!content) {
+            co_return std::unexpected(NewNoteFailure::create);
+        }
+        co_return content->note;
+    }
     // A note this key's post made before it was cut short, still without a revision or a send.
     if (auto created = createdNote(key)) {
         auto id = *created;
@@ -193,7 +205,8 @@ QCoro::Task<void> NewNotePosting::retry(CanvasTarget target) {
     if (!draft) {
         co_return;
     }
-    co_await post(std::move(*draft), std::move(target));
+    std::optional<std::string> noFreshNote;
+    co_await post(std::move(*draft), std::move(target), std::move(noFreshNote));
 }
 
 void NewNotePosting::dismissFailure(const CanvasTarget& target) {

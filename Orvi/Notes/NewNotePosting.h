@@ -39,7 +39,9 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     NewNotePosting(NoteRepository& notes, Outbox& outbox, CanvasDrafts& drafts, CanvasPictures* pictures,
                    Preferences preferences, OutboxScheduling* scheduler, Refresh refreshConversations = {});
 
-    QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft draft, CanvasTarget target) override;
+    // A fresh note (a live note made for the canvas) becomes the new note: nothing is created.
+    QCoro::Task<std::optional<EntityID<ConversationKind>>>
+    post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) override;
     std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const override;
     // Posts the saved draft of a failed attempt again.
     QCoro::Task<void> retry(CanvasTarget target);
@@ -53,10 +55,12 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
         std::optional<std::string> createdWithPeer; // the peer, when this attempt made it
     };
 
-    QCoro::Task<std::expected<std::string, NewNoteFailure>> run(DrawingDraft draft, CanvasTarget target,
-                                                                std::string key);
-    QCoro::Task<std::expected<Note, NewNoteFailure>> obtainNote(const DrawingDraft& draft, const Conversation& conversation,
-                                                                const std::string& key);
+    QCoro::Task<std::expected<std::string, NewNoteFailure>>
+    run(DrawingDraft draft, CanvasTarget target, std::string key, std::optional<std::string> freshNote);
+    QCoro::Task<std::expected<Note, NewNoteFailure>> obtainNote(const DrawingDraft& draft,
+                                                                const Conversation& conversation,
+                                                                const std::string& key,
+                                                                const std::optional<std::string>& freshNote);
     QCoro::Task<void> rollBack(const Conversation& conversation);
     std::optional<std::string> createdNote(const std::string& key) const;
     void rememberCreatedNote(const std::string& key, const std::string& noteId) const;

@@ -1,7 +1,9 @@
 #include "Orvi/Notes/NoteContributions.h"
 
 #include "Orvi/Concurrency/AwaitAtMost.h"
+#include "Orvi/Media/FileBytes.h"
 #include "Orvi/Notes/DraftPreview.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
 
 namespace orvi {
 
@@ -15,18 +17,39 @@ void NoteContributions::askForDrain() const {
     }
 }
 
-QCoro::Task<std::optional<NoteContent>> NoteContributions::open(std::string noteId) {
+QCoro::Task<NoteOpening> NoteContributions::open(std::string noteId) {
     auto id = noteId;
     std::optional<std::string> whole;
     auto local = co_await notes_.localContent(std::move(id), std::move(whole));
     if (local) {
-        co_return std::optional<NoteContent>(std::move(*local));
+        co_return NoteOpening{std::move(*local)};
     }
     auto online = co_await notes_.contentOrLocal(std::move(noteId));
     if (online) {
-        co_return std::optional<NoteContent>(std::move(*online));
+        co_return NoteOpening{std::move(*online)};
     }
-    co_return std::nullopt;
+    co_return NoteOpening{NoteOpening::Failed{}};
+}
+
+QCoro::Task<std::optional<Note>> NoteContributions::cachedNote(std::string noteId) {
+    auto cached = co_await notes_.context().storage.cachedNote(std::move(noteId));
+    co_return cached ? *cached : std::nullopt;
+}
+
+QCoro::Task<std::shared_ptr<const PixelSurface>> NoteContributions::openingPicture(std::string noteId) {
+    const auto file = co_await previewImage(std::move(noteId));
+    const auto bytes = file ? readFileBytes(*file) : std::nullopt;
+    const auto header = bytes ? ImageDecoder::header(byteSpan(*bytes)) : std::nullopt;
+    auto image =
+        header ? ImageDecoder::decode(byteSpan(*bytes), header->width, header->height) : std::nullopt;
+    if (!image) {
+        co_return std::shared_ptr<const PixelSurface>();
+    }
+    co_return std::make_shared<const PixelSurface>(std::move(*image));
+}
+
+QCoro::Task<> NoteContributions::discard(std::string pendingId) {
+    co_await outbox_.discard(std::move(pendingId));
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImage(std::string noteId) {
@@ -92,8 +115,7 @@ QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, EntityID<Not
     co_return true;
 }
 
-QCoro::Task<std::vector<NoteContributions::QueuedContribution>>
-NoteContributions::queuedContributions(std::string noteId) {
+QCoro::Task<std::vector<QueuedContribution>> NoteContributions::queuedContributions(std::string noteId) {
     auto rows = co_await notes_.context().storage.pendingRevisions();
     std::vector<QueuedContribution> contributions;
     for (const auto& row : rows ? *rows : std::vector<PendingRevisionRecord>{}) {

@@ -24,24 +24,21 @@ namespace orvi {
 // scheduler being optional.
 class NoteContributions : public NoteContributing {
   public:
-    struct QueuedContribution {
-        std::string pendingId;
-        std::vector<Mark> marks;
-        std::optional<PendingFailure> failure; // why it is blocked; none while it waits or goes
-        friend bool operator==(const QueuedContribution&, const QueuedContribution&) = default;
-    };
-
     static constexpr std::chrono::milliseconds previewWait{350};
 
-    NoteContributions(NoteRepository& notes, Outbox& outbox, CanvasPictures* pictures, OutboxScheduling* scheduler);
+    NoteContributions(NoteRepository& notes, Outbox& outbox, CanvasPictures* pictures,
+                      OutboxScheduling* scheduler);
 
-    // The note's content from the local store, else from the backend; none when neither has it.
-    QCoro::Task<std::optional<NoteContent>> open(std::string noteId);
+    // The note's content from the local store, else from the backend.
+    QCoro::Task<NoteOpening> open(std::string noteId) override;
+    QCoro::Task<std::optional<Note>> cachedNote(std::string noteId) override;
     // The preview the note shows while a send is on the way, else its current revision's composite.
     QCoro::Task<std::optional<std::filesystem::path>> previewImage(std::string noteId);
+    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string noteId) override;
     QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) override;
-    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId);
+    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId) override;
     QCoro::Task<void> retry(std::string pendingId);
+    QCoro::Task<> discard(std::string pendingId) override;
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile.
     static QCoro::Task<void> storeDraftPreview(DrawingDraft draft, std::string noteId, NoteRepository& notes,

@@ -7,7 +7,7 @@
 
 namespace orvi {
 
-// Why a pending revision last failed, stored with its row.
+// Why the outbox holds a send back, stored with its row.
 enum class PendingFailure { offline, conflict, rejected, compatibility, device, stuck };
 
 template <> struct RawValues<PendingFailure> {

@@ -2,8 +2,8 @@
 
 #include "Orvi/API/NoteBodies.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
-#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Notes/NoteContributions.h"
 #include "Orvi/Outbox/Outbox.h"
@@ -30,8 +30,10 @@ class PostingTest : public NotesTest {
           posting(*notes, outbox, drafts, &pictures, preferences, &scheduler),
           contributions(*notes, outbox, &pictures, &scheduler) {}
 
-    DrawingDraft draftOf(std::vector<Mark> marks, CanvasBackground background = CanvasBackground::colour(0xFFFFFFFF)) {
-        return DrawingDraft(std::move(background), {}, std::move(marks), {}, std::nullopt, std::nullopt, {}, {});
+    DrawingDraft draftOf(std::vector<Mark> marks,
+                         CanvasBackground background = CanvasBackground::colour(0xFFFFFFFF)) {
+        return DrawingDraft(std::move(background), {}, std::move(marks), {}, std::nullopt, std::nullopt, {},
+                            {});
     }
     std::vector<std::string> serverMarks(const std::string& noteId) {
         auto content = await(notes->content(noteId, std::nullopt));
@@ -63,7 +65,7 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
     auto draft = draftOf({stroke("a"), stroke("sealed")}).seal({"sealed"});
     ASSERT_TRUE(await(drafts.save(draft, target.draftKey())));
-    const auto posted = await(posting.post(draft, target));
+    const auto posted = await(posting.post(draft, target, std::nullopt));
     ASSERT_EQ(posted, std::optional(EntityID<ConversationKind>(conversationId)));
     EXPECT_TRUE(posting.attempts().empty());
     EXPECT_EQ(scheduler.requests, 1);
@@ -81,7 +83,7 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
 
 TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) {
     const auto scratch = CanvasTarget::scratch();
-    EXPECT_EQ(await(posting.post(draftOf({stroke("a")}), scratch)), std::nullopt);
+    EXPECT_EQ(await(posting.post(draftOf({stroke("a")}), scratch, std::nullopt)), std::nullopt);
     EXPECT_EQ(posting.failedAttempt(scratch.draftKey()), NewNoteFailure::create);
     posting.dismissFailure(scratch);
     EXPECT_TRUE(posting.attempts().empty());
@@ -89,7 +91,7 @@ TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) 
     // A photo whose file is gone creates nothing.
     const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
     const auto missing = CanvasBackground::photo(*CanvasPhoto::make("gone", 300, 400, false));
-    EXPECT_EQ(await(posting.post(draftOf({stroke("b")}, missing), target)), std::nullopt);
+    EXPECT_EQ(await(posting.post(draftOf({stroke("b")}, missing), target, std::nullopt)), std::nullopt);
     EXPECT_EQ(posting.failedAttempt(target.draftKey()), NewNoteFailure::photo);
     EXPECT_TRUE(serverNotes().empty());
 
@@ -97,7 +99,7 @@ TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) 
     // the key finds the note it made and sends its drawing there.
     const auto made = newNote();
     ASSERT_TRUE(preferences.set("posting.created_note." + target.draftKey(), made.noteId));
-    const auto posted = await(posting.post(draftOf({stroke("c")}), target));
+    const auto posted = await(posting.post(draftOf({stroke("c")}), target, std::nullopt));
     ASSERT_TRUE(posted);
     EXPECT_EQ(serverNotes().size(), 1u);
     EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
@@ -109,7 +111,7 @@ TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
     const auto target = CanvasTarget::peer(EntityID<UserKind>(bob.userId));
     ASSERT_TRUE(files.write(solidPNG(30, 40), "photo-1.jpg", FileStore::Area::photos));
     const auto photo = CanvasBackground::photo(*CanvasPhoto::make("photo-1", 30, 40, false));
-    const auto posted = await(posting.post(draftOf({stroke("a")}, photo), target));
+    const auto posted = await(posting.post(draftOf({stroke("a")}, photo), target, std::nullopt));
     ASSERT_EQ(posted, std::optional(EntityID<ConversationKind>(conversationId)));
     EXPECT_FALSE(files.exists("photo-1.jpg", FileStore::Area::photos));
     const auto notesNow = serverNotes();
@@ -125,14 +127,18 @@ TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
 TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) {
     const auto note = newNote();
     ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, {stroke("first")}, {}, {}, {}})));
-    const auto opened = await(contributions.open(note.noteId));
+    const auto opening = await(contributions.open(note.noteId));
+    const auto* opened = opening.content();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->note.currentSequence, 1);
+    EXPECT_EQ(await(contributions.cachedNote(note.noteId))->currentSequence, 1);
+    EXPECT_TRUE(await(contributions.openingPicture(note.noteId)));
 
     auto draft = DrawingDraft::of(opened->drawing);
     EXPECT_FALSE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
-    draft = draft.add(*Stroke::make("mine", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
-                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
+    draft = draft
+                .add(*Stroke::make("mine", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
+                                   {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
                 .add(*Stroke::make("live", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
                 .seal({"live"});
