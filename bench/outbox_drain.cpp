@@ -2,8 +2,8 @@
 // of the API client making the same requests (the note, its revisions, the authorisation, three
 // part uploads and the append) with parts from the same core calls and no store: what the outbox,
 // its rows and the repository's reads and write-through add to sending.
-#include "Orvi/API/NoteBodies.h"
-#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/HexDigest.h"
 #include "Orvi/Media/MediaRepository.h"

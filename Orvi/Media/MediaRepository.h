@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/MediaBodies.h"
+#include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/StorageTransport.h"
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaCache.h"

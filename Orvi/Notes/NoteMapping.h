@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/API/NoteBodies.h"
-#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Revision.h"
 

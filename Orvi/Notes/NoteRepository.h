@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/RevisionBodies.h"
+#include "Orvi/API/Bodies/RevisionBodies.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Revision.h"
 #include "Orvi/Media/DownloadCoalescer.h"

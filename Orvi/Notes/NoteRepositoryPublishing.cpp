@@ -1,4 +1,4 @@
-#include "Orvi/API/ConversationBodies.h"
+#include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"

@@ -1,6 +1,6 @@
 #include "NotesTesting.h"
 
-#include "Orvi/API/NoteBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Domain/CanonicalUUID.h"
