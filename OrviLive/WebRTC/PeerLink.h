@@ -1,0 +1,90 @@
+#pragma once
+
+#include "OrviLive/PeerTransport.h"
+#include "OrviLive/WebRTC/IceServerUris.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+using GstElement = struct _GstElement;
+using GstWebRTCDataChannel = struct _GstWebRTCDataChannel;
+
+namespace orvi {
+
+// One WebRTC peer connection on GStreamer: a pipeline with one webrtcbin and the pre-negotiated live
+// channel. The stack's callbacks arrive on its own threads and only take the lock briefly; nothing
+// waits for the stack under the lock. A link the stack cannot build is closed from the start.
+class PeerLink : public PeerTransport {
+  public:
+    struct Options {
+        bool relayOnly = false;
+        // libnice gathers on 127.0.0.1 alone, without ICE-TCP.
+        bool loopbackOnly = false;
+    };
+
+    PeerLink(const std::vector<LiveIceServer>& servers, Options options);
+    ~PeerLink() override;
+    PeerLink(const PeerLink&) = delete;
+    PeerLink& operator=(const PeerLink&) = delete;
+
+    // Why the stack could not build this link; none for a working one.
+    const std::optional<std::string>& buildFailure() const { return buildFailure_; }
+
+    AsyncStream<PeerSignal> signals() override;
+    Task<std::optional<PeerDescription>> makeOffer() override;
+    Task<std::optional<PeerDescription>> makeAnswer() override;
+    Task<bool> setLocalDescription(PeerDescription description) override;
+    Task<bool> setRemoteDescription(PeerDescription description) override;
+    std::optional<PeerDescription> localDescription() const override;
+    bool gatheringComplete() const override;
+    bool hasLocalOffer() const override;
+    void addCandidate(std::optional<std::string> mid, int32_t index, std::string sdp) override;
+    void restartIce() override;
+    bool isOpen() const override;
+    uint64_t bufferedAmount() const override;
+    bool send(std::vector<uint8_t> bytes) override;
+    Task<std::optional<std::string>> selectedPath() override;
+    void close() override;
+
+  private:
+    struct State {
+        bool reachedServer = false;
+        bool relayed = false; // some local candidate is a relayed one
+        bool gatheringComplete = false;
+        bool open = false;
+        bool closed = false;
+        uint64_t nextSubscriber = 0;
+        std::map<uint64_t, AsyncStream<PeerSignal>::Continuation> subscribers;
+    };
+
+    bool build(const IceServerUris& uris, Options options);
+    void emit(const PeerSignal& signal);
+    Task<std::optional<PeerDescription>> create(const char* action);
+    Task<bool> apply(const char* action, PeerDescription description);
+    std::optional<std::string> midOfLine(uint32_t index) const;
+    bool closed() const;
+
+    static void onIceCandidate(GstElement* webrtc, uint32_t index, char* sdp, PeerLink* link);
+    static void onGatheringState(GstElement* webrtc, void* spec, PeerLink* link);
+    static void onConnectionState(GstElement* webrtc, void* spec, PeerLink* link);
+    static void onChannelOpen(GstWebRTCDataChannel* channel, PeerLink* link);
+    static void onChannelClose(GstWebRTCDataChannel* channel, PeerLink* link);
+    static void onChannelData(GstWebRTCDataChannel* channel, void* bytes, PeerLink* link);
+    static void onChannelText(GstWebRTCDataChannel* channel, char* text, PeerLink* link);
+    static void onBufferedAmount(GstWebRTCDataChannel* channel, void* spec, PeerLink* link);
+
+    GstElement* pipeline_ = nullptr;
+    GstElement* webrtc_ = nullptr;
+    GstWebRTCDataChannel* channel_ = nullptr;
+    std::vector<std::string> turnUrls_;
+    std::optional<std::string> buildFailure_;
+    std::mutex sender_; // one send at a time; close passes it before the channel goes
+    mutable std::mutex lock_;
+    State state_;
+};
+
+} // namespace orvi
