@@ -1,6 +1,7 @@
 #include "OrviLive/WebRTC/PeerFactory.h"
 
 #include <gst/gst.h>
+#include <nice/debug.h>
 
 #include <array>
 
@@ -12,6 +13,7 @@ PeerFactory::PeerFactory() {
     gst_debug_set_threshold_for_name("webrtc*", GST_LEVEL_NONE);
     gst_debug_set_threshold_for_name("nice*", GST_LEVEL_NONE);
     gst_debug_set_threshold_for_name("dtls*", GST_LEVEL_NONE);
+    nice_debug_disable(TRUE);
     constexpr std::array elements{"webrtcbin", "nicesrc", "nicesink", "dtlsenc", "sctpenc"};
     for (const char* name : elements) {
         GstElementFactory* factory = gst_element_factory_find(name);
