@@ -44,6 +44,7 @@ void CenterToolButton::describe() {
 
 void CenterToolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(0, 0, diameter, diameter);
     painter.setPen(Qt::NoPen);

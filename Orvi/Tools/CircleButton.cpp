@@ -16,6 +16,11 @@ CircleButton::CircleButton(std::function<void()> action, QWidget* parent) : QAbs
     });
 }
 
+void CircleButton::setFade(double fade) {
+    fade_ = std::clamp(fade, 0.0, 1.0);
+    update();
+}
+
 QRectF CircleButton::circle() const {
     const double side = std::min(width(), height());
     return {(width() - side) / 2, (height() - side) / 2, side, side};
@@ -31,6 +36,7 @@ void CircleButton::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
+    painter.setOpacity(fade());
     const QSize side = iconSize();
     icon().paint(&painter, QRect((width() - side.width()) / 2, (height() - side.height()) / 2, side.width(),
                                  side.height()));

@@ -13,12 +13,19 @@ class CircleButton : public QAbstractButton {
   public:
     CircleButton(std::function<void()> action, QWidget* parent = nullptr);
 
+    // How faded the button is drawn while its row fades in or out or it passes a row's end.
+    double fade() const { return fade_; }
+    void setFade(double fade);
+
   protected:
     bool hitButton(const QPoint& position) const override;
     // Its icon, when it has one, centred; subclasses paint their own faces.
     void paintEvent(QPaintEvent* event) override;
     // The drawing's circle: the frame's inscribed circle.
     QRectF circle() const;
+
+  private:
+    double fade_ = 1;
 };
 
 } // namespace orvi

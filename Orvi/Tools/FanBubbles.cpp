@@ -43,6 +43,7 @@ FanBubble::FanBubble(double diameter, bool ringed, bool selected, std::function<
 
 void FanBubble::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc = circle();
     QPainterPath clip;

@@ -64,6 +64,7 @@ PaletteSwatch::PaletteSwatch(uint32_t argb, bool chosen, std::function<void()> p
 
 void PaletteSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc = chosen_ ? inset(circle(), chosenInset) : circle();
     painter.setPen(QPen(QColor(255, 255, 255, qRound(0.18 * 255)), 1));
@@ -83,6 +84,7 @@ NoBoxSwatch::NoBoxSwatch(bool chosen, const QString& labelKey, std::function<voi
 
 void NoBoxSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addEllipse(chosen_ ? inset(circle(), chosenInset) : circle());
@@ -111,6 +113,7 @@ EmptyFanSwatch::EmptyFanSwatch(std::function<void()> action, QWidget* parent)
 
 void EmptyFanSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
@@ -131,6 +134,10 @@ RainbowSwatch::RainbowSwatch(std::optional<uint32_t> current, QWidget* parent)
 
 void RainbowSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Drawn as faded as the button that holds it.
+    if (const auto* button = qobject_cast<const CircleButton*>(parentWidget())) {
+        painter.setOpacity(button->fade());
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(0, 0, side, side);
     // Qt's conical angles run anticlockwise; on screen the rainbow turns clockwise from the right.

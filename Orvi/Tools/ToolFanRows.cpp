@@ -12,8 +12,6 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
-#include <QGraphicsOpacityEffect>
-
 #include <algorithm>
 #include <cmath>
 
@@ -96,10 +94,8 @@ void ToolFan::place(QWidget* child, FanRow row, float x, const RowLayout& layout
     const float y = arc.y(layout.height - layout.apexOf(row), x);
     child->move(qRound(x - child->width() / 2.0), qRound(y - child->height() / 2.0));
     const double faded = opacity * layout.alphaOf(row);
-    if (faded < 1) {
-        auto* effect = new QGraphicsOpacityEffect(child);
-        effect->setOpacity(faded);
-        child->setGraphicsEffect(effect);
+    if (auto* button = qobject_cast<CircleButton*>(child)) {
+        button->setFade(faded);
     }
     adopt(child);
 }

@@ -39,6 +39,7 @@ WheelButton::WheelButton(WheelItem item, Look look, bool selected, std::function
 
 void WheelButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     const double d = look_.diameter;
     const QRectF disc = circle();
