@@ -103,10 +103,9 @@ QCoro::Task<bool> DrawingPacks::refreshIdeas() {
     auto self = shared_from_this();
     const std::string language = language_();
     loadDownloadedIdeas(language);
-    auto api = context_->api;
+    APIClient& api = context_->api;
     CancellationToken uncancelled;
-    auto received =
-        co_await api->send<DrawingIdeas>(Endpoint::drawingIdeas(language), std::move(uncancelled));
+    auto received = co_await api.send<DrawingIdeas>(Endpoint::drawingIdeas(language), std::move(uncancelled));
     if (!received) {
         co_return false;
     }
@@ -155,10 +154,10 @@ QCoro::Task<void> DrawingPacks::check(int64_t now) {
     if (!state.isDue(now, language)) {
         co_return;
     }
-    auto api = context_->api;
+    APIClient& api = context_->api;
     CancellationToken uncancelled;
-    auto answer = co_await api->send<std::optional<DrawingVersions>>(Endpoint::drawingVersions(language),
-                                                                     std::move(uncancelled));
+    auto answer = co_await api.send<std::optional<DrawingVersions>>(Endpoint::drawingVersions(language),
+                                                                    std::move(uncancelled));
     if (!answer || !answer->has_value()) {
         co_return;
     }

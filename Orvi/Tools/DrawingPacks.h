@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/ReadContext.h"
+#include "Orvi/Notes/ReadContext.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"

@@ -1,3 +1,4 @@
+#include "Orvi/Store/OrviModel.h"
 #include "Orvi/Tools/DrawingPacks.h"
 #include "tests/Orvi/API/APITesting.h"
 
@@ -49,6 +50,8 @@ struct DrawingPacksTest : ::testing::Test {
     std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
         environmentOf(server), nullptr,
         APIClient::Configuration{.authorities = {TestCertificates::shared().authority}});
+    std::unique_ptr<Storage> storage = std::move(*Storage::open(
+        std::filesystem::path(folder.filePath("Orvi.sqlite").toStdString()), OrviModel::versions()));
     std::string language = "en";
     int64_t clock = 1'000'000;
     ResourceBundle resources{{folder.filePath("package")}};
@@ -60,7 +63,9 @@ struct DrawingPacksTest : ::testing::Test {
     std::shared_ptr<DrawingPacks> packs(bool online = true, FileSystem fileSystem = FileSystem::standard()) {
         return DrawingPacks::make(
             DrawingCatalog::builtIn(),
-            online ? std::optional<ReadContext>(ReadContext{client}) : std::nullopt,
+            online ? std::optional<ReadContext>(
+                         ReadContext{*client, *storage, [] { return uint64_t(1); }, [this] { return clock; }})
+                   : std::nullopt,
             files(std::move(fileSystem)), [this] { return language; }, [this] { return clock; }, resources);
     }
     void package(std::string_view language, const QByteArray& bytes) {
