@@ -22,9 +22,7 @@ concept ProtoMessage = std::default_initializable<Message> && std::equality_comp
 };
 
 template <ProtoMessage Message> std::vector<uint8_t> serializedData(const Message& message) {
-    ProtoWriter writer;
-    message.encodeFields(writer);
-    return std::move(writer.data);
+    return ProtoWriter::serialized(message);
 }
 
 // Decodes a whole input, starting from the empty message; there is no check for bytes left over,
