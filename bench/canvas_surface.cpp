@@ -93,6 +93,9 @@ void strokeSegment(benchmark::State& state) {
             s.tablet(QEvent::TabletMove, s.sample(index));
         }
         s.view.repaint();
+        // What the event loop does between two samples: without it the posted events pile up and
+        // every update scans them all.
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         s.tablet(QEvent::TabletMove, s.sample(index));
         s.view.repaint(s.view.lastInvalidated());

@@ -1,8 +1,8 @@
 // The surface's output: the paper laid out in the bounds, the frame composed by Cairo in the dirty
 // region only, the viewport's motion and the reports of where the paper is and that it was shown.
 #include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/ClippedInk.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "OrviCore/Render/StrokeRenderer.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -145,19 +145,21 @@ void DrawingCanvasUIView::drawContent(DrawingContext& context) {
             heldDrawn = true;
         }
     }
-    std::vector<Stroke> inProgress = placing_->remoteInProgress();
+    const std::vector<Stroke> remote = placing_->remoteInProgress();
+    std::vector<const Stroke*> inProgress;
+    for (const Stroke& stroke : remote) {
+        inProgress.push_back(&stroke);
+    }
     if (const Stroke* own = model_->strokeInProgress()) {
-        inProgress.push_back(*own);
+        inProgress.push_back(own);
     }
     if (!inProgress.empty()) {
         context.save();
         context.addRoundedRect({box.left, box.top, box.width, box.height}, PaperPainting::corner);
         context.clipToPath(FillRule::winding);
-        for (const Stroke& stroke : inProgress) {
-            context.save();
-            context.translate(box.left, box.top);
-            StrokeRenderer::paint(context, stroke, box.width, box.height);
-            context.restore();
+        context.translate(box.left, box.top);
+        for (const Stroke* stroke : inProgress) {
+            paintWithinClip(context, *stroke, box.width, box.height);
         }
         context.restore();
     }

@@ -1,5 +1,7 @@
+#include "Orvi/Canvas/ClippedInk.h"
 #include "Orvi/Canvas/PaintPool.h"
 #include "Orvi/Canvas/PaperPainting.h"
+#include "OrviCore/Render/StrokeRenderer.h"
 #include "bench/RenderScenes.h"
 #include "tests/Orvi/Canvas/SurfaceTesting.h"
 
@@ -114,6 +116,46 @@ TEST(PaperPainting, APaintInBandsOnAllCoresEqualsOnePass) {
         PaperPainting::paint(context, content, box);
     }
     EXPECT_LE(largestDifference(*bands, one), 1);
+}
+
+// A long wandering line repainted in many small rectangles, as a growing stroke's dirty rectangles
+// are: thin and wide, opaque and translucent, round and square caps, whole pixels and fractions,
+// the rectangle cut again by the paper's rounded corners.
+TEST(ClippedInk, ALineWithinAClipPaintsThePixelsOfTheWholeLine) {
+    struct Case {
+        DrawingTool tool;
+        float widthFactor;
+        uint32_t argb;
+    };
+    for (const Case& line : {Case{DrawingTool::pen, 1, 0xFF2050C0u}, Case{DrawingTool::pen, 5, 0xC02050C0u},
+                             Case{DrawingTool::highlighter, 1, 0xC0E0C020u}}) {
+        StrokeNoise noise(line.widthFactor == 1 ? "thin" : "wide");
+        Stroke stroke = bench::strokeOf(line.tool, 1, "line", bench::wander(noise, 400, 0.01f), line.argb);
+        stroke.width *= line.widthFactor;
+        constexpr int side = 240;
+        int differing = 0;
+        for (const double at : {0.0, 17.5, 40.0, 61.25, 100.0, 127.0, 150.75, 190.0, 210.5}) {
+            for (const double down : {3.0, 24.0, 44.5, 90.0, 111.75, 133.25, 170.0, 200.0}) {
+                const Rect clip{at, down, 37.5, 29};
+                PixelSurface whole = *PixelSurface::make(side, side);
+                PixelSurface part = *PixelSurface::make(side, side);
+                for (PixelSurface* surface : {&whole, &part}) {
+                    DrawingContext context(*surface);
+                    context.addRect(clip);
+                    context.clipToPath();
+                    context.addRoundedRect({0, 0, side, side}, PaperPainting::corner);
+                    context.clipToPath(FillRule::winding);
+                    if (surface == &whole) {
+                        StrokeRenderer::paint(context, stroke, side, side);
+                    } else {
+                        paintWithinClip(context, stroke, side, side);
+                    }
+                }
+                differing += largestDifference(whole, part) == 0 ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << static_cast<int>(line.tool) << " × " << line.widthFactor;
+    }
 }
 
 TEST_F(SurfacePixelsTest, ZoomedTilesAtTheirOwnScaleMatchADirectPaint) {
