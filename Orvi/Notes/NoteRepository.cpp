@@ -1,9 +1,9 @@
 #include "Orvi/Notes/NoteRepository.h"
 
+#include "Orvi/API/BodyRecords.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Notes/BackendRequest.h"
-#include "Orvi/Notes/NoteMapping.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 
 #include <QLoggingCategory>
@@ -103,7 +103,7 @@ QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(st
     }
     std::vector<Revision> revisions;
     for (const auto& each : list->revisions) {
-        revisions.push_back(NoteMapping::revision(each));
+        revisions.push_back(api::revision(each));
     }
     co_return sortedBySequence(std::move(revisions));
 }
@@ -140,7 +140,7 @@ QCoro::Task<NoteResult<NoteContent>> NoteRepository::content(std::string noteId,
     if (!revisions) {
         co_return std::unexpected(revisions.error());
     }
-    auto note = NoteMapping::note(*answer);
+    auto note = api::note(*answer);
     if (answer->noteId != noteId) {
         co_return noteFailed(DomainError::malformed());
     }

@@ -1,11 +1,11 @@
 #include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/API/BodyRecords.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Media/HexDigest.h"
 #include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Notes/MarkAuthor.h"
-#include "Orvi/Notes/NoteMapping.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
@@ -217,7 +217,7 @@ QCoro::Task<NoteResult<Note>> NoteRepository::createNote(std::string conversatio
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
-    auto note = NoteMapping::note(*answer);
+    auto note = api::note(*answer);
     auto stored = note;
     co_await storeNote(std::move(stored), context_.generation());
     co_return NoteResult<Note>(std::move(note));
@@ -314,7 +314,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     if (!answer) {
         co_return std::unexpected(PublishFailure{answer.error()});
     }
-    const auto revision = NoteMapping::revision(*answer);
+    const auto revision = api::revision(*answer);
 
     const int64_t cachedAt = context_.now();
     const uint64_t generation = context_.generation();
