@@ -25,6 +25,8 @@ class SignOut : public ObservableObject {
             std::chrono::milliseconds pushWait = standardPushWait);
 
     bool running() const { return running_; }
+    // What it clears; the settings screen asks it for unsent drawings before offering a sign-out.
+    SignOutParts& parts() const { return *parts_; }
     // Returns at once while a sign-out or deletion runs.
     QCoro::Task<void> run();
     // The confirmation first, then the backend's deletion; either failing changes nothing here.

@@ -2,10 +2,30 @@
 
 namespace orvi {
 
-AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<LocalDataReset> reset,
+AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
+                                 std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
                                  Preferences preferences, std::function<QCoro::Task<void>()> provider)
-    : api_(std::move(api)), reset_(std::move(reset)), preferences_(std::move(preferences)),
-      provider_(std::move(provider)) {}
+    : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)), reset_(std::move(reset)),
+      preferences_(std::move(preferences)), provider_(std::move(provider)) {}
+
+QCoro::Task<bool> AppSignOutParts::hasUnsentDrawings() {
+    if (!outbox_) {
+        co_return false;
+    }
+    co_return co_await outbox_->hasPendingRows();
+}
+
+QCoro::Task<void> AppSignOutParts::suspendSending() {
+    if (scheduler_) {
+        co_await scheduler_->suspend();
+    }
+}
+
+void AppSignOutParts::resumeSending() {
+    if (scheduler_) {
+        scheduler_->resume();
+    }
+}
 
 QCoro::Task<void> AppSignOutParts::clearPushToken(CancellationToken cancellation) {
     if (api_) {

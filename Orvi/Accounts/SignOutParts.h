@@ -2,6 +2,8 @@
 
 #include "Orvi/API/APIClient.h"
 #include "Orvi/Accounts/LocalDataReset.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Store/Preferences.h"
 
 #include <QCoroTask>
@@ -26,24 +28,28 @@ class SignOutParts {
     virtual QCoro::Task<void> signOutProvider() = 0;
 };
 
-// The app's parts: the backend through the API client (absent without one), the local data, the
-// "orvi." preferences and the identity provider. Sending, notifications, the widget and the
-// in-memory repositories join as their services are built.
+// The app's parts: the backend through the API client, the outbox and its scheduler (each absent
+// without a backend or a database), the local data, the "orvi." preferences and the identity
+// provider. Notifications, the widget and the in-memory repositories join as their services are built.
 class AppSignOutParts : public SignOutParts {
   public:
-    AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<LocalDataReset> reset, Preferences preferences,
-                    std::function<QCoro::Task<void>()> provider);
+    AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
+                    std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
+                    Preferences preferences, std::function<QCoro::Task<void>()> provider);
 
-    QCoro::Task<bool> hasUnsentDrawings() override { co_return false; }
+    // Whether the outbox holds a row in any state; none without an outbox.
+    QCoro::Task<bool> hasUnsentDrawings() override;
     QCoro::Task<void> clearPushToken(CancellationToken cancellation) override;
-    QCoro::Task<void> suspendSending() override { co_return; }
-    void resumeSending() override {}
+    QCoro::Task<void> suspendSending() override;
+    void resumeSending() override;
     QCoro::Task<bool> clearLocalData() override;
     QCoro::Task<std::expected<void, APIError>> deleteAccountOnServer() override;
     QCoro::Task<void> signOutProvider() override;
 
   private:
     std::shared_ptr<APIClient> api_;
+    std::shared_ptr<Outbox> outbox_;
+    std::shared_ptr<OutboxScheduler> scheduler_;
     std::shared_ptr<LocalDataReset> reset_;
     Preferences preferences_;
     std::function<QCoro::Task<void>()> provider_;

@@ -13,11 +13,27 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
 #include "Orvi/Accounts/SignOutParts.h"
 #include "Orvi/Accounts/UnconfiguredAccountProvider.h"
+#include "Orvi/App/OutboxDrain.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/NewNotePosting.h"
+#include "Orvi/Notes/NoteContributions.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/BackgroundSending.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Outbox/SystemBackgroundOpportunities.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Store/OrviModel.h"
+#include "Orvi/Tools/DrawingPacks.h"
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
+#include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
+#include "OrviPlatform/NetworkPath/NetworkWatch.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QDateTime>
@@ -36,6 +52,11 @@ Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
 
 // Enrolled devices are named after the machine, under the system's name.
 constexpr auto deviceNamePrefix = "Linux";
+
+// The wall clock in whole milliseconds since 1970, as every service is handed it.
+int64_t nowMillis() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 std::filesystem::path fixtureDataRoot() {
     return std::filesystem::path(temporaryFolder().toStdString()) / AppContainer::fixtureDataFolder;
@@ -107,16 +128,32 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
         makeFixtureAccounts();
     } else {
         makeStandardAccounts(bundle);
+        makeDataLayer();
+        makeSendingLayer();
     }
     makeSignOut();
     makeUsage(bundle);
-    registerObservers();
+    startAfterInterruptedSignOut();
     for (const Route& route : launch_.fixtureRoutes) {
         coordinator_->open(route);
     }
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer() {
+    // Each service holds what it was built over by reference: release them in the reverse order.
+    deleteAccount_ = {};
+    signOut_.reset();
+    networkWatch_.reset();
+    backgroundSending_.reset();
+    outboxDrain_.reset();
+    noteContributions_.reset();
+    newNotePoster_.reset();
+    outboxScheduler_.reset();
+    outbox_.reset();
+    notes_.reset();
+    drawingPacks_.reset();
+    media_.reset();
+}
 
 void AppContainer::makeObjectStorage() {
     StorageTransport::Configuration configuration = StorageTransport::transferConfiguration();
@@ -198,11 +235,71 @@ void AppContainer::makeFixtureAccounts() {
     coordinator_ = std::make_unique<AppCoordinator>(fixtureSession_);
 }
 
+ReadContext AppContainer::readContext() const {
+    // The generation function keeps the client and the database alive, so that a read still under
+    // way when the container goes (a pack update check) finishes over them.
+    return ReadContext{*client(), *openedStorage(),
+                       [session = session_, api = client(), storage = openedStorage()] {
+                           return session->generation();
+                       },
+                       nowMillis};
+}
+
+void AppContainer::makeDataLayer() {
+    if (!client() || !openedStorage()) {
+        return;
+    }
+    media_ = std::make_unique<MediaRepository>(readContext(), *objectStorage_, MediaCache(files_));
+    drawingPacks_ = DrawingPacks::make(
+        DrawingCatalog::builtIn(), readContext(), files_,
+        [] { return AppLanguages::shared().activeLanguage().toStdString(); }, nowMillis);
+    drawingPacks_->loadDownloadedIdeas(AppLanguages::shared().activeLanguage().toStdString());
+    notes_ = std::make_shared<NoteRepository>(readContext(), *media_, files_);
+    // Parts a killed run left staged are never sent.
+    notes_->removeStagedUploads();
+}
+
+void AppContainer::makeSendingLayer() {
+    if (!notes_) {
+        return;
+    }
+    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, nowMillis);
+    outboxScheduler_ = std::make_shared<OutboxScheduler>(
+        [outbox = outbox_.get()] { return outbox->drain(); },
+        [coordinator = coordinator_.get()] {
+            return std::holds_alternative<SessionState::Enrolled>(coordinator->session().value);
+        });
+    networkWatch_ = std::make_unique<NetworkWatch>(
+        [scheduler = std::weak_ptr<OutboxScheduler>(outboxScheduler_)](bool online) {
+            if (auto held = scheduler.lock()) {
+                held->networkChanged(online);
+            }
+        });
+    drafts_ = std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, nowMillis);
+    pictures_ = std::make_unique<StoredCanvasPictures>(files_);
+    newNotePoster_ = std::make_shared<NewNotePosting>(*notes_, *outbox_, *drafts_, pictures_.get(), preferences_,
+                                                      outboxScheduler_.get());
+    noteContributions_ =
+        std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), outboxScheduler_.get());
+    outboxDrain_ = std::make_shared<OutboxDrain>(*outboxScheduler_);
+    backgroundOpportunities_ = std::make_unique<SystemBackgroundOpportunities>(DesktopBackgroundTasks::shared());
+    backgroundSending_ = BackgroundSending::make(
+        *outboxScheduler_, [outbox = outbox_.get()] { return outbox->hasPendingRows(); },
+        *backgroundOpportunities_);
+}
+
+std::unique_ptr<StoredCanvasDrafts> AppContainer::canvasDrafts() const {
+    if (!openedStorage()) {
+        return nullptr;
+    }
+    return std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, nowMillis);
+}
+
 void AppContainer::makeSignOut() {
     std::shared_ptr<SignOutSession> session = session_ ? std::shared_ptr<SignOutSession>(session_)
                                                        : std::shared_ptr<SignOutSession>(fixtureSession_);
     auto parts = std::make_shared<AppSignOutParts>(
-        client(), std::make_shared<StoredDataReset>(openedStorage(), files_), preferences_,
+        client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_), preferences_,
         [provider = accountProvider_] { return provider->signOut(); });
     signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
     deleteAccount_ = [this] {
@@ -210,15 +307,38 @@ void AppContainer::makeSignOut() {
     };
 }
 
-QCoro::Task<void> AppContainer::registerObservers() {
+QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
     QPointer<AppContainer> self(this);
-    if (SignOut::markerPresent(files_)) {
+    const bool interrupted = SignOut::markerPresent(files_);
+    if (interrupted) {
         co_await signOut_->finishInterrupted();
         if (!self) {
             co_return;
         }
     }
+    // Registered in the order they hear of phases.
+    if (self->drawingPacks_) {
+        self->coordinator_->registerObserver(self->drawingPacks_);
+        self->drawingPacks_->checkForUpdates(nowMillis());
+    }
+    if (self->outboxDrain_) {
+        self->coordinator_->registerObserver(self->outboxDrain_);
+        self->coordinator_->registerObserver(self->backgroundSending_);
+    }
     self->coordinator_->registerObserver(self->usage_);
+    if (self->outbox_) {
+        // The rows of an interrupted sign-out are wiped, not sent.
+        if (!interrupted) {
+            // Held here, so that a container released meanwhile leaves the requeue whole.
+            const std::shared_ptr<Storage> storage = self->openedStorage();
+            const std::shared_ptr<Outbox> outbox = self->outbox_;
+            co_await outbox->requeueInterrupted();
+            if (!self) {
+                co_return;
+            }
+        }
+        self->outboxScheduler_->requestDrain();
+    }
 }
 
 void AppContainer::makeUsage(const ResourceBundle& bundle) {
@@ -270,12 +390,27 @@ QCoro::Task<std::expected<void, AccountFailure>> AppContainer::confirmDeletionWi
     co_return co_await accountProvider_->revokeAppleAuthorization(std::move(code));
 }
 
+std::optional<Enrollment> AppContainer::usableEnrollment() const {
+    if (!session_) {
+        return std::nullopt;
+    }
+    SessionStore::Snapshot snapshot = session_->snapshot();
+    if (!snapshot.enrollment || snapshot.needsReauthentication) {
+        return std::nullopt;
+    }
+    return std::move(snapshot.enrollment);
+}
+
+CanvasAuthor AppContainer::canvasAuthor() const {
+    if (std::optional<Enrollment> enrollment = usableEnrollment()) {
+        return {enrollment->userID, enrollment->deviceID};
+    }
+    return {FixtureIdentity::userID(), FixtureIdentity::deviceID()};
+}
+
 std::optional<std::string> AppContainer::currentAccountID() const {
-    if (session_) {
-        const SessionStore::Snapshot snapshot = session_->snapshot();
-        if (snapshot.enrollment && !snapshot.needsReauthentication) {
-            return snapshot.enrollment->userID;
-        }
+    if (std::optional<Enrollment> enrollment = usableEnrollment()) {
+        return enrollment->userID;
     }
     if (const auto* enrolled = std::get_if<SessionState::Enrolled>(&coordinator_->session().value)) {
         return enrolled->account.rawValue;

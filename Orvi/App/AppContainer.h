@@ -14,6 +14,7 @@
 #include "Orvi/Accounts/SignOut.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/Canvas/CanvasAuthor.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/Preferences.h"
@@ -33,8 +34,22 @@ class QUrl;
 
 namespace orvi {
 
+class BackgroundSending;
+class DrawingPacks;
 class InstallationEnroller;
+class MediaRepository;
+class NetworkWatch;
+class NewNotePosting;
+class NoteContributions;
+class NoteRepository;
+class Outbox;
+class OutboxDrain;
+class OutboxScheduler;
 class ResourceBundle;
+class StoredCanvasDrafts;
+class StoredCanvasPictures;
+class SystemBackgroundOpportunities;
+struct ReadContext;
 
 // The app's one container of long-lived services. It builds each service once, in a fixed order,
 // directly with what that service needs; screens receive the services from the route builder. The
@@ -74,15 +89,31 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<ApplePicker>& applePicker() const { return applePicker_; }
     // The environment's invite host; none when the environment failed.
     const std::optional<std::string>& inviteHost() const { return inviteHost_; }
+    // The data and sending layers exist only when both the environment and the database loaded.
+    const std::shared_ptr<NoteRepository>& notes() const { return notes_; }
+    const std::shared_ptr<DrawingPacks>& drawingPacks() const { return drawingPacks_; }
+    const std::shared_ptr<Outbox>& outbox() const { return outbox_; }
+    const std::shared_ptr<NewNotePosting>& newNotePoster() const { return newNotePoster_; }
+    const std::shared_ptr<OutboxScheduler>& outboxScheduler() const { return outboxScheduler_; }
+    const std::shared_ptr<BackgroundSending>& backgroundSending() const { return backgroundSending_; }
+    const std::shared_ptr<NoteContributions>& noteContributions() const { return noteContributions_; }
     const std::shared_ptr<SignOut>& signOut() const { return signOut_; }
     // Account deletion as the settings screen calls it; empty without a session to sign out of.
     const DeleteAccount& deleteAccount() const { return deleteAccount_; }
     const std::shared_ptr<DailyUsageStatistics>& usage() const { return usage_; }
+    const std::unique_ptr<NetworkWatch>& networkWatch() const { return networkWatch_; }
     // The stored session; none in fixture runs.
     const std::shared_ptr<SessionStore>& session() const { return session_; }
     // The installation's identity key, one instance for enrollment and the live links alike: two
     // instances over one Secret Service item could each store a key of their own over the other.
     const std::shared_ptr<DeviceIdentityKey>& identityKey() const { return identityKey_; }
+
+    // A draft store over the opened database, built anew on every call; none when it failed.
+    std::unique_ptr<StoredCanvasDrafts> canvasDrafts() const;
+
+    // Who a canvas stamps on its marks: the stored enrollment unless it needs re-authentication,
+    // else the fixture identity.
+    CanvasAuthor canvasAuthor() const;
 
     // The user of the stored enrollment unless it needs re-authentication, else the enrolled
     // session's account, else none.
@@ -107,12 +138,18 @@ class AppContainer : public ObservableObject {
     void forgetInterruptedSignOut();
     std::shared_ptr<InstallationEnroller> makeEnroller();
     void makeFixtureAccounts();
+    ReadContext readContext() const;
+    void makeDataLayer();
+    void makeSendingLayer();
     void makeSignOut();
     void makeUsage(const ResourceBundle& bundle);
     std::filesystem::path usageFile() const;
-    // Lifecycle observers hear of phases only once an interrupted sign-out has wiped what they write.
-    QCoro::Task<void> registerObservers();
+    // What writes into the database and the files (the observers' first phase, the pack update
+    // check, the requeue of interrupted sends) starts only once an interrupted sign-out has wiped them.
+    QCoro::Task<void> startAfterInterruptedSignOut();
     QCoro::Task<std::expected<void, AccountFailure>> confirmDeletionWithApple();
+    // The stored enrollment, unless it needs re-authentication.
+    std::optional<Enrollment> usableEnrollment() const;
     std::shared_ptr<Storage> openedStorage() const { return storage_ ? *storage_ : nullptr; }
     std::shared_ptr<APIClient> client() const { return api_ ? *api_ : nullptr; }
 
@@ -131,11 +168,25 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<GooglePicker> googlePicker_;
     std::shared_ptr<ApplePicker> applePicker_;
     std::optional<std::string> inviteHost_;
+    std::shared_ptr<NoteRepository> notes_;
+    std::shared_ptr<DrawingPacks> drawingPacks_;
+    std::shared_ptr<Outbox> outbox_;
+    std::shared_ptr<NewNotePosting> newNotePoster_;
+    std::shared_ptr<OutboxScheduler> outboxScheduler_;
+    std::shared_ptr<BackgroundSending> backgroundSending_;
+    std::shared_ptr<NoteContributions> noteContributions_;
     std::shared_ptr<SignOut> signOut_;
     DeleteAccount deleteAccount_;
     std::shared_ptr<DailyUsageStatistics> usage_;
+    std::unique_ptr<NetworkWatch> networkWatch_;
     std::shared_ptr<SessionStore> session_;
     std::shared_ptr<DeviceIdentityKey> identityKey_;
+    // What the services above are built over and hold by reference, owned here.
+    std::unique_ptr<MediaRepository> media_;
+    std::unique_ptr<StoredCanvasDrafts> drafts_;
+    std::unique_ptr<StoredCanvasPictures> pictures_;
+    std::shared_ptr<OutboxDrain> outboxDrain_;
+    std::unique_ptr<SystemBackgroundOpportunities> backgroundOpportunities_;
 };
 
 } // namespace orvi

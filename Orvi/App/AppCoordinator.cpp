@@ -128,16 +128,23 @@ void AppCoordinator::registerObserver(const std::shared_ptr<AppLifecycleObserver
     lifecycleObservers_.push_back({observer});
 }
 
+std::vector<std::shared_ptr<AppLifecycleObserver>> AppCoordinator::observers() const {
+    std::vector<std::shared_ptr<AppLifecycleObserver>> alive;
+    for (const WeakObserver& entry : lifecycleObservers_) {
+        if (auto observer = entry.value.lock()) {
+            alive.push_back(std::move(observer));
+        }
+    }
+    return alive;
+}
+
 void AppCoordinator::scenePhaseChanged(ScenePhase phase) {
     if (phase == ScenePhase::inactive || (phase == ScenePhase::active) == isActive_) {
         return;
     }
     isActive_ = phase == ScenePhase::active;
-    std::vector<WeakObserver> snapshot = lifecycleObservers_;
-    for (const WeakObserver& entry : snapshot) {
-        if (auto observer = entry.value.lock()) {
-            isActive_ ? observer->appDidBecomeActive() : observer->appDidEnterBackground();
-        }
+    for (const std::shared_ptr<AppLifecycleObserver>& observer : observers()) {
+        isActive_ ? observer->appDidBecomeActive() : observer->appDidEnterBackground();
     }
 }
 

@@ -71,6 +71,8 @@ class AppCoordinator : public ObservableObject {
     bool goBack();
 
     void registerObserver(const std::shared_ptr<AppLifecycleObserver>& observer);
+    // The observers still alive, in the order they hear of phases.
+    std::vector<std::shared_ptr<AppLifecycleObserver>> observers() const;
     void scenePhaseChanged(ScenePhase phase);
 
     // Runs `operation`; `completion` runs after it only while this coordinator lives, the task is not

@@ -34,15 +34,15 @@ OrviApp::OrviApp(LaunchConfiguration launch)
       phases_(new ScenePhaseWatch(window_.get())) {
     window_->setWindowTitle("Orvi");
     window_->resize(390, 844); // a phone's size in points; the window scales freely
-    delegate_.didFinishLaunching(backgroundTasks_);
+    delegate_.didFinishLaunching(backgroundTasks());
     QObject::connect(phases_, &ScenePhaseWatch::phaseChanged, window_.get(), [this](ScenePhase phase) {
         delegate_.container().coordinator().scenePhaseChanged(phase);
-        backgroundTasks_.setInBackground(phase == ScenePhase::background);
+        backgroundTasks().setInBackground(phase == ScenePhase::background);
     });
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &backgroundTasks_,
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &backgroundTasks(),
                      &DesktopBackgroundTasks::finishBeforeExit);
-    QObject::connect(&backgroundTasks_, &DesktopBackgroundTasks::finished, qApp, &QCoreApplication::quit);
+    QObject::connect(&backgroundTasks(), &DesktopBackgroundTasks::finished, qApp, &QCoreApplication::quit);
 }
 
 OrviApp::~OrviApp() = default;

@@ -25,7 +25,7 @@ class OrviApp {
     ~OrviApp();
 
     OrviAppDelegate& delegate() { return delegate_; }
-    DesktopBackgroundTasks& backgroundTasks() { return backgroundTasks_; }
+    DesktopBackgroundTasks& backgroundTasks() { return DesktopBackgroundTasks::shared(); }
     QWidget& window() { return *window_; }
 
     // An opened link (from the command line or a later start).
@@ -38,7 +38,6 @@ class OrviApp {
     static void prepareProcess();
 
   private:
-    DesktopBackgroundTasks backgroundTasks_;
     OrviAppDelegate delegate_;
     std::unique_ptr<QWidget> window_;
     ScenePhaseWatch* phases_;

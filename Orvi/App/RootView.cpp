@@ -1,16 +1,19 @@
 #include "Orvi/App/RootView.h"
 
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/SessionRootView.h"
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/Media/DecodedDrawingImages.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvi {
 
-RootView::RootView(AppContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+RootView::RootView(AppContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), generation_(container.coordinator().generation()) {
     QPalette tinted = palette();
     tinted.setColor(QPalette::Highlight, colorFromARGB(OrviColour::accent));
     setPalette(tinted);
@@ -21,6 +24,21 @@ RootView::RootView(AppContainer& container, QWidget* parent) : QWidget(parent), 
         layout->addWidget(new StorageUnavailableView(storage.error(), this));
     } else {
         layout->addWidget(new SessionRootView(container, this));
+    }
+    follow(&container.coordinator(), this, [this] { generationChanged(); });
+}
+
+void RootView::generationChanged() {
+    const AppCoordinator& coordinator = container_.coordinator();
+    if (coordinator.generation() == generation_) {
+        return;
+    }
+    generation_ = coordinator.generation();
+    // Pictures decoded for the previous account are never shown to the next.
+    DecodedDrawingImages::shared().invalidateAll();
+    if (std::holds_alternative<SessionState::Enrolled>(coordinator.session().value) &&
+        container_.outboxScheduler()) {
+        container_.outboxScheduler()->requestDrain();
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 namespace orvi {
 
 class AppContainer;
 
 // The content of the app's one window: the storage-failure screen when the local database did not
-// open, otherwise the session root. It starts the coordinator's session watch when first shown.
+// open, otherwise the session root. It starts the coordinator's session watch when first shown, and
+// on every new session generation empties the decoded pictures and, when enrolled, asks for a send.
 class RootView : public QWidget {
     Q_OBJECT
   public:
@@ -17,7 +20,10 @@ class RootView : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void generationChanged();
+
     AppContainer& container_;
+    int64_t generation_;
 };
 
 } // namespace orvi

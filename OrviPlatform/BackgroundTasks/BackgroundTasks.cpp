@@ -34,6 +34,12 @@ DesktopBackgroundTasks::DesktopBackgroundTasks(std::chrono::milliseconds budget,
     : QObject(parent), budget_(budget),
       networkUsable_(networkUsable ? std::move(networkUsable) : systemNetworkUsable) {}
 
+DesktopBackgroundTasks& DesktopBackgroundTasks::shared() {
+    // Never destroyed: services may still hold lent time while the process ends.
+    static auto* tasks = new DesktopBackgroundTasks;
+    return *tasks;
+}
+
 std::unique_ptr<QTimer> DesktopBackgroundTasks::budgetTimer(std::function<void()> expire) {
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);

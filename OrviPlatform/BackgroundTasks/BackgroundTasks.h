@@ -76,6 +76,9 @@ class DesktopBackgroundTasks : public QObject, public BackgroundTasks {
     explicit DesktopBackgroundTasks(std::chrono::milliseconds budget = standardBudget,
                                     std::function<bool()> networkUsable = {}, QObject* parent = nullptr);
 
+    // The process's one instance, which the app's services and its exit share.
+    static DesktopBackgroundTasks& shared();
+
     std::optional<TimeID> beginBackgroundTime(const QString& name, std::function<void()> expiration) override;
     void endBackgroundTime(TimeID id) override;
     void registerTask(const QString& identifier, Launch launch) override;

@@ -1,10 +1,17 @@
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/OutboxDrain.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Outbox/BackgroundSending.h"
+#include "Orvi/Tools/DrawingPacks.h"
 #include "Orvi/App/RootView.h"
+#include "Orvi/Store/OrviModel.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "tests/Support/TestDevServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoroTask>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +42,39 @@ const ResourceBundle& built() {
     return ResourceBundle::main();
 }
 
+// The build's resources with the environment replaced by the local one at `apiBase`.
+ResourceBundle localAt(const QTemporaryDir& folder, const std::string& apiBase) {
+    std::ofstream(folder.filePath("Info.json").toStdString())
+        << R"({"OrviAppEnvironment":"LOCAL","OrviLocalAPIBaseURL":")" << apiBase << R"("})";
+    return ResourceBundle(QStringList{folder.path()} + ResourceBundle::main().folders());
+}
+
+// A row an earlier run was sending when it ended, written into the standard database.
+void leaveRowBeingSent(const std::string& pendingId) {
+    auto storage = Storage::open(FileStore::standard().durableRoot() / "Store" / "Orvi.sqlite",
+                                 OrviModel::versions());
+    ASSERT_TRUE(storage);
+    const auto written = QCoro::waitFor((*storage)->enqueuePendingRevision(PendingRevisionRecord{
+        .pendingId = pendingId, .noteId = "n-1", .payload = "marks", .state = PendingState::sending}));
+    ASSERT_TRUE(written);
+}
+
+std::vector<PendingRevisionRecord> rowsOf(const AppContainer& container) {
+    return QCoro::waitFor((*container.storage())->pendingRevisions()).value_or(std::vector<PendingRevisionRecord>{});
+}
+
+// The data and sending layers, all absent or all present.
+void expectDataLayer(const AppContainer& container, bool present) {
+    EXPECT_EQ(container.notes() != nullptr, present);
+    EXPECT_EQ(container.drawingPacks() != nullptr, present);
+    EXPECT_EQ(container.outbox() != nullptr, present);
+    EXPECT_EQ(container.outboxScheduler() != nullptr, present);
+    EXPECT_EQ(container.networkWatch() != nullptr, present);
+    EXPECT_EQ(container.newNotePoster() != nullptr, present);
+    EXPECT_EQ(container.noteContributions() != nullptr, present);
+    EXPECT_EQ(container.backgroundSending() != nullptr, present);
+}
+
 void enrol(SessionStore& session) {
     ASSERT_TRUE(session.mutate([](SessionStore::Change& change) {
         change.enroll(Enrollment{.providerUID = "provider-uid", .userID = user, .deviceID = device});
@@ -55,6 +95,10 @@ TEST(AppContainerStandard, WithoutAnEnvironmentTheAppStartsWithoutABackendButWit
     EXPECT_EQ(container.identityKey(), nullptr);
     ASSERT_NE(container.usage(), nullptr);
     EXPECT_EQ(container.fixtureSession(), nullptr);
+    expectDataLayer(container, false);
+    // Only the usage statistics hear of phases.
+    EXPECT_EQ(container.coordinator().observers(),
+              (std::vector<std::shared_ptr<AppLifecycleObserver>>{container.usage()}));
     // The app's own scheme still opens invitations; no host is trusted for universal links.
     EXPECT_TRUE(container.handle(QUrl("orvi://invite/abc")));
     EXPECT_FALSE(container.handle(QUrl("https://staging.orvi.test/invite/abc")));
@@ -70,6 +114,8 @@ TEST(AppContainerStandard, ADataFolderThatCannotBeMadeShowsOnlyTheStorageFailure
     EXPECT_TRUE(container.api());
     EXPECT_NE(container.session(), nullptr);
     EXPECT_NE(container.usage(), nullptr);
+    expectDataLayer(container, false);
+    EXPECT_EQ(container.canvasDrafts(), nullptr);
 
     RootView root(container);
     root.show();
@@ -78,6 +124,47 @@ TEST(AppContainerStandard, ADataFolderThatCannotBeMadeShowsOnlyTheStorageFailure
     // The session watch still runs behind it.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return container.coordinator().session() == SessionState(SessionState::SignedOut{}); }, 2000));
+}
+
+TEST(AppContainerStandard, WithABackendAndADatabaseSendsAreWiredRequeuedAndHeardOfInOrder) {
+    leaveRowBeingSent("p-1");
+    AppContainer container(LaunchConfiguration::current(), built());
+    expectDataLayer(container, true);
+    EXPECT_NE(container.canvasDrafts(), nullptr);
+    const auto observers = container.coordinator().observers();
+    ASSERT_EQ(observers.size(), 4u);
+    EXPECT_EQ(observers[0], container.drawingPacks());
+    EXPECT_NE(dynamic_cast<OutboxDrain*>(observers[1].get()), nullptr);
+    EXPECT_EQ(observers[2], container.backgroundSending());
+    EXPECT_EQ(observers[3], container.usage());
+
+    // The row the last run was sending is queued again, and sign-out warns of it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto rows = rowsOf(container);
+            return rows.size() == 1 && rows.front().state == PendingState::queued;
+        },
+        5000));
+    EXPECT_TRUE(QCoro::waitFor(container.signOut()->parts().hasUnsentDrawings()));
+}
+
+TEST(AppContainerStandard, AfterASignOutCutShortTheRowsAreWipedAndThePacksCheckedOnlyAfterTheWipe) {
+    testing::TestDevServer server;
+    QTemporaryDir resources;
+    const ResourceBundle bundle = localAt(resources, server.server().apiBase());
+    leaveRowBeingSent("p-2");
+    const FileStore files = FileStore::standard();
+    SignOut::writeMarker(files);
+
+    AppContainer container(LaunchConfiguration::current(), bundle);
+    // Nothing that writes hears of phases before the wipe has run.
+    EXPECT_EQ(container.coordinator().observers(), std::vector<std::shared_ptr<AppLifecycleObserver>>{});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !SignOut::markerPresent(files); }, 5000));
+    EXPECT_EQ(container.coordinator().observers().size(), 4u);
+    EXPECT_TRUE(rowsOf(container).empty());
+    // The update check ran against the server after the wipe, so what it wrote is still there.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return files.exists(DrawingPacks::updatesFile, FileStore::Area::drawingStyles); }, 5000));
 }
 
 TEST(AppContainerStandard, TheStoredEnrollmentIsTheCurrentAccountUntilItNeedsReauthentication) {
