@@ -3,6 +3,8 @@
 #include "Orvi/Accounts/Onboarding/OnboardingModel.h"
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
@@ -114,7 +116,9 @@ QWidget* SessionRootView::makeHome() {
 QWidget* SessionRootView::makeHomeRoot() {
     QWidget* root = new HomeUnavailableView;
     if (container_.fixtureSession()) {
-        auto* bench = new FixtureHomeBench(coordinator_, container_.fixtureSession());
+        auto* bench = new FixtureHomeBench(coordinator_, container_.fixtureSession(), container_.canvasAuthor(),
+                                           container_.canvasDrafts(), container_.preferences(),
+                                           std::make_shared<StoredCanvasPictures>(container_.files()));
         auto* column = new QVBoxLayout;
         column->setContentsMargins(0, 14, 0, 0);
         column->addWidget(bench, 0, Qt::AlignHCenter | Qt::AlignTop);

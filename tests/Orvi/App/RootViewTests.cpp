@@ -1,6 +1,8 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/RootView.h"
 #include "Orvi/App/SessionRootView.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -8,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCoroTask>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace orvi {
@@ -18,6 +26,16 @@ namespace {
 
 SessionState fixtureEnrolled() {
     return SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
+}
+
+// A PNG of one colour, twice as wide as high.
+std::string widePNG() {
+    QImage image(80, 40, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    image.save(&bytes, "PNG");
+    return bytes.data().toStdString();
 }
 
 // A fixture run on screen, its session watch started.
@@ -184,12 +202,39 @@ TEST(RootView, TheFixtureBenchOpensSettingsSignsOutAndCoversTheHomeWhileDrawing)
     QWidget* cover = shown.root->findChild<QWidget*>("cover");
     ASSERT_NE(cover, nullptr);
     EXPECT_TRUE(cover->isVisible());
+    // Nothing was saved yet, so nothing resumes.
+    EXPECT_EQ(shown.visible("home.draft-resume"), nullptr);
+    ASSERT_TRUE(QCoro::waitFor(shown.container->canvasDrafts()->saveComposite(widePNG(), "scratch")));
     QTest::keyClick(cover, Qt::Key_Escape);
     shown.settle();
     EXPECT_EQ(shown.root->findChild<QWidget*>("cover"), nullptr);
 
+    // Closing the cover brings the saved picture up first in the row, 36 points high.
+    QWidget* resume = shown.visible("home.draft-resume");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->size(), QSize(72, 36));
+    EXPECT_LT(resume->x(), shown.visible("home.new-note")->x());
+    shown.press("home.draft-resume");
+    ASSERT_NE(shown.root->findChild<QWidget*>("cover"), nullptr);
+    QTest::keyClick(shown.root->findChild<QWidget*>("cover"), Qt::Key_Escape);
+    shown.settle();
+
     shown.press("fixture.sign-out");
     EXPECT_NE(shown.visible("root.onboarding"), nullptr);
+}
+
+TEST(RootView, ANewSessionGenerationEmptiesTheDecodedPictures) {
+    Shown shown(fixtureEnrolled());
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("picture.png").toStdString();
+    std::ofstream(file) << widePNG();
+    DecodedDrawingImages& images = DecodedDrawingImages::shared();
+    CancellationToken uncancelled;
+    ASSERT_TRUE(QCoro::waitFor(images.image(file, "1", 80, 40, uncancelled)).image);
+    ASSERT_GT(images.cost(), 0);
+
+    shown.publish(SessionState::SignedOut{});
+    EXPECT_EQ(images.cost(), 0);
 }
 
 TEST(RootView, TheStandardRunHasNoBench) {
