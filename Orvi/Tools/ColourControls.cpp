@@ -15,6 +15,8 @@ constexpr float darkEdge = 0.42f;
 constexpr float brightEdge = 0.72f;
 constexpr size_t hexDigits = 6;
 constexpr size_t keptCharacters = 7;
+constexpr float hueStep = 10;
+constexpr float valueStep = 0.05f;
 
 float wrapped(float degrees) {
     return std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
@@ -76,6 +78,14 @@ std::vector<uint8_t> colourControls::hueDisc(int pixels) {
         }
     }
     return bytes;
+}
+
+float colourControls::steppedHue(float hue, bool up) {
+    return wrapped(hue + (up ? hueStep : -hueStep));
+}
+
+float colourControls::steppedValue(float value, bool up) {
+    return std::clamp(value + (up ? valueStep : -valueStep), 0.0f, 1.0f);
 }
 
 float colourControls::sliderValue(double x, double width, double inset) {

@@ -24,6 +24,11 @@ std::pair<double, double> markerOffset(float hue, double radius);
 // inside 42 % of the radius brightening to the full hue at 72 %, the edge smoothed over one pixel.
 std::vector<uint8_t> hueDisc(int pixels);
 
+// An assistive technology's steps: 10 degrees of hue, wrapping within [0, 360), and 0.05 of a
+// slider's value, within 0 … 1.
+float steppedHue(float hue, bool up);
+float steppedValue(float value, bool up);
+
 // A slider's value under x on a track `inset` from each side of a slider `width` wide.
 float sliderValue(double x, double width, double inset);
 

@@ -1,9 +1,11 @@
 #include "Orvi/DesignSystem/CanonicalFonts.h"
+#include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanSwatches.h"
 #include "Orvi/Tools/IdeaButton.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -102,6 +104,29 @@ TEST_F(Gallery, SwatchesBubblesAndTheIdeaButton) {
     IdeaButton idea({"The view from your window"}, {});
     idea.resize(idea.sizeHint());
     render(idea, "idea-button");
+}
+
+TEST_F(Gallery, TheColourSheetsThreeTabsAndItsGlitterMode) {
+    for (uint32_t colour : {0xFFE53935u, 0xFF1E88E5u, 0xFFFDD835u, 0xFF43A047u}) {
+        book.addRecent(colour);
+    }
+    book.addToPalette(0xFF3A7F0C);
+    const auto sheet = [&](std::vector<uint32_t> glitter, int tab, const QString& name) {
+        QWidget screen;
+        screen.setAttribute(Qt::WA_DontShowOnScreen);
+        auto* view = new ColourPickerSheet(
+            nullptr, std::move(glitter), {}, 0xFF1E88E5, book, {}, {}, [] {}, &screen);
+        view->selectTab(tab);
+        screen.resize(390, 1240);
+        view->setGeometry(screen.rect());
+        screen.show();
+        testing::settle();
+        render(*view, name);
+    };
+    sheet({}, ColourPickerSheet::picker, "colour-sheet-picker");
+    sheet({}, ColourPickerSheet::palettes, "colour-sheet-palettes");
+    sheet({}, ColourPickerSheet::tools, "colour-sheet-tools");
+    sheet({0xFFE53935, 0xFFFDD835, 0xFF1E88E5}, ColourPickerSheet::picker, "colour-sheet-glitter");
 }
 
 } // namespace orvi

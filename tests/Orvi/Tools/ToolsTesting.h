@@ -3,6 +3,8 @@
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Models/WheelItem.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <string>
@@ -14,6 +16,12 @@ inline BrushPreset brushPreset(std::string id, std::string name, std::string bas
             .version = 1,
             .name = std::move(name),
             .recipe = *BrushRecipe::make(id, 1, baseTool, 1, {})};
+}
+
+// Runs what is pending, rows and swatches a rebuild let go of included.
+inline void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A phone-wide window holding a view, shown so that it lays out and takes input.

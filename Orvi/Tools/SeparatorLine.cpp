@@ -1,0 +1,42 @@
+#include "Orvi/Tools/SeparatorLine.h"
+
+#include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Tools/FanColours.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvi {
+
+namespace {
+
+constexpr double captionGap = 10;
+
+} // namespace
+
+SeparatorLine::SeparatorLine(const QString& textKey, QWidget* parent)
+    : QWidget(parent), text_(localized(textKey)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(text_);
+}
+
+void SeparatorLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFont font =
+        applied(OrviTextStyle::labelMedium, UIEnvironment::shared().contentSizeCategory()).font;
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(text_);
+    const double bar = std::max(0.0, (width() - textWidth - 2 * captionGap) / 2);
+    const double middle = std::floor(height() / 2.0);
+    painter.fillRect(QRectF(0, middle, bar, 1), colorFromARGB(fanColours::idleRing));
+    painter.fillRect(QRectF(width() - bar, middle, bar, 1), colorFromARGB(fanColours::idleRing));
+    painter.setFont(font);
+    painter.setPen(colorFromTheme(ThemeColour::adaptive(fanColours::caption, fanColours::dim)));
+    painter.drawText(QRectF(bar + captionGap, 0, textWidth, height()), Qt::AlignCenter, text_);
+}
+
+} // namespace orvi
