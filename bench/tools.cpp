@@ -1,6 +1,9 @@
 // The drawing screen's tools beside what they stand on: a frame of the fan during a row move and a
-// slider step beside a full repaint of the resting fan, and a scroll repaint of the paper-style
-// grid's visible cells beside rendering one paper texture.
+// slider step beside a full repaint of the resting fan, a scroll repaint of the paper-style grid's
+// visible cells beside rendering one paper texture, and a redraw of the hue wheel after a hue
+// change beside building its disc at that size.
+#include "Orvi/Tools/ColourControls.h"
+#include "Orvi/Tools/HueWheel.h"
 #include "Orvi/Tools/PaperStyleGrid.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
@@ -9,6 +12,8 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include "bench/RatioReport.h"
 
@@ -132,6 +137,31 @@ void paperGridScroll(benchmark::State& state) {
     }
 }
 
+constexpr int wheelSide = 280;
+
+void hueDisc(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colourControls::hueDisc(wheelSide));
+    }
+}
+
+void hueWheelRedraw(benchmark::State& state) {
+    process();
+    HueWheel wheel([](float) {}, [] {});
+    wheel.resize(wheelSide, wheelSide);
+    wheel.setResult(0xFF1E88E5);
+    wheel.setAttribute(Qt::WA_DontShowOnScreen);
+    wheel.show();
+    QImage image(wheelSide, wheelSide, QImage::Format_ARGB32_Premultiplied);
+    wheel.render(&image); // the disc is made once
+    float hue = 0;
+    for (auto _ : state) {
+        hue = std::fmod(hue + 7, 360.0f);
+        wheel.setHue(hue);
+        wheel.render(&image, {}, {}, QWidget::DrawChildren);
+    }
+}
+
 } // namespace
 
 BENCHMARK(fanRestingRepaint);
@@ -139,6 +169,8 @@ BENCHMARK(fanRowMoveFrame);
 BENCHMARK(sliderStep);
 BENCHMARK(paperTexture);
 BENCHMARK(paperGridScroll);
+BENCHMARK(hueDisc);
+BENCHMARK(hueWheelRedraw);
 
 ORVI_RATIOS_MAIN({"fanRowMoveFrame", "fanRestingRepaint"}, {"sliderStep", "fanRestingRepaint"},
-                 {"paperGridScroll", "paperTexture"})
+                 {"paperGridScroll", "paperTexture"}, {"hueWheelRedraw", "hueDisc"})

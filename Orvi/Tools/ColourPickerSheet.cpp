@@ -120,7 +120,7 @@ class ColourPickerSheet::TabButton : public QAbstractButton {
     bool selected() const { return selected_; }
     void setSelected(bool selected) {
         selected_ = selected;
-        setProperty("selected", selected);
+        accessibility::setSelected(this, selected);
         update();
     }
     QSize sizeHint() const override { return {100, tabHeight}; }

@@ -29,6 +29,7 @@ ColourSlider::ColourSlider(const QString& labelKey, const QString& identifier,
     accessibility::setIdentifier(this, identifier);
     accessibility::setLabel(this, localized(labelKey));
     accessibility::setValue(this, QString::fromStdString(arcSlider::percentText(value_)));
+    accessibility::setAdjustable(this, [this](bool up) { adjust(up); });
 }
 
 void ColourSlider::display(float value, uint32_t result) {

@@ -4,6 +4,9 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/Tools/FanColours.h"
+#include "Orvi/Tools/SurfaceImage.h"
+#include "OrviCore/Render/DrawingContext.h"
+#include "OrviCore/Render/ImagePlacement.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -39,6 +42,7 @@ FanBubble::FanBubble(double diameter, bool ringed, bool selected, std::function<
     : CircleButton(std::move(pick), parent), ringed_(ringed), selected_(selected) {
     const int frame = int(std::ceil(diameter));
     setFixedSize(frame, frame);
+    accessibility::setSelected(this, selected);
 }
 
 void FanBubble::paintEvent(QPaintEvent*) {
@@ -143,32 +147,27 @@ void FrameStyleBubble::paintFace(QPainter& painter, const QRectF& circle) {
         }
         return;
     }
-    const double s = 0.34 * std::min(circle.width(), circle.height());
-    const double wc = std::clamp(double(frame_->width), 0.08, 0.22);
-    const bool polaroid = frame_->style == RevisionWire::FrameStyle::polaroid;
-    const double lift = polaroid ? 1.25 * s * wc : 0;
-    const QRectF picture(circle.center().x() - s / 2, circle.center().y() - s / 2 - lift, s, s);
-    const double border = s * wc;
-    const double radius = s * frame_->corner * 0.5;
-    // The border around the empty square: deeper below for a polaroid, perforated for a stamp.
-    const QRectF outer =
-        picture.adjusted(-border, -border, border, polaroid ? border * ImageFrame::polaroidBottom : border);
-    QPainterPath ring;
-    ring.addRoundedRect(outer, radius + border, radius + border);
-    QPainterPath hole;
-    hole.addRoundedRect(picture, radius, radius);
-    ring = ring.subtracted(hole);
-    if (frame_->style == RevisionWire::FrameStyle::stamp) {
-        const double tooth = border * 0.6;
-        for (double x = outer.left() + tooth; x < outer.right(); x += 2 * tooth) {
-            for (double y : {outer.top(), outer.bottom()}) {
-                QPainterPath bite;
-                bite.addEllipse(QPointF(x, y), tooth / 2, tooth / 2);
-                ring = ring.subtracted(bite);
+    // The core's border painter draws the sample once per size and scale.
+    const double scale = painter.device()->devicePixelRatioF();
+    const QSize pixels = (circle.size() * scale).toSize();
+    if (sample_.size() != pixels) {
+        sample_ = QImage();
+        if (auto surface = PixelSurface::make(pixels.width(), pixels.height())) {
+            {
+                DrawingContext context(*surface);
+                context.scale(scale, scale);
+                const double s = 0.34 * std::min(circle.width(), circle.height());
+                const double wc = std::clamp(double(frame_->width), 0.08, 0.22);
+                const double lift = frame_->style == RevisionWire::FrameStyle::polaroid ? 1.25 * s * wc : 0;
+                const Rect picture{circle.width() / 2 - s / 2, circle.height() / 2 - s / 2 - lift, s, s};
+                ImagePlacement::paintBorder(context, picture, s * double(frame_->corner) * 0.5, s * wc,
+                                            frame_->style, fanColours::accent);
             }
+            sample_ = surfaceImage(*surface);
+            sample_.setDevicePixelRatio(scale);
         }
     }
-    painter.fillPath(ring, accent);
+    painter.drawImage(circle.topLeft(), sample_);
 }
 
 } // namespace orvi

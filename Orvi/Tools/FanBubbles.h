@@ -5,6 +5,8 @@
 #include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Drawing/Shapes.h"
 
+#include <QImage>
+
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -77,6 +79,7 @@ class FrameStyleBubble : public FanBubble {
 
   private:
     std::optional<ImageFrame> frame_;
+    QImage sample_; // the border as drawn for the current size and scale
 };
 
 } // namespace orvi

@@ -60,6 +60,7 @@ PaletteSwatch::PaletteSwatch(uint32_t argb, bool chosen, std::function<void()> p
     : CircleButton(std::move(pick), parent), argb_(argb), chosen_(chosen) {
     setFixedSize(chosen ? chosenSide : side, chosen ? chosenSide : side);
     accessibility::setLabel(this, colourName(argb));
+    accessibility::setSelected(this, chosen);
 }
 
 void PaletteSwatch::paintEvent(QPaintEvent*) {
@@ -80,6 +81,7 @@ NoBoxSwatch::NoBoxSwatch(bool chosen, const QString& labelKey, std::function<voi
     const int frame = chosen ? PaletteSwatch::chosenSide : PaletteSwatch::side;
     setFixedSize(frame, frame);
     accessibility::setLabel(this, localized(labelKey));
+    accessibility::setSelected(this, chosen);
 }
 
 void NoBoxSwatch::paintEvent(QPaintEvent*) {

@@ -80,6 +80,7 @@ HueWheel::HueWheel(std::function<void(float)> onHue, std::function<void()> onAdd
     setSizePolicy(policy);
     accessibility::setLabel(this, localized("colour_picker_hue"));
     accessibility::setValue(this, valueText(hue_));
+    accessibility::setAdjustable(this, [this](bool up) { adjust(up); });
     centre_ = new AddButton(
         *this, [this] { add(); }, this);
     accessibility::setIdentifier(centre_, "picker.add");

@@ -26,6 +26,7 @@ constexpr double topInset = 8;
 constexpr double spacing = 8;
 constexpr int dieSide = 22;
 constexpr int dieTurnMillis = 500;
+constexpr double slideSeconds = 0.11;
 constexpr uint32_t capsule = 0xFF171C18;
 constexpr double capsuleOpacity = 0.94;
 
@@ -105,7 +106,9 @@ void IdeaButton::step(int64_t run, int position) {
     if (run != run_ || position >= reel_.size()) {
         return;
     }
+    leaving_ = shown_;
     shown_ = reel_[position];
+    slide();
     face_ = rollDie(face_);
     accessibility::setLabel(this, slotText());
     updateGeometry();
@@ -116,8 +119,31 @@ void IdeaButton::step(int64_t run, int position) {
     }
 }
 
-QString IdeaButton::slotText() const {
-    return shown_ ? *shown_ : localized("canvas_need_inspiration");
+// The old idea leaves upwards out of the slot as the new one comes up into it from below.
+void IdeaButton::slide() {
+    static const Animation easeOut = Animation::easeOut(slideSeconds);
+    if (!sliding_) {
+        sliding_ = new QVariantAnimation(this);
+        sliding_->setStartValue(0.0);
+        sliding_->setEndValue(1.0);
+        sliding_->setDuration(easeOut.durationMs());
+        connect(sliding_, &QVariantAnimation::valueChanged, this, [this] {
+            slid_ = easeOut.value(sliding_->currentTime() / 1000.0);
+            update();
+        });
+        connect(sliding_, &QVariantAnimation::finished, this, [this] {
+            slid_ = 1;
+            leaving_.reset();
+            update();
+        });
+    }
+    sliding_->stop();
+    slid_ = 0;
+    sliding_->start();
+}
+
+QString IdeaButton::slotText(const std::optional<QString>& shown) {
+    return shown ? *shown : localized("canvas_need_inspiration");
 }
 
 QSize IdeaButton::sizeHint() const {
@@ -155,7 +181,14 @@ void IdeaButton::paintEvent(QPaintEvent*) {
     painter.setFont(slotFont());
     painter.setPen(colorFromARGB(fanColours::light));
     // Ideas come from outside: shown as plain text, never as markup.
-    painter.drawText(slot, Qt::AlignCenter | Qt::TextWordWrap, slotText());
+    if (leaving_ && slid_ < 1) {
+        painter.setOpacity(1 - slid_);
+        painter.drawText(slot.translated(0, -slid_ * slot.height()), Qt::AlignCenter | Qt::TextWordWrap,
+                         slotText(leaving_));
+    }
+    painter.setOpacity(slid_);
+    painter.drawText(slot.translated(0, (1 - slid_) * slot.height()), Qt::AlignCenter | Qt::TextWordWrap,
+                     slotText());
 }
 
 } // namespace orvi

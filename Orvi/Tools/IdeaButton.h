@@ -29,6 +29,8 @@ class IdeaButton : public QAbstractButton {
     int64_t turns() const { return turns_; }
     // The pause after the step at `position`, in milliseconds: 70, 85, 105, then 135.
     static int pauseAfter(int position);
+    // How far the newest idea has slid into the slot: 1 at rest, from 0 at each step of a reel.
+    double slid() const { return slid_; }
 
     QSize sizeHint() const override;
 
@@ -38,10 +40,15 @@ class IdeaButton : public QAbstractButton {
   private:
     void run();
     void step(int64_t run, int position);
-    QString slotText() const;
+    void slide();
+    static QString slotText(const std::optional<QString>& shown);
+    QString slotText() const { return slotText(shown_); }
 
     QStringList reel_;
     std::optional<QString> shown_;
+    std::optional<QString> leaving_; // the idea sliding out while the next slides in
+    double slid_ = 1;
+    QVariantAnimation* sliding_ = nullptr;
     int64_t face_ = 5;
     int64_t turns_ = 0;
     int64_t run_ = 0;

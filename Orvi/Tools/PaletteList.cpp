@@ -103,6 +103,7 @@ class PaletteList::PaletteRowView : public QWidget {
                 [&list] { list.drop(); }, this);
             accessibility::setLabel(grip, localized("colour_picker_move_palette").arg(name));
             accessibility::setIdentifier(grip, prefix + ".move");
+            accessibility::setAdjustable(grip, [&list, id](bool up) { list.step(id, up); });
             grip->move(int(x), int(padding));
             x += gripWidth;
         }
@@ -146,7 +147,10 @@ class PaletteList::PaletteRowView : public QWidget {
             view->move(int(std::round(x)), int(padding));
             x += side + slotGap;
         }
-        setProperty("selected", shown);
+        accessibility::setSelected(this, shown);
+        accessibility::setActions(
+            this, {{localized(palette.active ? "colour_picker_take_out_of_row" : "colour_picker_put_in_row"),
+                    [&list, id] { list.moveAcross(id); }}});
         setLook(false);
     }
 

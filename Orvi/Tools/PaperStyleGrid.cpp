@@ -5,6 +5,7 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/FanColours.h"
+#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -103,17 +104,14 @@ const QImage& PaperTextures::texture(const PaperPreset& style, uint32_t paper) {
     if (const auto found = images_.find(key); found != images_.end()) {
         return found->second;
     }
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colorFromARGB(PaperTextureRenderer::baseARGB(style, paper)));
+    std::optional<PixelSurface> surface;
     if (style.kind != "plain") {
-        if (auto surface = PaperTextureRenderer::render(style, paper, pixels, pixels)) {
-            // Cairo's ARGB32 is Qt's premultiplied ARGB32: the rows copy as they are.
-            const auto bytes = surface->bytes();
-            for (int row = 0; row < pixels; ++row) {
-                std::copy_n(bytes.data() + size_t(row) * size_t(surface->stride()), size_t(pixels) * 4,
-                            image.scanLine(row));
-            }
-        }
+        surface = PaperTextureRenderer::render(style, paper, pixels, pixels);
+    }
+    QImage image =
+        surface ? surfaceImage(*surface) : QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    if (!surface) {
+        image.fill(colorFromARGB(PaperTextureRenderer::baseARGB(style, paper)));
     }
     return images_.emplace(key, std::move(image)).first->second;
 }
@@ -175,7 +173,7 @@ void PaperStyleGrid::rebuild() {
             [this, plain, id = style.id] { choose_(plain ? std::nullopt : std::optional(id)); });
         cell->setParent(content);
         accessibility::setIdentifier(cell, "new-note.paper-style." + QString::fromStdString(style.id));
-        cell->setProperty("selected", selected);
+        accessibility::setSelected(cell, selected);
         const auto row = int64_t(index) / PaperGridLayout::columns;
         const auto column = int64_t(index) % PaperGridLayout::columns;
         cell->setGeometry(int(double(column) * (layout_.column + PaperGridLayout::gap)),

@@ -22,7 +22,7 @@ PickerSwatch::PickerSwatch(uint32_t colour, bool chosen, const QString& name, do
     const int side = int(std::round(size));
     setFixedSize(side, side);
     accessibility::setLabel(this, name);
-    setProperty("selected", chosen);
+    accessibility::setSelected(this, chosen);
 }
 
 void PickerSwatch::setChosen(bool chosen) {
@@ -30,7 +30,7 @@ void PickerSwatch::setChosen(bool chosen) {
         return;
     }
     chosen_ = chosen;
-    setProperty("selected", chosen);
+    accessibility::setSelected(this, chosen);
     update();
 }
 

@@ -13,12 +13,12 @@ RoundIconButton::RoundIconButton(OrviIcon icon, bool active, uint32_t tint, cons
     : CircleButton(std::move(action), parent), icon_(icon), active_(active), tint_(tint) {
     setFixedSize(side, side);
     accessibility::setLabel(this, label);
-    setProperty("selected", active);
+    accessibility::setSelected(this, active);
 }
 
 void RoundIconButton::setActive(bool active) {
     active_ = active;
-    setProperty("selected", active);
+    accessibility::setSelected(this, active);
     update();
 }
 

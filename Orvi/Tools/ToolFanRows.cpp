@@ -206,7 +206,7 @@ void ToolFan::buildPaletteRow(FanRow row, const RowLayout& layout) {
                                                : QString());
     accessibility::setIdentifier(more,
                                  row == FanRow::ink ? QString("fan.more-colours") : info.stem + ".more");
-    more->setProperty("selected", shows.has_value());
+    accessibility::setSelected(more, shows.has_value());
     place(more, row, PaletteRow::slots(w, box).back(), layout);
 }
 
@@ -286,6 +286,7 @@ void ToolFan::buildSliderElements(const RowLayout& layout) {
         accessibility::setLabel(element, localized(names.label));
         accessibility::setValue(element,
                                 QString::fromStdString(arcSlider::percentText(sliderValue(names.row))));
+        accessibility::setAdjustable(element, [this, row = names.row](bool up) { adjustSlider(row, up); });
         const double apex = layout.height - layout.apexOf(names.row);
         element->move(qRound(w / 2 - element->width() / 2.0), qRound(apex - sliderFrameHalf / 2));
         adopt(element);

@@ -1,8 +1,8 @@
 #include "Orvi/Tools/ToolStrokePreview.h"
 
+#include "Orvi/Tools/SurfaceImage.h"
 #include "Orvi/Tools/ToolSample.h"
 #include "OrviCore/Render/DrawingContext.h"
-#include "OrviCore/Render/PixelSurface.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -48,13 +48,7 @@ void ToolStrokePreview::render() {
             context.scale(scale, scale);
             StrokeRenderer::paint(context, *fitted, width(), height());
         }
-        // Cairo's ARGB32 is Qt's premultiplied ARGB32: the rows copy as they are.
-        QImage image(surface->width(), surface->height(), QImage::Format_ARGB32_Premultiplied);
-        const auto bytes = surface->bytes();
-        for (int row = 0; row < image.height(); ++row) {
-            std::copy_n(bytes.data() + size_t(row) * size_t(surface->stride()), size_t(image.width()) * 4,
-                        image.scanLine(row));
-        }
+        QImage image = surfaceImage(*surface);
         image.setDevicePixelRatio(scale);
         image_ = std::move(image);
     }

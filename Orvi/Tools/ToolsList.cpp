@@ -65,9 +65,9 @@ class ToolsList::ToolRow : public QWidget {
         } else {
             line->addStretch(1);
         }
-        setAccessibleDescription(
-            localized(onWheel ? "tools_wheel_disable" : "tools_wheel_enable").arg(title));
         tapped = [&list, id] { list.toggle(id); };
+        accessibility::setActions(
+            this, {{localized(onWheel ? "tools_wheel_disable" : "tools_wheel_enable").arg(title), tapped}});
         setLook(false);
     }
 

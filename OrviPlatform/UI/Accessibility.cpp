@@ -1,5 +1,6 @@
 #include "OrviPlatform/UI/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -10,9 +11,45 @@ namespace {
 constexpr char valueKey[] = "orviAccessibilityValue";
 constexpr char headerKey[] = "orviAccessibilityHeader";
 constexpr char hiddenKey[] = "orviAccessibilityHidden";
+constexpr char selectedKey[] = "orviAccessibilitySelected";
 
-// Serves the value, the header role and hiding for widgets given any of them. Other widgets keep
-// Qt's own interfaces.
+// What a widget's element does when an assistive technology acts on it; it lives and dies with the
+// widget as its child.
+class Actions : public QObject {
+  public:
+    explicit Actions(QWidget* widget) : QObject(widget) {}
+    std::function<void(bool)> step;
+    std::vector<NamedAction> named;
+};
+
+Actions* actionsOf(QWidget* widget) {
+    for (QObject* child : widget->children()) {
+        if (auto* actions = dynamic_cast<Actions*>(child)) {
+            return actions;
+        }
+    }
+    return nullptr;
+}
+
+QStringList actionNames(QWidget* widget) {
+    QStringList names;
+    if (qobject_cast<QAbstractButton*>(widget)) {
+        names << QAccessibleActionInterface::pressAction();
+    }
+    if (const Actions* actions = actionsOf(widget)) {
+        if (actions->step) {
+            names << QAccessibleActionInterface::increaseAction()
+                  << QAccessibleActionInterface::decreaseAction();
+        }
+        for (const auto& [name, action] : actions->named) {
+            names << name;
+        }
+    }
+    return names;
+}
+
+// Serves the value, the header role, hiding, the selected trait and the actions for widgets given
+// any of them. Other widgets keep Qt's own interfaces.
 class Interface : public QAccessibleWidget {
   public:
     explicit Interface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
@@ -21,8 +58,16 @@ class Interface : public QAccessibleWidget {
         if (isHeader(widget())) {
             return QAccessible::Heading;
         }
+        if (const Actions* actions = actionsOf(widget()); actions && actions->step) {
+            return QAccessible::Slider;
+        }
+        if (qobject_cast<QAbstractButton*>(widget())) {
+            return QAccessible::Button;
+        }
         return QAccessibleWidget::role();
     }
+    QStringList actionNames() const override { return accessibility::actionNames(widget()); }
+    void doAction(const QString& action) override { perform(widget(), action); }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
             return accessibility::value(widget());
@@ -37,6 +82,10 @@ class Interface : public QAccessibleWidget {
         if (isHidden(widget())) {
             state.invisible = true;
         }
+        if (isSelected(widget())) {
+            state.selectable = true;
+            state.selected = true;
+        }
         return state;
     }
 };
@@ -44,24 +93,39 @@ class Interface : public QAccessibleWidget {
 QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && (widget->property(valueKey).isValid() || widget->property(headerKey).isValid() ||
-                   widget->property(hiddenKey).isValid())) {
+                   widget->property(hiddenKey).isValid() || widget->property(selectedKey).isValid() ||
+                   actionsOf(widget))) {
         return new Interface(widget);
     }
     return nullptr;
 }
 
-void mark(QWidget* widget, const char* key, const QVariant& value) {
+// Our interface from now on: one Qt made before the widget was marked is dropped, so the next query
+// builds ours.
+void adopt(QWidget* widget) {
     static bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     (void)installed;
-    widget->setProperty(key, value);
-    // An interface Qt made before the widget was marked is dropped, so the next query builds ours.
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
     if (existing && !dynamic_cast<Interface*>(existing)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
     }
+}
+
+void mark(QWidget* widget, const char* key, const QVariant& value) {
+    widget->setProperty(key, value);
+    adopt(widget);
+}
+
+Actions& actionsFor(QWidget* widget) {
+    Actions* actions = actionsOf(widget);
+    if (!actions) {
+        actions = new Actions(widget);
+        adopt(widget);
+    }
+    return *actions;
 }
 
 QStringList& announced() {
@@ -87,6 +151,19 @@ void setHidden(QWidget* widget, bool hidden) {
     mark(widget, hiddenKey, hidden);
 }
 
+void setSelected(QWidget* widget, bool selected) {
+    // An element never selected keeps whatever interface it has.
+    if (selected || widget->property(selectedKey).isValid()) {
+        mark(widget, selectedKey, selected);
+    }
+}
+void setAdjustable(QWidget* widget, std::function<void(bool up)> step) {
+    actionsFor(widget).step = std::move(step);
+}
+void setActions(QWidget* widget, std::vector<NamedAction> actions) {
+    actionsFor(widget).named = std::move(actions);
+}
+
 QString value(QWidget* widget) {
     return widget->property(valueKey).toString();
 }
@@ -95,6 +172,35 @@ bool isHeader(QWidget* widget) {
 }
 bool isHidden(QWidget* widget) {
     return widget->property(hiddenKey).toBool();
+}
+bool isSelected(QWidget* widget) {
+    return widget->property(selectedKey).toBool();
+}
+
+bool perform(QWidget* widget, const QString& action) {
+    if (!actionNames(widget).contains(action)) {
+        return false;
+    }
+    if (action == QAccessibleActionInterface::pressAction()) {
+        qobject_cast<QAbstractButton*>(widget)->click();
+        return true;
+    }
+    Actions* actions = actionsOf(widget);
+    if (action == QAccessibleActionInterface::increaseAction() ||
+        action == QAccessibleActionInterface::decreaseAction()) {
+        // Copied first: a step may rebuild the view that owns the widget.
+        const auto step = actions->step;
+        step(action == QAccessibleActionInterface::increaseAction());
+        return true;
+    }
+    for (const auto& [name, run] : actions->named) {
+        if (name == action) {
+            const auto copy = run;
+            copy();
+            return true;
+        }
+    }
+    return false;
 }
 
 void announce(QWidget* source, const QString& text) {

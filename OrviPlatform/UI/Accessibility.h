@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 namespace orvi {
@@ -11,7 +15,9 @@ namespace orvi {
 // tests find widgets by; the label is the accessible name; the value and the header trait are served
 // through Qt's accessibility interfaces. A hidden widget is left out of the accessibility tree.
 // Values, header traits and hiding reach assistive technologies for widgets of our own classes
-// (`Label` and the controls); Qt's own classes keep the interfaces Qt gives them.
+// (`Label` and the controls); Qt's own classes keep the interfaces Qt gives them. The same goes for
+// the selected trait, adjustable elements (an increment and a decrement, served as Qt's increase
+// and decrease actions) and named actions; a marked button keeps its press action.
 namespace accessibility {
 
 void setIdentifier(QWidget* widget, const QString& identifier);
@@ -20,9 +26,20 @@ void setValue(QWidget* widget, const QString& value);
 void setHeader(QWidget* widget, bool header = true);
 void setHidden(QWidget* widget, bool hidden = true);
 
+void setSelected(QWidget* widget, bool selected = true);
+// An element whose value assistive technologies step up (`true`) and down.
+void setAdjustable(QWidget* widget, std::function<void(bool up)> step);
+// Actions by their spoken names, replacing any the widget had.
+using NamedAction = std::pair<QString, std::function<void()>>;
+void setActions(QWidget* widget, std::vector<NamedAction> actions);
+
 QString value(QWidget* widget);
 bool isHeader(QWidget* widget);
 bool isHidden(QWidget* widget);
+bool isSelected(QWidget* widget);
+// Runs an action as an assistive technology does: by one of Qt's action names or a spoken name.
+// False when the widget has no such action.
+bool perform(QWidget* widget, const QString& action);
 
 // Tells assistive technologies to read `text` now. Qt has no announcement event, so it goes out as an
 // alert of `source`; every announcement is also kept, in order, for tests.

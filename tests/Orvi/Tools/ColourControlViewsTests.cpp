@@ -9,6 +9,7 @@
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -48,9 +49,9 @@ TEST(HueWheel, ATouchReportsTheHueOfItsDirectionWhereverItLies) {
     // Steps wrap round: up from 355 and down from 5.
     hues.clear();
     wheel.setHue(355);
-    wheel.adjust(true);
+    accessibility::perform(&wheel, QAccessibleActionInterface::increaseAction());
     wheel.setHue(5);
-    wheel.adjust(false);
+    accessibility::perform(&wheel, QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(hues, (std::vector<float>{5, 355}));
     wheel.setHue(59.5f);
     EXPECT_EQ(accessibility::value(&wheel), "60°");
@@ -120,9 +121,9 @@ TEST(ColourSliders, TouchesAndStepsStayWithinZeroAndOne) {
     EXPECT_NEAR(tones[1], 0.5, 0.01);
     EXPECT_EQ(tones[2], 1);
     tone->set(0, 0.98f, 0xFFFFFFFF);
-    tone->adjust(true);
+    accessibility::perform(tone, QAccessibleActionInterface::increaseAction());
     saturation->set(0, 0.5f, 0.02f, 0xFF808080);
-    saturation->adjust(false);
+    accessibility::perform(saturation, QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(tones.back(), 1);
     EXPECT_EQ(chromas, (std::vector<float>{0}));
     tone->set(0, 0.5f, 0xFFFF0000);

@@ -3,6 +3,7 @@
 #include "Orvi/Tools/HueWheel.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QAbstractButton>
@@ -116,13 +117,13 @@ TEST_F(SheetTest, RecentColoursShowTheFirstSevenAndTheEllipsisOpensThePalettes) 
               localized("colour_picker_recent_colour").arg("#0000A0"));
     tap("picker.recent.1");
     EXPECT_EQ(previews, (std::vector<uint32_t>{0xFF000090}));
-    EXPECT_TRUE(find<QWidget>("picker.recent.1")->property("selected").toBool());
+    EXPECT_TRUE(accessibility::isSelected(find<QWidget>("picker.recent.1")));
     EXPECT_TRUE(picks.empty());
     auto* more = find<QWidget>("picker.recent.6")->parentWidget()->findChildren<QAbstractButton*>().back();
     QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
     EXPECT_EQ(sheet->selectedTab(), ColourPickerSheet::palettes);
     EXPECT_EQ(sheet->currentColour(), 0xFF000090u);
-    EXPECT_TRUE(find<QWidget>("picker.tab.palettes")->property("selected").toBool());
+    EXPECT_TRUE(accessibility::isSelected(find<QWidget>("picker.tab.palettes")));
     EXPECT_EQ(find<QWidget>("picker.hex"), nullptr);
     tap("picker.tab.picker");
     EXPECT_NE(find<QWidget>("picker.hex"), nullptr);

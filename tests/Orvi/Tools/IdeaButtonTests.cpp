@@ -44,6 +44,17 @@ TEST_F(IdeaButtonTest, StartsOnTheLastIdeaOrTheInvitationWithoutARun) {
     EXPECT_EQ(clock.pending(), 0);
 }
 
+TEST_F(IdeaButtonTest, EachStepSlidesTheNextIdeaInUnlessMotionIsReduced) {
+    IdeaButton button({"start"}, {});
+    button.setReel({"a", "b"});
+    EXPECT_EQ(button.slid(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button.slid() == 1; }, 1000));
+    UIEnvironment::shared().setReduceMotion(true);
+    button.setReel({"c", "d"});
+    EXPECT_EQ(button.shown(), "d");
+    EXPECT_EQ(button.slid(), 1);
+}
+
 TEST_F(IdeaButtonTest, AReelSlowsDownToItsLastIdeaAndANewerReelStopsIt) {
     int rolls = 0;
     IdeaButton button({"start"}, [&] { ++rolls; });

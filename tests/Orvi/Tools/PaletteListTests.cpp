@@ -1,9 +1,11 @@
 #include "Orvi/Tools/PaletteList.h"
 #include "Orvi/Tools/PickerSwatch.h"
 #include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,7 +122,7 @@ TEST_F(PaletteListTest, TapsPickTurnFillAndInEditingModeRemoveAndDelete) {
     tap("picker.palette.6.slot.9");
     EXPECT_EQ(book.own()[0].slots[1], std::optional<uint32_t>(0xFFE53935));
     EXPECT_EQ(book.shownPalette()->id, own);
-    EXPECT_TRUE(find("picker.palette.6.slot.1")->property("selected").toBool());
+    EXPECT_TRUE(accessibility::isSelected(find("picker.palette.6.slot.1")));
     tap("picker.new-palette");
     EXPECT_EQ(book.own().size(), 2u);
     EXPECT_EQ(book.activeCount(), 8);
@@ -129,7 +131,7 @@ TEST_F(PaletteListTest, TapsPickTurnFillAndInEditingModeRemoveAndDelete) {
     EXPECT_TRUE(list->editing());
     EXPECT_EQ(find("picker.palette.6.move"), nullptr);
     EXPECT_NE(find("picker.palette.0.move"), nullptr);
-    EXPECT_FALSE(find("picker.palette.6.slot.1")->property("selected").toBool());
+    EXPECT_FALSE(accessibility::isSelected(find("picker.palette.6.slot.1")));
     tap("picker.palette.6.slot.0");
     EXPECT_EQ(book.own()[0].slots[0], std::nullopt);
     EXPECT_EQ(book.own()[0].slots[1], std::optional<uint32_t>(0xFFE53935));
@@ -143,6 +145,14 @@ TEST_F(PaletteListTest, TapsPickTurnFillAndInEditingModeRemoveAndDelete) {
 TEST_F(PaletteListTest, StepsKeepAPaletteOnItsSideOfTheLine) {
     book.applyPalettes({}, std::nullopt, 2);
     open();
+    // The grip is adjustable and the row moves across the line, as assistive technologies ask.
+    EXPECT_TRUE(
+        accessibility::perform(find("picker.palette.0.move"), QAccessibleActionInterface::increaseAction()));
+    EXPECT_EQ(ids()[1], "orvi");
+    EXPECT_TRUE(accessibility::perform(find("picker.palette.2.move")->parentWidget(),
+                                       localized("colour_picker_put_in_row")));
+    EXPECT_EQ(book.activeCount(), 3);
+    book.applyPalettes({}, std::vector<std::string>{"orvi", "pastel"}, 2);
     list->step("pastel", true);
     EXPECT_EQ(ids()[1], "pastel");
     list->step("pastel", false);

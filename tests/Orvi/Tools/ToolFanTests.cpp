@@ -6,6 +6,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,17 +128,19 @@ TEST_F(ToolFanTest, APaletteSwatchChoosesTheInkAndTheRainbowOpensTheSheet) {
     EXPECT_EQ(sheets, std::vector<ColourTarget>{ColourTarget::ink});
     // A colour the palette lacks shows in the rainbow, which reads its hex.
     model.chooseInk(0xFF3A7F0C);
-    EXPECT_EQ(find("fan.more-colours")->property("selected").toBool(), true);
+    EXPECT_TRUE(accessibility::isSelected(find("fan.more-colours")));
 }
 
 TEST_F(ToolFanTest, SlidersReadTheModelAndStepWithinTheirFloor) {
     model.selectTool(DrawingTool::pen);
     finishMove();
     model.setOpacity(0.05f);
-    fan->adjustSlider(FanRow::opacity, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(accessibility::perform(find("fan.opacity"), QAccessibleActionInterface::decreaseAction()));
     EXPECT_FLOAT_EQ(model.opacity(), 0.03f);
     model.setOpacity(0.98f);
-    fan->adjustSlider(FanRow::opacity, true);
+    QCoreApplication::processEvents();
+    accessibility::perform(find("fan.opacity"), QAccessibleActionInterface::increaseAction());
     EXPECT_FLOAT_EQ(model.opacity(), 1);
     model.setOpacity(0.125f);
     QCoreApplication::processEvents();

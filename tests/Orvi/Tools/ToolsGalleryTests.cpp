@@ -3,6 +3,7 @@
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanSwatches.h"
 #include "Orvi/Tools/IdeaButton.h"
+#include "Orvi/Tools/PaperStyleGrid.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,23 @@ TEST_F(Gallery, TheColourSheetsThreeTabsAndItsGlitterMode) {
     sheet({}, ColourPickerSheet::palettes, "colour-sheet-palettes");
     sheet({}, ColourPickerSheet::tools, "colour-sheet-tools");
     sheet({0xFFE53935, 0xFFFDD835, 0xFF1E88E5}, ColourPickerSheet::picker, "colour-sheet-glitter");
+}
+
+TEST_F(Gallery, ThePaperStyleGrid) {
+    QTemporaryDir folder;
+    auto packs = DrawingPacks::make(
+        DrawingCatalog::builtIn(), std::nullopt,
+        FileStore(folder.filePath("d").toStdString(), folder.filePath("c").toStdString()),
+        [] { return std::string("en"); }, [] { return int64_t(0); });
+    const auto& papers = packs->catalog().papers;
+    PaperStyleGrid grid(
+        packs, 0xFFFFF8E7, papers.size() > 1 ? std::optional(papers[1].id) : std::nullopt,
+        [](std::optional<std::string>) {}, [] {});
+    grid.resize(390, 420);
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.show();
+    testing::settle();
+    render(grid, "paper-style-grid");
 }
 
 } // namespace orvi

@@ -2,6 +2,8 @@
 #include "Orvi/Tools/ToolStrokePreview.h"
 #include "Orvi/Tools/ToolsList.h"
 #include "OrviCore/Drawing/Brushes.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QTest>
@@ -41,7 +43,8 @@ TEST_F(ToolsListTest, TapsPutItemsOnTheWheelsEndOrFirstBelowTheLine) {
     book.moveTool("shape", 17, false, presets); // 17 shown, then shape, then the preset is offered
     open();
     ASSERT_EQ(tools().activeCount, 18); // the preset came in shown
-    list->toggle("brush:PEN");
+    QWidget* pen = list->findChild<QWidget*>("picker.tool.brush:PEN.move")->parentWidget();
+    EXPECT_TRUE(accessibility::perform(pen, localized("tools_wheel_disable").arg(localized("tool_pen"))));
     EXPECT_EQ(tools().activeCount, 17);
     EXPECT_EQ(tools().order[17], "brush:PEN");
     list->toggle("shape");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QPushButton>
 
 namespace orvi {
 namespace {
@@ -29,6 +30,38 @@ TEST(Accessibility, IdentifiersLabelsValuesAndHeadersReachQtsInterfaces) {
     EXPECT_EQ(valued->text(QAccessible::Name), "Loading");
     EXPECT_EQ(valued->text(QAccessible::Value), "ui-test");
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(picture)->state().invisible);
+}
+
+TEST(Accessibility, SelectedTraitsStepsAndNamedActionsReachQtsActionInterface) {
+    QWidget root;
+    auto* slider = new Label({}, &root);
+    int steps = 0;
+    accessibility::setAdjustable(slider, [&](bool up) { steps += up ? 1 : -10; });
+    auto* button = new QPushButton("Go", &root);
+    int presses = 0;
+    int moves = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    accessibility::setSelected(button);
+    accessibility::setActions(button, {{"Move out", [&] { ++moves; }}});
+
+    QAccessibleInterface* adjustable = QAccessible::queryAccessibleInterface(slider);
+    EXPECT_EQ(adjustable->role(), QAccessible::Slider);
+    adjustable->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    adjustable->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(steps, -9);
+
+    QAccessibleInterface* pressable = QAccessible::queryAccessibleInterface(button);
+    EXPECT_EQ(pressable->role(), QAccessible::Button);
+    EXPECT_TRUE(pressable->state().selected);
+    EXPECT_EQ(pressable->actionInterface()->actionNames(),
+              (QStringList{QAccessibleActionInterface::pressAction(), "Move out"}));
+    pressable->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(accessibility::perform(button, "Move out"));
+    EXPECT_FALSE(accessibility::perform(button, QAccessibleActionInterface::increaseAction()));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(moves, 1);
+    accessibility::setSelected(button, false);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->state().selected);
 }
 
 } // namespace
