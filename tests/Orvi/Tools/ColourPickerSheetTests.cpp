@@ -171,3 +171,23 @@ TEST_F(SheetTest, ThePipetteShowsOnlyWhenPickingFromTheDrawingIsOffered) {
 }
 
 } // namespace orvi
+
+#include "Orvi/Tools/PickFromDrawingBanner.h"
+
+namespace orvi {
+
+TEST(PickFromDrawingBanner, ItsCrossCancelsAndItsHeightComesFromTheButton) {
+    int cancels = 0;
+    auto* banner = new PickFromDrawingBanner([&] { ++cancels; });
+    testing::Window window(banner, 390, 100);
+    banner->resize(banner->sizeHint());
+    EXPECT_EQ(banner->objectName(), "canvas.sampling");
+    EXPECT_EQ(banner->sizeHint().height(), 40 + 2 * 12);
+    auto* cancel = banner->findChild<QAbstractButton*>("canvas.sampling.cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->accessibleName(), localized("common_cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    EXPECT_EQ(cancels, 1);
+}
+
+} // namespace orvi

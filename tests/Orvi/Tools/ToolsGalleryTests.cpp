@@ -4,6 +4,7 @@
 #include "Orvi/Tools/FanSwatches.h"
 #include "Orvi/Tools/IdeaButton.h"
 #include "Orvi/Tools/PaperStyleGrid.h"
+#include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
@@ -108,7 +109,7 @@ TEST_F(Gallery, SwatchesBubblesAndTheIdeaButton) {
     render(idea, "idea-button");
 }
 
-TEST_F(Gallery, TheColourSheetsThreeTabsAndItsGlitterMode) {
+TEST_F(Gallery, TheColourSheetsThreeTabsItsGlitterModeAndTheSamplingBanner) {
     for (uint32_t colour : {0xFFE53935u, 0xFF1E88E5u, 0xFFFDD835u, 0xFF43A047u}) {
         book.addRecent(colour);
     }
@@ -129,6 +130,10 @@ TEST_F(Gallery, TheColourSheetsThreeTabsAndItsGlitterMode) {
     sheet({}, ColourPickerSheet::palettes, "colour-sheet-palettes");
     sheet({}, ColourPickerSheet::tools, "colour-sheet-tools");
     sheet({0xFFE53935, 0xFFFDD835, 0xFF1E88E5}, ColourPickerSheet::picker, "colour-sheet-glitter");
+
+    PickFromDrawingBanner banner({});
+    banner.resize(390, banner.sizeHint().height());
+    render(banner, "pick-from-drawing-banner");
 }
 
 TEST_F(Gallery, ThePaperStyleGrid) {
