@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 
 namespace orvi {
@@ -250,10 +251,9 @@ void AppContainer::makeDataLayer() {
         return;
     }
     media_ = std::make_unique<MediaRepository>(readContext(), *objectStorage_, MediaCache(files_));
-    drawingPacks_ = DrawingPacks::make(
-        DrawingCatalog::builtIn(), readContext(), files_,
-        [] { return AppLanguages::shared().activeLanguage().toStdString(); }, nowMillis);
-    drawingPacks_->loadDownloadedIdeas(AppLanguages::shared().activeLanguage().toStdString());
+    const auto language = [] { return AppLanguages::shared().activeLanguage().toStdString(); };
+    drawingPacks_ = DrawingPacks::make(DrawingCatalog::builtIn(), readContext(), files_, language, nowMillis);
+    drawingPacks_->loadDownloadedIdeas(language());
     notes_ = std::make_shared<NoteRepository>(readContext(), *media_, files_);
     // Parts a killed run left staged are never sent.
     notes_->removeStagedUploads();
@@ -319,26 +319,36 @@ QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
     // Registered in the order they hear of phases.
     if (self->drawingPacks_) {
         self->coordinator_->registerObserver(self->drawingPacks_);
-        self->drawingPacks_->checkForUpdates(nowMillis());
     }
     if (self->outboxDrain_) {
         self->coordinator_->registerObserver(self->outboxDrain_);
         self->coordinator_->registerObserver(self->backgroundSending_);
     }
     self->coordinator_->registerObserver(self->usage_);
-    if (self->outbox_) {
-        // The rows of an interrupted sign-out are wiped, not sent.
-        if (!interrupted) {
-            // Held here, so that a container released meanwhile leaves the requeue whole.
-            const std::shared_ptr<Storage> storage = self->openedStorage();
-            const std::shared_ptr<Outbox> outbox = self->outbox_;
-            co_await outbox->requeueInterrupted();
-            if (!self) {
-                co_return;
-            }
+    // Tasks of their own, started once the event loop runs rather than inside the build; the rows
+    // of an interrupted sign-out are wiped, not sent.
+    QTimer::singleShot(0, self, [self, interrupted] {
+        if (self->drawingPacks_) {
+            self->drawingPacks_->checkForUpdates(nowMillis());
         }
-        self->outboxScheduler_->requestDrain();
+        if (self->outbox_) {
+            self->requeueAndDrain(!interrupted);
+        }
+    });
+}
+
+QCoro::Task<void> AppContainer::requeueAndDrain(bool requeue) {
+    QPointer<AppContainer> self(this);
+    if (requeue) {
+        // Held here, so that a container released meanwhile leaves the requeue whole.
+        const std::shared_ptr<Storage> storage = openedStorage();
+        const std::shared_ptr<Outbox> outbox = outbox_;
+        co_await outbox->requeueInterrupted();
+        if (!self) {
+            co_return;
+        }
     }
+    self->outboxScheduler_->requestDrain();
 }
 
 void AppContainer::makeUsage(const ResourceBundle& bundle) {

@@ -147,6 +147,8 @@ class AppContainer : public ObservableObject {
     // What writes into the database and the files (the observers' first phase, the pack update
     // check, the requeue of interrupted sends) starts only once an interrupted sign-out has wiped them.
     QCoro::Task<void> startAfterInterruptedSignOut();
+    // Puts back the rows an earlier run left being sent, when asked, then asks for a drain.
+    QCoro::Task<void> requeueAndDrain(bool requeue);
     QCoro::Task<std::expected<void, AccountFailure>> confirmDeletionWithApple();
     // The stored enrollment, unless it needs re-authentication.
     std::optional<Enrollment> usableEnrollment() const;
