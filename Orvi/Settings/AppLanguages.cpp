@@ -29,7 +29,8 @@ AppLanguages::AppLanguages(std::shared_ptr<UserDefaults> defaults, const Resourc
     const std::optional<SettingValue> stored = defaults_->value(key);
     const auto* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
     current_ = text && *text == rawValue(AppLanguage::english) ? AppLanguage::english : AppLanguage::system;
-    localization_.setLanguage(activeLanguage());
+    active_ = findActiveLanguage();
+    localization_.setLanguage(active_);
 }
 
 AppLanguages& AppLanguages::shared() {
@@ -49,12 +50,13 @@ void AppLanguages::choose(AppLanguage language) {
     } else {
         (void)defaults_->removeKeys([](std::string_view stored) { return stored == key; });
     }
-    localization_.setLanguage(activeLanguage());
+    active_ = findActiveLanguage();
+    localization_.setLanguage(active_);
     ++generation_;
     notifyChanged();
 }
 
-QString AppLanguages::activeLanguage() const {
+QString AppLanguages::findActiveLanguage() const {
     if (current_ == AppLanguage::system) {
         for (const QString& language : systemLanguages_) {
             if (const QString base = baseCode(language); !base.isEmpty() && hasTable(base)) {

@@ -45,10 +45,12 @@ class AppLanguages : public ObservableObject {
     void choose(AppLanguage language);
 
     // The language code in force ("en"): English when chosen; otherwise the base code of the first
-    // system language the app has a string table for, and English when it has none.
-    QString activeLanguage() const;
+    // system language the app has a string table for, and English when it has none. Worked out
+    // once per choice: the tables and the system's languages stay for the run.
+    const QString& activeLanguage() const { return active_; }
 
   private:
+    QString findActiveLanguage() const;
     bool hasTable(const QString& language) const;
 
     std::shared_ptr<UserDefaults> defaults_;
@@ -56,6 +58,7 @@ class AppLanguages : public ObservableObject {
     Localization& localization_;
     QStringList systemLanguages_;
     AppLanguage current_ = AppLanguage::system;
+    QString active_;
     int64_t generation_ = 0;
 };
 

@@ -35,8 +35,10 @@ StorageError invalidName(std::string_view name) {
 }
 
 bool validName(std::string_view name) {
+    // Every character takes a byte at least, so only a longer name needs counting.
     return !name.empty() && name.size() <= maxNameBytes &&
-           CommentLimits::graphemes(name) <= static_cast<int64_t>(maxNameCharacters) &&
+           (name.size() <= maxNameCharacters ||
+            CommentLimits::graphemes(name) <= static_cast<int64_t>(maxNameCharacters)) &&
            name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
            name != "." && name != ".." && !name.starts_with('.') && name.find('\0') == std::string_view::npos;
 }

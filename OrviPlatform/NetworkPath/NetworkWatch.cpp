@@ -5,9 +5,10 @@
 namespace orvi {
 
 NetworkWatch::NetworkWatch(Update update, QObject* parent) : QObject(parent), update_(std::move(update)) {
-    auto* information = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)
-                            ? QNetworkInformation::instance()
-                            : nullptr;
+    // Loaded once per process: a machine without a reachability backend does not grow one later.
+    static const bool loaded =
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    auto* information = loaded ? QNetworkInformation::instance() : nullptr;
     if (information) {
         connect(
             information, &QNetworkInformation::reachabilityChanged, this,

@@ -3,6 +3,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvi::api {
@@ -21,6 +22,14 @@ bool isKeptInVersion(char c) {
 std::string DailyAnalyticsDTO::preparedVersion(std::optional<std::string_view> version) {
     const std::string_view text = version.value_or("");
     std::string prepared;
+    // Plain ASCII without a CR LF pair is one character per byte, so it needs no break iterator.
+    const bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && text.find("\r\n") == std::string_view::npos) {
+        for (const char c : text.substr(0, maxVersionLength)) {
+            prepared.push_back(isKeptInVersion(c) ? c : '_');
+        }
+        return prepared.empty() ? "unknown" : prepared;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UText, decltype(&utext_close)> utf8(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);

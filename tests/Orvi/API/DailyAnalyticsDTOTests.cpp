@@ -50,6 +50,8 @@ TEST(DailyAnalyticsDTO, PreparesVersionTexts) {
         {"", "unknown"},
         {std::nullopt, "unknown"},
         {"\xff\xfe", "__"},
+        // A CR LF pair is one character.
+        {"1.0\r\n2", "1.0_2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DailyAnalyticsDTO::preparedVersion(c.version), c.prepared) << c.version.value_or("<none>");
