@@ -55,6 +55,27 @@ Revision revision(const RevisionDTO& body) {
             .acceptedCommentIds = body.acceptedCommentIds};
 }
 
+NoteComment savedComment(const CommentDTO& body, const std::string& noteId) {
+    return {.noteId = noteId,
+            .commentId = body.commentId,
+            .authorUserId = body.authorUserId,
+            .authorDeviceId = body.authorDeviceId,
+            .body = body.body,
+            .clientCreatedAt = body.clientCreatedAt,
+            .state = CommentState::saved,
+            .sequence = body.sequence,
+            .roomId = body.roomId};
+}
+
+CommentSummary commentSummary(const CommentSummaryDTO& body, const std::string& noteId) {
+    return {.noteId = noteId,
+            .count = body.count,
+            .latestCommentId = body.latest.commentId,
+            .latestAuthorUserId = body.latest.authorUserId,
+            .latestPreview = body.latest.preview,
+            .latestCreatedAt = body.latest.createdAt};
+}
+
 Conversation conversation(const ConversationDTO& body) {
     Conversation made{.conversationId = body.conversationId,
                       .type = conversationType(body.type),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/Bodies/AccountBodies.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/GroupInvitationBodies.h"
@@ -13,7 +14,9 @@
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Profile.h"
 #include "Orvi/Domain/Relationship.h"
+#include "OrviCore/Drawing/NoteComment.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +37,9 @@ PendingRequest::Status requestStatus(std::string_view text);
 
 Note note(const NoteDTO& body);
 Revision revision(const RevisionDTO& body);
+// A comment the server holds, saved on `noteId`; when it was stored there is not kept.
+NoteComment savedComment(const CommentDTO& body, const std::string& noteId);
+CommentSummary commentSummary(const CommentSummaryDTO& body, const std::string& noteId);
 // Not `inaccessible`: only the local store knows that.
 Conversation conversation(const ConversationDTO& body);
 std::vector<LiveNote> liveNotes(const ConversationDTO& body);

@@ -13,15 +13,9 @@
 
 namespace orvi {
 
-Q_LOGGING_CATEGORY(cacheLog, "app.orvi.cache")
-
 namespace {
 
 namespace fs = std::filesystem;
-
-void logCacheWrite() {
-    qCInfo(cacheLog) << "A cache write failed; the answer stands";
-}
 
 std::vector<Revision> sortedBySequence(std::vector<Revision> revisions) {
     std::ranges::stable_sort(revisions, {}, &Revision::sequence);
@@ -45,8 +39,9 @@ std::optional<std::vector<Revision>> chainUpTo(std::vector<Revision> revisions,
 
 } // namespace
 
-NoteRepository::NoteRepository(ReadContext context, MediaRepository& media, const FileStore& files)
-    : context_(std::move(context)), media_(media), files_(files) {}
+NoteRepository::NoteRepository(ReadContext context, MediaRepository& media, const FileStore& files,
+                               NoteCommentStore* comments)
+    : context_(std::move(context)), media_(media), files_(files), comments_(comments) {}
 
 std::string NoteRepository::word(Part part) {
     switch (part) {
@@ -67,45 +62,6 @@ std::string NoteRepository::partName(const std::string& revisionId, std::string_
 void NoteRepository::removeStagedUploads() const {
     std::error_code ignored;
     fs::remove_all(files_.disposableRoot() / "uploads", ignored);
-}
-
-QCoro::Task<void> NoteRepository::storeNote(Note note, uint64_t generation) {
-    const int64_t cachedAt = context_.now();
-    if (context_.generation() != generation) {
-        co_return;
-    }
-    auto stored = co_await context_.storage.storeNote(std::move(note), cachedAt);
-    if (!stored) {
-        logCacheWrite();
-    }
-}
-
-QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions, std::string noteId,
-                                                 uint64_t generation) {
-    const int64_t cachedAt = context_.now();
-    if (context_.generation() != generation) {
-        co_return;
-    }
-    auto stored = co_await context_.storage.storeRevisions(std::move(revisions), std::move(noteId), cachedAt);
-    if (!stored) {
-        logCacheWrite();
-    }
-}
-
-QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(std::string noteId) {
-    if (!canonicalUUIDString(noteId)) {
-        co_return noteFailed(DomainError::malformed());
-    }
-    auto endpoint = Endpoint::revisions(noteId);
-    auto list = co_await backendRequest<api::RevisionListDTO>(context_.api, std::move(endpoint));
-    if (!list) {
-        co_return std::unexpected(list.error());
-    }
-    std::vector<Revision> revisions;
-    for (const auto& each : list->revisions) {
-        revisions.push_back(api::revision(each));
-    }
-    co_return sortedBySequence(std::move(revisions));
 }
 
 QCoro::Task<NoteResult<NoteContent>> NoteRepository::currentContent(std::string noteId) {
@@ -130,23 +86,16 @@ QCoro::Task<NoteResult<NoteContent>> NoteRepository::content(std::string noteId,
         co_return noteFailed(DomainError::malformed());
     }
     const uint64_t generation = context_.generation();
-    auto endpoint = Endpoint::note(noteId);
-    auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        co_return std::unexpected(answer.error());
+    auto fetchedId = noteId;
+    auto fetched = co_await fetchNote(std::move(fetchedId), generation);
+    if (!fetched) {
+        co_return std::unexpected(fetched.error());
     }
+    auto note = std::move(*fetched);
     auto id = noteId;
     auto revisions = co_await fetchRevisions(std::move(id));
     if (!revisions) {
         co_return std::unexpected(revisions.error());
-    }
-    auto note = api::note(*answer);
-    if (answer->noteId != noteId) {
-        co_return noteFailed(DomainError::malformed());
-    }
-    if (!note.live) {
-        auto stored = note;
-        co_await storeNote(std::move(stored), generation);
     }
     if (!note.isCompleteChain(*revisions)) {
         co_return noteFailed(DomainError::service(409, "SNAPSHOT_MOVED"));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Orvi/API/Bodies/RevisionBodies.h"
+#include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Revision.h"
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteFailure.h"
 #include "Orvi/Notes/ReadContext.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
@@ -40,8 +42,33 @@ class NoteRepository : public RevisionPublishing {
     static constexpr int64_t grantLifetimeMillis = 60000;
     static constexpr int64_t formatLifetimeMillis = 86400000;
 
-    // The context, the media repository and the file store outlive it.
-    NoteRepository(ReadContext context, MediaRepository& media, const FileStore& files);
+    // The context, the media repository, the file store and the comment store outlive it. Without
+    // a comment store, comment summaries and the comments of forgotten notes are left alone.
+    NoteRepository(ReadContext context, MediaRepository& media, const FileStore& files,
+                   NoteCommentStore* comments = nullptr);
+
+    // The conversation's notes that carried a live state at its last list refresh.
+    std::vector<LiveNote> liveNotes(const std::string& conversationId);
+    // The conversation's notes as the local store holds them, newest first, hidden ones left out.
+    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId);
+    // The conversation's notes from the backend, newest first, without hidden and live ones; the
+    // local store's when the backend cannot be reached.
+    QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(std::string conversationId);
+    // One note from the backend, or from the local store when it cannot be reached.
+    QCoro::Task<NoteResult<Note>> note(std::string noteId);
+    // The note's revisions from the backend, written through; the cached ones when offline.
+    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(std::string noteId);
+    QCoro::Task<NoteResult<void>> deleteRevision(std::string noteId, std::string revisionId);
+    // Removes the note's cached rows, part files and comments, and hides it for the user when asked
+    // (else shows it again); never fails.
+    QCoro::Task<void> forgetNote(std::string noteId, bool hidden);
+    // Who drew the note's current revision, from the local cache only; none on any miss.
+    QCoro::Task<std::vector<std::string>> noteContributors(Note note);
+    // Who drew the revision; none on any failure.
+    QCoro::Task<std::vector<std::string>> revisionContributors(std::string noteId, Revision revision,
+                                                               bool allowDownload);
+    // Fetches what showing the note needs ahead of time; never fails.
+    QCoro::Task<void> prefetch(std::string noteId);
 
     // The note with its drawing, read from the backend, the drawing cut at `upTo` when given.
     QCoro::Task<NoteResult<NoteContent>> content(std::string noteId, std::optional<std::string> upTo);
@@ -119,6 +146,11 @@ class NoteRepository : public RevisionPublishing {
     QCoro::Task<NoteResult<CanvasBackground>> background(const Note& note, bool allowDownload,
                                                          std::optional<std::filesystem::path>& file);
     QCoro::Task<void> applyPreviewBound();
+    // The note from the backend, written through under `generation` unless it is being drawn live.
+    QCoro::Task<NoteResult<Note>> fetchNote(std::string noteId, uint64_t generation);
+    void removePartFiles(const std::string& revisionId) const;
+    // The prefetch's steps; false when one failed.
+    QCoro::Task<bool> warmCaches(std::string noteId);
     QCoro::Task<void> storeRevisions(std::vector<Revision> revisions, std::string noteId,
                                      uint64_t generation);
     QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
@@ -127,7 +159,10 @@ class NoteRepository : public RevisionPublishing {
     ReadContext context_;
     MediaRepository& media_;
     const FileStore& files_;
+    NoteCommentStore* comments_;
     DownloadCoalescer parts_;
+    std::mutex liveLock_;
+    std::map<std::string, std::vector<LiveNote>> live_;
     std::mutex grantsLock_;
     std::map<std::string, Grant> grants_;
     std::mutex publishesLock_;

@@ -1,6 +1,7 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Notes/MarkAuthor.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
@@ -46,6 +47,22 @@ std::optional<std::string> stickerPNG(std::string bytes) {
         return std::nullopt;
     }
     return bytes;
+}
+
+// Who drew the marks of a delta, each once, in order of first appearance; none when it is refused.
+std::vector<std::string> authorsOf(std::string_view delta) {
+    auto decoded = RevisionCodec::decode(byteSpan(delta));
+    std::vector<std::string> authors;
+    if (!decoded) {
+        return authors;
+    }
+    for (const auto& mark : decoded->marks) {
+        const auto& author = MarkAuthor::of(mark).userID;
+        if (!author.empty() && std::ranges::find(authors, author) == authors.end()) {
+            authors.push_back(author);
+        }
+    }
+    return authors;
 }
 
 } // namespace
@@ -280,6 +297,72 @@ QCoro::Task<void> NoteRepository::applyPreviewBound() {
     if (!removed.empty()) {
         qCInfo(notesLog, "Evicted %ld preview(s) over the cache bound", static_cast<long>(removed.size()));
     }
+}
+
+QCoro::Task<std::vector<std::string>> NoteRepository::noteContributors(Note note) {
+    if (!note.currentRevisionId) {
+        co_return std::vector<std::string>{};
+    }
+    auto noteId = note.noteId;
+    auto revisions = co_await context_.storage.cachedRevisions(std::move(noteId));
+    if (!revisions) {
+        co_return std::vector<std::string>{};
+    }
+    const auto current = std::ranges::find(*revisions, *note.currentRevisionId, &Revision::revisionId);
+    if (current == revisions->end() || !canonicalUUIDString(current->revisionId)) {
+        co_return std::vector<std::string>{};
+    }
+    const auto file = cache().verify(partName(current->revisionId, "delta"), current->contentHash);
+    const auto bytes = file ? readFileBytes(*file) : std::nullopt;
+    co_return bytes ? authorsOf(*bytes) : std::vector<std::string>{};
+}
+
+QCoro::Task<std::vector<std::string>>
+NoteRepository::revisionContributors(std::string noteId, Revision revision, bool allowDownload) {
+    auto delta = co_await deltaData(std::move(revision), std::move(noteId), allowDownload);
+    co_return delta ? authorsOf(*delta) : std::vector<std::string>{};
+}
+
+QCoro::Task<void> NoteRepository::prefetch(std::string noteId) {
+    const bool warmed = co_await warmCaches(std::move(noteId));
+    if (!warmed) {
+        qCInfo(notesLog) << "A prefetch stopped early";
+    }
+}
+
+QCoro::Task<bool> NoteRepository::warmCaches(std::string noteId) {
+    auto storedId = noteId;
+    auto stored = co_await context_.storage.cachedNote(std::move(storedId));
+    std::optional<Note> note = stored ? *stored : std::nullopt;
+    if (!note) {
+        auto id = noteId;
+        auto fetched = co_await this->note(std::move(id));
+        if (!fetched) {
+            co_return false;
+        }
+        note = std::move(*fetched);
+    }
+    auto revisionsOf = noteId;
+    auto cached = co_await context_.storage.cachedRevisions(std::move(revisionsOf));
+    auto revisions = cached ? std::move(*cached) : std::vector<Revision>{};
+    if (!note->isCompleteChain(revisions)) {
+        auto id = noteId;
+        auto refreshed = co_await refreshRevisions(std::move(id));
+        if (!refreshed) {
+            co_return false;
+        }
+        revisions = std::move(*refreshed);
+    }
+    auto marks = co_await assembleMarks(std::move(noteId), std::move(revisions), true);
+    if (!marks) {
+        co_return false;
+    }
+    if (!note->backgroundMediaId) {
+        co_return true;
+    }
+    auto mediaId = *note->backgroundMediaId;
+    auto photo = co_await media_.localFile(std::move(mediaId));
+    co_return photo.has_value();
 }
 
 } // namespace orvi

@@ -44,14 +44,36 @@ bool isNotRegistered(const std::optional<std::string>& code) {
     return code == "DEVICE_NOT_REGISTERED" || code == "ACCOUNT_NOT_REGISTERED";
 }
 
+// A refusal of what the publish carried rather than of who sent it or when: the comments may be at
+// fault, so the drawing goes again without them.
+bool isDiscussionRefusal(const DomainError& error) {
+    const auto* service = std::get_if<DomainError::Service>(&error.value);
+    return service && service->status >= 400 && service->status <= 499 && service->status != 401 &&
+           service->status != 408 && service->status != 429 && !isNotRegistered(service->code);
+}
+
+SendOutcome merged(SendOutcome outcome, CommentSendOutcome comments) {
+    switch (comments) {
+    case CommentSendOutcome::nothingQueued:
+        return outcome;
+    case CommentSendOutcome::settled:
+        return outcome == SendOutcome::nothingToDo ? SendOutcome::drained : outcome;
+    case CommentSendOutcome::retryLater:
+        return SendOutcome::retry;
+    case CommentSendOutcome::unauthorized:
+        break;
+    }
+    return outcome == SendOutcome::retry ? SendOutcome::retry : SendOutcome::nothingToDo;
+}
+
 DomainError orUnknown(const NoteFailure& failure) {
     return domainError(failure).value_or(DomainError::unknown());
 }
 
 } // namespace
 
-Outbox::Outbox(Storage& storage, RevisionPublishing& notes, Clock now)
-    : storage_(storage), notes_(notes), now_(now ? std::move(now) : Clock(wallClock)) {}
+Outbox::Outbox(Storage& storage, RevisionPublishing& notes, Clock now, NoteCommentStore* comments)
+    : storage_(storage), notes_(notes), now_(now ? std::move(now) : Clock(wallClock)), comments_(comments) {}
 
 std::optional<std::vector<Mark>> Outbox::marks(const PendingRevisionRecord& row) {
     auto draft = DraftEnvelope::decode(row.payload);
@@ -164,9 +186,11 @@ QCoro::Task<std::expected<void, DomainError>> Outbox::discard(std::string pendin
     if (!removed) {
         co_return std::unexpected(DomainError::storage());
     }
-    // Its captured comments go back to the note's open discussion.
-    co_await storage_.releaseCapturedComments(std::move(pendingId));
     notifyChanges();
+    if (comments_) {
+        co_await storage_.releaseCapturedComments(std::move(pendingId));
+        comments_->notifyWatchers();
+    }
     co_return std::expected<void, DomainError>();
 }
 
@@ -212,7 +236,11 @@ QCoro::Task<void> Outbox::runInto(std::shared_ptr<Run> run) {
 QCoro::Task<SendOutcome> Outbox::runDrain() {
     again_ = false;
     while (true) {
-        const auto outcome = co_await drainRevisions();
+        auto outcome = co_await drainRevisions();
+        if (comments_) {
+            const auto sent = co_await comments_->sendQueued();
+            outcome = merged(outcome, sent);
+        }
         if (!again_) {
             co_return outcome;
         }
@@ -296,6 +324,7 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
     if (marks.empty()) {
         // An empty first revision gives a new note drawn without marks its start.
         if (content->note.currentSequence != 0) {
+            co_await requeueComments(row);
             co_return co_await finishRow(row);
         }
         batches.emplace_back();
@@ -307,6 +336,7 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
             }
         }
         if (fresh.empty()) {
+            co_await requeueComments(row);
             co_return co_await finishRow(row);
         }
         auto split = RevisionBatcher::split(content->drawing.aspectRatio(), fresh, maxDeltaBytes, maxImages);
@@ -317,17 +347,40 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
         batches = std::move(*split);
     }
 
+    std::vector<NoteComment> captured;
+    if (comments_) {
+        auto pendingId = row.pendingId;
+        auto read = co_await storage_.capturedComments(std::move(pendingId));
+        captured = read ? std::move(*read) : std::vector<NoteComment>{};
+    }
+    auto roomId = row.roomId;
+    if (!roomId) {
+        const auto inRoom =
+            std::ranges::find_if(captured, [](const auto& each) { return each.roomId.has_value(); });
+        roomId = inRoom == captured.end() ? std::nullopt : inRoom->roomId;
+    }
+
     int64_t base = content->note.currentSequence;
     for (auto& marksOfBatch : batches) {
+        // The comments go with the first batch only.
         RevisionBatch batch{.noteId = row.noteId,
                             .baseSequence = base,
                             .marks = std::move(marksOfBatch),
                             .liveSessionId = row.liveSessionId,
-                            .roomId = row.roomId,
-                            .comments = {}};
+                            .roomId = roomId,
+                            .comments = std::exchange(captured, {})};
+        const bool carried = !batch.comments.empty();
         auto published = co_await notes_.publishRevision(std::move(batch));
         if (published) {
             base = published->sequence;
+            if (carried) {
+                auto noteId = row.noteId;
+                auto pendingId = row.pendingId;
+                auto accepted = published->acceptedCommentIds;
+                co_await storage_.settleCapturedComments(std::move(noteId), std::move(pendingId),
+                                                         std::move(accepted));
+                comments_->notifyWatchers();
+            }
             continue;
         }
         auto error = orUnknown(published.error().failure);
@@ -342,9 +395,23 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
         if ((service && service->status == 409) || published.error().uploadRefused) {
             co_return Restart{error};
         }
+        if (carried && isDiscussionRefusal(error)) {
+            qCInfo(outboxLog) << "Outbox send refused with a discussion attached; sending the drawing alone";
+            co_await requeueComments(row);
+            co_return Restart{error};
+        }
         co_return co_await recordFailure(row, std::move(error));
     }
     co_return co_await finishRow(row);
+}
+
+QCoro::Task<void> Outbox::requeueComments(const PendingRevisionRecord& row) {
+    if (!comments_) {
+        co_return;
+    }
+    auto pendingId = row.pendingId;
+    co_await storage_.requeueCapturedComments(std::move(pendingId));
+    comments_->notifyWatchers();
 }
 
 QCoro::Task<Outbox::SendAttempt> Outbox::finishRow(const PendingRevisionRecord& row) {

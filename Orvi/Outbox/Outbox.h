@@ -3,6 +3,7 @@
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/DomainError.h"
+#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Outbox/PendingFailure.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
 #include "Orvi/Outbox/SendOutcome.h"
@@ -46,8 +47,9 @@ class Outbox {
     static constexpr int64_t maxDeltaBytes = 2097152;
     static constexpr int64_t maxImages = 32;
 
-    // The store and the repository outlive the outbox. The clock defaults to the wall clock.
-    Outbox(Storage& storage, RevisionPublishing& notes, Clock now = {});
+    // The store, the repository and the comment store outlive the outbox. The clock defaults to the
+    // wall clock. Without a comment store, captured comments neither travel nor are told about.
+    Outbox(Storage& storage, RevisionPublishing& notes, Clock now = {}, NoteCommentStore* comments = nullptr);
 
     // Writes the marks as a queued row, captures the note's live comments for it and takes the
     // marks out of the draft saved under `draftKey` (by default the note id), all in one write.
@@ -63,7 +65,8 @@ class Outbox {
 
     // A blocked row goes back to the queue with a fresh count of attempts; any other is left.
     QCoro::Task<std::expected<void, DomainError>> retry(std::string pendingId);
-    // A blocked row is removed; any other is left.
+    // A blocked row is removed, its captured comments back in the note's open discussion; any other
+    // is left.
     QCoro::Task<std::expected<void, DomainError>> discard(std::string pendingId);
     // At launch: rows a previous run left being sent go back to the queue.
     QCoro::Task<void> requeueInterrupted();
@@ -95,11 +98,14 @@ class Outbox {
                              std::optional<PendingFailure> failure);
     QCoro::Task<SendAttempt> finishRow(const PendingRevisionRecord& row);
     void notifyChanges();
+    // Captured comments of the row that will not travel with it go out on their own.
+    QCoro::Task<void> requeueComments(const PendingRevisionRecord& row);
     void announceSent(const PendingRevisionRecord& row);
 
     Storage& storage_;
     RevisionPublishing& notes_;
     Clock now_;
+    NoteCommentStore* comments_;
     std::shared_ptr<Run> current_;
     bool again_ = false;
     // The last queue time handed out, so that overlapping enqueues still queue in call order.

@@ -50,18 +50,27 @@ class DeviceAuthorizer : public RequestAuthorizer {
 } // namespace
 
 std::unique_ptr<APIClient> TestDevServer::client(const Device& device) const {
+    return clientOf(server_->apiBase(), server_->settings().inviteHost, device);
+}
+
+std::unique_ptr<APIClient> TestDevServer::clientOf(const std::string& apiBase, const std::string& inviteHost,
+                                                   const Device& device) {
     auto environment =
-        AppEnvironment::make(AppEnvironmentID::local, QUrl(QString::fromStdString(server_->apiBase())),
-                             server_->settings().inviteHost);
+        AppEnvironment::make(AppEnvironmentID::local, QUrl(QString::fromStdString(apiBase)), inviteHost);
     return std::make_unique<APIClient>(
         *environment, std::make_shared<DeviceAuthorizer>(RequestGrant{device.token, device.deviceId, 1}));
 }
 
 std::unique_ptr<StorageTransport> TestDevServer::storage() const {
+    return storageOf(server_->authorityFile(), folder_.filePath("transfers"));
+}
+
+std::unique_ptr<StorageTransport> TestDevServer::storageOf(const std::filesystem::path& authorityFile,
+                                                           const QString& transfersFolder) {
     auto configuration = StorageTransport::transferConfiguration();
     configuration.authorities =
-        QSslCertificate::fromPath(QString::fromStdString(server_->authorityFile().string()), QSsl::Pem);
-    return std::make_unique<StorageTransport>(folder_.filePath("transfers"), configuration);
+        QSslCertificate::fromPath(QString::fromStdString(authorityFile.string()), QSsl::Pem);
+    return std::make_unique<StorageTransport>(transfersFolder, configuration);
 }
 
 std::string TestDevServer::befriend(const Device& inviter, const Device& invitee) {

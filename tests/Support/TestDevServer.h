@@ -83,6 +83,11 @@ class TestDevServer {
     std::unique_ptr<APIClient> client(const Device& device) const;
     // The app's storage transport, trusting the server's development CA.
     std::unique_ptr<StorageTransport> storage() const;
+    // The same for a server in another process, from its API address, invitation host and CA file.
+    static std::unique_ptr<APIClient> clientOf(const std::string& apiBase, const std::string& inviteHost,
+                                               const Device& device);
+    static std::unique_ptr<StorageTransport> storageOf(const std::filesystem::path& authorityFile,
+                                                       const QString& transfersFolder);
     // Connects two enrolled people through an invitation link; their direct conversation.
     std::string befriend(const Device& inviter, const Device& invitee);
     // Signs `subject` up (or in) and enrols a new installation for it; fails the test otherwise.

@@ -1,5 +1,7 @@
 #include "NotesTesting.h"
 
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 #include "OrviCore/Fill/FillPainting.h"
@@ -27,11 +29,6 @@ void keepAsPNG(const std::string& bytes, const std::string& name) {
     std::filesystem::create_directories(ORVI_TEST_OUTPUT_DIR);
     std::ofstream(std::filesystem::path(ORVI_TEST_OUTPUT_DIR) / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-}
-
-int64_t hits(TestDevServer& server, const std::string& ruleId) {
-    const auto rule = api::decode<devserver::FaultRuleDTO>(server.control("GET", "faults/" + ruleId).body);
-    return rule ? static_cast<int64_t>(rule->hits.size()) : -1;
 }
 
 } // namespace
@@ -127,11 +124,9 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
         ASSERT_FALSE(published) << each.name;
         EXPECT_EQ(domainError(published.error().failure), each.expected) << each.name;
     }
-    auto upper = note.noteId;
-    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    auto malformed = await(notes->publishRevision({upper, 0, {stroke("b")}, {}, {}, {}}));
+    auto malformed = await(notes->publishRevision({upperCase(note.noteId), 0, {stroke("b")}, {}, {}, {}}));
     EXPECT_EQ(domainError(malformed.error().failure), DomainError::malformed());
-    EXPECT_EQ(hits(server, authorise), 0);
+    EXPECT_EQ(hits(authorise), 0);
     EXPECT_EQ(serverRevisions(note.noteId), 0u);
 
     // 32 pictures pass.
@@ -158,11 +153,11 @@ TEST_F(NotesTest, TheRevisionFormatIsAskedOnceADayAndAgainOnceForgotten) {
     ASSERT_TRUE(version);
     EXPECT_GE(*version, 1);
     EXPECT_EQ(await(notes->minimumRevisionFormat(conversationId, false)).value_or(0), *version);
-    EXPECT_EQ(hits(server, asked), 1);
+    EXPECT_EQ(hits(asked), 1);
     EXPECT_TRUE(await(notes->minimumRevisionFormat(conversationId, true)));
     notes->forgetRevisionFormat(conversationId);
     EXPECT_TRUE(await(notes->minimumRevisionFormat(conversationId, false)));
-    EXPECT_EQ(hits(server, asked), 3);
+    EXPECT_EQ(hits(asked), 3);
     EXPECT_EQ(domainError(await(notes->minimumRevisionFormat("not-an-id", false)).error()),
               DomainError::malformed());
 }
@@ -181,7 +176,7 @@ TEST_F(NotesTest, TwoReadersOfOneCompositeShareOneDownloadAndABadPartIsRefused) 
     const auto two = await(std::move(second));
     ASSERT_TRUE(one && two);
     EXPECT_EQ(*one, *two);
-    EXPECT_EQ(hits(server, grants), 1);
+    EXPECT_EQ(hits(grants), 1);
 
     const auto file = root() / "part";
     struct Case {
@@ -200,4 +195,165 @@ TEST_F(NotesTest, TwoReadersOfOneCompositeShareOneDownloadAndABadPartIsRefused) 
         EXPECT_EQ(NoteRepository::checkPartFile(file, each.word).has_value(), each.accepted)
             << each.word << " " << each.bytes.size();
     }
+}
+
+namespace {
+
+bool lists(const std::vector<Note>& notes, const std::string& noteId) {
+    return std::ranges::find(notes, noteId, &Note::noteId) != notes.end();
+}
+
+std::vector<std::string> idsOf(const std::vector<Note>& notes) {
+    std::vector<std::string> ids;
+    for (const auto& each : notes) {
+        ids.push_back(each.noteId);
+    }
+    return ids;
+}
+
+} // namespace
+
+// A note the server shows as being drawn live.
+class NoteReadsTest : public NotesTest {
+  protected:
+    api::NoteDTO liveNote() {
+        const api::CreateNoteRequestDTO live{
+            .backgroundMediaId = std::nullopt, .backgroundColor = std::nullopt, .live = true};
+        return server
+            .sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", *api::encode(live))
+            .as<api::NoteDTO>(201);
+    }
+};
+
+TEST_F(NoteReadsTest, AConversationsListLeavesOutHiddenAndLiveNotesAndIsReadLocallyOffline) {
+    const auto plain = newNote();
+    const auto hidden = newNote();
+    const auto drawn = newNote();
+    const auto live = liveNote();
+    ASSERT_TRUE(await(notes->publishRevision({drawn.noteId, 0, {stroke("a")}, {}, {}, {}})));
+    storeComment(plain.noteId, "hello");
+    EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::settled);
+    EXPECT_TRUE(notes->liveNotes(conversationId).empty());
+
+    // The drawn note moved last, so it comes first; the live one is only among the live notes.
+    auto listed = await(notes->refreshNotes(conversationId));
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 3u);
+    EXPECT_EQ(listed->front().noteId, drawn.noteId);
+    EXPECT_TRUE(std::ranges::is_sorted(*listed, std::ranges::greater{}, &Note::updatedAt));
+    const auto liveNotes = notes->liveNotes(conversationId);
+    ASSERT_EQ(liveNotes.size(), 1u);
+    EXPECT_EQ(liveNotes[0].noteId, live.noteId);
+    EXPECT_EQ(liveNotes[0].conversationId, conversationId);
+    EXPECT_EQ(liveNotes[0].startedByUserId, alice.userId);
+    EXPECT_EQ(idsOf(await(notes->cachedNotes(conversationId)).value()), idsOf(*listed));
+    // The server's comment summary reached the counts.
+    EXPECT_EQ(await(comments->commentCounts())[plain.noteId], 1);
+
+    // Hidden for the user alone, then shown again.
+    await(notes->forgetNote(hidden.noteId, true));
+    EXPECT_FALSE(lists(await(notes->cachedNotes(conversationId)).value(), hidden.noteId));
+    EXPECT_FALSE(lists(await(notes->refreshNotes(conversationId)).value(), hidden.noteId));
+    await(notes->forgetNote(hidden.noteId, false));
+    EXPECT_TRUE(lists(await(notes->refreshNotes(conversationId)).value(), hidden.noteId));
+
+    // Offline the local store answers, as it stands.
+    addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"DROP","count":10})");
+    const auto offline = await(notes->refreshNotes(conversationId));
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(idsOf(*offline), idsOf(await(notes->cachedNotes(conversationId)).value()));
+    EXPECT_EQ(offline->size(), 3u);
+    EXPECT_EQ(domainError(await(notes->refreshNotes("not-an-id")).error()), DomainError::malformed());
+    EXPECT_TRUE(notes->liveNotes("another").empty());
+}
+
+TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOffline) {
+    const auto note = newNote();
+    auto first = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
+    ASSERT_TRUE(first);
+    auto second = await(notes->publishRevision({note.noteId, 1, {stroke("b")}, {}, {}, {}}));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(await(storage->removeCachedNote(note.noteId)));
+
+    const auto read = await(notes->note(note.noteId));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->currentSequence, 2);
+    EXPECT_EQ(await(storage->cachedNote(note.noteId)).value(), *read);
+    const auto revisions = await(notes->refreshRevisions(note.noteId));
+    ASSERT_TRUE(revisions);
+    ASSERT_EQ(revisions->size(), 2u);
+    EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value(), *revisions);
+
+    // Offline: the same from the local store.
+    const auto drop = addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
+    EXPECT_EQ(await(notes->note(note.noteId)).value(), *read);
+    EXPECT_EQ(await(notes->refreshRevisions(note.noteId)).value(), *revisions);
+    EXPECT_EQ(domainError(await(notes->note(newLowerCaseUUID())).error()), DomainError::offline());
+    clearFaults();
+
+    // A live note is answered but never cached.
+    const auto live = liveNote();
+    const auto liveRead = await(notes->note(live.noteId));
+    ASSERT_TRUE(liveRead);
+    EXPECT_TRUE(liveRead->live);
+    EXPECT_FALSE(await(storage->cachedNote(live.noteId)).value());
+
+    // Deleting the last revision takes its part files and leaves the note and its list as the server
+    // has them now.
+    const auto requests = countRequests("DELETE", "/api/v1/notes/**");
+    for (const auto& [noteId, revisionId] :
+         {std::pair{upperCase(note.noteId), second->revisionId}, std::pair{note.noteId, std::string("r")}}) {
+        EXPECT_EQ(domainError(await(notes->deleteRevision(noteId, revisionId)).error()),
+                  DomainError::malformed());
+    }
+    EXPECT_EQ(hits(requests), 0);
+    ASSERT_TRUE(await(notes->deleteRevision(note.noteId, second->revisionId)));
+    for (const auto* part : {"delta", "overlay", "composite"}) {
+        EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::partName(second->revisionId, part))) << part;
+    }
+    EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value().size(), 1u);
+    EXPECT_EQ(await(storage->cachedNote(note.noteId)).value()->currentRevisionId, first->revisionId);
+
+    // Forgetting the note takes its rows, part files and comments.
+    storeComment(note.noteId, "c");
+    await(notes->forgetNote(note.noteId, false));
+    EXPECT_FALSE(await(storage->cachedNote(note.noteId)).value());
+    EXPECT_TRUE(await(storage->cachedRevisions(note.noteId)).value().empty());
+    EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::partName(first->revisionId, "delta")));
+    EXPECT_TRUE(commentStates(note.noteId).empty());
+}
+
+TEST_F(NoteReadsTest, ContributorsComeFromTheDeltaAndAPrefetchWarmsTheCaches) {
+    const auto note = newNote();
+    const auto bobs =
+        Mark::ink(*Stroke::make("b", bob.userId, bob.deviceId, DrawingTool::pen, 0xFF202020, 0.03f,
+                                {{0.1f, 0.1f, {}, {}}, {0.9f, 0.2f, {}, {}}}, 1, {}, {}));
+    auto published =
+        await(notes->publishRevision({note.noteId, 0, {stroke("a1"), bobs, stroke("a2")}, {}, {}, {}}));
+    ASSERT_TRUE(published);
+    const auto current = await(storage->cachedNote(note.noteId)).value().value();
+    const std::vector<std::string> both{alice.userId, bob.userId};
+    EXPECT_EQ(await(notes->noteContributors(current)), both);
+    EXPECT_EQ(await(notes->revisionContributors(note.noteId, *published, false)), both);
+
+    // Without the delta in the cache: nothing locally, and downloaded when allowed.
+    const auto delta = NoteRepository::partName(published->revisionId, "delta");
+    notes->cache().remove(delta);
+    const auto grants = countRequests("GET", "/api/v1/notes/*/revisions/*/download");
+    EXPECT_TRUE(await(notes->noteContributors(current)).empty());
+    EXPECT_TRUE(await(notes->revisionContributors(note.noteId, *published, false)).empty());
+    EXPECT_EQ(hits(grants), 0);
+    EXPECT_EQ(await(notes->revisionContributors(note.noteId, *published, true)), both);
+
+    // A prefetch of a note known only to the server brings its note, revisions and delta.
+    await(notes->forgetNote(note.noteId, false));
+    addFault(R"({"method":"GET","path":"/api/v1/**","action":"DROP","count":100})");
+    await(notes->prefetch(note.noteId));
+    EXPECT_FALSE(await(storage->cachedNote(note.noteId)).value());
+    clearFaults();
+    await(notes->prefetch(note.noteId));
+    EXPECT_TRUE(await(storage->cachedNote(note.noteId)).value());
+    EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value().size(), 1u);
+    EXPECT_TRUE(notes->cache().verify(delta, published->contentHash));
+    EXPECT_TRUE(await(notes->localContent(note.noteId, std::nullopt)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,11 @@ namespace orvi::testing {
 inline int64_t wallMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+inline std::string upperCase(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
 }
 
 // A PNG of one colour, straight alpha.
@@ -46,7 +54,8 @@ class NotesTest : public ::testing::Test {
         EXPECT_TRUE(opened);
         storage = std::move(*opened);
         media = std::make_unique<MediaRepository>(context(), *transport, MediaCache(files));
-        notes = std::make_unique<NoteRepository>(context(), *media, files);
+        comments = std::make_unique<NoteCommentStore>(context(), [] {});
+        notes = std::make_unique<NoteRepository>(context(), *media, files, comments.get());
     }
 
     std::filesystem::path root() const { return std::filesystem::path(folder.path().toStdString()); }
@@ -83,6 +92,40 @@ class NotesTest : public ::testing::Test {
         return api::decode<devserver::FaultRuleDTO>(answer.body).value_or(devserver::FaultRuleDTO{}).id;
     }
     void clearFaults() { EXPECT_EQ(server.control("DELETE", "faults").status, 204); }
+    int64_t hits(const std::string& ruleId) {
+        const auto rule =
+            api::decode<devserver::FaultRuleDTO>(server.control("GET", "faults/" + ruleId).body);
+        return rule ? static_cast<int64_t>(rule->hits.size()) : -1;
+    }
+    // A rule that only counts the requests it meets.
+    std::string countRequests(const std::string& method, const std::string& path) {
+        return addFault(R"({"method":")" + method + R"(","path":")" + path +
+                        R"(","action":"DELAY","delayMilliseconds":0,"count":1000})");
+    }
+    // A comment of Alice's in `state`, stored as the canvas stores it.
+    NoteComment storeComment(const std::string& noteId, const std::string& commentId,
+                             CommentState state = CommentState::queued,
+                             std::optional<std::string> roomId = std::nullopt) {
+        NoteComment comment{.noteId = noteId,
+                            .commentId = commentId,
+                            .authorUserId = alice.userId,
+                            .authorDeviceId = alice.deviceId,
+                            .body = "about " + commentId,
+                            .clientCreatedAt = wallMillis(),
+                            .state = state,
+                            .sequence = std::nullopt,
+                            .roomId = std::move(roomId)};
+        EXPECT_TRUE(await(storage->composeComment(comment, true, wallMillis())));
+        return comment;
+    }
+    // The note's stored comments: id → state.
+    std::map<std::string, CommentState> commentStates(const std::string& noteId) {
+        std::map<std::string, CommentState> states;
+        for (const auto& each : await(storage->commentThread(noteId)).value_or(std::vector<NoteComment>{})) {
+            states[each.commentId] = each.state;
+        }
+        return states;
+    }
 
     QTemporaryDir folder;
     TestDevServer server;
@@ -95,6 +138,7 @@ class NotesTest : public ::testing::Test {
     std::unique_ptr<Storage> storage;
     uint64_t generation = 1;
     std::unique_ptr<MediaRepository> media;
+    std::unique_ptr<NoteCommentStore> comments;
     std::unique_ptr<NoteRepository> notes;
 };
 

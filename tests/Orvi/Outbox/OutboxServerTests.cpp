@@ -11,7 +11,7 @@ namespace {
 // The outbox over the real repository, store and backend, with faults injected at the backend.
 class OutboxServerTest : public NotesTest {
   protected:
-    OutboxServerTest() : outbox(*storage, *notes) {}
+    OutboxServerTest() : outbox(*storage, *notes, {}, comments.get()) {}
 
     PendingRevisionRecord queue(const Note& note, std::vector<Mark> marks) {
         auto row = await(outbox.enqueue(note.noteId, note.currentSequence, std::move(marks), {}, {}, {}));
@@ -158,4 +158,36 @@ TEST_F(OutboxServerTest, AnExpiredUploadIsAuthorisedAfreshWithinThePass) {
     addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"count":2})");
     EXPECT_EQ(drain("two expired uploads", note), SendOutcome::drained);
     EXPECT_EQ(serverRevisions(note.noteId), 1u);
+}
+
+TEST_F(OutboxServerTest, CapturedCommentsTravelWithTheDrawingOrAfterItAndADiscardGivesThemBack) {
+    const auto note = newNote();
+    storeComment(note.noteId, "with-drawing", CommentState::live);
+    queue(note, {stroke("a")});
+    EXPECT_EQ(commentStates(note.noteId).at("with-drawing"), CommentState::captured);
+    EXPECT_EQ(drain("comments with the drawing", note), SendOutcome::drained);
+    EXPECT_EQ(commentStates(note.noteId).at("with-drawing"), CommentState::saved);
+    const auto revisions = await(notes->fetchRevisions(note.noteId)).value();
+    EXPECT_EQ(revisions.back().acceptedCommentIds, (std::vector<std::string>{"with-drawing"}));
+
+    // Refused with the comments: the drawing goes again alone, the comments after it in the same pass.
+    storeComment(note.noteId, "refused-with-drawing", CommentState::live);
+    queue(note, {stroke("b")});
+    addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions","action":"STATUS","status":422})");
+    EXPECT_EQ(drain("discussion refused", note), SendOutcome::drained);
+    EXPECT_EQ(serverRevisions(note.noteId), 2u);
+    EXPECT_EQ(commentStates(note.noteId).at("refused-with-drawing"), CommentState::saved);
+    EXPECT_FALSE(await(notes->fetchRevisions(note.noteId)).value().back().acceptedCommentIds);
+
+    // A row the server refuses for good, discarded: its comments are the note's open discussion again.
+    storeComment(note.noteId, "given-back", CommentState::live);
+    const auto row = queue(note, {stroke("c")});
+    addFault(
+        R"({"method":"GET","path":"/api/v1/notes/*","action":"STATUS","status":403,"code":"FORBIDDEN"})");
+    EXPECT_EQ(drain("refused for good", note), SendOutcome::nothingToDo);
+    auto changes = comments->changes();
+    ASSERT_TRUE(await(outbox.discard(row.pendingId)));
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(commentStates(note.noteId).at("given-back"), CommentState::live);
+    EXPECT_TRUE(await(changes.next()));
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Orvi/Canvas/CommentStore.h"
+#include "Orvi/Concurrency/BoundedStream.h"
+#include "Orvi/Domain/DomainError.h"
+#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Notes/ReadContext.h"
+#include "OrviCore/Drawing/NoteComment.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+// What one send pass of the queued comments came to.
+enum class CommentSendOutcome { nothingQueued, settled, retryLater, unauthorized };
+// What one posted batch came to.
+enum class CommentBatchResult { posted, keepQueued, unauthorized, blocked };
+
+// The comment threads of notes, kept in step with the backend: a thread is fetched page by page
+// into the local store, the comments waiting there are posted in batches and settled by the
+// server's answer, and watchers hear of every change. Main thread, like the API client it asks.
+class NoteCommentStore : public CommentStore {
+  public:
+    static constexpr size_t batchSize = 100;
+    static constexpr int mostPages = 4;
+
+    // `scheduleSend` asks for a drain that will post what a composer stored; the context outlives
+    // the store.
+    NoteCommentStore(ReadContext context, std::function<void()> scheduleSend);
+
+    // A signal after every change of comments, keeping only the newest undelivered one.
+    BoundedStream<Change> changes();
+    void notifyWatchers();
+    // Asked by a composer after it stored a comment for sending.
+    void scheduleSend() const;
+
+    // Per note, the larger of the server's count and the rows held here; a failed read counts none.
+    QCoro::Task<std::map<std::string, int64_t>> commentCounts();
+    // The note's live and captured comments written on this device.
+    QCoro::Task<std::vector<NoteComment>> ownComments(std::string noteId, std::string deviceId);
+    QCoro::Task<IdSet> capturedCommentIDs(std::string noteId) override;
+
+    // Reads the newest pages of the thread into the local store; once the whole thread was read,
+    // saved comments the server no longer lists are dropped.
+    QCoro::Task<NoteResult<void>> refreshThread(std::string conversationId, std::string noteId);
+    // Posts every comment waiting to go, note by note and room by room; never fails.
+    QCoro::Task<CommentSendOutcome> sendQueued();
+    QCoro::Task<CommentBatchResult> postBatch(std::string conversationId, std::string noteId,
+                                              std::optional<std::string> roomId,
+                                              std::vector<NoteComment> comments);
+    QCoro::Task<CommentBatchResult> settleFailure(DomainError error, std::string noteId,
+                                                  std::vector<std::string> commentIds);
+    // What a failure of a batch means for it: blocked ones are refused for good.
+    static CommentBatchResult settlement(const DomainError& error);
+
+  private:
+    ReadContext context_;
+    std::function<void()> scheduleSend_;
+    std::vector<BoundedStream<Change>::Sink> watchers_;
+};
+
+} // namespace orvi
