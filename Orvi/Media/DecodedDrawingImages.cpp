@@ -6,7 +6,8 @@
 
 #include <QThreadPool>
 
-#include <chrono>
+#include <sys/stat.h>
+
 #include <cmath>
 
 namespace orvi {
@@ -15,18 +16,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file's size and modification time, which change whenever it is rewritten.
-std::string fileVersion(const fs::path& file) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    const int64_t bytes = error ? -1 : static_cast<int64_t>(size);
-    const auto modified = fs::last_write_time(file, error);
-    double seconds = 0;
-    if (!error) {
-        const auto since = std::chrono::file_clock::to_sys(modified).time_since_epoch();
-        seconds = std::chrono::duration<double>(since).count();
+// A path the app hands over is already in normal form: no empty, "." or ".." part. Only the
+// separators are looked at, and only a separator followed by another or by a dot is looked into.
+bool isNormal(std::string_view path) {
+    if (path.empty() || path.back() == '/') {
+        return false;
     }
-    return std::to_string(bytes) + ":" + std::to_string(seconds);
+    const auto dotPart = [&path](size_t start) {
+        const auto rest = path.substr(start);
+        return rest == "." || rest == ".." || rest.starts_with("./") || rest.starts_with("../");
+    };
+    if (dotPart(0)) {
+        return false;
+    }
+    for (size_t at = path.find('/'); at != std::string_view::npos; at = path.find('/', at + 1)) {
+        if (at + 1 < path.size() && (path[at + 1] == '/' || (path[at + 1] == '.' && dotPart(at + 1)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void mix(size_t& hash, size_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
 }
 
 int64_t costOf(const PixelSurface& image) {
@@ -40,13 +52,60 @@ DecodedDrawingImages& DecodedDrawingImages::shared() {
     return images;
 }
 
-std::string DecodedDrawingImages::cacheKey(const fs::path& file, const std::optional<std::string>& version,
-                                           double width, double height) {
-    return file.lexically_normal().string() + "|" + (version ? *version : fileVersion(file)) + "|" +
-           std::to_string(static_cast<int64_t>(width)) + "x" + std::to_string(static_cast<int64_t>(height));
+DecodedDrawingImages::Key::Key(const KeyView& view)
+    : path(view.path), version(view.version ? std::optional<std::string>(*view.version) : std::nullopt),
+      measures(view.measures) {}
+
+DecodedDrawingImages::KeyView DecodedDrawingImages::Key::view() const {
+    return {path, version ? std::optional<std::string_view>(*version) : std::nullopt, measures};
 }
 
-DecodedDrawingImages::Image DecodedDrawingImages::cached(const std::string& key) {
+// The versions of one file are few, so they share a hash and the comparison tells them apart.
+size_t DecodedDrawingImages::KeyHash::operator()(const KeyView& key) const {
+    size_t hash = std::hash<std::string_view>{}(key.path);
+    mix(hash, static_cast<size_t>(key.measures.width));
+    mix(hash, static_cast<size_t>(key.measures.height));
+    return hash;
+}
+
+DecodedDrawingImages::KeyView DecodedDrawingImages::keyOf(const fs::path& file,
+                                                          const std::optional<std::string>& version,
+                                                          double width, double height) {
+    KeyView key{.path = file.native(),
+                .version = version ? std::optional<std::string_view>(*version) : std::nullopt,
+                .measures = {.width = static_cast<int64_t>(width), .height = static_cast<int64_t>(height)}};
+    // One stat gives both: the size and the modification time change whenever the file is rewritten.
+    struct stat status {};
+    if (!version && ::stat(file.c_str(), &status) == 0) {
+        key.measures.fileSize = status.st_size;
+        key.measures.modifiedNanos = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    }
+    return key;
+}
+
+DecodedDrawingImages::Image DecodedDrawingImages::lookUp(const fs::path& file, KeyView& key,
+                                                         std::string& scratch) {
+    // Only paths in normal form are stored, so a hit on the path as given needs no check of it.
+    if (auto hit = cached(key)) {
+        return hit;
+    }
+    if (isNormal(key.path)) {
+        return nullptr;
+    }
+    scratch = file.lexically_normal().native();
+    key.path = scratch;
+    return cached(key);
+}
+
+DecodedDrawingImages::Image DecodedDrawingImages::cached(const fs::path& file,
+                                                         const std::optional<std::string>& version,
+                                                         double width, double height) {
+    auto key = keyOf(file, version, width, height);
+    std::string scratch;
+    return lookUp(file, key, scratch);
+}
+
+DecodedDrawingImages::Image DecodedDrawingImages::cached(const KeyView& key) {
     const auto found = entries_.find(key);
     if (found == entries_.end()) {
         return nullptr;
@@ -60,13 +119,15 @@ QCoro::Task<DecodedDrawingImages::Answer> DecodedDrawingImages::image(fs::path f
                                                                       double width, double height,
                                                                       CancellationToken cancellation) {
     const uint64_t generation = generation_;
-    const auto key = cacheKey(file, version, width, height);
+    auto view = keyOf(file, version, width, height);
     if (cancellation.isCancelled()) {
         co_return Answer{};
     }
-    if (auto hit = cached(key)) {
+    std::string scratch;
+    if (auto hit = lookUp(file, view, scratch)) {
         co_return Answer{std::move(hit), true};
     }
+    const Key key(view);
     auto pending = inFlight_[key];
     if (!pending) {
         pending = std::make_shared<Pending>();
@@ -86,14 +147,14 @@ QCoro::Task<DecodedDrawingImages::Answer> DecodedDrawingImages::image(fs::path f
     if (generation_ != generation || cancellation.isCancelled() || !pending->result) {
         co_return Answer{};
     }
-    if (auto stored = cached(key)) {
+    if (auto stored = cached(key.view())) {
         co_return Answer{std::move(stored), true};
     }
     store(key, pending->result);
     co_return Answer{pending->result, false};
 }
 
-void DecodedDrawingImages::store(const std::string& key, Image image) {
+void DecodedDrawingImages::store(const Key& key, Image image) {
     const int64_t cost = costOf(*image);
     if (cost > byteBound) {
         return;
@@ -102,21 +163,23 @@ void DecodedDrawingImages::store(const std::string& key, Image image) {
     entries_[key] = Entry{std::move(image), cost, std::prev(recency_.end())};
     cost_ += cost;
     while (cost_ > byteBound && !recency_.empty()) {
-        evict(recency_.front());
+        evict(recency_.front().view());
     }
 }
 
-void DecodedDrawingImages::evict(const std::string& key) {
+void DecodedDrawingImages::evict(const KeyView& key) {
     const auto found = entries_.find(key);
     if (found == entries_.end()) {
         return;
     }
+    // The view may borrow from the recency list's key, so nothing reads it after this.
     cost_ -= found->second.cost;
-    recency_.erase(found->second.recency);
+    const auto recency = found->second.recency;
     entries_.erase(found);
+    recency_.erase(recency);
 }
 
-void DecodedDrawingImages::cancelWaiter(const std::string& key, uint64_t id) {
+void DecodedDrawingImages::cancelWaiter(const Key& key, uint64_t id) {
     const auto found = inFlight_.find(key);
     if (found == inFlight_.end() || found->second->id != id) {
         return;
@@ -175,18 +238,17 @@ QCoro::Task<void> DecodedDrawingImages::decode(std::shared_ptr<const TaskHandle>
 
 void DecodedDrawingImages::invalidate(const fs::path& file) {
     ++generation_;
-    const auto prefix = file.lexically_normal().string() + "|";
-    std::vector<std::string> keys;
-    for (const auto& [key, entry] : entries_) {
-        if (key.starts_with(prefix)) {
-            keys.push_back(key);
+    const auto path = file.lexically_normal().native();
+    std::erase_if(entries_, [this, &path](const auto& each) {
+        if (each.first.path != path) {
+            return false;
         }
-    }
-    for (const auto& key : keys) {
-        evict(key);
-    }
-    std::erase_if(inFlight_, [&prefix](const auto& each) {
-        if (!each.first.starts_with(prefix)) {
+        cost_ -= each.second.cost;
+        recency_.erase(each.second.recency);
+        return true;
+    });
+    std::erase_if(inFlight_, [&path](const auto& each) {
+        if (each.first.path != path) {
             return false;
         }
         each.second->task->cancel();

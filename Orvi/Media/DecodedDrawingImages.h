@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace orvi {
@@ -40,13 +41,11 @@ class DecodedDrawingImages {
     // version the file's size and modification time stand for one.
     QCoro::Task<Answer> image(std::filesystem::path file, std::optional<std::string> version, double width,
                               double height, CancellationToken cancellation);
-    // The cached picture under the key, if any, made the most recently used.
-    Image cached(const std::string& key);
+    // The cached picture of the file at that size, if any, made the most recently used.
+    Image cached(const std::filesystem::path& file, const std::optional<std::string>& version, double width,
+                 double height);
     void invalidate(const std::filesystem::path& file);
     void invalidateAll();
-
-    static std::string cacheKey(const std::filesystem::path& file, const std::optional<std::string>& version,
-                                double width, double height);
 
     // Tests stop decodes once they hold their slot, and let them go again.
     void holdDecodes();
@@ -54,10 +53,49 @@ class DecodedDrawingImages {
     int64_t cost() const { return cost_; }
 
   private:
+    // What a picture is cached under, kept as its parts so that a hit builds no text: the file's
+    // path in normal form, the caller's version or else the file's size and modification time (so
+    // a rewritten file gets a new key), and the target size in whole pixels. A view borrows the
+    // texts for a lookup; a key owns them.
+    struct Measures {
+        int64_t fileSize = -1;
+        int64_t modifiedNanos = 0;
+        int64_t width = 0;
+        int64_t height = 0;
+        friend bool operator==(const Measures&, const Measures&) = default;
+    };
+    struct KeyView {
+        std::string_view path;
+        std::optional<std::string_view> version;
+        Measures measures;
+        friend bool operator==(const KeyView&, const KeyView&) = default;
+    };
+    struct Key {
+        std::string path;
+        std::optional<std::string> version;
+        Measures measures;
+        explicit Key(const KeyView& view);
+        KeyView view() const;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& key) const;
+        size_t operator()(const Key& key) const { return (*this)(key.view()); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return viewOf(a) == viewOf(b);
+        }
+        static KeyView viewOf(const KeyView& key) { return key; }
+        static KeyView viewOf(const Key& key) { return key.view(); }
+    };
+    template <class T> using KeyMap = std::unordered_map<Key, T, KeyHash, KeyEqual>;
+
     struct Entry {
         Image image;
         int64_t cost = 0;
-        std::list<std::string>::iterator recency;
+        std::list<Key>::iterator recency;
     };
     struct Pending {
         uint64_t id = 0;
@@ -70,13 +108,20 @@ class DecodedDrawingImages {
                              std::filesystem::path file, double width, double height, uint64_t generation);
     QCoro::Task<void> acquireDecodeSlot();
     void releaseDecodeSlot();
-    void cancelWaiter(const std::string& key, uint64_t id);
-    void store(const std::string& key, Image image);
-    void evict(const std::string& key);
+    // The key of the file at that size, with the path as given.
+    static KeyView keyOf(const std::filesystem::path& file, const std::optional<std::string>& version,
+                         double width, double height);
+    // The cached picture under the key; the key is left with the path in normal form, which may
+    // borrow `scratch`.
+    Image lookUp(const std::filesystem::path& file, KeyView& key, std::string& scratch);
+    Image cached(const KeyView& key);
+    void cancelWaiter(const Key& key, uint64_t id);
+    void store(const Key& key, Image image);
+    void evict(const KeyView& key);
 
-    std::unordered_map<std::string, Entry> entries_;
-    std::list<std::string> recency_;
-    std::unordered_map<std::string, std::shared_ptr<Pending>> inFlight_;
+    KeyMap<Entry> entries_;
+    std::list<Key> recency_;
+    KeyMap<std::shared_ptr<Pending>> inFlight_;
     int64_t cost_ = 0;
     int activeDecodes_ = 0;
     std::deque<std::shared_ptr<Latch>> decodeWaiters_;

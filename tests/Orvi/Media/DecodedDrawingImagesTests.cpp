@@ -69,7 +69,10 @@ TEST_F(DecodedImagesTest, APictureIsDecodedWithinItsLargerSideOnceAndThenServedF
     EXPECT_FALSE(ask(file, 100, 50).cached);
     EXPECT_FALSE(ask(file, 100, 50, "v1").cached);
     EXPECT_TRUE(ask(file, 100, 50, "v1").cached);
-    images.invalidate(file);
+    // The same file named another way is the same picture, and invalidating it by any name drops it.
+    const auto roundabout = fs::path(folder.path().toStdString()) / "." / "sub" / ".." / "card.png";
+    EXPECT_TRUE(ask(roundabout, 100.7, 50.2, "v1").cached);
+    images.invalidate(roundabout);
     EXPECT_EQ(images.cost(), 0);
     EXPECT_FALSE(ask(file, 100, 50, "v1").cached);
 }
