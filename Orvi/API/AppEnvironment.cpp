@@ -2,6 +2,8 @@
 
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace orvi {
@@ -23,15 +25,17 @@ std::string lower(std::string_view text) {
 } // namespace
 
 AppEnvironment::Result AppEnvironment::load(const ResourceBundle& bundle) {
-    std::string value = bundle.info("OrviAppEnvironment").value_or(QString()).toStdString();
+    // Both keys from one reading of the information file.
+    const QJsonObject info = bundle.information();
+    std::string value = info.value("OrviAppEnvironment").toString().toStdString();
     const auto id = fromRawValue<AppEnvironmentID>(value);
     if (!id) {
         return std::unexpected(UnknownEnvironment{std::move(value)});
     }
     // A development server elsewhere than its usual port, as a test or a second server runs it.
-    const std::optional<QString> localBase = bundle.info("OrviLocalAPIBaseURL");
-    if (*id == AppEnvironmentID::local && localBase) {
-        return make(*id, QUrl(*localBase), std::string(stagingInviteHost));
+    const QJsonValue localBase = info.value("OrviLocalAPIBaseURL");
+    if (*id == AppEnvironmentID::local && localBase.isString()) {
+        return make(*id, QUrl(localBase.toString()), std::string(stagingInviteHost));
     }
     return make(*id);
 }

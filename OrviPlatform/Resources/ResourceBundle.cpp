@@ -44,8 +44,12 @@ std::optional<QJsonObject> ResourceBundle::object(const QString& name) const {
     return document.isObject() ? std::optional(document.object()) : std::nullopt;
 }
 
+QJsonObject ResourceBundle::information() const {
+    return object("Info.json").value_or(QJsonObject());
+}
+
 std::optional<QString> ResourceBundle::info(const QString& key) const {
-    const QJsonValue value = object("Info.json").value_or(QJsonObject()).value(key);
+    const QJsonValue value = information().value(key);
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
 

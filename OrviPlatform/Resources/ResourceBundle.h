@@ -27,6 +27,8 @@ class ResourceBundle {
     // The text under `key` in the bundle's information file "Info.json", or none when the file, the
     // key or a text there is missing.
     std::optional<QString> info(const QString& key) const;
+    // The whole information file, for a reader of several keys; empty when it is missing.
+    QJsonObject information() const;
 
     const QStringList& folders() const { return folders_; }
 
