@@ -17,7 +17,9 @@
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/CommentSendTrigger.h"
 #include "Orvi/Notes/NewNotePosting.h"
+#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteContributions.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/BackgroundSending.h"
@@ -36,6 +38,7 @@
 #include "OrviPlatform/NetworkPath/NetworkWatch.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
@@ -118,7 +121,7 @@ QCoro::Task<std::expected<void, APIError>> eraseUsage(std::shared_ptr<APIClient>
 
 AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bundle)
     : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)), files_(filesFor(launch_)),
-      preferences_(preferencesFor(launch_)) {
+      preferences_(preferencesFor(launch_)), commentSend_(std::make_shared<CommentSendTrigger>()) {
     makeObjectStorage();
     files_.clearStaging();
     if (environment_) {
@@ -152,6 +155,7 @@ AppContainer::~AppContainer() {
     outboxScheduler_.reset();
     outbox_.reset();
     notes_.reset();
+    comments_.reset();
     drawingPacks_.reset();
     media_.reset();
 }
@@ -254,7 +258,8 @@ void AppContainer::makeDataLayer() {
     const auto language = [] { return AppLanguages::shared().activeLanguage().toStdString(); };
     drawingPacks_ = DrawingPacks::make(DrawingCatalog::builtIn(), readContext(), files_, language, nowMillis);
     drawingPacks_->loadDownloadedIdeas(language());
-    notes_ = std::make_shared<NoteRepository>(readContext(), *media_, files_);
+    comments_ = std::make_shared<NoteCommentStore>(readContext(), [trigger = commentSend_] { trigger->fire(); });
+    notes_ = std::make_shared<NoteRepository>(readContext(), *media_, files_, comments_.get());
     // Parts a killed run left staged are never sent.
     notes_->removeStagedUploads();
 }
@@ -263,12 +268,23 @@ void AppContainer::makeSendingLayer() {
     if (!notes_) {
         return;
     }
-    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, nowMillis);
+    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, nowMillis, comments_.get());
     outboxScheduler_ = std::make_shared<OutboxScheduler>(
         [outbox = outbox_.get()] { return outbox->drain(); },
         [coordinator = coordinator_.get()] {
             return std::holds_alternative<SessionState::Enrolled>(coordinator->session().value);
         });
+    // The trigger may fire on any thread; the drain is asked for on the main thread.
+    commentSend_->setAction([scheduler = std::weak_ptr<OutboxScheduler>(outboxScheduler_)] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [scheduler] {
+                if (auto held = scheduler.lock()) {
+                    held->requestDrain();
+                }
+            },
+            Qt::QueuedConnection);
+    });
     networkWatch_ = std::make_unique<NetworkWatch>(
         [scheduler = std::weak_ptr<OutboxScheduler>(outboxScheduler_)](bool online) {
             if (auto held = scheduler.lock()) {
@@ -328,6 +344,9 @@ QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
     // Tasks of their own, started once the event loop runs rather than inside the build; the rows
     // of an interrupted sign-out are wiped, not sent.
     QTimer::singleShot(0, self, [self, interrupted] {
+        if (self->comments_) {
+            self->queueStrandedComments();
+        }
         if (self->drawingPacks_) {
             self->drawingPacks_->checkForUpdates(nowMillis());
         }
@@ -335,6 +354,16 @@ QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
             self->requeueAndDrain(!interrupted);
         }
     });
+}
+
+QCoro::Task<void> AppContainer::queueStrandedComments() {
+    const std::shared_ptr<Storage> storage = openedStorage();
+    const std::shared_ptr<NoteCommentStore> comments = comments_;
+    const auto queued = co_await storage->queueStrandedLiveComments();
+    // A failure is left for the next start.
+    if (queued && *queued > 0) {
+        comments->scheduleSend();
+    }
 }
 
 QCoro::Task<void> AppContainer::requeueAndDrain(bool requeue) {

@@ -40,6 +40,8 @@ class InstallationEnroller;
 class MediaRepository;
 class NetworkWatch;
 class NewNotePosting;
+class CommentSendTrigger;
+class NoteCommentStore;
 class NoteContributions;
 class NoteRepository;
 class Outbox;
@@ -92,7 +94,11 @@ class AppContainer : public ObservableObject {
     // The data and sending layers exist only when both the environment and the database loaded.
     const std::shared_ptr<NoteRepository>& notes() const { return notes_; }
     const std::shared_ptr<DrawingPacks>& drawingPacks() const { return drawingPacks_; }
+    // The note comments kept here and sent with the outbox.
+    const std::shared_ptr<NoteCommentStore>& comments() const { return comments_; }
     const std::shared_ptr<Outbox>& outbox() const { return outbox_; }
+    // How the comment store asks for a send; it does nothing until the sending layer exists.
+    const std::shared_ptr<CommentSendTrigger>& commentSend() const { return commentSend_; }
     const std::shared_ptr<NewNotePosting>& newNotePoster() const { return newNotePoster_; }
     const std::shared_ptr<OutboxScheduler>& outboxScheduler() const { return outboxScheduler_; }
     const std::shared_ptr<BackgroundSending>& backgroundSending() const { return backgroundSending_; }
@@ -149,6 +155,8 @@ class AppContainer : public ObservableObject {
     QCoro::Task<void> startAfterInterruptedSignOut();
     // Puts back the rows an earlier run left being sent, when asked, then asks for a drain.
     QCoro::Task<void> requeueAndDrain(bool requeue);
+    // Queues the comments left live on notes that reached the server, and asks for their send.
+    QCoro::Task<void> queueStrandedComments();
     QCoro::Task<std::expected<void, AccountFailure>> confirmDeletionWithApple();
     // The stored enrollment, unless it needs re-authentication.
     std::optional<Enrollment> usableEnrollment() const;
@@ -172,7 +180,9 @@ class AppContainer : public ObservableObject {
     std::optional<std::string> inviteHost_;
     std::shared_ptr<NoteRepository> notes_;
     std::shared_ptr<DrawingPacks> drawingPacks_;
+    std::shared_ptr<NoteCommentStore> comments_;
     std::shared_ptr<Outbox> outbox_;
+    std::shared_ptr<CommentSendTrigger> commentSend_;
     std::shared_ptr<NewNotePosting> newNotePoster_;
     std::shared_ptr<OutboxScheduler> outboxScheduler_;
     std::shared_ptr<BackgroundSending> backgroundSending_;

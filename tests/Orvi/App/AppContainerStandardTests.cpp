@@ -67,6 +67,7 @@ std::vector<PendingRevisionRecord> rowsOf(const AppContainer& container) {
 void expectDataLayer(const AppContainer& container, bool present) {
     EXPECT_EQ(container.notes() != nullptr, present);
     EXPECT_EQ(container.drawingPacks() != nullptr, present);
+    EXPECT_EQ(container.comments() != nullptr, present);
     EXPECT_EQ(container.outbox() != nullptr, present);
     EXPECT_EQ(container.outboxScheduler() != nullptr, present);
     EXPECT_EQ(container.networkWatch() != nullptr, present);
