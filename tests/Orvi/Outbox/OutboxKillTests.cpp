@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 using namespace orvi;
 using namespace orvi::testing;
 namespace fs = std::filesystem;
@@ -201,20 +203,28 @@ TEST_F(OutboxProbeTest, AFullDiskRefusesTheEnqueueLosesNothingAndAllGoesOnceTher
     const auto marks = seed(seedFolder, note, 1);
     const auto mounted = probeFolder("disk");
     fs::create_directories(mounted);
-    // A small file system of the probe's own, in a mount namespace of its own: no root needed.
-    QStringList arguments{
-        "-rm",
-        "sh",
-        "-c",
-        R"(mount -t tmpfs -o size=4m tmpfs "$1" && cp -a "$2"/. "$1"/ && shift 2 && exec "$@")",
-        "disk",
-        QString::fromStdString(mounted.string()),
-        QString::fromStdString(seedFolder.string()),
-        ORVI_OUTBOX_PROBE};
-    arguments << probeArguments(mounted, note) << "mode=full-disk";
+    // A small file system of the probe's own. Without root it lives in a mount namespace of the
+    // probe's own; root mounts and unmounts it itself, since a chroot refuses new namespaces.
+    const bool root = geteuid() == 0;
+    const QString script =
+        root ? R"(mount -t tmpfs -o size=4m tmpfs "$1" || exit 1
+cp -a "$2"/. "$1"/ && target="$1" && shift 2 && "$@"
+status=$?; umount "$target"; exit $status)"
+             : R"(mount -t tmpfs -o size=4m tmpfs "$1" && cp -a "$2"/. "$1"/ && shift 2 && exec "$@")";
+    QStringList shell{"-c",
+                      script,
+                      "disk",
+                      QString::fromStdString(mounted.string()),
+                      QString::fromStdString(seedFolder.string()),
+                      ORVI_OUTBOX_PROBE};
+    shell << probeArguments(mounted, note) << "mode=full-disk";
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start("unshare", arguments);
+    if (root) {
+        probe.start("sh", shell);
+    } else {
+        probe.start("unshare", QStringList{"-rm", "sh"} + shell);
+    }
     ASSERT_TRUE(probe.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 60000));
     const auto output = probe.readAllStandardOutput().toStdString();
