@@ -14,7 +14,7 @@
 #include "Orvi/Canvas/LiveCanvasSession.h"
 #include "Orvi/Canvas/NewNotePoster.h"
 #include "Orvi/Canvas/NoteContributing.h"
-#include "Orvi/Canvas/PhotoStore.h"
+#include "Orvi/Canvas/PhotoStoring.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Store/Preferences.h"
@@ -67,7 +67,7 @@ class CanvasModel : public ObservableObject {
         std::function<QCoro::Task<std::optional<int64_t>>(std::string)> revisionFloor;
         std::shared_ptr<CanvasPictures> pictureStore;
         // Photo backgrounds; only new notes of a conversation or a person have them.
-        std::shared_ptr<PhotoStore> photos;
+        std::shared_ptr<PhotoStoring> photos;
         std::shared_ptr<LiveCanvasSession> live;
         std::shared_ptr<CommentStore> comments;
         // The hold on a live note made for a new note of a conversation; ignored for other targets.

@@ -1,6 +1,6 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
 
-#include "Orvi/Canvas/PhotoStore.h"
+#include "Orvi/Canvas/PhotoStoring.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/DrawingContext.h"
 
@@ -69,7 +69,7 @@ struct RecordingContributions : NoteContributing {
 };
 
 // Photos as PNG files in a folder, ids counted up; storing can be made to fail.
-struct FolderPhotos : PhotoStore {
+struct FolderPhotos : PhotoStoring {
     explicit FolderPhotos(std::filesystem::path folder) : folder(std::move(folder)) {}
 
     QCoro::Task<std::optional<CanvasPhoto>> store(std::vector<uint8_t> data) override {

@@ -12,10 +12,11 @@
 
 namespace orvi {
 
-// Where photo backgrounds are kept; the new-notes service implements it.
-class PhotoStore {
+// Where photo backgrounds are kept, as the canvas needs it; the new-notes service's PhotoStore
+// implements it.
+class PhotoStoring {
   public:
-    virtual ~PhotoStore() = default;
+    virtual ~PhotoStoring() = default;
 
     // Normalises picked or shot image data and keeps it under a new id; none when the data is too
     // large, does not decode or cannot be written.
