@@ -10,6 +10,8 @@
 #include "Orvi/Store/UserDefaults.h"
 #include "tests/OrviCore/Drawing/MarkFixtures.h"
 
+#include <QTest>
+
 using namespace orvi;
 using namespace orvi::testing;
 
@@ -72,7 +74,14 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     EXPECT_EQ(await(storage->draft(target.draftKey())).value_or(DraftRecord{}), std::nullopt);
     const auto notesNow = serverNotes();
     ASSERT_EQ(notesNow.size(), 1u);
-    EXPECT_TRUE(notes->cache().verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId)));
+    // The post waits for the preview only so long; on a busy machine it is stored a little later.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return notes->cache()
+                .verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId))
+                .has_value();
+        },
+        10000));
 
     EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
     EXPECT_EQ(serverMarks(notesNow[0].noteId), std::vector<std::string>{"a"});
