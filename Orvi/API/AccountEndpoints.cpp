@@ -53,6 +53,11 @@ std::expected<Endpoint, APIError> Endpoint::updateDevice(const api::UpdateDevice
     return jsonRequest(change, patch, {"devices", "me"});
 }
 
+std::expected<Endpoint, APIError> Endpoint::renameDevice(std::string_view name) {
+    return updateDevice(api::UpdateDeviceNameRequestDTO{.deviceName = std::string(name),
+                                                        .maxRevisionFormatVersion = maxRevisionFormatVersion});
+}
+
 Endpoint Endpoint::announceRevisionFormat() {
     // A body of plain integers always writes.
     return *updateDevice(

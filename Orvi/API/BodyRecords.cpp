@@ -92,9 +92,7 @@ Conversation conversation(const ConversationDTO& body) {
             LatestNote{body.latestNote->noteId, body.latestNote->revisionId, body.latestNote->updatedAt};
     }
     if (body.streak) {
-        const auto& streak = *body.streak;
-        made.streak =
-            Streak::make(streak.state, streak.days, streak.endsAt, streak.yourTurn, streak.repairableUntil);
+        made.streak = streak(*body.streak);
     }
     return made;
 }
@@ -105,6 +103,19 @@ std::vector<LiveNote> liveNotes(const ConversationDTO& body) {
         notes.push_back({live.noteId, body.conversationId, live.startedByUserId, live.startedAt});
     }
     return notes;
+}
+
+CommentSummary commentSummary(const std::string& noteId, const CommentSummaryDTO& body) {
+    return {noteId,
+            body.count,
+            body.latest.commentId,
+            body.latest.authorUserId,
+            body.latest.preview,
+            body.latest.createdAt};
+}
+
+std::optional<Streak> streak(const StreakDTO& body) {
+    return Streak::make(body.state, body.days, body.endsAt, body.yourTurn, body.repairableUntil);
 }
 
 Profile profile(const ProfileDTO& body) {

@@ -43,6 +43,9 @@ CommentSummary commentSummary(const CommentSummaryDTO& body, const std::string& 
 // Not `inaccessible`: only the local store knows that.
 Conversation conversation(const ConversationDTO& body);
 std::vector<LiveNote> liveNotes(const ConversationDTO& body);
+// None when the core does not know the streak's state or its values do not fit it.
+std::optional<Streak> streak(const StreakDTO& body);
+CommentSummary commentSummary(const std::string& noteId, const CommentSummaryDTO& body);
 
 Profile profile(const ProfileDTO& body);
 PeerProfile peerProfile(const UserProfileDTO& body);

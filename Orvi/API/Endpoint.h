@@ -108,6 +108,8 @@ struct Endpoint {
     static Endpoint userProfile(std::string_view userId);
     static const Endpoint& devices();
     static std::expected<Endpoint, APIError> updateDevice(const api::UpdateDeviceNameRequestDTO& change);
+    // Both tell the newest revision format this app reads.
+    static std::expected<Endpoint, APIError> renameDevice(std::string_view name);
     static Endpoint announceRevisionFormat();
     static std::expected<Endpoint, APIError> registerPushToken(std::string_view token);
     static Endpoint clearPushToken();

@@ -5,7 +5,7 @@
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaCache.h"
 #include "Orvi/Notes/NoteFailure.h"
-#include "Orvi/Notes/ReadContext.h"
+#include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>
 #include <QUrl>

@@ -27,4 +27,22 @@ QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, std::expected<Endpoint
     co_return co_await backendRequest<T>(api, std::move(built));
 }
 
+// A request whose answer is not read.
+inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, Endpoint endpoint) {
+    CancellationToken cancellation;
+    auto answer = co_await api.send(std::move(endpoint), std::move(cancellation));
+    if (!answer) {
+        co_return std::unexpected(noteFailure(answer.error()));
+    }
+    co_return NoteResult<void>();
+}
+
+inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, std::expected<Endpoint, APIError> endpoint) {
+    if (!endpoint) {
+        co_return std::unexpected(noteFailure(endpoint.error()));
+    }
+    auto built = std::move(*endpoint);
+    co_return co_await backendCall(api, std::move(built));
+}
+
 } // namespace orvi

@@ -4,7 +4,7 @@
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/DomainError.h"
 #include "Orvi/Notes/NoteFailure.h"
-#include "Orvi/Notes/ReadContext.h"
+#include "Orvi/Services/ReadContext.h"
 #include "OrviCore/Drawing/NoteComment.h"
 
 #include <QCoroTask>

@@ -6,8 +6,6 @@
 #include "Orvi/Notes/BackendRequest.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 #include <fstream>
 

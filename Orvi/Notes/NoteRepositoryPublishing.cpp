@@ -13,14 +13,11 @@
 #include "OrviCore/Media/StickerUploadEncoder.h"
 #include "OrviCore/Wire/RevisionCodec.h"
 
-#include <QLoggingCategory>
 #include <QThreadPool>
 
 #include <fstream>
 
 namespace orvi {
-
-Q_DECLARE_LOGGING_CATEGORY(cacheLog)
 
 namespace {
 
@@ -327,9 +324,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     if (context_.generation() == generation) {
         auto row = revision;
         auto stored = co_await context_.storage.storeRevision(std::move(row), cachedAt);
-        if (!stored) {
-            qCInfo(cacheLog) << "A cache write failed; the answer stands";
-        }
+        checkCacheWrite(stored);
     }
     for (const auto& part : parts) {
         cache().store(part.bytes, partName(revision.revisionId, part.name));

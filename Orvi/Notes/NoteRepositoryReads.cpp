@@ -4,21 +4,13 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Notes/BackendRequest.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 
 // The plain reads: a conversation's notes, one note and its revisions, each written through to the
 // local store while the session that asked is still the current one and answered from it offline.
 namespace orvi {
 
-Q_LOGGING_CATEGORY(cacheLog, "app.orvi.cache")
-
 namespace {
-
-void logCacheWrite() {
-    qCInfo(cacheLog) << "A cache write failed; the answer stands";
-}
 
 bool isOffline(const NoteFailure& failure) {
     return domainError(failure) == DomainError::offline();
@@ -89,9 +81,7 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::refreshNotes(std::str
         auto conversation = conversationId;
         auto stored =
             co_await context_.storage.storeNotes(std::move(rows), std::move(conversation), cachedAt);
-        if (!stored) {
-            logCacheWrite();
-        }
+        checkCacheWrite(stored);
     }
     if (comments_ && context_.generation() == generation) {
         // A failed write leaves the summaries as they were; the next refresh writes them again.
@@ -142,9 +132,7 @@ QCoro::Task<void> NoteRepository::storeNote(Note note, uint64_t generation) {
         co_return;
     }
     auto stored = co_await context_.storage.storeNote(std::move(note), cachedAt);
-    if (!stored) {
-        logCacheWrite();
-    }
+    checkCacheWrite(stored);
 }
 
 QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions, std::string noteId,
@@ -154,9 +142,7 @@ QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions
         co_return;
     }
     auto stored = co_await context_.storage.storeRevisions(std::move(revisions), std::move(noteId), cachedAt);
-    if (!stored) {
-        logCacheWrite();
-    }
+    checkCacheWrite(stored);
 }
 
 QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(std::string noteId) {
@@ -228,15 +214,13 @@ QCoro::Task<void> NoteRepository::forgetNote(std::string noteId, bool hidden) {
     auto cachedId = noteId;
     auto removed = co_await context_.storage.removeCachedNote(std::move(cachedId));
     if (!removed) {
-        logCacheWrite();
+        logCacheWriteFailure();
     } else {
         auto id = noteId;
         auto marking =
             hidden ? context_.storage.hideNote(std::move(id)) : context_.storage.unhideNote(std::move(id));
         auto marked = co_await std::move(marking);
-        if (!marked) {
-            logCacheWrite();
-        }
+        checkCacheWrite(marked);
     }
     if (comments_) {
         auto forgetting = context_.storage.write(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Notes/ReadContext.h"
+#include "Orvi/Services/ReadContext.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"

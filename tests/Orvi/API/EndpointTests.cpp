@@ -102,6 +102,8 @@ TEST(Endpoint, AccountDeviceAndAppDataCatalogue) {
         {Endpoint::userProfile("u/1"), get, "users/u%2F1/profile", std::nullopt},
         {Endpoint::devices(), get, "devices", std::nullopt},
         {Endpoint::announceRevisionFormat(), patch, "devices/me", R"({"maxRevisionFormatVersion":8})"},
+        {built(Endpoint::renameDevice("Desk")), patch, "devices/me",
+         R"({"deviceName":"Desk","maxRevisionFormatVersion":8})"},
         {built(Endpoint::registerPushToken("f")), put, "devices/me/fcm-token",
          R"({"fcmToken":"f","pushPlatform":"APPLE"})"},
         {Endpoint::clearPushToken(), put, "devices/me/fcm-token", R"({"fcmToken":null})"},

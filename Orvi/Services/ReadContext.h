@@ -4,6 +4,7 @@
 #include "Orvi/Store/Storage.h"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 
 namespace orvi {
@@ -16,6 +17,19 @@ struct ReadContext {
     Storage& storage;
     std::function<uint64_t()> generation;
     std::function<int64_t()> now;
+
+    // Whether the session that began a read at `startGeneration` is still the signed-in one, so
+    // that its answer may go into the store.
+    bool sameSession(uint64_t startGeneration) const { return generation() == startGeneration; }
 };
+
+// A store write of a server answer that failed: logged, and the answer stands.
+void logCacheWriteFailure();
+
+template <class T> void checkCacheWrite(const std::expected<T, StorageError>& written) {
+    if (!written) {
+        logCacheWriteFailure();
+    }
+}
 
 } // namespace orvi

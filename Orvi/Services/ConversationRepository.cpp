@@ -1,0 +1,230 @@
+#include "Orvi/Services/ConversationRepository.h"
+
+#include "Orvi/API/BodyRecords.h"
+#include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Services/MappedList.h"
+
+#include <set>
+
+namespace orvi {
+
+ConversationRepository::ConversationRepository(ReadContext context, std::function<void()> commentsChanged)
+    : context_(std::move(context)), commentsChanged_(std::move(commentsChanged)) {}
+
+ConversationRepository::Watch ConversationRepository::watchConversations() {
+    auto [stream, sink] = Watch::make(1);
+    {
+        const std::lock_guard guard(watchersLock_);
+        std::erase_if(watchers_, [](const auto& each) { return !each.isOpen(); });
+        watchers_.push_back(sink);
+    }
+    TaskHandle::start(
+        [&storage = context_.storage, sink](const auto&) { return sendFirstList(storage, sink); });
+    return std::move(stream);
+}
+
+QCoro::Task<> ConversationRepository::sendFirstList(Storage& storage, Watch::Sink sink) {
+    auto list = co_await cachedList(storage);
+    sink.yield(std::move(list));
+}
+
+QCoro::Task<std::vector<Conversation>> ConversationRepository::cachedList(Storage& storage) {
+    auto rows = co_await storage.cachedConversationRows();
+    if (!rows) {
+        co_return std::vector<Conversation>();
+    }
+    co_return mappedList<Conversation>(*rows, &Storage::CachedConversationRow::conversation);
+}
+
+QCoro::Task<std::vector<Conversation>> ConversationRepository::cachedConversations() const {
+    co_return co_await cachedList(context_.storage);
+}
+
+std::vector<ConversationRepository::Watch::Sink> ConversationRepository::openWatchers() {
+    const std::lock_guard guard(watchersLock_);
+    std::erase_if(watchers_, [](const auto& each) { return !each.isOpen(); });
+    return watchers_;
+}
+
+QCoro::Task<void> ConversationRepository::notifyWatchers() {
+    const auto watchers = openWatchers();
+    if (watchers.empty()) {
+        co_return;
+    }
+    const auto list = co_await cachedConversations();
+    for (const auto& watcher : watchers) {
+        watcher.yield(list);
+    }
+}
+
+void ConversationRepository::reset() {
+    {
+        const std::lock_guard guard(liveLock_);
+        live_ = {};
+    }
+    for (const auto& watcher : openWatchers()) {
+        watcher.yield({});
+    }
+}
+
+ConversationRepository::LiveNotes ConversationRepository::liveNotes() const {
+    const std::lock_guard guard(liveLock_);
+    return live_;
+}
+
+QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refresh() {
+    const uint64_t start = context_.generation();
+    const int64_t startTime = context_.now();
+    Endpoint endpoint = Endpoint::conversations();
+    auto answer = co_await backendRequest<api::ConversationListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        if (domainError(answer.error()) != DomainError::offline()) {
+            co_return std::unexpected(answer.error());
+        }
+        auto cached = co_await cachedConversations();
+        if (cached.empty()) {
+            co_return std::unexpected(answer.error());
+        }
+        co_return cached;
+    }
+    if (!context_.sameSession(start)) {
+        co_return std::unexpected(NoteFailure(CancellationError{}));
+    }
+    const auto& bodies = answer->conversations;
+
+    LiveNotes live;
+    for (const auto& body : bodies) {
+        live.try_emplace(body.conversationId, api::liveNotes(body));
+    }
+    {
+        const std::lock_guard guard(liveLock_);
+        live_ = std::move(live);
+    }
+    auto conversations = mappedList<Conversation>(bodies, api::conversation);
+
+    auto cachedRows = co_await context_.storage.cachedConversationRows();
+    std::map<std::string, Storage::CachedConversationRow> cached;
+    for (auto& row : cachedRows.value_or(std::vector<Storage::CachedConversationRow>())) {
+        cached.try_emplace(row.conversation.conversationId, std::move(row));
+    }
+    std::set<std::string> answered;
+    for (const auto& conversation : conversations) {
+        answered.insert(conversation.conversationId);
+    }
+
+    std::vector<std::string> removing;
+    std::vector<Storage::CachedConversationRow> staying;
+    for (auto& [id, row] : cached) {
+        if (answered.contains(id)) {
+            continue;
+        }
+        // A direct conversation cached after this request began came from elsewhere meanwhile.
+        if (row.conversation.type == ConversationType::direct && row.cachedAt < startTime) {
+            removing.push_back(id);
+            continue;
+        }
+        if (row.conversation.type == ConversationType::group) {
+            row.conversation.inaccessible = true;
+        }
+        staying.push_back(std::move(row));
+    }
+
+    const int64_t writtenAt = context_.now();
+    std::vector<Storage::CachedConversationRow> rows;
+    rows.reserve(conversations.size() + staying.size());
+    for (auto conversation : conversations) {
+        if (const auto known = cached.find(conversation.conversationId); known != cached.end()) {
+            conversation.updatedAt = std::max(conversation.updatedAt, known->second.conversation.updatedAt);
+        }
+        rows.push_back({std::move(conversation), writtenAt});
+    }
+    std::ranges::move(staying, std::back_inserter(rows));
+
+    if (context_.sameSession(start)) {
+        auto written = co_await writeConversations(std::move(removing), std::move(rows));
+        checkCacheWrite(written);
+    }
+    if (commentsChanged_) {
+        co_await storeCommentSummaries(bodies);
+    }
+    co_await notifyWatchers();
+    co_return conversations;
+}
+
+QCoro::Task<std::expected<void, StorageError>>
+ConversationRepository::writeConversations(std::vector<std::string> removing,
+                                           std::vector<Storage::CachedConversationRow> rows) {
+    for (auto& id : removing) {
+        auto removed = co_await context_.storage.removeCachedConversation(std::move(id));
+        if (!removed) {
+            co_return removed;
+        }
+    }
+    co_return co_await context_.storage.replaceCachedConversations(std::move(rows));
+}
+
+QCoro::Task<void> ConversationRepository::storeCommentSummaries(std::vector<api::ConversationDTO> answer) {
+    std::vector<CommentSummary> summaries;
+    std::vector<std::string> without;
+    for (const auto& body : answer) {
+        if (!body.latestNote) {
+            continue;
+        }
+        if (body.latestNote->comments) {
+            summaries.push_back(api::commentSummary(body.latestNote->noteId, *body.latestNote->comments));
+        } else {
+            without.push_back(body.latestNote->noteId);
+        }
+    }
+    // The summaries are a convenience; the threads themselves stay right without them.
+    (void)co_await context_.storage.storeCommentSummaries(std::move(summaries), std::move(without));
+    commentsChanged_();
+}
+
+QCoro::Task<NoteResult<void>> ConversationRepository::deleteConversation(std::string conversationId) {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    Endpoint endpoint = Endpoint::removeFromHome(conversationId);
+    auto deleted = co_await backendCall(context_.api, std::move(endpoint));
+    if (!deleted) {
+        co_return deleted;
+    }
+    co_await forgetConversation(std::move(conversationId));
+    co_return NoteResult<void>();
+}
+
+QCoro::Task<NoteResult<Streak>> ConversationRepository::repairStreak(std::string conversationId) {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    Endpoint endpoint = Endpoint::repairStreak(conversationId);
+    auto answer = co_await backendRequest<api::StreakRepairDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    auto streak = api::streak(answer->streak);
+    if (!streak) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    auto stored = co_await context_.storage.updateCachedStreak(std::move(conversationId), *streak);
+    checkCacheWrite(stored);
+    co_await notifyWatchers();
+    co_return std::move(*streak);
+}
+
+QCoro::Task<void> ConversationRepository::forgetConversation(std::string conversationId) {
+    auto removed = co_await context_.storage.removeCachedConversation(std::move(conversationId));
+    checkCacheWrite(removed);
+    co_await notifyWatchers();
+}
+
+QCoro::Task<void> ConversationRepository::markInaccessible(std::string conversationId) {
+    auto marked = co_await context_.storage.markConversationInaccessible(std::move(conversationId));
+    checkCacheWrite(marked);
+    co_await notifyWatchers();
+}
+
+} // namespace orvi

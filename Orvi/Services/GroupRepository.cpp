@@ -1,0 +1,175 @@
+#include "Orvi/Services/GroupRepository.h"
+
+#include "Orvi/API/BodyRecords.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Services/MappedList.h"
+
+namespace orvi {
+
+namespace {
+
+bool gone(const NoteFailure& failure) {
+    const auto error = domainError(failure);
+    const auto* service = error ? std::get_if<DomainError::Service>(&error->value) : nullptr;
+    return service && (service->status == 403 || service->status == 404);
+}
+
+bool notFound(const NoteFailure& failure) {
+    const auto error = domainError(failure);
+    const auto* service = error ? std::get_if<DomainError::Service>(&error->value) : nullptr;
+    return service && service->status == 404;
+}
+
+std::unexpected<NoteFailure> refused() {
+    return noteFailed(DomainError::malformed());
+}
+
+} // namespace
+
+QCoro::Task<NoteResult<GroupDetail>> GroupRepository::detail(std::string conversationId) const {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return refused();
+    }
+    const uint64_t start = context_.generation();
+    Endpoint endpoint = Endpoint::conversation(conversationId);
+    auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        if (gone(answer.error())) {
+            co_await conversations_->markInaccessible(conversationId);
+            auto marked = co_await context_.storage.markGroupInaccessible(std::move(conversationId));
+            checkCacheWrite(marked);
+        }
+        co_return std::unexpected(answer.error());
+    }
+    auto group = api::groupDetail(*answer);
+    const int64_t refreshedAt = context_.now();
+    if (context_.sameSession(start)) {
+        auto stored = co_await context_.storage.storeCachedGroup(group, refreshedAt);
+        checkCacheWrite(stored);
+    }
+    co_return group;
+}
+
+QCoro::Task<GroupRepository::Cached> GroupRepository::cached(std::string conversationId) const {
+    auto group = co_await context_.storage.cachedGroup(conversationId);
+    if (!group || !*group || !(*group)->accessible) {
+        co_return Cached{};
+    }
+    auto members = co_await context_.storage.cachedGroupMembers(std::move(conversationId));
+    co_return Cached{(*group)->detail, members.value_or(std::vector<GroupMember>())};
+}
+
+QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupRepository::members(std::string conversationId) const {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return refused();
+    }
+    const uint64_t start = context_.generation();
+    Endpoint endpoint = Endpoint::members(conversationId);
+    auto answer = co_await backendRequest<api::GroupMemberListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    auto members = mappedList<GroupMember>(answer->members, api::groupMember);
+    if (context_.sameSession(start)) {
+        auto stored = co_await context_.storage.replaceCachedGroupMembers(std::move(conversationId), members);
+        checkCacheWrite(stored);
+    }
+    co_return members;
+}
+
+QCoro::Task<NoteResult<std::vector<GroupRemoval>>>
+GroupRepository::removals(std::string conversationId) const {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return refused();
+    }
+    Endpoint endpoint = Endpoint::removals(conversationId);
+    auto answer = co_await backendRequest<api::GroupRemovalListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    co_return mappedList<GroupRemoval>(answer->removals, api::groupRemoval);
+}
+
+QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>>
+GroupRepository::links(std::string conversationId) const {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return refused();
+    }
+    Endpoint endpoint = Endpoint::groupInvitations(conversationId);
+    auto answer = co_await backendRequest<api::GroupInvitationListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    co_return mappedList<GroupLinkSummary>(answer->invitations, api::groupLinkSummary);
+}
+
+QCoro::Task<NoteResult<void>> GroupRepository::revokeLink(std::string conversationId,
+                                                          std::string invitationId) const {
+    if (!canonicalUUIDString(conversationId) || !canonicalUUIDString(invitationId)) {
+        co_return refused();
+    }
+    Endpoint endpoint = Endpoint::revokeGroupInvitation(conversationId, invitationId);
+    auto revoked = co_await backendCall(context_.api, std::move(endpoint));
+    if (!revoked && !notFound(revoked.error())) {
+        co_return revoked;
+    }
+    co_return NoteResult<void>();
+}
+
+QCoro::Task<NoteResult<void>> GroupRepository::leave(std::string conversationId) const {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return refused();
+    }
+    Endpoint endpoint = Endpoint::leaveGroup(conversationId);
+    auto left = co_await backendCall(context_.api, std::move(endpoint));
+    if (!left) {
+        co_return left;
+    }
+    auto cleared = co_await context_.storage.replaceCachedGroupMembers(conversationId, {});
+    if (cleared) {
+        auto marked = co_await context_.storage.markGroupInaccessible(conversationId);
+        checkCacheWrite(marked);
+    } else {
+        logCacheWriteFailure();
+    }
+    co_await conversations_->forgetConversation(std::move(conversationId));
+    co_return NoteResult<void>();
+}
+
+QCoro::Task<NoteResult<GroupInvitationPreview>> GroupRepository::previewInvitation(std::string token) const {
+    auto endpoint = Endpoint::resolveGroupInvitation(token);
+    if (!endpoint) {
+        co_return refused();
+    }
+    auto built = std::move(*endpoint);
+    auto answer = co_await backendRequest<api::GroupInvitationPreviewDTO>(context_.api, std::move(built));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    if (!canonicalUUIDString(answer->conversationId)) {
+        co_return refused();
+    }
+    co_return api::groupInvitationPreview(*answer);
+}
+
+QCoro::Task<NoteResult<std::string>> GroupRepository::acceptInvitation(std::string token) const {
+    auto endpoint = Endpoint::acceptGroupInvitation(token);
+    if (!endpoint) {
+        co_return refused();
+    }
+    auto built = std::move(*endpoint);
+    auto answer = co_await backendRequest<api::GroupJoinResultDTO>(context_.api, std::move(built));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    auto joined = canonicalUUIDString(answer->conversationId);
+    if (!joined) {
+        co_return refused();
+    }
+    // The joined group reaches the list now; a failure leaves it to the next refresh.
+    (void)co_await conversations_->refresh();
+    co_return std::move(*joined);
+}
+
+} // namespace orvi

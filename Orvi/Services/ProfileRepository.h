@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Orvi/API/Bodies/AccountBodies.h"
+#include "Orvi/Domain/Profile.h"
+#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Services/ReadContext.h"
+
+#include <QCoroTask>
+
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+// The signed-in user's own profile, other people's public profiles and the user's devices. The
+// profiles are written through to the local store; the own profile is answered from it while the
+// backend cannot be reached. Copies are interchangeable.
+class ProfileRepository {
+  public:
+    explicit ProfileRepository(ReadContext context) : context_(std::move(context)) {}
+
+    QCoro::Task<NoteResult<Profile>> refresh() const;
+    // The change as the server made it, merged with this device's part of the own profile.
+    QCoro::Task<NoteResult<Profile>> updateProfile(api::UpdateProfileRequestDTO change) const;
+    QCoro::Task<NoteResult<PeerProfile>> peerProfile(std::string userId) const;
+    // The devices in use, in the server's order.
+    QCoro::Task<NoteResult<std::vector<DeviceSummary>>> devices() const;
+    QCoro::Task<NoteResult<void>> renameDevice(std::string name) const;
+    // Tells the server the newest revision format this device reads.
+    QCoro::Task<NoteResult<void>> reportRevisionFormat() const;
+
+  private:
+    ReadContext context_;
+};
+
+} // namespace orvi

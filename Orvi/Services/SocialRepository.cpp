@@ -1,0 +1,58 @@
+#include "Orvi/Services/SocialRepository.h"
+
+#include "Orvi/API/BodyRecords.h"
+#include "Orvi/Notes/BackendRequest.h"
+
+#include "Orvi/Services/MappedList.h"
+
+namespace orvi {
+
+QCoro::Task<NoteResult<std::vector<Relationship>>> SocialRepository::refreshRelationships() const {
+    const uint64_t start = context_.generation();
+    Endpoint endpoint = Endpoint::relationships();
+    auto answer = co_await backendRequest<api::RelationshipListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    auto relationships = mappedList<Relationship>(answer->relationships, api::relationship);
+    const int64_t syncedAt = context_.now();
+    if (context_.sameSession(start)) {
+        auto stored = co_await context_.storage.replaceCachedRelationships(relationships);
+        std::string resource = relationshipsResource;
+        co_await markSynced(std::move(stored), std::move(resource), syncedAt);
+    }
+    co_return relationships;
+}
+
+QCoro::Task<NoteResult<std::vector<InvitationSummary>>> SocialRepository::refreshInvitations() const {
+    const uint64_t start = context_.generation();
+    Endpoint endpoint = Endpoint::invitations();
+    auto answer = co_await backendRequest<api::InvitationListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    auto invitations = mappedList<InvitationSummary>(answer->invitations, api::invitationSummary);
+    const int64_t syncedAt = context_.now();
+    if (context_.sameSession(start)) {
+        auto stored = co_await context_.storage.replaceCachedInvitations(invitations);
+        std::string resource = invitationsResource;
+        co_await markSynced(std::move(stored), std::move(resource), syncedAt);
+    }
+    co_return invitations;
+}
+
+QCoro::Task<void> SocialRepository::markSynced(std::expected<void, StorageError> stored, std::string resource,
+                                               int64_t at) const {
+    if (!stored) {
+        logCacheWriteFailure();
+        co_return;
+    }
+    auto marked = co_await context_.storage.setLastSync(std::move(resource), at);
+    checkCacheWrite(marked);
+}
+
+std::vector<PendingRequest> pendingRequests(const std::vector<api::PendingRequestDTO>& answers) {
+    return mappedList<PendingRequest>(answers, api::pendingRequest);
+}
+
+} // namespace orvi

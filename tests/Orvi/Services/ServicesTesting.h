@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Orvi/Services/ReadContext.h"
+#include "Orvi/Store/OrviModel.h"
+#include "OrviDevServer/Control/ControlBodies.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvi::testing {
+
+// The development backend with two friends and their direct conversation, and Alice's side of it:
+// her API client and a real store file. The session generation is the test's to move.
+class ServicesTest : public ::testing::Test {
+  protected:
+    ServicesTest()
+        : alice(server.enroll("alice", "Alice")), bob(server.enroll("bob", "Bob")),
+          conversationId(server.befriend(alice, bob)), api(server.client(alice)) {
+        auto opened = Storage::open(storeFile(), OrviModel::versions());
+        EXPECT_TRUE(opened);
+        storage = std::move(*opened);
+    }
+
+    std::filesystem::path storeFile() const {
+        return std::filesystem::path(folder.path().toStdString()) / "Orvi.sqlite";
+    }
+    ReadContext context() {
+        return {*api, *storage, [this] { return generation(); },
+                [] {
+                    using namespace std::chrono;
+                    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+                }};
+    }
+    // The session changes while the next request is out: its first read of the generation sees
+    // the old session, every later one the new.
+    void signOutDuringNextRequest() {
+        generation = [reads = 0]() mutable -> uint64_t { return reads++ == 0 ? 1 : 2; };
+    }
+    // Every write of `table` fails from now on, as a full or broken store would.
+    void breakWritesOf(const std::string& table) {
+        auto db = SQLiteConnection::open(storeFile(), SQLiteConnection::Access::readWrite);
+        ASSERT_TRUE(db);
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+            ASSERT_TRUE(db->execute("CREATE TRIGGER broken_" + table + "_" + change + " BEFORE " + change +
+                                    " ON " + table + " BEGIN SELECT RAISE(ABORT, 'broken'); END"));
+        }
+    }
+    std::string addFault(const std::string& body) {
+        const auto answer = server.control("POST", "faults", body);
+        EXPECT_EQ(answer.status, 201) << answer.body;
+        return api::decode<devserver::FaultRuleDTO>(answer.body).value_or(devserver::FaultRuleDTO{}).id;
+    }
+    template <class Task> auto await(Task&& task) { return QCoro::waitFor(std::forward<Task>(task)); }
+
+    QTemporaryDir folder;
+    TestDevServer server;
+    TestDevServer::Device alice;
+    TestDevServer::Device bob;
+    std::string conversationId;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<Storage> storage;
+    std::function<uint64_t()> generation = [] { return uint64_t{1}; };
+};
+
+} // namespace orvi::testing
