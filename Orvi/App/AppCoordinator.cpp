@@ -148,20 +148,25 @@ void AppCoordinator::scenePhaseChanged(ScenePhase phase) {
     }
 }
 
-std::shared_ptr<ScopedTask> AppCoordinator::runScoped(std::function<QCoro::Task<>()> operation,
+std::shared_ptr<TaskHandle> AppCoordinator::runScoped(std::function<QCoro::Task<>()> operation,
                                                       std::function<void()> completion) {
-    QUuid key = QUuid::createUuid();
-    auto task = std::make_shared<ScopedTask>();
-    scopedTasks_.insert(key, task);
-    [](QPointer<AppCoordinator> coordinator, std::shared_ptr<ScopedTask> task, QUuid key, int64_t generation,
-       std::function<QCoro::Task<>()> operation, std::function<void()> completion) -> QCoro::Task<> {
-        co_await operation();
-        if (!coordinator || task->isCancelled() || coordinator->generation_ != generation) {
-            co_return;
-        }
-        completion();
-        coordinator->scopedTasks_.remove(key);
-    }(this, task, key, generation_, std::move(operation), std::move(completion));
+    const QUuid key = QUuid::createUuid();
+    auto task = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
+        return [](QPointer<AppCoordinator> coordinator, std::shared_ptr<const TaskHandle> task, QUuid key,
+                  int64_t generation, std::function<QCoro::Task<>()> operation,
+                  std::function<void()> completion) -> QCoro::Task<> {
+            co_await operation();
+            if (!coordinator || task->isCancelled() || coordinator->generation_ != generation) {
+                co_return;
+            }
+            completion();
+            coordinator->scopedTasks_.remove(key);
+        }(this, std::move(self), key, generation_, std::move(operation), std::move(completion));
+    });
+    // One that ended at once has nothing left to cancel.
+    if (!task->isFinished()) {
+        scopedTasks_.insert(key, task);
+    }
     return task;
 }
 

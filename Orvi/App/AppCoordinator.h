@@ -3,6 +3,7 @@
 #include "Orvi/Accounts/SessionSource.h"
 #include "Orvi/App/PaperHandoff.h"
 #include "Orvi/App/Route.h"
+#include "Orvi/Concurrency/TaskHandle.h"
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -24,16 +25,6 @@ class AppLifecycleObserver {
     virtual ~AppLifecycleObserver() = default;
     virtual void appDidBecomeActive() = 0;
     virtual void appDidEnterBackground() = 0;
-};
-
-// A task started through `AppCoordinator::runScoped`; cancelling it keeps its completion from running.
-class ScopedTask {
-  public:
-    void cancel() { cancelled_ = true; }
-    bool isCancelled() const { return cancelled_; }
-
-  private:
-    bool cancelled_ = false;
 };
 
 // Knows where the app is: the session state, the navigation path over the home screen, the route
@@ -76,8 +67,9 @@ class AppCoordinator : public ObservableObject {
     void scenePhaseChanged(ScenePhase phase);
 
     // Runs `operation`; `completion` runs after it only while this coordinator lives, the task is not
-    // cancelled and the session has not changed since.
-    std::shared_ptr<ScopedTask> runScoped(std::function<QCoro::Task<>()> operation,
+    // cancelled and the session has not changed since. A session change cancels the task; its
+    // handle tells when the operation has ended either way.
+    std::shared_ptr<TaskHandle> runScoped(std::function<QCoro::Task<>()> operation,
                                           std::function<void()> completion);
     std::size_t scopedTaskCount() const { return static_cast<std::size_t>(scopedTasks_.size()); }
 
@@ -105,7 +97,7 @@ class AppCoordinator : public ObservableObject {
     std::vector<Route> pendingRoutes_;
     std::shared_ptr<SessionSource> sessionSource_;
     bool sessionWatchStarted_ = false;
-    QHash<QUuid, std::shared_ptr<ScopedTask>> scopedTasks_;
+    QHash<QUuid, std::shared_ptr<TaskHandle>> scopedTasks_;
     std::vector<WeakObserver> lifecycleObservers_;
     bool isActive_ = false;
 };

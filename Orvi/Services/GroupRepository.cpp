@@ -4,22 +4,11 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Services/MappedList.h"
+#include "Orvi/Services/ServiceRefusal.h"
 
 namespace orvi {
 
 namespace {
-
-bool gone(const NoteFailure& failure) {
-    const auto error = domainError(failure);
-    const auto* service = error ? std::get_if<DomainError::Service>(&error->value) : nullptr;
-    return service && (service->status == 403 || service->status == 404);
-}
-
-bool notFound(const NoteFailure& failure) {
-    const auto error = domainError(failure);
-    const auto* service = error ? std::get_if<DomainError::Service>(&error->value) : nullptr;
-    return service && service->status == 404;
-}
 
 std::unexpected<NoteFailure> refused() {
     return noteFailed(DomainError::malformed());
@@ -35,7 +24,7 @@ QCoro::Task<NoteResult<GroupDetail>> GroupRepository::detail(std::string convers
     Endpoint endpoint = Endpoint::conversation(conversationId);
     auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
     if (!answer) {
-        if (gone(answer.error())) {
+        if (refusedWith(answer.error(), {403, 404})) {
             co_await conversations_->markInaccessible(conversationId);
             auto marked = co_await context_.storage.markGroupInaccessible(std::move(conversationId));
             checkCacheWrite(marked);
@@ -111,7 +100,7 @@ QCoro::Task<NoteResult<void>> GroupRepository::revokeLink(std::string conversati
     }
     Endpoint endpoint = Endpoint::revokeGroupInvitation(conversationId, invitationId);
     auto revoked = co_await backendCall(context_.api, std::move(endpoint));
-    if (!revoked && !notFound(revoked.error())) {
+    if (!revoked && !refusedWith(revoked.error(), {404})) {
         co_return revoked;
     }
     co_return NoteResult<void>();

@@ -51,6 +51,19 @@ QCoro::Task<void> SocialRepository::markSynced(std::expected<void, StorageError>
     checkCacheWrite(marked);
 }
 
+QCoro::Task<std::optional<std::vector<Relationship>>> SocialRepository::knownRelationships() const {
+    std::string resource = relationshipsResource;
+    auto synced = co_await context_.storage.lastSync(std::move(resource));
+    auto relationships = co_await context_.storage.cachedRelationships();
+    if (!relationships) {
+        co_return std::nullopt;
+    }
+    if (relationships->empty() && !synced.value_or(std::nullopt)) {
+        co_return std::nullopt;
+    }
+    co_return std::move(*relationships);
+}
+
 std::vector<PendingRequest> pendingRequests(const std::vector<api::PendingRequestDTO>& answers) {
     return mappedList<PendingRequest>(answers, api::pendingRequest);
 }

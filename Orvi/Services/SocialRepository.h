@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class SocialRepository {
     // In the server's order.
     QCoro::Task<NoteResult<std::vector<Relationship>>> refreshRelationships() const;
     QCoro::Task<NoteResult<std::vector<InvitationSummary>>> refreshInvitations() const;
+    // The cached relationships; none when they cannot be read, or while nothing is stored and
+    // nothing was ever synced, when the cache knows nothing yet.
+    QCoro::Task<std::optional<std::vector<Relationship>>> knownRelationships() const;
 
     const ReadContext& context() const { return context_; }
 
