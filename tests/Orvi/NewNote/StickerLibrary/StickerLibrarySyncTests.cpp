@@ -1,0 +1,178 @@
+#include "tests/Orvi/NewNote/StickerLibrary/StickerLibraryTesting.h"
+
+#include <algorithm>
+
+using namespace orvi;
+using namespace orvi::testing;
+
+namespace {
+
+constexpr auto area = FileStore::Area::stickerLibrary;
+
+std::optional<api::SavedStickerDTO> listed(const api::StickerLibraryPageDTO& page, const std::string& id) {
+    const auto found = std::ranges::find(page.stickers, id, &api::SavedStickerDTO::stickerId);
+    return found == page.stickers.end() ? std::nullopt : std::optional(*found);
+}
+
+} // namespace
+
+TEST_F(StickerLibraryTest, APassUploadsSavesAndSettlesWhatWasAddedHereAndAFailureKeepsItPending) {
+    const auto sticker = added();
+    const auto refused = addFault(R"({"method":"PUT","path":"/api/v1/me/stickers/*","action":"STATUS","status":503})");
+    ASSERT_FALSE(await(library.sync()));
+    EXPECT_EQ(hits(refused), 1u);
+    // The upload went through and is recorded; the save is what is left.
+    ASSERT_TRUE(index()[0].mediaID);
+    EXPECT_TRUE(index()[0].pending);
+    EXPECT_EQ(listed(serverList(), sticker.id), std::nullopt);
+
+    clearFaults();
+    ASSERT_TRUE(await(library.sync()));
+    EXPECT_FALSE(index()[0].pending);
+    const auto saved = listed(serverList(), sticker.id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->mediaId, index()[0].mediaID);
+    EXPECT_FALSE(library.isSyncing());
+}
+
+TEST_F(StickerLibraryTest, TwoCallersShareOnePassAndItsOutcome) {
+    const auto held = hold("GET", "/api/v1/me/stickers");
+    auto first = library.sync();
+    auto second = library.sync();
+    waitUntilHeld(held);
+    EXPECT_TRUE(library.isSyncing());
+    release(held);
+    EXPECT_TRUE(await(std::move(first)));
+    EXPECT_TRUE(await(std::move(second)));
+    EXPECT_EQ(hits(held), 1u);
+    EXPECT_FALSE(library.isSyncing());
+
+    const auto failing = addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
+    auto one = library.sync();
+    auto other = library.sync();
+    const auto a = await(std::move(one));
+    const auto b = await(std::move(other));
+    ASSERT_FALSE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(hits(failing), 1u);
+}
+
+TEST_F(StickerLibraryTest, RemovalsAreSentOrSettledWithoutACall) {
+    // Never uploaded: settled here alone.
+    const auto local = added(1000);
+    ASSERT_TRUE(remove(local.id));
+    // Saved on the server, then removed here.
+    const auto mediaId = uploaded(solidPNG(8, 8));
+    savedElsewhere("kept-then-removed", mediaId);
+    ASSERT_TRUE(await(library.sync()));
+    ASSERT_TRUE(remove("kept-then-removed"));
+    // Unknown to the server (404): as removed as it gets.
+    writeIndex([&] {
+        auto list = index();
+        list.push_back({.id = "unknown-there", .mediaID = mediaId, .createdAt = 1, .deleted = true, .pending = true});
+        return list;
+    }());
+    const auto deletes = addFault(R"({"method":"DELETE","path":"/api/v1/me/stickers/*","action":"DELAY",)"
+                                  R"("delayMilliseconds":0,"count":10})");
+    ASSERT_TRUE(await(library.sync()));
+    EXPECT_EQ(hits(deletes), 2u);
+    for (const auto& entry : index()) {
+        EXPECT_TRUE(entry.deleted) << entry.id;
+        EXPECT_FALSE(entry.pending) << entry.id;
+    }
+    EXPECT_TRUE(listed(serverList(), "kept-then-removed")->deletedAt);
+}
+
+TEST_F(StickerLibraryTest, AStickerDeletedWhileItsPictureGoesUpIsNotSavedAndIsRemovedNextPass) {
+    const auto sticker = added();
+    const auto held = hold("POST", "/api/v1/media");
+    auto pass = library.sync();
+    waitUntilHeld(held);
+    ASSERT_TRUE(remove(sticker.id));
+    release(held);
+    ASSERT_TRUE(await(std::move(pass)));
+    EXPECT_TRUE(index()[0].mediaID);
+    EXPECT_TRUE(index()[0].deleted && index()[0].pending);
+    EXPECT_EQ(listed(serverList(), sticker.id), std::nullopt);
+
+    ASSERT_TRUE(await(library.sync()));
+    EXPECT_FALSE(index()[0].pending);
+}
+
+TEST_F(StickerLibraryTest, AStickerWithNeitherPictureNorUploadIsSettledAsGoneAndTheRestStillGoOut) {
+    const auto lost = added(1000);
+    const auto kept = added(2000);
+    ASSERT_TRUE(files.remove(lost.id + ".png", area));
+    ASSERT_TRUE(await(library.sync()));
+    EXPECT_TRUE(index()[0].deleted);
+    EXPECT_FALSE(index()[0].pending);
+    EXPECT_FALSE(index()[1].pending);
+    EXPECT_EQ(listed(serverList(), lost.id), std::nullopt);
+    EXPECT_TRUE(listed(serverList(), kept.id));
+}
+
+TEST_F(StickerLibraryTest, TheServersListIsTakenInPageByPageAndLocalChangesWin) {
+    const auto mediaId = uploaded(solidPNG(8, 8));
+    for (int each = 0; each < 52; ++each) {
+        savedElsewhere("s" + std::to_string(each), mediaId);
+    }
+    // A settled sticker that the server then removes.
+    writeIndex({{.id = "s1", .mediaID = mediaId, .width = 8, .height = 8, .createdAt = 6}});
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/me/stickers/s1").status, 204);
+    const auto listing = addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"DELAY",)"
+                                  R"("delayMilliseconds":0,"count":10})");
+    ASSERT_TRUE(await(library.sync()));
+    EXPECT_EQ(hits(listing), 2u); // the second page after the first one's cursor
+    auto now = index();
+    ASSERT_EQ(now.size(), 52u);
+    EXPECT_EQ(now[0].width, 8); // kept what it knew
+    EXPECT_TRUE(now[0].deleted);
+    EXPECT_EQ(now[1].id, "s0");
+    EXPECT_EQ(now[1].width, 1);
+    EXPECT_EQ(now[1].mediaID, mediaId);
+    EXPECT_FALSE(now[1].pending);
+    EXPECT_EQ(entries().size(), 51u);
+    clearFaults();
+
+    // A removal made here while the list comes in outlives what the list says.
+    const auto held = hold("GET", "/api/v1/me/stickers");
+    auto pass = library.sync();
+    waitUntilHeld(held);
+    ASSERT_TRUE(remove("s5"));
+    release(held);
+    ASSERT_TRUE(await(std::move(pass)));
+    const auto afterwards = index();
+    const auto s5 = std::ranges::find(afterwards, "s5", &SavedStickerEntry::id);
+    ASSERT_NE(s5, afterwards.end());
+    EXPECT_TRUE(s5->deleted && s5->pending);
+
+    // Saved again elsewhere, it shows again; a learnt picture comes on first use.
+    savedElsewhere("s1", mediaId);
+    ASSERT_TRUE(await(library.sync()));
+    EXPECT_FALSE(index()[0].deleted);
+    EXPECT_TRUE(listed(serverList(), "s5")->deletedAt);
+    EXPECT_TRUE(pngData("s2"));
+    EXPECT_TRUE(files.exists("s2.png", area));
+}
+
+TEST_F(StickerLibraryTest, ASessionChangeEndsThePassBeforeItsNextWrite) {
+    savedElsewhere("theirs", uploaded(solidPNG(8, 8)));
+    const auto held = hold("GET", "/api/v1/me/stickers");
+    auto pass = library.sync();
+    waitUntilHeld(held);
+    ++generation;
+    release(held);
+    const auto ended = await(std::move(pass));
+    ASSERT_FALSE(ended);
+    EXPECT_TRUE(std::holds_alternative<CancellationError>(ended.error()));
+    EXPECT_EQ(indexFile(), std::nullopt);
+}
+
+TEST_F(StickerLibraryTest, ACorruptIndexIsSetAsideAndThePassBringsTheServersStickersBack) {
+    savedElsewhere("theirs", uploaded(solidPNG(8, 8)));
+    ASSERT_TRUE(files.write("not json", StickerLibraryStore::indexName, area));
+    ASSERT_TRUE(await(library.sync()));
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0].id, "theirs");
+    EXPECT_EQ(files.read(StickerLibraryStore::corruptIndexName, area), "not json");
+}
