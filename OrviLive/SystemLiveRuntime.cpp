@@ -1,12 +1,15 @@
 #include "OrviLive/SystemLiveRuntime.h"
 
-#include "OrviCore/Concurrency/SerialExecutor.h"
 #include "OrviCore/Support/SecureRandom.h"
 #include "OrviLive/LiveRules.h"
 
 namespace orvi {
 
-SystemLiveRuntime::SystemLiveRuntime() : executor_(std::make_shared<SerialExecutor>()) {}
+SystemLiveRuntime::SystemLiveRuntime() : serial_(std::make_shared<SerialExecutor>()), executor_(serial_) {}
+
+SystemLiveRuntime::~SystemLiveRuntime() {
+    serial_->drain();
+}
 
 int64_t SystemLiveRuntime::now() {
     return LiveRules::nowMillis();

@@ -27,17 +27,28 @@ void SerialExecutor::submit(Job job) {
     ready_.notify_one();
 }
 
+void SerialExecutor::drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !running_; });
+}
+
 void SerialExecutor::run() {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
+            // The last job is gone by now, and what it held may have queued more.
+            running_ = false;
+            if (jobs_.empty()) {
+                idle_.notify_all();
+            }
             ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (jobs_.empty()) {
                 return;
             }
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            running_ = true;
         }
         job();
     }

@@ -23,13 +23,18 @@ class SerialExecutor : public Executor {
 
     void submit(Job job);
     void post(std::function<void()> work) override { submit(std::move(work)); }
+    // Waits until no job is queued or running, the jobs that running ones queue included. Never from
+    // the executor's own thread.
+    void drain();
 
   private:
     void run();
 
     std::mutex mutex_;
     std::condition_variable ready_;
+    std::condition_variable idle_;
     std::deque<Job> jobs_;
+    bool running_ = false;
     bool stopping_ = false;
     std::thread worker_;
 };

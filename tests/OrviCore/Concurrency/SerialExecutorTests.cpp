@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace orvi;
@@ -30,4 +33,31 @@ TEST(SerialExecutor, RunsJobsOneAtATimeInArrivalOrderOffTheCallersThread) {
         EXPECT_EQ(order[index], index);
     }
     EXPECT_FALSE(overlapped);
+}
+
+TEST(SerialExecutor, DrainWaitsForTheJobsThatJobsAndTheirLeftoversQueue) {
+    SerialExecutor idle;
+    idle.drain(); // no thread yet: nothing to wait for
+
+    SerialExecutor executor;
+    std::atomic<int> ran = 0;
+    // What a finished job still holds queues one more job when it goes, as a cancelled task's frame does.
+    struct QueuesWhenGone {
+        SerialExecutor* executor;
+        std::atomic<int>* ran;
+        ~QueuesWhenGone() {
+            if (executor != nullptr) {
+                executor->submit([ran = ran] { ++*ran; });
+            }
+        }
+    };
+    for (int chain = 0; chain < 10; ++chain) {
+        executor.submit([&, leftover = std::make_shared<QueuesWhenGone>(&executor, &ran)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            executor.submit([&] { ++ran; });
+            ++ran;
+        });
+    }
+    executor.drain();
+    EXPECT_EQ(ran, 30);
 }
