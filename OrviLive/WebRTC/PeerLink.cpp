@@ -10,6 +10,7 @@
 #include <gst/webrtc/webrtc.h>
 #include <nice/agent.h>
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -432,6 +433,10 @@ void PeerLink::close() {
     }
     if (channel_ != nullptr) {
         gst_webrtc_data_channel_close(channel_);
+        // The far side learns of the close by the channel's reset, which needs the pipeline running: a
+        // peer that does not answer in time just loses the connection.
+        std::unique_lock guard(lock_);
+        channelClosed_.wait_for(guard, std::chrono::milliseconds(250), [this] { return !state_.open; });
     }
     if (pipeline_ != nullptr) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -514,6 +519,7 @@ void PeerLink::onChannelClose(GstWebRTCDataChannel*, PeerLink* link) {
         const std::lock_guard guard(link->lock_);
         link->state_.open = false;
     }
+    link->channelClosed_.notify_all();
     link->emit({PeerSignal::ChannelClosed{}});
 }
 

@@ -3,6 +3,7 @@
 #include "OrviLive/PeerTransport.h"
 #include "OrviLive/WebRTC/IceServerUris.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -84,6 +85,7 @@ class PeerLink : public PeerTransport {
     std::optional<std::string> buildFailure_;
     std::mutex sender_; // one send at a time; close passes it before the channel goes
     mutable std::mutex lock_;
+    std::condition_variable channelClosed_;
     State state_;
 };
 

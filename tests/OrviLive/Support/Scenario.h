@@ -18,6 +18,16 @@
 
 // One device of a scenario: its engine with its own signer, signalling view and log.
 struct ScenarioDevice {
+    // A device known to `service`, signalling through it as itself.
+    ScenarioDevice(std::string deviceName, const std::shared_ptr<FakeSignalingService>& service)
+        : name(std::move(deviceName)) {
+        signaling->service = service;
+        signaling->self = member();
+        invites->service = service;
+        invites->self = member();
+        service->registerDevice(member());
+    }
+
     std::string name;
     std::shared_ptr<TestPeerSigner> signer = std::make_shared<TestPeerSigner>();
     std::shared_ptr<FakeSignaling> signaling = std::make_shared<FakeSignaling>();
@@ -49,14 +59,8 @@ class Scenario : public ::testing::Test {
     ScenarioDevice& device(const std::string& name, std::vector<uint32_t> versions = {5, 4, 3}) {
         auto& slot = devices[name];
         if (!slot) {
-            slot = std::make_unique<ScenarioDevice>();
+            slot = std::make_unique<ScenarioDevice>(name, service);
             ScenarioDevice& made = *slot;
-            made.name = name;
-            made.signaling->service = service;
-            made.signaling->self = made.member();
-            made.invites->service = service;
-            made.invites->self = made.member();
-            service->registerDevice(made.member());
             made.engine = std::make_unique<orvi::LiveLinks>(
                 orvi::LiveLinks::Me{.deviceId = made.deviceId(), .userId = "user-" + name}, made.signaling,
                 made.signer, made.invites, network->factory(made.deviceId()), orvi::LiveTiming::standard(),

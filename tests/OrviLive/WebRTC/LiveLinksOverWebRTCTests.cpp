@@ -1,103 +1,16 @@
-#include "OrviLive/SystemLiveRuntime.h"
-#include "OrviLive/WebRTC/WebRTCTransports.h"
-#include "tests/OrviLive/Support/Scenario.h"
+#include "tests/OrviLive/Support/LiveLinksTesting.h"
+#include "tests/OrviLive/WebRTC/LiveLinksOverWebRTC.h"
 
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-#include <thread>
+#include <atomic>
+#include <random>
 
 using namespace orvi;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
 namespace {
-
-// Two engines on the real runtime, each making real webrtcbin links on 127.0.0.1, signalling through
-// the in-memory service. Engines are only touched on their executor.
-class LiveLinksOverWebRTC : public ::testing::Test {
-  protected:
-    std::shared_ptr<SystemLiveRuntime> runtime = std::make_shared<SystemLiveRuntime>();
-    std::shared_ptr<FakeSignalingService> service = std::make_shared<FakeSignalingService>(runtime);
-    std::map<std::string, std::unique_ptr<ScenarioDevice>> devices;
-
-    // Runs `work` on the engines' executor and waits for it.
-    template <class Work> auto onEngines(Work work) {
-        std::packaged_task<decltype(work())()> task(std::move(work));
-        auto result = task.get_future();
-        runtime->executor()->post([&task] { task(); });
-        return result.get();
-    }
-
-    void SetUp() override {
-        service->roomsOpen = true;
-        service->iceServers = {}; // loopback needs no server
-    }
-
-    // The engines' cancelled jobs unwind on the executor after the engines go, and still cancel their
-    // timers: they must be done before the runtime goes.
-    void TearDown() override {
-        onEngines([&] {
-            for (auto& [name, device] : devices) {
-                device->engine.reset();
-            }
-        });
-        for (int turn = 0; turn < 3; ++turn) {
-            onEngines([] {});
-        }
-    }
-
-    ScenarioDevice& device(const std::string& name) {
-        auto& made = *(devices[name] = std::make_unique<ScenarioDevice>());
-        made.name = name;
-        made.signaling->service = service;
-        made.signaling->self = made.member();
-        made.invites->service = service;
-        made.invites->self = made.member();
-        service->registerDevice(made.member());
-        onEngines([&] {
-            made.engine = std::make_unique<LiveLinks>(
-                LiveLinks::Me{.deviceId = made.deviceId(), .userId = "user-" + name}, made.signaling, made.signer,
-                made.invites, std::make_shared<WebRTCTransports>(true), LiveTiming::standard(),
-                [](std::string) -> Task<bool> { co_return true; },
-                [](const std::string&, const std::string&) { return false; }, std::vector<uint32_t>{5, 4, 3},
-                runtime, [&made](std::string_view line) { made.logged.emplace_back(line); });
-        });
-        return made;
-    }
-
-    // Polls `condition` on the executor until it holds or the patience runs out.
-    template <class Condition> bool eventually(Condition condition) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < until) {
-            if (onEngines(condition)) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    void bothJoin(ScenarioDevice& a, ScenarioDevice& b) {
-        onEngines([&] { a.engine->join("conversation", "note"); });
-        std::this_thread::sleep_for(100ms);
-        onEngines([&] { b.engine->join("conversation", "note"); });
-    }
-
-    static bool logs(const ScenarioDevice& device, const std::string& line) {
-        return std::ranges::find(device.logged, line) != device.logged.end();
-    }
-
-    static std::vector<std::string> proven(const LiveLinks& engine) {
-        std::vector<std::string> ids;
-        for (const auto& peer : engine.provenPeers()) {
-            ids.push_back(peer.deviceId);
-        }
-        return ids;
-    }
-};
 
 LiveStrokeOperation begin(const std::string& strokeId) {
     return LiveStrokeOperation::Begin{.strokeId = strokeId,
@@ -107,17 +20,33 @@ LiveStrokeOperation begin(const std::string& strokeId) {
                                       .points = {{.x = 0.25f, .y = 0.5f}, {.x = 0.3f, .y = 0.5f}}};
 }
 
+// Bytes no codec can shrink, so that every one of them crosses the link.
+std::vector<uint8_t> noise(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (auto& byte : bytes) {
+        byte = static_cast<uint8_t>(random());
+    }
+    return bytes;
+}
+
+Task<void> highest(AsyncStream<PeerSignal> stream, std::shared_ptr<std::atomic<uint64_t>> backlog) {
+    while (auto signal = co_await stream.next()) {
+        if (const auto* amount = std::get_if<PeerSignal::BufferedAmount>(&signal->value)) {
+            *backlog = std::max(backlog->load(), amount->bytes);
+        }
+    }
+}
+
 } // namespace
 
 TEST_F(LiveLinksOverWebRTC, TwoEnginesProveEachOtherAndDrawTogether) {
     ScenarioDevice& a = device("a");
     ScenarioDevice& b = device("b");
     bothJoin(a, b);
-
-    ASSERT_TRUE(eventually([&] { return proven(*a.engine).size() == 1 && proven(*b.engine).size() == 1; }))
-        << ::testing::PrintToString(onEngines([&] { return b.logged; }));
-    EXPECT_THAT(onEngines([&] { return proven(*a.engine); }), ElementsAre("device-b"));
-    EXPECT_THAT(onEngines([&] { return proven(*b.engine); }), ElementsAre("device-a"));
+    bothProven(a, b);
+    EXPECT_THAT(onEngines([&] { return provenIds(*a.engine); }), ElementsAre("device-b"));
+    EXPECT_THAT(onEngines([&] { return provenIds(*b.engine); }), ElementsAre("device-a"));
 
     onEngines([&] {
         EXPECT_TRUE(a.engine->sendStroke(begin("s1")));
@@ -133,12 +62,65 @@ TEST_F(LiveLinksOverWebRTC, TwoEnginesProveEachOtherAndDrawTogether) {
     }
 }
 
+// The largest image and the largest fill, paced by the channel's backlog.
+TEST_F(LiveLinksOverWebRTC, TheLargestImageAndFillArriveWholeWithTheBacklogHeldAtItsLimit) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    std::map<std::string, std::vector<uint8_t>> stored; // on the executor
+    onEngines([&] {
+        b.engine->setStoreImage([&stored](std::string imageId, std::vector<uint8_t> bytes) -> Task<void> {
+            stored[imageId] = std::move(bytes);
+            co_return;
+        });
+    });
+    bothJoin(a, b);
+    bothProven(a, b);
+    // The highest backlog the link reports while the image goes out.
+    const auto backlog = std::make_shared<std::atomic<uint64_t>>(0);
+    onEngines([&] {
+        runtime->start(highest(LiveLinksTesting::link(*a.engine, "device-b")->transport->signals(), backlog));
+    });
+
+    const std::vector<uint8_t> image = noise(8 * 1024 * 1024, 1);
+    const Fill fill = *Fill::make("fill-1", "user-a", "device-a", Fill::maxDimension, Fill::maxDimension,
+                                  Fill::bordered, 0xff00ff00, noise(Fill::maxCells / 8, 2));
+    onEngines([&] {
+        a.engine->placeSticker(
+            {.stickerId = "sticker-1", .imageId = "image-1", .center = {0.5f, 0.5f}, .width = 0.2f}, image);
+        runtime->start(a.engine->shareFill(fill));
+    });
+    ASSERT_TRUE(eventually(
+        [&] { return stored.contains("image-1") && b.engine->currentCanvas().stickers().size() == 1; }));
+    EXPECT_TRUE(onEngines([&] { return stored.at("image-1") == image; }));
+    // The engine sends while the backlog is under 256 KiB: it gets there, and one chunk over at most.
+    EXPECT_GT(backlog->load(), 196608u);
+    EXPECT_LE(backlog->load(), 262144u + 17000u);
+
+    ASSERT_TRUE(eventually([&] {
+        const auto marks = b.engine->currentCanvas().completedMarks();
+        return std::ranges::any_of(marks, [](const Mark& mark) { return mark.fill() != nullptr; });
+    }));
+    const auto marks = onEngines([&] { return b.engine->currentCanvas().completedMarks(); });
+    const auto received =
+        std::ranges::find_if(marks, [](const Mark& mark) { return mark.fill() != nullptr; });
+    EXPECT_EQ(*received->fill(), fill);
+}
+
+TEST_F(LiveLinksOverWebRTC, AnEngineThatGoesClosesItsChannelOnTheFarSide) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    bothJoin(a, b);
+    bothProven(a, b);
+    onEngines([&] { a.engine.reset(); });
+    EXPECT_TRUE(eventually([&] { return b.logs("channel to device-a closed"); }));
+}
+
 // Whether the forger still sees the peer's proof before the refusal closes the link is a race here.
 TEST_F(LiveLinksOverWebRTC, AForgedAnswerIsRefusedOverARealLink) {
     ScenarioDevice& a = device("a");
     ScenarioDevice& b = device("b");
     onEngines([&] { a.engine->setDiagnosticSwitches(true, false); });
     bothJoin(a, b);
-    ASSERT_TRUE(eventually([&] { return logs(b, "device-a refused: invalidSignature"); }));
+    ASSERT_TRUE(eventually([&] { return b.logs("device-a refused: invalidSignature"); }));
     EXPECT_EQ(onEngines([&] { return b.engine->currentDiagnostics().failure; }), LiveFailure::peerRefused);
 }

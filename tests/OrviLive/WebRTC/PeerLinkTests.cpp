@@ -1,6 +1,7 @@
 #include "OrviLive/SystemLiveRuntime.h"
 #include "OrviLive/WebRTC/PeerLink.h"
 #include "OrviLive/WebRTC/WebRTCTransports.h"
+#include "tests/OrviLive/WebRTC/LoopbackOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
-#include <regex>
 
 using namespace orvi;
 using namespace std::chrono_literals;
@@ -113,14 +113,6 @@ class PeerLinkTest : public ::testing::Test {
     PeerLink::Options loopback{false, true};
 };
 
-// No address but 127.0.0.1 may show in a candidate, trickled or in a description.
-void expectLoopbackOnly(const std::string& text) {
-    static const std::regex candidate(R"(candidate:\S+ \d+ \S+ \d+ (\S+) )");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), candidate); it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ((*it)[1].str(), "127.0.0.1") << text;
-    }
-}
-
 } // namespace
 
 TEST_F(PeerLinkTest, TwoLinksConnectOnLoopbackAndTradeFramesBothWays) {
@@ -169,8 +161,12 @@ TEST_F(PeerLinkTest, TwoLinksConnectOnLoopbackAndTradeFramesBothWays) {
     EXPECT_TRUE(late.waitFor(hasFrame(ping)));
     EXPECT_FALSE(has<PeerSignal::ChannelOpen>()(late.signals()));
 
+    // A graceful close reaches the far side as its channel closing.
     a.close();
     a.close();
+    EXPECT_TRUE(fromB.waitFor(has<PeerSignal::ChannelClosed>()));
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_FALSE(b.send(ping));
     EXPECT_TRUE(fromA.waitForEnd());
     EXPECT_TRUE(late.waitForEnd());
     EXPECT_FALSE(a.send(ping));
