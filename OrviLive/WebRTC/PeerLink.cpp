@@ -119,6 +119,8 @@ bool PeerLink::build(const IceServerUris& uris, Options options) {
             if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
                 static_cast<PeerLink*>(data)->emit({PeerSignal::State{PeerState::failed}});
             }
+            // A handler that drops a message owns it.
+            gst_message_unref(message);
             return GST_BUS_DROP;
         },
         this, nullptr);

@@ -15,10 +15,9 @@ class LiveLinksOverRelay : public LiveLinksOverWebRTC {
   protected:
     TestTurnServer turn;
 
-    void SetUp() override {
-        LiveLinksOverWebRTC::SetUp();
-        ASSERT_TRUE(turn.ready());
-    }
+    void SetUp() override { ASSERT_TRUE(turn.ready()); }
+    // The links close while their server still runs.
+    void TearDown() override { endEngines(); }
 
     void bothStartRelayOnly(ScenarioDevice& a, ScenarioDevice& b) {
         for (ScenarioDevice* device : {&a, &b}) {

@@ -124,3 +124,25 @@ TEST_F(LiveLinksOverWebRTC, AForgedAnswerIsRefusedOverARealLink) {
     ASSERT_TRUE(eventually([&] { return b.logs("device-a refused: invalidSignature"); }));
     EXPECT_EQ(onEngines([&] { return b.engine->currentDiagnostics().failure; }), LiveFailure::peerRefused);
 }
+
+// The stack cannot restart ICE: the restart offer goes through as a plain renegotiation of the same
+// link, whose channel stays open and carries strokes on.
+TEST_F(LiveLinksOverWebRTC, AnIceRestartRenegotiatesTheLinkAndKeepsItsChannel) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    bothJoin(a, b);
+    bothProven(a, b);
+    const auto before = onEngines([&] { return LiveLinksTesting::link(*a.engine, "device-b"); });
+    onEngines([&] { runtime->start(a.engine->networkChanged(true)); });
+    ASSERT_TRUE(eventually([&] { return a.logs("restarting ICE to device-b"); }));
+    ASSERT_TRUE(eventually([&] { return !before->transport->hasLocalOffer(); })); // answered
+
+    onEngines([&] { EXPECT_TRUE(a.engine->sendStroke(begin("after-restart"))); });
+    ASSERT_TRUE(eventually([&] { return b.engine->currentCanvas().inProgress().size() == 1; }));
+    onEngines([&] {
+        EXPECT_EQ(LiveLinksTesting::link(*a.engine, "device-b"), before);
+        EXPECT_TRUE(before->transport->isOpen());
+        EXPECT_FALSE(a.logs("channel to device-b closed"));
+        EXPECT_FALSE(b.logs("channel to device-a closed"));
+    });
+}
