@@ -45,12 +45,14 @@ class RealEngines {
         });
     }
 
-    ScenarioDevice& device(const std::string& name, orvi::LiveTiming timing = orvi::LiveTiming::standard()) {
+    ScenarioDevice& device(const std::string& name, orvi::LiveTiming timing = orvi::LiveTiming::standard(),
+                           std::shared_ptr<orvi::PeerTransportFactory> transports =
+                               std::make_shared<orvi::WebRTCTransports>(true)) {
         auto& made = *(devices[name] = std::make_unique<ScenarioDevice>(name, service));
         onEngines([&] {
             made.engine = std::make_unique<orvi::LiveLinks>(
                 orvi::LiveLinks::Me{.deviceId = made.deviceId(), .userId = "user-" + name}, made.signaling,
-                made.signer, made.invites, std::make_shared<orvi::WebRTCTransports>(true), timing,
+                made.signer, made.invites, transports, timing,
                 [](std::string) -> orvi::Task<bool> { co_return true; },
                 [](const std::string&, const std::string&) { return false; }, std::vector<uint32_t>{5, 4, 3},
                 runtime, [&made](std::string_view line) { made.logged.emplace_back(line); });
