@@ -3,6 +3,7 @@
 #include "Orvi/Accounts/Onboarding/OnboardingModel.h"
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/CanvasAssembly.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/App/FixtureHomeBench.h"
@@ -134,7 +135,22 @@ QWidget* SessionRootView::makeHomeRoot() {
 }
 
 QWidget* SessionRootView::destination(const Route& route) const {
-    // Every route shows its placeholder until its screen exists.
+    if (const auto* draft = route.as<Route::Draft>()) {
+        return canvasDestination(container_, CanvasTarget::conversation(draft->id), draft->start,
+                                 &coordinator_, false);
+    }
+    if (const auto* peer = route.as<Route::PeerDraft>()) {
+        return canvasDestination(container_, CanvasTarget::peer(peer->id), std::nullopt, nullptr, false);
+    }
+    if (const auto* note = route.as<Route::Note>()) {
+        return canvasDestination(container_, CanvasTarget::note(note->id), std::nullopt, &coordinator_,
+                                 false);
+    }
+    if (const auto* comments = route.as<Route::NoteComments>()) {
+        return canvasDestination(container_, CanvasTarget::note(comments->id), std::nullopt, &coordinator_,
+                                 true);
+    }
+    // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);
 }
 

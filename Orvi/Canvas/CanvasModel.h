@@ -86,6 +86,17 @@ class CanvasModel : public ObservableObject {
     CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
                 Services services, QObject* parent = nullptr);
 
+    // The last idea roll heard from a live peer; `serial` is new for every roll, so a repeat is a
+    // change too.
+    struct HeardIdeaRoll {
+        IdeaAudience audience;
+        int64_t index;
+        int64_t serial;
+        friend bool operator==(const HeardIdeaRoll&, const HeardIdeaRoll&) = default;
+    };
+
+    const Services& services() const { return services_; }
+
     // Identity and the draft.
     const CanvasAuthor& author() const { return author_; }
     const CanvasTarget& target() const { return target_; }
@@ -158,6 +169,7 @@ class CanvasModel : public ObservableObject {
     // The fill tool.
     const std::shared_ptr<TaskHandle>& fillTask() const { return fillTask_; }
     bool fillFailed() const { return fillFailed_; }
+    void dismissFillFailed() { assign(fillFailed_, false); }
     float fillTolerance() const { return fillTolerance_; }
     // Four screen points at the current zoom, as a fraction of the canvas width, once the paper's
     // width is known; the last tolerance before.
@@ -241,6 +253,10 @@ class CanvasModel : public ObservableObject {
     const std::optional<NormalizedPoint>& imageSpot() const { return imageSpot_; }
     bool importingImage() const { return importingImage_; }
     bool imageFailed() const { return imageFailed_; }
+    // A picture that could not be read: the failure shows and the chosen spot is dropped.
+    void pictureUnreadable();
+    void dismissImageFailed() { assign(imageFailed_, false); }
+    void clearImageSpot() { assign(imageSpot_, std::nullopt); }
     bool imageLimitHit() const { return imageLimitHit_; }
     void clearImageLimitHit() { assign(imageLimitHit_, false); }
     const PictureBitmaps& pictures() const { return pictures_; }
@@ -313,16 +329,19 @@ class CanvasModel : public ObservableObject {
     void scheduleDraftSave();
     const std::shared_ptr<TaskHandle>& writes() const { return writes_; }
     const std::optional<StorageError>& saveError() const { return saveError_; }
+    void dismissSaveError() { assign(saveError_, std::nullopt); }
 
     // Opening, posting and leaving.
     const std::optional<NewNoteFailure>& postFailure() const { return postFailure_; }
+    void dismissPostFailure() { assign(postFailure_, std::nullopt); }
     // A real photo (not a rendered paper) under a note that has no posted revision yet: something to
     // send even with nothing drawn.
     bool photoNotYetPosted() const;
     // Hands a new note's drawing to the poster once the running fill and the last save are done;
     // answers the conversation that received it. A failure keeps the draft and saving resumes.
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post();
-    // Ends the canvas keeping the draft, after the running fill, with its last save written.
+    // Ends the canvas keeping the draft, after the running fill, with its last save written; when the
+    // draft could not be written the canvas stays open with the failure in `saveError`.
     QCoro::Task<> leaveKeepingDraft();
     // Ends the canvas throwing the user's pending marks away, and the stored draft with them.
     QCoro::Task<> discardAndLeave();
@@ -347,6 +366,7 @@ class CanvasModel : public ObservableObject {
     const std::optional<Framing>& framing() const { return framing_; }
     bool importingPhoto() const { return importingPhoto_; }
     const std::optional<std::string>& photoError() const { return photoError_; }
+    void setPhotoError(std::optional<std::string> key) { assign(photoError_, std::move(key)); }
     // The decoded photo of a photo background.
     const std::shared_ptr<const PixelSurface>& paperPhoto() const { return paperPhoto_; }
     // Decodes the background's photo, from the file or the photo store, and lets the ink follow it.
@@ -370,6 +390,24 @@ class CanvasModel : public ObservableObject {
     void paperRendered(const std::optional<std::string>& noteID, int64_t revision);
     // The note the comment thread belongs to.
     std::optional<std::string> commentNoteID() const;
+    // The comment thread over the drawing: opened only with a comment store and a note for it;
+    // opening ends the text being written.
+    bool opensWithComments() const { return opensWithComments_; }
+    void setOpensWithComments(bool opens) { assign(opensWithComments_, opens); }
+    bool commentsOpen() const { return commentsOpen_; }
+    void setCommentsOpen();
+    void closeComments();
+
+    // Live drawing with peers: the room of the opened note is joined while the screen shows.
+    void resumeLive();
+    void stopFollowingLive();
+    bool followingLive() const { return followingLive_; }
+    const std::optional<HeardIdeaRoll>& heardIdeaRoll() const { return heardIdeaRoll_; }
+    // A peer's roll, heard over the live session.
+    void hearIdeaRoll(IdeaAudience audience, int64_t index);
+    // Who just posted the note in the live session.
+    const std::optional<std::string>& postedBy() const { return postedBy_; }
+    void setPostedBy(std::optional<std::string> name) { assign(postedBy_, std::move(name)); }
     // Tells a live session which marks the opened note holds already.
     void acknowledgeNoteMarks(const std::vector<Mark>& marks);
     // Tells a live session which marks and comments a post took into the note.
@@ -583,6 +621,12 @@ class CanvasModel : public ObservableObject {
     std::optional<StorageError> saveError_;
     std::shared_ptr<TaskHandle> writes_;
     bool left_ = false;
+    bool opensWithComments_ = false;
+    bool commentsOpen_ = false;
+    bool followingLive_ = false;
+    std::optional<HeardIdeaRoll> heardIdeaRoll_;
+    int64_t heardRolls_ = 0;
+    std::optional<std::string> postedBy_;
 };
 
 } // namespace orvi

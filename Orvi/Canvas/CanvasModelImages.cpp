@@ -253,4 +253,9 @@ void CanvasModel::forgetPicture(const std::string& imageID) {
     }
 }
 
+void CanvasModel::pictureUnreadable() {
+    assign(imageFailed_, true);
+    assign(imageSpot_, std::nullopt);
+}
+
 } // namespace orvi

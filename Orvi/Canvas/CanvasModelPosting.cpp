@@ -194,6 +194,11 @@ QCoro::Task<> CanvasModel::leaveKeepingDraft() {
     if (!self || !drafts) {
         co_return;
     }
+    // The draft was not written: the canvas stays, and saving goes on.
+    if (saveError_) {
+        assign(left_, false);
+        co_return;
+    }
     auto marks = draft_.visibleMarks();
     auto png =
         renderDraftComposite(draft_.background, marks, paintablePictures(pictures_), paperPhoto_.get());
@@ -205,6 +210,7 @@ QCoro::Task<> CanvasModel::leaveKeepingDraft() {
     auto written = co_await drafts->saveComposite(std::move(bytes), std::move(key));
     if (self && !written) {
         assign(saveError_, written.error());
+        assign(left_, false);
     }
 }
 

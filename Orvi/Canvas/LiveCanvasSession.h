@@ -5,6 +5,7 @@
 #include "OrviCore/Drawing/Sticker.h"
 #include "OrviCore/Drawing/StyleEdit.h"
 #include "OrviCore/Live/LiveOperations.h"
+#include "OrviCore/Models/DrawingIdeas.h"
 
 #include <string>
 
@@ -33,6 +34,10 @@ class LiveCanvasSession {
     virtual void forgetDeparted() = 0;
     // The user leaves the canvas for a moment; the room is held for them.
     virtual void stepOut() = 0;
+    // The user is drawing now, before a picture source opens.
+    virtual void markDrawing() = 0;
+    // The idea the user rolled, as its place in the audience's list, so the peers land on it too.
+    virtual void sendIdeaRoll(IdeaAudience audience, int64_t index) = 0;
 };
 
 } // namespace orvi

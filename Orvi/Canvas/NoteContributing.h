@@ -54,6 +54,8 @@ class NoteContributing {
     virtual QCoro::Task<NoteOpening> open(std::string noteId) = 0;
     // Removes an unsent contribution from the outbox.
     virtual QCoro::Task<> discard(std::string pendingId) = 0;
+    // Takes a refused contribution up again and asks for a send; a failure is not reported.
+    virtual QCoro::Task<void> retry(std::string pendingId) = 0;
 };
 
 } // namespace orvi

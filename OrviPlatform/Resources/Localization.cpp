@@ -55,4 +55,21 @@ QHash<QString, QString> Localization::load(const QString& language) const {
     return table;
 }
 
+QString filledFormat(const QString& format, const QStringList& arguments) {
+    QString filled;
+    filled.reserve(format.size());
+    for (qsizetype at = 0; at < format.size(); ++at) {
+        if (format[at] == '%' && at + 1 < format.size() && format[at + 1] >= '1' && format[at + 1] <= '9') {
+            const qsizetype index = format[at + 1].unicode() - '1';
+            if (index < arguments.size()) {
+                filled += arguments[index];
+                ++at;
+                continue;
+            }
+        }
+        filled += format[at];
+    }
+    return filled;
+}
+
 } // namespace orvi

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace orvi {
 
@@ -28,9 +29,18 @@ class Localization {
     QHash<QString, QString> english_;
 };
 
+// `format` with "%1" to "%9" replaced by the arguments in one pass, so an argument that itself holds
+// "%1" stays as written; a marker without its argument stays too.
+QString filledFormat(const QString& format, const QStringList& arguments);
+
 // The text of `key` in the app's language.
 inline QString localized(const QString& key) {
     return Localization::shared().text(key);
+}
+
+// The text of `key` in the app's language, filled with the arguments.
+inline QString localizedFormat(const QString& key, const QStringList& arguments) {
+    return filledFormat(localized(key), arguments);
 }
 
 } // namespace orvi

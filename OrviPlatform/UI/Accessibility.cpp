@@ -12,6 +12,7 @@ constexpr char valueKey[] = "orviAccessibilityValue";
 constexpr char headerKey[] = "orviAccessibilityHeader";
 constexpr char hiddenKey[] = "orviAccessibilityHidden";
 constexpr char selectedKey[] = "orviAccessibilitySelected";
+constexpr char modalKey[] = "orviAccessibilityModal";
 
 // What a widget's element does when an assistive technology acts on it; it lives and dies with the
 // widget as its child.
@@ -86,6 +87,9 @@ class Interface : public QAccessibleWidget {
             state.selectable = true;
             state.selected = true;
         }
+        if (isModal(widget())) {
+            state.modal = true;
+        }
         return state;
     }
 };
@@ -94,6 +98,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && (widget->property(valueKey).isValid() || widget->property(headerKey).isValid() ||
                    widget->property(hiddenKey).isValid() || widget->property(selectedKey).isValid() ||
+                   widget->property(modalKey).isValid() ||
                    actionsOf(widget))) {
         return new Interface(widget);
     }
@@ -157,6 +162,9 @@ void setSelected(QWidget* widget, bool selected) {
         mark(widget, selectedKey, selected);
     }
 }
+void setModal(QWidget* widget, bool modal) {
+    mark(widget, modalKey, modal);
+}
 void setAdjustable(QWidget* widget, std::function<void(bool up)> step) {
     actionsFor(widget).step = std::move(step);
 }
@@ -176,18 +184,23 @@ bool isHidden(QWidget* widget) {
 bool isSelected(QWidget* widget) {
     return widget->property(selectedKey).toBool();
 }
+bool isModal(QWidget* widget) {
+    return widget->property(modalKey).toBool();
+}
 
 bool perform(QWidget* widget, const QString& action) {
     if (!actionNames(widget).contains(action)) {
         return false;
     }
-    if (action == QAccessibleActionInterface::pressAction()) {
-        qobject_cast<QAbstractButton*>(widget)->click();
+    // A control of our own that is no button names its press among its actions.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && action == QAccessibleActionInterface::pressAction()) {
+        button->click();
         return true;
     }
     Actions* actions = actionsOf(widget);
-    if (action == QAccessibleActionInterface::increaseAction() ||
-        action == QAccessibleActionInterface::decreaseAction()) {
+    if (actions->step && (action == QAccessibleActionInterface::increaseAction() ||
+                          action == QAccessibleActionInterface::decreaseAction())) {
         // Copied first: a step may rebuild the view that owns the widget.
         const auto step = actions->step;
         step(action == QAccessibleActionInterface::increaseAction());

@@ -32,11 +32,16 @@ void setAdjustable(QWidget* widget, std::function<void(bool up)> step);
 // Actions by their spoken names, replacing any the widget had.
 using NamedAction = std::pair<QString, std::function<void()>>;
 void setActions(QWidget* widget, std::vector<NamedAction> actions);
+// The name of the action the escape gesture runs.
+inline const QString escapeAction = QStringLiteral("escape");
+// Announced as a modal container: what lies outside it is not read.
+void setModal(QWidget* widget, bool modal = true);
 
 QString value(QWidget* widget);
 bool isHeader(QWidget* widget);
 bool isHidden(QWidget* widget);
 bool isSelected(QWidget* widget);
+bool isModal(QWidget* widget);
 // Runs an action as an assistive technology does: by one of Qt's action names or a spoken name.
 // False when the widget has no such action.
 bool perform(QWidget* widget, const QString& action);

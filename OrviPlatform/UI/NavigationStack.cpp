@@ -79,9 +79,14 @@ bool NavigationStack::isAnimating() const {
 }
 
 void NavigationStack::requestBack() {
-    if (!screens_.empty()) {
-        Q_EMIT backRequested();
+    if (screens_.empty()) {
+        return;
     }
+    if (auto* handling = dynamic_cast<BackHandling*>(screens_.back())) {
+        handling->goBack();
+        return;
+    }
+    Q_EMIT backRequested();
 }
 
 void NavigationStack::keyPressEvent(QKeyEvent* event) {

@@ -14,10 +14,18 @@ class QVariantAnimation;
 
 namespace orvi {
 
+// A screen that handles going back itself (it may ask before it leaves): the stack's back requests
+// go to it instead of popping it.
+class BackHandling {
+  public:
+    virtual ~BackHandling() = default;
+    virtual void goBack() = 0;
+};
+
 // A stack of screens over a root screen. It does not decide what is shown: its owner tells it how
 // many screens to keep and builds the new ones (see `bindNavigationPath`). It reports the user's wish
 // to go back (a back button calling `requestBack`, Escape, a swipe from the left edge) through
-// `backRequested`, and the owner pops.
+// `backRequested`, and the owner pops; a top screen that handles back itself is asked instead.
 class NavigationStack : public QWidget {
     Q_OBJECT
   public:

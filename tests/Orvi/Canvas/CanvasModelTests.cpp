@@ -29,6 +29,7 @@ struct NoContributions : NoteContributing {
     QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string) override { co_return {}; }
     QCoro::Task<NoteOpening> open(std::string) override { co_return NoteOpening{NoteOpening::Failed{}}; }
     QCoro::Task<> discard(std::string) override { co_return; }
+    QCoro::Task<void> retry(std::string) override { co_return; }
 };
 
 const CanvasTarget conversation = CanvasTarget::conversation(EntityID<ConversationKind>("c1"));

@@ -57,6 +57,7 @@ struct RecordingContributions : NoteContributing {
         std::erase_if(queued, [&](const QueuedContribution& each) { return each.pendingId == pendingId; });
         co_return;
     }
+    QCoro::Task<void> retry(std::string) override { co_return; }
 
     Note note{.noteId = "n1", .conversationId = conversationID, .currentSequence = 2, .updatedAt = 5000};
     std::vector<Mark> canonical{ink("m1"), ink("m2")};

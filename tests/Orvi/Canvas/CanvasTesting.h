@@ -9,9 +9,9 @@
 #include "OrviCore/Drawing/DraftEnvelope.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,8 +58,11 @@ class LoggingDrafts : public CanvasDrafts {
         auto number = ++saves;
         ++inFlight;
         log.push_back("start " + std::to_string(number));
-        auto result = failSaves ? std::expected<void, StorageError>(std::unexpected(StorageError::diskFull()))
-                                : co_await inner_->save(std::move(draft), std::move(key));
+        // One co_await per statement: g++ 12 miscompiles one inside a conditional expression.
+        std::expected<void, StorageError> result = std::unexpected(StorageError::diskFull());
+        if (!failSaves) {
+            result = co_await inner_->save(std::move(draft), std::move(key));
+        }
         log.push_back("end " + std::to_string(number));
         --inFlight;
         co_return result;

@@ -49,4 +49,11 @@ TEST(ResourceBundle, FindsAFileByItsWholeNameInTheFirstFolderHoldingIt) {
 }
 
 } // namespace
+
+TEST(Localization, AFormatIsFilledInOnePassSoAnArgumentsMarkersStay) {
+    EXPECT_EQ(filledFormat("%1 and %2", {"%2", "x"}), "%2 and x");
+    EXPECT_EQ(filledFormat("%1 of %3", {"a"}), "a of %3");
+    EXPECT_EQ(filledFormat("100% sure %1", {"b"}), "100% sure b");
+}
+
 } // namespace orvi

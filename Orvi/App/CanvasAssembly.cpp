@@ -1,0 +1,97 @@
+#include "Orvi/App/CanvasAssembly.h"
+
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/App/PaperHandoffActions.h"
+#include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Settings/AppLanguages.h"
+#include "OrviCore/Drawing/DrawingCatalog.h"
+
+#include <chrono>
+
+namespace orvi {
+
+namespace {
+
+// A container without drawing packs: a store of the screen's own, with the built-in catalog.
+std::shared_ptr<DrawingPacks> localPacks(const FileStore& files) {
+    auto packs = DrawingPacks::make(
+        DrawingCatalog::builtIn(), std::nullopt, files,
+        [] { return AppLanguages::shared().activeLanguage().toStdString(); },
+        [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        });
+    packs->loadDownloadedIdeas(AppLanguages::shared().activeLanguage().toStdString());
+    return packs;
+}
+
+} // namespace
+
+QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::optional<NewNoteStart> start,
+                           AppCoordinator* coordinator, bool opensWithComments) {
+    CanvasModel::Services services;
+    services.drafts = container.canvasDrafts();
+    services.pictureStore = std::make_shared<StoredCanvasPictures>(container.files());
+    services.poster = container.newNotePoster();
+    services.contributions = container.noteContributions();
+    services.preferences = container.preferences();
+    // The paper start is the screen's; the model takes the camera and the library.
+    const bool modelStart = start && !std::holds_alternative<NewNoteStart::Paper>(start->value);
+    auto model = std::make_shared<CanvasModel>(container.canvasAuthor(), target, modelStart ? start : std::nullopt,
+                                               std::move(services));
+    model->setUsage(std::make_shared<CanvasUsage>(
+        container.usage(), [] { return std::chrono::system_clock::now(); },
+        std::chrono::system_clock::now()));
+    if (opensWithComments) {
+        model->setOpensWithComments(true);
+    }
+
+    auto book = std::make_shared<ColourBook>(container.preferences());
+    book->usage = container.usage();
+
+    auto actions = std::make_shared<PaperHandoffActions>(coordinator);
+    QPointer<AppCoordinator> guarded = coordinator;
+    CanvasScreenState::Inputs inputs;
+    inputs.model = std::move(model);
+    inputs.book = std::move(book);
+    inputs.drawingPacks = container.drawingPacks() ? container.drawingPacks() : localPacks(container.files());
+    inputs.requestedStart = std::move(start);
+    inputs.close = [guarded] {
+        if (guarded) {
+            guarded->goBack();
+        }
+    };
+    if (target.conversation() || target.peer()) {
+        inputs.posted = [guarded](EntityID<ConversationKind> conversation) {
+            if (guarded) {
+                guarded->open(Route::Conversation{std::move(conversation), std::nullopt});
+            }
+        };
+    }
+    inputs.onPaperBounds = [actions](QRectF rect) { actions->paperBounds(rect); };
+    inputs.onPaperRendered = [actions](std::optional<QUuid> handoff, std::optional<std::string> noteID,
+                                       int64_t revision, int64_t remoteRevision, QSizeF size, double scale) {
+        std::optional<EntityID<NoteKind>> note;
+        if (noteID) {
+            note = EntityID<NoteKind>(*noteID);
+        }
+        actions->paperRendered(handoff, note, revision, remoteRevision, size.width(), size.height(), scale);
+    };
+    inputs.onStartChooserDismissed = [actions] { actions->startChooserDismissed(); };
+    if (coordinator) {
+        if (const auto& handoff = coordinator->paperHandoff()) {
+            inputs.handoffActive = true;
+            inputs.handoffGrowing = !handoff->progressAnimationComplete();
+            inputs.handoffID = handoff->id();
+        }
+        if (const auto& backdrop = coordinator->newNoteBackdrop()) {
+            inputs.chooserBackdropImage = backdrop->image();
+            inputs.chooserBackdropFrame = backdrop->frame();
+        }
+    }
+    return new CanvasScreen(std::move(inputs));
+}
+
+} // namespace orvi

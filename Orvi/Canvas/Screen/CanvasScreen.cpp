@@ -1,0 +1,468 @@
+#include "Orvi/Canvas/Screen/CanvasScreen.h"
+
+#include "Orvi/Canvas/DrawingCanvasView.h"
+#include "Orvi/Canvas/Screen/CanvasHeader.h"
+#include "Orvi/Canvas/Screen/CanvasLeaveCard.h"
+#include "Orvi/Canvas/Screen/CanvasStatus.h"
+#include "Orvi/Canvas/Screen/ScreenColours.h"
+#include "Orvi/Tools/CenterToolButton.h"
+#include "Orvi/Tools/IdeaButton.h"
+#include "Orvi/Tools/SwipeUpHint.h"
+#include "Orvi/Tools/ToolFan.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QDateTime>
+#include <QGraphicsBlurEffect>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orvi {
+
+namespace {
+
+QStringList texts(const std::vector<std::string>& list) {
+    QStringList all;
+    for (const auto& each : list) {
+        all.append(QString::fromStdString(each));
+    }
+    return all;
+}
+
+std::optional<uint32_t> buttonInk(const CanvasModel& model) {
+    const WheelItem item = model.currentWheelItem();
+    if (item == WheelItem(WheelItem::Brush{model.tool()}) && model.tool() != DrawingTool::eraser) {
+        return model.colorARGB();
+    }
+    return std::nullopt;
+}
+
+// A picture drawn scaled to fit, its corners rounded; takes no touches.
+class PictureLayer : public QWidget {
+  public:
+    PictureLayer() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void show(const std::shared_ptr<const PixelSurface>& picture) {
+        picture_ = picture;
+        setVisible(picture != nullptr);
+        QWidget::update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!picture_) {
+            return;
+        }
+        // The surface's memory seen as a Qt image, without a copy.
+        const QImage image(picture_->bytes().data(), picture_->width(), picture_->height(),
+                           picture_->stride(), QImage::Format_ARGB32_Premultiplied);
+        QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
+        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                            fitted.height());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(target, 6, 6);
+        painter.setClipPath(clip);
+        painter.drawImage(target, image);
+    }
+
+  private:
+    std::shared_ptr<const PixelSurface> picture_;
+};
+
+// A solid cover in the screen's background colour; takes no touches.
+class Cover : public QWidget {
+  public:
+    Cover() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QColor::fromRgba(fanColours::background));
+    }
+};
+
+// The bottom row's band, reaching the screen's bottom and side edges.
+class BottomRow : public QWidget {
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QColor::fromRgba(screenColours::band));
+    }
+};
+
+// The centre tool button at 0.6 of its size, for the tools while typing.
+class TypingToolsButton : public QWidget {
+  public:
+    explicit TypingToolsButton(std::function<void()> toggle)
+        : button_(WheelItem(WheelItem::Write{}), std::nullopt, false, std::move(toggle)) {
+        accessibility::setIdentifier(this, "canvas.typing-tools");
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void show(bool open) {
+        button_.show(WheelItem(WheelItem::Write{}), std::nullopt, open);
+        accessibility::setLabel(this, button_.accessibleName());
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), button_.grab());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint())) {
+            button_.click();
+        }
+    }
+
+  private:
+    CenterToolButton button_;
+};
+
+} // namespace
+
+// The canvas card while it is pulled or thrown: a picture of it taken as the pull begins, moved,
+// tilted and faded, since widgets do not turn.
+class ThrownCard : public QWidget {
+  public:
+    ThrownCard() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void take(const QPixmap& picture, QRect at) {
+        picture_ = picture;
+        at_ = at;
+    }
+    bool holds() const { return !picture_.isNull(); }
+    void drop() { picture_ = {}; }
+    void show(double offset, double tilt, double opacity) {
+        offset_ = offset;
+        tilt_ = tilt;
+        opacity_ = opacity;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity_);
+        const QPointF centre = QRectF(at_).center();
+        painter.translate(centre.x(), centre.y() + offset_);
+        painter.rotate(tilt_);
+        painter.drawPixmap(QRectF(-at_.width() / 2.0, -at_.height() / 2.0, at_.width(), at_.height()),
+                           picture_, QRectF(picture_.rect()));
+    }
+
+  private:
+    QPixmap picture_;
+    QRect at_;
+    double offset_ = 0;
+    double tilt_ = 0;
+    double opacity_ = 1;
+};
+
+CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent) : QWidget(parent) {
+    if (!inputs.photoPicker) {
+        inputs.photoPicker = PhotoPicker::fileDialog(this);
+    }
+    state_ = new CanvasScreenState(std::move(inputs), this);
+    CanvasModel& model = state_->model();
+    accessibility::setIdentifier(this, model.target().note() ? "screen.note" : "screen.canvas");
+    setFocusPolicy(Qt::StrongFocus);
+
+    column_ = new QWidget(this);
+    header_ = new CanvasHeader(
+        model, [this] { state_->goBack(); }, [this] { state_->send(); }, column_, state_->inputs().clock);
+    card_ = new QWidget(column_);
+    canvas_ = new DrawingCanvasView(&model, nullptr, card_);
+    canvas_->onSample = [this](uint32_t argb) { state_->applySample(argb); };
+    canvas_->onPickImage = [this] { state_->pickImage(); };
+    canvas_->onPaperBoundsChanged = [bounds = state_->inputs().onPaperBounds](QRectF rect) {
+        if (bounds) {
+            bounds(rect);
+        }
+    };
+    canvas_->onPaperRendered = [this](std::optional<QUuid> handoff, std::optional<std::string> noteID,
+                                      int64_t revision, int64_t remoteRevision, QSizeF size, double scale) {
+        if (const auto& rendered = state_->inputs().onPaperRendered) {
+            rendered(handoff, noteID, revision, remoteRevision, size, scale);
+        }
+        state_->model().paperRendered(noteID, revision);
+    };
+    canvas_->handoffID = state_->inputs().handoffID;
+    openingPicture_ = new PictureLayer;
+    accessibility::setIdentifier(openingPicture_, "canvas.opening-picture");
+    handoffCover_ = new Cover;
+    summary_ = new QWidget;
+    summary_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    accessibility::setIdentifier(summary_, "note.drawing");
+    typingTools_ = new TypingToolsButton([this] { state_->flipFan(); });
+    topStack_ = new QWidget;
+    auto* stack = new QVBoxLayout(topStack_);
+    stack->setContentsMargins(0, 8, 0, 0);
+    stack->setSpacing(6);
+    idea_ = new IdeaButton({}, [this] { state_->rollIdea(); });
+    status_ = new CanvasStatus(model);
+    stack->addWidget(idea_, 0, Qt::AlignHCenter);
+    stack->addWidget(status_, 0, Qt::AlignHCenter);
+    for (QWidget* overlay : {openingPicture_, handoffCover_, summary_, topStack_, typingTools_}) {
+        overlay->setParent(card_);
+    }
+
+    bottomRow_ = new BottomRow;
+    bottomRow_->setParent(column_);
+    tools_ = new CenterToolButton(
+        model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, bottomRow_);
+    tools_->installEventFilter(this);
+
+    thrown_ = new ThrownCard;
+    thrown_->setParent(this);
+    thrown_->hide();
+
+    follow(state_, this, [this] { update(); });
+    connect(&UIEnvironment::shared(), &ObservableObject::changed, this, [this] { place(); });
+}
+
+CanvasScreen::~CanvasScreen() {
+    // The stack destroys a screen when it is popped: that is when the screen is removed.
+    state_->removed();
+}
+
+void CanvasScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        state_->appeared();
+        appeared_ = true;
+    }
+}
+
+QRect CanvasScreen::cardRect() const {
+    const QMargins safe = UIEnvironment::shared().safeAreaInsets();
+    const int top = safe.top() + headerHeight;
+    const int bottom = height() - safe.bottom() - bottomRowHeight;
+    return QRect(cardPadding, top, std::max(0, width() - 2 * cardPadding), std::max(0, bottom - top));
+}
+
+void CanvasScreen::place() {
+    const QMargins safe = UIEnvironment::shared().safeAreaInsets();
+    column_->setGeometry(rect());
+    header_->setGeometry(0, safe.top(), width(), headerHeight);
+    const QRect card = cardRect();
+    card_->setGeometry(card);
+    canvas_->setGeometry(card_->rect());
+    openingPicture_->setGeometry(card_->rect());
+    handoffCover_->setGeometry(card_->rect());
+    summary_->setGeometry(card_->rect());
+    topStack_->adjustSize();
+    topStack_->setGeometry((card.width() - topStack_->width()) / 2, 0, topStack_->width(),
+                           topStack_->height());
+    typingTools_->move(card.width() - typingTools_->width() - 8, 8);
+    const int rowTop = height() - safe.bottom() - bottomRowHeight;
+    bottomRow_->setGeometry(0, rowTop, width(), bottomRowHeight + safe.bottom());
+    const double lift = state_->swipe().lift;
+    const QPoint buttonAt((width() - tools_->width()) / 2,
+                          (bottomRowHeight - tools_->height()) / 2 + static_cast<int>(std::lround(lift)));
+    tools_->move(buttonAt);
+    if (hint_) {
+        hint_->move((width() - hint_->width()) / 2, rowTop + buttonAt.y() - hint_->height());
+    }
+    thrown_->setGeometry(rect());
+    if (fan_) {
+        const QSize fan = fan_->sizeHint();
+        fan_->setGeometry(0, height() - safe.bottom() - fan.height(), width(), fan.height());
+    }
+    if (leaveCard_) {
+        leaveCard_->setGeometry(rect());
+    }
+}
+
+void CanvasScreen::update() {
+    CanvasScreenState& state = *state_;
+    CanvasModel& model = state.model();
+    column_->setVisible(!model.choosingStart());
+    canvas_->sampling = state.sampling().has_value();
+    canvas_->inputBlocked = state.inputs().handoffActive;
+    canvas_->refresh();
+    canvas_->setVisible(model.loaded());
+    static_cast<PictureLayer*>(openingPicture_)->show(model.openingPicture());
+    handoffCover_->setVisible(state.inputs().handoffGrowing);
+    summary_->setVisible(model.note().has_value() && model.loaded());
+    if (const auto& note = model.note()) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(note->updatedAt);
+        accessibility::setLabel(
+            summary_, localizedFormat("note_description", {QLocale().toString(at, QLocale::ShortFormat)}));
+        accessibility::setValue(summary_, QString::number(model.draft().visibleMarks().size()));
+    }
+    typingTools_->setVisible(model.typing());
+    static_cast<TypingToolsButton*>(typingTools_)->show(state.fanOpen());
+    idea_->setVisible(state.showsIdeaButton());
+    idea_->setReel(texts(state.ideaReel()));
+    tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
+    tools_->setVisible(!state.commentsExpanded());
+
+    const bool hint = state.showsSwipeHint();
+    if (hint && !hint_) {
+        hint_ = new SwipeUpHint(UIEnvironment::shared().reduceMotion(), this);
+        hint_->show();
+    } else if (!hint && hint_) {
+        delete hint_;
+        hint_ = nullptr;
+    }
+    const bool blurred = state.commentsExpanded() && !UIEnvironment::shared().reduceMotion();
+    if (blurred != (column_->graphicsEffect() != nullptr)) {
+        if (blurred) {
+            auto* blur = new QGraphicsBlurEffect;
+            blur->setBlurRadius(16);
+            column_->setGraphicsEffect(blur);
+        } else {
+            column_->setGraphicsEffect(nullptr);
+        }
+    }
+    showFan(state.fanOpen());
+    showLeaveCard(state.leaving());
+    showThrow();
+    place();
+}
+
+void CanvasScreen::showFan(bool open) {
+    if (open == !fan_.isNull()) {
+        return;
+    }
+    if (!open) {
+        delete fan_;
+        return;
+    }
+    // A fan at rest, turned to what is in use, at every opening.
+    fan_ = new ToolFan(
+        state_->model(), state_->book(), [this] { state_->flipFan(); },
+        [this](ColourTarget target) { state_->openColourSheet(target); }, this);
+    fan_->show();
+    fan_->raise();
+}
+
+void CanvasScreen::showLeaveCard(bool leaving) {
+    if (leaving == !leaveCard_.isNull()) {
+        return;
+    }
+    if (!leaving) {
+        delete leaveCard_;
+        return;
+    }
+    leaveCard_ =
+        new CanvasLeaveCard([this] { state_->discardAndLeave(); }, [this] { state_->cancelLeaving(); },
+                            [this] { state_->keepAndLeave(); }, this);
+    leaveCard_->setGeometry(rect());
+    leaveCard_->show();
+    leaveCard_->raise();
+}
+
+void CanvasScreen::showThrow() {
+    const double offset = state_->cardOffset();
+    const double tilt = state_->cardTilt();
+    const double opacity = state_->cardOpacity();
+    const bool moved = offset != 0 || tilt != 0 || opacity != 1;
+    if (!moved) {
+        thrown_->drop();
+        thrown_->hide();
+        card_->setVisible(true);
+        return;
+    }
+    if (!thrown_->holds()) {
+        thrown_->take(card_->grab(), card_->geometry());
+    }
+    card_->setVisible(false);
+    thrown_->show(offset, tilt, opacity);
+    thrown_->setVisible(true);
+    thrown_->raise();
+    if (fan_) {
+        fan_->raise();
+    }
+    if (leaveCard_) {
+        leaveCard_->raise();
+    }
+}
+
+void CanvasScreen::resizeEvent(QResizeEvent*) {
+    place();
+}
+
+void CanvasScreen::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(fanColours::background));
+    const auto& backdrop = state_->inputs().chooserBackdropImage;
+    if (!state_->model().choosingStart() || !backdrop) {
+        return;
+    }
+    // Behind the chooser: the tile the note came from, blurred and faint, where it stood.
+    const QRectF frame = state_->inputs().chooserBackdropFrame;
+    const QPointF centre = frame.center() - QPointF(mapToGlobal(QPoint(0, 0)));
+    const QRectF target(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2, frame.width(),
+                        frame.height());
+    painter.setOpacity(0.42);
+    QPainterPath clip;
+    clip.addRoundedRect(target, 18, 18);
+    painter.setClipPath(clip);
+    painter.drawImage(target, *backdrop);
+}
+
+void CanvasScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (state_->leaving()) {
+            state_->cancelLeaving();
+        } else {
+            state_->goBack();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CanvasScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != tools_) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // The swipe is recognised beside the button's own tap, which it never swallows.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        pressAt_ = mouse->globalPosition();
+        dragging_ = false;
+        velocity_.reset();
+        velocity_.add(std::chrono::steady_clock::now(), pressAt_->y());
+        break;
+    case QEvent::MouseMove:
+        if (pressAt_) {
+            const QPointF moved = mouse->globalPosition() - *pressAt_;
+            velocity_.add(std::chrono::steady_clock::now(), mouse->globalPosition().y());
+            if (!dragging_ && std::hypot(moved.x(), moved.y()) >= SendSwipe::swipeSlop) {
+                dragging_ = true;
+            }
+            if (dragging_) {
+                state_->sendDragChanged(moved.y());
+            }
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (pressAt_ && dragging_) {
+            const double current = mouse->globalPosition().y();
+            velocity_.add(std::chrono::steady_clock::now(), current);
+            state_->sendDragEnded(current - pressAt_->y(),
+                                  SendSwipe::fling(velocity_.predictedEnd(), current));
+        }
+        pressAt_.reset();
+        dragging_ = false;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace orvi

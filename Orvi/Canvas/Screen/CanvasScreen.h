@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Orvi/Canvas/Screen/CanvasScreenState.h"
+#include "OrviPlatform/UI/NavigationStack.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvi {
+
+class CanvasHeader;
+class CanvasLeaveCard;
+class CanvasStatus;
+class CenterToolButton;
+class DrawingCanvasView;
+class IdeaButton;
+class SwipeUpHint;
+class ThrownCard;
+class ToolFan;
+
+// The drawing screen: the header band, the drawing on its card with the idea button and the status
+// line over it, the bottom row with the centre tool button and its send swipe, the tool fan, and
+// the leave card. It draws its state and hands it the touches; back requests of the navigation
+// stack come to it. Identifier "screen.note" for a note, else "screen.canvas". Main thread.
+class CanvasScreen : public QWidget, public BackHandling {
+    Q_OBJECT
+  public:
+    static constexpr int headerHeight = 56;
+    static constexpr int bottomRowHeight = 96;
+    static constexpr int cardPadding = 8;
+
+    explicit CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent = nullptr);
+    ~CanvasScreen() override;
+
+    CanvasScreenState& state() const { return *state_; }
+    DrawingCanvasView* canvas() const { return canvas_; }
+    void goBack() override { state_->goBack(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void update();
+    void place();
+    void showFan(bool open);
+    void showLeaveCard(bool leaving);
+    void showThrow();
+    QRect cardRect() const;
+
+    CanvasScreenState* state_;
+    QWidget* column_;
+    CanvasHeader* header_;
+    QWidget* card_;
+    DrawingCanvasView* canvas_;
+    QWidget* openingPicture_;
+    QWidget* handoffCover_;
+    QWidget* summary_;
+    QWidget* topStack_;
+    IdeaButton* idea_;
+    CanvasStatus* status_;
+    QWidget* typingTools_;
+    QWidget* bottomRow_;
+    CenterToolButton* tools_;
+    SwipeUpHint* hint_ = nullptr;
+    ThrownCard* thrown_;
+    QPointer<ToolFan> fan_;
+    QPointer<CanvasLeaveCard> leaveCard_;
+    std::optional<QPointF> pressAt_;
+    bool dragging_ = false;
+    SwipeVelocity velocity_;
+    bool appeared_ = false;
+};
+
+} // namespace orvi

@@ -1,0 +1,372 @@
+#include "Orvi/Canvas/Screen/CanvasScreenState.h"
+
+#include "Orvi/Canvas/CanvasPaperFrame.h"
+#include "OrviCore/Models/IdeaRoll.h"
+#include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/Haptics.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+const Animation fanToggle = Animation::easeInOut(0.22);
+
+bool reduceMotion() {
+    return UIEnvironment::shared().reduceMotion();
+}
+
+QCoro::Task<> postInto(std::shared_ptr<CanvasModel> model, std::shared_ptr<PostAnswer> answer) {
+    auto posted = co_await model->post();
+    answer->value = posted;
+}
+
+} // namespace
+
+CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
+    : ObservableObject(parent), inputs_(std::move(inputs)) {
+    CanvasModel& model = *inputs_.model;
+    heardRoll_ = model.heardIdeaRoll();
+    commentsOpen_ = model.commentsOpen();
+    shapeSnapped_ = model.shapeSnapped();
+    askingPhoto_ = model.askingPhoto();
+    tools_ = inputs_.book->tools();
+    connect(&model, &ObservableObject::changed, this, [this] { modelChanged(); });
+    connect(inputs_.book.get(), &ObservableObject::changed, this, [this] {
+        if (tools_ != book().tools()) {
+            tools_ = book().tools();
+            toolsChanged();
+        }
+    });
+    connect(inputs_.drawingPacks.get(), &ObservableObject::changed, this, [this] { catalogChanged(); });
+}
+
+CanvasScreenState::~CanvasScreenState() {
+    waits_.cancel();
+}
+
+QRectF CanvasScreenState::paperFrame(QRectF container, float aspectRatio) {
+    return canvasPaperFrame(container, aspectRatio);
+}
+
+void CanvasScreenState::modelChanged() {
+    CanvasModel& model = *inputs_.model;
+    if (model.heardIdeaRoll() != heardRoll_) {
+        heardRoll_ = model.heardIdeaRoll();
+        if (heardRoll_) {
+            landIdea(heardRoll_->audience, heardRoll_->index);
+        }
+    }
+    if (model.commentsOpen() != commentsOpen_) {
+        commentsOpen_ = model.commentsOpen();
+        setCommentsVisible(commentsOpen_);
+    }
+    if (model.shapeSnapped() != shapeSnapped_) {
+        shapeSnapped_ = model.shapeSnapped();
+        if (shapeSnapped_) {
+            Haptics::current().play(Haptics::Kind::lightImpact);
+        }
+    }
+    if (model.askingPhoto() != askingPhoto_) {
+        askingPhoto_ = model.askingPhoto();
+        if (askingPhoto_ == CanvasModel::PhotoSource::library) {
+            presentPaperPicker();
+        }
+    }
+    notifyChanged();
+}
+
+void CanvasScreenState::appeared() {
+    toolsChanged();
+    catalogChanged();
+    load();
+    model().resumeLive();
+}
+
+void CanvasScreenState::removed() {
+    waits_.cancel();
+    model().stopFollowingLive();
+    if (auto* usage = model().usage()) {
+        usage->recordDrawTime();
+    }
+}
+
+QCoro::Task<> CanvasScreenState::load() {
+    // Copies: the screen may go while the model opens.
+    auto model = inputs_.model;
+    auto packs = inputs_.drawingPacks;
+    auto token = waits_;
+    const auto* paper =
+        inputs_.requestedStart ? std::get_if<NewNoteStart::Paper>(&inputs_.requestedStart->value) : nullptr;
+    const auto start = paper ? std::optional(*paper) : std::nullopt;
+    co_await model->open();
+    if (!start || token.isCancelled() || !model->draft().visibleMarks().empty()) {
+        co_return;
+    }
+    auto argb = start->argb;
+    auto style = start->style;
+    auto papers = packs->catalog().papers;
+    co_await model->choosePaper(argb, std::move(style), std::move(papers));
+}
+
+void CanvasScreenState::catalogChanged() {
+    const DrawingCatalog& catalog = drawingPacks().catalog();
+    model().setBrushPresets(catalog.brushes);
+    model().setFramePresets(catalog.frames);
+    model().setToolSelection(model().toolSelection());
+}
+
+void CanvasScreenState::toolsChanged() {
+    model().setToolSelection(book().tools());
+}
+
+void CanvasScreenState::setFanOpen(bool open) {
+    withAnimation(fanToggle, [&] { assign(fanOpen_, open); });
+}
+
+void CanvasScreenState::toggleFan() {
+    if (!swipe_.swipedFromButton) {
+        setFanOpen(!fanOpen_);
+    }
+}
+
+void CanvasScreenState::flipFan() {
+    setFanOpen(!fanOpen_);
+}
+
+void CanvasScreenState::goBack() {
+    if (fanOpen_) {
+        setFanOpen(false);
+        return;
+    }
+    // The send owns the drawing now: a discard would delete what is being uploaded and a keep would
+    // store a draft of what is being sent.
+    if (throwing_) {
+        closeOnce();
+        return;
+    }
+    model().finishWriting();
+    if (model().draft().hasUnsavedWork() || model().photoNotYetPosted()) {
+        withAnimation(Animation::easeOut(0.22), [&] { assign(leaving_, true); });
+        return;
+    }
+    leave([](CanvasModel& model) { return model.discardAndLeave(); });
+}
+
+bool CanvasScreenState::closeOnce() {
+    if (closing_) {
+        return false;
+    }
+    assign(closing_, true);
+    if (inputs_.close) {
+        inputs_.close();
+    }
+    return true;
+}
+
+void CanvasScreenState::leave(std::function<QCoro::Task<>(CanvasModel&)> after) {
+    if (closing_) {
+        return;
+    }
+    assign(closing_, true);
+    runLeave(this, inputs_.model, std::move(after), false);
+}
+
+QCoro::Task<> CanvasScreenState::runLeave(QPointer<CanvasScreenState> self,
+                                          std::shared_ptr<CanvasModel> model,
+                                          std::function<QCoro::Task<>(CanvasModel&)> after, bool mustKeep) {
+    auto operation = after(*model);
+    co_await std::move(operation);
+    if (!self) {
+        co_return;
+    }
+    if (mustKeep && model->saveError()) {
+        // The draft was not written: the card stays and the status line says so.
+        self->assign(self->closing_, false);
+        co_return;
+    }
+    if (self->inputs_.close) {
+        self->inputs_.close();
+    }
+}
+
+void CanvasScreenState::discardAndLeave() {
+    leave([](CanvasModel& model) { return model.discardAndLeave(); });
+}
+
+void CanvasScreenState::keepAndLeave() {
+    if (closing_) {
+        return;
+    }
+    assign(closing_, true);
+    runLeave(
+        this, inputs_.model, [](CanvasModel& model) { return model.leaveKeepingDraft(); }, true);
+}
+
+void CanvasScreenState::cancelLeaving() {
+    withAnimation(Animation::easeOut(0.14), [&] { assign(leaving_, false); });
+}
+
+void CanvasScreenState::send() {
+    if (!model().canPost()) {
+        return;
+    }
+    withAnimation(Animation::easeIn(0.32), [&] {
+        throwing_ = true;
+        swipe_.sendPull = 0;
+        notifyChanged();
+    });
+    auto answer = std::make_shared<PostAnswer>();
+    postInto(inputs_.model, answer);
+    awaitAnswer(this, inputs_.clock, answer);
+}
+
+QCoro::Task<> CanvasScreenState::awaitAnswer(QPointer<CanvasScreenState> self,
+                                             std::shared_ptr<ScreenClock> clock,
+                                             std::shared_ptr<PostAnswer> answer) {
+    const auto deadline = clock->now() + answerWait;
+    const auto token = self->waits_;
+    while (answer->pending() && clock->now() < deadline) {
+        auto poll = answerPoll;
+        co_await clock->sleep(poll, token);
+        // A screen that went, or a cancelled wait, stops here instead of spinning.
+        if (!self || token.isCancelled()) {
+            co_return;
+        }
+    }
+    if (answer->pending()) {
+        self->closeOnce();
+        co_return;
+    }
+    if (!answer->value->has_value()) {
+        withAnimation(Animation::easeOut(0.24), [&] { self->assign(self->throwing_, false); });
+        co_return;
+    }
+    auto posted = self->inputs_.posted;
+    const auto conversation = **answer->value;
+    // Closing may destroy the screen; what follows uses only copies.
+    if (self->closeOnce() && posted) {
+        posted(conversation);
+    }
+}
+
+void CanvasScreenState::sendDragChanged(double translation) {
+    const bool moves = !fanOpen_ && model().canPost() && !throwing_;
+    if (swipe_.changed(translation, moves)) {
+        Haptics::current().play(Haptics::Kind::selection);
+    }
+    notifyChanged();
+}
+
+void CanvasScreenState::sendDragEnded(double translation, double fling) {
+    const bool sends = swipe_.ended(translation, fling);
+    resetSwipeFlag(this, inputs_.clock, waits_);
+    notifyChanged();
+    if (sends && !fanOpen_ && model().canPost()) {
+        send();
+        return;
+    }
+    withAnimation(Animation::spring(0.35, 0.7), [&] {
+        swipe_.sendPull = 0;
+        notifyChanged();
+    });
+}
+
+QCoro::Task<> CanvasScreenState::resetSwipeFlag(QPointer<CanvasScreenState> self,
+                                                std::shared_ptr<ScreenClock> clock, CancellationToken token) {
+    auto wait = SendSwipe::flagReset;
+    co_await clock->sleep(wait, token);
+    if (self && !token.isCancelled()) {
+        self->swipe_.swipedFromButton = false;
+        self->notifyChanged();
+    }
+}
+
+bool CanvasScreenState::showsSwipeHint() const {
+    return !fanOpen_ && model().canPost();
+}
+
+double CanvasScreenState::cardOffset() const {
+    return throwing_ && !reduceMotion() ? -SendSwipe::throwDistance : -swipe_.sendPull;
+}
+
+double CanvasScreenState::cardTilt() const {
+    return throwing_ && !reduceMotion() ? SendSwipe::tilt : SendSwipe::tiltFor(swipe_.sendPull);
+}
+
+double CanvasScreenState::cardOpacity() const {
+    return throwing_ && reduceMotion() ? 0 : 1;
+}
+
+bool CanvasScreenState::showsIdeaButton() {
+    const CanvasModel& model = *inputs_.model;
+    if (!model.loaded() || model.choosingStart() || model.openingPicture() || model.isHolding() ||
+        model.drawingLine() || !model.draft().visibleMarks().empty() ||
+        drawingPacks().currentIdeas().isEmpty()) {
+        return false;
+    }
+    if (!model.remote().inProgress().empty() || !model.remote().completedMarks().empty()) {
+        return false;
+    }
+    const auto* photo = model.draft().background.photo();
+    return !photo || photo->isPaper;
+}
+
+std::optional<std::string> CanvasScreenState::ideaConversation() const {
+    if (const auto& note = model().note()) {
+        return note->conversationId;
+    }
+    if (const auto* conversation = model().target().conversation()) {
+        return conversation->rawValue;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CanvasScreenState::ideaPeer() const {
+    if (const auto* peer = model().target().peer()) {
+        return peer->rawValue;
+    }
+    return std::nullopt;
+}
+
+void CanvasScreenState::rollIdea() {
+    QPointer<CanvasScreenState> self = this;
+    [](QPointer<CanvasScreenState> self, std::optional<std::string> conversation,
+       std::optional<std::string> peer) -> QCoro::Task<> {
+        IdeaAudience audience = IdeaAudience::friend_;
+        if (auto source = self->inputs_.ideaAudience) {
+            auto asked = source(std::move(conversation), std::move(peer));
+            audience = co_await std::move(asked);
+            if (!self) {
+                co_return;
+            }
+        }
+        const DrawingIdeas ideas = self->drawingPacks().currentIdeas();
+        const std::vector<std::string>& list = ideas.list(audience);
+        const auto last = self->ideaReel_.empty() ? std::nullopt : std::optional(self->ideaReel_.back());
+        self->assign(self->ideaReel_, rollReel(list, last));
+        if (self->ideaReel_.empty()) {
+            co_return;
+        }
+        const auto found = std::find(list.begin(), list.end(), self->ideaReel_.back());
+        if (found != list.end()) {
+            if (auto live = self->model().services().live) {
+                live->sendIdeaRoll(audience, found - list.begin());
+            }
+        }
+    }(self, ideaConversation(), ideaPeer());
+}
+
+void CanvasScreenState::landIdea(IdeaAudience audience, int64_t index) {
+    const DrawingIdeas ideas = drawingPacks().currentIdeas();
+    const std::vector<std::string>& list = ideas.list(audience);
+    if (index < 0 || index >= static_cast<int64_t>(list.size())) {
+        return;
+    }
+    const auto last = ideaReel_.empty() ? std::nullopt : std::optional(ideaReel_.back());
+    assign(ideaReel_, rollReelLandingOn(list, list[static_cast<size_t>(index)], last));
+}
+
+} // namespace orvi

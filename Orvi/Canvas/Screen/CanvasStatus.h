@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace orvi {
+
+class CanvasModel;
+
+// One button of a status row: its title key and what it does.
+struct StatusAction {
+    QString title;
+    std::function<void()> perform;
+};
+
+// One capsule of the status line: a text shown as it stands, the accessibility identifier, the
+// buttons, and a key that tells rows apart.
+struct StatusRow {
+    QString key;
+    QString message;
+    QString identifier;
+    std::vector<StatusAction> actions;
+};
+
+// The rows the status line shows for the model, top to bottom: the tool's hint, the failures of a
+// picture, the picture limit, a fill, opening, the drawings waiting and refused, who posted, a new
+// note that failed and a save that failed. The buttons act on the model. Main thread.
+std::vector<StatusRow> canvasStatusRows(CanvasModel& model);
+
+// The status line: a column of small dark capsules over the canvas, a pure view of the model. A
+// row without buttons lets every touch through. Identifier "canvas.status".
+class CanvasStatus : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CanvasStatus(CanvasModel& model, QWidget* parent = nullptr);
+
+    const std::vector<StatusRow>& rows() const { return rows_; }
+
+  private:
+    void rebuild();
+
+    CanvasModel& model_;
+    std::vector<StatusRow> rows_;
+};
+
+} // namespace orvi

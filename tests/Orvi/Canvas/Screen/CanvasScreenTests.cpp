@@ -1,0 +1,106 @@
+#include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
+
+#include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/Tools/ToolFan.h"
+#include "OrviPlatform/UI/NavigationStack.h"
+
+#include <QAbstractButton>
+
+using namespace orvi;
+using namespace orvi::testing;
+
+namespace {
+
+class CanvasScreenTest : public ScreenTest {
+  protected:
+    // The screen in a phone-sized window, opened and drawn on once.
+    CanvasScreen* showScreen() {
+        makeScreen();
+        auto inputs = state->inputs();
+        state.reset();
+        screen = new CanvasScreen(std::move(inputs));
+        window = std::make_unique<QWidget>();
+        screen->setParent(window.get());
+        window->resize(390, 844);
+        screen->resize(390, 844);
+        window->show();
+        waitUntil(
+            [&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); });
+        return screen;
+    }
+    template <class T = QWidget> T* find(const QString& identifier) {
+        return window->findChild<T*>(identifier);
+    }
+    void TearDown() override {
+        window.reset();
+        ScreenTest::TearDown();
+    }
+
+    std::unique_ptr<QWidget> window;
+    CanvasScreen* screen = nullptr;
+};
+
+TEST_F(CanvasScreenTest, BackWithWorkShowsTheLeaveCardAndSaveClosesOnce) {
+    showScreen();
+    EXPECT_EQ(screen->objectName(), "screen.canvas");
+    drawLine(screen->state().model());
+    auto* back = find<QAbstractButton>("canvas.back");
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    auto* save = find<QAbstractButton>("canvas.leave.save");
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    waitUntil([&] { return closes > 0; });
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(savedDraft("draft:c1"), screen->state().model().draft());
+}
+
+TEST_F(CanvasScreenTest, TheCentreButtonOpensTheFanAndASwipeFromItSends) {
+    showScreen();
+    auto* tools = find<QAbstractButton>("canvas.tools");
+    ASSERT_TRUE(tools);
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->rect().center());
+    EXPECT_TRUE(screen->state().fanOpen());
+    EXPECT_TRUE(find("canvas.fan"));
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->rect().center());
+    EXPECT_FALSE(find("canvas.fan"));
+
+    drawLine(screen->state().model());
+    const QPoint centre = tools->rect().center();
+    QTest::mousePress(tools, Qt::LeftButton, {}, centre);
+    for (int step = 1; step <= 12; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre.x(), centre.y() - step * 10),
+                         tools->mapToGlobal(QPointF(centre.x(), centre.y() - step * 10)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tools, &move);
+    }
+    EXPECT_TRUE(screen->state().swipe().sendArmed);
+    // The button rises with the finger, at most six tenths of the row.
+    EXPECT_LT(screen->state().swipe().lift, -40);
+    EXPECT_GE(screen->state().swipe().lift, -SendSwipe::maxLift);
+    QTest::mouseRelease(tools, Qt::LeftButton, {}, QPoint(centre.x(), centre.y() - 120));
+    EXPECT_TRUE(screen->state().throwing());
+    EXPECT_FALSE(screen->state().fanOpen()); // the release's tap did not open the fan
+    EXPECT_EQ(haptics.played, std::vector{Haptics::Kind::selection});
+}
+
+TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
+    makeScreen();
+    auto inputs = state->inputs();
+    state.reset();
+    auto* root = new QWidget;
+    NavigationStack stack(root);
+    int popped = 0;
+    QObject::connect(&stack, &NavigationStack::backRequested, [&popped] { ++popped; });
+    stack.rebuild(0, 1, [&](std::size_t) { return screen = new CanvasScreen(std::move(inputs)); });
+    stack.resize(390, 844);
+    stack.show();
+    waitUntil([&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); });
+    drawLine(screen->state().model());
+    stack.requestBack();
+    EXPECT_EQ(popped, 0);
+    EXPECT_TRUE(screen->state().leaving());
+}
+
+} // namespace
