@@ -1,6 +1,7 @@
 #include "Orvi/App/CanvasAssembly.h"
 
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/ContainerCanvasServices.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
@@ -31,16 +32,17 @@ std::shared_ptr<DrawingPacks> localPacks(const FileStore& files) {
 
 QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::optional<NewNoteStart> start,
                            AppCoordinator* coordinator, bool opensWithComments) {
+    ContainerCanvasServices sending = containerCanvasServices(container);
     CanvasModel::Services services;
-    services.drafts = container.canvasDrafts();
+    services.drafts = std::move(sending.drafts);
     services.pictureStore = std::make_shared<StoredCanvasPictures>(container.files());
-    services.poster = container.newNotePoster();
-    services.contributions = container.noteContributions();
+    services.poster = std::move(sending.poster);
+    services.contributions = std::move(sending.contributions);
     services.preferences = container.preferences();
     // The paper start is the screen's; the model takes the camera and the library.
     const bool modelStart = start && !std::holds_alternative<NewNoteStart::Paper>(start->value);
-    auto model = std::make_shared<CanvasModel>(container.canvasAuthor(), target, modelStart ? start : std::nullopt,
-                                               std::move(services));
+    auto model = std::make_shared<CanvasModel>(container.canvasAuthor(), target,
+                                               modelStart ? start : std::nullopt, std::move(services));
     model->setUsage(std::make_shared<CanvasUsage>(
         container.usage(), [] { return std::chrono::system_clock::now(); },
         std::chrono::system_clock::now()));

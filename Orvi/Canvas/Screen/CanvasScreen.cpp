@@ -5,12 +5,16 @@
 #include "Orvi/Canvas/Screen/CanvasLeaveCard.h"
 #include "Orvi/Canvas/Screen/CanvasStatus.h"
 #include "Orvi/Canvas/Screen/ScreenColours.h"
+#include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/Tools/CenterToolButton.h"
+#include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/IdeaButton.h"
+#include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/SwipeUpHint.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QDateTime>
@@ -281,6 +285,9 @@ void CanvasScreen::place() {
     if (leaveCard_) {
         leaveCard_->setGeometry(rect());
     }
+    if (banner_) {
+        banner_->move((width() - banner_->width()) / 2, safe.top() + 8);
+    }
 }
 
 void CanvasScreen::update() {
@@ -328,7 +335,49 @@ void CanvasScreen::update() {
     showFan(state.fanOpen());
     showLeaveCard(state.leaving());
     showThrow();
+    showColourSheet();
+    showBanner(state.sampling().has_value());
     place();
+}
+
+void CanvasScreen::showColourSheet() {
+    const auto& opening = state_->picking();
+    if (!opening) {
+        if (colourSheet_) {
+            colourSheet_->dismiss();
+        }
+        return;
+    }
+    if (colourSheet_ && shownOpening_ == opening->id) {
+        return;
+    }
+    shownOpening_ = opening->id;
+    CanvasScreenState* state = state_;
+    auto* sheet = new ColourPickerSheet(
+        state->inputs().drawingPacks, state->sheetMultiColours(),
+        [state](uint32_t argb) { state->model().toggleGlitterColour(argb); }, opening->start, state->book(),
+        [state](uint32_t argb) { state->previewColour(argb); },
+        [state](uint32_t argb) { state->confirmColour(argb); }, [state] { state->pickFromDrawing(); });
+    // The glitter colours the sheet shows follow the model's.
+    connect(&state->model(), &ObservableObject::changed, sheet,
+            [sheet, state] { sheet->setMultiColors(state->sheetMultiColours()); });
+    colourSheet_ = new Sheet(this, sheet, new SheetGrabber, [state] { state->colourSheetDismissed(); });
+    colourSheet_->show();
+    colourSheet_->raise();
+}
+
+void CanvasScreen::showBanner(bool sampling) {
+    if (sampling == !banner_.isNull()) {
+        return;
+    }
+    if (!sampling) {
+        delete banner_;
+        return;
+    }
+    banner_ = new PickFromDrawingBanner([this] { state_->cancelSampling(); }, this);
+    banner_->adjustSize();
+    banner_->show();
+    banner_->raise();
 }
 
 void CanvasScreen::showFan(bool open) {

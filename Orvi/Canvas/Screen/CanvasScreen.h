@@ -14,6 +14,9 @@ class CanvasHeader;
 class CanvasLeaveCard;
 class CanvasStatus;
 class CenterToolButton;
+class ColourPickerSheet;
+class PickFromDrawingBanner;
+class Sheet;
 class DrawingCanvasView;
 class IdeaButton;
 class SwipeUpHint;
@@ -51,6 +54,8 @@ class CanvasScreen : public QWidget, public BackHandling {
     void showFan(bool open);
     void showLeaveCard(bool leaving);
     void showThrow();
+    void showColourSheet();
+    void showBanner(bool sampling);
     QRect cardRect() const;
 
     CanvasScreenState* state_;
@@ -71,6 +76,9 @@ class CanvasScreen : public QWidget, public BackHandling {
     ThrownCard* thrown_;
     QPointer<ToolFan> fan_;
     QPointer<CanvasLeaveCard> leaveCard_;
+    QPointer<Sheet> colourSheet_;
+    QUuid shownOpening_;
+    QPointer<PickFromDrawingBanner> banner_;
     std::optional<QPointF> pressAt_;
     bool dragging_ = false;
     SwipeVelocity velocity_;

@@ -1,6 +1,8 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 
+#include "Orvi/Canvas/DrawingCanvasView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 
@@ -101,6 +103,26 @@ TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
     stack.requestBack();
     EXPECT_EQ(popped, 0);
     EXPECT_TRUE(screen->state().leaving());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasScreenTest, TheColourSheetOpensForATargetAndHandsOverToTheBanner) {
+    showScreen();
+    CanvasScreenState& state = screen->state();
+    state.openColourSheet(ColourTarget::ink);
+    ASSERT_TRUE(find("picker"));
+    state.previewColour(0xFF0000FF);
+    state.pickFromDrawing();
+    waitUntil([&] { return !find("picker"); }); // the sheet slides away
+    EXPECT_TRUE(window->findChild<PickFromDrawingBanner*>());
+    EXPECT_TRUE(screen->canvas()->sampling);
+    state.applySample(0xFF00FF00);
+    EXPECT_FALSE(window->findChild<PickFromDrawingBanner*>());
+    EXPECT_EQ(state.model().colorARGB(), 0xFF00FF00U);
+    EXPECT_TRUE(state.book().recent().empty());
 }
 
 } // namespace

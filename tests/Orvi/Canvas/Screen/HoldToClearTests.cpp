@@ -5,6 +5,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
+#include <QAccessibleActionInterface>
 #include <QTest>
 
 using namespace orvi;
