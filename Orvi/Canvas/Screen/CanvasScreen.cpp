@@ -14,11 +14,11 @@
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QDateTime>
-#include <QGraphicsBlurEffect>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -92,6 +92,22 @@ class Cover : public QWidget {
     }
 };
 
+// A still picture of part of the screen; takes no touches.
+class Snapshot : public QWidget {
+  public:
+    Snapshot() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void take(QImage picture) {
+        picture_ = std::move(picture);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), picture_); }
+
+  private:
+    QImage picture_;
+};
+
 // The bottom row's band, reaching the screen's bottom and side edges.
 class BottomRow : public QWidget {
   protected:
@@ -155,7 +171,6 @@ class ThrownCard : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity_);
         const QPointF centre = QRectF(at_).center();
         painter.translate(centre.x(), centre.y() + offset_);
@@ -222,15 +237,25 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent) : 
 
     bottomRow_ = new BottomRow;
     bottomRow_->setParent(column_);
+    // Over the row, not inside it: the swipe lifts the button above the row's top.
     tools_ = new CenterToolButton(
-        model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, bottomRow_);
+        model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
     tools_->installEventFilter(this);
+
+    blurred_ = new Snapshot;
+    blurred_->setParent(this);
+    blurred_->hide();
 
     thrown_ = new ThrownCard;
     thrown_->setParent(this);
     thrown_->hide();
 
     follow(state_, this, [this] { update(); });
+    // A frame of the swipe moves the button and the card only.
+    connect(state_, &CanvasScreenState::swipeMoved, this, [this] {
+        showThrow();
+        placeButton();
+    });
     connect(&UIEnvironment::shared(), &ObservableObject::changed, this, [this] { place(); });
 }
 
@@ -257,6 +282,7 @@ QRect CanvasScreen::cardRect() const {
 void CanvasScreen::place() {
     const QMargins safe = UIEnvironment::shared().safeAreaInsets();
     column_->setGeometry(rect());
+    blurred_->setGeometry(rect());
     header_->setGeometry(0, safe.top(), width(), headerHeight);
     const QRect card = cardRect();
     card_->setGeometry(card);
@@ -270,13 +296,7 @@ void CanvasScreen::place() {
     typingTools_->move(card.width() - typingTools_->width() - 8, 8);
     const int rowTop = height() - safe.bottom() - bottomRowHeight;
     bottomRow_->setGeometry(0, rowTop, width(), bottomRowHeight + safe.bottom());
-    const double lift = state_->swipe().lift;
-    const QPoint buttonAt((width() - tools_->width()) / 2,
-                          (bottomRowHeight - tools_->height()) / 2 + static_cast<int>(std::lround(lift)));
-    tools_->move(buttonAt);
-    if (hint_) {
-        hint_->move((width() - hint_->width()) / 2, rowTop + buttonAt.y() - hint_->height());
-    }
+    placeButton();
     thrown_->setGeometry(rect());
     if (fan_) {
         const QSize fan = fan_->sizeHint();
@@ -290,10 +310,21 @@ void CanvasScreen::place() {
     }
 }
 
+void CanvasScreen::placeButton() {
+    const int rowTop = height() - UIEnvironment::shared().safeAreaInsets().bottom() - bottomRowHeight;
+    const double lift = state_->swipe().lift;
+    const QPoint buttonAt((width() - tools_->width()) / 2, rowTop + (bottomRowHeight - tools_->height()) / 2 +
+                                                               static_cast<int>(std::lround(lift)));
+    tools_->move(buttonAt);
+    if (hint_) {
+        hint_->move((width() - hint_->width()) / 2, buttonAt.y() - hint_->height());
+    }
+}
+
 void CanvasScreen::update() {
     CanvasScreenState& state = *state_;
     CanvasModel& model = state.model();
-    column_->setVisible(!model.choosingStart());
+    column_->setVisible(!model.choosingStart() && blurred_->isHidden());
     canvas_->sampling = state.sampling().has_value();
     canvas_->inputBlocked = state.inputs().handoffActive;
     canvas_->refresh();
@@ -322,15 +353,14 @@ void CanvasScreen::update() {
         delete hint_;
         hint_ = nullptr;
     }
+    // Behind the open comments the screen is blurred: a picture of it blurred once as they open.
     const bool blurred = state.commentsExpanded() && !UIEnvironment::shared().reduceMotion();
-    if (blurred != (column_->graphicsEffect() != nullptr)) {
+    if (blurred != !blurred_->isHidden()) {
         if (blurred) {
-            auto* blur = new QGraphicsBlurEffect;
-            blur->setBlurRadius(16);
-            column_->setGraphicsEffect(blur);
-        } else {
-            column_->setGraphicsEffect(nullptr);
+            static_cast<Snapshot*>(blurred_)->take(blurredPicture(column_, 16));
         }
+        blurred_->setVisible(blurred);
+        column_->setVisible(!blurred && !model.choosingStart());
     }
     showFan(state.fanOpen());
     showLeaveCard(state.leaving());
@@ -423,11 +453,12 @@ void CanvasScreen::showThrow() {
         card_->setVisible(true);
         return;
     }
-    if (!thrown_->holds()) {
-        thrown_->take(card_->grab(), card_->geometry());
-    }
-    card_->setVisible(false);
     thrown_->show(offset, tilt, opacity);
+    if (thrown_->holds()) {
+        return;
+    }
+    thrown_->take(card_->grab(), card_->geometry());
+    card_->setVisible(false);
     thrown_->setVisible(true);
     thrown_->raise();
     if (fan_) {

@@ -51,6 +51,8 @@ class CanvasScreen : public QWidget, public BackHandling {
   private:
     void update();
     void place();
+    // The centre button where the swipe lifts it, with its hint.
+    void placeButton();
     void showFan(bool open);
     void showLeaveCard(bool leaving);
     void showThrow();
@@ -60,6 +62,7 @@ class CanvasScreen : public QWidget, public BackHandling {
 
     CanvasScreenState* state_;
     QWidget* column_;
+    QWidget* blurred_;
     CanvasHeader* header_;
     QWidget* card_;
     DrawingCanvasView* canvas_;

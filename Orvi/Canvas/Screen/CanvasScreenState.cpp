@@ -254,10 +254,15 @@ QCoro::Task<> CanvasScreenState::awaitAnswer(QPointer<CanvasScreenState> self,
 
 void CanvasScreenState::sendDragChanged(double translation) {
     const bool moves = !fanOpen_ && model().canPost() && !throwing_;
+    const SendSwipe before = swipe_;
     if (swipe_.changed(translation, moves)) {
         Haptics::current().play(Haptics::Kind::selection);
     }
-    notifyChanged();
+    if (swipe_.sendArmed != before.sendArmed || swipe_.swipedFromButton != before.swipedFromButton) {
+        notifyChanged();
+    } else {
+        Q_EMIT swipeMoved();
+    }
 }
 
 void CanvasScreenState::sendDragEnded(double translation, double fling) {

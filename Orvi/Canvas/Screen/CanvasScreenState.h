@@ -182,6 +182,10 @@ class CanvasScreenState : public ObservableObject {
     void framingCancel();
     void framingUse(PhotoCrop crop);
 
+  Q_SIGNALS:
+    // The button and the card followed the finger; nothing else changed.
+    void swipeMoved();
+
   private:
     static QCoro::Task<> awaitAnswer(QPointer<CanvasScreenState> self, std::shared_ptr<ScreenClock> clock,
                                      std::shared_ptr<PostAnswer> answer);

@@ -20,8 +20,9 @@ UndoHoldToClearButton::UndoHoldToClearButton(bool enabled, std::function<void()>
     : QWidget(parent), hold_(new HoldToClear(std::move(clock), std::move(undo), std::move(clear), this)) {
     accessibility::setIdentifier(this, "canvas.undo");
     accessibility::setLabel(this, localized("canvas_undo_hold_clear"));
-    accessibility::setActions(this, {{QAccessibleActionInterface::pressAction(), [this] { hold_->accessibilityUndo(); }},
-                                     {localized("picture_clear"), [this] { hold_->accessibilityClear(); }}});
+    accessibility::setActions(
+        this, {{QAccessibleActionInterface::pressAction(), [this] { hold_->accessibilityUndo(); }},
+               {localized("picture_clear"), [this] { hold_->accessibilityClear(); }}});
     setFixedSize(sizeHint());
     connect(hold_, &ObservableObject::changed, this, qOverload<>(&QWidget::update));
     setEnabled(enabled);

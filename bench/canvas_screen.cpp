@@ -1,0 +1,118 @@
+// The drawing screen's frames beside its repaint at rest: a frame of the send swipe, in which the
+// card follows the finger as a picture taken when the pull began, and a repaint with the comments
+// expanded over a blurred picture of the screen taken as they opened.
+#include "Orvi/Canvas/Screen/CanvasScreen.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "bench/RatioReport.h"
+
+namespace {
+
+using namespace orvi;
+
+struct Process {
+    int argc = 1;
+    char name[24] = "bench_canvas_screen";
+    char* argv[1] = {name};
+    std::unique_ptr<QApplication> app;
+    Process() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+};
+
+Process& process() {
+    static Process shared;
+    return shared;
+}
+
+struct Poster : NewNotePoster {
+    QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft, CanvasTarget,
+                                                                std::optional<std::string>) override {
+        co_return std::nullopt;
+    }
+    std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }
+};
+
+struct Comments : CommentStore {
+    QCoro::Task<IdSet> capturedCommentIDs(std::string) override { co_return IdSet{}; }
+};
+
+// A phone-sized screen of a new note with three lines drawn, painted into an image.
+struct Screen {
+    QTemporaryDir folder;
+    std::unique_ptr<CanvasScreen> screen;
+    QImage image{390, 844, QImage::Format_ARGB32_Premultiplied};
+
+    Screen() {
+        auto model = std::make_shared<CanvasModel>(
+            CanvasAuthor{"u", "d"}, CanvasTarget::conversation(EntityID<ConversationKind>("c1")),
+            NewNoteStart::Paper{0xFFFFF3D6, std::nullopt},
+            CanvasModel::Services{.poster = std::make_shared<Poster>(),
+                                  .comments = std::make_shared<Comments>()});
+        CanvasScreenState::Inputs inputs;
+        inputs.model = model;
+        inputs.book = std::make_shared<ColourBook>(std::nullopt);
+        inputs.drawingPacks = DrawingPacks::make(
+            DrawingCatalog::builtIn(), std::nullopt,
+            FileStore(folder.filePath("d").toStdString(), folder.filePath("c").toStdString()),
+            [] { return std::string("en"); }, [] { return int64_t(0); });
+        screen = std::make_unique<CanvasScreen>(std::move(inputs));
+        screen->resize(390, 844);
+        screen->setAttribute(Qt::WA_DontShowOnScreen);
+        screen->show();
+        QCoro::waitFor(model->open());
+        model->selectTool(DrawingTool::pen);
+        for (float y : {0.3F, 0.45F, 0.6F}) {
+            model->handleInput(
+                {CanvasInputEvent::begin({0.1F, y, std::nullopt, 0}),
+                 CanvasInputEvent::extend({{0.5F, y + 0.05F, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
+                 CanvasInputEvent::end()});
+        }
+        paint();
+    }
+    void paint() {
+        QCoreApplication::processEvents();
+        screen->render(&image, {}, {}, QWidget::DrawChildren);
+    }
+};
+
+void screenAtRest(benchmark::State& state) {
+    process();
+    Screen screen;
+    for (auto _ : state) {
+        screen.paint();
+    }
+}
+
+void swipeFrame(benchmark::State& state) {
+    process();
+    Screen screen;
+    double pull = 40;
+    for (auto _ : state) {
+        pull = pull > 90 ? 40 : pull + 5;
+        screen.screen->state().sendDragChanged(-pull);
+        screen.paint();
+    }
+}
+
+void commentsExpanded(benchmark::State& state) {
+    process();
+    Screen screen;
+    screen.screen->state().model().setCommentsOpen();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        screen.paint();
+    }
+}
+
+} // namespace
+
+BENCHMARK(screenAtRest);
+BENCHMARK(swipeFrame);
+BENCHMARK(commentsExpanded);
+
+ORVI_RATIOS_MAIN({"swipeFrame", "screenAtRest"}, {"commentsExpanded", "screenAtRest"})
