@@ -11,41 +11,36 @@ namespace {
 void readEveryField(std::span<const uint8_t> bytes) {
     ProtoReader reader(bytes);
     std::vector<uint32_t> values;
-    while (true) {
-        const auto tag = reader.nextTag();
-        if (!tag || !*tag) {
-            return;
-        }
-        bool read = false;
-        switch ((*tag)->wireType) {
+    float real = 0;
+    std::string text;
+    // The loop ends at the end of the input or at the first failure.
+    while (const auto tag = reader.nextTag()) {
+        switch (tag->wireType) {
         case ProtoWireType::varint:
-            read = reader.readUInt32s(**tag, values).has_value();
+            reader.readUInt32s(*tag, values);
             break;
         case ProtoWireType::fixed32:
-            read = reader.readFloat(**tag).has_value();
+            reader.readFloat(*tag, real);
             break;
         case ProtoWireType::lengthDelimited:
             // Alternate the readers of length-delimited values by field number.
-            switch ((*tag)->field % 3) {
+            switch (tag->field % 3) {
             case 0:
-                read = reader.readString(**tag).has_value();
+                reader.readString(*tag, text);
                 break;
             case 1:
-                read = reader.readFixed32s(**tag, values).has_value();
+                reader.readFixed32s(*tag, values);
                 break;
             default:
-                read = reader.readUInt32s(**tag, values).has_value();
+                reader.readUInt32s(*tag, values);
                 break;
             }
             break;
         case ProtoWireType::fixed64:
-            read = reader.skip(**tag).has_value();
+            reader.skip(*tag);
             break;
         }
         FUZZ_CHECK(reader.index <= reader.end);
-        if (!read) {
-            return;
-        }
     }
 }
 

@@ -25,15 +25,15 @@ void LiveComment::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt64IfSet(3, clientTimestampMillis);
 }
 
-ProtoResult<void> LiveComment::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void LiveComment::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(commentId, reader.readString(tag));
+            return reader.readString(tag, commentId);
         case 2:
-            return store(body, reader.readString(tag));
+            return reader.readString(tag, body);
         case 3:
-            return store(clientTimestampMillis, reader.readUInt64(tag));
+            return reader.readUInt64(tag, clientTimestampMillis);
         default:
             return reader.skip(tag);
         }
@@ -55,13 +55,13 @@ void IdeaRoll::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt32IfSet(2, index);
 }
 
-ProtoResult<void> IdeaRoll::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void IdeaRoll::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(audience, reader.readString(tag));
+            return reader.readString(tag, audience);
         case 2:
-            return store(index, reader.readUInt32(tag));
+            return reader.readUInt32(tag, index);
         default:
             return reader.skip(tag);
         }

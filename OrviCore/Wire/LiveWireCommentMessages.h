@@ -20,7 +20,7 @@ struct LiveComment {
     friend bool operator==(const LiveComment&, const LiveComment&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct IdeaRoll {
@@ -30,7 +30,7 @@ struct IdeaRoll {
     friend bool operator==(const IdeaRoll&, const IdeaRoll&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

@@ -8,16 +8,11 @@ namespace {
 
 using Label = ProtoFieldDescriptor::Label;
 using Payload = std::optional<Envelope::OneOf_Payload>;
-using PayloadReader = ProtoResult<void> (*)(ProtoReader&, ProtoTag, Payload&);
+using PayloadReader = void (*)(ProtoReader&, ProtoTag, Payload&);
 
 // A later payload field replaces the earlier payload whole, whatever its case.
-template <size_t Index> ProtoResult<void> readPayload(ProtoReader& reader, ProtoTag tag, Payload& payload) {
-    auto message = reader.readMessage<std::variant_alternative_t<Index, Envelope::OneOf_Payload>>(tag);
-    if (!message) {
-        return std::unexpected(message.error());
-    }
-    payload.emplace(std::in_place_index<Index>, std::move(*message));
-    return {};
+template <size_t Index> void readPayload(ProtoReader& reader, ProtoTag tag, Payload& payload) {
+    reader.readMessage(tag, std::get<Index>(payload.emplace(std::in_place_index<Index>)));
 }
 
 template <size_t... Index>
@@ -75,25 +70,25 @@ void Envelope::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> Envelope::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void Envelope::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(protocolVersion, reader.readUInt32(tag));
+            return reader.readUInt32(tag, protocolVersion);
         case 2:
-            return store(sessionId, reader.readString(tag));
+            return reader.readString(tag, sessionId);
         case 3:
-            return store(noteId, reader.readString(tag));
+            return reader.readString(tag, noteId);
         case 4:
-            return store(senderUserId, reader.readString(tag));
+            return reader.readString(tag, senderUserId);
         case 5:
-            return store(senderDeviceId, reader.readString(tag));
+            return reader.readString(tag, senderDeviceId);
         case 6:
-            return store(messageId, reader.readString(tag));
+            return reader.readString(tag, messageId);
         case 7:
-            return store(sequence, reader.readUInt64(tag));
+            return reader.readUInt64(tag, sequence);
         case 8:
-            return store(roomId, reader.readString(tag));
+            return reader.readString(tag, roomId);
         default:
             if (tag.field < payloadReaderByField.size() && payloadReaderByField[tag.field] != nullptr) {
                 return payloadReaderByField[tag.field](reader, tag, payload);

@@ -52,7 +52,7 @@ struct Envelope {
     friend bool operator==(const Envelope&, const Envelope&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct PayloadCase {

@@ -10,18 +10,18 @@ void encodePiece(ProtoWriter& writer, std::string_view id, uint32_t index, uint3
     writer.writeBytesIfSet(4, data);
 }
 
-ProtoResult<void> decodePiece(ProtoReader& reader, Text& id, uint32_t& index, uint32_t& count,
-                              std::vector<uint8_t>& data) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void decodePiece(ProtoReader& reader, Text& id, uint32_t& index, uint32_t& count,
+                 std::vector<uint8_t>& data) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(id, reader.readString(tag));
+            return reader.readString(tag, id);
         case 2:
-            return store(index, reader.readUInt32(tag));
+            return reader.readUInt32(tag, index);
         case 3:
-            return store(count, reader.readUInt32(tag));
+            return reader.readUInt32(tag, count);
         case 4:
-            return store(data, reader.readBytes(tag));
+            return reader.readBytes(tag, data);
         default:
             return reader.skip(tag);
         }

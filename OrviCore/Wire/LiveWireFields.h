@@ -13,19 +13,24 @@
 namespace orvi::LiveWire::fields {
 
 // Decodes a message whose only field is field 1, read by `read(tag)`; every other field is skipped.
-template <class Read> ProtoResult<void> decodeOnlyFieldOne(ProtoReader& reader, Read&& read) {
-    return reader.readFields([&](ProtoTag tag) { return tag.field == 1 ? read(tag) : reader.skip(tag); });
+template <class Read> void decodeOnlyFieldOne(ProtoReader& reader, Read&& read) {
+    reader.readFields([&](ProtoTag tag) {
+        if (tag.field == 1) {
+            read(tag);
+        } else {
+            reader.skip(tag);
+        }
+    });
 }
 
 // The shape of every message that only names something: one string in field 1.
-inline ProtoResult<void> decodeOnlyString(ProtoReader& reader, Text& value) {
-    return decodeOnlyFieldOne(reader, [&](ProtoTag tag) { return store(value, reader.readString(tag)); });
+inline void decodeOnlyString(ProtoReader& reader, Text& value) {
+    decodeOnlyFieldOne(reader, [&](ProtoTag tag) { reader.readString(tag, value); });
 }
 
 // A numbered piece of a larger byte string: the one shape of sticker picture pieces and fill pieces.
 void encodePiece(ProtoWriter& writer, std::string_view id, uint32_t index, uint32_t count,
                  std::span<const uint8_t> data);
-ProtoResult<void> decodePiece(ProtoReader& reader, Text& id, uint32_t& index, uint32_t& count,
-                              std::vector<uint8_t>& data);
+void decodePiece(ProtoReader& reader, Text& id, uint32_t& index, uint32_t& count, std::vector<uint8_t>& data);
 
 } // namespace orvi::LiveWire::fields

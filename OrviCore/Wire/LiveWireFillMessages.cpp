@@ -43,31 +43,31 @@ void FillBegin::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(11, authorDeviceId);
 }
 
-ProtoResult<void> FillBegin::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void FillBegin::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(fillId, reader.readString(tag));
+            return reader.readString(tag, fillId);
         case 2:
-            return store(gridWidth, reader.readUInt32(tag));
+            return reader.readUInt32(tag, gridWidth);
         case 3:
-            return store(gridHeight, reader.readUInt32(tag));
+            return reader.readUInt32(tag, gridHeight);
         case 4:
-            return store(algorithmVersion, reader.readUInt32(tag));
+            return reader.readUInt32(tag, algorithmVersion);
         case 5:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         case 6:
-            return store(geometryKind, reader.readUInt32(tag));
+            return reader.readUInt32(tag, geometryKind);
         case 7:
-            return store(totalBytes, reader.readUInt32(tag));
+            return reader.readUInt32(tag, totalBytes);
         case 8:
-            return store(sha256, reader.readBytes(tag));
+            return reader.readBytes(tag, sha256);
         case 9:
-            return store(chunkCount, reader.readUInt32(tag));
+            return reader.readUInt32(tag, chunkCount);
         case 10:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 11:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         default:
             return reader.skip(tag);
         }
@@ -90,8 +90,8 @@ void FillChunk::encodeFields(ProtoWriter& writer) const {
     fields::encodePiece(writer, fillId, index, count, data);
 }
 
-ProtoResult<void> FillChunk::decodeFields(ProtoReader& reader) {
-    return fields::decodePiece(reader, fillId, index, count, data);
+void FillChunk::decodeFields(ProtoReader& reader) {
+    fields::decodePiece(reader, fillId, index, count, data);
 }
 
 // FillWithdraw
@@ -107,8 +107,8 @@ void FillWithdraw::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, fillId);
 }
 
-ProtoResult<void> FillWithdraw::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, fillId);
+void FillWithdraw::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, fillId);
 }
 
 } // namespace orvi::LiveWire

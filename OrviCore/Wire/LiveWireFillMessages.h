@@ -28,7 +28,7 @@ struct FillBegin {
     friend bool operator==(const FillBegin&, const FillBegin&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct FillChunk {
@@ -40,7 +40,7 @@ struct FillChunk {
     friend bool operator==(const FillChunk&, const FillChunk&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct FillWithdraw {
@@ -49,7 +49,7 @@ struct FillWithdraw {
     friend bool operator==(const FillWithdraw&, const FillWithdraw&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

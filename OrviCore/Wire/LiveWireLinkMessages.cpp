@@ -15,9 +15,8 @@ const std::vector<ProtoFieldDescriptor>& heartbeatFields() {
     return fields;
 }
 
-ProtoResult<void> decodeHeartbeat(ProtoReader& reader, uint64_t& nonce) {
-    return fields::decodeOnlyFieldOne(reader,
-                                      [&](ProtoTag tag) { return store(nonce, reader.readUInt64(tag)); });
+void decodeHeartbeat(ProtoReader& reader, uint64_t& nonce) {
+    fields::decodeOnlyFieldOne(reader, [&](ProtoTag tag) { reader.readUInt64(tag, nonce); });
 }
 
 } // namespace
@@ -35,8 +34,8 @@ void SessionLeave::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, reason);
 }
 
-ProtoResult<void> SessionLeave::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, reason);
+void SessionLeave::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, reason);
 }
 
 // HeartbeatPing and HeartbeatPong
@@ -49,8 +48,8 @@ void HeartbeatPing::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt64IfSet(1, nonce);
 }
 
-ProtoResult<void> HeartbeatPing::decodeFields(ProtoReader& reader) {
-    return decodeHeartbeat(reader, nonce);
+void HeartbeatPing::decodeFields(ProtoReader& reader) {
+    decodeHeartbeat(reader, nonce);
 }
 
 const std::vector<ProtoFieldDescriptor>& HeartbeatPong::protoFields() {
@@ -61,8 +60,8 @@ void HeartbeatPong::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt64IfSet(1, nonce);
 }
 
-ProtoResult<void> HeartbeatPong::decodeFields(ProtoReader& reader) {
-    return decodeHeartbeat(reader, nonce);
+void HeartbeatPong::decodeFields(ProtoReader& reader) {
+    decodeHeartbeat(reader, nonce);
 }
 
 // LinkProbe
@@ -82,15 +81,15 @@ void LinkProbe::encodeFields(ProtoWriter& writer) const {
     writer.writeBoolIfSet(3, echo);
 }
 
-ProtoResult<void> LinkProbe::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void LinkProbe::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(nonce, reader.readUInt64(tag));
+            return reader.readUInt64(tag, nonce);
         case 2:
-            return store(index, reader.readUInt32(tag));
+            return reader.readUInt32(tag, index);
         case 3:
-            return store(echo, reader.readBool(tag));
+            return reader.readBool(tag, echo);
         default:
             return reader.skip(tag);
         }

@@ -17,7 +17,7 @@ struct SessionLeave {
     friend bool operator==(const SessionLeave&, const SessionLeave&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct HeartbeatPing {
@@ -26,7 +26,7 @@ struct HeartbeatPing {
     friend bool operator==(const HeartbeatPing&, const HeartbeatPing&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 // The same bytes as HeartbeatPing; only the envelope's payload case tells the two apart.
@@ -36,7 +36,7 @@ struct HeartbeatPong {
     friend bool operator==(const HeartbeatPong&, const HeartbeatPong&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct LinkProbe {
@@ -47,7 +47,7 @@ struct LinkProbe {
     friend bool operator==(const LinkProbe&, const LinkProbe&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

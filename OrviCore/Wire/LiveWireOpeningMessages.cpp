@@ -33,17 +33,17 @@ void SessionHello::encodeFields(ProtoWriter& writer) const {
     writer.writeBoolIfSet(4, supportsIdeaRolls);
 }
 
-ProtoResult<void> SessionHello::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void SessionHello::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readUInt32s(tag, supportedProtocolVersions);
         case 2:
             return reader.readUInt32s(tag, fillGeometryKinds);
         case 3:
-            return store(supportsComments, reader.readBool(tag));
+            return reader.readBool(tag, supportsComments);
         case 4:
-            return store(supportsIdeaRolls, reader.readBool(tag));
+            return reader.readBool(tag, supportsIdeaRolls);
         default:
             return reader.skip(tag);
         }
@@ -65,13 +65,13 @@ void AuthChallenge::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt64IfSet(2, expiresAtMillis);
 }
 
-ProtoResult<void> AuthChallenge::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void AuthChallenge::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(nonce, reader.readBytes(tag));
+            return reader.readBytes(tag, nonce);
         case 2:
-            return store(expiresAtMillis, reader.readUInt64(tag));
+            return reader.readUInt64(tag, expiresAtMillis);
         default:
             return reader.skip(tag);
         }
@@ -91,9 +91,8 @@ void AuthResponse::encodeFields(ProtoWriter& writer) const {
     writer.writeBytesIfSet(1, signature);
 }
 
-ProtoResult<void> AuthResponse::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyFieldOne(reader,
-                                      [&](ProtoTag tag) { return store(signature, reader.readBytes(tag)); });
+void AuthResponse::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyFieldOne(reader, [&](ProtoTag tag) { reader.readBytes(tag, signature); });
 }
 
 } // namespace orvi::LiveWire

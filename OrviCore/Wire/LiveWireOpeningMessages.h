@@ -20,7 +20,7 @@ struct SessionHello {
     friend bool operator==(const SessionHello&, const SessionHello&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct AuthChallenge {
@@ -30,7 +30,7 @@ struct AuthChallenge {
     friend bool operator==(const AuthChallenge&, const AuthChallenge&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct AuthResponse {
@@ -39,7 +39,7 @@ struct AuthResponse {
     friend bool operator==(const AuthResponse&, const AuthResponse&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

@@ -23,8 +23,8 @@ void RoomInvite::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, roomId);
 }
 
-ProtoResult<void> RoomInvite::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, roomId);
+void RoomInvite::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, roomId);
 }
 
 // RoomJoin
@@ -42,13 +42,13 @@ void RoomJoin::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt64IfSet(2, lastSequence);
 }
 
-ProtoResult<void> RoomJoin::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void RoomJoin::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(roomId, reader.readString(tag));
+            return reader.readString(tag, roomId);
         case 2:
-            return store(lastSequence, reader.readUInt64(tag));
+            return reader.readUInt64(tag, lastSequence);
         default:
             return reader.skip(tag);
         }
@@ -70,13 +70,13 @@ void RoomLeave::encodeFields(ProtoWriter& writer) const {
     writer.writeBoolIfSet(2, keepsWork);
 }
 
-ProtoResult<void> RoomLeave::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void RoomLeave::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(roomId, reader.readString(tag));
+            return reader.readString(tag, roomId);
         case 2:
-            return store(keepsWork, reader.readBool(tag));
+            return reader.readBool(tag, keepsWork);
         default:
             return reader.skip(tag);
         }
@@ -98,13 +98,13 @@ void RoomClosed::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(2, reason);
 }
 
-ProtoResult<void> RoomClosed::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void RoomClosed::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(roomId, reader.readString(tag));
+            return reader.readString(tag, roomId);
         case 2:
-            return store(reason, reader.readString(tag));
+            return reader.readString(tag, reason);
         default:
             return reader.skip(tag);
         }
@@ -132,15 +132,15 @@ void RoomCommitted::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> RoomCommitted::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void RoomCommitted::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(roomId, reader.readString(tag));
+            return reader.readString(tag, roomId);
         case 2:
-            return storeAppended(markIds, reader.readString(tag));
+            return reader.readString(tag, markIds.emplace_back());
         case 3:
-            return storeAppended(commentIds, reader.readString(tag));
+            return reader.readString(tag, commentIds.emplace_back());
         default:
             return reader.skip(tag);
         }

@@ -18,7 +18,7 @@ struct RoomInvite {
     friend bool operator==(const RoomInvite&, const RoomInvite&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct RoomJoin {
@@ -28,7 +28,7 @@ struct RoomJoin {
     friend bool operator==(const RoomJoin&, const RoomJoin&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct RoomLeave {
@@ -38,7 +38,7 @@ struct RoomLeave {
     friend bool operator==(const RoomLeave&, const RoomLeave&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct RoomClosed {
@@ -48,7 +48,7 @@ struct RoomClosed {
     friend bool operator==(const RoomClosed&, const RoomClosed&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 // Ids are sets in meaning, but kept in arrival order with duplicates and empty entries.
@@ -60,7 +60,7 @@ struct RoomCommitted {
     friend bool operator==(const RoomCommitted&, const RoomCommitted&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

@@ -31,17 +31,17 @@ void PlacedText::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> PlacedText::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void PlacedText::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(text, reader.readString(tag));
+            return reader.readString(tag, text);
         case 2:
-            return store(font, reader.readUInt32(tag));
+            return reader.readUInt32(tag, font);
         case 3:
-            return store(textArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, textArgb);
         case 4:
-            return store(backgroundArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, backgroundArgb);
         default:
             return reader.skip(tag);
         }
@@ -67,17 +67,17 @@ void PlacedShape::encodeFields(ProtoWriter& writer) const {
     writer.writeFloatIfSet(4, corner);
 }
 
-ProtoResult<void> PlacedShape::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void PlacedShape::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(kind, reader.readUInt32(tag));
+            return reader.readUInt32(tag, kind);
         case 2:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         case 3:
-            return store(strokeWidth, reader.readFloat(tag));
+            return reader.readFloat(tag, strokeWidth);
         case 4:
-            return store(corner, reader.readFloat(tag));
+            return reader.readFloat(tag, corner);
         default:
             return reader.skip(tag);
         }
@@ -117,27 +117,27 @@ void StickerPlace::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> StickerPlace::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void StickerPlace::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(stickerId, reader.readString(tag));
+            return reader.readString(tag, stickerId);
         case 2:
-            return store(imageId, reader.readString(tag));
+            return reader.readString(tag, imageId);
         case 3:
-            return store(center, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, center.emplace());
         case 4:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 5:
-            return store(rotationDegrees, reader.readFloat(tag));
+            return reader.readFloat(tag, rotationDegrees);
         case 6:
-            return store(aspectRatio, reader.readFloat(tag));
+            return reader.readFloat(tag, aspectRatio);
         case 7:
-            return store(text, reader.readMessage<PlacedText>(tag));
+            return reader.readMessage(tag, text.emplace());
         case 8:
-            return store(frame, reader.readMessage<ImageFrame>(tag));
+            return reader.readMessage(tag, frame.emplace());
         case 9:
-            return store(shape, reader.readMessage<PlacedShape>(tag));
+            return reader.readMessage(tag, shape.emplace());
         default:
             return reader.skip(tag);
         }
@@ -157,8 +157,8 @@ void StickerWithdraw::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, stickerId);
 }
 
-ProtoResult<void> StickerWithdraw::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, stickerId);
+void StickerWithdraw::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, stickerId);
 }
 
 // StickerImageChunk
@@ -177,8 +177,8 @@ void StickerImageChunk::encodeFields(ProtoWriter& writer) const {
     fields::encodePiece(writer, imageId, index, count, data);
 }
 
-ProtoResult<void> StickerImageChunk::decodeFields(ProtoReader& reader) {
-    return fields::decodePiece(reader, imageId, index, count, data);
+void StickerImageChunk::decodeFields(ProtoReader& reader) {
+    fields::decodePiece(reader, imageId, index, count, data);
 }
 
 } // namespace orvi::LiveWire

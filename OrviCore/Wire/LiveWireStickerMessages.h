@@ -32,7 +32,7 @@ struct PlacedText {
     friend bool operator==(const PlacedText&, const PlacedText&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct PlacedShape {
@@ -44,7 +44,7 @@ struct PlacedShape {
     friend bool operator==(const PlacedShape&, const PlacedShape&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StickerPlace {
@@ -61,7 +61,7 @@ struct StickerPlace {
     friend bool operator==(const StickerPlace&, const StickerPlace&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StickerWithdraw {
@@ -70,7 +70,7 @@ struct StickerWithdraw {
     friend bool operator==(const StickerWithdraw&, const StickerWithdraw&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StickerImageChunk {
@@ -82,7 +82,7 @@ struct StickerImageChunk {
     friend bool operator==(const StickerImageChunk&, const StickerImageChunk&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

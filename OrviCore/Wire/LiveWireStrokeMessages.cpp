@@ -48,25 +48,25 @@ void StrokeBegin::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(8, brushRecipeJson);
 }
 
-ProtoResult<void> StrokeBegin::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void StrokeBegin::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(strokeId, reader.readString(tag));
+            return reader.readString(tag, strokeId);
         case 2:
-            return store(tool, reader.readUInt32(tag));
+            return reader.readUInt32(tag, tool);
         case 3:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         case 4:
-            return store(width, reader.readFloat(tag));
+            return reader.readFloat(tag, width);
         case 5:
-            return storeAppended(points, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, points.emplace_back());
         case 6:
-            return store(brushVersion, reader.readUInt32(tag));
+            return reader.readUInt32(tag, brushVersion);
         case 7:
             return reader.readFixed32s(tag, glitterColorsArgb);
         case 8:
-            return store(brushRecipeJson, reader.readString(tag));
+            return reader.readString(tag, brushRecipeJson);
         default:
             return reader.skip(tag);
         }
@@ -90,13 +90,13 @@ void StrokePoints::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> StrokePoints::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void StrokePoints::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(strokeId, reader.readString(tag));
+            return reader.readString(tag, strokeId);
         case 2:
-            return storeAppended(points, reader.readMessage<Point>(tag));
+            return reader.readMessage(tag, points.emplace_back());
         default:
             return reader.skip(tag);
         }
@@ -113,8 +113,8 @@ void StrokeEnd::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, strokeId);
 }
 
-ProtoResult<void> StrokeEnd::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, strokeId);
+void StrokeEnd::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, strokeId);
 }
 
 const std::vector<ProtoFieldDescriptor>& StrokeCancel::protoFields() {
@@ -125,8 +125,8 @@ void StrokeCancel::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, strokeId);
 }
 
-ProtoResult<void> StrokeCancel::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, strokeId);
+void StrokeCancel::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, strokeId);
 }
 
 } // namespace orvi::LiveWire

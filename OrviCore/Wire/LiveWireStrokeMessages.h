@@ -29,7 +29,7 @@ struct StrokeBegin {
     friend bool operator==(const StrokeBegin&, const StrokeBegin&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StrokePoints {
@@ -39,7 +39,7 @@ struct StrokePoints {
     friend bool operator==(const StrokePoints&, const StrokePoints&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StrokeEnd {
@@ -48,7 +48,7 @@ struct StrokeEnd {
     friend bool operator==(const StrokeEnd&, const StrokeEnd&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 // The same bytes as StrokeEnd; only the envelope's payload case tells the two apart.
@@ -58,7 +58,7 @@ struct StrokeCancel {
     friend bool operator==(const StrokeCancel&, const StrokeCancel&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

@@ -29,19 +29,19 @@ void StyleEdit::encodeFields(ProtoWriter& writer) const {
     writer.writeFixed32IfSet(5, colorArgb);
 }
 
-ProtoResult<void> StyleEdit::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void StyleEdit::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
-            return store(editId, reader.readString(tag));
+            return reader.readString(tag, editId);
         case 2:
-            return store(authorUserId, reader.readString(tag));
+            return reader.readString(tag, authorUserId);
         case 3:
-            return store(authorDeviceId, reader.readString(tag));
+            return reader.readString(tag, authorDeviceId);
         case 4:
-            return store(targetId, reader.readString(tag));
+            return reader.readString(tag, targetId);
         case 5:
-            return store(colorArgb, reader.readFixed32(tag));
+            return reader.readFixed32(tag, colorArgb);
         default:
             return reader.skip(tag);
         }
@@ -61,8 +61,8 @@ void StyleWithdraw::encodeFields(ProtoWriter& writer) const {
     writer.writeStringIfSet(1, editId);
 }
 
-ProtoResult<void> StyleWithdraw::decodeFields(ProtoReader& reader) {
-    return fields::decodeOnlyString(reader, editId);
+void StyleWithdraw::decodeFields(ProtoReader& reader) {
+    fields::decodeOnlyString(reader, editId);
 }
 
 } // namespace orvi::LiveWire

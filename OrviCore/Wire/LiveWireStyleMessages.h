@@ -22,7 +22,7 @@ struct StyleEdit {
     friend bool operator==(const StyleEdit&, const StyleEdit&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StyleWithdraw {
@@ -31,7 +31,7 @@ struct StyleWithdraw {
     friend bool operator==(const StyleWithdraw&, const StyleWithdraw&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire

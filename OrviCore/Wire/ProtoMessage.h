@@ -11,12 +11,12 @@
 namespace orvi {
 
 // A message written and read by hand: the empty message is its default value, `decodeFields`
-// reads fields until the reader's end (skipping unknown ones), `encodeFields` appends the set
-// fields in the message's fixed order, and `protoFields` documents the schema.
+// reads fields until the reader's end or first failure (skipping unknown ones), `encodeFields`
+// appends the set fields in the message's fixed order, and `protoFields` documents the schema.
 template <class Message>
 concept ProtoMessage = std::default_initializable<Message> && std::equality_comparable<Message> &&
     requires(Message message, const Message& constMessage, ProtoReader& reader, ProtoWriter& writer) {
-    { message.decodeFields(reader) } -> std::same_as<ProtoResult<void>>;
+    { message.decodeFields(reader) } -> std::same_as<void>;
     constMessage.encodeFields(writer);
     { Message::protoFields() } -> std::same_as<const std::vector<ProtoFieldDescriptor>&>;
 };
@@ -30,8 +30,9 @@ template <ProtoMessage Message> std::vector<uint8_t> serializedData(const Messag
 template <ProtoMessage Message> ProtoResult<Message> fromSerializedBytes(std::span<const uint8_t> bytes) {
     ProtoReader reader(bytes);
     Message message{};
-    if (auto decoded = message.decodeFields(reader); !decoded) {
-        return std::unexpected(decoded.error());
+    message.decodeFields(reader);
+    if (const auto& failure = reader.failure()) {
+        return std::unexpected(*failure);
     }
     return message;
 }

@@ -94,102 +94,103 @@ std::string repairedUtf8(const uint8_t* text, size_t size) {
 
 } // namespace
 
-ProtoResult<std::optional<ProtoTag>> ProtoReader::nextTagSlow() {
-    if (isAtEnd()) {
-        return std::optional<ProtoTag>{};
+void ProtoReader::fail(ProtoError error) {
+    if (!firstFailure) {
+        firstFailure = error;
     }
-    const auto value = readVarint();
-    if (!value) {
-        return std::unexpected(value.error());
+    end = index;
+}
+
+std::optional<ProtoTag> ProtoReader::nextTagSlow() {
+    const uint64_t value = readVarint();
+    if (firstFailure) {
+        return std::nullopt;
     }
-    const auto wireTypeNumber = static_cast<uint8_t>(*value & 7);
+    const auto wireTypeNumber = static_cast<uint8_t>(value & 7);
     const auto wireType = protoWireType(wireTypeNumber);
     if (!wireType) {
-        return std::unexpected(ProtoError::unsupportedWireType(wireTypeNumber));
+        fail(ProtoError::unsupportedWireType(wireTypeNumber));
+        return std::nullopt;
     }
-    if (*value < 8 || *value > 0xFFFFFFFFULL) {
-        return std::unexpected(ProtoError::invalidFieldNumber());
+    if (value < 8 || value > 0xFFFFFFFFULL) {
+        fail(ProtoError::invalidFieldNumber());
+        return std::nullopt;
     }
-    return ProtoTag{static_cast<uint32_t>(*value >> 3), *wireType};
+    return ProtoTag{static_cast<uint32_t>(value >> 3), *wireType};
 }
 
-ProtoResult<std::string> ProtoReader::readString(ProtoTag tag) {
-    std::string text;
-    if (auto read = readString(tag, text); !read) {
-        return std::unexpected(read.error());
+void ProtoReader::readString(ProtoTag tag, std::string& into) {
+    int64_t start = 0;
+    if (!readLengthDelimited(tag, start)) {
+        return;
     }
-    return text;
-}
-
-ProtoResult<void> ProtoReader::readString(ProtoTag tag, std::string& into) {
-    const auto range = readLengthDelimited(tag);
-    if (!range) {
-        return std::unexpected(range.error());
-    }
-    const uint8_t* text = bytes.data() + range->first;
-    const auto size = static_cast<size_t>(range->second - range->first);
+    const uint8_t* text = bytes.data() + start;
+    const auto size = static_cast<size_t>(index - start);
     if (validUtf8Prefix(text, size) == size) {
         into.assign(reinterpret_cast<const char*>(text), size);
     } else {
         into = repairedUtf8(text, size);
     }
-    return {};
 }
 
-ProtoResult<std::vector<uint8_t>> ProtoReader::readBytes(ProtoTag tag) {
-    const auto range = readLengthDelimited(tag);
-    if (!range) {
-        return std::unexpected(range.error());
+void ProtoReader::readBytes(ProtoTag tag, std::vector<uint8_t>& into) {
+    int64_t start = 0;
+    if (readLengthDelimited(tag, start)) {
+        into.assign(bytes.begin() + start, bytes.begin() + index);
     }
-    return std::vector<uint8_t>(bytes.begin() + range->first, bytes.begin() + range->second);
 }
 
-ProtoResult<void> ProtoReader::readUInt32s(ProtoTag tag, std::vector<uint32_t>& into) {
+void ProtoReader::readUInt32s(ProtoTag tag, std::vector<uint32_t>& into) {
     if (tag.wireType == ProtoWireType::varint) {
-        return storeAppended(into, readUInt32(tag));
-    }
-    const auto range = readLengthDelimited(tag);
-    if (!range) {
-        return std::unexpected(range.error());
-    }
-    ProtoReader run(bytes, range->first, range->second);
-    while (!run.isAtEnd()) {
-        const auto value = run.readVarint();
-        if (!value) {
-            return std::unexpected(value.error());
+        uint32_t value = 0;
+        readUInt32(tag, value);
+        if (!firstFailure) {
+            into.push_back(value);
         }
-        into.push_back(static_cast<uint32_t>(*value));
+        return;
     }
-    return {};
+    int64_t start = 0;
+    if (!readLengthDelimited(tag, start)) {
+        return;
+    }
+    ProtoReader run(bytes, start, index);
+    while (!run.isAtEnd()) {
+        const auto value = static_cast<uint32_t>(run.readVarint());
+        if (!run.firstFailure) {
+            into.push_back(value);
+        }
+    }
+    keepFailureOf(run);
 }
 
-ProtoResult<void> ProtoReader::readFixed32s(ProtoTag tag, std::vector<uint32_t>& into) {
+void ProtoReader::readFixed32s(ProtoTag tag, std::vector<uint32_t>& into) {
     if (tag.wireType == ProtoWireType::fixed32) {
-        return storeAppended(into, readFixed32Value());
-    }
-    const auto range = readLengthDelimited(tag);
-    if (!range) {
-        return std::unexpected(range.error());
-    }
-    ProtoReader run(bytes, range->first, range->second);
-    while (!run.isAtEnd()) {
-        if (auto stored = storeAppended(into, run.readFixed32Value()); !stored) {
-            return stored;
+        if (hasFixed32()) {
+            into.push_back(littleEndian32());
         }
+        return;
     }
-    return {};
+    int64_t start = 0;
+    if (!readLengthDelimited(tag, start)) {
+        return;
+    }
+    ProtoReader run(bytes, start, index);
+    while (!run.isAtEnd() && run.hasFixed32()) {
+        into.push_back(run.littleEndian32());
+    }
+    keepFailureOf(run);
 }
 
-ProtoResult<void> ProtoReader::skip(ProtoTag tag) {
+void ProtoReader::skip(ProtoTag tag) {
     int64_t width = 0;
     switch (tag.wireType) {
-    case ProtoWireType::varint: {
-        const auto value = readVarint();
-        return value ? ProtoResult<void>{} : std::unexpected(value.error());
-    }
+    case ProtoWireType::varint:
+        readVarint();
+        return;
     case ProtoWireType::lengthDelimited: {
-        const auto range = readLengthDelimited(tag);
-        return range ? ProtoResult<void>{} : std::unexpected(range.error());
+        int64_t start = 0;
+        readLengthDelimited(tag, start);
+        return;
     }
     case ProtoWireType::fixed64:
         width = 8;
@@ -199,10 +200,10 @@ ProtoResult<void> ProtoReader::skip(ProtoTag tag) {
         break;
     }
     if (end - index < width) {
-        return std::unexpected(ProtoError::truncated());
+        fail(ProtoError::truncated());
+        return;
     }
     index += width;
-    return {};
 }
 
 } // namespace orvi

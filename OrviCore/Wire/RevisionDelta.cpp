@@ -23,8 +23,8 @@ void CanvasAspectRatio::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt32IfSet(2, height);
 }
 
-ProtoResult<void> CanvasAspectRatio::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void CanvasAspectRatio::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readUInt32(tag, width);
@@ -55,8 +55,8 @@ void Operation::encodeFields(ProtoWriter& writer) const {
     std::visit([&](const auto& message) { writer.writeMessage(field, message); }, *operation);
 }
 
-ProtoResult<void> Operation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void Operation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readMessage(tag, operation.emplace().emplace<StrokeOperation>());
@@ -101,8 +101,8 @@ void RevisionDelta::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> RevisionDelta::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void RevisionDelta::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readUInt32(tag, formatVersion);
@@ -111,7 +111,7 @@ ProtoResult<void> RevisionDelta::decodeFields(ProtoReader& reader) {
         case 3:
             return reader.readMessage(tag, operations.emplace_back());
         case 4:
-            return storeAppended(brushRecipesJson, reader.readString(tag));
+            return reader.readString(tag, brushRecipesJson.emplace_back());
         default:
             return reader.skip(tag);
         }

@@ -18,7 +18,7 @@ struct CanvasAspectRatio {
     friend bool operator==(const CanvasAspectRatio&, const CanvasAspectRatio&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 // One mark of the revision; the field number of a case is its position in the variant plus one.
@@ -31,7 +31,7 @@ struct Operation {
     friend bool operator==(const Operation&, const Operation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct RevisionDelta {
@@ -43,7 +43,7 @@ struct RevisionDelta {
     friend bool operator==(const RevisionDelta&, const RevisionDelta&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 // Message name to its field table, for every message of the revision set. Published schema only:

@@ -8,13 +8,10 @@ using Label = ProtoFieldDescriptor::Label;
 
 // Either geometry field sets its own case, replacing the one read before.
 template <class Case>
-ProtoResult<void> storeGeometry(std::optional<FillOperation::OneOf_Geometry>& geometry,
-                                ProtoResult<std::vector<uint8_t>>&& bytes) {
-    if (!bytes) {
-        return std::unexpected(bytes.error());
-    }
-    geometry = Case{std::move(*bytes)};
-    return {};
+void readGeometry(ProtoReader& reader, ProtoTag tag, std::optional<FillOperation::OneOf_Geometry>& geometry) {
+    std::vector<uint8_t> bytes;
+    reader.readBytes(tag, bytes);
+    geometry = Case{std::move(bytes)};
 }
 
 } // namespace
@@ -42,8 +39,8 @@ void Point::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> Point::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void Point::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readFloat(tag, x);
@@ -80,8 +77,8 @@ void ImageFrame::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt32IfSet(4, style);
 }
 
-ProtoResult<void> ImageFrame::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void ImageFrame::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readFixed32(tag, argb);
@@ -132,8 +129,8 @@ void StrokeOperation::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt32IfSet(10, brushRecipeIndex);
 }
 
-ProtoResult<void> StrokeOperation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void StrokeOperation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readString(tag, strokeId);
@@ -194,8 +191,8 @@ void ImageOperation::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> ImageOperation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void ImageOperation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readString(tag, imageId);
@@ -258,8 +255,8 @@ void TextOperation::encodeFields(ProtoWriter& writer) const {
     writer.writeFloatIfSet(11, aspectRatio);
 }
 
-ProtoResult<void> TextOperation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void TextOperation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readString(tag, textId);
@@ -324,8 +321,8 @@ void ShapeOperation::encodeFields(ProtoWriter& writer) const {
     writer.writeFloatIfSet(11, aspectRatio);
 }
 
-ProtoResult<void> ShapeOperation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void ShapeOperation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readString(tag, shapeId);
@@ -389,8 +386,8 @@ void FillOperation::encodeFields(ProtoWriter& writer) const {
     }
 }
 
-ProtoResult<void> FillOperation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void FillOperation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readString(tag, fillId);
@@ -407,9 +404,9 @@ ProtoResult<void> FillOperation::decodeFields(ProtoReader& reader) {
         case 7:
             return reader.readFixed32(tag, colorArgb);
         case 8:
-            return storeGeometry<FillOperation::ContourDeltas>(geometry, reader.readBytes(tag));
+            return readGeometry<FillOperation::ContourDeltas>(reader, tag, geometry);
         case 9:
-            return storeGeometry<FillOperation::PackedMask>(geometry, reader.readBytes(tag));
+            return readGeometry<FillOperation::PackedMask>(reader, tag, geometry);
         default:
             return reader.skip(tag);
         }
@@ -435,8 +432,8 @@ void StyleOperation::encodeFields(ProtoWriter& writer) const {
     writer.writeFixed32IfSet(5, colorArgb);
 }
 
-ProtoResult<void> StyleOperation::decodeFields(ProtoReader& reader) {
-    return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+void StyleOperation::decodeFields(ProtoReader& reader) {
+    reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {
         case 1:
             return reader.readString(tag, editId);

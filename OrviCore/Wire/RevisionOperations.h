@@ -24,7 +24,7 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct ImageFrame {
@@ -36,7 +36,7 @@ struct ImageFrame {
     friend bool operator==(const ImageFrame&, const ImageFrame&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StrokeOperation {
@@ -54,7 +54,7 @@ struct StrokeOperation {
     friend bool operator==(const StrokeOperation&, const StrokeOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct ImageOperation {
@@ -71,7 +71,7 @@ struct ImageOperation {
     friend bool operator==(const ImageOperation&, const ImageOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct TextOperation {
@@ -90,7 +90,7 @@ struct TextOperation {
     friend bool operator==(const TextOperation&, const TextOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct ShapeOperation {
@@ -109,7 +109,7 @@ struct ShapeOperation {
     friend bool operator==(const ShapeOperation&, const ShapeOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct FillOperation {
@@ -135,7 +135,7 @@ struct FillOperation {
     friend bool operator==(const FillOperation&, const FillOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 struct StyleOperation {
@@ -148,7 +148,7 @@ struct StyleOperation {
     friend bool operator==(const StyleOperation&, const StyleOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
     void encodeFields(ProtoWriter& writer) const;
-    ProtoResult<void> decodeFields(ProtoReader& reader);
+    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::RevisionWire

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvi;
 
 namespace {
@@ -21,10 +23,10 @@ struct Leaf {
         return fields;
     }
     void encodeFields(ProtoWriter& writer) const { writer.writeUInt32IfSet(1, value); }
-    ProtoResult<void> decodeFields(ProtoReader& reader) {
-        return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+    void decodeFields(ProtoReader& reader) {
+        reader.readFields([&](ProtoTag tag) {
             if (tag.field == 1) {
-                return store(value, reader.readUInt32(tag));
+                return reader.readUInt32(tag, value);
             }
             return reader.skip(tag);
         });
@@ -49,13 +51,13 @@ struct Tree {
             writer.writeUInt32(3, n);
         }
     }
-    ProtoResult<void> decodeFields(ProtoReader& reader) {
-        return reader.readFields([&](ProtoTag tag) -> ProtoResult<void> {
+    void decodeFields(ProtoReader& reader) {
+        reader.readFields([&](ProtoTag tag) {
             switch (tag.field) {
             case 1:
-                return store(number, reader.readUInt32(tag));
+                return reader.readUInt32(tag, number);
             case 2:
-                return store(leaf, reader.readMessage<Leaf>(tag));
+                return reader.readMessage(tag, leaf.emplace());
             case 3:
                 return reader.readUInt32s(tag, numbers);
             default:
@@ -69,10 +71,27 @@ ProtoResult<Tree> tree(std::string_view bytes) {
     return fromSerializedBytes<Tree>(hex(bytes));
 }
 
-ProtoResult<uint64_t> varintOf(std::string_view bytes) {
+// The value a read stored, or the reader's first failure.
+template <class Value> ProtoResult<Value> outcome(const ProtoReader& reader, Value value) {
+    if (reader.failure()) {
+        return std::unexpected(*reader.failure());
+    }
+    return value;
+}
+
+// Reads one field of the given tag from `bytes` with the reader's `read`.
+template <class Value>
+ProtoResult<Value> readOne(std::string_view bytes, ProtoTag tag,
+                           void (ProtoReader::*read)(ProtoTag, Value&)) {
     const auto input = hex(bytes);
     ProtoReader reader(input);
-    return reader.readUInt64(varintTag(1));
+    Value value{};
+    (reader.*read)(tag, value);
+    return outcome(reader, value);
+}
+
+ProtoResult<uint64_t> varintOf(std::string_view bytes) {
+    return readOne(bytes, varintTag(1), &ProtoReader::readUInt64<uint64_t>);
 }
 
 } // namespace
@@ -93,7 +112,8 @@ TEST(ProtoReader, Tags) {
     const auto firstTag = [](std::string_view bytes) {
         const auto input = hex(bytes);
         ProtoReader reader(input);
-        return reader.nextTag();
+        const auto tag = reader.nextTag();
+        return outcome(reader, tag);
     };
     using Tag = ProtoResult<std::optional<ProtoTag>>;
     EXPECT_EQ(firstTag(""), Tag(std::nullopt));
@@ -113,37 +133,73 @@ TEST(ProtoReader, Tags) {
 TEST(ProtoReader, ScalarValues) {
     const auto input = hex("85 80 80 80 10  02  01 00 00 00  00 00 C0 3F");
     ProtoReader reader(input);
-    EXPECT_EQ(reader.readUInt32(varintTag(1)), 5u); // 2^32 + 5 keeps its low 32 bits
-    EXPECT_EQ(reader.readBool(varintTag(1)), true);
-    EXPECT_EQ(reader.readFixed32({1, ProtoWireType::fixed32}), 1u);
-    EXPECT_EQ(reader.readFloat({1, ProtoWireType::fixed32}), 1.5f);
+    uint32_t number = 0;
+    bool flag = false;
+    uint32_t fixed = 0;
+    float real = 0;
+    reader.readUInt32(varintTag(1), number);
+    reader.readBool(varintTag(1), flag);
+    reader.readFixed32({1, ProtoWireType::fixed32}, fixed);
+    reader.readFloat({1, ProtoWireType::fixed32}, real);
+    EXPECT_EQ(number, 5u); // 2^32 + 5 keeps its low 32 bits
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(fixed, 1u);
+    EXPECT_EQ(real, 1.5f);
+    EXPECT_EQ(reader.failure(), std::nullopt);
     EXPECT_TRUE(reader.isAtEnd());
-    EXPECT_EQ(reader.readFixed32({1, ProtoWireType::fixed32}), std::unexpected(ProtoError::truncated()));
+    reader.readFixed32({1, ProtoWireType::fixed32}, fixed);
+    EXPECT_EQ(reader.failure(), ProtoError::truncated());
 }
 
 TEST(ProtoReader, WrongWireTypeFailsBeforeConsuming) {
     const auto input = hex("96 01");
-    ProtoReader reader(input);
-    EXPECT_EQ(reader.readFixed32({7, ProtoWireType::varint}), std::unexpected(ProtoError::wrongWireType(7)));
-    EXPECT_EQ(reader.readString({8, ProtoWireType::fixed32}), std::unexpected(ProtoError::wrongWireType(8)));
-    EXPECT_EQ(reader.readUInt32({9, ProtoWireType::lengthDelimited}),
-              std::unexpected(ProtoError::wrongWireType(9)));
-    EXPECT_EQ(reader.readMessage<Leaf>({2, ProtoWireType::varint}),
-              std::unexpected(ProtoError::wrongWireType(2)));
+    uint32_t number = 0;
+    std::string text;
+    Leaf leaf;
     std::vector<uint32_t> values;
-    EXPECT_EQ(reader.readUInt32s({3, ProtoWireType::fixed32}, values),
-              std::unexpected(ProtoError::wrongWireType(3)));
-    EXPECT_EQ(reader.readFixed32s({4, ProtoWireType::varint}, values),
-              std::unexpected(ProtoError::wrongWireType(4)));
-    EXPECT_EQ(reader.index, 0);
-    EXPECT_EQ(reader.readUInt32(varintTag(1)), 150u);
+    const std::vector<std::pair<uint32_t, std::function<void(ProtoReader&)>>> reads{
+        {7,
+         [&](ProtoReader& reader) {
+             reader.readFixed32({7, ProtoWireType::varint}, number);
+         }},
+        {8,
+         [&](ProtoReader& reader) {
+             reader.readString({8, ProtoWireType::fixed32}, text);
+         }},
+        {9,
+         [&](ProtoReader& reader) {
+             reader.readUInt32({9, ProtoWireType::lengthDelimited}, number);
+         }},
+        {2,
+         [&](ProtoReader& reader) {
+             reader.readMessage({2, ProtoWireType::varint}, leaf);
+         }},
+        {3,
+         [&](ProtoReader& reader) {
+             reader.readUInt32s({3, ProtoWireType::fixed32}, values);
+         }},
+        {4,
+         [&](ProtoReader& reader) {
+             reader.readFixed32s({4, ProtoWireType::varint}, values);
+         }},
+    };
+    for (const auto& [field, read] : reads) {
+        ProtoReader reader(input);
+        read(reader);
+        EXPECT_EQ(reader.failure(), ProtoError::wrongWireType(field));
+        EXPECT_EQ(reader.index, 0);
+        // After a failure nothing more is read, and the first failure stays.
+        reader.readUInt32(varintTag(1), number);
+        EXPECT_EQ(reader.failure(), ProtoError::wrongWireType(field));
+        EXPECT_EQ(reader.index, 0);
+    }
+    EXPECT_EQ(number, 0u);
+    EXPECT_TRUE(values.empty());
 }
 
 TEST(ProtoReader, LengthDelimitedBounds) {
     const auto field = [](std::string_view bytes) {
-        const auto input = hex(bytes);
-        ProtoReader reader(input);
-        return reader.readBytes({1, ProtoWireType::lengthDelimited});
+        return readOne(bytes, {1, ProtoWireType::lengthDelimited}, &ProtoReader::readBytes);
     };
     EXPECT_EQ(field("02 AA BB"), hex("AA BB"));
     EXPECT_EQ(field("00"), std::vector<uint8_t>{});
@@ -156,9 +212,7 @@ TEST(ProtoReader, LengthDelimitedBounds) {
 
 TEST(ProtoReader, Strings) {
     const auto string = [](std::string_view bytes) {
-        const auto input = hex(bytes);
-        ProtoReader reader(input);
-        return reader.readString({1, ProtoWireType::lengthDelimited}).value();
+        return readOne(bytes, {1, ProtoWireType::lengthDelimited}, &ProtoReader::readString).value();
     };
     EXPECT_EQ(string("03 61 62 63"), "abc");
     EXPECT_EQ(string("05 61 E2 82 AC 62"), "a\u20ACb");
@@ -183,13 +237,10 @@ TEST(ProtoReader, PackedAndUnpackedRuns) {
         const auto input = hex(bytes);
         ProtoReader reader(input);
         std::vector<uint32_t> values;
-        while (!reader.isAtEnd()) {
-            const auto tag = reader.nextTag();
-            if (auto read = reader.readFixed32s(**tag, values); !read) {
-                return std::unexpected(read.error());
-            }
+        while (const auto tag = reader.nextTag()) {
+            reader.readFixed32s(*tag, values);
         }
-        return values;
+        return outcome(reader, values);
     };
     EXPECT_EQ(fixedRun("4A 08 00 00 00 00 00 FF 00 FF  4D 02 00 00 00  4A 00"),
               (std::vector<uint32_t>{0, 0xFF00FF00, 2}));
