@@ -19,10 +19,11 @@ const std::vector<ProtoFieldDescriptor>& LiveComment::protoFields() {
     return fields;
 }
 
-void LiveComment::encodeFields(ProtoWriter& writer) const {
+ProtoWriter LiveComment::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, commentId);
     writer.writeStringIfSet(2, body);
     writer.writeUInt64IfSet(3, clientTimestampMillis);
+    return writer;
 }
 
 void LiveComment::decodeFields(ProtoReader& reader) {
@@ -50,9 +51,10 @@ const std::vector<ProtoFieldDescriptor>& IdeaRoll::protoFields() {
     return fields;
 }
 
-void IdeaRoll::encodeFields(ProtoWriter& writer) const {
+ProtoWriter IdeaRoll::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, audience);
     writer.writeUInt32IfSet(2, index);
+    return writer;
 }
 
 void IdeaRoll::decodeFields(ProtoReader& reader) {

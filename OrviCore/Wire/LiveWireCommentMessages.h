@@ -19,7 +19,7 @@ struct LiveComment {
 
     friend bool operator==(const LiveComment&, const LiveComment&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -29,7 +29,7 @@ struct IdeaRoll {
 
     friend bool operator==(const IdeaRoll&, const IdeaRoll&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

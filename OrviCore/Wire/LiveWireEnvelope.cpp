@@ -55,7 +55,7 @@ const std::vector<ProtoFieldDescriptor>& Envelope::protoFields() {
     return fields;
 }
 
-void Envelope::encodeFields(ProtoWriter& writer) const {
+ProtoWriter Envelope::encodeFields(ProtoWriter writer) const {
     writer.writeUInt32IfSet(1, protocolVersion);
     writer.writeStringIfSet(2, sessionId);
     writer.writeStringIfSet(3, noteId);
@@ -68,6 +68,7 @@ void Envelope::encodeFields(ProtoWriter& writer) const {
         const uint32_t field = payloadCases[payload->index()].number;
         std::visit([&](const auto& message) { writer.writeMessage(field, message); }, *payload);
     }
+    return writer;
 }
 
 void Envelope::decodeFields(ProtoReader& reader) {

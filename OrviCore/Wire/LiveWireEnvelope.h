@@ -51,7 +51,7 @@ struct Envelope {
 
     friend bool operator==(const Envelope&, const Envelope&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

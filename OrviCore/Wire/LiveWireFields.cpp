@@ -2,12 +2,13 @@
 
 namespace orvi::LiveWire::fields {
 
-void encodePiece(ProtoWriter& writer, std::string_view id, uint32_t index, uint32_t count,
-                 std::span<const uint8_t> data) {
+ProtoWriter encodePiece(ProtoWriter writer, std::string_view id, uint32_t index, uint32_t count,
+                        std::span<const uint8_t> data) {
     writer.writeStringIfSet(1, id);
     writer.writeUInt32IfSet(2, index);
     writer.writeUInt32IfSet(3, count);
     writer.writeBytesIfSet(4, data);
+    return writer;
 }
 
 void decodePiece(ProtoReader& reader, Text& id, uint32_t& index, uint32_t& count,

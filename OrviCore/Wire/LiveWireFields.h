@@ -29,8 +29,8 @@ inline void decodeOnlyString(ProtoReader& reader, Text& value) {
 }
 
 // A numbered piece of a larger byte string: the one shape of sticker picture pieces and fill pieces.
-void encodePiece(ProtoWriter& writer, std::string_view id, uint32_t index, uint32_t count,
-                 std::span<const uint8_t> data);
+ProtoWriter encodePiece(ProtoWriter writer, std::string_view id, uint32_t index, uint32_t count,
+                        std::span<const uint8_t> data);
 void decodePiece(ProtoReader& reader, Text& id, uint32_t& index, uint32_t& count, std::vector<uint8_t>& data);
 
 } // namespace orvi::LiveWire::fields

@@ -29,7 +29,7 @@ const std::vector<ProtoFieldDescriptor>& FillBegin::protoFields() {
     return fields;
 }
 
-void FillBegin::encodeFields(ProtoWriter& writer) const {
+ProtoWriter FillBegin::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, fillId);
     writer.writeUInt32IfSet(2, gridWidth);
     writer.writeUInt32IfSet(3, gridHeight);
@@ -41,6 +41,7 @@ void FillBegin::encodeFields(ProtoWriter& writer) const {
     writer.writeUInt32IfSet(9, chunkCount);
     writer.writeStringIfSet(10, authorUserId);
     writer.writeStringIfSet(11, authorDeviceId);
+    return writer;
 }
 
 void FillBegin::decodeFields(ProtoReader& reader) {
@@ -86,8 +87,8 @@ const std::vector<ProtoFieldDescriptor>& FillChunk::protoFields() {
     return fields;
 }
 
-void FillChunk::encodeFields(ProtoWriter& writer) const {
-    fields::encodePiece(writer, fillId, index, count, data);
+ProtoWriter FillChunk::encodeFields(ProtoWriter writer) const {
+    return fields::encodePiece(writer, fillId, index, count, data);
 }
 
 void FillChunk::decodeFields(ProtoReader& reader) {
@@ -103,8 +104,9 @@ const std::vector<ProtoFieldDescriptor>& FillWithdraw::protoFields() {
     return fields;
 }
 
-void FillWithdraw::encodeFields(ProtoWriter& writer) const {
+ProtoWriter FillWithdraw::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, fillId);
+    return writer;
 }
 
 void FillWithdraw::decodeFields(ProtoReader& reader) {

@@ -27,7 +27,7 @@ struct FillBegin {
 
     friend bool operator==(const FillBegin&, const FillBegin&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -39,7 +39,7 @@ struct FillChunk {
 
     friend bool operator==(const FillChunk&, const FillChunk&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -48,7 +48,7 @@ struct FillWithdraw {
 
     friend bool operator==(const FillWithdraw&, const FillWithdraw&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

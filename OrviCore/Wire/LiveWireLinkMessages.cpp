@@ -30,8 +30,9 @@ const std::vector<ProtoFieldDescriptor>& SessionLeave::protoFields() {
     return fields;
 }
 
-void SessionLeave::encodeFields(ProtoWriter& writer) const {
+ProtoWriter SessionLeave::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, reason);
+    return writer;
 }
 
 void SessionLeave::decodeFields(ProtoReader& reader) {
@@ -44,8 +45,9 @@ const std::vector<ProtoFieldDescriptor>& HeartbeatPing::protoFields() {
     return heartbeatFields();
 }
 
-void HeartbeatPing::encodeFields(ProtoWriter& writer) const {
+ProtoWriter HeartbeatPing::encodeFields(ProtoWriter writer) const {
     writer.writeUInt64IfSet(1, nonce);
+    return writer;
 }
 
 void HeartbeatPing::decodeFields(ProtoReader& reader) {
@@ -56,8 +58,9 @@ const std::vector<ProtoFieldDescriptor>& HeartbeatPong::protoFields() {
     return heartbeatFields();
 }
 
-void HeartbeatPong::encodeFields(ProtoWriter& writer) const {
+ProtoWriter HeartbeatPong::encodeFields(ProtoWriter writer) const {
     writer.writeUInt64IfSet(1, nonce);
+    return writer;
 }
 
 void HeartbeatPong::decodeFields(ProtoReader& reader) {
@@ -75,10 +78,11 @@ const std::vector<ProtoFieldDescriptor>& LinkProbe::protoFields() {
     return fields;
 }
 
-void LinkProbe::encodeFields(ProtoWriter& writer) const {
+ProtoWriter LinkProbe::encodeFields(ProtoWriter writer) const {
     writer.writeUInt64IfSet(1, nonce);
     writer.writeUInt32IfSet(2, index);
     writer.writeBoolIfSet(3, echo);
+    return writer;
 }
 
 void LinkProbe::decodeFields(ProtoReader& reader) {

@@ -16,7 +16,7 @@ struct SessionLeave {
 
     friend bool operator==(const SessionLeave&, const SessionLeave&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -25,7 +25,7 @@ struct HeartbeatPing {
 
     friend bool operator==(const HeartbeatPing&, const HeartbeatPing&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -35,7 +35,7 @@ struct HeartbeatPong {
 
     friend bool operator==(const HeartbeatPong&, const HeartbeatPong&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -46,7 +46,7 @@ struct LinkProbe {
 
     friend bool operator==(const LinkProbe&, const LinkProbe&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

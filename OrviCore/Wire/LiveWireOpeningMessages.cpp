@@ -22,7 +22,7 @@ const std::vector<ProtoFieldDescriptor>& SessionHello::protoFields() {
     return fields;
 }
 
-void SessionHello::encodeFields(ProtoWriter& writer) const {
+ProtoWriter SessionHello::encodeFields(ProtoWriter writer) const {
     for (const uint32_t version : supportedProtocolVersions) {
         writer.writeUInt32(1, version);
     }
@@ -31,6 +31,7 @@ void SessionHello::encodeFields(ProtoWriter& writer) const {
     }
     writer.writeBoolIfSet(3, supportsComments);
     writer.writeBoolIfSet(4, supportsIdeaRolls);
+    return writer;
 }
 
 void SessionHello::decodeFields(ProtoReader& reader) {
@@ -60,9 +61,10 @@ const std::vector<ProtoFieldDescriptor>& AuthChallenge::protoFields() {
     return fields;
 }
 
-void AuthChallenge::encodeFields(ProtoWriter& writer) const {
+ProtoWriter AuthChallenge::encodeFields(ProtoWriter writer) const {
     writer.writeBytesIfSet(1, nonce);
     writer.writeUInt64IfSet(2, expiresAtMillis);
+    return writer;
 }
 
 void AuthChallenge::decodeFields(ProtoReader& reader) {
@@ -87,8 +89,9 @@ const std::vector<ProtoFieldDescriptor>& AuthResponse::protoFields() {
     return fields;
 }
 
-void AuthResponse::encodeFields(ProtoWriter& writer) const {
+ProtoWriter AuthResponse::encodeFields(ProtoWriter writer) const {
     writer.writeBytesIfSet(1, signature);
+    return writer;
 }
 
 void AuthResponse::decodeFields(ProtoReader& reader) {

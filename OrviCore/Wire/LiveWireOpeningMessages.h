@@ -19,7 +19,7 @@ struct SessionHello {
 
     friend bool operator==(const SessionHello&, const SessionHello&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -29,7 +29,7 @@ struct AuthChallenge {
 
     friend bool operator==(const AuthChallenge&, const AuthChallenge&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -38,7 +38,7 @@ struct AuthResponse {
 
     friend bool operator==(const AuthResponse&, const AuthResponse&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

@@ -19,8 +19,9 @@ const std::vector<ProtoFieldDescriptor>& RoomInvite::protoFields() {
     return fields;
 }
 
-void RoomInvite::encodeFields(ProtoWriter& writer) const {
+ProtoWriter RoomInvite::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, roomId);
+    return writer;
 }
 
 void RoomInvite::decodeFields(ProtoReader& reader) {
@@ -37,9 +38,10 @@ const std::vector<ProtoFieldDescriptor>& RoomJoin::protoFields() {
     return fields;
 }
 
-void RoomJoin::encodeFields(ProtoWriter& writer) const {
+ProtoWriter RoomJoin::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, roomId);
     writer.writeUInt64IfSet(2, lastSequence);
+    return writer;
 }
 
 void RoomJoin::decodeFields(ProtoReader& reader) {
@@ -65,9 +67,10 @@ const std::vector<ProtoFieldDescriptor>& RoomLeave::protoFields() {
     return fields;
 }
 
-void RoomLeave::encodeFields(ProtoWriter& writer) const {
+ProtoWriter RoomLeave::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, roomId);
     writer.writeBoolIfSet(2, keepsWork);
+    return writer;
 }
 
 void RoomLeave::decodeFields(ProtoReader& reader) {
@@ -93,9 +96,10 @@ const std::vector<ProtoFieldDescriptor>& RoomClosed::protoFields() {
     return fields;
 }
 
-void RoomClosed::encodeFields(ProtoWriter& writer) const {
+ProtoWriter RoomClosed::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, roomId);
     writer.writeStringIfSet(2, reason);
+    return writer;
 }
 
 void RoomClosed::decodeFields(ProtoReader& reader) {
@@ -122,7 +126,7 @@ const std::vector<ProtoFieldDescriptor>& RoomCommitted::protoFields() {
     return fields;
 }
 
-void RoomCommitted::encodeFields(ProtoWriter& writer) const {
+ProtoWriter RoomCommitted::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, roomId);
     for (const Text& id : markIds) {
         writer.writeString(2, id);
@@ -130,6 +134,7 @@ void RoomCommitted::encodeFields(ProtoWriter& writer) const {
     for (const Text& id : commentIds) {
         writer.writeString(3, id);
     }
+    return writer;
 }
 
 void RoomCommitted::decodeFields(ProtoReader& reader) {

@@ -17,7 +17,7 @@ struct RoomInvite {
 
     friend bool operator==(const RoomInvite&, const RoomInvite&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -27,7 +27,7 @@ struct RoomJoin {
 
     friend bool operator==(const RoomJoin&, const RoomJoin&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -37,7 +37,7 @@ struct RoomLeave {
 
     friend bool operator==(const RoomLeave&, const RoomLeave&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -47,7 +47,7 @@ struct RoomClosed {
 
     friend bool operator==(const RoomClosed&, const RoomClosed&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -59,7 +59,7 @@ struct RoomCommitted {
 
     friend bool operator==(const RoomCommitted&, const RoomCommitted&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

@@ -22,13 +22,14 @@ const std::vector<ProtoFieldDescriptor>& PlacedText::protoFields() {
     return fields;
 }
 
-void PlacedText::encodeFields(ProtoWriter& writer) const {
+ProtoWriter PlacedText::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, text);
     writer.writeUInt32IfSet(2, font);
     writer.writeFixed32IfSet(3, textArgb);
     if (backgroundArgb) {
         writer.writeFixed32(4, *backgroundArgb);
     }
+    return writer;
 }
 
 void PlacedText::decodeFields(ProtoReader& reader) {
@@ -60,11 +61,12 @@ const std::vector<ProtoFieldDescriptor>& PlacedShape::protoFields() {
     return fields;
 }
 
-void PlacedShape::encodeFields(ProtoWriter& writer) const {
+ProtoWriter PlacedShape::encodeFields(ProtoWriter writer) const {
     writer.writeUInt32IfSet(1, kind);
     writer.writeFixed32IfSet(2, colorArgb);
     writer.writeFloatIfSet(3, strokeWidth);
     writer.writeFloatIfSet(4, corner);
+    return writer;
 }
 
 void PlacedShape::decodeFields(ProtoReader& reader) {
@@ -97,7 +99,7 @@ const std::vector<ProtoFieldDescriptor>& StickerPlace::protoFields() {
     return fields;
 }
 
-void StickerPlace::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StickerPlace::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, stickerId);
     writer.writeStringIfSet(2, imageId);
     if (center) {
@@ -115,6 +117,7 @@ void StickerPlace::encodeFields(ProtoWriter& writer) const {
     if (shape) {
         writer.writeMessage(9, *shape);
     }
+    return writer;
 }
 
 void StickerPlace::decodeFields(ProtoReader& reader) {
@@ -153,8 +156,9 @@ const std::vector<ProtoFieldDescriptor>& StickerWithdraw::protoFields() {
     return fields;
 }
 
-void StickerWithdraw::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StickerWithdraw::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, stickerId);
+    return writer;
 }
 
 void StickerWithdraw::decodeFields(ProtoReader& reader) {
@@ -173,8 +177,8 @@ const std::vector<ProtoFieldDescriptor>& StickerImageChunk::protoFields() {
     return fields;
 }
 
-void StickerImageChunk::encodeFields(ProtoWriter& writer) const {
-    fields::encodePiece(writer, imageId, index, count, data);
+ProtoWriter StickerImageChunk::encodeFields(ProtoWriter writer) const {
+    return fields::encodePiece(writer, imageId, index, count, data);
 }
 
 void StickerImageChunk::decodeFields(ProtoReader& reader) {

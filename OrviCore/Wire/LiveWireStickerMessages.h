@@ -31,7 +31,7 @@ struct PlacedText {
 
     friend bool operator==(const PlacedText&, const PlacedText&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -43,7 +43,7 @@ struct PlacedShape {
 
     friend bool operator==(const PlacedShape&, const PlacedShape&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -60,7 +60,7 @@ struct StickerPlace {
 
     friend bool operator==(const StickerPlace&, const StickerPlace&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -69,7 +69,7 @@ struct StickerWithdraw {
 
     friend bool operator==(const StickerWithdraw&, const StickerWithdraw&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -81,7 +81,7 @@ struct StickerImageChunk {
 
     friend bool operator==(const StickerImageChunk&, const StickerImageChunk&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

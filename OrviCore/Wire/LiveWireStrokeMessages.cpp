@@ -33,7 +33,7 @@ const std::vector<ProtoFieldDescriptor>& StrokeBegin::protoFields() {
     return fields;
 }
 
-void StrokeBegin::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StrokeBegin::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, strokeId);
     writer.writeUInt32IfSet(2, tool);
     writer.writeFixed32IfSet(3, colorArgb);
@@ -46,6 +46,7 @@ void StrokeBegin::encodeFields(ProtoWriter& writer) const {
         writer.writeFixed32(7, colour);
     }
     writer.writeStringIfSet(8, brushRecipeJson);
+    return writer;
 }
 
 void StrokeBegin::decodeFields(ProtoReader& reader) {
@@ -83,11 +84,12 @@ const std::vector<ProtoFieldDescriptor>& StrokePoints::protoFields() {
     return fields;
 }
 
-void StrokePoints::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StrokePoints::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, strokeId);
     for (const Point& point : points) {
         writer.writeMessage(2, point);
     }
+    return writer;
 }
 
 void StrokePoints::decodeFields(ProtoReader& reader) {
@@ -109,8 +111,9 @@ const std::vector<ProtoFieldDescriptor>& StrokeEnd::protoFields() {
     return strokeIdFields();
 }
 
-void StrokeEnd::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StrokeEnd::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, strokeId);
+    return writer;
 }
 
 void StrokeEnd::decodeFields(ProtoReader& reader) {
@@ -121,8 +124,9 @@ const std::vector<ProtoFieldDescriptor>& StrokeCancel::protoFields() {
     return strokeIdFields();
 }
 
-void StrokeCancel::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StrokeCancel::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, strokeId);
+    return writer;
 }
 
 void StrokeCancel::decodeFields(ProtoReader& reader) {

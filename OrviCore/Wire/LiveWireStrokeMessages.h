@@ -28,7 +28,7 @@ struct StrokeBegin {
 
     friend bool operator==(const StrokeBegin&, const StrokeBegin&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -38,7 +38,7 @@ struct StrokePoints {
 
     friend bool operator==(const StrokePoints&, const StrokePoints&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -47,7 +47,7 @@ struct StrokeEnd {
 
     friend bool operator==(const StrokeEnd&, const StrokeEnd&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -57,7 +57,7 @@ struct StrokeCancel {
 
     friend bool operator==(const StrokeCancel&, const StrokeCancel&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

@@ -21,12 +21,13 @@ const std::vector<ProtoFieldDescriptor>& StyleEdit::protoFields() {
     return fields;
 }
 
-void StyleEdit::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StyleEdit::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, editId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
     writer.writeStringIfSet(4, targetId);
     writer.writeFixed32IfSet(5, colorArgb);
+    return writer;
 }
 
 void StyleEdit::decodeFields(ProtoReader& reader) {
@@ -57,8 +58,9 @@ const std::vector<ProtoFieldDescriptor>& StyleWithdraw::protoFields() {
     return fields;
 }
 
-void StyleWithdraw::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StyleWithdraw::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, editId);
+    return writer;
 }
 
 void StyleWithdraw::decodeFields(ProtoReader& reader) {

@@ -21,7 +21,7 @@ struct StyleEdit {
 
     friend bool operator==(const StyleEdit&, const StyleEdit&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -30,7 +30,7 @@ struct StyleWithdraw {
 
     friend bool operator==(const StyleWithdraw&, const StyleWithdraw&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

@@ -12,12 +12,13 @@ namespace orvi {
 
 // A message written and read by hand: the empty message is its default value, `decodeFields`
 // reads fields until the reader's end or first failure (skipping unknown ones), `encodeFields`
-// appends the set fields in the message's fixed order, and `protoFields` documents the schema.
+// writes the set fields in the message's fixed order and gives the writer back, and `protoFields`
+// documents the schema.
 template <class Message>
 concept ProtoMessage = std::default_initializable<Message> && std::equality_comparable<Message> &&
-    requires(Message message, const Message& constMessage, ProtoReader& reader, ProtoWriter& writer) {
+    requires(Message message, const Message& constMessage, ProtoReader& reader, ProtoWriter writer) {
     { message.decodeFields(reader) } -> std::same_as<void>;
-    constMessage.encodeFields(writer);
+    { constMessage.encodeFields(writer) } -> std::same_as<ProtoWriter>;
     { Message::protoFields() } -> std::same_as<const std::vector<ProtoFieldDescriptor>&>;
 };
 

@@ -12,27 +12,30 @@
 
 namespace orvi {
 
-// Writes protobuf-compatible fields. `serializedData` runs a message's `encodeFields` twice: once
-// measuring, which notes the length of every nested message in the order they are written, and
-// once filling a buffer of the final size at one cursor, so no byte is moved after it is written.
-// A writer made plainly appends to `data` as it goes, measuring each nested message on the spot.
+// Writes protobuf-compatible fields. A writer is a value of two words that each message's
+// `encodeFields` takes and gives back, so it travels in registers and its cursor stays in one while
+// the bytes are stored: a writer held in memory would be stored back and reloaded after every byte,
+// since any byte store may alias it. `serialized` runs a message's `encodeFields` twice: once
+// measuring, which notes the length of every nested message in the order they are written, and once
+// filling a buffer of the final size at one cursor, so no byte is moved after it is written.
 // The "IfSet" twins leave a field at its default out entirely.
 class ProtoWriter {
   public:
-    std::vector<uint8_t> data;
-
-    ProtoWriter() = default;
-
     // The message's whole encoding, in one allocation of its exact size.
     template <class Message> static std::vector<uint8_t> serialized(const Message& message) {
-        ProtoWriter measure(Mode::measuring);
-        message.encodeFields(measure);
-        ProtoWriter fill(Mode::filling);
-        fill.nestedLengths = std::move(measure.nestedLengths);
-        fill.data.resize(measure.measured);
-        fill.at = fill.data.data();
-        message.encodeFields(fill);
-        return std::move(fill.data);
+        // Each thread reuses one plan's storage, so measuring allocates nothing once warm; a message
+        // serialized from inside another's `encodeFields` plans on its own.
+        Plan own;
+        Plan& plan = reusedPlan().inUse ? own : reusedPlan();
+        plan.begin();
+        message.encodeFields(ProtoWriter(nullptr, &plan));
+        std::vector<uint8_t> data(plan.size);
+        // An empty message writes nothing, and the null start of its buffer would read as measuring.
+        if (!data.empty()) {
+            message.encodeFields(ProtoWriter(data.data(), &plan));
+        }
+        plan.end();
+        return data;
     }
 
     void writeUInt32(uint32_t field, uint32_t value) { writeVarintField(field, value); }
@@ -58,16 +61,15 @@ class ProtoWriter {
 
     void writeFixed32(uint32_t field, uint32_t value) {
         const uint64_t tag = tagValue(field, ProtoWireType::fixed32);
-        const size_t tagSize = varintSize(tag);
-        if (mode == Mode::measuring) {
-            measured += tagSize + 4;
+        if (measuring()) {
+            plan->size += varintSize(tag) + 4;
             return;
         }
-        uint8_t* out = room(tagSize + 4);
-        out += putVarint(out, tag);
+        at += putVarint(at, tag);
         const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                                   static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-        std::memcpy(out, bytes, 4);
+        std::memcpy(at, bytes, 4);
+        at += 4;
     }
     void writeFixed32IfSet(uint32_t field, uint32_t value) {
         if (value != 0) {
@@ -102,40 +104,56 @@ class ProtoWriter {
     // Always written, also when the nested encoding is empty.
     template <class Message> void writeMessage(uint32_t field, const Message& message) {
         const uint64_t tag = tagValue(field, ProtoWireType::lengthDelimited);
-        switch (mode) {
-        case Mode::measuring: {
-            const size_t slot = nestedLengths.size();
-            nestedLengths.push_back(0);
-            const size_t before = measured;
-            message.encodeFields(*this);
-            const size_t length = measured - before;
-            nestedLengths[slot] = length;
-            measured += varintSize(tag) + varintSize(length);
+        if (measuring()) {
+            const size_t slot = plan->nestedLengths.size();
+            plan->nestedLengths.push_back(0);
+            const size_t before = plan->size;
+            *this = message.encodeFields(*this);
+            const size_t length = plan->size - before;
+            plan->nestedLengths[slot] = length;
+            plan->size += varintSize(tag) + varintSize(length);
             return;
         }
-        case Mode::filling:
-            writeVarintPair(tag, nestedLengths[nextNested++]);
-            break;
-        case Mode::appending: {
-            ProtoWriter measure(Mode::measuring);
-            message.encodeFields(measure);
-            writeVarintPair(tag, measure.measured);
-            break;
-        }
-        }
-        message.encodeFields(*this);
+        writeVarintPair(tag, plan->nestedLengths[plan->nextNested++]);
+        *this = message.encodeFields(*this);
     }
 
   private:
-    enum class Mode : uint8_t { appending, measuring, filling };
+    // What the two passes share.
+    struct Plan {
+        // Lengths kept between messages (256 KiB); a rare larger message's storage is given back.
+        static constexpr size_t keptLengths = size_t{1} << 15;
 
-    Mode mode = Mode::appending;
-    size_t measured = 0;                // measuring: the bytes so far
-    uint8_t* at = nullptr;              // filling: the next byte to write
-    std::vector<size_t> nestedLengths;  // nested message lengths in writing order
-    size_t nextNested = 0;              // filling: the next of them
+        size_t size = 0;                   // measured: the bytes of the whole message
+        std::vector<size_t> nestedLengths; // measured: nested message lengths in writing order
+        size_t nextNested = 0;             // filling: the next of them
+        bool inUse = false;
 
-    explicit ProtoWriter(Mode start) : mode(start) {}
+        void begin() {
+            inUse = true;
+            size = 0;
+            nestedLengths.clear();
+            nextNested = 0;
+        }
+        void end() {
+            if (nestedLengths.capacity() > keptLengths) {
+                nestedLengths = {};
+            }
+            inUse = false;
+        }
+    };
+
+    static Plan& reusedPlan() {
+        thread_local Plan plan;
+        return plan;
+    }
+
+    uint8_t* at = nullptr; // filling: the next byte to write; null while measuring
+    Plan* plan = nullptr;
+
+    ProtoWriter(uint8_t* start, Plan* shared) : at(start), plan(shared) {}
+
+    bool measuring() const { return at == nullptr; }
 
     static size_t varintSize(uint64_t value) {
         // One byte per started group of 7 bits, and one for zero.
@@ -149,39 +167,26 @@ class ProtoWriter {
         return varint::encode(out, value);
     }
 
-    // `count` bytes to write, which the caller fills entirely.
-    uint8_t* room(size_t count) {
-        if (mode == Mode::filling) {
-            uint8_t* out = at;
-            at += count;
-            return out;
-        }
-        const size_t old = data.size();
-        data.resize(old + count);
-        return data.data() + old;
-    }
-
     void writeVarintPair(uint64_t first, uint64_t second) {
-        const size_t firstSize = varintSize(first);
-        const size_t secondSize = varintSize(second);
-        if (mode == Mode::measuring) {
-            measured += firstSize + secondSize;
+        if (measuring()) {
+            plan->size += varintSize(first) + varintSize(second);
             return;
         }
-        uint8_t* out = room(firstSize + secondSize);
-        putVarint(out + putVarint(out, first), second);
+        at += putVarint(at, first);
+        at += putVarint(at, second);
     }
 
     void writeVarintField(uint32_t field, uint64_t value) {
         writeVarintPair(tagValue(field, ProtoWireType::varint), value);
     }
 
-    void writeLengthDelimited(uint32_t field, const uint8_t* bytes, size_t size) {
-        writeVarintPair(tagValue(field, ProtoWireType::lengthDelimited), size);
-        if (mode == Mode::measuring) {
-            measured += size;
-        } else if (size != 0) {
-            std::memcpy(room(size), bytes, size);
+    void writeLengthDelimited(uint32_t field, const uint8_t* bytes, size_t count) {
+        writeVarintPair(tagValue(field, ProtoWireType::lengthDelimited), count);
+        if (measuring()) {
+            plan->size += count;
+        } else if (count != 0) {
+            std::memcpy(at, bytes, count);
+            at += count;
         }
     }
 

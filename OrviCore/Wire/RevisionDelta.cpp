@@ -18,9 +18,10 @@ const std::vector<ProtoFieldDescriptor>& CanvasAspectRatio::protoFields() {
     return fields;
 }
 
-void CanvasAspectRatio::encodeFields(ProtoWriter& writer) const {
+ProtoWriter CanvasAspectRatio::encodeFields(ProtoWriter writer) const {
     writer.writeUInt32IfSet(1, width);
     writer.writeUInt32IfSet(2, height);
+    return writer;
 }
 
 void CanvasAspectRatio::decodeFields(ProtoReader& reader) {
@@ -47,12 +48,13 @@ const std::vector<ProtoFieldDescriptor>& Operation::protoFields() {
     return fields;
 }
 
-void Operation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter Operation::encodeFields(ProtoWriter writer) const {
     if (!operation) {
-        return;
+        return writer;
     }
     const auto field = static_cast<uint32_t>(operation->index() + 1);
     std::visit([&](const auto& message) { writer.writeMessage(field, message); }, *operation);
+    return writer;
 }
 
 void Operation::decodeFields(ProtoReader& reader) {
@@ -88,7 +90,7 @@ const std::vector<ProtoFieldDescriptor>& RevisionDelta::protoFields() {
     return fields;
 }
 
-void RevisionDelta::encodeFields(ProtoWriter& writer) const {
+ProtoWriter RevisionDelta::encodeFields(ProtoWriter writer) const {
     writer.writeUInt32IfSet(1, formatVersion);
     if (canvas) {
         writer.writeMessage(2, *canvas);
@@ -99,6 +101,7 @@ void RevisionDelta::encodeFields(ProtoWriter& writer) const {
     for (const std::string& recipe : brushRecipesJson) {
         writer.writeString(4, recipe);
     }
+    return writer;
 }
 
 void RevisionDelta::decodeFields(ProtoReader& reader) {

@@ -17,7 +17,7 @@ struct CanvasAspectRatio {
 
     friend bool operator==(const CanvasAspectRatio&, const CanvasAspectRatio&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -30,7 +30,7 @@ struct Operation {
 
     friend bool operator==(const Operation&, const Operation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -42,7 +42,7 @@ struct RevisionDelta {
 
     friend bool operator==(const RevisionDelta&, const RevisionDelta&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

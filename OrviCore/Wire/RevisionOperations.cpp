@@ -28,7 +28,7 @@ const std::vector<ProtoFieldDescriptor>& Point::protoFields() {
     return fields;
 }
 
-void Point::encodeFields(ProtoWriter& writer) const {
+ProtoWriter Point::encodeFields(ProtoWriter writer) const {
     writer.writeFloatIfSet(1, x);
     writer.writeFloatIfSet(2, y);
     if (pressure) {
@@ -37,6 +37,7 @@ void Point::encodeFields(ProtoWriter& writer) const {
     if (timeOffsetMillis) {
         writer.writeUInt32(4, *timeOffsetMillis);
     }
+    return writer;
 }
 
 void Point::decodeFields(ProtoReader& reader) {
@@ -68,13 +69,14 @@ const std::vector<ProtoFieldDescriptor>& ImageFrame::protoFields() {
     return fields;
 }
 
-void ImageFrame::encodeFields(ProtoWriter& writer) const {
+ProtoWriter ImageFrame::encodeFields(ProtoWriter writer) const {
     if (argb) {
         writer.writeFixed32(1, *argb);
     }
     writer.writeFloatIfSet(2, width);
     writer.writeFloatIfSet(3, corner);
     writer.writeUInt32IfSet(4, style);
+    return writer;
 }
 
 void ImageFrame::decodeFields(ProtoReader& reader) {
@@ -112,7 +114,7 @@ const std::vector<ProtoFieldDescriptor>& StrokeOperation::protoFields() {
     return fields;
 }
 
-void StrokeOperation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StrokeOperation::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, strokeId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
@@ -127,6 +129,7 @@ void StrokeOperation::encodeFields(ProtoWriter& writer) const {
         writer.writeFixed32(9, colour);
     }
     writer.writeUInt32IfSet(10, brushRecipeIndex);
+    return writer;
 }
 
 void StrokeOperation::decodeFields(ProtoReader& reader) {
@@ -175,7 +178,7 @@ const std::vector<ProtoFieldDescriptor>& ImageOperation::protoFields() {
     return fields;
 }
 
-void ImageOperation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter ImageOperation::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, imageId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
@@ -189,6 +192,7 @@ void ImageOperation::encodeFields(ProtoWriter& writer) const {
     if (frame) {
         writer.writeMessage(9, *frame);
     }
+    return writer;
 }
 
 void ImageOperation::decodeFields(ProtoReader& reader) {
@@ -237,7 +241,7 @@ const std::vector<ProtoFieldDescriptor>& TextOperation::protoFields() {
     return fields;
 }
 
-void TextOperation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter TextOperation::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, textId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
@@ -253,6 +257,7 @@ void TextOperation::encodeFields(ProtoWriter& writer) const {
     writer.writeFloatIfSet(9, width);
     writer.writeFloatIfSet(10, rotationDegrees);
     writer.writeFloatIfSet(11, aspectRatio);
+    return writer;
 }
 
 void TextOperation::decodeFields(ProtoReader& reader) {
@@ -305,7 +310,7 @@ const std::vector<ProtoFieldDescriptor>& ShapeOperation::protoFields() {
     return fields;
 }
 
-void ShapeOperation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter ShapeOperation::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, shapeId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
@@ -319,6 +324,7 @@ void ShapeOperation::encodeFields(ProtoWriter& writer) const {
     writer.writeFloatIfSet(9, width);
     writer.writeFloatIfSet(10, rotationDegrees);
     writer.writeFloatIfSet(11, aspectRatio);
+    return writer;
 }
 
 void ShapeOperation::decodeFields(ProtoReader& reader) {
@@ -369,7 +375,7 @@ const std::vector<ProtoFieldDescriptor>& FillOperation::protoFields() {
     return fields;
 }
 
-void FillOperation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter FillOperation::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, fillId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
@@ -384,6 +390,7 @@ void FillOperation::encodeFields(ProtoWriter& writer) const {
             writer.writeBytes(9, std::get<PackedMask>(*geometry).bytes);
         }
     }
+    return writer;
 }
 
 void FillOperation::decodeFields(ProtoReader& reader) {
@@ -424,12 +431,13 @@ const std::vector<ProtoFieldDescriptor>& StyleOperation::protoFields() {
     return fields;
 }
 
-void StyleOperation::encodeFields(ProtoWriter& writer) const {
+ProtoWriter StyleOperation::encodeFields(ProtoWriter writer) const {
     writer.writeStringIfSet(1, editId);
     writer.writeStringIfSet(2, authorUserId);
     writer.writeStringIfSet(3, authorDeviceId);
     writer.writeStringIfSet(4, targetId);
     writer.writeFixed32IfSet(5, colorArgb);
+    return writer;
 }
 
 void StyleOperation::decodeFields(ProtoReader& reader) {

@@ -23,7 +23,7 @@ struct Point {
 
     friend bool operator==(const Point&, const Point&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -35,7 +35,7 @@ struct ImageFrame {
 
     friend bool operator==(const ImageFrame&, const ImageFrame&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -53,7 +53,7 @@ struct StrokeOperation {
 
     friend bool operator==(const StrokeOperation&, const StrokeOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -70,7 +70,7 @@ struct ImageOperation {
 
     friend bool operator==(const ImageOperation&, const ImageOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -89,7 +89,7 @@ struct TextOperation {
 
     friend bool operator==(const TextOperation&, const TextOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -108,7 +108,7 @@ struct ShapeOperation {
 
     friend bool operator==(const ShapeOperation&, const ShapeOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -134,7 +134,7 @@ struct FillOperation {
 
     friend bool operator==(const FillOperation&, const FillOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 
@@ -147,7 +147,7 @@ struct StyleOperation {
 
     friend bool operator==(const StyleOperation&, const StyleOperation&) = default;
     static const std::vector<ProtoFieldDescriptor>& protoFields();
-    void encodeFields(ProtoWriter& writer) const;
+    ProtoWriter encodeFields(ProtoWriter writer) const;
     void decodeFields(ProtoReader& reader);
 };
 

@@ -22,7 +22,10 @@ struct Leaf {
             {"value", 1, "uint32", ProtoFieldDescriptor::Label::singular}};
         return fields;
     }
-    void encodeFields(ProtoWriter& writer) const { writer.writeUInt32IfSet(1, value); }
+    ProtoWriter encodeFields(ProtoWriter writer) const {
+        writer.writeUInt32IfSet(1, value);
+        return writer;
+    }
     void decodeFields(ProtoReader& reader) {
         reader.readFields([&](ProtoTag tag) {
             if (tag.field == 1) {
@@ -42,7 +45,7 @@ struct Tree {
         static const std::vector<ProtoFieldDescriptor> fields{};
         return fields;
     }
-    void encodeFields(ProtoWriter& writer) const {
+    ProtoWriter encodeFields(ProtoWriter writer) const {
         writer.writeUInt32IfSet(1, number);
         if (leaf) {
             writer.writeMessage(2, *leaf);
@@ -50,6 +53,7 @@ struct Tree {
         for (const uint32_t n : numbers) {
             writer.writeUInt32(3, n);
         }
+        return writer;
     }
     void decodeFields(ProtoReader& reader) {
         reader.readFields([&](ProtoTag tag) {

@@ -13,18 +13,32 @@ using namespace orvi;
 namespace {
 
 struct Empty {
-    void encodeFields(ProtoWriter&) const {}
+    ProtoWriter encodeFields(ProtoWriter writer) const { return writer; }
 };
 
 struct Blob {
     size_t size = 0;
-    void encodeFields(ProtoWriter& writer) const { writer.writeBytes(1, std::vector<uint8_t>(size, 0xAB)); }
+    ProtoWriter encodeFields(ProtoWriter writer) const {
+        writer.writeBytes(1, std::vector<uint8_t>(size, 0xAB));
+        return writer;
+    }
 };
 
-std::string written(const std::function<void(ProtoWriter&)>& write) {
-    ProtoWriter writer;
-    write(writer);
-    return toHex(writer.data);
+// A message whose fields are what `write` writes.
+struct Written {
+    std::function<void(ProtoWriter&)> write;
+    ProtoWriter encodeFields(ProtoWriter writer) const {
+        write(writer);
+        return writer;
+    }
+};
+
+std::vector<uint8_t> bytesOf(std::function<void(ProtoWriter&)> write) {
+    return ProtoWriter::serialized(Written{std::move(write)});
+}
+
+std::string written(std::function<void(ProtoWriter&)> write) {
+    return toHex(bytesOf(std::move(write)));
 }
 
 } // namespace
@@ -78,14 +92,29 @@ TEST(ProtoWriter, FloatIfSetTestsTheBitPattern) {
               "35 00 00 C0 7F");
 }
 
-TEST(ProtoWriter, NestedMessagesAreCopiedBehindTheirLength) {
-    ProtoWriter writer;
-    writer.writeMessage(1, Blob{200});
-    ASSERT_EQ(writer.data.size(), 1u + 2u + 3u + 200u);
-    EXPECT_EQ(toHex({writer.data.begin(), writer.data.begin() + 6}), "0A CB 01 0A C8 01");
-    // A second message reuses the scratch buffer without carrying anything over.
-    writer.writeMessage(2, Blob{1});
-    EXPECT_EQ(toHex({writer.data.end() - 5, writer.data.end()}), "12 03 0A 01 AB");
+TEST(ProtoWriter, NestedMessagesAreWrittenBehindTheirLength) {
+    const auto data = bytesOf([](ProtoWriter& w) {
+        w.writeMessage(1, Blob{200});
+        w.writeMessage(2, Blob{1});
+        w.writeMessage(3, Written{[](ProtoWriter& inner) { inner.writeMessage(4, Blob{130}); }});
+    });
+    ASSERT_EQ(data.size(), (1u + 2u + 3u + 200u) + 5u + (1u + 2u + 1u + 2u + 3u + 130u));
+    EXPECT_EQ(toHex({data.begin(), data.begin() + 6}), "0A CB 01 0A C8 01");
+    EXPECT_EQ(toHex({data.begin() + 206, data.begin() + 211}), "12 03 0A 01 AB");
+    // A nested message's length counts the lengths nested in it.
+    EXPECT_EQ(toHex({data.begin() + 211, data.begin() + 220}), "1A 88 01 22 85 01 0A 82 01");
+}
+
+TEST(ProtoWriter, SerializingInsideAnEncodingKeepsBothApart) {
+    const auto data = bytesOf([](ProtoWriter& w) {
+        w.writeMessage(1, Blob{2});
+        w.writeBytes(
+            2, ProtoWriter::serialized(Written{[](ProtoWriter& inner) { inner.writeMessage(3, Blob{1}); }}));
+        w.writeMessage(4, Blob{1});
+    });
+    EXPECT_EQ(toHex(data), "0A 04 0A 02 AB AB 12 05 1A 03 0A 01 AB 22 03 0A 01 AB");
+    // The plan kept between messages starts every message afresh.
+    EXPECT_EQ(written([](ProtoWriter& w) { w.writeMessage(5, Blob{1}); }), "2A 03 0A 01 AB");
 }
 
 TEST(ProtoFieldDescriptor, DescriptionAndLabels) {
