@@ -28,18 +28,6 @@ const std::vector<ProtoFieldDescriptor>& Point::protoFields() {
     return fields;
 }
 
-ProtoWriter Point::encodeFields(ProtoWriter writer) const {
-    writer.writeFloatIfSet(1, x);
-    writer.writeFloatIfSet(2, y);
-    if (pressure) {
-        writer.writeFloat(3, *pressure);
-    }
-    if (timeOffsetMillis) {
-        writer.writeUInt32(4, *timeOffsetMillis);
-    }
-    return writer;
-}
-
 void Point::decodeFields(ProtoReader& reader) {
     reader.readFields([&](ProtoTag tag) {
         switch (tag.field) {

@@ -151,4 +151,18 @@ struct StyleOperation {
     void decodeFields(ProtoReader& reader);
 };
 
+// Defined in the header so that every message carrying points, revision or live, inlines it for
+// each point.
+inline ProtoWriter Point::encodeFields(ProtoWriter writer) const {
+    writer.writeFloatIfSet(1, x);
+    writer.writeFloatIfSet(2, y);
+    if (pressure) {
+        writer.writeFloat(3, *pressure);
+    }
+    if (timeOffsetMillis) {
+        writer.writeUInt32(4, *timeOffsetMillis);
+    }
+    return writer;
+}
+
 } // namespace orvi::RevisionWire
