@@ -60,18 +60,26 @@ const PixelSurface& frame(int index) {
     return frames()[static_cast<size_t>(index * distinctFrames / frameCount)];
 }
 
+PixelSurface copied(const PixelSurface& from) {
+    PixelSurface copy = *PixelSurface::make(from.width(), from.height());
+    std::memcpy(copy.bytes().data(), from.bytes().data(), from.bytes().size());
+    copy.markDirty();
+    return copy;
+}
+
 std::filesystem::path target(std::string_view name) {
     return std::filesystem::temp_directory_path() /
            (std::string(name) + "-" + std::to_string(::getpid()) + ".gif");
 }
 
+// On one worker, as giflib alone works; the frames are copied in, as an export hands over new ones.
 void ourWriter(benchmark::State& state) {
     frame(0);
     const auto path = target("orvi-bench-ours");
     for (auto _ : state) {
-        auto writer = GifWriter::open(path, width, height, frameCount);
+        auto writer = GifWriter::open(path, width, height, frameCount, 1);
         for (int f = 0; f < frameCount; ++f) {
-            writer->add(frame(f), 6);
+            writer->add(copied(frame(f)), 6);
         }
         benchmark::DoNotOptimize(writer->finish());
     }

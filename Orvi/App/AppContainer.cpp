@@ -16,6 +16,7 @@
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/History/HistoryReads.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/CommentSendTrigger.h"
 #include "Orvi/Notes/NewNotePosting.h"
@@ -297,6 +298,7 @@ void AppContainer::makeSendingLayer() {
                                                       outboxScheduler_.get());
     noteContributions_ =
         std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), outboxScheduler_.get());
+    historyReads_ = std::make_shared<HistoryReads>(*notes_, ProfileRepository(readContext()), pictures_.get());
     outboxDrain_ = std::make_shared<OutboxDrain>(*outboxScheduler_);
     backgroundOpportunities_ = std::make_unique<SystemBackgroundOpportunities>(DesktopBackgroundTasks::shared());
     backgroundSending_ = BackgroundSending::make(

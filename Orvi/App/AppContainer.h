@@ -43,6 +43,7 @@ class NewNotePosting;
 class CommentSendTrigger;
 class NoteCommentStore;
 class NoteContributions;
+class HistoryReads;
 class NoteRepository;
 class Outbox;
 class OutboxDrain;
@@ -103,6 +104,8 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<OutboxScheduler>& outboxScheduler() const { return outboxScheduler_; }
     const std::shared_ptr<BackgroundSending>& backgroundSending() const { return backgroundSending_; }
     const std::shared_ptr<NoteContributions>& noteContributions() const { return noteContributions_; }
+    // What a note's history reads; none without the data layer.
+    const std::shared_ptr<HistoryReads>& historyReads() const { return historyReads_; }
     const std::shared_ptr<SignOut>& signOut() const { return signOut_; }
     // Account deletion as the settings screen calls it; empty without a session to sign out of.
     const DeleteAccount& deleteAccount() const { return deleteAccount_; }
@@ -187,6 +190,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<OutboxScheduler> outboxScheduler_;
     std::shared_ptr<BackgroundSending> backgroundSending_;
     std::shared_ptr<NoteContributions> noteContributions_;
+    std::shared_ptr<HistoryReads> historyReads_;
     std::shared_ptr<SignOut> signOut_;
     DeleteAccount deleteAccount_;
     std::shared_ptr<DailyUsageStatistics> usage_;

@@ -29,6 +29,8 @@ class ProfileRepository {
     // Tells the server the newest revision format this device reads.
     QCoro::Task<NoteResult<void>> reportRevisionFormat() const;
 
+    const ReadContext& context() const { return context_; }
+
   private:
     ReadContext context_;
 };

@@ -1,12 +1,15 @@
 #include "OrviCore/Media/NoteGif.h"
 
 #include "OrviCore/Codecs/GifWriter.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Drawing/ResolvedStyles.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace orvi::NoteGif {
 
@@ -45,46 +48,72 @@ class Pacing {
     int64_t shown_ = 0;
 };
 
-// One frame context reused for every frame of an export.
-struct FrameWriter {
-    GifWriter gif;
-    PixelSurface frame;
-    const PixelSurface* logo;
-    const Progress& progress;
-    Pacing pacing;
-
-    bool add(double seconds, std::optional<float> done) {
-        {
-            DrawingContext context(frame);
-            paintBadge(context, logo, frame.width(), frame.height());
-        }
-        if (!gif.add(frame, pacing.hundredths(seconds))) {
-            return false;
-        }
-        if (done && progress) {
-            progress(*done);
-        }
-        return true;
-    }
-};
-
-std::optional<FrameWriter> frameWriter(const std::filesystem::path& to, ImageSize size, int frameCount,
-                                       const PixelSurface* logo, const Progress& progress) {
-    std::optional<PixelSurface> frame = PixelSurface::make(size.width, size.height);
-    if (!frame) {
-        return std::nullopt;
-    }
-    std::optional<GifWriter> gif = GifWriter::open(to, size.width, size.height, frameCount);
-    if (!gif) {
-        return std::nullopt;
-    }
-    return FrameWriter{std::move(*gif), std::move(*frame), logo, progress, {}};
-}
-
 void copyPixels(const PixelSurface& from, PixelSurface& to) {
     const std::span<const uint8_t> source = from.bytes();
     std::memcpy(to.bytes().data(), source.data(), source.size());
     to.markDirty();
+}
+
+std::shared_ptr<const PixelSurface> copied(const PixelSurface& from) {
+    std::optional<PixelSurface> copy = PixelSurface::make(from.width(), from.height(), from.format());
+    if (!copy) {
+        return nullptr;
+    }
+    copyPixels(from, *copy);
+    return std::make_shared<const PixelSurface>(std::move(*copy));
+}
+
+// The writer of an export, with the badge painted on every frame it is handed.
+struct FrameWriter {
+    GifWriter gif;
+    ImageSize size;
+    const PixelSurface* logo;
+    Pacing pacing;
+
+    std::optional<PixelSurface> frame() const { return PixelSurface::make(size.width, size.height); }
+
+    // A frame that `make` draws on the worker that encodes it. Every frame gets a wordmark of its
+    // own: one Cairo surface is never a source on two threads at once.
+    bool add(GifWriter::FrameMaker make, double seconds) {
+        std::shared_ptr<const PixelSurface> badge = logo != nullptr ? copied(*logo) : nullptr;
+        if (logo != nullptr && !badge) {
+            return false;
+        }
+        auto badged = [make = std::move(make), badge]() -> std::optional<PixelSurface> {
+            std::optional<PixelSurface> frame = make();
+            if (frame) {
+                DrawingContext context(*frame);
+                paintBadge(context, badge.get(), frame->width(), frame->height());
+            }
+            return frame;
+        };
+        return gif.add(std::move(badged), pacing.hundredths(seconds));
+    }
+    bool add(PixelSurface frame, double seconds) {
+        auto drawn = std::make_shared<PixelSurface>(std::move(frame));
+        return add([drawn] { return std::optional<PixelSurface>(std::move(*drawn)); }, seconds);
+    }
+};
+
+// `done(frames written)` is the fraction to report, if any; reports come in frame order as the
+// frames reach the file.
+std::optional<FrameWriter> frameWriter(const std::filesystem::path& to, ImageSize size, int frameCount,
+                                       int workers, const PixelSurface* logo, const Progress& progress,
+                                       std::function<std::optional<float>(int)> done) {
+    GifWriter::Written written;
+    if (progress) {
+        written = [&progress, done = std::move(done)](int frames) {
+            if (const std::optional<float> fraction = done(frames)) {
+                progress(*fraction);
+            }
+        };
+    }
+    std::optional<GifWriter> gif =
+        GifWriter::open(to, size.width, size.height, frameCount, workers, std::move(written));
+    if (!gif) {
+        return std::nullopt;
+    }
+    return FrameWriter{std::move(*gif), size, logo, {}};
 }
 
 // The stroke with its first `count` points only, if the stroke's own rules allow it.
@@ -93,6 +122,37 @@ std::optional<Stroke> strokeStart(const Stroke& stroke, size_t count) {
                         stroke.colorARGB, stroke.width,
                         {stroke.points.begin(), stroke.points.begin() + static_cast<ptrdiff_t>(count)},
                         stroke.brushVersion, stroke.glitterColors, stroke.brushRecipe);
+}
+
+std::optional<std::vector<uint8_t>> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The picture's size as its header gives it, without decoding a pixel.
+std::optional<ImageSize> storedSize(const std::filesystem::path& file) {
+    const std::optional<std::vector<uint8_t>> bytes = fileBytes(file);
+    const std::optional<ImageHeader> header = bytes ? ImageDecoder::header(*bytes) : std::nullopt;
+    if (!header || header->width < 1 || header->height < 1) {
+        return std::nullopt;
+    }
+    return ImageSize{static_cast<int>(header->width), static_cast<int>(header->height)};
+}
+
+// Decoded no smaller than the frame it is stretched over, so a large picture is shrunk as it decodes.
+std::optional<PixelSurface> decodedAtLeast(const std::filesystem::path& file, ImageSize frame) {
+    const std::optional<std::vector<uint8_t>> bytes = fileBytes(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return ImageDecoder::decode(*bytes, frame.width, frame.height);
 }
 
 } // namespace
@@ -124,7 +184,7 @@ void paintBadge(DrawingContext& context, const PixelSurface* logo, double width,
 
 bool replay(CanvasAspectRatio aspect, const PixelSurface* background, std::optional<uint32_t> paperARGB,
             std::span<const Mark> marks, const Pictures& pictures, const PixelSurface* logo,
-            const std::filesystem::path& to, const Progress& progress) {
+            const std::filesystem::path& to, const Progress& progress, int workers) {
     const std::vector<Mark> resolved = resolvedStyles({marks.begin(), marks.end()});
     const std::span<const Mark> all(resolved);
     std::vector<int64_t> reached{0}; // reached[k]: the weight of the marks before mark k
@@ -138,8 +198,16 @@ bool replay(CanvasAspectRatio aspect, const PixelSurface* background, std::optio
     const double width = pixels.width;
     const double height = pixels.height;
     std::optional<PixelSurface> page = PixelSurface::make(pixels.width, pixels.height);
+    // The blank page counts for nothing; frame f of the drawing reports f / frames.
     std::optional<FrameWriter> writer =
-        page ? frameWriter(to, pixels, static_cast<int>(frames) + 1, logo, progress) : std::nullopt;
+        page ? frameWriter(to, pixels, static_cast<int>(frames) + 1, workers, logo, progress,
+                           [frames](int written) -> std::optional<float> {
+                               if (written < 2) {
+                                   return std::nullopt;
+                               }
+                               return static_cast<float>(written - 1) / static_cast<float>(frames);
+                           })
+             : std::nullopt;
     if (!writer) {
         return false;
     }
@@ -152,8 +220,12 @@ bool replay(CanvasAspectRatio aspect, const PixelSurface* background, std::optio
         drawing.drawImage(*background, {0, 0, width, height});
         drawing.restore();
     }
-    copyPixels(*page, writer->frame);
-    if (!writer->add(openingSeconds, std::nullopt)) {
+    std::optional<PixelSurface> opening = writer->frame();
+    if (!opening) {
+        return false;
+    }
+    copyPixels(*page, *opening);
+    if (!writer->add(std::move(*opening), openingSeconds)) {
         return false;
     }
 
@@ -172,48 +244,92 @@ bool replay(CanvasAspectRatio aspect, const PixelSurface* background, std::optio
                                           stroke.points.size());
             partial = strokeStart(stroke, count);
         }
-        copyPixels(*page, writer->frame);
-        if (partial) {
-            DrawingContext frame(writer->frame);
-            StrokeRenderer::paint(frame, *partial, width, height);
+        std::optional<PixelSurface> frame = writer->frame();
+        if (!frame) {
+            return false;
         }
-        const double seconds = f == frames ? closingSeconds : replayFrame;
-        if (!writer->add(seconds, static_cast<float>(f) / static_cast<float>(frames))) {
+        copyPixels(*page, *frame);
+        if (partial) {
+            DrawingContext context(*frame);
+            StrokeRenderer::paint(context, *partial, width, height);
+        }
+        if (!writer->add(std::move(*frame), f == frames ? closingSeconds : replayFrame)) {
             return false;
         }
     }
     return writer->gif.finish();
 }
 
-bool flipBook(std::span<const PixelSurface> images, const PixelSurface* logo, const std::filesystem::path& to,
-              const Progress& progress) {
-    if (images.empty()) {
-        return false;
+bool flipBook(std::span<const std::filesystem::path> files, const PixelSurface* logo,
+              const std::filesystem::path& to, const Progress& progress, int workers) {
+    std::vector<std::optional<ImageSize>> stored;
+    for (const std::filesystem::path& file : files) {
+        stored.push_back(storedSize(file));
     }
-    const PixelSurface& last = images.back();
-    const double scale = static_cast<double>(longEdge) / std::max(last.width(), last.height());
-    const ImageSize pixels{std::max(1, static_cast<int>(scale * last.width())),
-                           std::max(1, static_cast<int>(scale * last.height()))};
-    std::optional<FrameWriter> writer =
-        frameWriter(to, pixels, static_cast<int>(images.size()), logo, progress);
-    if (!writer) {
-        return false;
-    }
-    const Rect whole{0, 0, static_cast<double>(pixels.width), static_cast<double>(pixels.height)};
-    for (size_t i = 0; i < images.size(); ++i) {
-        {
-            DrawingContext context(writer->frame);
-            context.setFillColour({1, 1, 1, 1});
-            context.fillRect(whole);
-            context.setInterpolation(Interpolation::high);
-            context.drawImage(images[i], whole);
-        }
-        const double seconds = i + 1 == images.size() ? closingSeconds : flipSeconds;
-        if (!writer->add(seconds, static_cast<float>(i + 1) / static_cast<float>(images.size()))) {
+    // A picture whose header reads but whose pixels do not is found only while it is drawn; the
+    // book is then made again without it.
+    while (true) {
+        const auto last =
+            std::find_if(stored.rbegin(), stored.rend(), [](const auto& s) { return s.has_value(); });
+        if (last == stored.rend()) {
             return false;
         }
+        const double scale = static_cast<double>(longEdge) / std::max((*last)->width, (*last)->height);
+        const ImageSize pixels{std::max(1, static_cast<int>(scale * (*last)->width)),
+                               std::max(1, static_cast<int>(scale * (*last)->height))};
+        const int pages = static_cast<int>(
+            std::count_if(stored.begin(), stored.end(), [](const auto& s) { return s.has_value(); }));
+        std::optional<FrameWriter> writer = frameWriter(
+            to, pixels, pages, workers, logo, progress, [pages](int written) -> std::optional<float> {
+                return static_cast<float>(written) / static_cast<float>(pages);
+            });
+        if (!writer) {
+            return false;
+        }
+        // Each page is decoded and drawn by the worker that encodes it; one that turns out not to
+        // decode marks itself.
+        auto undecodable = std::make_shared<std::vector<char>>(files.size(), 0);
+        int page = 0;
+        bool written = true;
+        for (size_t i = 0; i < files.size() && written; ++i) {
+            if (!stored[i]) {
+                continue;
+            }
+            auto draw = [file = files[i], pixels, undecodable, i]() -> std::optional<PixelSurface> {
+                std::optional<PixelSurface> picture = decodedAtLeast(file, pixels);
+                std::optional<PixelSurface> frame = PixelSurface::make(pixels.width, pixels.height);
+                if (!picture) {
+                    (*undecodable)[i] = 1;
+                }
+                if (!picture || !frame) {
+                    return std::nullopt;
+                }
+                DrawingContext context(*frame);
+                const Rect whole{0, 0, static_cast<double>(pixels.width), static_cast<double>(pixels.height)};
+                context.setFillColour({1, 1, 1, 1});
+                context.fillRect(whole);
+                context.setInterpolation(Interpolation::high);
+                context.drawImage(*picture, whole);
+                return frame;
+            };
+            ++page;
+            written = writer->add(std::move(draw), page == pages ? closingSeconds : flipSeconds);
+        }
+        written = written && writer->gif.finish();
+        // The writer is done with its workers here, so the marks can be read.
+        writer.reset();
+        if (written) {
+            return true;
+        }
+        if (std::ranges::find(*undecodable, 1) == undecodable->end()) {
+            return false;
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            if ((*undecodable)[i] != 0) {
+                stored[i].reset();
+            }
+        }
     }
-    return writer->gif.finish();
 }
 
 } // namespace orvi::NoteGif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Codecs/GifWriter.h"
 #include "OrviCore/Drawing/CanvasBackground.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Media/RevisionImages.h"
@@ -38,14 +39,18 @@ void paintBadge(DrawingContext& context, const PixelSurface* logo, double width,
 
 // The blank page (0.4 s), then at most 72 frames that add the marks by weight, a stroke appearing
 // point by point and a picture or fill whole, the last staying 2.5 s.
+// `workers` threads at most encode frames while the next ones are drawn.
 bool replay(CanvasAspectRatio aspect, const PixelSurface* background, std::optional<uint32_t> paperARGB,
             std::span<const Mark> marks, const Pictures& pictures, const PixelSurface* logo,
-            const std::filesystem::path& to, const Progress& progress);
+            const std::filesystem::path& to, const Progress& progress,
+            int workers = GifWriter::defaultWorkers());
 
-// The images in order, 0.7 s each and the last 2.5 s, all stretched to the shape of the last one;
-// false for none.
-bool flipBook(std::span<const PixelSurface> images, const PixelSurface* logo, const std::filesystem::path& to,
-              const Progress& progress);
+// The pictures of the files (PNG, JPEG or WebP) in order, 0.7 s each and the last 2.5 s, all
+// stretched to the shape of the last one; a file that does not decode is left out. Each picture is
+// decoded, no larger than its frame needs, only when its frame is drawn. False when none decodes.
+bool flipBook(std::span<const std::filesystem::path> files, const PixelSurface* logo,
+              const std::filesystem::path& to, const Progress& progress,
+              int workers = GifWriter::defaultWorkers());
 
 } // namespace NoteGif
 

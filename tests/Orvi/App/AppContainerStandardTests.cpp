@@ -73,6 +73,7 @@ void expectDataLayer(const AppContainer& container, bool present) {
     EXPECT_EQ(container.networkWatch() != nullptr, present);
     EXPECT_EQ(container.newNotePoster() != nullptr, present);
     EXPECT_EQ(container.noteContributions() != nullptr, present);
+    EXPECT_EQ(container.historyReads() != nullptr, present);
     EXPECT_EQ(container.backgroundSending() != nullptr, present);
 }
 

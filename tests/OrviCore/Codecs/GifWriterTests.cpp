@@ -39,9 +39,8 @@ TEST(GifWriterTest, WritesEveryFrameWithItsDelayAndLoopsForever) {
     const auto target = folder.path() / "note.gif";
     auto writer = GifWriter::open(target, 5, 3, 3);
     ASSERT_TRUE(writer);
-    const PixelSurface split = picture(5, 3, 0xFF102030u, 0xFFFF8000u);
     EXPECT_TRUE(writer->add(filled(5, 3, 0xFFFFFF), 40));
-    EXPECT_TRUE(writer->add(split, 12));
+    EXPECT_TRUE(writer->add(picture(5, 3, 0xFF102030u, 0xFFFF8000u), 12));
     EXPECT_FALSE(std::filesystem::exists(target)) << "the file appears only when complete";
     EXPECT_TRUE(writer->add(filled(5, 3, 0x000000), 250));
     EXPECT_TRUE(writer->finish());
@@ -86,6 +85,37 @@ TEST(GifWriterTest, RichFramesKeepTheirColoursClosely) {
     EXPECT_LT(total / (256.0 * 256.0 * 3.0), 12.0);
 }
 
+// Frames of their own colours, so that each frame's palette and stream differ.
+std::string written(const std::filesystem::path& target, int workers, std::vector<int>& reports) {
+    auto writer = GifWriter::open(target, 64, 48, 9, workers, [&](int frames) { reports.push_back(frames); });
+    EXPECT_TRUE(writer);
+    for (int f = 0; f < 9; ++f) {
+        PixelSurface frame =
+            f % 3 == 0 ? rainbow(64, 48) : picture(64, 48, 0xFF000000u | f * 0x1F2F3Fu, 0xFF808080u);
+        EXPECT_TRUE(writer->add(std::move(frame), 5 + f));
+    }
+    EXPECT_TRUE(writer->finish());
+    std::ifstream file(target, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(GifWriterTest, SeveralWorkersWriteTheBytesOfOneAndReportFramesInOrder) {
+    TemporaryFolder folder;
+    std::vector<int> alone;
+    const std::string one = written(folder.path() / "one.gif", 1, alone);
+    for (const int workers : {2, 4, 16}) {
+        std::vector<int> reports;
+        EXPECT_EQ(written(folder.path() / "many.gif", workers, reports), one) << workers;
+        EXPECT_EQ(reports, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << workers;
+    }
+    EXPECT_EQ(alone, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    const auto gif = decodeGif(folder.path() / "many.gif");
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->frames.size(), 9u);
+    EXPECT_EQ(gif->frames[8].delayHundredths, 13);
+    EXPECT_EQ(gif->frames[1].at(63, 0, 64), 0x808080u);
+}
+
 TEST(GifWriterTest, AFailedOrUnfinishedExportLeavesNothingBehind) {
     TemporaryFolder folder;
     const auto target = folder.path() / "note.gif";
@@ -114,6 +144,20 @@ TEST(GifWriterTest, AFailedOrUnfinishedExportLeavesNothingBehind) {
         ASSERT_TRUE(writer);
         EXPECT_TRUE(writer->add(filled(4, 4, 0), 10));
     } // dropped before finishing
+    {
+        auto writer = GifWriter::open(target, 4, 4, 3, 4);
+        ASSERT_TRUE(writer);
+        EXPECT_TRUE(writer->add(filled(4, 4, 0), 10));
+        EXPECT_TRUE(writer->add(filled(4, 4, 0), 10));
+        EXPECT_FALSE(writer->add(filled(4, 4, 0), -1)) << "frames in flight are dropped with the writer";
+        EXPECT_FALSE(writer->finish());
+    }
+    {
+        auto writer = GifWriter::open(target, 4, 4, 2, 4);
+        ASSERT_TRUE(writer);
+        EXPECT_TRUE(writer->add(filled(4, 4, 0), 10));
+        EXPECT_TRUE(writer->add(filled(4, 4, 0), 10));
+    } // dropped while its frames are encoded
     EXPECT_TRUE(onlyFile(folder.path(), target));
     std::ifstream kept(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older");

@@ -1,5 +1,7 @@
 #include "OrviCore/Media/NoteGif.h"
 
+#include "OrviCore/Codecs/PNGEncoder.h"
+
 #include "tests/OrviCore/Codecs/GifTesting.h"
 #include "tests/OrviCore/Media/RevisionTesting.h"
 #include "tests/OrviCore/Models/TemporaryFolder.h"
@@ -30,6 +32,23 @@ struct Export {
                (std::filesystem::exists(file) ? 1 : 0);
     }
 };
+
+// A PNG of one straight colour, or of another on its right half, in the export's folder.
+std::filesystem::path pngFile(const Export& out, const std::string& name, int width, int height,
+                              uint32_t argb, std::optional<uint32_t> rightARGB = {}) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = rightARGB && x >= width / 2 ? *rightARGB : argb;
+            rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
+        }
+    }
+    const auto png = PNGEncoder::encode(rgba, width, height);
+    const std::filesystem::path file = out.folder.path() / (name + ".png");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    return file;
+}
 
 std::vector<int> delays(const DecodedGif& gif) {
     std::vector<int> result;
@@ -150,9 +169,8 @@ TEST(NoteGifTest, StickersAppearOnlyWhole) {
 
 TEST(NoteGifTest, AFlipBookTakesItsShapeFromTheLastImage) {
     Export one;
-    std::vector<PixelSurface> images;
-    images.push_back(picture(500, 500, 0xFFFF0000u));
-    ASSERT_TRUE(NoteGif::flipBook(images, nullptr, one.file, one.report()));
+    std::vector<std::filesystem::path> files{pngFile(one, "red", 500, 500, 0xFFFF0000u)};
+    ASSERT_TRUE(NoteGif::flipBook(files, nullptr, one.file, one.report()));
     auto gif = decodeGif(one.file);
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->width, 1080);
@@ -160,17 +178,23 @@ TEST(NoteGifTest, AFlipBookTakesItsShapeFromTheLastImage) {
     EXPECT_EQ(delays(*gif), std::vector<int>{250});
     EXPECT_TRUE(nearRGB(gif->frames[0].at(540, 540, 1080), 0xFF0000));
 
-    // A wide picture stretched to the tall last one, its transparent half on white.
+    // A wide picture stretched to the tall last one, its transparent half on white; files that are
+    // no picture, or whose pixels are cut short after a good header, are left out.
     Export two;
-    images.insert(images.begin(), picture(200, 100, 0xFF0000FFu, 0u));
-    images.back() = picture(100, 200, 0xFF00A000u);
-    ASSERT_TRUE(NoteGif::flipBook(images, nullptr, two.file, two.report()));
+    const auto png = pngFile(two, "blue", 200, 100, 0xFF0000FFu, 0u);
+    const auto cut = two.folder.path() / "cut.png";
+    std::filesystem::copy_file(pngFile(two, "whole", 300, 300, 0xFF00A000u), cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    const auto text = two.folder.path() / "text.png";
+    std::ofstream(text) << "no picture";
+    files = {text, png, two.folder.path() / "missing.png", pngFile(two, "green", 100, 200, 0xFF00A000u), cut};
+    ASSERT_TRUE(NoteGif::flipBook(files, nullptr, two.file, two.report()));
     gif = decodeGif(two.file);
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->width, 540);
     EXPECT_EQ(gif->height, 1080);
     EXPECT_EQ(delays(*gif), (std::vector<int>{70, 250}));
-    EXPECT_EQ(two.progress, (std::vector<float>{0.5f, 1}));
+    EXPECT_EQ(two.progress.back(), 1);
     EXPECT_TRUE(nearRGB(gif->frames[0].at(100, 200, 540), 0x0000FF));
     EXPECT_TRUE(nearRGB(gif->frames[0].at(400, 200, 540), 0xFFFFFF));
     EXPECT_TRUE(nearRGB(gif->frames[1].at(400, 200, 540), 0x00A000));
@@ -183,9 +207,9 @@ TEST(NoteGifTest, AFailedExportReturnsFalseAndLeavesNothing) {
     const std::filesystem::path nowhere = out.folder.path() / "missing" / "note.gif";
     EXPECT_FALSE(
         NoteGif::replay({1, 1}, nullptr, std::nullopt, {}, noPictures, nullptr, nowhere, out.report()));
-    std::vector<PixelSurface> images;
-    images.push_back(picture(10, 10, 0xFFFF0000u));
-    EXPECT_FALSE(NoteGif::flipBook(images, nullptr, nowhere, out.report()));
+    const std::vector<std::filesystem::path> files{pngFile(out, "red", 10, 10, 0xFFFF0000u)};
+    EXPECT_FALSE(NoteGif::flipBook(files, nullptr, nowhere, out.report()));
+    std::filesystem::remove(files[0]);
     EXPECT_TRUE(out.progress.empty());
     EXPECT_TRUE(out.alone());
     std::ifstream kept(out.file);

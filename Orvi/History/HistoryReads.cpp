@@ -1,0 +1,261 @@
+#include "Orvi/History/HistoryReads.h"
+
+#include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "OrviCore/Render/DrawingContext.h"
+#include "OrviPlatform/App/TemporaryFolder.h"
+#include "OrviPlatform/Resources/Localization.h"
+
+#include <QThreadPool>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <system_error>
+
+namespace orvi {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The wordmark badge's picture, 118.8 high at its own aspect; none without the picture file.
+std::optional<PixelSurface> wordmark() {
+    const auto file = ResourceBundle::main().path("orvi-wordmark.png");
+    const auto picture = file ? decodedImageFile(file->toStdString()) : nullptr;
+    if (!picture) {
+        return std::nullopt;
+    }
+    constexpr double height = 118.8;
+    const double width = height * NoteGif::wordmarkAspect;
+    auto badge = PixelSurface::make(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    if (badge) {
+        DrawingContext context(*badge);
+        context.setInterpolation(Interpolation::high);
+        context.drawImage(*picture, {0, 0, width, height});
+    }
+    return badge;
+}
+
+QCoro::Task<std::shared_ptr<const PixelSurface>> decodedOffMainThread(fs::path file) {
+    auto decoding = [file = std::move(file)] { return decodedImageFile(file); };
+    co_return co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
+}
+
+} // namespace
+
+HistoryReads::HistoryReads(NoteRepository& notes, std::optional<ProfileRepository> profiles,
+                           CanvasPictures* pictures)
+    : notes_(notes), profiles_(std::move(profiles)), pictures_(pictures) {}
+
+fs::path HistoryReads::gifFolder() {
+    return fs::path(temporaryFolder().toStdString()) / "gifs";
+}
+
+fs::path HistoryReads::gifFile(GifKind kind) {
+    return gifFolder() / (kind == GifKind::revisions ? "orvi-versions.gif" : "orvi-replay.gif");
+}
+
+QCoro::Task<std::optional<Profile>> HistoryReads::ownProfile() {
+    if (!profiles_) {
+        co_return std::nullopt;
+    }
+    auto own = co_await profiles_->context().storage.cachedProfile();
+    co_return own ? *own : std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> HistoryReads::myUserId() {
+    auto own = co_await ownProfile();
+    co_return own ? std::optional(own->userId) : std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> HistoryReads::creatorId(std::string noteId) {
+    auto note = co_await notes_.context().storage.cachedNote(std::move(noteId));
+    co_return note&&* note ? std::optional((*note)->creatorUserId) : std::nullopt;
+}
+
+QCoro::Task<std::vector<Revision>> HistoryReads::cachedRevisions(std::string noteId) {
+    auto revisions = co_await notes_.context().storage.cachedRevisions(std::move(noteId));
+    co_return revisions ? std::move(*revisions) : std::vector<Revision>{};
+}
+
+QCoro::Task<NoteResult<std::vector<Revision>>> HistoryReads::refreshRevisions(std::string noteId) {
+    co_return co_await notes_.refreshRevisions(std::move(noteId));
+}
+
+std::optional<fs::path> HistoryReads::cachedPicture(const std::string& revisionId) {
+    return notes_.cache().verifiedFile(NoteRepository::partName(revisionId, "composite"));
+}
+
+QCoro::Task<NoteResult<fs::path>> HistoryReads::picture(std::string noteId, std::string revisionId) {
+    co_return co_await notes_.partFile(std::move(noteId), std::move(revisionId),
+                                       NoteRepository::Part::composite);
+}
+
+QCoro::Task<std::vector<HistoryParticipant>> HistoryReads::participants(std::string noteId,
+                                                                        Revision revision) {
+    auto author = revision.authorUserId;
+    auto ids = co_await notes_.revisionContributors(std::move(noteId), std::move(revision), true);
+    if (ids.empty()) {
+        ids.push_back(std::move(author));
+    }
+    std::vector<HistoryParticipant> people;
+    for (auto& id : ids) {
+        auto asked = id;
+        auto name = co_await displayName(std::move(asked));
+        people.push_back(
+            {std::move(id), name ? std::move(*name) : localized("common_someone").toStdString()});
+    }
+    co_return people;
+}
+
+QCoro::Task<std::optional<std::string>> HistoryReads::displayName(std::string userId) {
+    if (!profiles_) {
+        co_return std::nullopt;
+    }
+    auto own = co_await ownProfile();
+    if (own && own->userId == userId) {
+        co_return own->displayName;
+    }
+    if (canonicalUUIDString(userId) != userId) {
+        co_return std::nullopt;
+    }
+    auto peer = co_await profiles_->context().storage.cachedPeerProfile(std::move(userId));
+    co_return peer&&* peer ? std::optional((*peer)->displayName) : std::nullopt;
+}
+
+QCoro::Task<NoteResult<void>> HistoryReads::deleteNote(std::string noteId) {
+    const auto canonical = canonicalUUIDString(noteId);
+    if (!canonical) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    auto deleted = co_await backendCall(notes_.context().api, Endpoint::deleteNote(*canonical));
+    if (!deleted) {
+        co_return deleted;
+    }
+    co_await notes_.forgetNote(*canonical, false);
+    co_return NoteResult<void>();
+}
+
+QCoro::Task<NoteResult<void>> HistoryReads::deleteRevision(std::string noteId, std::string revisionId) {
+    co_return co_await notes_.deleteRevision(std::move(noteId), std::move(revisionId));
+}
+
+QCoro::Task<NoteResult<HistoryReplay>> HistoryReads::replay(std::string noteId, std::string revisionId) {
+    auto localId = noteId;
+    std::optional<std::string> upTo = revisionId;
+    auto content = co_await notes_.localContent(std::move(localId), std::move(upTo));
+    if (!content) {
+        std::optional<std::string> fetchedUpTo = revisionId;
+        content = co_await notes_.content(std::move(noteId), std::move(fetchedUpTo));
+        if (!content) {
+            co_return std::unexpected(content.error());
+        }
+    }
+    HistoryReplay payload{QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+                          std::move(content->drawing),
+                          {},
+                          nullptr};
+    for (const auto& sticker : stickers(payload.drawing.marks)) {
+        if (!sticker.hasImage()) {
+            continue;
+        }
+        if (!pictures_) {
+            co_return noteFailed(DomainError::storage());
+        }
+        auto bitmap = co_await pictures_->bitmap(sticker.imageID);
+        if (!bitmap) {
+            co_return noteFailed(DomainError::storage());
+        }
+        payload.images[sticker.imageID] = std::move(bitmap);
+    }
+    if (content->backgroundFile) {
+        auto file = *content->backgroundFile;
+        payload.photo = co_await decodedOffMainThread(std::move(file));
+        if (!payload.photo) {
+            co_return noteFailed(DomainError::storage());
+        }
+    }
+    co_return NoteResult<HistoryReplay>(std::move(payload));
+}
+
+QCoro::Task<NoteResult<fs::path>> HistoryReads::makeGif(std::string noteId, GifKind kind, Progress progress) {
+    std::error_code ignored; // a folder that cannot be made fails the writer
+    fs::create_directories(gifFolder(), ignored);
+    auto file = gifFile(kind);
+    if (kind == GifKind::revisions) {
+        co_return co_await versionsGif(std::move(noteId), std::move(file), std::move(progress));
+    }
+    co_return co_await replayGif(std::move(noteId), std::move(file), std::move(progress));
+}
+
+QCoro::Task<NoteResult<fs::path>> HistoryReads::replayGif(std::string noteId, fs::path file,
+                                                          Progress progress) {
+    auto content = co_await notes_.contentOrLocal(std::move(noteId));
+    if (!content) {
+        co_return std::unexpected(content.error());
+    }
+    // Pictures that are not on this device are left out of the frames.
+    Pictures pictures;
+    for (const auto& sticker : stickers(content->drawing.marks)) {
+        if (!pictures_ || !sticker.hasImage() || pictures.contains(sticker.imageID)) {
+            continue;
+        }
+        if (auto bitmap = co_await pictures_->bitmap(sticker.imageID)) {
+            pictures.emplace(sticker.imageID, bitmap->image);
+        }
+    }
+    std::shared_ptr<const PixelSurface> photo;
+    if (content->backgroundFile) {
+        auto background = *content->backgroundFile;
+        photo = co_await decodedOffMainThread(std::move(background));
+    }
+    auto writing = [drawing = std::move(content->drawing), photo = std::move(photo),
+                    pictures = std::move(pictures), file, progress = std::move(progress)] {
+        const auto logo = wordmark();
+        return NoteGif::replay(drawing.aspectRatio(), photo.get(), drawing.background.colour(), drawing.marks,
+                               pictures, logo ? &*logo : nullptr, file, progress);
+    };
+    const bool written = co_await runOn(*QThreadPool::globalInstance(), std::move(writing));
+    if (!written) {
+        co_return noteFailed(DomainError::storage());
+    }
+    co_return NoteResult<fs::path>(std::move(file));
+}
+
+QCoro::Task<NoteResult<fs::path>> HistoryReads::versionsGif(std::string noteId, fs::path file,
+                                                            Progress progress) {
+    auto listed = noteId;
+    auto revisions = co_await notes_.refreshRevisions(std::move(listed));
+    if (!revisions) {
+        co_return std::unexpected(revisions.error());
+    }
+    std::ranges::stable_sort(*revisions, {}, &Revision::sequence);
+    std::vector<fs::path> pictures;
+    for (const auto& revision : *revisions) {
+        auto forNote = noteId;
+        auto revisionId = revision.revisionId;
+        auto picture = co_await notes_.partFile(std::move(forNote), std::move(revisionId),
+                                                NoteRepository::Part::composite);
+        if (picture) {
+            pictures.push_back(std::move(*picture));
+        }
+    }
+    if (pictures.empty()) {
+        co_return noteFailed(DomainError::offline());
+    }
+    auto writing = [pictures = std::move(pictures), file, progress = std::move(progress)] {
+        const auto logo = wordmark();
+        return NoteGif::flipBook(pictures, logo ? &*logo : nullptr, file, progress);
+    };
+    const bool written = co_await runOn(*QThreadPool::globalInstance(), std::move(writing));
+    if (!written) {
+        co_return noteFailed(DomainError::storage());
+    }
+    co_return NoteResult<fs::path>(std::move(file));
+}
+
+} // namespace orvi

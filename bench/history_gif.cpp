@@ -1,0 +1,202 @@
+#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/History/HistoryReads.h"
+#include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Store/OrviModel.h"
+#include "OrviCore/Media/NoteGif.h"
+#include "OrviCore/Media/RevisionImages.h"
+#include "bench/RenderScenes.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "bench/RatioReport.h"
+
+// The history's GIF exports: the replay GIF of the 200-stroke note (72 frames) through the history
+// reads, from a real store, beside the core's writer alone on the same marks; both exports on one
+// worker beside every core the process may use (a 72-revision flip-book of composite pictures); and
+// the flip-book's peak memory growth for 200 pictures beside 20, each made in a child process.
+
+namespace {
+
+using namespace orvi;
+namespace fs = std::filesystem;
+
+int64_t wallMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::vector<Mark> noteMarks() {
+    std::vector<Mark> marks;
+    for (Stroke& stroke : bench::note()) {
+        marks.push_back(Mark::ink(std::move(stroke)));
+    }
+    return marks;
+}
+
+// The composite pictures of the note growing by `count` steps, written once.
+std::vector<fs::path> composites(const fs::path& folder, int count) {
+    const std::vector<Mark> marks = noteMarks();
+    std::vector<fs::path> files;
+    for (int i = 1; i <= count; ++i) {
+        const fs::path file = folder / ("composite-" + std::to_string(count) + "-" + std::to_string(i) + ".webp");
+        const size_t shown = marks.size() * static_cast<size_t>(i) / static_cast<size_t>(count);
+        const auto webp = RevisionImages::composite({3, 4}, nullptr, 0xFFFFFFFF, std::span(marks).first(shown), {});
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(webp->data()), static_cast<std::streamsize>(webp->size()));
+        files.push_back(file);
+    }
+    return files;
+}
+
+struct Fixture {
+    int argc = 1;
+    char name[6] = "bench";
+    char* argv[1] = {name};
+    QCoreApplication application{argc, argv};
+    QTemporaryDir folder;
+    fs::path root = fs::path(folder.path().toStdString());
+    orvi::testing::TestDevServer server;
+    orvi::testing::TestDevServer::Device alice;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<StorageTransport> transport;
+    FileStore files{root / "durable", root / "disposable"};
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<MediaRepository> media;
+    std::unique_ptr<NoteRepository> notes;
+    std::unique_ptr<StoredCanvasPictures> pictures;
+    std::unique_ptr<HistoryReads> reads;
+    std::string noteId;
+    std::vector<Mark> marks;
+    std::vector<fs::path> book;
+
+    Fixture() : alice(server.enroll("alice", "Alice")) {
+        QLoggingCategory::setFilterRules("orvi.devserver.info=false\napp.orvi.*.info=false");
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((root / "cache").string()));
+        const auto bob = server.enroll("bob", "Bob");
+        const auto conversationId = server.befriend(alice, bob);
+        api = server.client(alice);
+        transport = server.storage();
+        storage = std::move(*Storage::open(root / "Orvi.sqlite", OrviModel::versions()));
+        const ReadContext context{*api, *storage, [] { return uint64_t{1}; }, wallMillis};
+        media = std::make_unique<MediaRepository>(context, *transport, MediaCache(files));
+        notes = std::make_unique<NoteRepository>(context, *media, files);
+        pictures = std::make_unique<StoredCanvasPictures>(files);
+        reads = std::make_unique<HistoryReads>(*notes, std::nullopt, pictures.get());
+        noteId = QCoro::waitFor(notes->createNote(conversationId, std::nullopt, 0xFFFFFFFF))->noteId;
+        if (!QCoro::waitFor(notes->publishRevision({noteId, 0, noteMarks(), {}, {}, {}}))) {
+            std::fprintf(stderr, "the note could not be published\n");
+        }
+        marks = QCoro::waitFor(notes->localContent(noteId, std::nullopt))->drawing.marks;
+        book = composites(root, 72);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture shared;
+    return shared;
+}
+
+void BM_HistoryReplayGif(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        if (!QCoro::waitFor(f.reads->makeGif(f.noteId, GifKind::replay, {}))) {
+            state.SkipWithError("the export failed");
+        }
+    }
+}
+BENCHMARK(BM_HistoryReplayGif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_CoreReplayGif(benchmark::State& state) {
+    auto& f = fixture();
+    const fs::path file = f.root / "core-replay.gif";
+    for (auto _ : state) {
+        if (!NoteGif::replay({3, 4}, nullptr, 0xFFFFFFFF, f.marks, {}, nullptr, file, {})) {
+            state.SkipWithError("the export failed");
+        }
+    }
+}
+BENCHMARK(BM_CoreReplayGif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Argument: the workers; 0 stands for every core the process may use.
+int workers(const benchmark::State& state) {
+    return state.range(0) == 0 ? GifWriter::defaultWorkers() : static_cast<int>(state.range(0));
+}
+
+void BM_ReplayGifWorkers(benchmark::State& state) {
+    auto& f = fixture();
+    const fs::path file = f.root / "workers-replay.gif";
+    for (auto _ : state) {
+        NoteGif::replay({3, 4}, nullptr, 0xFFFFFFFF, f.marks, {}, nullptr, file, {}, workers(state));
+    }
+    state.counters["cores"] = GifWriter::defaultWorkers();
+}
+BENCHMARK(BM_ReplayGifWorkers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_FlipBookWorkers(benchmark::State& state) {
+    auto& f = fixture();
+    const fs::path file = f.root / "workers-book.gif";
+    for (auto _ : state) {
+        NoteGif::flipBook(f.book, nullptr, file, {}, workers(state));
+    }
+    state.counters["cores"] = GifWriter::defaultWorkers();
+}
+BENCHMARK(BM_FlipBookWorkers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// How far the peak resident size of a child rose above the size it began with, making the book.
+long flipBookGrowth(const std::vector<fs::path>& pages, const fs::path& file) {
+    const long before = residentKilobytes();
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(NoteGif::flipBook(pages, nullptr, file, {}) ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return usage.ru_maxrss - before;
+}
+
+void BM_FlipBookMemory(benchmark::State& state) {
+    const fs::path folder = fixture().root;
+    const auto few = composites(folder, 20);
+    const auto many = composites(folder, 200);
+    long small = 0;
+    long large = 0;
+    for (auto _ : state) {
+        small = flipBookGrowth(few, folder / "few.gif");
+        large = flipBookGrowth(many, folder / "many.gif");
+    }
+    state.counters["growth20KiB"] = static_cast<double>(small);
+    state.counters["growth200KiB"] = static_cast<double>(large);
+    state.counters["growthRatio"] = small > 0 ? static_cast<double>(large) / static_cast<double>(small) : 0;
+}
+BENCHMARK(BM_FlipBookMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+ORVI_RATIOS_MAIN({"BM_HistoryReplayGif/iterations:5/real_time", "BM_CoreReplayGif/iterations:5/real_time"},
+                 {"BM_ReplayGifWorkers/0/iterations:3/real_time", "BM_ReplayGifWorkers/1/iterations:3/real_time"},
+                 {"BM_FlipBookWorkers/0/iterations:3/real_time", "BM_FlipBookWorkers/1/iterations:3/real_time"})
