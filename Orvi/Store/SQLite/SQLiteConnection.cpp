@@ -43,6 +43,9 @@ SQLiteResult<SQLiteConnection> SQLiteConnection::open(const std::filesystem::pat
         sqlite3_close_v2(database);
         return std::unexpected(std::move(error));
     }
+    // Connections of one file meet: a reader opening while the writer checkpoints, or two writers.
+    // Waiting a moment for the other is what either wants; failing at once lost work under load.
+    sqlite3_busy_timeout(database, int(busyPatience.count()));
     return SQLiteConnection(database);
 }
 

@@ -3,6 +3,7 @@
 #include "Orvi/Store/SQLite/SQLiteError.h"
 #include "Orvi/Store/SQLite/SQLiteStatement.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ class SQLiteRows {
 class SQLiteConnection {
   public:
     enum class Access { readOnly, readWrite, readWriteCreate };
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr std::chrono::milliseconds busyPatience{5000};
 
     static SQLiteResult<SQLiteConnection> open(const std::filesystem::path& file, Access access);
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <thread>
 
 using namespace orvi;
 
@@ -94,6 +95,21 @@ TEST_F(SQLiteConnectionTest, FailuresCarryTheirCodes) {
     const auto absent = SQLiteConnection::open(file("absent.sqlite"), SQLiteConnection::Access::readWrite);
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error().primaryCode(), SQLITE_CANTOPEN);
+}
+
+TEST_F(SQLiteConnectionTest, AWriteThatMeetsAnotherConnectionsWriteWaitsForItsCommit) {
+    auto first = opened();
+    ASSERT_TRUE(first.execute("PRAGMA journal_mode = WAL; CREATE TABLE t (v TEXT)"));
+    auto second = opened();
+    ASSERT_TRUE(first.execute("BEGIN IMMEDIATE; INSERT INTO t VALUES ('first')"));
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(first.execute("COMMIT"));
+    });
+    const auto written = second.run("INSERT INTO t VALUES (?)", std::string_view("second"));
+    committer.join();
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_EQ(*second.integer("SELECT count(*) FROM t"), std::optional<int64_t>(2));
 }
 
 TEST_F(SQLiteConnectionTest, AFullDatabaseReportsSQLiteFull) {
