@@ -1,21 +1,15 @@
 #include "OrviCore/Live/LiveOperations.h"
+#include "tests/OrviLive/Support/PenStroke.h"
 #include "tests/OrviLive/Support/Scenario.h"
 
 #include <gmock/gmock.h>
 
 using namespace orvi;
+using orvi::testing::penStrokeBegin;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-LiveStrokeOperation begin(const std::string& strokeId) {
-    return LiveStrokeOperation::Begin{.strokeId = strokeId,
-                                      .tool = DrawingTool::pen,
-                                      .colorARGB = 0xff102030,
-                                      .width = 4,
-                                      .points = {{.x = 0.25f, .y = 0.5f}, {.x = 0.3f, .y = 0.5f}}};
-}
 
 TEST_F(Scenario, TwoDevicesOnOneNoteProveEachOtherAndDrawTogether) {
     ScenarioDevice& a = device("a");
@@ -35,7 +29,7 @@ TEST_F(Scenario, TwoDevicesOnOneNoteProveEachOtherAndDrawTogether) {
         EXPECT_EQ(side->engine->currentDiagnostics().state, ConnectionState::connected);
     }
 
-    a.engine->sendStroke(begin("s1"));
+    a.engine->sendStroke(penStrokeBegin("s1"));
     a.engine->sendStroke(LiveStrokeOperation::End{"s1"});
     runtime->advance(100);
     const auto completed = b.engine->currentCanvas().completed();
@@ -169,7 +163,7 @@ TEST_F(Scenario, EveryLiveOperationLandsInEveryAgreedVersion) {
             }
         }(b.engine->incomingCommentsStream(), comments));
 
-        a.engine->sendStroke(begin("plain"));
+        a.engine->sendStroke(penStrokeBegin("plain"));
         a.engine->sendStroke(LiveStrokeOperation::End{"plain"});
         a.engine->sendStroke(LiveStrokeOperation::Begin{.strokeId = "glitter",
                                                         .tool = DrawingTool::glitter,

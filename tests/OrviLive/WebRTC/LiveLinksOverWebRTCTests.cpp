@@ -1,4 +1,5 @@
 #include "tests/OrviLive/Support/LiveLinksTesting.h"
+#include "tests/OrviLive/Support/PenStroke.h"
 #include "tests/OrviLive/WebRTC/LiveLinksOverWebRTC.h"
 
 #include <gmock/gmock.h>
@@ -7,18 +8,11 @@
 #include <random>
 
 using namespace orvi;
+using orvi::testing::penStrokeBegin;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
 namespace {
-
-LiveStrokeOperation begin(const std::string& strokeId) {
-    return LiveStrokeOperation::Begin{.strokeId = strokeId,
-                                      .tool = DrawingTool::pen,
-                                      .colorARGB = 0xff102030,
-                                      .width = 4,
-                                      .points = {{.x = 0.25f, .y = 0.5f}, {.x = 0.3f, .y = 0.5f}}};
-}
 
 // Bytes no codec can shrink, so that every one of them crosses the link.
 std::vector<uint8_t> noise(size_t size, uint32_t seed) {
@@ -49,9 +43,9 @@ TEST_F(LiveLinksOverWebRTC, TwoEnginesProveEachOtherAndDrawTogether) {
     EXPECT_THAT(onEngines([&] { return provenIds(*b.engine); }), ElementsAre("device-a"));
 
     onEngines([&] {
-        EXPECT_TRUE(a.engine->sendStroke(begin("s1")));
+        EXPECT_TRUE(a.engine->sendStroke(penStrokeBegin("s1")));
         EXPECT_TRUE(a.engine->sendStroke(LiveStrokeOperation::End{"s1"}));
-        EXPECT_TRUE(b.engine->sendStroke(begin("s2")));
+        EXPECT_TRUE(b.engine->sendStroke(penStrokeBegin("s2")));
         EXPECT_TRUE(b.engine->sendStroke(LiveStrokeOperation::End{"s2"}));
     });
     for (auto [to, stroke, author] : {std::tuple{&b, "s1", "device-a"}, std::tuple{&a, "s2", "device-b"}}) {
@@ -137,7 +131,7 @@ TEST_F(LiveLinksOverWebRTC, AnIceRestartRenegotiatesTheLinkAndKeepsItsChannel) {
     ASSERT_TRUE(eventually([&] { return a.logs("restarting ICE to device-b"); }));
     ASSERT_TRUE(eventually([&] { return !before->transport->hasLocalOffer(); })); // answered
 
-    onEngines([&] { EXPECT_TRUE(a.engine->sendStroke(begin("after-restart"))); });
+    onEngines([&] { EXPECT_TRUE(a.engine->sendStroke(penStrokeBegin("after-restart"))); });
     ASSERT_TRUE(eventually([&] { return b.engine->currentCanvas().inProgress().size() == 1; }));
     onEngines([&] {
         EXPECT_EQ(LiveLinksTesting::link(*a.engine, "device-b"), before);
