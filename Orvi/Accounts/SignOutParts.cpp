@@ -4,9 +4,10 @@ namespace orvi {
 
 AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
                                  std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
-                                 Preferences preferences, std::function<QCoro::Task<void>()> provider)
+                                 Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
+                                 std::function<QCoro::Task<void>()> provider)
     : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)), reset_(std::move(reset)),
-      preferences_(std::move(preferences)), provider_(std::move(provider)) {}
+      preferences_(std::move(preferences)), conversations_(std::move(conversations)), provider_(std::move(provider)) {}
 
 QCoro::Task<bool> AppSignOutParts::hasUnsentDrawings() {
     if (!outbox_) {
@@ -38,6 +39,9 @@ QCoro::Task<void> AppSignOutParts::clearPushToken(CancellationToken cancellation
 QCoro::Task<bool> AppSignOutParts::clearLocalData() {
     const auto wiped = co_await reset_->wipeLocalData();
     (void)preferences_.reset();
+    if (conversations_) {
+        conversations_->reset();
+    }
     co_return wiped.has_value();
 }
 

@@ -4,6 +4,7 @@
 #include "Orvi/Accounts/LocalDataReset.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Store/Preferences.h"
 
 #include <QCoroTask>
@@ -29,13 +30,15 @@ class SignOutParts {
 };
 
 // The app's parts: the backend through the API client, the outbox and its scheduler (each absent
-// without a backend or a database), the local data, the "orvi." preferences and the identity
-// provider. Notifications, the widget and the in-memory repositories join as their services are built.
+// without a backend or a database), the local data, the "orvi." preferences, the conversation list
+// held in memory (absent without a data layer) and the identity provider. Notifications, the widget
+// and the note repository's tables join as their services are built.
 class AppSignOutParts : public SignOutParts {
   public:
     AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
                     std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
-                    Preferences preferences, std::function<QCoro::Task<void>()> provider);
+                    Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
+                    std::function<QCoro::Task<void>()> provider);
 
     // Whether the outbox holds a row in any state; none without an outbox.
     QCoro::Task<bool> hasUnsentDrawings() override;
@@ -52,6 +55,7 @@ class AppSignOutParts : public SignOutParts {
     std::shared_ptr<OutboxScheduler> scheduler_;
     std::shared_ptr<LocalDataReset> reset_;
     Preferences preferences_;
+    std::shared_ptr<ConversationRepository> conversations_;
     std::function<QCoro::Task<void>()> provider_;
 };
 

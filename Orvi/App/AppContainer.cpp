@@ -27,6 +27,11 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Outbox/SystemBackgroundOpportunities.h"
+#include "Orvi/Services/Contacts.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/ForegroundRefresh.h"
+#include "Orvi/Services/Invitations.h"
+#include "Orvi/Services/SocialRepository.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Store/OrviModel.h"
@@ -158,14 +163,19 @@ AppContainer::~AppContainer() {
     networkWatch_.reset();
     backgroundSending_.reset();
     outboxDrain_.reset();
+    contacts_.reset();
+    invitations_.reset();
     noteContributions_.reset();
     newNotePoster_.reset();
     outboxScheduler_.reset();
     outbox_.reset();
     notes_.reset();
-    comments_.reset();
     drawingPacks_.reset();
     media_.reset();
+    reads_.reset();
+    profiles_.reset();
+    conversationList_.reset();
+    comments_.reset();
 }
 
 void AppContainer::makeObjectStorage() {
@@ -262,14 +272,30 @@ void AppContainer::makeDataLayer() {
     if (!client() || !openedStorage()) {
         return;
     }
+    comments_ = std::make_shared<NoteCommentStore>(readContext(), [trigger = commentSend_] { trigger->fire(); });
+    makeReads();
     media_ = std::make_unique<MediaRepository>(readContext(), *objectStorage_, MediaCache(files_));
     const auto language = [] { return AppLanguages::shared().activeLanguage().toStdString(); };
     drawingPacks_ = DrawingPacks::make(DrawingCatalog::builtIn(), readContext(), files_, language, nowMillis);
     drawingPacks_->loadDownloadedIdeas(language());
-    comments_ = std::make_shared<NoteCommentStore>(readContext(), [trigger = commentSend_] { trigger->fire(); });
     notes_ = std::make_shared<NoteRepository>(readContext(), *media_, files_, comments_.get());
     // Parts a killed run left staged are never sent.
     notes_->removeStagedUploads();
+    invitations_ = std::make_shared<Invitations>(readContext(), conversationList_);
+    contacts_ = std::make_shared<Contacts>(readContext(), conversationList_);
+}
+
+void AppContainer::makeReads() {
+    // The comment summaries that come with the list are news to the comment threads' watchers.
+    conversationList_ = std::make_shared<ConversationRepository>(
+        readContext(), [comments = std::weak_ptr<NoteCommentStore>(comments_)] {
+            if (auto held = comments.lock()) {
+                held->notifyWatchers();
+            }
+        });
+    profiles_.emplace(readContext());
+    reads_ = std::make_shared<ForegroundRefresh>(*coordinator_, *profiles_, conversationList_,
+                                                 SocialRepository(readContext()));
 }
 
 void AppContainer::makeSendingLayer() {
@@ -325,7 +351,7 @@ void AppContainer::makeSignOut() {
                                                        : std::shared_ptr<SignOutSession>(fixtureSession_);
     auto parts = std::make_shared<AppSignOutParts>(
         client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_), preferences_,
-        [provider = accountProvider_] { return provider->signOut(); });
+        conversationList_, [provider = accountProvider_] { return provider->signOut(); });
     signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
     deleteAccount_ = [this] {
         return signOut_->deleteAccount([this] { return confirmDeletionWithApple(); });
@@ -342,6 +368,9 @@ QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
         }
     }
     // Registered in the order they hear of phases.
+    if (self->reads_) {
+        self->coordinator_->registerObserver(self->reads_);
+    }
     if (self->drawingPacks_) {
         self->coordinator_->registerObserver(self->drawingPacks_);
     }

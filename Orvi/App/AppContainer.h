@@ -16,6 +16,7 @@
 #include "Orvi/App/LaunchConfiguration.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
+#include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/Preferences.h"
 #include "Orvi/Store/Storage.h"
@@ -35,8 +36,12 @@ class QUrl;
 namespace orvi {
 
 class BackgroundSending;
+class Contacts;
+class ConversationRepository;
 class DrawingPacks;
+class ForegroundRefresh;
 class InstallationEnroller;
+class Invitations;
 class MediaRepository;
 class NetworkWatch;
 class NewNotePosting;
@@ -52,7 +57,6 @@ class ResourceBundle;
 class StoredCanvasDrafts;
 class StoredCanvasPictures;
 class SystemBackgroundOpportunities;
-struct ReadContext;
 
 // The app's one container of long-lived services. It builds each service once, in a fixed order,
 // directly with what that service needs; screens receive the services from the route builder. The
@@ -93,6 +97,8 @@ class AppContainer : public ObservableObject {
     // The environment's invite host; none when the environment failed.
     const std::optional<std::string>& inviteHost() const { return inviteHost_; }
     // The data and sending layers exist only when both the environment and the database loaded.
+    // The foreground refresh, which carries the profile, conversation and social repositories.
+    const std::shared_ptr<ForegroundRefresh>& reads() const { return reads_; }
     const std::shared_ptr<NoteRepository>& notes() const { return notes_; }
     const std::shared_ptr<DrawingPacks>& drawingPacks() const { return drawingPacks_; }
     // The note comments kept here and sent with the outbox.
@@ -106,6 +112,12 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<NoteContributions>& noteContributions() const { return noteContributions_; }
     // What a note's history reads; none without the data layer.
     const std::shared_ptr<HistoryReads>& historyReads() const { return historyReads_; }
+    const std::shared_ptr<Invitations>& invitations() const { return invitations_; }
+    // Friend and partner requests, relationships and groups; its social repository and its group
+    // repository are the app's.
+    const std::shared_ptr<Contacts>& contacts() const { return contacts_; }
+    // The profile repository of the foreground refresh.
+    const std::optional<ProfileRepository>& profiles() const { return profiles_; }
     const std::shared_ptr<SignOut>& signOut() const { return signOut_; }
     // Account deletion as the settings screen calls it; empty without a session to sign out of.
     const DeleteAccount& deleteAccount() const { return deleteAccount_; }
@@ -116,6 +128,8 @@ class AppContainer : public ObservableObject {
     // The installation's identity key, one instance for enrollment and the live links alike: two
     // instances over one Secret Service item could each store a key of their own over the other.
     const std::shared_ptr<DeviceIdentityKey>& identityKey() const { return identityKey_; }
+    // The conversation repository of the foreground refresh.
+    const std::shared_ptr<ConversationRepository>& conversationList() const { return conversationList_; }
 
     // A draft store over the opened database, built anew on every call; none when it failed.
     std::unique_ptr<StoredCanvasDrafts> canvasDrafts() const;
@@ -149,6 +163,7 @@ class AppContainer : public ObservableObject {
     void makeFixtureAccounts();
     ReadContext readContext() const;
     void makeDataLayer();
+    void makeReads();
     void makeSendingLayer();
     void makeSignOut();
     void makeUsage(const ResourceBundle& bundle);
@@ -181,6 +196,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<GooglePicker> googlePicker_;
     std::shared_ptr<ApplePicker> applePicker_;
     std::optional<std::string> inviteHost_;
+    std::shared_ptr<ForegroundRefresh> reads_;
     std::shared_ptr<NoteRepository> notes_;
     std::shared_ptr<DrawingPacks> drawingPacks_;
     std::shared_ptr<NoteCommentStore> comments_;
@@ -191,12 +207,16 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<BackgroundSending> backgroundSending_;
     std::shared_ptr<NoteContributions> noteContributions_;
     std::shared_ptr<HistoryReads> historyReads_;
+    std::shared_ptr<Invitations> invitations_;
+    std::shared_ptr<Contacts> contacts_;
+    std::optional<ProfileRepository> profiles_;
     std::shared_ptr<SignOut> signOut_;
     DeleteAccount deleteAccount_;
     std::shared_ptr<DailyUsageStatistics> usage_;
     std::unique_ptr<NetworkWatch> networkWatch_;
     std::shared_ptr<SessionStore> session_;
     std::shared_ptr<DeviceIdentityKey> identityKey_;
+    std::shared_ptr<ConversationRepository> conversationList_;
     // What the services above are built over and hold by reference, owned here.
     std::unique_ptr<MediaRepository> media_;
     std::unique_ptr<StoredCanvasDrafts> drafts_;

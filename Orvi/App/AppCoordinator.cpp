@@ -40,8 +40,10 @@ void AppCoordinator::applySessionState(const SessionState& state) {
     bool wasEnrolled = session_.isEnrolled();
     session_ = state;
     ++generation_;
-    notifyChanged();
+    // The old session's tasks end before anyone hears of the new one, so that a task started for
+    // the new session on that news is not cancelled with them.
     cancelScopedTasks();
+    notifyChanged();
     setPath({});
     setPresented(std::nullopt);
     setPaperHandoff(nullptr);

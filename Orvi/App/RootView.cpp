@@ -2,6 +2,7 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/SessionRootView.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -36,8 +37,14 @@ void RootView::generationChanged() {
     generation_ = coordinator.generation();
     // Pictures decoded for the previous account are never shown to the next.
     DecodedDrawingImages::shared().invalidateAll();
-    if (std::holds_alternative<SessionState::Enrolled>(coordinator.session().value) &&
-        container_.outboxScheduler()) {
+    if (!coordinator.session().isEnrolled()) {
+        return;
+    }
+    // A new session brings its cached view up to date at once, not at the next activation.
+    if (container_.reads()) {
+        container_.reads()->appDidBecomeActive();
+    }
+    if (container_.outboxScheduler()) {
         container_.outboxScheduler()->requestDrain();
     }
 }

@@ -2,6 +2,10 @@
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Outbox/BackgroundSending.h"
+#include "Orvi/Services/Contacts.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/ForegroundRefresh.h"
+#include "Orvi/Services/Invitations.h"
 #include "Orvi/Tools/DrawingPacks.h"
 #include "Orvi/App/RootView.h"
 #include "Orvi/Store/OrviModel.h"
@@ -75,6 +79,11 @@ void expectDataLayer(const AppContainer& container, bool present) {
     EXPECT_EQ(container.noteContributions() != nullptr, present);
     EXPECT_EQ(container.historyReads() != nullptr, present);
     EXPECT_EQ(container.backgroundSending() != nullptr, present);
+    EXPECT_EQ(container.reads() != nullptr, present);
+    EXPECT_EQ(container.conversationList() != nullptr, present);
+    EXPECT_EQ(container.profiles().has_value(), present);
+    EXPECT_EQ(container.contacts() != nullptr, present);
+    EXPECT_EQ(container.invitations() != nullptr, present);
 }
 
 void enrol(SessionStore& session) {
@@ -134,11 +143,13 @@ TEST(AppContainerStandard, WithABackendAndADatabaseSendsAreWiredRequeuedAndHeard
     expectDataLayer(container, true);
     EXPECT_NE(container.canvasDrafts(), nullptr);
     const auto observers = container.coordinator().observers();
-    ASSERT_EQ(observers.size(), 4u);
-    EXPECT_EQ(observers[0], container.drawingPacks());
-    EXPECT_NE(dynamic_cast<OutboxDrain*>(observers[1].get()), nullptr);
-    EXPECT_EQ(observers[2], container.backgroundSending());
-    EXPECT_EQ(observers[3], container.usage());
+    ASSERT_EQ(observers.size(), 5u);
+    EXPECT_EQ(observers[0], container.reads());
+    EXPECT_EQ(observers[1], container.drawingPacks());
+    EXPECT_NE(dynamic_cast<OutboxDrain*>(observers[2].get()), nullptr);
+    EXPECT_EQ(observers[3], container.backgroundSending());
+    EXPECT_EQ(observers[4], container.usage());
+    EXPECT_TRUE(container.contacts()->groups());
 
     // The row the last run was sending is queued again, and sign-out warns of it.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -162,7 +173,7 @@ TEST(AppContainerStandard, AfterASignOutCutShortTheRowsAreWipedAndThePacksChecke
     // Nothing that writes hears of phases before the wipe has run.
     EXPECT_EQ(container.coordinator().observers(), std::vector<std::shared_ptr<AppLifecycleObserver>>{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !SignOut::markerPresent(files); }, 5000));
-    EXPECT_EQ(container.coordinator().observers().size(), 4u);
+    EXPECT_EQ(container.coordinator().observers().size(), 5u);
     EXPECT_TRUE(rowsOf(container).empty());
     // The update check ran against the server after the wipe, so what it wrote is still there.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -181,6 +192,30 @@ TEST(AppContainerStandard, TheStoredEnrollmentIsTheCurrentAccountUntilItNeedsRea
     ASSERT_TRUE(container.session()->mutate(
         [&](SessionStore::Change& change) { change.requireReauthentication(generation); }));
     EXPECT_EQ(container.currentAccountID(), std::nullopt);
+}
+
+TEST(AppContainerStandard, ANewEnrolledSessionRefreshesItsReadsAndSignOutEmptiesTheListWatched) {
+    AppContainer container(LaunchConfiguration::current(), built());
+    RootView root(container);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return container.coordinator().session() == SessionState(SessionState::SignedOut{}); }, 2000));
+    // The refresh started for the new session asks the backend at once; the identity service knows
+    // no such account, so its first request marks the enrollment for re-authentication.
+    enrol(*container.session());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return container.session()->snapshot().needsReauthentication; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !container.reads()->isRefreshing(); }, 5000));
+
+    Storage& storage = **container.storage();
+    ASSERT_TRUE(QCoro::waitFor(storage.replaceCachedConversations(
+        {{Conversation{.conversationId = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f", .type = ConversationType::direct},
+          1}})));
+    auto watch = container.conversationList()->watchConversations();
+    EXPECT_EQ(QCoro::waitFor(watch.next()).value_or(std::vector<Conversation>{}).size(), 1u);
+    QCoro::waitFor(container.signOut()->run());
+    const auto afterSignOut = QCoro::waitFor(watch.next());
+    ASSERT_TRUE(afterSignOut);
+    EXPECT_TRUE(afterSignOut->empty());
 }
 
 TEST(AppContainerStandard, ASignOutCutShortIsForgottenBeforeTheCoordinatorAndFinishedAtStart) {

@@ -95,14 +95,26 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
         [gate]() -> QCoro::Task<> { co_await qCoro(gate, &QObject::destroyed); }, [&] { completed = true; });
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // the first one is done
     int64_t generation = f.coordinator.generation();
+    // What hears of the new session may start its tasks at once; they belong to the new session.
+    std::shared_ptr<TaskHandle> startedOnTheNews;
+    auto* laterGate = new QObject;
+    QObject::connect(&f.coordinator, &ObservableObject::changed, &f.coordinator, [&] {
+        if (!startedOnTheNews && f.coordinator.generation() == generation + 1) {
+            startedOnTheNews = f.coordinator.runScoped(
+                [laterGate]() -> QCoro::Task<> { co_await qCoro(laterGate, &QObject::destroyed); }, [] {});
+        }
+    });
     f.publish(enrolled("2"));
+    ASSERT_NE(startedOnTheNews, nullptr);
+    EXPECT_FALSE(startedOnTheNews->isCancelled());
     EXPECT_TRUE(f.coordinator.path().empty());
     EXPECT_TRUE(f.coordinator.pendingRoutes().empty());
     EXPECT_EQ(f.coordinator.generation(), generation + 1);
     EXPECT_TRUE(pending->isCancelled());
     delete gate;
     EXPECT_FALSE(completed); // its operation finished after the change: the completion does not run
-    EXPECT_EQ(f.coordinator.scopedTaskCount(), 0u);
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // only the new session's task
+    delete laterGate;
 }
 
 TEST(AppCoordinator, TheSameStateTwiceChangesNothing) {
