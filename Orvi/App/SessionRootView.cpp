@@ -8,6 +8,7 @@
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/PaperHandoffLayer.h"
+#include "Orvi/App/HistoryAssembly.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -149,6 +150,9 @@ QWidget* SessionRootView::destination(const Route& route) const {
     if (const auto* comments = route.as<Route::NoteComments>()) {
         return canvasDestination(container_, CanvasTarget::note(comments->id), std::nullopt, &coordinator_,
                                  true);
+    }
+    if (const auto* history = route.as<Route::NoteHistory>()) {
+        return historyDestination(container_, *history, coordinator_);
     }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);

@@ -7,7 +7,7 @@
 namespace orvi {
 
 // A copy of what the core's renderers drew, for a view to paint: Cairo's ARGB32 rows are Qt's
-// premultiplied ARGB32 and copy as they are.
-QImage surfaceImage(PixelSurface& surface);
+// premultiplied ARGB32, and its RGB24 rows Qt's RGB32, and copy as they are.
+QImage surfaceImage(const PixelSurface& surface);
 
 } // namespace orvi

@@ -1,10 +1,14 @@
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/History/HistoryReads.h"
+#include "Orvi/History/NoteDescription.h"
+#include "Orvi/History/NoteScreen.h"
 #include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
 #include "tests/OrviCore/Codecs/GifTesting.h"
 
 #include <QImageReader>
+#include <QTest>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -220,6 +224,44 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
     EXPECT_EQ(domainError(failed.error()), DomainError::offline());
     EXPECT_EQ(std::filesystem::last_write_time(*gif), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(gif->parent_path()), {}), 1);
+}
+
+// The viewer's phase once its load ended.
+NoteScreen::Phase viewed(const std::string& noteId, NoteRepository* notes,
+                         std::shared_ptr<CanvasPictures> pictures) {
+    NoteScreen screen(noteId, notes, std::move(pictures));
+    screen.resize(390, 844);
+    screen.show();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !std::holds_alternative<NoteScreen::Loading>(screen.phase()); }, 10000));
+    if (const auto* shown = std::get_if<NoteScreen::Shown>(&screen.phase())) {
+        auto* drawing = screen.findChild<QWidget*>("note.drawing");
+        EXPECT_EQ(accessibility::value(drawing), QString::number(shown->marks));
+        EXPECT_EQ(drawing->accessibleName(), noteDescription(shown->updatedAt));
+        EXPECT_TRUE(drawing->isVisibleTo(&screen));
+    }
+    return screen.phase();
+}
+
+TEST_F(HistoryReadsTest, TheViewerShowsTheNoteOrSaysWhyItCannot) {
+    const auto note = newNote(0xFFE0E0FF);
+    std::vector<Mark> twelve;
+    for (int i = 0; i < 12; ++i) {
+        twelve.push_back(stroke("s" + std::to_string(i), 0.05f * static_cast<float>(i)));
+    }
+    publish(note, 0, twelve);
+    const auto stored = std::make_shared<StoredCanvasPictures>(files);
+    const auto shown = viewed(note.noteId, notes.get(), stored);
+    ASSERT_TRUE(std::holds_alternative<NoteScreen::Shown>(shown));
+    EXPECT_EQ(std::get<NoteScreen::Shown>(shown).marks, 12);
+    EXPECT_FALSE(std::get<NoteScreen::Shown>(shown).picture.isNull());
+
+    EXPECT_TRUE(std::holds_alternative<NoteScreen::Failed>(viewed(note.noteId, nullptr, stored)));
+    dropEveryRequest();
+    EXPECT_TRUE(std::holds_alternative<NoteScreen::Shown>(viewed(note.noteId, notes.get(), stored)))
+        << "offline, from the stored note";
+    await(notes->forgetNote(note.noteId, false));
+    EXPECT_TRUE(std::holds_alternative<NoteScreen::Offline>(viewed(note.noteId, notes.get(), stored)));
 }
 
 } // namespace

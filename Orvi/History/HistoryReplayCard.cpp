@@ -1,0 +1,132 @@
+#include "Orvi/History/HistoryReplayCard.h"
+
+#include "Orvi/Canvas/PaintMarks.h"
+#include "OrviCore/Media/RevisionImages.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace orvi {
+
+HistoryReplayCard::HistoryReplayCard(HistoryReplay replay, std::function<void()> finished, FrameClock& clock,
+                                     QWidget* parent)
+    : QWidget(parent), replay_(std::move(replay)), schedule_(replay_.drawing.marks),
+      finished_(std::move(finished)), pictures_(paintablePictures(replay_.images)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    link_ = clock.link(this, [this](double timestamp) { tick(timestamp); });
+}
+
+HistoryReplayCard::~HistoryReplayCard() {
+    if (link_) {
+        link_->invalidate();
+    }
+}
+
+void HistoryReplayCard::tick(double timestamp) {
+    if (!started_) {
+        started_ = timestamp;
+    }
+    const double elapsed = timestamp - *started_;
+    progress_ = static_cast<float>(std::min(elapsed / playSeconds, 1.0));
+    update();
+    if (elapsed >= finishSeconds) {
+        link_->invalidate();
+        link_.reset();
+        if (finished_) {
+            finished_();
+        }
+    }
+}
+
+bool HistoryReplayCard::makeBase(QSize pixels, const CanvasGeometry::Box& paper) {
+    base_ = PixelSurface::make(pixels.width(), pixels.height());
+    if (!base_) {
+        return false;
+    }
+    DrawingContext context(*base_);
+    context.setFillColour({1, 1, 1, 1});
+    context.fillRect({0, 0, static_cast<double>(pixels.width()), static_cast<double>(pixels.height())});
+    const Rect rect{paper.left, paper.top, paper.width, paper.height};
+    const CanvasBackground& background = replay_.drawing.background;
+    context.save();
+    context.addRect(rect);
+    context.clipToPath();
+    if (const auto colour = background.colour()) {
+        context.setFillColour(RGBA::fromARGB(*colour));
+        context.fillRect(rect);
+    } else if (!(background.photo() && replay_.photo && RevisionImages::hasAlpha(*replay_.photo))) {
+        context.setFillColour({1, 1, 1, 1});
+        context.fillRect(rect);
+    }
+    if (background.photo() && replay_.photo) {
+        context.setInterpolation(Interpolation::high);
+        context.drawImage(*replay_.photo, rect);
+    }
+    context.restore();
+    return true;
+}
+
+const PixelSurface* HistoryReplayCard::render(QSize pixels) {
+    if (pixels.isEmpty()) {
+        return nullptr;
+    }
+    const auto paper =
+        CanvasGeometry::box(static_cast<float>(pixels.width()), static_cast<float>(pixels.height()),
+                            replay_.drawing.aspectRatio());
+    if (pixels != cachedSize_ || !layer_ || !base_ || !frame_) {
+        cachedSize_ = pixels;
+        completedCount_ = 0;
+        layer_ = PixelSurface::make(pixels.width(), pixels.height());
+        frame_ = PixelSurface::make(pixels.width(), pixels.height());
+        if (!makeBase(pixels, paper) || !frame_) {
+            return nullptr;
+        }
+    }
+    const DrawingReplay::Frame frame = schedule_.frame(progress_);
+    if (layer_ && frame.completed.size() > completedCount_) {
+        std::set<std::string> added;
+        for (size_t i = completedCount_; i < frame.completed.size(); ++i) {
+            added.insert(frame.completed[i].id());
+        }
+        DrawingContext layer(*layer_);
+        paintMarks(
+            layer, frame.completed, pictures_, [&](const Mark& mark) { return added.contains(mark.id()); },
+            paper, 0);
+        completedCount_ = frame.completed.size();
+    }
+    std::memcpy(frame_->bytes().data(), base_->bytes().data(), base_->bytes().size());
+    frame_->markDirty();
+    DrawingContext context(*frame_);
+    if (layer_) {
+        context.drawImage(*layer_,
+                          {0, 0, static_cast<double>(pixels.width()), static_cast<double>(pixels.height())});
+    }
+    if (frame.growing) {
+        const std::vector<Mark> growing{Mark::ink(*frame.growing)};
+        paintMarks(context, growing, {}, {}, paper, 0);
+    }
+    return &*frame_;
+}
+
+void HistoryReplayCard::paintEvent(QPaintEvent*) {
+    const double scale = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::lround(width() * scale)),
+                       static_cast<int>(std::lround(height() * scale)));
+    const PixelSurface* drawn = render(pixels);
+    QPainter painter(this);
+    if (!drawn) {
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    // The frame's own memory, shown one pixel to one pixel.
+    QImage image(drawn->bytes().data(), drawn->width(), drawn->height(), drawn->stride(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+} // namespace orvi

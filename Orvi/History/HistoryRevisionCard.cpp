@@ -1,0 +1,259 @@
+#include "Orvi/History/HistoryRevisionCard.h"
+
+#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Media/DecodedDrawingImages.h"
+#include "Orvi/Tools/SurfaceImage.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace orvi {
+
+namespace {
+
+const QColor accent(0xA6, 0xD9, 0x6A);
+const QColor background(0x0D, 0x10, 0x0E);
+const QColor ring(0x2A, 0x31, 0x2B);
+const QColor pictureSpinner(0x73, 0x9A, 0x54);
+constexpr double cornerRadius = 20;
+
+void paintSpinner(QPainter& painter, QPointF centre, double radius, const QColor& tint) {
+    painter.save();
+    painter.setPen(QPen(tint, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 90 * 16,
+                    270 * 16);
+    painter.restore();
+}
+
+// The round play button: the play glyph, or a spinner while its card's replay loads.
+class PlayButton : public QAbstractButton {
+  public:
+    explicit PlayButton(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setLoading(bool loading) {
+        loading_ = loading;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ring, 1));
+        painter.setBrush(background);
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (loading_) {
+            paintSpinner(painter, QRectF(rect()).center(), 9, accent);
+        } else {
+            painter.drawPixmap(11, 11, iconImage(OrviIcon::play, accent, {22, 22}));
+        }
+    }
+
+  private:
+    bool loading_ = false;
+};
+
+} // namespace
+
+HistoryRevisionCard::HistoryRevisionCard(RevisionEntry entry, Actions actions, FrameClock& clock,
+                                         QWidget* parent)
+    : QWidget(parent), entry_(std::move(entry)), actions_(std::move(actions)), clock_(clock),
+      play_(new PlayButton(this)), participants_(new QWidget(this)) {
+    connect(play_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.play) {
+            actions_.play();
+        }
+    });
+    participants_->setObjectName("history.participants");
+    auto* row = new QHBoxLayout(participants_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(-8);
+    participants_->hide();
+    loadPicture();
+}
+
+HistoryRevisionCard::~HistoryRevisionCard() {
+    loading_.cancel();
+}
+
+void HistoryRevisionCard::present(const RevisionEntry& entry, const HistoryCardLook& look,
+                                  const std::optional<HistoryReplay>& replay) {
+    const bool participantsChanged = entry.participants != entry_.participants;
+    const bool pictureChanged = entry.picture != entry_.picture;
+    entry_ = entry;
+    look_ = look;
+    if (pictureChanged) {
+        loadPicture();
+    }
+    if (participantsChanged || (entry_.participants && participants_->layout()->count() == 0)) {
+        while (auto* item = participants_->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        QStringList names;
+        for (const auto& person : entry_.participants.value_or(std::vector<HistoryParticipant>{})) {
+            const QString name = QString::fromStdString(person.displayName);
+            names << name;
+            if (names.size() <= 4) {
+                participants_->layout()->addWidget(new ContactAvatar(name, 28, participants_));
+            }
+        }
+        participants_->setVisible(entry_.participants.has_value());
+        accessibility::setLabel(participants_, localizedFormat("history_drawn_by", {names.join(", ")}));
+    }
+    // A new payload is a new replay; the same one keeps playing.
+    const bool shows = look_.replayRevision && replay;
+    if (shows && (!replay_ || replay_->replay().playID != replay->playID)) {
+        delete replay_;
+        replay_ = new HistoryReplayCard(*replay, actions_.replayFinished, clock_, this);
+        replay_->show();
+        play_->raise();
+        participants_->raise();
+    } else if (!shows && replay_) {
+        delete replay_;
+    }
+    auto* button = static_cast<PlayButton*>(play_);
+    button->setLoading(look_.replayLoading && look_.replayRevision);
+    button->setEnabled(!look_.replayLoading);
+    button->setObjectName("history.play." + QString::number(look_.index));
+    accessibility::setLabel(
+        button,
+        localized(look_.replayFailed && look_.replayRevision ? "history_replay_retry" : "history_play"));
+    setVisible(true);
+    placeChildren();
+    describe();
+    update();
+}
+
+QRectF HistoryRevisionCard::cardRect() const {
+    const double offered = std::min<double>(width(), look_.maxWidth);
+    double cardWidth = std::min(offered, height() * 0.75);
+    double cardHeight = cardWidth / 0.75;
+    double scale = (look_.focused ? look_.entrance : 1) * (1 - 0.14 * look_.phase);
+    cardWidth *= scale;
+    cardHeight *= scale;
+    const double y = look_.index == 0 ? look_.pull * 0.5 : 0;
+    return {(width() - cardWidth) / 2, (height() - cardHeight) / 2 + y, cardWidth, cardHeight};
+}
+
+void HistoryRevisionCard::placeChildren() {
+    const QRectF card = cardRect();
+    if (replay_) {
+        replay_->setGeometry(card.toAlignedRect());
+    }
+    play_->move(static_cast<int>(card.right() - 8 - play_->width()),
+                static_cast<int>(card.bottom() - 8 - play_->height()));
+    participants_->adjustSize();
+    participants_->move(static_cast<int>(card.left() + 10),
+                        static_cast<int>(card.bottom() - 10 - participants_->height()));
+    const bool hidden = look_.index == 0 && (look_.pull > 0 || look_.returning) && look_.hasOpeningImage;
+    play_->setVisible(!hidden);
+    participants_->setVisible(!hidden && entry_.participants.has_value());
+    if (replay_) {
+        replay_->setVisible(!hidden);
+    }
+    const QRectF global(mapToGlobal(card.topLeft()), card.size());
+    if (global != reportedFrame_ && actions_.frame) {
+        reportedFrame_ = global;
+        actions_.frame(global);
+    }
+}
+
+void HistoryRevisionCard::describe() {
+    const QString date = QString::fromStdString(
+        NoteHistoryModel::dateText(entry_.revision.createdAt, QLocale().name().toStdString(),
+                                   QTimeZone::systemTimeZoneId().toStdString()));
+    const QString author = entry_.isMine ? localized("common_you")
+                                         : QString::fromStdString(entry_.authorName.value_or(std::string()));
+    accessibility::setLabel(this, author.isEmpty()
+                                      ? localizedFormat("history_revision_from", {date})
+                                      : localizedFormat("history_revision_from_by", {date, author}));
+    const bool focused = look_.index == look_.focusedIndex;
+    accessibility::setValue(this, localized(!focused ? "unfocused" : look_.index == 0 ? "newest" : "older"));
+    setObjectName("history.revision." + QString::number(look_.index));
+    std::vector<accessibility::NamedAction> actions;
+    if (look_.index < look_.count - 1) {
+        actions.emplace_back(localized("history_older"), actions_.older);
+    }
+    if (look_.index >= 1) {
+        actions.emplace_back(localized("history_newer"), actions_.newer);
+    }
+    if (look_.index == 0) {
+        actions.emplace_back(localized("history_edit"), actions_.edit);
+    }
+    accessibility::setActions(this, std::move(actions));
+}
+
+void HistoryRevisionCard::loadPicture() {
+    loading_.cancel();
+    loading_ = CancellationToken();
+    image_ = {};
+    loadedFor_ = entry_.picture;
+    if (!entry_.picture) {
+        update();
+        return;
+    }
+    auto load = [](QPointer<HistoryRevisionCard> card, std::filesystem::path file,
+                   CancellationToken token) -> QCoro::Task<> {
+        auto answer = co_await DecodedDrawingImages::shared().image(file, std::nullopt, 1200, 1600, token);
+        if (!card || token.isCancelled() || card->loadedFor_ != file || !answer.image) {
+            co_return;
+        }
+        card->image_ = surfaceImage(*answer.image);
+        card->update();
+    };
+    load(this, *entry_.picture, loading_);
+}
+
+void HistoryRevisionCard::paintEvent(QPaintEvent*) {
+    const bool hidden = look_.index == 0 && (look_.pull > 0 || look_.returning) && look_.hasOpeningImage;
+    if (hidden) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(1 - 0.45 * look_.phase);
+    const QRectF card = cardRect();
+    QPainterPath shape;
+    shape.addRoundedRect(card, cornerRadius * card.width() / std::max(1.0, card.width()), cornerRadius);
+    painter.setClipPath(shape);
+    painter.fillRect(card, Qt::white);
+    if (!image_.isNull()) {
+        const QSizeF fitted = QSizeF(image_.size()).scaled(card.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(card.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted),
+                          image_);
+    } else if (entry_.pictureMissing) {
+        const AppliedTextStyle style =
+            applied(OrviTextStyle::bodySmall, UIEnvironment::shared().contentSizeCategory());
+        painter.setFont(style.font);
+        painter.setPen(Qt::gray);
+        painter.drawText(card, Qt::AlignCenter | Qt::TextWordWrap, localized("history_not_downloaded"));
+    } else {
+        paintSpinner(painter, card.center(), 12, pictureSpinner);
+    }
+}
+
+void HistoryRevisionCard::resizeEvent(QResizeEvent*) {
+    placeChildren();
+}
+
+void HistoryRevisionCard::moveEvent(QMoveEvent*) {
+    placeChildren();
+}
+
+} // namespace orvi

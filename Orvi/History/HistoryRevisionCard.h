@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Orvi/History/HistoryReplayCard.h"
+#include "Orvi/History/NoteHistoryModel.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace orvi {
+
+class FrameClock;
+
+// How the screen wants one card drawn.
+struct HistoryCardLook {
+    int index = 0;
+    int focusedIndex = 0;
+    int count = 1;
+    // The card is the focused one (the newest while nothing is focused).
+    bool focused = false;
+    double entrance = 1;
+    double pull = 0;
+    bool returning = false;
+    bool hasOpeningImage = false;
+    // The widest the card may be, from the screen's height; unlimited before it is measured.
+    double maxWidth = std::numeric_limits<double>::infinity();
+    // 0 for the centred page, 1 for a page a whole page away.
+    double phase = 0;
+    bool replayLoading = false;
+    bool replayFailed = false;
+    bool replayRevision = false;
+    friend bool operator==(const HistoryCardLook&, const HistoryCardLook&) = default;
+};
+
+// One revision of the history carousel: its picture (a spinner until it is decoded, or a line when
+// it cannot be had), its replay over it while one plays, the play button and the faces of who drew
+// it. The newest card follows a pull down at half its speed. One accessibility element with the
+// actions to move to the older or newer card and, on the newest, to draw on it. Main thread.
+class HistoryRevisionCard : public QWidget {
+    Q_OBJECT
+  public:
+    struct Actions {
+        std::function<void()> play;
+        std::function<void()> older;
+        std::function<void()> newer;
+        std::function<void()> edit;
+        std::function<void()> replayFinished;
+        // Each new frame of the card in global coordinates.
+        std::function<void(QRectF)> frame;
+    };
+
+    HistoryRevisionCard(RevisionEntry entry, Actions actions, FrameClock& clock, QWidget* parent = nullptr);
+    ~HistoryRevisionCard() override;
+
+    void present(const RevisionEntry& entry, const HistoryCardLook& look,
+                 const std::optional<HistoryReplay>& replay);
+    const RevisionEntry& entry() const { return entry_; }
+    // Where the card is drawn within the page.
+    QRectF cardRect() const;
+    bool showsPicture() const { return !image_.isNull(); }
+    HistoryReplayCard* replayCard() const { return replay_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+  private:
+    void loadPicture();
+    void placeChildren();
+    void describe();
+
+    RevisionEntry entry_;
+    HistoryCardLook look_;
+    Actions actions_;
+    FrameClock& clock_;
+    QImage image_;
+    std::optional<std::filesystem::path> loadedFor_;
+    CancellationToken loading_;
+    QAbstractButton* play_;
+    QWidget* participants_;
+    QPointer<HistoryReplayCard> replay_;
+    QRectF reportedFrame_;
+};
+
+} // namespace orvi

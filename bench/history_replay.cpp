@@ -1,0 +1,163 @@
+#include "Orvi/Canvas/PaintMarks.h"
+#include "Orvi/History/HistoryReplayCard.h"
+#include "OrviCore/Drawing/DrawingReplay.h"
+#include "OrviCore/Render/StrokeRenderer.h"
+#include "bench/RenderScenes.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "bench/RatioReport.h"
+
+// The replay card playing the 200-stroke note for 4.5 s at 30 frames a second on a 390 × 520 point
+// card at pixel ratio 2, on colour paper and on a photo, beside the same frames drawn by the core
+// alone into a Cairo surface of that size (paper, completed marks kept in a layer, growing stroke),
+// and beside repainting every completed mark on every frame. Each reports its total and its
+// slowest frame.
+
+namespace {
+
+using namespace orvi;
+using Clock = std::chrono::steady_clock;
+
+constexpr int pixelWidth = 780;
+constexpr int pixelHeight = 1040;
+constexpr int frames = 136; // 4.5 s at 30 a second, and the first
+
+std::vector<Mark> noteMarks() {
+    std::vector<Mark> marks;
+    for (Stroke& stroke : bench::note()) {
+        marks.push_back(Mark::ink(std::move(stroke)));
+    }
+    return marks;
+}
+
+std::shared_ptr<const PixelSurface> photo() {
+    static const auto made = [] {
+        PixelSurface surface = *PixelSurface::make(1536, 2048);
+        DrawingContext context(surface);
+        for (int band = 0; band < 16; ++band) {
+            context.setFillColour({band / 16.0, 0.5, 1 - band / 16.0, 1});
+            context.fillRect({0, band * 128.0, 1536, 128});
+        }
+        return std::make_shared<const PixelSurface>(std::move(surface));
+    }();
+    return made;
+}
+
+HistoryReplay payload(bool onPhoto) {
+    const CanvasBackground background =
+        onPhoto ? CanvasBackground::photo(*CanvasPhoto::make("p", 1536, 2048, false))
+                : CanvasBackground::colour(0xFFFFF4D6);
+    return HistoryReplay{"bench", Drawing{background, noteMarks()}, {}, onPhoto ? photo() : nullptr};
+}
+
+std::map<std::string, double> slowestFrames;
+
+// Runs `frame(f)` for every frame, keeping the slowest.
+template <class Frame> void timeFrames(benchmark::State& state, const std::string& name, Frame&& frame) {
+    double slowest = 0;
+    for (int f = 0; f < frames; ++f) {
+        const auto start = Clock::now();
+        frame(f);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    slowestFrames[name] = std::max(slowestFrames[name], slowest);
+    state.counters["slowestFrameMs"] = slowestFrames[name];
+}
+
+void BM_ReplayCard(benchmark::State& state) {
+    const bool onPhoto = state.range(0) != 0;
+    for (auto _ : state) {
+        ManualFrameClock clock;
+        HistoryReplayCard card(payload(onPhoto), {}, clock);
+        timeFrames(state, "card" + std::to_string(onPhoto), [&](int) {
+            clock.advance(1.0 / 30);
+            benchmark::DoNotOptimize(card.render({pixelWidth, pixelHeight}));
+        });
+    }
+}
+BENCHMARK(BM_ReplayCard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The core alone: a paper surface made once, a layer of the completed marks, the growing stroke.
+void coreFrames(benchmark::State& state, bool onPhoto, bool repaintAll) {
+    const HistoryReplay replay = payload(onPhoto);
+    const DrawingReplay schedule(replay.drawing.marks);
+    const auto paper = CanvasGeometry::box(pixelWidth, pixelHeight, replay.drawing.aspectRatio());
+    const Rect whole{0, 0, pixelWidth, pixelHeight};
+    for (auto _ : state) {
+        PixelSurface base = *PixelSurface::make(pixelWidth, pixelHeight);
+        {
+            DrawingContext context(base);
+            context.setFillColour(onPhoto ? RGBA{1, 1, 1, 1} : RGBA::fromARGB(0xFFFFF4D6));
+            context.fillRect(whole);
+            if (onPhoto) {
+                context.setInterpolation(Interpolation::high);
+                context.drawImage(*replay.photo, {paper.left, paper.top, paper.width, paper.height});
+            }
+        }
+        PixelSurface layer = *PixelSurface::make(pixelWidth, pixelHeight);
+        PixelSurface frame = *PixelSurface::make(pixelWidth, pixelHeight);
+        size_t painted = 0;
+        const std::string name = std::string(repaintAll ? "all" : "core") + std::to_string(onPhoto);
+        timeFrames(state, name, [&](int f) {
+            const auto drawn = schedule.frame(static_cast<float>(f) / (frames - 1));
+            if (repaintAll) {
+                std::memset(layer.bytes().data(), 0, layer.bytes().size());
+                layer.markDirty();
+                painted = 0;
+            }
+            DrawingContext into(layer);
+            for (; painted < drawn.completed.size(); ++painted) {
+                into.save();
+                into.translate(paper.left, paper.top);
+                StrokeRenderer::paint(into, *drawn.completed[painted].ink(), paper.width, paper.height);
+                into.restore();
+            }
+            std::memcpy(frame.bytes().data(), base.bytes().data(), base.bytes().size());
+            frame.markDirty();
+            DrawingContext context(frame);
+            context.drawImage(layer, whole);
+            if (drawn.growing) {
+                context.translate(paper.left, paper.top);
+                StrokeRenderer::paint(context, *drawn.growing, paper.width, paper.height);
+            }
+        });
+    }
+}
+
+void BM_CoreFrames(benchmark::State& state) {
+    coreFrames(state, state.range(0) != 0, false);
+}
+BENCHMARK(BM_CoreFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintAllFrames(benchmark::State& state) {
+    coreFrames(state, state.range(0) != 0, true);
+}
+BENCHMARK(BM_RepaintAllFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    orvi::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* paper : {"0", "1"}) {
+        const std::string card = std::string("BM_ReplayCard/") + paper;
+        reporter.printRatio(card, std::string("BM_CoreFrames/") + paper);
+        reporter.printRatio(card, std::string("BM_RepaintAllFrames/") + paper);
+        const double core = slowestFrames["core" + std::string(paper)];
+        if (core > 0) {
+            std::printf("ratio slowest frame %s / core on %s: %.3f\n", card.c_str(),
+                        paper[0] == '1' ? "a photo" : "colour paper",
+                        slowestFrames["card" + std::string(paper)] / core);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
