@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orvi;
 
 namespace {
@@ -34,9 +36,13 @@ TEST(FolderPhotoLibraryTest, EveryFileGoesInUnderANewNameAndNothingThereIsReplac
     EXPECT_TRUE(QCoro::waitFor(library.addFile(first.toStdString())));
     QStringList added = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(added.size(), 2) << added.join(", ").toStdString();
-    added.sort();
-    EXPECT_TRUE(added[0].startsWith("Orvi ") && added[0].endsWith(".gif"));
-    EXPECT_EQ(read(QDir(folder).filePath(added[0])) + read(QDir(folder).filePath(added[1])), "firstsecond");
+    QList<QByteArray> contents;
+    for (const QString& name : added) {
+        EXPECT_TRUE(name.startsWith("Orvi ") && name.endsWith(".gif")) << name.toStdString();
+        contents << read(QDir(folder).filePath(name));
+    }
+    std::ranges::sort(contents);
+    EXPECT_EQ(contents, (QList<QByteArray>{"first", "second"}));
 
     EXPECT_FALSE(QCoro::waitFor(library.addFile(root.filePath("missing.gif").toStdString())));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing half-written";
