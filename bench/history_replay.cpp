@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "bench/RatioReport.h"
 
@@ -90,38 +91,42 @@ void coreFrames(benchmark::State& state, bool onPhoto, bool repaintAll) {
     const auto paper = CanvasGeometry::box(pixelWidth, pixelHeight, replay.drawing.aspectRatio());
     const Rect whole{0, 0, pixelWidth, pixelHeight};
     for (auto _ : state) {
-        PixelSurface base = *PixelSurface::make(pixelWidth, pixelHeight);
-        {
-            DrawingContext context(base);
-            context.setFillColour(onPhoto ? RGBA{1, 1, 1, 1} : RGBA::fromARGB(0xFFFFF4D6));
-            context.fillRect(whole);
-            if (onPhoto) {
-                context.setInterpolation(Interpolation::high);
-                context.drawImage(*replay.photo, {paper.left, paper.top, paper.width, paper.height});
-            }
-        }
-        PixelSurface layer = *PixelSurface::make(pixelWidth, pixelHeight);
-        PixelSurface frame = *PixelSurface::make(pixelWidth, pixelHeight);
+        // Made on the first frame, as the card makes its own.
+        std::optional<PixelSurface> base;
+        std::optional<PixelSurface> layer;
+        std::optional<PixelSurface> frame;
         size_t painted = 0;
         const std::string name = std::string(repaintAll ? "all" : "core") + std::to_string(onPhoto);
         timeFrames(state, name, [&](int f) {
+            if (!base) {
+                base = PixelSurface::make(pixelWidth, pixelHeight);
+                layer = PixelSurface::make(pixelWidth, pixelHeight);
+                frame = PixelSurface::make(pixelWidth, pixelHeight);
+                DrawingContext context(*base);
+                context.setFillColour(onPhoto ? RGBA{1, 1, 1, 1} : RGBA::fromARGB(0xFFFFF4D6));
+                context.fillRect(whole);
+                if (onPhoto) {
+                    context.setInterpolation(Interpolation::high);
+                    context.drawImage(*replay.photo, {paper.left, paper.top, paper.width, paper.height});
+                }
+            }
             const auto drawn = schedule.frame(static_cast<float>(f) / (frames - 1));
             if (repaintAll) {
-                std::memset(layer.bytes().data(), 0, layer.bytes().size());
-                layer.markDirty();
+                std::memset(layer->bytes().data(), 0, layer->bytes().size());
+                layer->markDirty();
                 painted = 0;
             }
-            DrawingContext into(layer);
+            DrawingContext into(*layer);
             for (; painted < drawn.completed.size(); ++painted) {
                 into.save();
                 into.translate(paper.left, paper.top);
                 StrokeRenderer::paint(into, *drawn.completed[painted].ink(), paper.width, paper.height);
                 into.restore();
             }
-            std::memcpy(frame.bytes().data(), base.bytes().data(), base.bytes().size());
-            frame.markDirty();
-            DrawingContext context(frame);
-            context.drawImage(layer, whole);
+            std::memcpy(frame->bytes().data(), base->bytes().data(), base->bytes().size());
+            frame->markDirty();
+            DrawingContext context(*frame);
+            context.drawImage(*layer, whole);
             if (drawn.growing) {
                 context.translate(paper.left, paper.top);
                 StrokeRenderer::paint(context, *drawn.growing, paper.width, paper.height);

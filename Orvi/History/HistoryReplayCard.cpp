@@ -1,16 +1,32 @@
 #include "Orvi/History/HistoryReplayCard.h"
 
-#include "Orvi/Canvas/PaintMarks.h"
+#include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Media/RevisionImages.h"
+#include "OrviCore/Render/StrokeRenderer.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
 #include <cstring>
-#include <set>
+#include <span>
 
 namespace orvi {
+
+namespace {
+
+// Paints in the paper's coordinates, clipped to the paper.
+template <class Paint>
+void clipped(DrawingContext& context, const CanvasGeometry::Box& paper, Paint&& paint) {
+    context.save();
+    context.addRect({paper.left, paper.top, paper.width, paper.height});
+    context.clipToPath();
+    context.translate(paper.left, paper.top);
+    paint();
+    context.restore();
+}
+
+} // namespace
 
 HistoryReplayCard::HistoryReplayCard(HistoryReplay replay, std::function<void()> finished, FrameClock& clock,
                                      QWidget* parent)
@@ -88,15 +104,17 @@ const PixelSurface* HistoryReplayCard::render(QSize pixels) {
     }
     const DrawingReplay::Frame frame = schedule_.frame(progress_);
     if (layer_ && frame.completed.size() > completedCount_) {
-        std::set<std::string> added;
-        for (size_t i = completedCount_; i < frame.completed.size(); ++i) {
-            added.insert(frame.completed[i].id());
-        }
+        // Only the marks completed since the last frame; the schedule's marks have their styles
+        // resolved already, so each is painted over those before it as they stand.
         DrawingContext layer(*layer_);
-        paintMarks(
-            layer, frame.completed, pictures_, [&](const Mark& mark) { return added.contains(mark.id()); },
-            paper, 0);
-        completedCount_ = frame.completed.size();
+        const std::span<const Mark> completed(frame.completed);
+        clipped(layer, paper, [&] {
+            for (size_t i = completedCount_; i < completed.size(); ++i) {
+                FillRaster::paintMark(layer, completed[i], completed.first(i), pictures_, paper.width,
+                                      paper.height);
+            }
+        });
+        completedCount_ = completed.size();
     }
     std::memcpy(frame_->bytes().data(), base_->bytes().data(), base_->bytes().size());
     frame_->markDirty();
@@ -106,8 +124,8 @@ const PixelSurface* HistoryReplayCard::render(QSize pixels) {
                           {0, 0, static_cast<double>(pixels.width()), static_cast<double>(pixels.height())});
     }
     if (frame.growing) {
-        const std::vector<Mark> growing{Mark::ink(*frame.growing)};
-        paintMarks(context, growing, {}, {}, paper, 0);
+        clipped(context, paper,
+                [&] { StrokeRenderer::paint(context, *frame.growing, paper.width, paper.height); });
     }
     return &*frame_;
 }
