@@ -5,6 +5,7 @@
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/NewNote/CanvasPhotoStore.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 
@@ -39,6 +40,10 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     services.poster = std::move(sending.poster);
     services.contributions = std::move(sending.contributions);
     services.preferences = container.preferences();
+    if (target.conversation() || target.peer()) {
+        services.photos =
+            std::make_shared<CanvasPhotoStore>(PhotoStore(container.files(), MediaCache(container.files())));
+    }
     // The paper start is the screen's; the model takes the camera and the library.
     const bool modelStart = start && !std::holds_alternative<NewNoteStart::Paper>(start->value);
     auto model = std::make_shared<CanvasModel>(container.canvasAuthor(), target,

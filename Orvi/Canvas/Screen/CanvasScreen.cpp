@@ -6,6 +6,7 @@
 #include "Orvi/Canvas/Screen/CanvasStatus.h"
 #include "Orvi/Canvas/Screen/ScreenColours.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/NewNote/NewNoteOverlays.h"
 #include "Orvi/Tools/CenterToolButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/IdeaButton.h"
@@ -250,6 +251,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent) : 
     thrown_->setParent(this);
     thrown_->hide();
 
+    newNote_ = new NewNoteOverlays(*state_, *this, state_->inputs().stickerLibrary);
     follow(state_, this, [this] { update(); });
     // A frame of the swipe moves the button and the card only.
     connect(state_, &CanvasScreenState::swipeMoved, this, [this] {
@@ -308,6 +310,7 @@ void CanvasScreen::place() {
     if (banner_) {
         banner_->move((width() - banner_->width()) / 2, safe.top() + 8);
     }
+    newNote_->place();
 }
 
 void CanvasScreen::placeButton() {

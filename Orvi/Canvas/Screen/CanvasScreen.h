@@ -19,6 +19,7 @@ class PickFromDrawingBanner;
 class Sheet;
 class DrawingCanvasView;
 class IdeaButton;
+class NewNoteOverlays;
 class SwipeUpHint;
 class ThrownCard;
 class ToolFan;
@@ -82,6 +83,7 @@ class CanvasScreen : public QWidget, public BackHandling {
     QPointer<Sheet> colourSheet_;
     QUuid shownOpening_;
     QPointer<PickFromDrawingBanner> banner_;
+    NewNoteOverlays* newNote_;
     std::optional<QPointF> pressAt_;
     bool dragging_ = false;
     SwipeVelocity velocity_;

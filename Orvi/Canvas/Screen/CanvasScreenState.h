@@ -27,6 +27,8 @@
 
 namespace orvi {
 
+class StickerLibraryStore;
+
 // Everything the drawing screen decides, apart from how it looks: whether the fan, the leave card,
 // the colour sheet, the comments and the picture flows are up, the send swipe and throw, leaving
 // once, the idea reel, and what the screen tells its model when it shows, goes or hears of a new
@@ -59,6 +61,8 @@ class CanvasScreenState : public ObservableObject {
         QRectF chooserBackdropFrame;
         // The photo picker of the picture tool and of the new-note chooser.
         std::shared_ptr<PhotoPicker> photoPicker;
+        // The saved stickers; it outlives the screen. Without it the sticker sheet is empty.
+        StickerLibraryStore* stickerLibrary = nullptr;
         std::shared_ptr<ScreenClock> clock = ScreenClock::system();
     };
 

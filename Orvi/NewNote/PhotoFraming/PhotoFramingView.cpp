@@ -1,0 +1,428 @@
+#include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
+
+#include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/NewNote/PhotoFraming/BorderControls.h"
+#include "Orvi/Tools/CircleButton.h"
+#include "Orvi/Tools/ColourPickerSheet.h"
+#include "OrviCore/Canvas/PictureBox.h"
+#include "OrviCore/Render/DrawingContext.h"
+#include "OrviCore/Render/ImagePlacement.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Overlays.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace orvi {
+
+namespace {
+
+constexpr uint32_t background = 0xFF0D100E;
+constexpr uint32_t bar = 0xFF121613;
+constexpr uint32_t capsule = 0xFF171C18;
+
+QImage imageOf(const PixelSurface& surface) {
+    return {surface.bytes().data(), surface.width(), surface.height(), surface.stride(),
+            QImage::Format_ARGB32_Premultiplied};
+}
+
+// The pixels of `image` in the rectangle, or none when it cannot be cut.
+std::optional<PixelSurface> cut(const PixelSurface& image, int x, int y, int width, int height) {
+    auto part = PixelSurface::make(width, height);
+    if (!part) {
+        return std::nullopt;
+    }
+    DrawingContext context(*part);
+    context.setInterpolation(Interpolation::none);
+    context.drawImage(image, {-double(x), -double(y), double(image.width()), double(image.height())});
+    return part;
+}
+
+// A round icon button: the icon centred in its circle.
+class IconCircle : public CircleButton {
+  public:
+    IconCircle(OrviIcon icon, int side, const QString& identifier, const QString& label,
+               std::function<void()> action)
+        : CircleButton(std::move(action)) {
+        setFixedSize(side, side);
+        setIcon(iconImage(icon, colorFromARGB(OrviColour::accent), {28, 28}));
+        setIconSize({28, 28});
+        accessibility::setIdentifier(this, identifier);
+        accessibility::setLabel(this, label);
+    }
+};
+
+// Use: the accent disc with the check, or a spinner while the owner stores the photo.
+class UseButton : public CircleButton {
+  public:
+    explicit UseButton(std::function<void()> action) : CircleButton(std::move(action)) {
+        setFixedSize(64, 64);
+        accessibility::setIdentifier(this, "photo-framing.use");
+        accessibility::setLabel(this, localized("camera_use_photo"));
+    }
+    void setBusy(bool busy) {
+        busy_ = busy;
+        update();
+    }
+    bool busy() const { return busy_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colorFromARGB(OrviColour::accent));
+        painter.drawEllipse(rect());
+        if (busy_) {
+            painter.setPen(QPen(colorFromARGB(background), 3, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawArc(QRectF(20, 20, 24, 24), 90 * 16, -270 * 16);
+            return;
+        }
+        painter.drawPixmap(18, 18, iconImage(OrviIcon::check, colorFromARGB(background), {28, 28}));
+    }
+
+  private:
+    bool busy_ = false;
+};
+
+// The owner's failure in a capsule over the photo's top edge.
+class ErrorCapsule : public QWidget {
+  public:
+    ErrorCapsule() {
+        accessibility::setIdentifier(this, "photo-framing.error");
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 10, 16, 10);
+        text_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::text));
+        layout->addWidget(text_);
+    }
+    void show(const std::optional<std::string>& key) {
+        setVisible(key.has_value());
+        if (key) {
+            text_->setText(localized(QString::fromStdString(*key)));
+            accessibility::setLabel(this, text_->text());
+            adjustSize();
+        }
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = colorFromARGB(capsule);
+        fill.setAlphaF(0.94f);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.fillPath(shape, fill);
+    }
+
+  private:
+    OrviText* text_;
+};
+
+} // namespace
+
+// The three buttons 40 pt apart: cancel, use and rotate, all disabled while busy.
+class FramingButtons : public QWidget {
+  public:
+    explicit FramingButtons(PhotoFramingModel& model) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(40);
+        row->addStretch();
+        cancel_ = new IconCircle(OrviIcon::rotateCcw, 48, "photo-framing.cancel",
+                                 localized(QString::fromStdString(model.cancelLabelKey())),
+                                 [&model] { model.cancel(); });
+        use_ = new UseButton([&model] { model.use(); });
+        rotate_ = new IconCircle(OrviIcon::rotatePhoto, 48, "photo-framing.rotate", localized("crop_rotate"),
+                                 [&model] { model.rotate(); });
+        for (QWidget* button : std::initializer_list<QWidget*>{cancel_, use_, rotate_}) {
+            row->addWidget(button, 0, Qt::AlignVCenter);
+        }
+        row->addStretch();
+    }
+    void show(bool busy, bool filled) {
+        filled_ = filled;
+        for (QWidget* button : std::initializer_list<QWidget*>{cancel_, use_, rotate_}) {
+            button->setEnabled(!busy);
+        }
+        use_->setBusy(busy);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (filled_) {
+            QPainter(this).fillRect(rect(), colorFromARGB(bar));
+        }
+    }
+
+  private:
+    IconCircle* cancel_;
+    UseButton* use_;
+    IconCircle* rotate_;
+    bool filled_ = false;
+};
+
+// The photo in its canvas-shaped window, with or without its frame, under the thirds grid; drags,
+// pinches, touchpad pinches and Ctrl+wheel move and zoom it.
+class FramingPhotoArea : public QWidget {
+  public:
+    explicit FramingPhotoArea(PhotoFramingModel& model) : model_(model) {
+        setAttribute(Qt::WA_AcceptTouchEvents);
+        accessibility::setIdentifier(this, "photo-framing.photo");
+        accessibility::setLabel(this, localized("crop_description"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF window = PhotoFramingModel::canvasRect(size(), model_.inputs().aspect);
+        if (const PixelSurface* image = model_.shownImage()) {
+            const PhotoCrop crop = model_.currentCrop();
+            if (const auto frame = model_.currentFrame()) {
+                paintFramed(painter, *image, crop, *frame, window);
+            } else {
+                const double shownWidth = window.width() / (crop.right - crop.left);
+                const double shownHeight = window.height() / (crop.bottom - crop.top);
+                painter.save();
+                painter.setClipRect(window);
+                painter.drawImage(QRectF(window.x() - shownWidth * crop.left,
+                                         window.y() - shownHeight * crop.top, shownWidth, shownHeight),
+                                  imageOf(*image));
+                painter.restore();
+            }
+        }
+        QPen grid(QColor(255, 255, 255, qRound(0.35 * 255)), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        grid.setMiterLimit(10);
+        painter.setPen(grid);
+        for (int third = 1; third <= 2; ++third) {
+            const double x = window.x() + window.width() * third / 3;
+            const double y = window.y() + window.height() * third / 3;
+            painter.drawLine(QPointF(x, window.top()), QPointF(x, window.bottom()));
+            painter.drawLine(QPointF(window.left(), y), QPointF(window.right(), y));
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->source() != Qt::MouseEventNotSynthesized) {
+            return;
+        }
+        pressAt_ = event->position();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (pressAt_ && event->source() == Qt::MouseEventNotSynthesized) {
+            model_.drag(event->position() - *pressAt_, size());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (pressAt_) {
+            pressAt_.reset();
+            model_.endGesture();
+        }
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            return;
+        }
+        zoomStep(float(std::pow(1.0015, event->angleDelta().y())));
+    }
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::NativeGesture: {
+            auto* gesture = static_cast<QNativeGestureEvent*>(event);
+            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+                zoomStep(float(1 + gesture->value()));
+            }
+            return true;
+        }
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            touched(static_cast<QTouchEvent*>(event));
+            return true;
+        default:
+            return QWidget::event(event);
+        }
+    }
+
+  private:
+    // One step of a pinch that is not followed finger by finger.
+    void zoomStep(float magnification) {
+        model_.endGesture();
+        model_.pinch(magnification);
+        model_.endGesture();
+    }
+    // One finger drags, two pinch about their first span; lifting or a cancel ends the gesture.
+    void touched(QTouchEvent* event) {
+        const auto& points = event->points();
+        const bool ending = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
+        if (ending || points.isEmpty()) {
+            touchStart_.reset();
+            spanStart_.reset();
+            model_.endGesture();
+            return;
+        }
+        if (points.size() >= 2) {
+            const QPointF d = points[0].position() - points[1].position();
+            const double span = std::hypot(d.x(), d.y());
+            if (!spanStart_ || *spanStart_ <= 0) {
+                spanStart_ = span;
+            } else {
+                model_.pinch(float(span / *spanStart_));
+            }
+            return;
+        }
+        if (!touchStart_) {
+            touchStart_ = points[0].position();
+        } else {
+            model_.drag(points[0].position() - *touchStart_, size());
+        }
+    }
+
+    static void paintFramed(QPainter& painter, const PixelSurface& image, const PhotoCrop& crop,
+                            const ImageFrame& frame, const QRectF& window) {
+        const PictureBox box = pictureWithin(frame, float(window.width()), float(window.height()));
+        const double cropWidth = (crop.right - crop.left) * image.width();
+        const double cropHeight = (crop.bottom - crop.top) * image.height();
+        const double ratio = double(box.width()) / double(box.height());
+        const double partWidth = ratio * cropHeight < cropWidth ? ratio * cropHeight : cropWidth;
+        const double partHeight = partWidth / ratio;
+        const double partX = crop.left * image.width() + (cropWidth - partWidth) / 2;
+        const double partY = crop.top * image.height() + (cropHeight - partHeight) / 2;
+        const int left = std::max(0, int(std::floor(partX)));
+        const int top = std::max(0, int(std::floor(partY)));
+        const int right = std::min(image.width(), int(std::ceil(partX + partWidth)));
+        const int bottom = std::min(image.height(), int(std::ceil(partY + partHeight)));
+        const auto part = cut(image, left, top, right - left, bottom - top);
+        const double scale = painter.device()->devicePixelRatioF();
+        auto canvas = PixelSurface::make(int(std::ceil(window.width() * scale)),
+                                         int(std::ceil(window.height() * scale)));
+        if (!part || !canvas) {
+            return;
+        }
+        {
+            DrawingContext context(*canvas);
+            context.scale(scale, scale);
+            ImagePlacement::paintFramed(context, *part, Rect{box.left, box.top, box.width(), box.height()},
+                                        frame);
+        }
+        painter.drawImage(window, imageOf(*canvas));
+    }
+
+    PhotoFramingModel& model_;
+    std::optional<QPointF> pressAt_;
+    std::optional<QPointF> touchStart_;
+    std::optional<double> spanStart_;
+};
+
+PhotoFramingView::PhotoFramingView(PhotoFramingModel::Inputs inputs, PhotoFramingModel::Actions actions,
+                                   QThreadPool& pool, QWidget* parent)
+    : QWidget(parent) {
+    model_ = new PhotoFramingModel(std::move(inputs), std::move(actions), pool, this);
+    accessibility::setIdentifier(this, "photo-framing");
+    area_ = new FramingPhotoArea(*model_);
+    area_->setParent(this);
+    auto* error = new ErrorCapsule;
+    error->setParent(this);
+    error_ = error;
+    buttons_ = new FramingButtons(*model_);
+    if (model_->inputs().borders) {
+        PhotoFramingModel* model = model_;
+        BorderControls::Actions controls{
+            .pickStyle = [model](std::optional<RevisionWire::FrameStyle> style) { model->pickStyle(style); },
+            .pickColour = [model](uint32_t colour) { model->pickColour(colour); },
+            .pickCustom = {},
+            .setWidth = [model](float width) { model->setBorderWidth(width); }};
+        if (model_->inputs().book) {
+            controls.pickCustom = [model] { model->openCustomColour(); };
+        }
+        borders_ = new BorderControls(std::move(controls), buttons_, this);
+    } else {
+        buttons_->setParent(this);
+    }
+    follow(model_, this, [this] { refresh(); });
+}
+
+PhotoFramingView::~PhotoFramingView() = default;
+
+void PhotoFramingView::refresh() {
+    const PhotoFramingModel& model = *model_;
+    static_cast<ErrorCapsule*>(error_)->show(model.error());
+    buttons_->show(model.busy(), borders_ == nullptr);
+    if (borders_) {
+        borders_->show(model.borderControls());
+    }
+    area_->update();
+    showColourSheet(model.pickingColour());
+    place();
+}
+
+void PhotoFramingView::showColourSheet(bool shown) {
+    if (shown == !colourSheet_.isNull()) {
+        return;
+    }
+    if (!shown) {
+        colourSheet_->dismiss();
+        return;
+    }
+    PhotoFramingModel* model = model_;
+    const uint32_t initial = model->borderControls().argb.value_or(PhotoFramingModel::defaultBorder);
+    auto* picker = new ColourPickerSheet(
+        nullptr, {}, [](uint32_t) {}, initial, *model->inputs().book,
+        [model](uint32_t argb) { model->previewColour(argb); },
+        [model](uint32_t argb) { model->confirmColour(argb); }, {});
+    colourSheet_ = new Sheet(this, picker, new SheetGrabber, [model] { model->closeColourPicker(); });
+    colourSheet_->show();
+    colourSheet_->raise();
+}
+
+void PhotoFramingView::place() {
+    const QMargins safe = UIEnvironment::shared().safeAreaInsets();
+    const int top = safe.top() + barHeight;
+    int bottomHeight = buttonRowHeight + safe.bottom();
+    if (borders_) {
+        bottomHeight = borders_->sizeHint().height() + safe.bottom();
+        borders_->setGeometry(0, height() - bottomHeight, width(), bottomHeight - safe.bottom());
+    } else {
+        buttons_->setGeometry(0, height() - bottomHeight, width(), buttonRowHeight);
+    }
+    const QRect area(areaInset, top + areaInset, std::max(0, width() - 2 * areaInset),
+                     std::max(0, height() - bottomHeight - top - 2 * areaInset));
+    area_->setGeometry(area);
+    error_->move(area.x() + (area.width() - error_->width()) / 2, area.y() + 8);
+    error_->raise();
+}
+
+void PhotoFramingView::resizeEvent(QResizeEvent*) {
+    place();
+}
+
+void PhotoFramingView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colorFromARGB(background));
+    const QMargins safe = UIEnvironment::shared().safeAreaInsets();
+    painter.fillRect(QRect(0, 0, width(), safe.top() + barHeight), colorFromARGB(bar));
+    if (!borders_) {
+        painter.fillRect(
+            QRect(0, height() - buttonRowHeight - safe.bottom(), width(), buttonRowHeight + safe.bottom()),
+            colorFromARGB(bar));
+    }
+}
+
+} // namespace orvi
