@@ -176,7 +176,6 @@ void NewNoteChooser::build() {
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
     options_ = new QWidget;
-    options_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(options_);
     column->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
     column->setSpacing(12);
@@ -220,6 +219,8 @@ void NewNoteChooser::build() {
                                        [this] { model_->openColourPicker(); }));
     column->addLayout(colours);
     scroll_->setWidget(options_);
+    // The scroll area fills its widget by default; the panel's rounded fill shows through instead.
+    options_->setAutoFillBackground(false);
 
     if (auto* host = parentWidget()) {
         // The scrim's blur: the screen as it stood when the chooser came, taken before it shows.
@@ -327,6 +328,11 @@ void NewNoteChooser::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(panel_->geometry()), panelRadius, panelRadius);
     painter.fillPath(shape, colorFromARGB(panelFill));
+}
+
+void NewNoteChooser::mousePressEvent(QMouseEvent* event) {
+    // Taken here, so the release comes back: the scrim takes every touch the panel does not.
+    event->accept();
 }
 
 void NewNoteChooser::mouseReleaseEvent(QMouseEvent* event) {

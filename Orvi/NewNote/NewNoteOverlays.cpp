@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/NewNote/NewNoteChooser.h"
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
+#include "Orvi/NewNote/StickerStudio/StickerCutScreen.h"
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheet.h"
 #include "OrviPlatform/UI/Overlays.h"
 
@@ -11,7 +12,8 @@ namespace orvi {
 
 NewNoteOverlays::NewNoteOverlays(CanvasScreenState& state, QWidget& host, StickerLibraryStore* library)
     : QObject(&host), state_(state), host_(host), library_(library) {
-    decoding_.setMaxThreadCount(1);
+    // A preview rendering beside a decode or an automatic cut.
+    decoding_.setMaxThreadCount(2);
     follow(&state_, this, [this] { update(); });
     connect(&state_.model(), &ObservableObject::changed, this, [this] { update(); });
 }
@@ -32,11 +34,16 @@ Sheet* NewNoteOverlays::stickerSheet() const {
     return stickerSheet_;
 }
 
+StickerCutScreen* NewNoteOverlays::cutScreen() const {
+    return cutScreen_;
+}
+
 void NewNoteOverlays::update() {
     const CanvasModel& model = state_.model();
     showChooser(model.choosingStart());
     showFraming(model.framing().has_value());
     showStickerSheet(state_.stickerLibraryOpen());
+    showCutScreen(state_.stickerCutData().has_value());
     if (chooser_) {
         chooser_->model().setImporting(model.importingPhoto());
         chooser_->model().setError(model.photoError());
@@ -48,7 +55,7 @@ void NewNoteOverlays::update() {
 }
 
 void NewNoteOverlays::place() {
-    for (QWidget* view : std::initializer_list<QWidget*>{chooser_, framing_}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{chooser_, framing_, cutScreen_}) {
         if (view) {
             view->setGeometry(host_.rect());
         }
@@ -127,6 +134,26 @@ void NewNoteOverlays::showStickerSheet(bool shown) {
     stickerSheet_ = new Sheet(&host_, sheet, new SheetGrabber, [state] { state->stickerLibraryDismissed(); });
     stickerSheet_->show();
     stickerSheet_->raise();
+}
+
+void NewNoteOverlays::showCutScreen(bool shown) {
+    if (shown == !cutScreen_.isNull()) {
+        return;
+    }
+    if (!shown) {
+        delete cutScreen_;
+        return;
+    }
+    CanvasScreenState* state = &state_;
+    StickerCutScreenModel::Inputs inputs{
+        .data = *state_.stickerCutData(),
+        .library = library_,
+        .done = [state](std::vector<uint8_t> png) { state->stickerCutDone(std::move(png)); },
+        .cancel = [state] { state->stickerCutCancelled(); }};
+    cutScreen_ = new StickerCutScreen(std::move(inputs), decoding_, &host_);
+    cutScreen_->setGeometry(host_.rect());
+    cutScreen_->show();
+    cutScreen_->raise();
 }
 
 } // namespace orvi

@@ -11,7 +11,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint64_t seed = 0x5EED5EED;
 constexpr int guideRadius = 8;
 // Guided-filter regularisation on an 8-bit guide: edges of about 5 % contrast count.
 constexpr double guideEpsilon = 12.75 * 12.75;
@@ -67,7 +66,7 @@ std::vector<float> grabCut(const cv::Mat& words) {
     cv::Mat background;
     cv::Mat foreground;
     // The same picture always gives the same mask.
-    cv::theRNG().state = seed;
+    cv::theRNG().state = SubjectSegmenter::seed;
     cv::grabCut(working, labels, start, background, foreground, SubjectSegmenter::iterations,
                 cv::GC_INIT_WITH_RECT);
     cv::Mat subject = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
@@ -75,8 +74,11 @@ std::vector<float> grabCut(const cv::Mat& words) {
     subject.convertTo(coverage, CV_32F, 1.0 / 255);
     cv::Mat full;
     cv::resize(coverage, full, colour.size(), 0, 0, cv::INTER_LINEAR);
+    // A grey guide keeps the edges at a third of the colour guide's cost.
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
     cv::Mat soft;
-    cv::ximgproc::guidedFilter(colour, full, soft, guideRadius, guideEpsilon);
+    cv::ximgproc::guidedFilter(grey, full, soft, guideRadius, guideEpsilon);
     cv::min(cv::max(soft, 0.0), 1.0, soft);
     std::vector<float> mask(size_t(soft.rows) * size_t(soft.cols));
     for (int row = 0; row < soft.rows; ++row) {

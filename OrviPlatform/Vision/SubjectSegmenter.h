@@ -29,6 +29,8 @@ inline constexpr int shortestWorkingEdge = 256;
 inline constexpr int longestWorkingEdge = 320;
 inline constexpr double inset = 0.05;
 inline constexpr int iterations = 5;
+// OpenCV's random generator starts here at every call.
+inline constexpr uint64_t seed = 0x5EED5EED;
 // Less than this share of the picture, or more than the other, is no subject.
 inline constexpr double leastSubject = 0.005;
 inline constexpr double mostSubject = 0.95;

@@ -1,21 +1,18 @@
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanPainting.h"
 #include "Orvi/Tools/FanSwatches.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace orvi {
 
 namespace {
-
-constexpr double sliderReach = 22;
-constexpr double thinTrack = 10;
 
 QString text(const std::string& key) {
     return localized(QString::fromStdString(key));
@@ -39,72 +36,12 @@ class CustomColourButton : public CircleButton {
 
 } // namespace
 
-// The width slider along its arc: set by a press or drag anywhere on its row, stepped by assistive
-// technologies; it lies under the bubbles and swatches and takes only touches in its band.
-class BorderWidthSlider : public QWidget {
-  public:
-    BorderWidthSlider(BorderControls& strip, std::function<void(float)> set)
-        : QWidget(&strip), strip_(strip) {
-        set_ = std::move(set);
-        accessibility::setIdentifier(this, "photo-framing.border-width");
-        accessibility::setLabel(this, localized("fan_border_width"));
-        accessibility::setAdjustable(this, [this](bool up) {
-            const float position = strip_.values().sliderPosition();
-            setPosition(up ? arcSlider::incremented(position) : arcSlider::decremented(position));
-        });
-    }
-    void show(const BorderControlsModel& values) {
-        setEnabled(values.sliderEnabled());
-        accessibility::setValue(this,
-                                QString::fromStdString(arcSlider::percentText(values.sliderPosition())));
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        const FanPanelLayout layout = strip_.panelLayout();
-        const BorderControlsModel& values = strip_.values();
-        const double apex = layout.centreApex(FanRow::borderWidth);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        fanPainting::paintTrack(painter, layout.arc, apex, layout.width, thinTrack);
-        if (!values.sliderEnabled()) {
-            return;
-        }
-        const float position = values.sliderPosition();
-        const double knobX = arcSlider::fillEnd(position, layout.width);
-        QPen pen(colorFromARGB(values.sliderFill()), thinTrack, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        painter.strokePath(
-            fanPainting::path(dome::arcPolyline(layout.arc, apex, arcSlider::inset, knobX), false), pen);
-        fanPainting::paintSliderKnob(painter, knobX, layout.arc.y(float(apex), float(knobX)),
-                                     arcSlider::knobRadius(position), 1);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        const FanPanelLayout layout = strip_.panelLayout();
-        const auto band =
-            dome::sliderBand(layout.arc, layout.width, layout.centreApex(FanRow::borderWidth), sliderReach);
-        const QPointF at = event->position();
-        if (!dome::contains(band, {at.x(), at.y()})) {
-            event->ignore();
-            return;
-        }
-        setPosition(arcSlider::value(at.x(), layout.width));
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        setPosition(arcSlider::value(event->position().x(), strip_.panelLayout().width));
-    }
-
-  private:
-    void setPosition(float position) { set_(BorderControlsModel::widthAt(position)); }
-
-    BorderControls& strip_;
-    std::function<void(float)> set_;
-};
-
 BorderControls::BorderControls(Actions actions, QWidget* bottom, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), bottom_(bottom) {
-    slider_ = new BorderWidthSlider(*this, actions_.setWidth);
+    slider_ = new ArcSlider(
+        [this] { return panelLayout(); }, FanRow::borderWidth, "photo-framing.border-width",
+        "fan_border_width",
+        [this](float position) { actions_.setWidth(BorderControlsModel::widthAt(position)); }, this);
     if (bottom_) {
         bottom_->setParent(this);
     }
@@ -171,7 +108,7 @@ void BorderControls::rebuild() {
         place(custom, colourCentres.back(), FanRow::borderColour);
     }
     slider_->setGeometry(rect());
-    slider_->show(values_);
+    slider_->show(values_.sliderPosition(), values_.sliderFill(), values_.sliderEnabled());
     slider_->lower();
     if (bottom_) {
         bottom_->setGeometry(0, height() - int(FanPanelLayout::bottomStrip), width(),

@@ -10,7 +10,7 @@
 
 namespace orvi {
 
-class BorderWidthSlider;
+class ArcSlider;
 
 // The strip under a framed photo: a dome-topped panel with the frame styles, the border colours
 // and the width slider on its arcs, and the caller's content in its bottom strip. It shows the
@@ -46,7 +46,7 @@ class BorderControls : public QWidget {
 
     Actions actions_;
     QWidget* bottom_;
-    BorderWidthSlider* slider_;
+    ArcSlider* slider_;
     BorderControlsModel values_;
     std::vector<QWidget*> choices_;
 };

@@ -38,16 +38,19 @@ QImage imageOf(const PixelSurface& surface) {
             QImage::Format_ARGB32_Premultiplied};
 }
 
-// The pixels of `image` in the rectangle, or none when it cannot be cut.
-std::optional<PixelSurface> cut(const PixelSurface& image, int x, int y, int width, int height) {
-    auto part = PixelSurface::make(width, height);
-    if (!part) {
+// The pixels of `image` in the rectangle, scaled to `width` × `height`; none when they cannot be had.
+// Cut at the size it is shown, the part is small however large the photo is.
+std::optional<PixelSurface> cut(const PixelSurface& image, QRectF part, int width, int height) {
+    auto scaled = PixelSurface::make(width, height);
+    if (!scaled) {
         return std::nullopt;
     }
-    DrawingContext context(*part);
-    context.setInterpolation(Interpolation::none);
-    context.drawImage(image, {-double(x), -double(y), double(image.width()), double(image.height())});
-    return part;
+    const double sx = width / part.width();
+    const double sy = height / part.height();
+    DrawingContext context(*scaled);
+    context.setInterpolation(Interpolation::low);
+    context.drawImage(image, {-part.x() * sx, -part.y() * sy, image.width() * sx, image.height() * sy});
+    return scaled;
 }
 
 // A round icon button: the icon centred in its circle.
@@ -309,8 +312,10 @@ class FramingPhotoArea : public QWidget {
         const int top = std::max(0, int(std::floor(partY)));
         const int right = std::min(image.width(), int(std::ceil(partX + partWidth)));
         const int bottom = std::min(image.height(), int(std::ceil(partY + partHeight)));
-        const auto part = cut(image, left, top, right - left, bottom - top);
         const double scale = painter.device()->devicePixelRatioF();
+        const auto part = cut(image, QRectF(left, top, right - left, bottom - top),
+                              std::max(1, int(std::ceil(box.width() * scale))),
+                              std::max(1, int(std::ceil(box.height() * scale))));
         auto canvas = PixelSurface::make(int(std::ceil(window.width() * scale)),
                                          int(std::ceil(window.height() * scale)));
         if (!part || !canvas) {

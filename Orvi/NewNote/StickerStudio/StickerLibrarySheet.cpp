@@ -282,6 +282,8 @@ StickerLibrarySheet::StickerLibrarySheet(StickerLibraryStore* library,
     scroll_->viewport()->setAutoFillBackground(false);
     grid_ = new StickerTileGrid;
     scroll_->setWidget(grid_);
+    // The scroll area fills its widget by default; the sheet's fill shows through instead.
+    grid_->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
     column->addStretch();

@@ -4,6 +4,7 @@
 #include "Orvi/NewNote/NewNoteChooser.h"
 #include "Orvi/NewNote/NewNoteOverlays.h"
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
+#include "Orvi/NewNote/StickerStudio/StickerCutScreen.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Overlays.h"
 
@@ -20,7 +21,10 @@ class NewNoteOverlaysTest : public ScreenTest {
     void SetUp() override {
         ScreenTest::SetUp();
         photos = std::make_shared<CanvasPhotoStore>(PhotoStore(*files, MediaCache(*files)));
-        makeScreen({.photos = photos}, std::nullopt);
+        CanvasModel::Services services;
+        services.pictureStore = std::make_shared<StoredCanvasPictures>(*files);
+        services.photos = photos;
+        makeScreen(std::move(services), std::nullopt);
         host.resize(390, 844);
         host.show();
         overlays = std::make_unique<NewNoteOverlays>(*state, host, nullptr);
@@ -107,4 +111,20 @@ TEST_F(NewNoteOverlaysTest, TheStickerSheetShowsWhileTheScreenAsksAndItsCreateOp
     ASSERT_NE(overlays->stickerSheet(), nullptr);
     tap(overlays->stickerSheet(), "stickers.create");
     waitUntil([&] { return overlays->stickerSheet() == nullptr && picker->presented == 1; });
+}
+
+TEST_F(NewNoteOverlaysTest, ANewStickerIsCutFromThePickedPhotoAndPlacedOnTheDrawing) {
+    tap(overlays->chooser(), "new-note.blank");
+    waitUntil([&] { return overlays->chooser() == nullptr; });
+    model().chooseImageTool(true);
+    state->pickImage();
+    QCoreApplication::processEvents();
+    picker->answer = {PhotoPick::Outcome::loaded, pngBytes(64)};
+    tap(overlays->stickerSheet(), "stickers.create");
+    waitUntil([&] { return overlays->cutScreen() != nullptr; });
+    auto& cut = overlays->cutScreen()->model();
+    waitUntil([&] { return cut.ready() && cut.preview() != nullptr; });
+    EXPECT_EQ(overlays->cutScreen()->geometry(), host.rect());
+    tap(overlays->cutScreen(), "sticker-cut.save");
+    waitUntil([&] { return overlays->cutScreen() == nullptr && model().activeSticker().has_value(); });
 }

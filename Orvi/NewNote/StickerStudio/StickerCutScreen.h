@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Orvi/NewNote/StickerStudio/StickerCutScreenModel.h"
+
+#include <QWidget>
+
+namespace orvi {
+
+class CutCanvas;
+class CutToolPanel;
+class EditorBand;
+class StatusChip;
+
+// The cut-out editor: the band with back, undo (held: clear) and redo, the work area with the
+// picture, the outline, the brush ring and the status chip, and the fan of tools over the save
+// button. It draws its model and routes the touches to it; the model loads the photo when the
+// screen first shows. Identifier "sticker-cut". Main thread.
+class StickerCutScreen : public QWidget {
+    Q_OBJECT
+  public:
+    // The pool outlives the screen.
+    StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThreadPool& pool, QWidget* parent = nullptr);
+    ~StickerCutScreen() override;
+
+    StickerCutScreenModel& model() const { return *model_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void refresh();
+    void place();
+
+    StickerCutScreenModel* model_;
+    EditorBand* band_;
+    CutCanvas* canvas_;
+    StatusChip* chip_;
+    QWidget* spinner_;
+    CutToolPanel* panel_;
+};
+
+} // namespace orvi
