@@ -13,7 +13,6 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,9 +50,11 @@ std::vector<fs::path> composites(const fs::path& folder, int count) {
     const std::vector<Mark> marks = noteMarks();
     std::vector<fs::path> files;
     for (int i = 1; i <= count; ++i) {
-        const fs::path file = folder / ("composite-" + std::to_string(count) + "-" + std::to_string(i) + ".webp");
+        const fs::path file =
+            folder / ("composite-" + std::to_string(count) + "-" + std::to_string(i) + ".webp");
         const size_t shown = marks.size() * static_cast<size_t>(i) / static_cast<size_t>(count);
-        const auto webp = RevisionImages::composite({3, 4}, nullptr, 0xFFFFFFFF, std::span(marks).first(shown), {});
+        const auto webp =
+            RevisionImages::composite({3, 4}, nullptr, 0xFFFFFFFF, std::span(marks).first(shown), {});
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(webp->data()), static_cast<std::streamsize>(webp->size()));
         files.push_back(file);
@@ -155,28 +156,40 @@ void BM_FlipBookWorkers(benchmark::State& state) {
 }
 BENCHMARK(BM_FlipBookWorkers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-long residentKilobytes() {
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+long statusKilobytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0) {
+            return std::stol(line.substr(key.size()));
         }
     }
     return 0;
 }
 
-// How far the peak resident size of a child rose above the size it began with, making the book.
+// How far the peak resident size rose above where it began while a child process made the book.
 long flipBookGrowth(const std::vector<fs::path>& pages, const fs::path& file) {
-    const long before = residentKilobytes();
+    int answer[2];
+    if (pipe(answer) != 0) {
+        return 0;
+    }
     const pid_t child = fork();
     if (child == 0) {
-        _exit(NoteGif::flipBook(pages, nullptr, file, {}) ? 0 : 1);
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const long before = statusKilobytes("VmRSS:");
+        NoteGif::flipBook(pages, nullptr, file, {});
+        const long growth = statusKilobytes("VmHWM:") - before;
+        [[maybe_unused]] const auto written = write(answer[1], &growth, sizeof(growth));
+        _exit(0);
     }
+    long growth = 0;
+    [[maybe_unused]] const auto read = ::read(answer[0], &growth, sizeof(growth));
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss - before;
+    waitpid(child, &status, 0);
+    close(answer[0]);
+    close(answer[1]);
+    return growth;
 }
 
 void BM_FlipBookMemory(benchmark::State& state) {
@@ -198,5 +211,7 @@ BENCHMARK(BM_FlipBookMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 } // namespace
 
 ORVI_RATIOS_MAIN({"BM_HistoryReplayGif/iterations:5/real_time", "BM_CoreReplayGif/iterations:5/real_time"},
-                 {"BM_ReplayGifWorkers/0/iterations:3/real_time", "BM_ReplayGifWorkers/1/iterations:3/real_time"},
-                 {"BM_FlipBookWorkers/0/iterations:3/real_time", "BM_FlipBookWorkers/1/iterations:3/real_time"})
+                 {"BM_ReplayGifWorkers/0/iterations:3/real_time",
+                  "BM_ReplayGifWorkers/1/iterations:3/real_time"},
+                 {"BM_FlipBookWorkers/0/iterations:3/real_time",
+                  "BM_FlipBookWorkers/1/iterations:3/real_time"})
