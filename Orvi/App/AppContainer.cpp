@@ -18,6 +18,8 @@
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/History/HistoryReads.h"
 #include "Orvi/Media/MediaRepository.h"
+#include "Orvi/NewNote/StickerLibrary/StickerLibraryRefresh.h"
+#include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/Notes/CommentSendTrigger.h"
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Notes/NoteCommentStore.h"
@@ -170,6 +172,8 @@ AppContainer::~AppContainer() {
     outboxScheduler_.reset();
     outbox_.reset();
     notes_.reset();
+    stickerLibraryRefresh_.reset();
+    stickerLibrary_.reset();
     drawingPacks_.reset();
     media_.reset();
     reads_.reset();
@@ -278,6 +282,8 @@ void AppContainer::makeDataLayer() {
     const auto language = [] { return AppLanguages::shared().activeLanguage().toStdString(); };
     drawingPacks_ = DrawingPacks::make(DrawingCatalog::builtIn(), readContext(), files_, language, nowMillis);
     drawingPacks_->loadDownloadedIdeas(language());
+    stickerLibrary_ = std::make_shared<StickerLibraryStore>(readContext(), *media_, files_);
+    stickerLibraryRefresh_ = std::make_shared<StickerLibraryRefresh>(*stickerLibrary_);
     notes_ = std::make_shared<NoteRepository>(readContext(), *media_, files_, comments_.get());
     // Parts a killed run left staged are never sent.
     notes_->removeStagedUploads();
@@ -373,6 +379,7 @@ QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
     }
     if (self->drawingPacks_) {
         self->coordinator_->registerObserver(self->drawingPacks_);
+        self->coordinator_->registerObserver(self->stickerLibraryRefresh_);
     }
     if (self->outboxDrain_) {
         self->coordinator_->registerObserver(self->outboxDrain_);

@@ -54,6 +54,8 @@ class Outbox;
 class OutboxDrain;
 class OutboxScheduler;
 class ResourceBundle;
+class StickerLibraryRefresh;
+class StickerLibraryStore;
 class StoredCanvasDrafts;
 class StoredCanvasPictures;
 class SystemBackgroundOpportunities;
@@ -101,6 +103,9 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<ForegroundRefresh>& reads() const { return reads_; }
     const std::shared_ptr<NoteRepository>& notes() const { return notes_; }
     const std::shared_ptr<DrawingPacks>& drawingPacks() const { return drawingPacks_; }
+    // The saved stickers, and what keeps them in step with the server while the app is in front.
+    const std::shared_ptr<StickerLibraryStore>& stickerLibrary() const { return stickerLibrary_; }
+    const std::shared_ptr<StickerLibraryRefresh>& stickerLibraryRefresh() const { return stickerLibraryRefresh_; }
     // The note comments kept here and sent with the outbox.
     const std::shared_ptr<NoteCommentStore>& comments() const { return comments_; }
     const std::shared_ptr<Outbox>& outbox() const { return outbox_; }
@@ -199,6 +204,8 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<ForegroundRefresh> reads_;
     std::shared_ptr<NoteRepository> notes_;
     std::shared_ptr<DrawingPacks> drawingPacks_;
+    std::shared_ptr<StickerLibraryStore> stickerLibrary_;
+    std::shared_ptr<StickerLibraryRefresh> stickerLibraryRefresh_;
     std::shared_ptr<NoteCommentStore> comments_;
     std::shared_ptr<Outbox> outbox_;
     std::shared_ptr<CommentSendTrigger> commentSend_;

@@ -20,22 +20,16 @@ QCoro::Task<NoteResult<GroupDetail>> GroupRepository::detail(std::string convers
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }
-    const uint64_t start = context_.generation();
     Endpoint endpoint = Endpoint::conversation(conversationId);
-    auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        if (refusedWith(answer.error(), {403, 404})) {
-            co_await conversations_->markInaccessible(conversationId);
-            auto marked = co_await context_.storage.markGroupInaccessible(std::move(conversationId));
-            checkCacheWrite(marked);
-        }
-        co_return std::unexpected(answer.error());
-    }
-    auto group = api::groupDetail(*answer);
-    const int64_t refreshedAt = context_.now();
-    if (context_.sameSession(start)) {
-        auto stored = co_await context_.storage.storeCachedGroup(group, refreshedAt);
-        checkCacheWrite(stored);
+    auto map = [](const api::GroupDTO& answer) { return api::groupDetail(answer); };
+    auto store = [&storage = context_.storage](const GroupDetail& group, int64_t refreshedAt) {
+        return storage.storeCachedGroup(group, refreshedAt);
+    };
+    auto group = co_await context_.cachedRead<api::GroupDTO>(std::move(endpoint), std::move(map), std::move(store));
+    if (!group && refusedWith(group.error(), {403, 404})) {
+        co_await conversations_->markInaccessible(conversationId);
+        auto marked = co_await context_.storage.markGroupInaccessible(std::move(conversationId));
+        checkCacheWrite(marked);
     }
     co_return group;
 }
@@ -53,18 +47,15 @@ QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupRepository::members(std::
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }
-    const uint64_t start = context_.generation();
     Endpoint endpoint = Endpoint::members(conversationId);
-    auto answer = co_await backendRequest<api::GroupMemberListDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        co_return std::unexpected(answer.error());
-    }
-    auto members = mappedList<GroupMember>(answer->members, api::groupMember);
-    if (context_.sameSession(start)) {
-        auto stored = co_await context_.storage.replaceCachedGroupMembers(std::move(conversationId), members);
-        checkCacheWrite(stored);
-    }
-    co_return members;
+    auto map = [](const api::GroupMemberListDTO& answer) {
+        return mappedList<GroupMember>(answer.members, api::groupMember);
+    };
+    auto store = [&storage = context_.storage, conversationId](const std::vector<GroupMember>& members, int64_t) {
+        return storage.replaceCachedGroupMembers(conversationId, members);
+    };
+    co_return co_await context_.cachedRead<api::GroupMemberListDTO>(std::move(endpoint), std::move(map),
+                                                                    std::move(store));
 }
 
 QCoro::Task<NoteResult<std::vector<GroupRemoval>>>

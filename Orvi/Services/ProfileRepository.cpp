@@ -6,31 +6,28 @@
 
 namespace orvi {
 
+std::function<StoreTask<void>(const Profile&, int64_t)> ProfileRepository::storeProfile() const {
+    return [&storage = context_.storage](const Profile& profile, int64_t cachedAt) {
+        return storage.storeCachedProfile(profile, cachedAt);
+    };
+}
+
 QCoro::Task<NoteResult<Profile>> ProfileRepository::refresh() const {
-    const uint64_t start = context_.generation();
     Endpoint endpoint = Endpoint::profile();
-    auto answer = co_await backendRequest<api::ProfileDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        if (domainError(answer.error()) != DomainError::offline()) {
-            co_return std::unexpected(answer.error());
-        }
-        auto cached = co_await context_.storage.cachedProfile();
-        if (cached && *cached) {
-            co_return **cached;
-        }
-        co_return noteFailed(DomainError::offline());
+    auto map = [](const api::ProfileDTO& answer) { return api::profile(answer); };
+    auto store = storeProfile();
+    auto profile = co_await context_.cachedRead<api::ProfileDTO>(std::move(endpoint), std::move(map), std::move(store));
+    if (profile || domainError(profile.error()) != DomainError::offline()) {
+        co_return profile;
     }
-    auto profile = api::profile(*answer);
-    const int64_t cachedAt = context_.now();
-    if (context_.sameSession(start)) {
-        auto stored = co_await context_.storage.storeCachedProfile(profile, cachedAt);
-        checkCacheWrite(stored);
+    auto cached = co_await context_.storage.cachedProfile();
+    if (cached && *cached) {
+        co_return **cached;
     }
-    co_return profile;
+    co_return noteFailed(DomainError::offline());
 }
 
 QCoro::Task<NoteResult<Profile>> ProfileRepository::updateProfile(api::UpdateProfileRequestDTO change) const {
-    const uint64_t start = context_.generation();
     auto endpoint = Endpoint::updateProfile(change);
     if (!endpoint) {
         co_return noteFailed(DomainError::malformed());
@@ -47,39 +44,28 @@ QCoro::Task<NoteResult<Profile>> ProfileRepository::updateProfile(api::UpdatePro
         current = std::move(*fetched);
     }
     auto built = std::move(*endpoint);
-    auto answer = co_await backendRequest<api::UserProfileDTO>(context_.api, std::move(built));
-    if (!answer) {
-        co_return std::unexpected(answer.error());
-    }
-    Profile profile = *current;
-    profile.displayName = answer->displayName;
-    profile.avatarMediaId = answer->avatarMediaId;
-    profile.avatarVersion = answer->avatarVersion;
-    const int64_t cachedAt = context_.now();
-    if (context_.sameSession(start)) {
-        auto stored = co_await context_.storage.storeCachedProfile(profile, cachedAt);
-        checkCacheWrite(stored);
-    }
-    co_return profile;
+    auto merge = [current = std::move(*current)](const api::UserProfileDTO& answer) {
+        Profile profile = current;
+        profile.displayName = answer.displayName;
+        profile.avatarMediaId = answer.avatarMediaId;
+        profile.avatarVersion = answer.avatarVersion;
+        return profile;
+    };
+    auto store = storeProfile();
+    co_return co_await context_.cachedRead<api::UserProfileDTO>(std::move(built), std::move(merge), std::move(store));
 }
 
 QCoro::Task<NoteResult<PeerProfile>> ProfileRepository::peerProfile(std::string userId) const {
     if (!canonicalUUIDString(userId)) {
         co_return noteFailed(DomainError::malformed());
     }
-    const uint64_t start = context_.generation();
     Endpoint endpoint = Endpoint::userProfile(userId);
-    auto answer = co_await backendRequest<api::UserProfileDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        co_return std::unexpected(answer.error());
-    }
-    auto profile = api::peerProfile(*answer);
-    const int64_t cachedAt = context_.now();
-    if (context_.sameSession(start)) {
-        auto stored = co_await context_.storage.storeCachedPeerProfile(profile, cachedAt);
-        checkCacheWrite(stored);
-    }
-    co_return profile;
+    auto map = [](const api::UserProfileDTO& answer) { return api::peerProfile(answer); };
+    auto store = [&storage = context_.storage](const PeerProfile& profile, int64_t cachedAt) {
+        return storage.storeCachedPeerProfile(profile, cachedAt);
+    };
+    co_return co_await context_.cachedRead<api::UserProfileDTO>(std::move(endpoint), std::move(map),
+                                                                std::move(store));
 }
 
 QCoro::Task<NoteResult<std::vector<DeviceSummary>>> ProfileRepository::devices() const {

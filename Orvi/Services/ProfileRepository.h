@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class ProfileRepository {
     const ReadContext& context() const { return context_; }
 
   private:
+    // Writes the own profile through to the store.
+    std::function<StoreTask<void>(const Profile&, int64_t)> storeProfile() const;
+
     ReadContext context_;
 };
 

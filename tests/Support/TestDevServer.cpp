@@ -1,6 +1,7 @@
 #include "tests/Support/TestDevServer.h"
 
 #include "OrviCore/Json/Json.h"
+#include "OrviDevServer/Control/ControlBodies.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -203,6 +204,12 @@ TestDevServer::Answer TestDevServer::sendAs(const Device& device, const std::str
 TestDevServer::Answer TestDevServer::control(const std::string& method, const std::string& path,
                                              const std::optional<std::string>& body) {
     return send(method, "control/" + path, body, {{"X-Orvi-Control", "test-control-token"}});
+}
+
+std::string TestDevServer::addFault(const std::string& rule) {
+    const Answer answer = control("POST", "faults", rule);
+    EXPECT_EQ(answer.status, 201) << answer.body;
+    return api::decode<devserver::FaultRuleDTO>(answer.body).value_or(devserver::FaultRuleDTO{}).id;
 }
 
 TestDevServer::Device TestDevServer::enroll(const std::string& subject,

@@ -79,6 +79,8 @@ class TestDevServer {
     std::string exchangeRaw(const std::string& bytes);
     Answer control(const std::string& method, const std::string& path,
                    const std::optional<std::string>& body = std::nullopt);
+    // Adds a fault rule, given as the control's JSON; the rule's id.
+    std::string addFault(const std::string& rule);
     // The app's own client of this server, signed in as `device`.
     std::unique_ptr<APIClient> client(const Device& device) const;
     // The app's storage transport, trusting the server's development CA.

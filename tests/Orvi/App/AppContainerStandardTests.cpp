@@ -1,6 +1,8 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/NewNote/StickerLibrary/StickerLibraryRefresh.h"
+#include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/Outbox/BackgroundSending.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
@@ -71,6 +73,8 @@ std::vector<PendingRevisionRecord> rowsOf(const AppContainer& container) {
 void expectDataLayer(const AppContainer& container, bool present) {
     EXPECT_EQ(container.notes() != nullptr, present);
     EXPECT_EQ(container.drawingPacks() != nullptr, present);
+    EXPECT_EQ(container.stickerLibrary() != nullptr, present);
+    EXPECT_EQ(container.stickerLibraryRefresh() != nullptr, present);
     EXPECT_EQ(container.comments() != nullptr, present);
     EXPECT_EQ(container.outbox() != nullptr, present);
     EXPECT_EQ(container.outboxScheduler() != nullptr, present);
@@ -143,12 +147,13 @@ TEST(AppContainerStandard, WithABackendAndADatabaseSendsAreWiredRequeuedAndHeard
     expectDataLayer(container, true);
     EXPECT_NE(container.canvasDrafts(), nullptr);
     const auto observers = container.coordinator().observers();
-    ASSERT_EQ(observers.size(), 5u);
+    ASSERT_EQ(observers.size(), 6u);
     EXPECT_EQ(observers[0], container.reads());
     EXPECT_EQ(observers[1], container.drawingPacks());
-    EXPECT_NE(dynamic_cast<OutboxDrain*>(observers[2].get()), nullptr);
-    EXPECT_EQ(observers[3], container.backgroundSending());
-    EXPECT_EQ(observers[4], container.usage());
+    EXPECT_EQ(observers[2], container.stickerLibraryRefresh());
+    EXPECT_NE(dynamic_cast<OutboxDrain*>(observers[3].get()), nullptr);
+    EXPECT_EQ(observers[4], container.backgroundSending());
+    EXPECT_EQ(observers[5], container.usage());
     EXPECT_TRUE(container.contacts()->groups());
 
     // The row the last run was sending is queued again, and sign-out warns of it.
@@ -173,7 +178,7 @@ TEST(AppContainerStandard, AfterASignOutCutShortTheRowsAreWipedAndThePacksChecke
     // Nothing that writes hears of phases before the wipe has run.
     EXPECT_EQ(container.coordinator().observers(), std::vector<std::shared_ptr<AppLifecycleObserver>>{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !SignOut::markerPresent(files); }, 5000));
-    EXPECT_EQ(container.coordinator().observers().size(), 5u);
+    EXPECT_EQ(container.coordinator().observers().size(), 6u);
     EXPECT_TRUE(rowsOf(container).empty());
     // The update check ran against the server after the wipe, so what it wrote is still there.
     EXPECT_TRUE(QTest::qWaitFor(

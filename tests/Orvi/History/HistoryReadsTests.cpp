@@ -36,9 +36,9 @@ class HistoryReadsTest : public NotesTest {
         EXPECT_TRUE(published);
         return published.value_or(Revision{});
     }
-    void dropEveryRequest() { addFault(R"({"path":"/**","action":"DROP","count":1000})"); }
+    void dropEveryRequest() { server.addFault(R"({"path":"/**","action":"DROP","count":1000})"); }
     std::string countEveryRequest() {
-        return addFault(R"({"path":"/**","action":"DELAY","delayMilliseconds":0,"count":1000})");
+        return server.addFault(R"({"path":"/**","action":"DELAY","delayMilliseconds":0,"count":1000})");
     }
 
     StoredCanvasPictures pictures;
@@ -125,7 +125,7 @@ TEST_F(HistoryReadsTest, ANoteIsForgottenOnlyOnceTheServerDeletedIt) {
     EXPECT_EQ(hits(deletes), 0);
 
     clearFaults();
-    addFault(R"({"method":"DELETE","path":"/api/v1/notes/*","action":"STATUS","status":500,"count":1})");
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/*","action":"STATUS","status":500,"count":1})");
     deleted = await(reads->deleteNote(note.noteId));
     ASSERT_FALSE(deleted);
     EXPECT_EQ(domainError(deleted.error()), DomainError::service(500, "FAULT"));
@@ -205,7 +205,7 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
 
     // The middle picture is neither cached nor to be had: two frames, oldest first.
     notes->cache().remove(NoteRepository::partName(revisions[1].revisionId, "composite"));
-    addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/)" + revisions[1].revisionId +
+    server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/)" + revisions[1].revisionId +
              R"(/download","action":"STATUS","status":500,"count":10})");
     gif = await(reads->makeGif(note.noteId, GifKind::revisions, {}));
     ASSERT_TRUE(gif);

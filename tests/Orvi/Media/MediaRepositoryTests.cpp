@@ -13,7 +13,7 @@ TEST_F(NotesTest, AnUploadedPictureComesBackVerifiedAndOneDownloadServesTwoReade
     EXPECT_EQ(*files.read(*uploaded, FileStore::Area::media), png);
 
     media->cache().remove(*uploaded);
-    const auto described = addFault(R"({"method":"GET","path":"/api/v1/media/*/download",)"
+    const auto described = server.addFault(R"({"method":"GET","path":"/api/v1/media/*/download",)"
                                     R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     auto first = media->localFile(*uploaded);
     auto second = media->localFile(*uploaded);

@@ -76,22 +76,22 @@ TEST_F(NotesTest, EachBatchIsSettledByTheServersAnswer) {
     storeComment(second.noteId, "b1");
 
     // A note not posted yet keeps its comments for later.
-    addFault(R"({"method":"POST","path":")" + firstPath +
+    server.addFault(R"({"method":"POST","path":")" + firstPath +
              R"(","action":"STATUS","status":409,"code":"NOTE_NOT_POSTED"})");
-    addFault(R"({"method":"POST","path":")" + secondPath +
+    server.addFault(R"({"method":"POST","path":")" + secondPath +
              R"(","action":"STATUS","status":409,"code":"NOTE_NOT_POSTED"})");
     EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::retryLater);
     clearFaults();
     // A device that is no longer registered, and a server error: both wait, and the pass says who.
-    addFault(R"({"method":"POST","path":")" + firstPath +
+    server.addFault(R"({"method":"POST","path":")" + firstPath +
              R"(","action":"STATUS","status":403,"code":"ACCOUNT_NOT_REGISTERED"})");
-    addFault(R"({"method":"POST","path":")" + secondPath + R"(","action":"STATUS","status":500})");
+    server.addFault(R"({"method":"POST","path":")" + secondPath + R"(","action":"STATUS","status":500})");
     EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::unauthorized);
     EXPECT_EQ(commentStates(first.noteId).at("a1"), CommentState::queued);
     EXPECT_EQ(commentStates(second.noteId).at("b1"), CommentState::queued);
     clearFaults();
     // A refusal without a code is final for its batch only.
-    addFault(R"({"method":"POST","path":")" + firstPath + R"(","action":"STATUS","status":403})");
+    server.addFault(R"({"method":"POST","path":")" + firstPath + R"(","action":"STATUS","status":403})");
     EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::settled);
     EXPECT_EQ(commentStates(first.noteId).at("a1"), CommentState::blocked);
     EXPECT_EQ(commentStates(second.noteId).at("b1"), CommentState::saved);

@@ -93,7 +93,7 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
 
 TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
     const auto note = newNote();
-    const auto authorise = addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions/uploads",)"
+    const auto authorise = server.addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions/uploads",)"
                                     R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     struct Case {
         const char* name;
@@ -136,7 +136,7 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
 
 TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
     const auto note = newNote();
-    addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
+    server.addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
     auto published = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
     ASSERT_FALSE(published);
     EXPECT_TRUE(published.error().uploadRefused);
@@ -147,7 +147,7 @@ TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
 }
 
 TEST_F(NotesTest, TheRevisionFormatIsAskedOnceADayAndAgainOnceForgotten) {
-    const auto asked = addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
+    const auto asked = server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
                                 R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     const auto version = await(notes->minimumRevisionFormat(conversationId, false));
     ASSERT_TRUE(version);
@@ -168,7 +168,7 @@ TEST_F(NotesTest, TwoReadersOfOneCompositeShareOneDownloadAndABadPartIsRefused) 
     ASSERT_TRUE(published);
     const auto name = NoteRepository::partName(published->revisionId, "composite");
     notes->cache().remove(name);
-    const auto grants = addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
+    const auto grants = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
                                  R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     auto first = notes->partFile(note.noteId, published->revisionId, NoteRepository::Part::composite);
     auto second = notes->partFile(note.noteId, published->revisionId, NoteRepository::Part::composite);
@@ -258,7 +258,7 @@ TEST_F(NoteReadsTest, AConversationsListLeavesOutHiddenAndLiveNotesAndIsReadLoca
     EXPECT_TRUE(lists(await(notes->refreshNotes(conversationId)).value(), hidden.noteId));
 
     // Offline the local store answers, as it stands.
-    addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"DROP","count":10})");
+    server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"DROP","count":10})");
     const auto offline = await(notes->refreshNotes(conversationId));
     ASSERT_TRUE(offline);
     EXPECT_EQ(idsOf(*offline), idsOf(await(notes->cachedNotes(conversationId)).value()));
@@ -285,7 +285,7 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value(), *revisions);
 
     // Offline: the same from the local store.
-    const auto drop = addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
+    const auto drop = server.addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
     EXPECT_EQ(await(notes->note(note.noteId)).value(), *read);
     EXPECT_EQ(await(notes->refreshRevisions(note.noteId)).value(), *revisions);
     EXPECT_EQ(domainError(await(notes->note(newLowerCaseUUID())).error()), DomainError::offline());
@@ -347,7 +347,7 @@ TEST_F(NoteReadsTest, ContributorsComeFromTheDeltaAndAPrefetchWarmsTheCaches) {
 
     // A prefetch of a note known only to the server brings its note, revisions and delta.
     await(notes->forgetNote(note.noteId, false));
-    addFault(R"({"method":"GET","path":"/api/v1/**","action":"DROP","count":100})");
+    server.addFault(R"({"method":"GET","path":"/api/v1/**","action":"DROP","count":100})");
     await(notes->prefetch(note.noteId));
     EXPECT_FALSE(await(storage->cachedNote(note.noteId)).value());
     clearFaults();

@@ -86,11 +86,6 @@ class NotesTest : public ::testing::Test {
             server.sendAs(alice, "GET", "api/v1/notes/" + noteId + "/revisions").as<api::RevisionListDTO>();
         return list.revisions.size();
     }
-    std::string addFault(const std::string& body) {
-        const auto answer = server.control("POST", "faults", body);
-        EXPECT_EQ(answer.status, 201) << answer.body;
-        return api::decode<devserver::FaultRuleDTO>(answer.body).value_or(devserver::FaultRuleDTO{}).id;
-    }
     void clearFaults() { EXPECT_EQ(server.control("DELETE", "faults").status, 204); }
     int64_t hits(const std::string& ruleId) {
         const auto rule =
@@ -99,7 +94,7 @@ class NotesTest : public ::testing::Test {
     }
     // A rule that only counts the requests it meets.
     std::string countRequests(const std::string& method, const std::string& path) {
-        return addFault(R"({"method":")" + method + R"(","path":")" + path +
+        return server.addFault(R"({"method":")" + method + R"(","path":")" + path +
                         R"(","action":"DELAY","delayMilliseconds":0,"count":1000})");
     }
     // A comment of Alice's in `state`, stored as the canvas stores it.

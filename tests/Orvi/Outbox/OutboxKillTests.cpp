@@ -134,7 +134,7 @@ TEST_P(OutboxKillTest, AProbeKilledMidSendAndStartedAgainSendsEveryMarkExactlyOn
 
     std::string heldRule;
     for (const auto& fault : point.faults) {
-        heldRule = addFault(fault);
+        heldRule = server.addFault(fault);
     }
     QProcess first;
     start(first, probeArguments(folder, note), point.stopBefore);

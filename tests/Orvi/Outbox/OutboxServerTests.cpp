@@ -65,7 +65,7 @@ TEST_F(OutboxServerTest, ASendGoesOutOnceEvenWhenItsAnswerIsLostAfterTheAppendCo
     const auto note = newNote();
     queue(note, {stroke("a"), pictureSticker("p", solidPNG(20, 20))});
     // Qt sends a request again on a fresh connection when the first closed unanswered.
-    addFault(
+    server.addFault(
         R"({"method":"POST","path":"/api/v1/notes/*/revisions","phase":"AFTER","action":"DROP","count":2})");
     EXPECT_EQ(drain("answer lost after the append", note), SendOutcome::retry);
     EXPECT_EQ(rows().front().lastFailure, "OFFLINE");
@@ -82,7 +82,7 @@ TEST_F(OutboxServerTest, RowsOfOneNoteGoInOrderAndAFailedRowHoldsBackOnlyItsOwnN
     queue(first, {stroke("a1")});
     queue(first, {stroke("a2")});
     queue(second, {stroke("b1")});
-    addFault(R"({"method":"POST","path":"/api/v1/notes/)" + first.noteId +
+    server.addFault(R"({"method":"POST","path":"/api/v1/notes/)" + first.noteId +
              R"(/revisions/uploads","action":"STATUS","status":503})");
     EXPECT_EQ(drain("first note's server fails", first), SendOutcome::retry);
     EXPECT_EQ(serverRevisions(first.noteId), 0u);
@@ -97,7 +97,7 @@ TEST_P(OutboxAnswerServerTest, TheBackendsAnswerLeavesTheRowInItsState) {
     const auto& answer = GetParam();
     const auto note = newNote();
     queue(note, {stroke("a")});
-    addFault(answer.fault);
+    server.addFault(answer.fault);
     EXPECT_EQ(drain(answer.name, note), answer.outcome);
     const auto left = rows();
     ASSERT_EQ(left.size(), 1u);
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OutboxServerTest, AnExpiredUploadIsAuthorisedAfreshWithinThePass) {
     const auto note = newNote();
     queue(note, {stroke("a")});
-    addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"count":2})");
+    server.addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"count":2})");
     EXPECT_EQ(drain("two expired uploads", note), SendOutcome::drained);
     EXPECT_EQ(serverRevisions(note.noteId), 1u);
 }
@@ -173,7 +173,7 @@ TEST_F(OutboxServerTest, CapturedCommentsTravelWithTheDrawingOrAfterItAndADiscar
     // Refused with the comments: the drawing goes again alone, the comments after it in the same pass.
     storeComment(note.noteId, "refused-with-drawing", CommentState::live);
     queue(note, {stroke("b")});
-    addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions","action":"STATUS","status":422})");
+    server.addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions","action":"STATUS","status":422})");
     EXPECT_EQ(drain("discussion refused", note), SendOutcome::drained);
     EXPECT_EQ(serverRevisions(note.noteId), 2u);
     EXPECT_EQ(commentStates(note.noteId).at("refused-with-drawing"), CommentState::saved);
@@ -182,7 +182,7 @@ TEST_F(OutboxServerTest, CapturedCommentsTravelWithTheDrawingOrAfterItAndADiscar
     // A row the server refuses for good, discarded: its comments are the note's open discussion again.
     storeComment(note.noteId, "given-back", CommentState::live);
     const auto row = queue(note, {stroke("c")});
-    addFault(
+    server.addFault(
         R"({"method":"GET","path":"/api/v1/notes/*","action":"STATUS","status":403,"code":"FORBIDDEN"})");
     EXPECT_EQ(drain("refused for good", note), SendOutcome::nothingToDo);
     auto changes = comments->changes();

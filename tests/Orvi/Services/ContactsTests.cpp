@@ -72,7 +72,7 @@ TEST_F(ContactsTest, AFriendRequestIsSentAndAccepted) {
 
 TEST_F(ContactsTest, RemovingAFriendRefreshesTheListUnlessTheServerRefuses) {
     EXPECT_EQ(await(contacts.cachedRelationships()), std::nullopt) << "a fresh install knows nothing";
-    addFault(
+    server.addFault(
         R"({"method":"DELETE","path":"/api/v1/relationships/*","action":"STATUS","status":404,"code":"NOT_FOUND"})");
     const auto refused = await(contacts.removeRelationship(relationshipWith(bob)));
     ASSERT_FALSE(refused);

@@ -87,13 +87,13 @@ TEST_F(ConversationRepositoryTest, WatchersSeeTheCachedListAfterEveryChangeAndAn
 }
 
 TEST_F(ConversationRepositoryTest, OfflineAnswersTheCacheOrFails) {
-    addFault(offlineConversations);
+    server.addFault(offlineConversations);
     const auto empty = await(conversations.refresh());
     ASSERT_FALSE(empty);
     EXPECT_EQ(domainError(empty.error()), DomainError::offline());
 
     cache({cachedRow(ConversationType::group, 5, 1)});
-    addFault(offlineConversations);
+    server.addFault(offlineConversations);
     const auto cached = await(conversations.refresh());
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->size(), 1u);

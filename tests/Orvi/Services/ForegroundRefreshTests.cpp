@@ -25,7 +25,7 @@ class ForegroundRefreshTest : public ServicesTest {
     }
     // Counts the own-profile reads, holding them when asked, until the rule is released.
     std::string watchProfileReads(bool holding) {
-        return addFault(std::string(R"({"method":"GET","path":"/api/v1/me","count":100,"action":")") +
+        return server.addFault(std::string(R"({"method":"GET","path":"/api/v1/me","count":100,"action":")") +
                         (holding ? "HOLD" : "DELAY") + R"(","delayMilliseconds":1})");
     }
     size_t hits(const std::string& rule) {
@@ -67,7 +67,7 @@ TEST_F(ForegroundRefreshTest, OnlyAnEnrolledSessionRefreshesAndOnlyOnceAtATime) 
 }
 
 TEST_F(ForegroundRefreshTest, AFailingDeviceRecordLeavesTheOtherThreeWritten) {
-    addFault(R"({"method":"PATCH","path":"/api/v1/devices/me","action":"STATUS","status":500})");
+    server.addFault(R"({"method":"PATCH","path":"/api/v1/devices/me","action":"STATUS","status":500})");
     publish(enrolled("alice"));
     refresh->appDidBecomeActive();
     settle();

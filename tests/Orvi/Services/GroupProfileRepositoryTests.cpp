@@ -93,7 +93,7 @@ TEST_F(GroupRepositoryTest, ALinkTheServerNoLongerKnowsCountsAsRevoked) {
         bool revoked;
     };
     for (const auto& [status, revoked] : {Case{404, true}, Case{403, false}}) {
-        addFault(
+        server.addFault(
             R"({"method":"DELETE","path":"/api/v1/conversations/*/invitations/*","action":"STATUS","status":)" +
             std::to_string(status) + "}");
         const auto done = await(groups.revokeLink(groupId, newLowerCaseUUID()));
@@ -113,7 +113,7 @@ class ProfileRepositoryTest : public ServicesTest {
 
 TEST_F(ProfileRepositoryTest, TheOwnProfileIsCachedAndAnswersOffline) {
     const auto offline = R"({"method":"GET","path":"/api/v1/me","action":"TRUNCATE","keptBytes":3})";
-    addFault(offline);
+    server.addFault(offline);
     const auto none = await(profiles.refresh());
     ASSERT_FALSE(none);
     EXPECT_EQ(domainError(none.error()), DomainError::offline());
@@ -123,7 +123,7 @@ TEST_F(ProfileRepositoryTest, TheOwnProfileIsCachedAndAnswersOffline) {
     EXPECT_EQ(fresh->userId, alice.userId);
     EXPECT_EQ(fresh->deviceId, alice.deviceId);
     EXPECT_EQ(fresh->displayName, "Alice");
-    addFault(offline);
+    server.addFault(offline);
     EXPECT_EQ(await(profiles.refresh()), fresh);
 }
 

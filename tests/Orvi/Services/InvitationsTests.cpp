@@ -45,7 +45,7 @@ TEST_F(InvitationsTest, OwnLinksAreCreatedListedAfterTheirSyncAndRevoked) {
 
     ASSERT_TRUE(await(invitations.revokeInvitation(created->invitationId)));
     EXPECT_TRUE(await(invitations.revokeInvitation(newLowerCaseUUID()))) << "an unknown link is already gone";
-    addFault(
+    server.addFault(
         R"({"method":"DELETE","path":"/api/v1/invitations/*","action":"STATUS","status":403,"code":"FORBIDDEN"})");
     EXPECT_EQ(domainError(await(invitations.revokeInvitation(created->invitationId)).error()),
               DomainError::service(403, "FORBIDDEN"));

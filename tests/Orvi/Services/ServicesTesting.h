@@ -52,11 +52,6 @@ class ServicesTest : public ::testing::Test {
                                     " ON " + table + " BEGIN SELECT RAISE(ABORT, 'broken'); END"));
         }
     }
-    std::string addFault(const std::string& body) {
-        const auto answer = server.control("POST", "faults", body);
-        EXPECT_EQ(answer.status, 201) << answer.body;
-        return api::decode<devserver::FaultRuleDTO>(answer.body).value_or(devserver::FaultRuleDTO{}).id;
-    }
     template <class Task> auto await(Task&& task) { return QCoro::waitFor(std::forward<Task>(task)); }
 
     QTemporaryDir folder;

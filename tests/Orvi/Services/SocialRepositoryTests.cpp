@@ -58,7 +58,7 @@ TEST_F(SocialRepositoryTest, AStoreThatRefusesTheRowsStillAnswersAndRecordsNoSyn
 }
 
 TEST_F(SocialRepositoryTest, AServerFailureIsThrownAndChangesNothing) {
-    addFault(
+    server.addFault(
         R"({"method":"GET","path":"/api/v1/relationships","action":"STATUS","status":500,"code":"BROKEN"})");
     const auto fresh = await(social.refreshRelationships());
     ASSERT_FALSE(fresh);

@@ -24,7 +24,7 @@ class StickerLibraryRefreshTest : public StickerLibraryTest {
 } // namespace
 
 TEST_F(StickerLibraryRefreshTest, APassComesAtOnceOnActivationThenAPeriodAfterEachAndNoneInTheBackground) {
-    const auto listing = addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"DELAY",)"
+    const auto listing = server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"DELAY",)"
                                   R"("delayMilliseconds":0,"count":100})");
     refresh.appDidBecomeActive();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }));

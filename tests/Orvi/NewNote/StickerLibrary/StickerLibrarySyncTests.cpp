@@ -18,7 +18,7 @@ std::optional<api::SavedStickerDTO> listed(const api::StickerLibraryPageDTO& pag
 
 TEST_F(StickerLibraryTest, APassUploadsSavesAndSettlesWhatWasAddedHereAndAFailureKeepsItPending) {
     const auto sticker = added();
-    const auto refused = addFault(R"({"method":"PUT","path":"/api/v1/me/stickers/*","action":"STATUS","status":503})");
+    const auto refused = server.addFault(R"({"method":"PUT","path":"/api/v1/me/stickers/*","action":"STATUS","status":503})");
     ASSERT_FALSE(await(library.sync()));
     EXPECT_EQ(hits(refused), 1u);
     // The upload went through and is recorded; the save is what is left.
@@ -47,7 +47,7 @@ TEST_F(StickerLibraryTest, TwoCallersShareOnePassAndItsOutcome) {
     EXPECT_EQ(hits(held), 1u);
     EXPECT_FALSE(library.isSyncing());
 
-    const auto failing = addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
+    const auto failing = server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
     auto one = library.sync();
     auto other = library.sync();
     const auto a = await(std::move(one));
@@ -72,7 +72,7 @@ TEST_F(StickerLibraryTest, RemovalsAreSentOrSettledWithoutACall) {
         list.push_back({.id = "unknown-there", .mediaID = mediaId, .createdAt = 1, .deleted = true, .pending = true});
         return list;
     }());
-    const auto deletes = addFault(R"({"method":"DELETE","path":"/api/v1/me/stickers/*","action":"DELAY",)"
+    const auto deletes = server.addFault(R"({"method":"DELETE","path":"/api/v1/me/stickers/*","action":"DELAY",)"
                                   R"("delayMilliseconds":0,"count":10})");
     ASSERT_TRUE(await(library.sync()));
     EXPECT_EQ(hits(deletes), 2u);
@@ -119,7 +119,7 @@ TEST_F(StickerLibraryTest, TheServersListIsTakenInPageByPageAndLocalChangesWin) 
     // A settled sticker that the server then removes.
     writeIndex({{.id = "s1", .mediaID = mediaId, .width = 8, .height = 8, .createdAt = 6}});
     ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/me/stickers/s1").status, 204);
-    const auto listing = addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"DELAY",)"
+    const auto listing = server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"DELAY",)"
                                   R"("delayMilliseconds":0,"count":10})");
     ASSERT_TRUE(await(library.sync()));
     EXPECT_EQ(hits(listing), 2u); // the second page after the first one's cursor

@@ -59,7 +59,7 @@ class StickerLibraryTest : public NotesTest {
     }
     // Holds the next request of the method to the path until `release`.
     std::string hold(const std::string& method, const std::string& path) {
-        return addFault(R"({"method":")" + method + R"(","path":")" + path + R"(","action":"HOLD"})");
+        return server.addFault(R"({"method":")" + method + R"(","path":")" + path + R"(","action":"HOLD"})");
     }
     void waitUntilHeld(const std::string& rule) { EXPECT_TRUE(QTest::qWaitFor([&] { return hits(rule) > 0; })); }
     void release(const std::string& rule) { EXPECT_EQ(server.control("POST", "faults/" + rule + "/release").status, 204); }

@@ -99,7 +99,7 @@ TEST_F(StickerSheetTest, AStickerThePassBringsInShowsAndATapUsesItsPicture) {
 TEST_F(StickerSheetTest, APictureNeitherHereNorOnTheServerLeavesABlankTileAndATapFails) {
     writeIndex({{.id = "lost", .mediaID = "no-such-media", .createdAt = 5}});
     // The server's list cannot be had, so the pass leaves the entry as it is.
-    addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
+    server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
     open(&library);
     listed();
     ASSERT_EQ(tiles().size(), 1u);
