@@ -152,12 +152,18 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
 }
 
 AppContainer::~AppContainer() {
-    // A send in flight holds the outbox, the comment store and the scheduler by reference and
-    // resumes through the event loop, which goes on after this container (a test's, or one a
-    // restart replaces): stop sending and let that run end before anything it holds is released.
-    // Requests end within their timeouts, so the wait is bounded.
+    // A send or a sticker pass in flight holds its services by reference and resumes through the
+    // event loop, which goes on after this container (a test's, or one a restart replaces): stop
+    // both and let the runs in flight end before anything they hold is released. Requests end
+    // within their timeouts, so the wait is bounded.
     if (outboxScheduler_) {
         QCoro::waitFor(outboxScheduler_->suspend());
+    }
+    if (stickerLibraryRefresh_) {
+        stickerLibraryRefresh_->appDidEnterBackground();
+    }
+    if (stickerLibrary_ && stickerLibrary_->isSyncing()) {
+        (void)QCoro::waitFor(stickerLibrary_->sync());
     }
     // Each service holds what it was built over by reference: release them in the reverse order.
     deleteAccount_ = {};
