@@ -5,6 +5,11 @@
 #include "OrviCore/Json/FastDocument.h"
 #include "OrviCore/Json/TextWriter.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace orvi {
 
 namespace {
@@ -40,39 +45,49 @@ json::Result<std::string> DraftEnvelope::encode(const DrawingDraft& draft) {
         return std::unexpected(
             json::Error{json::Error::Kind::invalid, "undoLog", std::string(DraftUndoLog::nestedTooDeeply)});
     }
-    // Written as the reader's key order has it; the writer puts the members in byte order.
-    json::TextWriter out;
-    out.beginObject();
-    out.member("version", currentVersion);
     const CanvasAspectRatio aspect = draft.aspectRatio();
-    out.member("aspectWidth", aspect.width);
-    out.member("aspectHeight", aspect.height);
+    std::vector<json::Member> members{
+        {"version", [](json::Sink& out) { out.integer(currentVersion); }},
+        {"aspectWidth", [&aspect](json::Sink& out) { out.integer(aspect.width); }},
+        {"aspectHeight", [&aspect](json::Sink& out) { out.integer(aspect.height); }},
+        {"undoLog", [&draft](json::Sink& out) { DraftUndoLog::write(out, draft.undoLog()); }},
+        {"dismissed", [&draft](json::Sink& out) { DraftRecords::writeSortedIDs(out, draft.dismissed()); }},
+        {"sealed", [&draft](json::Sink& out) { DraftRecords::writeSortedIDs(out, draft.sealed()); }},
+    };
+    const auto optionalText = [&members](std::string_view key, const std::optional<std::string>& text) {
+        if (text) {
+            members.push_back({key, [&text](json::Sink& out) { out.string(*text); }});
+        }
+    };
     if (const auto colour = draft.background.colour()) {
-        out.member("backgroundColour", json::signedColor(*colour));
+        members.push_back({"backgroundColour",
+                           [argb = *colour](json::Sink& out) { out.integer(json::signedColor(argb)); }});
     } else if (const CanvasPhoto* photo = draft.background.photo()) {
-        out.key("background");
-        out.beginObject();
-        out.member("heightPx", photo->heightPx);
-        out.member("isPaper", photo->isPaper);
-        out.member("photoId", photo->photoID);
-        out.member("widthPx", photo->widthPx);
-        out.endObject();
+        members.push_back({"background", [photo](json::Sink& out) {
+                               out.beginObject();
+                               out.member("heightPx", photo->heightPx);
+                               out.member("isPaper", photo->isPaper);
+                               out.member("photoId", photo->photoID);
+                               out.member("widthPx", photo->widthPx);
+                               out.endObject();
+                           }});
     }
-    out.optionalMember("liveSessionId", draft.liveSessionID);
-    out.optionalMember("roomId", draft.roomID);
-    DraftRecords::writeMarkList(out, pendingKeys, draft.pending());
-    DraftRecords::writeMarkList(out, committedKeys, draft.committed);
+    optionalText("liveSessionId", draft.liveSessionID);
+    optionalText("roomId", draft.roomID);
     const auto& cleared = draft.cleared();
     static const std::vector<Mark> noMarks;
-    DraftRecords::writeMarkList(out, clearedKeys, cleared ? cleared->marks : noMarks);
-    if (cleared) {
-        out.optionalMember("clearedLiveSessionId", cleared->liveSessionID);
-        out.optionalMember("clearedRoomId", cleared->roomID);
+    for (const auto& [keys, marks] :
+         {std::pair(&pendingKeys, &draft.pending()), std::pair(&committedKeys, &draft.committed),
+          std::pair(&clearedKeys, cleared ? &cleared->marks : &noMarks)}) {
+        std::ranges::move(DraftRecords::markListMembers(*keys, *marks), std::back_inserter(members));
     }
-    out.key("undoLog");
-    DraftUndoLog::write(out, draft.undoLog());
-    DraftRecords::writeSortedIDs(out, "dismissed", draft.dismissed());
-    DraftRecords::writeSortedIDs(out, "sealed", draft.sealed());
+    if (cleared) {
+        optionalText("clearedLiveSessionId", cleared->liveSessionID);
+        optionalText("clearedRoomId", cleared->roomID);
+    }
+    json::TextWriter out;
+    out.beginObject();
+    json::writeInKeyOrder(out, members);
     out.endObject();
     return std::move(out).finish();
 }

@@ -169,10 +169,14 @@ std::vector<json::Reader> elementsOrEmpty(const json::Reader& array) {
     return array.optionalElements().value_or(std::vector<json::Reader>{});
 }
 
-void writeSortedIDs(json::Sink& out, std::string_view key, const std::unordered_set<std::string>& ids) {
+void writeSortedIDs(json::Sink& out, const std::unordered_set<std::string>& ids) {
     std::vector<std::string_view> sorted(ids.begin(), ids.end());
     std::ranges::sort(sorted);
-    writeArray(out, key, sorted, [](json::Sink& sink, std::string_view id) { sink.string(id); });
+    out.beginArray();
+    for (const std::string_view id : sorted) {
+        out.string(id);
+    }
+    out.endArray();
 }
 
 std::unordered_set<std::string> readIDs(const json::Reader& array) {
@@ -381,35 +385,39 @@ std::optional<StyleEdit> readStyle(const json::Reader& record) {
                            std::move(targetID), argb);
 }
 
-void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks) {
+std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const std::vector<Mark>& marks) {
     // Each kind in list order, without copying a payload.
-    const auto each = [&marks](json::Sink& sink, auto accessor, auto write) {
-        for (const Mark& mark : marks) {
-            if (const auto* payload = accessor(mark)) {
-                write(sink, *payload);
-            }
-        }
+    const auto kind = [&marks](std::string_view key, auto accessor, auto write) {
+        return json::Member{key, [&marks, accessor, write](json::Sink& out) {
+                                out.beginArray();
+                                for (const Mark& mark : marks) {
+                                    if (const auto* payload = accessor(mark)) {
+                                        write(out, *payload);
+                                    }
+                                }
+                                out.endArray();
+                            }};
     };
-    const auto writeKind = [&](std::string_view key, auto accessor, auto write) {
-        out.key(key);
-        out.beginArray();
-        each(out, accessor, write);
-        out.endArray();
-    };
-    writeKind(
-        keys.strokes, [](const Mark& mark) { return mark.ink(); }, &writeStroke);
-    writeKind(
-        keys.stickers, [](const Mark& mark) { return mark.image(); }, &writeSticker);
-    writeKind(
-        keys.fills, [](const Mark& mark) { return mark.fill(); }, &writeFill);
-    writeKind(
-        keys.styles, [](const Mark& mark) { return mark.restyle(); }, &writeStyle);
-    out.key(keys.order);
-    out.beginArray();
-    for (const Mark& mark : marks) {
-        out.string(kindName(mark.kind()));
-    }
-    out.endArray();
+    return {kind(
+                keys.strokes, [](const Mark& mark) { return mark.ink(); }, &writeStroke),
+            kind(
+                keys.stickers, [](const Mark& mark) { return mark.image(); }, &writeSticker),
+            kind(
+                keys.fills, [](const Mark& mark) { return mark.fill(); }, &writeFill),
+            kind(
+                keys.styles, [](const Mark& mark) { return mark.restyle(); }, &writeStyle),
+            json::Member{keys.order, [&marks](json::Sink& out) {
+                             out.beginArray();
+                             for (const Mark& mark : marks) {
+                                 out.string(kindName(mark.kind()));
+                             }
+                             out.endArray();
+                         }}};
+}
+
+void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks) {
+    std::array<json::Member, 5> members = markListMembers(keys, marks);
+    json::writeInKeyOrder(out, members);
 }
 
 void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks) {

@@ -2,8 +2,10 @@
 
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/Members.h"
 #include "OrviCore/Json/Sink.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,8 @@ struct MarkListKeys {
     bool strokesRequired = false; // otherwise an absent array reads as empty
 };
 
+// The five members of the list, for an object that writes them among its own.
+std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const std::vector<Mark>& marks);
 // Writes the five members of the list into the open object.
 void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks);
 void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks);
@@ -49,8 +53,8 @@ size_t storedRecords(const json::Reader& object, const MarkListKeys& keys);
 
 // The elements of an array that reads as empty when absent.
 std::vector<json::Reader> elementsOrEmpty(const json::Reader& array);
-// The member `key`: the ids in ascending order, as every stored id set is written.
-void writeSortedIDs(json::Sink& out, std::string_view key, const std::unordered_set<std::string>& ids);
+// The ids in ascending order, as every stored id set is written.
+void writeSortedIDs(json::Sink& out, const std::unordered_set<std::string>& ids);
 std::unordered_set<std::string> readIDs(const json::Reader& array);
 // A colour's 32 bits from the int32 the file holds.
 uint32_t readColour(const json::Reader& value);

@@ -53,7 +53,8 @@ void writeEntry(json::Sink& out, const DraftEdit& edit) {
             DraftRecords::writeStroke(out, *stroke);
         }
     }
-    DraftRecords::writeSortedIDs(out, "dismissed", erased ? erased->dismissed : noIDs);
+    out.key("dismissed");
+    DraftRecords::writeSortedIDs(out, erased ? erased->dismissed : noIDs);
     const std::vector<IndexedMark>& removed = erased ? erased->removed : noMarks;
     writeRemoved(out, "erasedFills", "fill", removed, &Mark::fill, &DraftRecords::writeFill);
     writeRemoved(out, "erasedStickers", "sticker", removed, &Mark::image, &DraftRecords::writeSticker);

@@ -1,6 +1,7 @@
 #include "OrviCore/Json/TextWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -66,6 +67,43 @@ bool appendEscaped(std::string& out, std::string_view text) {
     out.append(text, plainFrom);
     out += '"';
     return true;
+}
+
+// The double nearest to the decimal text of a float. Its digits and a small power of ten are exact
+// doubles, so one multiplication or division rounds to the nearest double, as a full parse does; the
+// rest is left to the parse.
+double readShort(std::string_view text) {
+    static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = text.starts_with('-');
+    uint64_t digits = 0;
+    int count = 0;
+    int exponent = 0;
+    size_t i = negative ? 1 : 0;
+    for (bool fraction = false; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<uint64_t>(text[i] - '0');
+        count += digits > 0 ? 1 : 0;
+        exponent -= fraction ? 1 : 0;
+    }
+    if (i < text.size()) {
+        int written = 0;
+        std::from_chars(text.data() + i + (text[i + 1] == '+' ? 2 : 1), text.data() + text.size(), written);
+        exponent += written;
+    }
+    if (count > 15 || exponent < -22 || exponent > 22) {
+        double read = 0;
+        std::from_chars(text.data(), text.data() + text.size(), read);
+        return read;
+    }
+    const auto significand = static_cast<double>(digits);
+    const double magnitude =
+        exponent < 0 ? significand / powers[size_t(-exponent)] : significand * powers[size_t(exponent)];
+    return negative ? -magnitude : magnitude;
 }
 
 } // namespace
@@ -164,8 +202,7 @@ void TextWriter::number(float value) {
     // printed by the library's own double formatting, whose digits are not always the shortest.
     char shortest[32];
     const char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
-    double read = 0;
-    std::from_chars(shortest, end, read);
+    const double read = readShort({shortest, end});
     char printed[64];
     text_.append(printed, nlohmann::detail::to_chars(printed, printed + sizeof printed, read));
 }

@@ -6,8 +6,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 
 using namespace orvi;
 using Kind = json::Error::Kind;
@@ -44,6 +46,21 @@ TEST(TextWriter, FloatsAreWrittenAsDumpWritesThem) {
     for (const float value : values) {
         const Written written = writeBoth([value](json::Sink& out) { out.number(value); });
         ASSERT_EQ(*written.text, *written.dumped) << std::bit_cast<uint32_t>(value);
+    }
+}
+
+// Decimal text with few digits and a small exponent is read by a shortcut; these lie on both sides of
+// where it stops, and of every power of ten a float reaches.
+TEST(TextWriter, FloatsAroundEveryPowerOfTenAreWrittenAsDumpWritesThem) {
+    for (int exponent = -45; exponent <= 38; ++exponent) {
+        const float power = std::strtof(("1e" + std::to_string(exponent)).c_str(), nullptr);
+        for (const float value : {power, std::nextafter(power, 0.0f), std::nextafter(power, INFINITY),
+                                  -power * 1.5f, power * 123456789.0f, power * 0.3f}) {
+            if (std::isfinite(value)) {
+                const Written written = writeBoth([value](json::Sink& out) { out.number(value); });
+                ASSERT_EQ(*written.text, *written.dumped) << std::bit_cast<uint32_t>(value);
+            }
+        }
     }
 }
 
