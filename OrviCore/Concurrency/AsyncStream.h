@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -30,6 +31,12 @@ template <class T> class AsyncStream {
         // False, keeping nothing, once the stream has finished or its consumer has gone.
         bool yield(T value) const { return token_->state->yield(std::move(value)); }
         void finish() const { token_->state->finish(); }
+        // Runs `handler` once, on the consumer's thread, when the consumer drops the stream before
+        // it has finished; at once when it already has. The producer stops its work there. The
+        // handler must not hold a continuation of its own stream.
+        void onTermination(std::function<void()> handler) const {
+            token_->state->onTermination(std::move(handler));
+        }
 
       private:
         friend class AsyncStream;
@@ -76,6 +83,7 @@ template <class T> class AsyncStream {
         bool finished = false;
         bool consumerLeft = false;
         std::optional<Waiter> waiter;
+        std::function<void()> terminated;
 
         bool yield(T value) {
             std::optional<Waiter> woken;
@@ -100,14 +108,38 @@ template <class T> class AsyncStream {
                 const std::lock_guard guard(lock);
                 finished = true;
                 woken = std::exchange(waiter, std::nullopt);
+                terminated = nullptr;
             }
             wake(woken);
         }
 
         void consumerGone() {
-            const std::lock_guard guard(lock);
-            consumerLeft = true;
-            values.clear();
+            std::function<void()> handler;
+            {
+                const std::lock_guard guard(lock);
+                consumerLeft = true;
+                values.clear();
+                if (!finished) {
+                    handler = std::exchange(terminated, nullptr);
+                }
+            }
+            if (handler) {
+                handler();
+            }
+        }
+
+        void onTermination(std::function<void()> handler) {
+            {
+                const std::lock_guard guard(lock);
+                if (!consumerLeft) {
+                    terminated = std::move(handler);
+                    return;
+                }
+                if (finished) {
+                    return;
+                }
+            }
+            handler();
         }
 
         static void wake(const std::optional<Waiter>& woken) {

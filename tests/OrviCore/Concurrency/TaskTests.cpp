@@ -133,6 +133,23 @@ TEST(AsyncStream, KeepsTheNewestAndEndsAfterWhatCameBefore) {
     EXPECT_TRUE(ended);
 }
 
+TEST(AsyncStream, TellsTheProducerOnceWhenTheConsumerDropsItUnfinished) {
+    int told = 0;
+    {
+        auto [stream, continuation] = AsyncStream<int>::make();
+        continuation.onTermination([&told] { ++told; });
+        { auto dropped = std::move(stream); }
+        EXPECT_EQ(told, 1);
+        continuation.onTermination([&told] { ++told; }); // registered late: at once
+        EXPECT_EQ(told, 2);
+    }
+    auto [stream, continuation] = AsyncStream<int>::make();
+    continuation.onTermination([&told] { ++told; });
+    continuation.finish();
+    { auto dropped = std::move(stream); }
+    EXPECT_EQ(told, 2); // a finished stream's consumer leaving is no termination
+}
+
 TEST(Job, CancellingDestroysTheTaskWhereItWaits) {
     auto executor = std::make_shared<ManualExecutor>();
     auto [stream, continuation] = AsyncStream<int>::make();

@@ -1,0 +1,137 @@
+#include "Orvi/Live/LiveNoteHold.h"
+
+#include "Orvi/Domain/CanonicalUUID.h"
+
+namespace orvi {
+
+namespace {
+
+bool canonical(const Note& note) {
+    return canonicalUUIDString(note.noteId).has_value();
+}
+
+bool notFound(const NoteFailure& failure) {
+    const auto* error = std::get_if<DomainError>(&failure);
+    const auto* service = error ? std::get_if<DomainError::Service>(&error->value) : nullptr;
+    return service && service->status == 404;
+}
+
+} // namespace
+
+std::shared_ptr<LiveNoteHold> LiveNoteHold::make(std::shared_ptr<LiveNoteHolding> service,
+                                                 std::string conversation, Sleep sleep, Timing timing) {
+    return std::shared_ptr<LiveNoteHold>(
+        new LiveNoteHold(std::move(service), std::move(conversation), std::move(sleep), timing));
+}
+
+std::optional<std::string> LiveNoteHold::note() const {
+    if (!note_) {
+        return std::nullopt;
+    }
+    return note_->noteId;
+}
+
+void LiveNoteHold::follow(const CanvasBackground& background) {
+    const auto colour = background.colour();
+    if (done_ || !colour) {
+        return;
+    }
+    if (paper_ == colour && (note_ || start_)) {
+        return;
+    }
+    paper_ = colour;
+    if (note_) {
+        if (holding_) {
+            holding_->cancel();
+            holding_.reset();
+        }
+        releaseHeld(false);
+        note_.reset();
+    }
+    if (start_) {
+        start_->cancellation.cancel();
+    }
+    start_ = std::make_shared<Start>();
+    starting(weak_from_this(), service_, conversation_, sleep_, timing_.settle, *colour, start_);
+}
+
+void LiveNoteHold::end(bool posting) {
+    done_ = true;
+    if (start_) {
+        start_->cancellation.cancel();
+    }
+    if (holding_) {
+        holding_->cancel();
+    }
+    releaseHeld(posting);
+}
+
+void LiveNoteHold::releaseHeld(bool posting) {
+    if (note_ && canonical(*note_)) {
+        service_->release(note_->noteId, posting);
+    }
+}
+
+QCoro::Task<void> LiveNoteHold::starting(std::weak_ptr<LiveNoteHold> weak,
+                                         std::shared_ptr<LiveNoteHolding> service, std::string conversation,
+                                         Sleep sleep, std::chrono::milliseconds settle, uint32_t paper,
+                                         std::shared_ptr<Start> start) {
+    CancellationToken cancellation = start->cancellation;
+    co_await sleep(settle, std::move(cancellation));
+    if (start->cancellation.isCancelled()) {
+        co_return;
+    }
+    auto created = co_await service->start(std::move(conversation), paper);
+    const auto self = weak.lock();
+    if (created && canonical(*created)) {
+        if (!self) {
+            // Nobody holds it any more: the server would keep it as a live note until it lapses.
+            service->release(created->noteId, false);
+            co_return;
+        }
+        if (self->start_ == start) {
+            self->start_.reset();
+        }
+        if (self->done_ || self->paper_ != paper || start->cancellation.isCancelled()) {
+            service->release(created->noteId, false);
+        } else {
+            self->hold(*created);
+        }
+    }
+    // Otherwise the finished start stays recorded, so the same paper does not try again.
+}
+
+void LiveNoteHold::hold(const Note& note) {
+    note_ = note;
+    if (holding_) {
+        holding_->cancel();
+    }
+    holding_ = CancellationToken();
+    holding(weak_from_this(), service_, sleep_, timing_.renew, note.noteId, *holding_);
+    if (onLive_) {
+        onLive_(note);
+    }
+}
+
+QCoro::Task<void> LiveNoteHold::holding(std::weak_ptr<LiveNoteHold> weak,
+                                        std::shared_ptr<LiveNoteHolding> service, Sleep sleep,
+                                        std::chrono::milliseconds renew, std::string noteId,
+                                        CancellationToken cancellation) {
+    while (!cancellation.isCancelled()) {
+        CancellationToken wait = cancellation;
+        co_await sleep(renew, std::move(wait));
+        if (cancellation.isCancelled()) {
+            co_return;
+        }
+        std::string renewed = noteId;
+        auto answer = co_await service->renew(std::move(renewed));
+        if (!answer && notFound(answer.error())) {
+            if (const auto self = weak.lock()) {
+                self->note_.reset();
+            }
+            co_return;
+        }
+    }
+}
+
+} // namespace orvi

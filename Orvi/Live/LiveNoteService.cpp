@@ -1,0 +1,44 @@
+#include "Orvi/Live/LiveNoteService.h"
+
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/BodyRecords.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "OrviCore/Json/Json.h"
+
+#include <QLoggingCategory>
+
+namespace orvi {
+
+Q_DECLARE_LOGGING_CATEGORY(notesLog)
+
+namespace {
+
+QCoro::Task<void> releaseHold(APIClient& api, Endpoint endpoint) {
+    auto released = co_await backendCall(api, std::move(endpoint));
+    if (!released) {
+        qCInfo(notesLog, "A live note release did not arrive");
+    }
+}
+
+} // namespace
+
+QCoro::Task<NoteResult<Note>> LiveNoteService::start(std::string conversationId, uint32_t paper) {
+    auto endpoint = Endpoint::createNote(
+        conversationId, api::CreateNoteRequestDTO{.backgroundColor = json::signedColor(paper), .live = true});
+    auto created = co_await backendRequest<api::NoteDTO>(api_, std::move(endpoint));
+    if (!created) {
+        co_return std::unexpected(created.error());
+    }
+    co_return api::note(*created);
+}
+
+QCoro::Task<NoteResult<void>> LiveNoteService::renew(std::string noteId) {
+    auto endpoint = Endpoint::holdNote(noteId);
+    co_return co_await backendCall(api_, std::move(endpoint));
+}
+
+void LiveNoteService::release(std::string noteId, bool posting) {
+    releaseHold(api_, Endpoint::releaseHold(noteId, posting));
+}
+
+} // namespace orvi

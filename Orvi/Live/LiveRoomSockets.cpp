@@ -1,0 +1,340 @@
+#include "Orvi/Live/LiveRoomSockets.h"
+
+#include "Orvi/API/APIClient.h"
+#include "Orvi/Live/LiveRoomFrames.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace orvi {
+
+Q_LOGGING_CATEGORY(liveLog, "app.orvi.live")
+
+struct LiveRoomSockets::Shared {
+    Shared(APIClient& api, Timing timing) : api(api), timing(timing) {}
+
+    APIClient& api;
+    const Timing timing;
+    std::atomic<uint64_t> lastRoom{0};
+
+    std::mutex lock;
+    std::map<std::string, uint64_t> open;       // session → its open room
+    std::map<std::string, std::string> refused; // session → the token its room was refused with
+
+    // Main thread only.
+    std::map<uint64_t, std::shared_ptr<Room>> rooms;
+    bool gone = false; // the sockets' owner has released them
+
+    static void onMain(std::function<void()> work) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    }
+    Room* room(uint64_t id) const {
+        const auto found = rooms.find(id);
+        return found == rooms.end() ? nullptr : found->second.get();
+    }
+};
+
+// One socket of a session, from its request to its `closed`. Main thread.
+class LiveRoomSockets::Room : public std::enable_shared_from_this<Room> {
+  public:
+    Room(std::shared_ptr<Shared> shared, uint64_t id, std::string sessionId,
+         AsyncStream<RoomEvent>::Continuation events)
+        : shared_(std::move(shared)), id_(id), sessionId_(std::move(sessionId)), events_(std::move(events)) {}
+
+    QCoro::Task<void> start();
+    // The consumer has gone: a normal close, without a log line.
+    void leave();
+    // Ends the socket at once, without a close frame, reporting `code`.
+    void abort(int code);
+    void sendText(const QString& text) {
+        if (socket_) {
+            socket_->sendTextMessage(text);
+        }
+    }
+
+  private:
+    void opened();
+    void tick();
+    void end();
+    int closeCode() const;
+    void finish(int code);
+
+    std::shared_ptr<Shared> shared_;
+    const uint64_t id_;
+    const std::string sessionId_;
+    AsyncStream<RoomEvent>::Continuation events_;
+    std::unique_ptr<QWebSocket> socket_;
+    QTimer ping_;
+    QTimer handshake_;
+    std::string token_;
+    std::optional<int> ownCode_;    // the code this side closed with
+    std::optional<int> httpStatus_; // of a refused upgrade
+    bool closeFrameCame_ = false;   // the server's close frame, or Qt's own close for an oversized message
+    bool cancelled_ = false;
+    bool connected_ = false;
+    bool awaitingPong_ = false;
+    bool ended_ = false;
+};
+
+namespace {
+
+// Qt gives a refused upgrade's status only inside its error text.
+std::optional<int> refusedStatus(const QString& errorText) {
+    static const QRegularExpression status(QStringLiteral("status code:? *([0-9]{3})"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto match = status.match(errorText);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
+} // namespace
+
+QCoro::Task<void> LiveRoomSockets::Room::start() {
+    const auto self = shared_from_this();
+    std::optional<std::string> refusedToken;
+    {
+        const std::lock_guard guard(shared_->lock);
+        if (const auto found = shared_->refused.find(sessionId_); found != shared_->refused.end()) {
+            refusedToken = std::move(found->second);
+            shared_->refused.erase(found);
+        }
+    }
+    auto endpoint = Endpoint::liveSessionSocket(sessionId_);
+    auto request = co_await shared_->api.socketRequest(std::move(endpoint), std::move(refusedToken));
+    if (cancelled_ || ownCode_) {
+        finish(ownCode_.value_or(RoomEvent::closeNormal));
+        co_return;
+    }
+    if (!request) {
+        const bool offline = std::holds_alternative<APIError::Offline>(request.error().value);
+        finish(offline ? RoomEvent::closeAbnormal : RoomEvent::closeAuthExpired);
+        co_return;
+    }
+    token_ = request->grant.token;
+    socket_ = std::make_unique<QWebSocket>();
+    socket_->setMaxAllowedIncomingMessageSize(maximumMessageBytes);
+    socket_->setMaxAllowedIncomingFrameSize(maximumMessageBytes);
+    auto* socket = socket_.get();
+    QObject::connect(socket, &QWebSocket::connected, socket, [this] { opened(); });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this](const QString& text) {
+        if (auto event = liveRoom::event(text.toStdString())) {
+            events_.yield(std::move(*event));
+        }
+    });
+    QObject::connect(socket, &QWebSocket::pong, socket, [this] { awaitingPong_ = false; });
+    QObject::connect(socket, &QWebSocket::aboutToClose, socket, [this] {
+        if (!ownCode_) {
+            closeFrameCame_ = true;
+        }
+    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
+                     [this, socket] {
+                         if (!connected_) {
+                             httpStatus_ = refusedStatus(socket->errorString());
+                         }
+                     });
+    // Queued, so that the error of a refused upgrade is read first and the socket is never
+    // released inside its own signal.
+    QObject::connect(socket, &QWebSocket::stateChanged, socket, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState) {
+            Shared::onMain([self = shared_from_this()] { self->end(); });
+        }
+    });
+    ping_.setInterval(shared_->timing.ping);
+    QObject::connect(&ping_, &QTimer::timeout, [this] { tick(); });
+    // Qt's socket has no handshake timeout of its own.
+    handshake_.setSingleShot(true);
+    handshake_.setInterval(shared_->timing.handshake);
+    QObject::connect(&handshake_, &QTimer::timeout, [this] { abort(RoomEvent::closeAbnormal); });
+    socket->setSslConfiguration(request->request.sslConfiguration());
+    handshake_.start();
+    socket->open(request->request);
+}
+
+void LiveRoomSockets::Room::opened() {
+    handshake_.stop();
+    connected_ = true;
+    {
+        const std::lock_guard guard(shared_->lock);
+        shared_->open[sessionId_] = id_;
+    }
+    ping_.start();
+}
+
+// Pings every other tick; the tick after a ping finds its pong or closes the socket.
+void LiveRoomSockets::Room::tick() {
+    if (awaitingPong_) {
+        abort(RoomEvent::closeAbnormal);
+        return;
+    }
+    awaitingPong_ = true;
+    socket_->ping();
+}
+
+void LiveRoomSockets::Room::leave() {
+    cancelled_ = true;
+    if (socket_ && !ended_ && !ownCode_) {
+        ownCode_ = RoomEvent::closeNormal;
+        socket_->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("left"));
+    }
+}
+
+void LiveRoomSockets::Room::abort(int code) {
+    if (ended_ || ownCode_) {
+        return;
+    }
+    ownCode_ = code;
+    if (socket_) {
+        socket_->abort();
+    }
+}
+
+int LiveRoomSockets::Room::closeCode() const {
+    if (closeFrameCame_) {
+        // Qt closes by itself with 1009 when a message passes the limit; the room reports that as a
+        // dropped connection, as for any other failed receive.
+        const int code = socket_->closeCode();
+        return code == QWebSocketProtocol::CloseCodeTooMuchData ? RoomEvent::closeAbnormal : code;
+    }
+    if (ownCode_) {
+        return *ownCode_;
+    }
+    if (!connected_ && httpStatus_ && *httpStatus_ != 101) {
+        switch (*httpStatus_) {
+        case 401:
+            return RoomEvent::closeAuthExpired;
+        case 403:
+        case 404:
+        case 410:
+            return RoomEvent::closeExpired;
+        default:
+            return RoomEvent::closeAbnormal;
+        }
+    }
+    return cancelled_ ? RoomEvent::closeNormal : RoomEvent::closeAbnormal;
+}
+
+void LiveRoomSockets::Room::end() {
+    if (ended_) {
+        return;
+    }
+    const int code = closeCode();
+    {
+        const std::lock_guard guard(shared_->lock);
+        if (const auto found = shared_->open.find(sessionId_);
+            found != shared_->open.end() && found->second == id_) {
+            shared_->open.erase(found);
+        }
+        if (code == RoomEvent::closeAuthExpired) {
+            shared_->refused[sessionId_] = token_;
+        }
+    }
+    finish(code);
+}
+
+void LiveRoomSockets::Room::finish(int code) {
+    ended_ = true;
+    ping_.stop();
+    handshake_.stop();
+    if (code != RoomEvent::closeNormal || !cancelled_) {
+        qCInfo(liveLog, "Room socket closed %ld", static_cast<long>(code));
+    }
+    events_.yield(RoomEvent{RoomEvent::Closed{code}});
+    events_.finish();
+    // The socket goes after the signal that ended it has returned.
+    Shared::onMain([shared = shared_, id = id_] { shared->rooms.erase(id); });
+}
+
+LiveRoomSockets::LiveRoomSockets(APIClient& api) : LiveRoomSockets(api, Timing()) {}
+
+LiveRoomSockets::LiveRoomSockets(APIClient& api, Timing timing)
+    : shared_(std::make_shared<Shared>(api, timing)) {}
+
+LiveRoomSockets::~LiveRoomSockets() {
+    shared_->gone = true;
+    // The rooms hold the shared state; aborting them ends each, and the rooms leave the table.
+    for (const auto& [id, room] : std::map(shared_->rooms)) {
+        room->abort(RoomEvent::closeAbnormal);
+    }
+    shared_->rooms.clear();
+}
+
+AsyncStream<RoomEvent> LiveRoomSockets::events(std::string sessionId) {
+    auto [stream, continuation] = AsyncStream<RoomEvent>::make();
+    const uint64_t id = ++shared_->lastRoom;
+    continuation.onTermination([weak = std::weak_ptr<Shared>(shared_), id] {
+        Shared::onMain([weak, id] {
+            if (const auto shared = weak.lock()) {
+                if (auto* room = shared->room(id)) {
+                    room->leave();
+                }
+            }
+        });
+    });
+    Shared::onMain([shared = shared_, id, sessionId = std::move(sessionId), continuation] {
+        if (shared->gone) {
+            continuation.yield(RoomEvent{RoomEvent::Closed{RoomEvent::closeAbnormal}});
+            continuation.finish();
+            return;
+        }
+        auto room = std::make_shared<Room>(shared, id, sessionId, continuation);
+        shared->rooms.emplace(id, room);
+        room->start();
+    });
+    return std::move(stream);
+}
+
+bool LiveRoomSockets::send(const OutgoingSignal& signal, const std::string& sessionId) {
+    uint64_t id = 0;
+    {
+        const std::lock_guard guard(shared_->lock);
+        const auto found = shared_->open.find(sessionId);
+        if (found == shared_->open.end()) {
+            return false;
+        }
+        id = found->second;
+    }
+    const auto frame = liveRoom::outgoingFrame(signal.toDeviceId, signal.type, signal.payload);
+    if (!frame) {
+        return false;
+    }
+    Shared::onMain([weak = std::weak_ptr<Shared>(shared_), id, text = QString::fromStdString(*frame)] {
+        if (const auto shared = weak.lock()) {
+            if (auto* room = shared->room(id)) {
+                room->sendText(text);
+            }
+        }
+    });
+    return true;
+}
+
+void LiveRoomSockets::closeAll() {
+    std::map<std::string, uint64_t> taken;
+    {
+        const std::lock_guard guard(shared_->lock);
+        taken.swap(shared_->open);
+    }
+    if (taken.empty()) {
+        return;
+    }
+    Shared::onMain([weak = std::weak_ptr<Shared>(shared_), taken] {
+        if (const auto shared = weak.lock()) {
+            for (const auto& [sessionId, id] : taken) {
+                if (auto* room = shared->room(id)) {
+                    room->abort(RoomEvent::closeAbnormal);
+                }
+            }
+        }
+    });
+}
+
+} // namespace orvi

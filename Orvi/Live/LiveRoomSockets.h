@@ -1,0 +1,63 @@
+#pragma once
+
+#include "OrviCore/Concurrency/AsyncStream.h"
+#include "OrviCore/Live/LiveSession.h"
+#include "OrviCore/Live/RoomEvent.h"
+
+#include <QLoggingCategory>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace orvi {
+
+class APIClient;
+
+Q_DECLARE_LOGGING_CATEGORY(liveLog)
+
+// The app's WebSocket rooms of live sessions: one socket per subscription, the server's frames as
+// room events, pings, the close code worked out when a socket ends, signals sent through the open
+// socket of a session, and every socket closed on request. Reconnecting is the caller's decision.
+// The sockets live on the main thread; `events`, `send` and `closeAll` may be called from any
+// thread, decide under the lock and hand the socket work to the main thread.
+class LiveRoomSockets {
+  public:
+    struct Timing {
+        std::chrono::milliseconds ping{5000};       // between a ping and its check, and the next ping
+        std::chrono::milliseconds handshake{60000}; // for the upgrade to be answered
+    };
+    struct OutgoingSignal {
+        std::string toDeviceId;
+        SignalType type = SignalType::offer;
+        std::string payload;
+    };
+
+    static constexpr int64_t maximumMessageBytes = 65536;
+
+    // Made on the main thread; `api` outlives it.
+    explicit LiveRoomSockets(APIClient& api);
+    LiveRoomSockets(APIClient& api, Timing timing);
+    ~LiveRoomSockets();
+    LiveRoomSockets(const LiveRoomSockets&) = delete;
+    LiveRoomSockets& operator=(const LiveRoomSockets&) = delete;
+
+    // Opens a socket of its own for the session; the stream keeps every event and ends after its
+    // one `closed`. A consumer that drops the stream closes the socket normally ("left").
+    AsyncStream<RoomEvent> events(std::string sessionId);
+    // Whether the frame was handed to the session's open socket; delivery is not confirmed.
+    bool send(const OutgoingSignal& signal, const std::string& sessionId);
+    // Aborts every open socket; each room then ends with `closed` 1006.
+    void closeAll();
+
+    class Room;
+    struct Shared;
+
+  private:
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace orvi

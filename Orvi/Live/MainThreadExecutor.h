@@ -1,0 +1,16 @@
+#pragma once
+
+#include "OrviCore/Concurrency/Executor.h"
+
+#include <functional>
+
+namespace orvi {
+
+// The app's main thread as the executor of core jobs: work posted from any thread runs there, in
+// order, through the event loop; work posted once the application is gone is dropped.
+class MainThreadExecutor : public Executor {
+  public:
+    void post(std::function<void()> work) override;
+};
+
+} // namespace orvi
