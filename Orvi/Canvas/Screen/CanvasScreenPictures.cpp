@@ -33,7 +33,7 @@ bool CanvasScreenState::readableImage(const PhotoPick& pick) {
 
 void CanvasScreenState::pickImage() {
     if (auto live = model().services().live) {
-        live->markDrawing();
+        live->stepOut();
     }
     pictureIsSticker_ = model().stickerTool();
     if (pictureIsSticker_) {

@@ -145,10 +145,28 @@ struct RecordedLive : LiveCanvasSession {
     void commit(const IdSet&, const IdSet&) override {}
     void acknowledge(const IdSet&) override {}
     void forgetDeparted() override {}
-    void stepOut() override {}
-    void markDrawing() override { calls.push_back("drawing"); }
+    void stepOut() override { calls.push_back("step out"); }
+    std::optional<std::string> sessionID() const override { return std::nullopt; }
+    std::optional<std::string> roomID() const override { return std::nullopt; }
+    AsyncStream<SessionCanvas> canvasUpdates() override { return AsyncStream<SessionCanvas>::make().first; }
+    AsyncStream<std::vector<PeerIdentity>> peerUpdates() override {
+        return AsyncStream<std::vector<PeerIdentity>>::make().first;
+    }
+    AsyncStream<RoomCommit> roomCommits() override { return AsyncStream<RoomCommit>::make().first; }
+    AsyncStream<std::vector<LivePeer>> commentPeers() override {
+        return AsyncStream<std::vector<LivePeer>>::make().first;
+    }
+    AsyncStream<IncomingLiveComment> incomingComments() override {
+        return AsyncStream<IncomingLiveComment>::make().first;
+    }
+    void sendComment(const std::string&, const std::string&, int64_t,
+                     const std::optional<std::set<std::string>>&) override {}
+    AsyncStream<IncomingIdeaRoll> ideaRolls() override { return AsyncStream<IncomingIdeaRoll>::make().first; }
     void sendIdeaRoll(IdeaAudience audience, int64_t index) override {
         calls.push_back("idea " + std::string(rawValue(audience)) + " " + std::to_string(index));
+    }
+    QCoro::Task<std::map<std::string, std::string>> participantNames(std::string) override {
+        co_return std::map<std::string, std::string>();
     }
 
     std::vector<std::string> calls;

@@ -1,0 +1,274 @@
+#include "Orvi/Live/LinksCanvasSession.h"
+
+#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Live/TaskBridges.h"
+
+namespace orvi {
+
+namespace {
+
+std::set<std::string> ordered(const IdSet& ids) {
+    return {ids.begin(), ids.end()};
+}
+
+LivePlacement placement(const Sticker& sticker) {
+    return {.stickerId = sticker.stickerID,
+            .imageId = sticker.imageID,
+            .center = sticker.center,
+            .width = sticker.width,
+            .rotationDegrees = sticker.rotationDegrees,
+            .aspectRatio = sticker.aspectRatio,
+            .text = sticker.text,
+            .frame = sticker.frame,
+            .shape = sticker.shape};
+}
+
+Task<void> work(std::shared_ptr<LiveLinks> links, AsyncStream<LinksCanvasSession::Operation> operations) {
+    while (auto operation = co_await operations.next()) {
+        co_await (*operation)(*links);
+    }
+}
+
+template <class T>
+Task<void> forward(std::shared_ptr<LiveLinks> links, AsyncStream<T> (LiveLinks::*subscribe)(),
+                   typename AsyncStream<T>::Continuation into) {
+    auto source = ((*links).*subscribe)();
+    while (auto value = co_await source.next()) {
+        if (!into.yield(std::move(*value))) {
+            co_return;
+        }
+    }
+    into.finish();
+}
+
+void assignOnMain(std::weak_ptr<void> session, std::function<void()> assign) {
+    static MainThreadExecutor mainThread;
+    mainThread.post([session = std::move(session), assign = std::move(assign)] {
+        if (session.lock()) {
+            assign();
+        }
+    });
+}
+
+template <class Ids> Task<void> follow(std::shared_ptr<LiveLinks> links, std::weak_ptr<Ids> ids) {
+    auto diagnostics = links->diagnosticsStream();
+    while (co_await diagnostics.next()) {
+        assignOnMain(ids, [ids, sessionID = links->currentSessionId(), roomID = links->activeRoomId()] {
+            if (const auto held = ids.lock()) {
+                held->sessionID = sessionID;
+                held->roomID = roomID;
+            }
+        });
+    }
+}
+
+Task<void> placeWithPicture(LiveLinks& links, LivePlacement placement, std::optional<std::string> imageId,
+                            std::shared_ptr<CanvasPictures> pictures) {
+    std::optional<std::vector<uint8_t>> bytes;
+    if (imageId && pictures && links.needsImage(*imageId)) {
+        std::function<QCoro::Task<std::optional<std::vector<uint8_t>>>()> load = [pictures, id = *imageId] {
+            return pictures->pngData(id);
+        };
+        bytes = co_await onMainThread<std::optional<std::vector<uint8_t>>>(std::move(load));
+    }
+    links.placeSticker(placement, bytes);
+}
+
+} // namespace
+
+LinksCanvasSession::LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
+                                       std::shared_ptr<CanvasPictures> pictures,
+                                       CachedConversations conversations)
+    : LinksCanvasSession(std::move(links), std::move(executor), std::move(pictures), std::move(conversations),
+                         AsyncStream<Operation>::make()) {}
+
+LinksCanvasSession::LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
+                                       std::shared_ptr<CanvasPictures> pictures,
+                                       CachedConversations conversations, Queue queue)
+    : links_(std::move(links)), executor_(std::move(executor)), pictures_(std::move(pictures)),
+      conversations_(std::move(conversations)), queue_(std::move(queue.second)) {
+    // The worker owns the queue's reading end and ends once the queue has finished and is drained.
+    Job::start(executor_, work(links_, std::move(queue.first)));
+    following_ = Job::start(executor_, follow(links_, std::weak_ptr<Ids>(ids_)));
+}
+
+LinksCanvasSession::~LinksCanvasSession() {
+    queue_.finish();
+    following_->cancel();
+}
+
+void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
+    enqueue([conversationId, noteId](LiveLinks& links) -> Task<void> {
+        links.ensure(conversationId, noteId);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {
+    enqueue([noteId, keepsWork](LiveLinks& links) -> Task<void> {
+        links.leave(noteId, keepsWork);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::send(const LiveStrokeOperation& operation) {
+    enqueue([operation](LiveLinks& links) -> Task<void> {
+        links.sendStroke(operation);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::placeSticker(const Sticker& sticker) {
+    // What to place and which picture to offer are fixed now, not when the job runs.
+    const std::optional<std::string> imageId =
+        sticker.hasImage() ? std::optional(sticker.imageID) : std::nullopt;
+    enqueue([placed = placement(sticker), imageId, pictures = pictures_](LiveLinks& links) -> Task<void> {
+        co_await placeWithPicture(links, placed, imageId, pictures);
+    });
+}
+
+void LinksCanvasSession::withdrawSticker(const std::string& stickerId) {
+    enqueue([stickerId](LiveLinks& links) -> Task<void> {
+        links.withdrawSticker(stickerId);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::placeFill(const Fill& fill) {
+    enqueue([fill](LiveLinks& links) -> Task<void> {
+        Fill shared = fill;
+        auto placing = links.shareFill(std::move(shared));
+        co_await std::move(placing);
+    });
+}
+
+void LinksCanvasSession::withdrawFill(const std::string& fillId) {
+    enqueue([fillId](LiveLinks& links) -> Task<void> {
+        links.withdrawFill(fillId);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::editStyle(const StyleEdit& edit) {
+    enqueue([edit](LiveLinks& links) -> Task<void> {
+        links.shareStyle(edit);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::withdrawStyle(const std::string& editId) {
+    enqueue([editId](LiveLinks& links) -> Task<void> {
+        links.withdrawStyle(editId);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::commit(const IdSet& markIds, const IdSet& commentIds) {
+    enqueue([marks = ordered(markIds), comments = ordered(commentIds)](LiveLinks& links) -> Task<void> {
+        links.commitRoom(marks, comments);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::acknowledge(const IdSet& markIds) {
+    enqueue([marks = ordered(markIds)](LiveLinks& links) -> Task<void> {
+        links.acknowledge(marks);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::forgetDeparted() {
+    enqueue([](LiveLinks& links) -> Task<void> {
+        links.forgetDeparted();
+        co_return;
+    });
+}
+
+void LinksCanvasSession::stepOut() {
+    enqueue([](LiveLinks& links) -> Task<void> {
+        links.stepOut();
+        co_return;
+    });
+}
+
+void LinksCanvasSession::sendComment(const std::string& commentId, const std::string& body,
+                                     int64_t clientTimestampMillis,
+                                     const std::optional<std::set<std::string>>& recipientDevices) {
+    enqueue([commentId, body, clientTimestampMillis, recipientDevices](LiveLinks& links) -> Task<void> {
+        links.sendComment(commentId, body, clientTimestampMillis, recipientDevices);
+        co_return;
+    });
+}
+
+void LinksCanvasSession::sendIdeaRoll(IdeaAudience audience, int64_t index) {
+    enqueue([audience = std::string(rawValue(audience)), index](LiveLinks& links) -> Task<void> {
+        links.sendIdeaRoll(audience, index);
+        co_return;
+    });
+}
+
+template <class T>
+AsyncStream<T> LinksCanvasSession::relay(AsyncStream<T> (LiveLinks::*subscribe)(),
+                                         typename AsyncStream<T>::Buffering buffering) {
+    auto [stream, continuation] = AsyncStream<T>::make(buffering);
+    const auto relaying = Job::start(executor_, forward<T>(links_, subscribe, continuation));
+    continuation.onTermination([relaying = std::weak_ptr<Job>(relaying)] {
+        if (const auto job = relaying.lock()) {
+            job->cancel();
+        }
+    });
+    return std::move(stream);
+}
+
+namespace {
+constexpr size_t newestKept = 64;
+}
+
+AsyncStream<SessionCanvas> LinksCanvasSession::canvasUpdates() {
+    return relay(&LiveLinks::canvasStream, AsyncStream<SessionCanvas>::Buffering::newestOnly(newestKept));
+}
+
+AsyncStream<std::vector<PeerIdentity>> LinksCanvasSession::peerUpdates() {
+    return relay(&LiveLinks::peersStream,
+                 AsyncStream<std::vector<PeerIdentity>>::Buffering::newestOnly(newestKept));
+}
+
+AsyncStream<std::vector<LivePeer>> LinksCanvasSession::commentPeers() {
+    return relay(&LiveLinks::commentPeersStream,
+                 AsyncStream<std::vector<LivePeer>>::Buffering::newestOnly(newestKept));
+}
+
+// The event streams keep every element, as their sources do: a commit or comment lost to a slow
+// reader would leave marks unsealed or a comment unsaved.
+AsyncStream<RoomCommit> LinksCanvasSession::roomCommits() {
+    return relay(&LiveLinks::commitsStream, AsyncStream<RoomCommit>::Buffering::all());
+}
+
+AsyncStream<IncomingLiveComment> LinksCanvasSession::incomingComments() {
+    return relay(&LiveLinks::incomingCommentsStream, AsyncStream<IncomingLiveComment>::Buffering::all());
+}
+
+AsyncStream<IncomingIdeaRoll> LinksCanvasSession::ideaRolls() {
+    return relay(&LiveLinks::incomingIdeaRollsStream, AsyncStream<IncomingIdeaRoll>::Buffering::all());
+}
+
+QCoro::Task<std::map<std::string, std::string>>
+LinksCanvasSession::participantNames(std::string conversationId) {
+    std::map<std::string, std::string> names;
+    if (!conversations_) {
+        co_return names;
+    }
+    const auto conversations = co_await conversations_();
+    for (const auto& conversation : conversations) {
+        if (conversation.conversationId != conversationId) {
+            continue;
+        }
+        for (const auto& member : conversation.members) {
+            names.emplace(member.userId, member.displayName);
+        }
+        break;
+    }
+    co_return names;
+}
+
+} // namespace orvi

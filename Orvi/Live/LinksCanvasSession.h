@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Canvas/LiveCanvasSession.h"
+#include "Orvi/Domain/Conversation.h"
+#include "OrviCore/Concurrency/Executor.h"
+#include "OrviLive/LiveLinks.h"
+
+#include <functional>
+#include <memory>
+
+namespace orvi {
+
+// The canvas's live session over the app's one LiveLinks: every call that changes the room becomes
+// a job of one queue, and one worker on the links' executor runs the jobs strictly in call order,
+// each to its end, so the links see the canvas's operations as it made them. Beside the queue, a
+// follower keeps the session and room ids for the canvas to read, and each subscription is a relay
+// of a links stream. Releasing the session lets the queued jobs still run. Main thread.
+class LinksCanvasSession : public LiveCanvasSession {
+  public:
+    // The cached conversation list, where participants' names come from (the conversation
+    // repository's).
+    using CachedConversations = std::function<QCoro::Task<std::vector<Conversation>>()>;
+
+    // `executor` is the links' own; `pictures` and `conversations` may be absent.
+    LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
+                       std::shared_ptr<CanvasPictures> pictures, CachedConversations conversations);
+    ~LinksCanvasSession() override;
+    LinksCanvasSession(const LinksCanvasSession&) = delete;
+    LinksCanvasSession& operator=(const LinksCanvasSession&) = delete;
+
+    void join(const std::string& conversationId, const std::string& noteId) override;
+    void leave(const std::string& noteId, bool keepsWork) override;
+    void send(const LiveStrokeOperation& operation) override;
+    void placeSticker(const Sticker& sticker) override;
+    void withdrawSticker(const std::string& stickerId) override;
+    void placeFill(const Fill& fill) override;
+    void withdrawFill(const std::string& fillId) override;
+    void editStyle(const StyleEdit& edit) override;
+    void withdrawStyle(const std::string& editId) override;
+    void commit(const IdSet& markIds, const IdSet& commentIds) override;
+    void acknowledge(const IdSet& markIds) override;
+    void forgetDeparted() override;
+    void stepOut() override;
+
+    std::optional<std::string> sessionID() const override { return ids_->sessionID; }
+    std::optional<std::string> roomID() const override { return ids_->roomID; }
+
+    AsyncStream<SessionCanvas> canvasUpdates() override;
+    AsyncStream<std::vector<PeerIdentity>> peerUpdates() override;
+    AsyncStream<RoomCommit> roomCommits() override;
+    AsyncStream<std::vector<LivePeer>> commentPeers() override;
+    AsyncStream<IncomingLiveComment> incomingComments() override;
+    void sendComment(const std::string& commentId, const std::string& body, int64_t clientTimestampMillis,
+                     const std::optional<std::set<std::string>>& recipientDevices) override;
+    AsyncStream<IncomingIdeaRoll> ideaRolls() override;
+    void sendIdeaRoll(IdeaAudience audience, int64_t index) override;
+    QCoro::Task<std::map<std::string, std::string>> participantNames(std::string conversationId) override;
+
+    // One queued operation; it captures what it needs by value, never the session.
+    using Operation = std::function<Task<void>(LiveLinks& links)>;
+
+  private:
+    using Queue = std::pair<AsyncStream<Operation>, AsyncStream<Operation>::Continuation>;
+    LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
+                       std::shared_ptr<CanvasPictures> pictures, CachedConversations conversations,
+                       Queue queue);
+
+    struct Ids {
+        std::optional<std::string> sessionID;
+        std::optional<std::string> roomID;
+    };
+
+    void enqueue(Operation operation) { queue_.yield(std::move(operation)); }
+    template <class T>
+    AsyncStream<T> relay(AsyncStream<T> (LiveLinks::*subscribe)(),
+                         typename AsyncStream<T>::Buffering buffering);
+
+    const std::shared_ptr<LiveLinks> links_;
+    const std::shared_ptr<Executor> executor_;
+    const std::shared_ptr<CanvasPictures> pictures_;
+    const CachedConversations conversations_;
+    AsyncStream<Operation>::Continuation queue_;
+    std::shared_ptr<Ids> ids_ = std::make_shared<Ids>();
+    std::shared_ptr<Job> following_;
+};
+
+} // namespace orvi
