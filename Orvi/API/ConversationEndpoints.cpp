@@ -51,6 +51,11 @@ Endpoint Endpoint::repairStreak(std::string_view conversationId) {
     return item(post, "conversations", conversationId, {"streak", "repair"});
 }
 
+const Endpoint& Endpoint::streakRepairs() {
+    static const Endpoint fixed{.method = get, .path = {"me", "streak-repairs"}};
+    return fixed;
+}
+
 Endpoint Endpoint::members(std::string_view conversationId) {
     return item(get, "conversations", conversationId, {"members"});
 }

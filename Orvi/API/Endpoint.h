@@ -159,6 +159,7 @@ struct Endpoint {
     static std::expected<Endpoint, APIError> deleteDirectConversation(std::string_view userId);
     static Endpoint removeFromHome(std::string_view conversationId);
     static Endpoint repairStreak(std::string_view conversationId);
+    static const Endpoint& streakRepairs();
     static Endpoint members(std::string_view conversationId);
     static std::expected<Endpoint, APIError> conversationUserReference(std::string_view conversationId,
                                                                        std::string_view resource,

@@ -50,6 +50,9 @@ template <class T> class BoundedStream {
         }
     }
 
+    // The consumer stops early: a pending or later `next()` gives none, and the sink closes.
+    void close() { state_->close(); }
+
     // The next value, or none once the stream has ended.
     QCoro::Task<std::optional<T>> next() {
         Next awaiter{state_};
@@ -97,6 +100,12 @@ template <class T> class BoundedStream {
             finished = true;
             wake(guard);
         }
+        void close() {
+            std::unique_lock guard(lock);
+            consumerLeft = true;
+            values.clear();
+            wake(guard);
+        }
         void consumerGone() {
             const std::lock_guard guard(lock);
             consumerLeft = true;
@@ -119,11 +128,11 @@ template <class T> class BoundedStream {
 
         bool await_ready() {
             const std::lock_guard guard(state->lock);
-            return !state->values.empty() || state->finished;
+            return !state->values.empty() || state->finished || state->consumerLeft;
         }
         bool await_suspend(std::coroutine_handle<> self) {
             const std::lock_guard guard(state->lock);
-            if (!state->values.empty() || state->finished) {
+            if (!state->values.empty() || state->finished || state->consumerLeft) {
                 return false;
             }
             state->waiter = self;

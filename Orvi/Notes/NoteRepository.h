@@ -110,6 +110,8 @@ class NoteRepository : public RevisionPublishing {
     const FileStore& files() const { return files_; }
     const ReadContext& context() const { return context_; }
     MediaRepository& media() const { return media_; }
+    // None when the app runs without a comment store.
+    NoteCommentStore* comments() const { return comments_; }
     static std::string word(Part part);
     static std::string partName(const std::string& revisionId, std::string_view word);
     static std::string notePreviewName(const std::string& noteId) { return "note-" + noteId + "-composite"; }

@@ -145,6 +145,7 @@ BoundedStream<Outbox::SentNote> Outbox::sentNotes() {
 }
 
 void Outbox::notifyChanges() {
+    ++changeCount_;
     std::erase_if(watchers_, [](const auto& each) { return !each.yield(Change{}); });
 }
 

@@ -60,6 +60,8 @@ class Outbox {
 
     // A signal after every change of rows, keeping only the newest undelivered one.
     BoundedStream<Change> changes();
+    // How many times the rows have changed: rows read while it stays the same are still current.
+    uint64_t changeCount() const { return changeCount_; }
     // Every note whose row went out, keeping the newest 8 undelivered.
     BoundedStream<SentNote> sentNotes();
 
@@ -77,6 +79,8 @@ class Outbox {
 
     // The marks a row will publish: the pending marks of its payload, or none when it is unreadable.
     static std::optional<std::vector<Mark>> marks(const PendingRevisionRecord& row);
+
+    Storage& storage() const { return storage_; }
 
   private:
     enum class RowOutcome { sent, retryLater, blocked, unauthorized };
@@ -111,6 +115,7 @@ class Outbox {
     // The last queue time handed out, so that overlapping enqueues still queue in call order.
     int64_t lastCreatedAt_ = 0;
     std::vector<BoundedStream<Change>::Sink> watchers_;
+    uint64_t changeCount_ = 0;
     std::vector<BoundedStream<SentNote>::Sink> sentWatchers_;
 };
 

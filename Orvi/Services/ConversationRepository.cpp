@@ -215,6 +215,15 @@ QCoro::Task<NoteResult<Streak>> ConversationRepository::repairStreak(std::string
     co_return std::move(*streak);
 }
 
+QCoro::Task<NoteResult<std::optional<int64_t>>> ConversationRepository::repairsLeft() {
+    Endpoint endpoint = Endpoint::streakRepairs();
+    auto answer = co_await backendRequest<api::StreakRepairsDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    co_return answer->repairsLeft;
+}
+
 QCoro::Task<void> ConversationRepository::forgetConversation(std::string conversationId) {
     auto removed = co_await context_.storage.removeCachedConversation(std::move(conversationId));
     checkCacheWrite(removed);

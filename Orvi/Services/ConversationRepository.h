@@ -38,6 +38,8 @@ class ConversationRepository {
     // Deletes the conversation for the user only.
     QCoro::Task<NoteResult<void>> deleteConversation(std::string conversationId);
     QCoro::Task<NoteResult<Streak>> repairStreak(std::string conversationId);
+    // The user's count of streak repairs left; none when the server gives no count.
+    QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft();
     // Local changes; they never fail, and the watchers are told either way.
     QCoro::Task<void> forgetConversation(std::string conversationId);
     QCoro::Task<void> markInaccessible(std::string conversationId);

@@ -121,6 +121,16 @@ struct StreakRepairDTO {
     }
 };
 
+// The user's count of streak repairs left; none when the server gives no count.
+struct StreakRepairsDTO {
+    std::optional<int64_t> repairsLeft{};
+
+    friend bool operator==(const StreakRepairsDTO&, const StreakRepairsDTO&) = default;
+    template <class Self, class Visit> static void describe(Self& self, Visit& visit) {
+        visit("repairsLeft", self.repairsLeft);
+    }
+};
+
 struct DirectConversationDTO {
     std::string conversationId{};
     bool created = false;

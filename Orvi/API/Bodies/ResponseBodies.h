@@ -46,8 +46,8 @@ using ResponseBodies = BodyList<
     CommentPageDTO, PostCommentsResponseDTO,
     // conversations and groups
     ConversationMemberDTO, LatestNoteDTO, LiveNoteSummaryDTO, StreakDTO, ConversationDTO, ConversationListDTO,
-    StreakRepairDTO, DirectConversationDTO, GroupDTO, GroupMemberDTO, GroupMemberListDTO, GroupRemovalDTO,
-    GroupRemovalListDTO,
+    StreakRepairDTO, StreakRepairsDTO, DirectConversationDTO, GroupDTO, GroupMemberDTO, GroupMemberListDTO,
+    GroupRemovalDTO, GroupRemovalListDTO,
     // relationships and invitations
     UserSummaryDTO, RelationshipDTO, RelationshipListDTO, ChangeRelationshipTypeResponseDTO,
     RemoveRelationshipResponseDTO, FriendRequestResponseDTO, PartnerRequestResponseDTO, PendingRequestDTO,

@@ -58,6 +58,10 @@ TEST(ConversationBodies, RepairsAndDirectConversations) {
     EXPECT_EQ(read<StreakRepairDTO>(R"({"streak":{"state":"ACTIVE","days":1,"endsAt":2,"yourTurn":true}})"),
               (StreakRepairDTO{{"ACTIVE", 1, 2, true, std::nullopt}, std::nullopt}));
     expectRefused<StreakRepairDTO>({{R"({"repairsLeft":2})", Kind::missing, "streak"}});
+    EXPECT_EQ(read<StreakRepairsDTO>(R"({"repairsLeft":2})"), (StreakRepairsDTO{2}));
+    EXPECT_EQ(read<StreakRepairsDTO>(R"({"repairsLeft":null})"), (StreakRepairsDTO{}));
+    EXPECT_EQ(read<StreakRepairsDTO>("{}"), (StreakRepairsDTO{}));
+    expectRefused<StreakRepairsDTO>({{R"({"repairsLeft":"2"})", Kind::wrongType, "repairsLeft"}});
     EXPECT_EQ(read<DirectConversationDTO>(R"({"conversationId":"C0FFEE"})"),
               (DirectConversationDTO{"C0FFEE", false, ""}));
     expectRefused<DirectConversationDTO>(

@@ -163,6 +163,7 @@ TEST(Endpoint, ConversationAndGroupCatalogue) {
         {built(Endpoint::deleteDirectConversation("u")), del, "conversations/direct", R"({"userId":"u"})"},
         {Endpoint::removeFromHome("c"), del, "conversations/c/me", std::nullopt},
         {Endpoint::repairStreak("c"), post, "conversations/c/streak/repair", std::nullopt},
+        {Endpoint::streakRepairs(), get, "me/streak-repairs", std::nullopt},
         {Endpoint::members("c"), get, "conversations/c/members", std::nullopt},
         {built(Endpoint::addMember("c", "u")), post, "conversations/c/members", R"({"userId":"u"})"},
         {Endpoint::leaveGroup("c"), del, "conversations/c/members/me", std::nullopt},

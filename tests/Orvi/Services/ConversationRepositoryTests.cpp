@@ -117,6 +117,22 @@ TEST_F(ConversationRepositoryTest, AStoreThatRefusesEveryWriteStillAnswers) {
     EXPECT_TRUE(rows().empty());
 }
 
+TEST_F(ConversationRepositoryTest, RepairsLeftIsTheServersCountAndFailsAsEveryRequest) {
+    const auto left = await(conversations.repairsLeft());
+    ASSERT_TRUE(left);
+    EXPECT_EQ(*left, std::optional<int64_t>(3));
+
+    server.addFault(R"({"path":"/api/v1/me/streak-repairs","action":"STATUS","status":503,"code":"BUSY"})");
+    const auto refused = await(conversations.repairsLeft());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(domainError(refused.error()), DomainError::service(503, "BUSY"));
+
+    server.addFault(R"({"path":"/api/v1/me/streak-repairs","action":"TRUNCATE","keptBytes":3})");
+    const auto offline = await(conversations.repairsLeft());
+    ASSERT_FALSE(offline);
+    EXPECT_EQ(domainError(offline.error()), DomainError::offline());
+}
+
 TEST_F(ConversationRepositoryTest, DeletingForTheUserForgetsTheCachedConversation) {
     ASSERT_TRUE(await(conversations.refresh()));
     ASSERT_TRUE(await(conversations.deleteConversation(conversationId)));

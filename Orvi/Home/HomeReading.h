@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Orvi/Concurrency/BoundedStream.h"
+#include "Orvi/Domain/Conversation.h"
+#include "Orvi/Domain/Note.h"
+#include "Orvi/Notes/NoteFailure.h"
+#include "OrviCore/Drawing/NoteComment.h"
+#include "OrviCore/Models/HomeLayout.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+// Whether an incoming request waits for the user's answer, by kind.
+struct RequestAttention {
+    bool partner = false;
+    bool friends = false;
+    friend bool operator==(const RequestAttention&, const RequestAttention&) = default;
+};
+
+// The home model's one way to its data and to its server actions. Reads answer a failed local read
+// or optional server read with an empty value, so the screen shows what it has; only the actions the
+// user started and the request check report failures. Main thread.
+class HomeReading {
+  public:
+    using LiveNotes = std::map<std::string, std::vector<LiveNote>>;
+
+    virtual ~HomeReading() = default;
+
+    virtual QCoro::Task<std::vector<Conversation>> cachedConversations() = 0;
+    // The cached list at once, then after every change; only the newest while the reader is busy.
+    virtual BoundedStream<std::vector<Conversation>> watchConversations() = 0;
+    virtual QCoro::Task<NoteResult<std::vector<Conversation>>> refreshConversations() = 0;
+    virtual LiveNotes liveNotes() = 0;
+    // Newest first.
+    virtual QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) = 0;
+
+    virtual QCoro::Task<std::optional<std::string>> cachedPartnerId() = 0;
+    virtual QCoro::Task<std::optional<std::string>> refreshPartnerId() = 0;
+    virtual QCoro::Task<NoteResult<RequestAttention>> requestAttention() = 0;
+    virtual QCoro::Task<std::optional<std::string>> selfUserId() = 0;
+
+    virtual QCoro::Task<std::map<std::string, CommentSummary>> commentSummaries() = 0;
+    virtual QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() = 0;
+    // Ends at once without a comment store.
+    virtual BoundedStream<Change> commentChanges() = 0;
+    virtual BoundedStream<Change> outboxChanges() = 0;
+
+    // The local picture of the note's drawing while it waits in the outbox.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> pendingPicture(std::string noteId) = 0;
+    // The revision's composite picture, fetched when it is missing.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> previewPicture(LatestNote latest) = 0;
+
+    virtual HomeLayoutChoices layoutChoices() = 0;
+    virtual void saveLayout(const HomeLayoutChoices& choices) = 0;
+
+    // Refuse an identifier that is not canonical with `malformed`, sending nothing.
+    virtual QCoro::Task<NoteResult<void>> deleteConversation(std::string conversationId) = 0;
+    virtual QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) = 0;
+    virtual QCoro::Task<NoteResult<void>> repairStreak(std::string conversationId) = 0;
+    virtual QCoro::Task<void> forgetConversation(std::string conversationId) = 0;
+    virtual QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft() = 0;
+};
+
+} // namespace orvi

@@ -1,0 +1,229 @@
+#include "Orvi/Home/HomeReads.h"
+
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "OrviCore/Models/HomePacking.h"
+
+#include <algorithm>
+
+namespace orvi {
+
+HomeReads::HomeReads(ConversationRepository& conversations, SocialRepository social, NoteRepository& notes,
+                     Outbox& outbox, Preferences preferences, std::optional<ProfileRepository> profiles,
+                     GroupRepository groups)
+    : conversations_(conversations), social_(std::move(social)), notes_(notes), outbox_(outbox),
+      preferences_(std::move(preferences)), profiles_(std::move(profiles)), groups_(std::move(groups)) {}
+
+QCoro::Task<std::vector<Conversation>> HomeReads::cachedConversations() {
+    co_return co_await conversations_.cachedConversations();
+}
+
+BoundedStream<std::vector<Conversation>> HomeReads::watchConversations() {
+    return conversations_.watchConversations();
+}
+
+QCoro::Task<NoteResult<std::vector<Conversation>>> HomeReads::refreshConversations() {
+    co_return co_await conversations_.refresh();
+}
+
+HomeReading::LiveNotes HomeReads::liveNotes() {
+    return conversations_.liveNotes();
+}
+
+QCoro::Task<NoteResult<std::vector<Note>>> HomeReads::cachedNotes(std::string conversationId) {
+    co_return co_await notes_.cachedNotes(std::move(conversationId));
+}
+
+std::optional<std::string> partnerOf(const std::vector<Relationship>& relationships) {
+    const auto partner = std::ranges::find(relationships, RelationshipType::partner, &Relationship::type);
+    if (partner == relationships.end()) {
+        return std::nullopt;
+    }
+    return partner->peerUserId;
+}
+
+QCoro::Task<std::optional<std::string>> HomeReads::cachedPartnerId() {
+    auto cached = co_await social_.context().storage.cachedRelationships();
+    if (!cached) {
+        co_return std::nullopt;
+    }
+    co_return partnerOf(*cached);
+}
+
+QCoro::Task<std::optional<std::string>> HomeReads::refreshPartnerId() {
+    auto fresh = co_await social_.refreshRelationships();
+    if (!fresh) {
+        co_return std::nullopt;
+    }
+    co_return partnerOf(*fresh);
+}
+
+QCoro::Task<NoteResult<bool>> HomeReads::incomingWaiting(Endpoint endpoint) {
+    auto answer =
+        co_await backendRequest<api::PendingRequestListDTO>(social_.context().api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    const auto incoming = pendingRequests(answer->incoming);
+    co_return std::ranges::any_of(incoming, [](const PendingRequest& each) {
+        return each.direction == PendingRequest::Direction::incoming &&
+               each.status == PendingRequest::Status::pending;
+    });
+}
+
+QCoro::Task<NoteResult<RequestAttention>> HomeReads::requestAttention() {
+    Endpoint partners = Endpoint::partnerRequests();
+    auto partner = co_await incomingWaiting(std::move(partners));
+    if (!partner) {
+        co_return std::unexpected(partner.error());
+    }
+    Endpoint friends = Endpoint::friendRequests();
+    auto friendWaiting = co_await incomingWaiting(std::move(friends));
+    if (!friendWaiting) {
+        co_return std::unexpected(friendWaiting.error());
+    }
+    co_return RequestAttention{*partner, *friendWaiting};
+}
+
+QCoro::Task<std::optional<std::string>> HomeReads::selfUserId() {
+    if (!profiles_) {
+        co_return std::nullopt;
+    }
+    auto own = co_await profiles_->context().storage.cachedProfile();
+    if (!own || !*own) {
+        co_return std::nullopt;
+    }
+    co_return (*own)->userId;
+}
+
+QCoro::Task<std::map<std::string, CommentSummary>> HomeReads::commentSummaries() {
+    if (!notes_.comments()) {
+        co_return std::map<std::string, CommentSummary>();
+    }
+    auto summaries = co_await notes_.context().storage.commentSummaries();
+    co_return std::move(summaries).value_or(std::map<std::string, CommentSummary>());
+}
+
+QCoro::Task<std::map<std::string, int64_t>> HomeReads::commentReadTimes() {
+    if (!notes_.comments()) {
+        co_return std::map<std::string, int64_t>();
+    }
+    auto readTimes = co_await notes_.context().storage.commentReadTimes();
+    co_return std::move(readTimes).value_or(std::map<std::string, int64_t>());
+}
+
+BoundedStream<Change> HomeReads::commentChanges() {
+    if (auto* comments = notes_.comments()) {
+        return comments->changes();
+    }
+    auto [stream, sink] = BoundedStream<Change>::make(1);
+    sink.finish();
+    return std::move(stream);
+}
+
+BoundedStream<Change> HomeReads::outboxChanges() {
+    return outbox_.changes();
+}
+
+QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
+    const uint64_t changeCount = outbox_.changeCount();
+    if (!waiting_ || waiting_->changeCount != changeCount) {
+        auto rows = co_await outbox_.storage().pendingRevisions();
+        WaitingNotes read{changeCount, {}};
+        for (const auto& row : rows.value_or(std::vector<PendingRevisionRecord>())) {
+            if (row.state != PendingState::blocked) {
+                read.notes.insert(row.noteId);
+            }
+        }
+        // A change while the rows were read leaves them to be read again next time.
+        waiting_ = std::move(read);
+    }
+    co_return waiting_->notes.contains(noteId);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std::string noteId) {
+    const bool waits = co_await waitsInOutbox(noteId);
+    if (!waits) {
+        co_return std::nullopt;
+    }
+    co_return notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId));
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(LatestNote latest) {
+    const auto name =
+        NoteRepository::partName(latest.revisionId, NoteRepository::word(NoteRepository::Part::composite));
+    if (auto cached = notes_.cache().verifiedFile(name)) {
+        co_return cached;
+    }
+    auto fetched = co_await notes_.partFile(std::move(latest.noteId), std::move(latest.revisionId),
+                                            NoteRepository::Part::composite);
+    if (!fetched) {
+        co_return std::nullopt;
+    }
+    co_return std::move(*fetched);
+}
+
+HomeLayoutChoices HomeReads::layoutChoices() {
+    HomeLayoutChoices choices;
+    if (const auto stored = preferences_.data(layoutKey)) {
+        if (auto parsed = json::parse(*stored)) {
+            choices = HomeLayoutChoices::fromJson(*parsed).value_or(HomeLayoutChoices());
+        }
+    }
+    if (preferences_.integer(gridKey, 0) == gridVersion) {
+        return choices;
+    }
+    auto regridded = regridHome(choices);
+    saveLayout(regridded);
+    return regridded;
+}
+
+void HomeReads::saveLayout(const HomeLayoutChoices& choices) {
+    const std::string fullKey = std::string(Preferences::prefix) + layoutKey;
+    // A store that cannot be written keeps its old layout until the next save.
+    if (auto encoded = json::dump(choices.toJson())) {
+        (void)preferences_.set(layoutKey, SettingData{std::move(*encoded)});
+    } else {
+        (void)preferences_.defaults()->removeKeys(
+            [&fullKey](std::string_view key) { return key == fullKey; });
+    }
+    (void)preferences_.set(gridKey, gridVersion);
+}
+
+QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(std::string conversationId) {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    co_return co_await conversations_.deleteConversation(std::move(conversationId));
+}
+
+QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(std::string conversationId) {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    co_return co_await groups_.leave(std::move(conversationId));
+}
+
+QCoro::Task<NoteResult<void>> HomeReads::repairStreak(std::string conversationId) {
+    if (!canonicalUUIDString(conversationId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    auto repaired = co_await conversations_.repairStreak(std::move(conversationId));
+    if (!repaired) {
+        co_return std::unexpected(repaired.error());
+    }
+    co_return NoteResult<void>();
+}
+
+QCoro::Task<void> HomeReads::forgetConversation(std::string conversationId) {
+    co_await conversations_.forgetConversation(std::move(conversationId));
+}
+
+QCoro::Task<NoteResult<std::optional<int64_t>>> HomeReads::repairsLeft() {
+    co_return co_await conversations_.repairsLeft();
+}
+
+} // namespace orvi

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Orvi/Home/HomeReading.h"
+#include "Orvi/Services/GroupRepository.h"
+#include "Orvi/Services/ProfileRepository.h"
+#include "Orvi/Services/SocialRepository.h"
+#include "Orvi/Store/Preferences.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+class ConversationRepository;
+class NoteRepository;
+class Outbox;
+
+// The home screen's data from the services that own it. The layout lives in the preferences as the
+// JSON of its choices beside the grid version it was made for; a layout of another version is
+// regridded and saved once. The outbox's rows are read once per change of the outbox, however many
+// notes ask. The services outlive it. Main thread.
+class HomeReads final : public HomeReading {
+  public:
+    static constexpr char layoutKey[] = "home.layout";
+    static constexpr char gridKey[] = "home.layout.grid";
+    static constexpr int64_t gridVersion = 2;
+
+    HomeReads(ConversationRepository& conversations, SocialRepository social, NoteRepository& notes,
+              Outbox& outbox, Preferences preferences, std::optional<ProfileRepository> profiles,
+              GroupRepository groups);
+
+    QCoro::Task<std::vector<Conversation>> cachedConversations() override;
+    BoundedStream<std::vector<Conversation>> watchConversations() override;
+    QCoro::Task<NoteResult<std::vector<Conversation>>> refreshConversations() override;
+    LiveNotes liveNotes() override;
+    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) override;
+    QCoro::Task<std::optional<std::string>> cachedPartnerId() override;
+    QCoro::Task<std::optional<std::string>> refreshPartnerId() override;
+    QCoro::Task<NoteResult<RequestAttention>> requestAttention() override;
+    QCoro::Task<std::optional<std::string>> selfUserId() override;
+    QCoro::Task<std::map<std::string, CommentSummary>> commentSummaries() override;
+    QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override;
+    BoundedStream<Change> commentChanges() override;
+    BoundedStream<Change> outboxChanges() override;
+    QCoro::Task<std::optional<std::filesystem::path>> pendingPicture(std::string noteId) override;
+    QCoro::Task<std::optional<std::filesystem::path>> previewPicture(LatestNote latest) override;
+    HomeLayoutChoices layoutChoices() override;
+    void saveLayout(const HomeLayoutChoices& choices) override;
+    QCoro::Task<NoteResult<void>> deleteConversation(std::string conversationId) override;
+    QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) override;
+    QCoro::Task<NoteResult<void>> repairStreak(std::string conversationId) override;
+    QCoro::Task<void> forgetConversation(std::string conversationId) override;
+    QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft() override;
+
+  private:
+    // The notes with a row that is queued or being sent, as read at the outbox's `changeCount`.
+    struct WaitingNotes {
+        uint64_t changeCount = 0;
+        std::set<std::string> notes;
+    };
+
+    // Whether an incoming request of the list at `endpoint` waits; fails as the request did.
+    QCoro::Task<NoteResult<bool>> incomingWaiting(Endpoint endpoint);
+    QCoro::Task<bool> waitsInOutbox(std::string noteId);
+
+    ConversationRepository& conversations_;
+    SocialRepository social_;
+    NoteRepository& notes_;
+    Outbox& outbox_;
+    Preferences preferences_;
+    std::optional<ProfileRepository> profiles_;
+    GroupRepository groups_;
+    std::optional<WaitingNotes> waiting_;
+};
+
+// The first partner among the relationships in their order; friends never count.
+std::optional<std::string> partnerOf(const std::vector<Relationship>& relationships);
+
+} // namespace orvi

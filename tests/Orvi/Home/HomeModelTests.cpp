@@ -1,0 +1,146 @@
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "tests/Orvi/Home/HomeTesting.h"
+
+namespace orvi::testing {
+namespace {
+
+using HomeModelTest = HomeTest;
+
+constexpr char conversationsPath[] = "/api/v1/conversations";
+
+TEST_F(HomeModelTest, WithAnEmptyCacheTheModelLoadsOnlyOnceTheFirstRefreshHasEnded) {
+    auto model = newModel();
+    const auto held = hold("GET", conversationsPath);
+    auto start = run([model] { return model->start(); });
+    ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
+    EXPECT_FALSE(model->loaded());
+    EXPECT_TRUE(model->tiles().empty());
+    release(held);
+    ASSERT_TRUE(finishes(start));
+    EXPECT_TRUE(model->loaded());
+    ASSERT_EQ(model->tiles().size(), 1u);
+    EXPECT_EQ(model->tiles().front().id(), conversationId);
+
+    // Offline on a first start: loaded all the same, and empty.
+    await(conversations.forgetConversation(conversationId));
+    auto offline = newModel();
+    server.addFault(R"({"path":"/api/v1/conversations","action":"TRUNCATE","keptBytes":2})");
+    await(offline->start());
+    EXPECT_TRUE(offline->loaded());
+    EXPECT_TRUE(offline->conversations().empty());
+}
+
+TEST_F(HomeModelTest, TheCachedListShowsBeforeTheServerIsAsked) {
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    const auto held = hold("GET", conversationsPath);
+    auto start = run([model] { return model->start(); });
+    ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
+    EXPECT_TRUE(model->loaded());
+    EXPECT_EQ(model->tiles().size(), 1u);
+
+    // A refresh beside the start: both end, and their picture passes collapse.
+    auto refresh = run([model] { return model->refresh(); });
+    release(held);
+    ASSERT_TRUE(finishes(start));
+    ASSERT_TRUE(finishes(refresh));
+    EXPECT_FALSE(model->picturing());
+    EXPECT_EQ(model->conversations().size(), 1u);
+}
+
+TEST_F(HomeModelTest, CallsDuringAPicturePassCauseExactlyOneMorePass) {
+    auto missing = cachedGroup(newLowerCaseUUID(), 10);
+    missing.latestNote = LatestNote{newLowerCaseUUID(), newLowerCaseUUID(), 10};
+    cache({missing});
+    const auto downloads = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
+                                           R"("action":"HOLD","count":2})");
+    auto model = newModel();
+    CancellationToken stop;
+    auto follow = run([model, stop] { return model->followConversations(stop); });
+    ASSERT_TRUE(eventually([&] { return hits(downloads) == 1; }));
+    EXPECT_TRUE(model->picturing());
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_TRUE(run([model] { return model->refreshPictures(); })->isFinished()) << "returns at once";
+    }
+    release(downloads);
+    ASSERT_TRUE(eventually([&] { return hits(downloads) == 2; })) << "one more pass";
+    const auto later = countRequests("GET", "/api/v1/notes/*/revisions/*/download");
+    release(downloads);
+    ASSERT_TRUE(eventually([&] { return !model->picturing(); }));
+    EXPECT_EQ(hits(later), 0) << "and no third";
+    EXPECT_TRUE(model->sources().previews.empty()) << "a picture that cannot be had is asked again later";
+    stop.cancel();
+    EXPECT_TRUE(finishes(follow));
+}
+
+TEST_F(HomeModelTest, PicturesFollowTheNotesTheOutboxAndTheComments) {
+    const auto [note, revision] = postedNote();
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    CancellationToken stop;
+    auto follow = run([model, stop] { return model->followConversations(stop); });
+    auto outboxLoop = run([model, stop] { return model->followOutbox(stop); });
+    auto commentLoop = run([model, stop] { return model->followComments(stop); });
+    ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
+    ASSERT_EQ(model->tiles().size(), 1u);
+    const auto shown = model->tiles().front();
+    ASSERT_TRUE(shown.latest);
+    EXPECT_EQ(shown.latest->revisionId, revision.revisionId);
+    EXPECT_EQ(shown.picture,
+              notes->cache().verifiedFile(NoteRepository::partName(revision.revisionId, "composite")));
+
+    // A drawing queued on a newer note shows its waiting picture.
+    Note newer{
+        .noteId = newLowerCaseUUID(), .conversationId = conversationId, .updatedAt = wallMillis() + 60000};
+    ASSERT_TRUE(await(storage->storeNote(newer, 1)));
+    notes->cache().store(solidPNG(8, 8), NoteRepository::notePreviewName(newer.noteId));
+    ASSERT_TRUE(
+        await(outbox.enqueue(newer.noteId, 0, {stroke("w")}, std::nullopt, std::nullopt, std::nullopt)));
+    ASSERT_TRUE(eventually([&] { return model->tiles().front().pending.has_value(); }));
+    EXPECT_EQ(model->tiles().front().pending->noteId, newer.noteId);
+    EXPECT_EQ(model->tiles().front().picture,
+              notes->cache().verifiedFile(NoteRepository::notePreviewName(newer.noteId)));
+
+    // A comment store change reads the summaries and read times again.
+    ASSERT_TRUE(await(storage->storeCommentSummaries(
+        {CommentSummary{newer.noteId, 1, "k", bob.userId, "hey", newer.updatedAt + 1}}, {})));
+    comments->notifyWatchers();
+    ASSERT_TRUE(eventually([&] { return model->sources().commentSummaries.contains(newer.noteId); }));
+
+    stop.cancel();
+    EXPECT_TRUE(finishes(follow));
+    EXPECT_TRUE(finishes(outboxLoop));
+    EXPECT_TRUE(finishes(commentLoop));
+}
+
+TEST_F(HomeModelTest, AnUnchangedListAnnouncesNothing) {
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    await(model->start());
+    int changes = 0;
+    QObject::connect(model.get(), &ObservableObject::changed, [&changes] { ++changes; });
+    await(model->refresh());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(HomeModelTest, TheStoredLayoutSurvivesAListThatArrivesBeforeStart) {
+    ASSERT_TRUE(await(conversations.refresh()));
+    const HomeLayoutChoices stored{.sizes = {{conversationId, TileSize::fullPage}},
+                                   .pins = {{conversationId, TilePin{0, 0, 0, 5}}},
+                                   .partnerSlot = 1,
+                                   .spots = {},
+                                   .autoSizes = {}};
+    reads->saveLayout(stored);
+    auto model = newModel();
+    loadFromCache(*model);
+    const auto kept = HomeLayoutChoices::fromJson(*json::parse(*storedLayout()));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pins, stored.pins);
+    EXPECT_EQ(kept->sizes, stored.sizes);
+    EXPECT_EQ(kept->partnerSlot, 1);
+    EXPECT_EQ(kept->spots.at(conversationId), (TileSpot{0, 0, 0}));
+    EXPECT_EQ(model->settlement().placements.front().size, TileSize::fullPage);
+}
+
+} // namespace
+} // namespace orvi::testing
