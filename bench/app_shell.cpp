@@ -13,35 +13,14 @@
 #include <QTemporaryDir>
 
 #include "bench/RatioReport.h"
+#include "bench/WidgetProcess.h"
 
 namespace {
 
 using namespace orvi;
 
-// A process with widgets, drawing offscreen, and a home of its own for the container's files.
-struct Process {
-    QTemporaryDir home;
-    int argc = 1;
-    char name[16] = "bench_app_shell";
-    char* argv[1] = {name};
-    std::unique_ptr<QApplication> app;
-    Process() {
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            qputenv(variable, home.filePath(variable).toUtf8());
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-};
-
-Process& process() {
-    static Process shared;
-    return shared;
-}
-
 void containerBuild(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     AppContainer(LaunchConfiguration::current(), ResourceBundle::main()); // makes the database
     for (auto _ : state) {
         AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
@@ -50,7 +29,7 @@ void containerBuild(benchmark::State& state) {
 }
 
 void databaseOpen(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     const FileStore files = FileStore::standard();
     (void)files.prepareRoots();
     const std::filesystem::path store = files.durableRoot() / "Store" / "Orvi.sqlite";
@@ -63,7 +42,7 @@ void databaseOpen(benchmark::State& state) {
 
 // A note's picture at a tile's resolution, drawn into a phone-sized frame.
 struct Frame {
-    Process& running = process();
+    bench::WidgetProcess& running = bench::WidgetProcess::shared();
     QImage target{390 * 3, 844 * 3, QImage::Format_ARGB32_Premultiplied};
     QPixmap picture;
     QRectF drawn{24, 120, 300, 400};

@@ -3,31 +3,15 @@
 // expanded over a blurred picture of the screen taken as they opened.
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "bench/RatioReport.h"
+#include "bench/WidgetProcess.h"
 
 namespace {
 
 using namespace orvi;
-
-struct Process {
-    int argc = 1;
-    char name[24] = "bench_canvas_screen";
-    char* argv[1] = {name};
-    std::unique_ptr<QApplication> app;
-    Process() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-};
-
-Process& process() {
-    static Process shared;
-    return shared;
-}
 
 struct Poster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft, CanvasTarget,
@@ -81,7 +65,7 @@ struct Screen {
 };
 
 void screenAtRest(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     Screen screen;
     for (auto _ : state) {
         screen.paint();
@@ -89,7 +73,7 @@ void screenAtRest(benchmark::State& state) {
 }
 
 void swipeFrame(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     Screen screen;
     double pull = 40;
     for (auto _ : state) {
@@ -100,7 +84,7 @@ void swipeFrame(benchmark::State& state) {
 }
 
 void commentsExpanded(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     Screen screen;
     screen.screen->state().model().setCommentsOpen();
     QCoreApplication::processEvents();

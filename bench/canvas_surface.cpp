@@ -9,6 +9,7 @@
 #include "OrviCore/Render/StrokeRenderer.h"
 #include "bench/RatioReport.h"
 #include "bench/RenderScenes.h"
+#include "bench/WidgetProcess.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -223,8 +224,7 @@ BENCHMARK(onePass)->Name("Note 1536/200 strokes")->Unit(benchmark::kMillisecond)
 BENCHMARK(plainPolylines)->Name("Cairo/200 polylines 1536")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    orvi::bench::WidgetProcess::shared();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,7 +8,6 @@
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -16,28 +15,12 @@
 #include <cmath>
 
 #include "bench/RatioReport.h"
+#include "bench/WidgetProcess.h"
 
 namespace {
 
 using namespace orvi;
 using namespace std::chrono_literals;
-
-struct Process {
-    QTemporaryDir home;
-    int argc = 1;
-    char name[16] = "bench_tools";
-    char* argv[1] = {name};
-    std::unique_ptr<QApplication> app;
-    Process() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-};
-
-Process& process() {
-    static Process shared;
-    return shared;
-}
 
 // A pen's fan over a scratch canvas, on a clock the bench moves.
 struct Fan {
@@ -60,7 +43,7 @@ struct Fan {
 };
 
 void fanRestingRepaint(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     Fan fan;
     for (auto _ : state) {
         fan.paint(*fan.fan);
@@ -68,7 +51,7 @@ void fanRestingRepaint(benchmark::State& state) {
 }
 
 void fanRowMoveFrame(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     Fan fan;
     bool eraser = false;
     for (auto _ : state) {
@@ -84,7 +67,7 @@ void fanRowMoveFrame(benchmark::State& state) {
 }
 
 void sliderStep(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     Fan fan;
     float value = 0;
     for (auto _ : state) {
@@ -118,7 +101,7 @@ void paperTexture(benchmark::State& state) {
 }
 
 void paperGridScroll(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     QTemporaryDir folder;
     auto packs = DrawingPacks::make(
         DrawingCatalog::builtIn(), std::nullopt,
@@ -146,7 +129,7 @@ void hueDisc(benchmark::State& state) {
 }
 
 void hueWheelRedraw(benchmark::State& state) {
-    process();
+    bench::WidgetProcess::shared();
     HueWheel wheel([](float) {}, [] {});
     wheel.resize(wheelSide, wheelSide);
     wheel.setResult(0xFF1E88E5);

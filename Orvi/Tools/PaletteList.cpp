@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,7 +37,6 @@ constexpr double newPaletteHeight = 44;
 constexpr double gripWidth = 24;
 constexpr double deleteWidth = 40;
 constexpr double corner = 28;
-constexpr double dimmed = 0.45;
 
 // The new-palette button: a plus and its title on a capsule as wide as the list.
 class NewPaletteButton : public QAbstractButton {
@@ -163,9 +161,7 @@ class PaletteList::PaletteRowView : public QWidget {
             shadow->setColor(QColor(0, 0, 0, qRound(0.33 * 255)));
             setGraphicsEffect(shadow);
         } else if (!palette_.active) {
-            auto* faded = new QGraphicsOpacityEffect;
-            faded->setOpacity(dimmed);
-            setGraphicsEffect(faded);
+            ReorderColumn::fade(this);
         } else {
             setGraphicsEffect(nullptr);
         }

@@ -3,6 +3,7 @@
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 namespace orvi {
 
 namespace {
+
+constexpr double faded = 0.45;
 
 const Animation& makingRoom() {
     static const Animation easeOut = Animation::easeOut(0.2);
@@ -38,6 +41,12 @@ ReorderColumn::ReorderColumn(double spacing, double width, QWidget* parent)
         }
         place();
     });
+}
+
+void ReorderColumn::fade(QWidget* row) {
+    auto* effect = new QGraphicsOpacityEffect;
+    effect->setOpacity(faded);
+    row->setGraphicsEffect(effect);
 }
 
 int64_t ReorderColumn::dragged() const {

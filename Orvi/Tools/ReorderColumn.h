@@ -31,6 +31,9 @@ class ReorderColumn : public QWidget {
 
     bool hasHeightForWidth() const override { return true; }
 
+    // The look of a row that is not in use: drawn faded.
+    static void fade(QWidget* row);
+
   protected:
     // `width` stands for the list's width until it is laid out.
     ReorderColumn(double spacing, double width, QWidget* parent);

@@ -11,7 +11,6 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -29,7 +28,6 @@ constexpr int rowSpacing = 12;
 constexpr QSize grip(28, 40);
 constexpr int iconSide = 24;
 constexpr double corner = 20;
-constexpr double dimmed = 0.45;
 
 } // namespace
 
@@ -74,9 +72,7 @@ class ToolsList::ToolRow : public QWidget {
     void setLook(bool dragged) {
         dragged_ = dragged;
         if (!onWheel_ && !dragged) {
-            auto* faded = new QGraphicsOpacityEffect;
-            faded->setOpacity(dimmed);
-            setGraphicsEffect(faded);
+            ReorderColumn::fade(this);
         } else {
             setGraphicsEffect(nullptr);
         }
