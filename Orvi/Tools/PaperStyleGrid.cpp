@@ -30,6 +30,7 @@ constexpr double gridInset = 4;
 constexpr double corner = 12;
 constexpr double nameHeight = 20;
 constexpr double smallest = 56;
+constexpr float leastMark = 1.0f / 80;
 
 // One paper style: its sample in the paper colour, outlined when chosen, over its name.
 class PaperCell : public QAbstractButton {
@@ -106,7 +107,11 @@ const QImage& PaperTextures::texture(const PaperPreset& style, uint32_t paper) {
     }
     std::optional<PixelSurface> surface;
     if (style.kind != "plain") {
-        surface = PaperTextureRenderer::render(style, paper, pixels, pixels);
+        // A page's hairlines and dots, shrunk to a sample, fade to nothing: here they are drawn at
+        // least a pixel thick on a sample of 80 pt, so every pattern stays visible.
+        PaperPreset legible = style;
+        legible.lineWidth = std::max(style.lineWidth, leastMark);
+        surface = PaperTextureRenderer::render(legible, paper, pixels, pixels);
     }
     QImage image =
         surface ? surfaceImage(*surface) : QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);

@@ -1,4 +1,5 @@
 #include "Orvi/Tools/PaperStyleGrid.h"
+#include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,40 @@ TEST(PaperTextures, AreRenderedOncePerStyleVersionAndColourWithTheOldParchmentBa
     EXPECT_EQ(first.size(), QSize(240, 240));
     const auto& parchment = textures.texture(paper("old", "parchment", 1), 0xFF101010);
     EXPECT_NE(parchment.pixelColor(0, 0), QColor(0x10, 0x10, 0x10));
+}
+
+TEST(PaperStyleGrid, ShowsTheLinesAndDotsOfEveryPatternAtSampleSize) {
+    QTemporaryDir folder;
+    auto packs = DrawingPacks::make(
+        DrawingCatalog::builtIn(), std::nullopt,
+        FileStore(folder.filePath("d").toStdString(), folder.filePath("c").toStdString()),
+        [] { return std::string("en"); }, [] { return int64_t(0); });
+    PaperStyleGrid grid(
+        packs, 0xFFFFFFFF, std::nullopt, [](std::optional<std::string>) {}, [] {});
+    // Short enough that the samples shrink.
+    grid.resize(390, 260);
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.show();
+    testing::settle();
+    const int side = int(grid.gridLayout().sample);
+    ASSERT_LE(side, 70);
+    for (const PaperPreset& style : packs->catalog().papers) {
+        if (style.kind != "ruled" && style.kind != "grid" && style.kind != "dots") {
+            continue;
+        }
+        auto* cell = grid.findChild<QWidget*>(QString::fromStdString("new-note.paper-style." + style.id));
+        ASSERT_NE(cell, nullptr) << style.id;
+        // The inside of the sample, clear of its outline.
+        const QImage sample =
+            cell->grab(QRect((cell->width() - side) / 2 + 12, 12, side - 24, side - 24)).toImage();
+        int darkest = 255;
+        for (int y = 0; y < sample.height(); ++y) {
+            for (int x = 0; x < sample.width(); ++x) {
+                darkest = std::min(darkest, qGray(sample.pixel(x, y)));
+            }
+        }
+        EXPECT_LT(darkest, 235) << style.id;
+    }
 }
 
 } // namespace orvi
