@@ -60,6 +60,8 @@ void fanRowMoveFrame(benchmark::State& state) {
         eraser = !eraser;
         fan.model.selectTool(eraser ? DrawingTool::eraser : DrawingTool::pen);
         fan.now += 130ms;
+        // The views the new move let go of go, as the event loop would between two frames.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         fan.fan->tick();
         fan.paint(*fan.fan);

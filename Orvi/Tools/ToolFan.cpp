@@ -272,7 +272,12 @@ void ToolFan::tick() {
     if (springs_.empty() && !gestures_.rowMove.running(now)) {
         frames_.stop();
     }
-    rebuild();
+    // While no row turns, a move only carries the same views to their new places.
+    if (springs_.empty() && shown_ == shownOf() && built_ == builtOf(layout(), width())) {
+        followRows();
+    } else {
+        rebuild();
+    }
 }
 
 // Reactions to the model: a new font turns the fonts row, a new tool moves the rows and the wheel.

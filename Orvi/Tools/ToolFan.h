@@ -85,6 +85,17 @@ class ToolFan : public QWidget {
         Clock::time_point started;
     };
     enum class Turning { wheel, palette, fonts };
+    // A child view and how it follows the rows as they move.
+    struct Placed {
+        QWidget* child;
+        std::function<void(const RowLayout&)> follow;
+    };
+    // The rows that have views: those shown, and the sliders that take part.
+    struct Built {
+        std::vector<FanRow> rows;
+        std::vector<FanRow> sliders;
+        friend bool operator==(const Built&, const Built&) = default;
+    };
 
     FanGestures::Context context() const;
     FanGestures::Actions actions();
@@ -96,6 +107,11 @@ class ToolFan : public QWidget {
     void settle(Turning turning, float from);
     void animate();
     void rebuild();
+    static Built builtOf(const RowLayout& layout, double width);
+    // A frame of a row move that shows the same views: each only moves and fades.
+    void followRows();
+    // The fan's height and touch outline for the rows as they stand.
+    void fitDome(const RowLayout& layout);
     Shown shownOf() const;
     void updateSliders();
     void buildWheel(const RowLayout& layout);
@@ -106,7 +122,7 @@ class ToolFan : public QWidget {
     void buildSliderElements(const RowLayout& layout);
     // Places a child centred at x on a row's arc, faded with the row, following the drag.
     void place(QWidget* child, FanRow row, float x, const RowLayout& layout, double opacity = 1);
-    void adopt(QWidget* child);
+    void adopt(QWidget* child, std::function<void(const RowLayout&)> follow, const RowLayout& layout);
     float shown(Turning turning) const;
 
     CanvasModel& model_;
@@ -121,7 +137,8 @@ class ToolFan : public QWidget {
     RevisionWire::TextFont lastFont_;
     QTimer frames_;
     FanSliderLayer* sliders_ = nullptr;
-    QList<QWidget*> children_;
+    std::vector<Placed> children_;
+    std::optional<Built> built_;
     std::map<FanRow, QWidget*> sliderElements_;
     std::optional<Shown> shown_;
 };

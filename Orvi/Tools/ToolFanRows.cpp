@@ -82,43 +82,78 @@ constexpr std::array<SliderNames, 5> sliderNames{{
 
 } // namespace
 
-void ToolFan::adopt(QWidget* child) {
+void ToolFan::adopt(QWidget* child, std::function<void(const RowLayout&)> follow, const RowLayout& layout) {
     child->setParent(this);
     child->installEventFilter(this);
-    children_.push_back(child);
+    follow(layout);
+    children_.push_back({child, std::move(follow)});
     child->show();
 }
 
 void ToolFan::place(QWidget* child, FanRow row, float x, const RowLayout& layout, double opacity) {
-    const ArcGeometry arc{float(width())};
-    const float y = arc.y(layout.height - layout.apexOf(row), x);
-    child->move(qRound(x - child->width() / 2.0), qRound(y - child->height() / 2.0));
-    const double faded = opacity * layout.alphaOf(row);
-    if (auto* button = qobject_cast<CircleButton*>(child)) {
-        button->setFade(faded);
+    adopt(
+        child,
+        [this, child, row, x, opacity](const RowLayout& rows) {
+            const ArcGeometry arc{float(width())};
+            const float y = arc.y(rows.height - rows.apexOf(row), x);
+            child->move(qRound(x - child->width() / 2.0), qRound(y - child->height() / 2.0));
+            if (auto* button = qobject_cast<CircleButton*>(child)) {
+                button->setFade(opacity * rows.alphaOf(row));
+            }
+        },
+        layout);
+}
+
+ToolFan::Built ToolFan::builtOf(const RowLayout& layout, double width) {
+    Built built;
+    for (FanRow row : fanRow::allCases) {
+        if (layout.alphaOf(row) > rowShown) {
+            built.rows.push_back(row);
+        }
     }
-    adopt(child);
+    for (const SliderNames& names : sliderNames) {
+        if (layout.alphaOf(names.row) > rowTakesPart && width > 80) {
+            built.sliders.push_back(names.row);
+        }
+    }
+    return built;
+}
+
+void ToolFan::fitDome(const RowLayout& layout) {
+    if (height() != int(std::ceil(layout.height))) {
+        setFixedHeight(int(std::ceil(layout.height)));
+    }
+    // Touches outside the dome reach the canvas beneath.
+    QPolygon outline;
+    for (const ArcPoint& point : dome::outline(width(), layout.height)) {
+        outline << QPoint(int(std::floor(point.x)), int(std::floor(point.y)));
+    }
+    setMask(QRegion(outline));
+}
+
+void ToolFan::followRows() {
+    const RowLayout rows = layout();
+    fitDome(rows);
+    for (const Placed& placed : children_) {
+        placed.follow(rows);
+    }
+    sliders_->setGeometry(rect());
+    sliders_->update();
+    update();
 }
 
 void ToolFan::rebuild() {
     // Views replaced during their own tap go once the tap is over.
-    for (QWidget* child : std::exchange(children_, {})) {
-        child->hide();
-        child->removeEventFilter(this);
-        child->deleteLater();
+    for (const Placed& placed : std::exchange(children_, {})) {
+        placed.child->hide();
+        placed.child->removeEventFilter(this);
+        placed.child->deleteLater();
     }
     sliderElements_.clear();
     shown_ = shownOf();
     const RowLayout rows = layout();
-    if (height() != int(std::ceil(rows.height))) {
-        setFixedHeight(int(std::ceil(rows.height)));
-    }
-    // Touches outside the dome reach the canvas beneath.
-    QPolygon outline;
-    for (const ArcPoint& point : dome::outline(width(), rows.height)) {
-        outline << QPoint(int(std::floor(point.x)), int(std::floor(point.y)));
-    }
-    setMask(QRegion(outline));
+    built_ = builtOf(rows, width());
+    fitDome(rows);
     for (FanRow row : {FanRow::boxColour, FanRow::textColour, FanRow::ink, FanRow::borderColour}) {
         if (rows.alphaOf(row) > rowShown) {
             buildPaletteRow(row, rows);
@@ -158,9 +193,13 @@ void ToolFan::buildWheel(const RowLayout& layout) {
             }
         });
         const float x = float(w / 2 + FanGestures::wheelSpacing * entry.slot);
-        const float y = arc.y(layout.height - FanLayout::toolsUp, x);
-        button->move(qRound(x - button->width() / 2.0), qRound(y - button->height() / 2.0));
-        adopt(button);
+        adopt(
+            button,
+            [button, arc, x](const RowLayout& rows) {
+                const float y = arc.y(rows.height - FanLayout::toolsUp, x);
+                button->move(qRound(x - button->width() / 2.0), qRound(y - button->height() / 2.0));
+            },
+            layout);
     }
 }
 
@@ -276,7 +315,7 @@ void ToolFan::buildShapes(const RowLayout& layout) {
 void ToolFan::buildSliderElements(const RowLayout& layout) {
     const double w = width();
     for (const SliderNames& names : sliderNames) {
-        if (layout.alphaOf(names.row) <= rowTakesPart || w <= 80) {
+        if (std::ranges::find(built_->sliders, names.row) == built_->sliders.end()) {
             continue;
         }
         auto* element = new QWidget;
@@ -287,9 +326,13 @@ void ToolFan::buildSliderElements(const RowLayout& layout) {
         accessibility::setValue(element,
                                 QString::fromStdString(arcSlider::percentText(sliderValue(names.row))));
         accessibility::setAdjustable(element, [this, row = names.row](bool up) { adjustSlider(row, up); });
-        const double apex = layout.height - layout.apexOf(names.row);
-        element->move(qRound(w / 2 - element->width() / 2.0), qRound(apex - sliderFrameHalf / 2));
-        adopt(element);
+        adopt(
+            element,
+            [element, w, row = names.row](const RowLayout& rows) {
+                const double apex = rows.height - rows.apexOf(row);
+                element->move(qRound(w / 2 - element->width() / 2.0), qRound(apex - sliderFrameHalf / 2));
+            },
+            layout);
         sliderElements_[names.row] = element;
     }
 }
