@@ -1,11 +1,14 @@
 #include "Orvi/App/CanvasAssembly.h"
 
 #include "Orvi/App/AppContainer.h"
-#include "Orvi/App/ContainerCanvasServices.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/NewNote/CanvasPhotoStore.h"
+#include "Orvi/Notes/NewNotePosting.h"
+#include "Orvi/Notes/NoteCommentStore.h"
+#include "Orvi/Notes/NoteContributions.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 
@@ -33,12 +36,12 @@ std::shared_ptr<DrawingPacks> localPacks(const FileStore& files) {
 
 QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::optional<NewNoteStart> start,
                            AppCoordinator* coordinator, bool opensWithComments) {
-    ContainerCanvasServices sending = containerCanvasServices(container);
     CanvasModel::Services services;
-    services.drafts = std::move(sending.drafts);
+    services.drafts = container.canvasDrafts();
     services.pictureStore = std::make_shared<StoredCanvasPictures>(container.files());
-    services.poster = std::move(sending.poster);
-    services.contributions = std::move(sending.contributions);
+    services.poster = container.newNotePoster();
+    services.contributions = container.noteContributions();
+    services.comments = container.comments();
     services.preferences = container.preferences();
     if (target.conversation() || target.peer()) {
         services.photos =
