@@ -60,7 +60,9 @@ void fanRowMoveFrame(benchmark::State& state) {
         eraser = !eraser;
         fan.model.selectTool(eraser ? DrawingTool::eraser : DrawingTool::pen);
         fan.now += 130ms;
-        // The views the new move let go of go, as the event loop would between two frames.
+        // What the event loop would run between two frames: the views the new move let go of go,
+        // and the updates and layouts asked for are done, so that none pile up.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         fan.fan->tick();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace orvi {
@@ -139,7 +140,21 @@ QPixmap iconImage(OrviIcon icon, QColor colour, QSize size, const ResourceBundle
 }
 
 QPixmap iconImage(OrviIcon icon, QColor colour, QSize size) {
-    return iconImage(icon, colour, size, ResourceBundle::main());
+    // Views draw their icons on every paint: each icon is read and drawn once per tint and size.
+    const QString key = QStringLiteral("orvi.icon.%1.%2.%3x%4")
+                            .arg(QString::fromUtf8(assetName(icon).data(), qsizetype(assetName(icon).size())))
+                            .arg(colour.rgba(), 0, 16)
+                            .arg(size.width())
+                            .arg(size.height());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
+    pixmap = iconImage(icon, colour, size, ResourceBundle::main());
+    if (!pixmap.isNull()) {
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 } // namespace orvi

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -383,7 +384,10 @@ void ToolFan::paintEvent(QPaintEvent*) {
 
 void ToolFan::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    rebuild();
+    // The height follows the rows; only a new width places them anew.
+    if (event->oldSize().width() != event->size().width()) {
+        rebuild();
+    }
 }
 
 } // namespace orvi
