@@ -21,8 +21,24 @@ struct Poster : NewNotePoster {
     std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }
 };
 
+// A note without comments yet.
 struct Comments : CommentStore {
     QCoro::Task<IdSet> capturedCommentIDs(std::string) override { co_return IdSet{}; }
+    BoundedStream<Change> changes() override { return BoundedStream<Change>::make(1).first; }
+    void notifyWatchers() override {}
+    void scheduleSend() const override {}
+    int64_t now() const override { return 0; }
+    QCoro::Task<std::vector<NoteComment>> commentThread(std::string) override {
+        co_return std::vector<NoteComment>{};
+    }
+    QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override {
+        co_return std::map<std::string, int64_t>{};
+    }
+    QCoro::Task<void> markCommentsRead(std::string, int64_t) override { co_return; }
+    QCoro::Task<CommentFiling> storeComment(NoteComment, bool, int64_t) override {
+        co_return CommentFiling::failed;
+    }
+    QCoro::Task<void> requeueBlocked() override { co_return; }
 };
 
 // A phone-sized screen of a new note with three lines drawn, painted into an image.
@@ -86,7 +102,7 @@ void swipeFrame(benchmark::State& state) {
 void commentsExpanded(benchmark::State& state) {
     bench::WidgetProcess::shared();
     Screen screen;
-    screen.screen->state().model().setCommentsOpen();
+    screen.screen->state().model().openComments();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         screen.paint();

@@ -110,13 +110,6 @@ QCoro::Task<> CanvasModel::loadRemotePictures(QPointer<CanvasModel> model) {
     }
 }
 
-std::optional<std::string> CanvasModel::commentNoteID() const {
-    if (openedNoteID_) {
-        return openedNoteID_;
-    }
-    return services_.freshNote ? services_.freshNote->note() : std::nullopt;
-}
-
 std::vector<Mark> CanvasModel::remoteMarksForDraft() const {
     return remote_.handedOverMarks();
 }

@@ -46,6 +46,9 @@
 
 namespace orvi {
 
+// The problem of the last comment sent: the live room holds no more, or it could not be stored.
+enum class CommentProblem { threadFull, failed };
+
 // The editing state of the one note open on the drawing screen: its draft with undo and redo, the
 // tool and ink, the stroke being drawn, the opened note and the saves under way. Every edit builds a
 // new draft; an equal one changes nothing. `changed` follows real changes only, but the counters
@@ -388,15 +391,36 @@ class CanvasModel : public ObservableObject {
     QCoro::Task<> discardQueuedContribution(std::string pendingId);
     // The surface drew this note at this revision: the opening picture has served.
     void paperRendered(const std::optional<std::string>& noteID, int64_t revision);
+
+    // Comments: the thread of the note the canvas shows, kept in step with the comment store.
     // The note the comment thread belongs to.
     std::optional<std::string> commentNoteID() const;
-    // The comment thread over the drawing: opened only with a comment store and a note for it;
-    // opening ends the text being written.
+    // Whether that note is on the server, so that comments on it go there.
+    bool commentNotePosted() const;
+    const std::vector<NoteComment>& commentThread() const { return commentThread_; }
+    // The read marker of the note, and the comments of others newer than it; none while open.
+    int64_t commentReadAt() const { return commentReadAt_; }
+    int64_t unseenCommentCount() const;
+    const std::string& commentDraft() const { return commentDraft_; }
+    // An edit of the draft clears the problem of the last send.
+    void setCommentDraft(std::string text);
+    const std::optional<CommentProblem>& commentProblem() const { return commentProblem_; }
+    // The display names of the people of the live room, by user id, for the comments' authors.
+    const std::map<std::string, std::string>& participantNames() const { return participantNames_; }
+    bool commentSending() const { return commentSending_; }
+    // Follows the comment store's changes until stopped; once while it runs.
+    void startCommentWatch();
+    void stopCommentWatch();
+    QCoro::Task<> reloadCommentThread();
+    // The thread over the drawing: opened only with a comment store and a note for it; opening
+    // ends the text being written; opening and closing record the thread read.
     bool opensWithComments() const { return opensWithComments_; }
     void setOpensWithComments(bool opens) { assign(opensWithComments_, opens); }
     bool commentsOpen() const { return commentsOpen_; }
-    void setCommentsOpen();
+    void openComments();
     void closeComments();
+    // Stores the draft as a comment, queued for the server once the note is posted; one at a time.
+    void sendComment();
 
     // Live drawing with peers: the room of the opened note is joined while the screen shows.
     void resumeLive();
@@ -461,6 +485,13 @@ class CanvasModel : public ObservableObject {
     static QCoro::Task<> writeDraft(std::shared_ptr<TaskHandle> previous,
                                     std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft, std::string key,
                                     QPointer<CanvasModel> model);
+
+    // Comments.
+    static QCoro::Task<> watchCommentStore(std::shared_ptr<const TaskHandle> handle,
+                                           QPointer<CanvasModel> model, BoundedStream<Change> changes);
+    static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId);
+    static QCoro::Task<> fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
+                                     NoteComment comment, bool queued);
 
     // Fill.
     std::shared_ptr<FloorAnswer> askFloor() const;
@@ -623,6 +654,13 @@ class CanvasModel : public ObservableObject {
     bool left_ = false;
     bool opensWithComments_ = false;
     bool commentsOpen_ = false;
+    std::vector<NoteComment> commentThread_;
+    int64_t commentReadAt_ = 0;
+    std::string commentDraft_;
+    std::optional<CommentProblem> commentProblem_;
+    bool commentSending_ = false;
+    std::map<std::string, std::string> participantNames_;
+    std::vector<std::shared_ptr<TaskHandle>> commentTasks_;
     bool followingLive_ = false;
     std::optional<HeardIdeaRoll> heardIdeaRoll_;
     int64_t heardRolls_ = 0;

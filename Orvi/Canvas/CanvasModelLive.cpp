@@ -2,18 +2,6 @@
 
 namespace orvi {
 
-void CanvasModel::setCommentsOpen() {
-    if (!services_.comments || commentsOpen_ || (target_.isScratch() && !commentNoteID())) {
-        return;
-    }
-    finishWriting();
-    assign(commentsOpen_, true);
-}
-
-void CanvasModel::closeComments() {
-    assign(commentsOpen_, false);
-}
-
 void CanvasModel::resumeLive() {
     if (!services_.live || !loaded_ || followingLive_ || !note_ || !openedNoteID_) {
         return;

@@ -72,6 +72,9 @@ QCoro::Task<> CanvasModel::open() {
     const auto* noteTarget = services_.contributions ? target_.note() : nullptr;
     if (noteTarget) {
         assign(openedNoteID_, noteTarget->rawValue);
+    }
+    startCommentWatch();
+    if (noteTarget) {
         auto noteID = noteTarget->rawValue;
         auto cached = co_await services_.contributions->cachedNote(std::move(noteID));
         if (!self) {
@@ -162,6 +165,9 @@ QCoro::Task<> CanvasModel::openNote(std::string noteID, DrawingDraft base) {
         co_return;
     }
     assign(note_, content->note);
+    if (services_.comments) {
+        TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
+    }
     if (!content->note.live && content->note.currentSequence > 0 && usage_) {
         std::optional<std::chrono::system_clock::time_point> lastChange;
         if (content->note.updatedAt >= 1) {
@@ -185,6 +191,10 @@ QCoro::Task<> CanvasModel::openNote(std::string noteID, DrawingDraft base) {
     }
     assign(loaded_, true);
     acknowledgeNoteMarks(content->drawing.marks);
+    if (opensWithComments_) {
+        assign(opensWithComments_, false);
+        openComments();
+    }
 }
 
 std::vector<Mark> CanvasModel::baseMarks() const {

@@ -1,21 +1,49 @@
 #pragma once
 
+#include "Orvi/Concurrency/BoundedStream.h"
 #include "OrviCore/Drawing/DraftEdit.h"
+#include "OrviCore/Drawing/NoteComment.h"
 
 #include <QCoroTask>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace orvi {
 
+// What storing a comment written on the canvas came to.
+enum class CommentFiling { stored, threadFull, failed };
+
 // The note comments kept on the phone, as far as the canvas asks them; the notes service
-// implements it.
+// implements it over the local store. Reads that fail answer nothing; writes that fail are ignored
+// unless they answer.
 class CommentStore {
   public:
     virtual ~CommentStore() = default;
 
     // The ids of the note's comments captured from a live session and not sent yet.
     virtual QCoro::Task<IdSet> capturedCommentIDs(std::string noteId) = 0;
+
+    // A signal after every change of comments, keeping only the newest undelivered one.
+    virtual BoundedStream<Change> changes() = 0;
+    virtual void notifyWatchers() = 0;
+    // Asks for a send of the comments waiting to go.
+    virtual void scheduleSend() const = 0;
+    // The wall clock, in milliseconds since 1970.
+    virtual int64_t now() const = 0;
+
+    // The note's comments in thread order.
+    virtual QCoro::Task<std::vector<NoteComment>> commentThread(std::string noteId) = 0;
+    // Per note, the time its thread was last read.
+    virtual QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() = 0;
+    // Read up to the later of `at` and the note's newest comment.
+    virtual QCoro::Task<void> markCommentsRead(std::string noteId, int64_t at) = 0;
+    // A comment written here: queued for the server, or kept live in the room it was written in.
+    virtual QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) = 0;
+    // Every blocked comment waits to go again, and a send is asked for when there were any.
+    virtual QCoro::Task<void> requeueBlocked() = 0;
 };
 
 } // namespace orvi

@@ -56,6 +56,39 @@ void NoteCommentStore::scheduleSend() const {
     }
 }
 
+QCoro::Task<std::vector<NoteComment>> NoteCommentStore::commentThread(std::string noteId) {
+    auto rows = co_await context_.storage.commentThread(std::move(noteId));
+    co_return rows ? std::vector<NoteComment>(std::move(*rows)) : std::vector<NoteComment>{};
+}
+
+QCoro::Task<std::map<std::string, int64_t>> NoteCommentStore::commentReadTimes() {
+    auto times = co_await context_.storage.commentReadTimes();
+    co_return times ? std::map<std::string, int64_t>(std::move(*times)) : std::map<std::string, int64_t>{};
+}
+
+QCoro::Task<void> NoteCommentStore::markCommentsRead(std::string noteId, int64_t at) {
+    // A failure leaves the read time as it was.
+    co_await context_.storage.markCommentsRead(std::move(noteId), at);
+}
+
+QCoro::Task<CommentFiling> NoteCommentStore::storeComment(NoteComment comment, bool queued,
+                                                          int64_t receivedAt) {
+    // A queued comment goes to the server, outside any live room, so no room limit applies.
+    auto stored = co_await context_.storage.composeComment(std::move(comment), queued, receivedAt);
+    if (!stored) {
+        co_return CommentFiling::failed;
+    }
+    co_return *stored == Storage::ComposeOutcome::stored ? CommentFiling::stored : CommentFiling::threadFull;
+}
+
+QCoro::Task<void> NoteCommentStore::requeueBlocked() {
+    auto requeued = co_await context_.storage.requeueBlockedComments();
+    if (requeued && *requeued > 0) {
+        notifyWatchers();
+        scheduleSend();
+    }
+}
+
 QCoro::Task<std::map<std::string, int64_t>> NoteCommentStore::commentCounts() {
     auto summaries = co_await context_.storage.commentSummaries();
     auto rows = co_await context_.storage.commentCounts();

@@ -35,11 +35,16 @@ class NoteCommentStore : public CommentStore {
     // the store.
     NoteCommentStore(ReadContext context, std::function<void()> scheduleSend);
 
-    // A signal after every change of comments, keeping only the newest undelivered one.
-    BoundedStream<Change> changes();
-    void notifyWatchers();
-    // Asked by a composer after it stored a comment for sending.
-    void scheduleSend() const;
+    BoundedStream<Change> changes() override;
+    void notifyWatchers() override;
+    void scheduleSend() const override;
+    int64_t now() const override { return context_.now(); }
+
+    QCoro::Task<std::vector<NoteComment>> commentThread(std::string noteId) override;
+    QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override;
+    QCoro::Task<void> markCommentsRead(std::string noteId, int64_t at) override;
+    QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) override;
+    QCoro::Task<void> requeueBlocked() override;
 
     // Per note, the larger of the server's count and the rows held here; a failed read counts none.
     QCoro::Task<std::map<std::string, int64_t>> commentCounts();

@@ -4,6 +4,10 @@
 #include "Orvi/Canvas/Screen/CanvasHeader.h"
 #include "Orvi/Canvas/Screen/CanvasLeaveCard.h"
 #include "Orvi/Canvas/Screen/CanvasStatus.h"
+#include "Orvi/Canvas/Screen/CommentsButton.h"
+#include "Orvi/Canvas/Screen/CommentsComposer.h"
+#include "Orvi/Canvas/Screen/CommentsKeyboard.h"
+#include "Orvi/Canvas/Screen/CommentsThread.h"
 #include "Orvi/Canvas/Screen/ScreenColours.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/NewNote/NewNoteOverlays.h"
@@ -28,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace orvi {
 
@@ -91,6 +96,34 @@ class Cover : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(rect(), QColor::fromRgba(fanColours::background));
     }
+};
+
+// The dimming laid over the screen behind the comment thread; takes no touches.
+class Dimming : public QWidget {
+  public:
+    Dimming() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(13, 16, 14, 115)); }
+};
+
+// A clear layer that takes every touch over the bottom row and closes the thread on a tap.
+class TapToClose : public QWidget {
+  public:
+    explicit TapToClose(std::function<void()> close) : close_(std::move(close)) {
+        accessibility::setIdentifier(this, "canvas.comments-row-close");
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override {}
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint())) {
+            close_();
+        }
+    }
+
+  private:
+    std::function<void()> close_;
 };
 
 // A still picture of part of the screen; takes no touches.
@@ -242,6 +275,11 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent) : 
     tools_ = new CenterToolButton(
         model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
     tools_->installEventFilter(this);
+    commentsButton_ = new CommentsButton([this] { state_->commentsButtonTapped(); }, column_);
+    commentsCloser_ = new TapToClose([this] { state_->model().closeComments(); });
+    commentsCloser_->setParent(this);
+    commentsCloser_->hide();
+    keyboard_ = new CommentsKeyboard(this);
 
     blurred_ = new Snapshot;
     blurred_->setParent(this);
@@ -299,6 +337,18 @@ void CanvasScreen::place() {
     const int rowTop = height() - safe.bottom() - bottomRowHeight;
     bottomRow_->setGeometry(0, rowTop, width(), bottomRowHeight + safe.bottom());
     placeButton();
+    commentsButton_->move(16,
+                          rowTop + (bottomRowHeight - CommentsButton::side) / 2 - CommentsButton::overhang);
+    commentsCloser_->setGeometry(bottomRow_->geometry());
+    if (dimming_) {
+        dimming_->setGeometry(rect());
+    }
+    if (thread_) {
+        thread_->setGeometry(card);
+    }
+    if (composer_) {
+        composer_->setGeometry(0, 0, width(), height() - safe.bottom());
+    }
     thrown_->setGeometry(rect());
     if (fan_) {
         const QSize fan = fan_->sizeHint();
@@ -347,6 +397,10 @@ void CanvasScreen::update() {
     idea_->setReel(texts(state.ideaReel()));
     tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
     tools_->setVisible(!state.commentsExpanded());
+    commentsButton_->setVisible(state.showsCommentsButton());
+    commentsButton_->showCounts(int64_t(model.commentThread().size()), model.unseenCommentCount(),
+                                !model.canComment());
+    commentsCloser_->setVisible(model.commentsOpen());
 
     const bool hint = state.showsSwipeHint();
     if (hint && !hint_) {
@@ -360,17 +414,59 @@ void CanvasScreen::update() {
     const bool blurred = state.commentsExpanded() && !UIEnvironment::shared().reduceMotion();
     if (blurred != !blurred_->isHidden()) {
         if (blurred) {
-            static_cast<Snapshot*>(blurred_)->take(blurredPicture(column_, 16));
+            // Over the screen's own background: a grab alone would fill it with the palette's.
+            QImage picture(column_->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(QColor::fromRgba(fanColours::background));
+            column_->render(&picture, {}, {}, QWidget::DrawChildren);
+            static_cast<Snapshot*>(blurred_)->take(orvi::blurred(picture, 16));
         }
         blurred_->setVisible(blurred);
         column_->setVisible(!blurred && !model.choosingStart());
     }
     showFan(state.fanOpen());
+    showComments();
+    if (model.commentsOpen()) {
+        // Over the bottom row and its button, under the composer.
+        commentsCloser_->raise();
+        if (composer_) {
+            composer_->raise();
+        }
+    }
     showLeaveCard(state.leaving());
     showThrow();
     showColourSheet();
     showBanner(state.sampling().has_value());
     place();
+}
+
+void CanvasScreen::showComments() {
+    const bool present = state_->commentsPresent();
+    if (present == !thread_.isNull()) {
+        if (present) {
+            const bool expanded = state_->commentsExpanded();
+            dimming_->setVisible(expanded);
+            thread_->setVisible(expanded);
+            composer_->setExpanded(expanded);
+        }
+        return;
+    }
+    if (!present) {
+        delete dimming_;
+        delete thread_;
+        delete composer_;
+        return;
+    }
+    // Entering collapsed: the thread and its dimming show once the area expands.
+    dimming_ = new Dimming;
+    dimming_->setParent(this);
+    dimming_->hide();
+    thread_ = new CommentsThread(state_->model(), *keyboard_, this);
+    thread_->hide();
+    composer_ = new CommentsComposer(state_->model(), *keyboard_, this);
+    composer_->show();
+    for (QWidget* layer : {dimming_.data(), static_cast<QWidget*>(thread_.data())}) {
+        layer->raise();
+    }
 }
 
 void CanvasScreen::showColourSheet() {

@@ -14,6 +14,10 @@ class CanvasHeader;
 class CanvasLeaveCard;
 class CanvasStatus;
 class CenterToolButton;
+class CommentsButton;
+class CommentsComposer;
+class CommentsKeyboard;
+class CommentsThread;
 class ColourPickerSheet;
 class PickFromDrawingBanner;
 class Sheet;
@@ -25,9 +29,10 @@ class ThrownCard;
 class ToolFan;
 
 // The drawing screen: the header band, the drawing on its card with the idea button and the status
-// line over it, the bottom row with the centre tool button and its send swipe, the tool fan, and
-// the leave card. It draws its state and hands it the touches; back requests of the navigation
-// stack come to it. Identifier "screen.note" for a note, else "screen.canvas". Main thread.
+// line over it, the bottom row with the comments button and the centre tool button and its send
+// swipe, the comment thread over the drawing with its composer, the tool fan, and the leave card. It draws
+// its state and hands it the touches; back requests of the navigation stack come to it. Identifier
+// "screen.note" for a note, else "screen.canvas". Main thread.
 class CanvasScreen : public QWidget, public BackHandling {
     Q_OBJECT
   public:
@@ -59,6 +64,7 @@ class CanvasScreen : public QWidget, public BackHandling {
     void showThrow();
     void showColourSheet();
     void showBanner(bool sampling);
+    void showComments();
     QRect cardRect() const;
 
     CanvasScreenState* state_;
@@ -76,6 +82,12 @@ class CanvasScreen : public QWidget, public BackHandling {
     QWidget* typingTools_;
     QWidget* bottomRow_;
     CenterToolButton* tools_;
+    CommentsButton* commentsButton_;
+    QWidget* commentsCloser_;
+    CommentsKeyboard* keyboard_;
+    QPointer<QWidget> dimming_;
+    QPointer<CommentsThread> thread_;
+    QPointer<CommentsComposer> composer_;
     SwipeUpHint* hint_ = nullptr;
     ThrownCard* thrown_;
     QPointer<ToolFan> fan_;

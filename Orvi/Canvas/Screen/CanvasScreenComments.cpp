@@ -20,7 +20,7 @@ void CanvasScreenState::commentsButtonTapped() {
     if (fanOpen_) {
         setFanOpen(false);
     }
-    model().setCommentsOpen();
+    model().openComments();
 }
 
 void CanvasScreenState::setCommentsVisible(bool visible) {

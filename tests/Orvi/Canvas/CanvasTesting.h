@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Orvi/API/APIClient.h"
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"
@@ -14,13 +16,20 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace orvi::testing {
+
+inline int64_t wallClock() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 // Usage records as they arrive.
 struct RecordedUsage : UsageStatistics {
@@ -121,7 +130,18 @@ class CanvasStoreTest : public ::testing::Test {
         return DraftEnvelope::decode((*row)->payload);
     }
 
+    // The notes service's comment store over the same file, on the wall clock; it reaches no server.
+    std::shared_ptr<NoteCommentStore> commentStore(std::function<void()> scheduleSend = [] {}) {
+        if (!offlineAPI) {
+            offlineAPI = std::make_unique<APIClient>(*AppEnvironment::make(AppEnvironmentID::local), nullptr);
+        }
+        return std::make_shared<NoteCommentStore>(
+            ReadContext{*offlineAPI, *storage, [] { return uint64_t(0); }, [] { return wallClock(); }},
+            std::move(scheduleSend));
+    }
+
     QTemporaryDir temporary;
+    std::unique_ptr<APIClient> offlineAPI;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<FileStore> files;
     std::shared_ptr<StoredCanvasDrafts> stored;

@@ -97,14 +97,14 @@ class CommentsTest : public ScreenTest {};
 TEST_F(CommentsTest, TheButtonNeedsAStoreAndForAScratchDrawingANote) {
     makeScreen();
     EXPECT_FALSE(state->showsCommentsButton());
-    makeScreen({.poster = poster, .comments = std::make_shared<NoComments>()});
+    makeScreen({.poster = poster, .comments = commentStore()});
     EXPECT_TRUE(state->showsCommentsButton());
-    makeScreenFor(makeModel(CanvasTarget::scratch(), {.comments = std::make_shared<NoComments>()}));
+    makeScreenFor(makeModel(CanvasTarget::scratch(), {.comments = commentStore()}));
     EXPECT_FALSE(state->showsCommentsButton());
 }
 
 TEST_F(CommentsTest, TheButtonClosesTheFanOpensTheAreaAfterOneLayoutAndClosingRemovesItAfterTheAnimation) {
-    makeScreen({.poster = poster, .comments = std::make_shared<NoComments>()});
+    makeScreen({.poster = poster, .comments = commentStore()});
     open();
     state->flipFan();
     state->commentsButtonTapped();

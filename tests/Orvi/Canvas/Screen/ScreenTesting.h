@@ -172,10 +172,6 @@ struct RecordedLive : LiveCanvasSession {
     std::vector<std::string> calls;
 };
 
-struct NoComments : CommentStore {
-    QCoro::Task<IdSet> capturedCommentIDs(std::string) override { co_return IdSet{}; }
-};
-
 // A photo picker answering what the test put in it, once per presentation.
 struct ScriptedPicker : PhotoPicker {
     QCoro::Task<PhotoPick> pick() override {

@@ -1,0 +1,172 @@
+#include "tests/Orvi/Canvas/CanvasTesting.h"
+
+#include "Orvi/Domain/CanonicalUUID.h"
+
+#include <QTest>
+
+namespace orvi {
+
+using namespace testing;
+
+namespace {
+
+// A fresh note's hold, for a canvas of a new note that already has a note on the server to hang
+// comments on.
+struct HeldNote : FreshNoteHold {
+    void follow(const CanvasBackground&) override {}
+    void end(bool) override {}
+    std::optional<std::string> note() const override { return noteId; }
+    std::optional<std::string> noteId = "n1";
+};
+
+class CanvasCommentsTest : public CanvasStoreTest {
+  protected:
+    std::unique_ptr<CanvasModel>
+    makeModel(CanvasTarget target, bool withStore = true,
+              std::shared_ptr<FreshNoteHold> hold = std::make_shared<HeldNote>()) {
+        CanvasModel::Services services;
+        services.drafts = drafts;
+        services.freshNote = std::move(hold);
+        if (withStore) {
+            services.comments = commentStore();
+        }
+        return std::make_unique<CanvasModel>(CanvasAuthor{"me", "d1"}, std::move(target), std::nullopt,
+                                             std::move(services));
+    }
+    std::unique_ptr<CanvasModel> openModel(CanvasTarget target = conversation()) {
+        auto model = makeModel(std::move(target));
+        QCoro::waitFor(model->open());
+        settleComments();
+        return model;
+    }
+    static CanvasTarget conversation() {
+        return CanvasTarget::conversation(EntityID<ConversationKind>("c1"));
+    }
+    void settleComments() {
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+    }
+    NoteComment stored(std::string id, std::string author, int64_t createdAt,
+                       CommentState state = CommentState::saved) {
+        NoteComment comment{.noteId = "n1",
+                            .commentId = std::move(id),
+                            .authorUserId = std::move(author),
+                            .authorDeviceId = "d9",
+                            .body = "hello",
+                            .clientCreatedAt = createdAt,
+                            .state = state,
+                            .sequence = std::nullopt,
+                            .roomId = std::nullopt};
+        EXPECT_TRUE(QCoro::waitFor(storage->composeComment(comment, true, createdAt)));
+        return comment;
+    }
+    std::vector<NoteComment> rows() {
+        return QCoro::waitFor(storage->commentThread("n1")).value_or(std::vector<NoteComment>{});
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
+    auto offline = makeModel(conversation(), false);
+    QCoro::waitFor(offline->open());
+    offline->openComments();
+    offline->setCommentDraft("hi");
+    offline->sendComment();
+    settleComments();
+    EXPECT_FALSE(offline->commentsOpen());
+    EXPECT_FALSE(offline->canComment());
+    EXPECT_TRUE(offline->commentThread().empty());
+
+    auto scratch = makeModel(CanvasTarget::scratch(), true, nullptr);
+    QCoro::waitFor(scratch->open());
+    settleComments();
+    scratch->openComments();
+    EXPECT_FALSE(scratch->commentsOpen());
+
+    // A conversation's canvas without a note opens an empty thread the user cannot write in.
+    auto unheld = makeModel(conversation(), true, nullptr);
+    QCoro::waitFor(unheld->open());
+    settleComments();
+    unheld->openComments();
+    EXPECT_TRUE(unheld->commentsOpen());
+    EXPECT_FALSE(unheld->canComment());
+}
+
+TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanTheReadMarker) {
+    QCoro::waitFor(storage->markCommentsRead("n1", 2000));
+    stored("old", "friend", 1000);
+    stored("atMarker", "friend", 2000);
+    stored("mine", "me", 5000);
+    auto model = openModel();
+    EXPECT_TRUE(model->canComment());
+    EXPECT_EQ(model->commentThread().size(), 3U);
+    EXPECT_EQ(model->commentReadAt(), 2000);
+    EXPECT_EQ(model->unseenCommentCount(), 0);
+    stored("new", "friend", 3000);
+    model->services().comments->notifyWatchers();
+    settleComments();
+    EXPECT_EQ(model->commentThread().size(), 4U);
+    EXPECT_EQ(model->unseenCommentCount(), 1);
+    // Open, nothing is unseen; opening records the thread read up to now.
+    model->openComments();
+    EXPECT_EQ(model->unseenCommentCount(), 0);
+    settleComments();
+    EXPECT_GT(model->commentReadAt(), 3000);
+    model->closeComments();
+    EXPECT_EQ(model->unseenCommentCount(), 0);
+    // The watch stops with the model's say-so.
+    model->stopCommentWatch();
+    stored("later", "friend", wallClock() + 60'000);
+    model->services().comments->notifyWatchers();
+    settleComments();
+    EXPECT_EQ(model->commentThread().size(), 4U);
+}
+
+TEST_F(CanvasCommentsTest, ASendStoresTheDraftOnceAndClearsIt) {
+    auto model = openModel();
+    model->setCommentDraft("  ");
+    model->sendComment();
+    settleComments();
+    // Blank: nothing stored, no problem, the text stays.
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(model->commentDraft(), "  ");
+    EXPECT_FALSE(model->commentProblem());
+    EXPECT_FALSE(model->commentSending());
+
+    model->setCommentDraft("first");
+    model->sendComment();
+    EXPECT_TRUE(model->commentSending());
+    model->sendComment(); // refused while one is under way
+    settleComments();
+    const auto thread = rows();
+    ASSERT_EQ(thread.size(), 1U);
+    EXPECT_EQ(thread[0].body, "first");
+    EXPECT_EQ(thread[0].authorUserId, "me");
+    EXPECT_EQ(thread[0].authorDeviceId, "d1");
+    // The new note is not on the server yet: the comment stays live with it.
+    EXPECT_EQ(thread[0].state, CommentState::live);
+    EXPECT_TRUE(canonicalUUIDString(thread[0].commentId));
+    EXPECT_EQ(model->commentDraft(), "");
+    EXPECT_FALSE(model->commentSending());
+    EXPECT_EQ(model->commentThread().size(), 1U);
+}
+
+TEST_F(CanvasCommentsTest, AFullLiveRoomKeepsTheTextAndSaysSoUntilItIsEdited) {
+    for (int i = 0; i < 100; ++i) {
+        NoteComment live = stored("c" + std::to_string(i), "friend", 1000 + i, CommentState::live);
+        (void)live;
+    }
+    auto model = openModel();
+    model->setCommentDraft("one more");
+    model->sendComment();
+    settleComments();
+    EXPECT_EQ(model->commentProblem(), CommentProblem::threadFull);
+    EXPECT_EQ(model->commentDraft(), "one more");
+    model->setCommentDraft("one more!");
+    EXPECT_FALSE(model->commentProblem());
+}
+
+} // namespace orvi
