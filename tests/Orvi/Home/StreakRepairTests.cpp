@@ -70,6 +70,8 @@ TEST_F(StreakRepairTest, ARefusedRepairShowsWhyAndAConfirmInFlightIsIgnored) {
     EXPECT_TRUE(model->streakRepair()->busy);
     EXPECT_FALSE(model->streakRepair()->showsPrompt());
     EXPECT_EQ(model->confirmStreakRepair(), nullptr);
+    // A release that came before the request would leave it held for good.
+    ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
     release(held);
     ASSERT_TRUE(finishes(task));
     // The server's streak has not lapsed, so it refuses.
