@@ -2,10 +2,15 @@
 
 #include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Concurrency/RunOn.h"
+#include "OrviCore/Codecs/JPEGEncoder.h"
 #include "OrviPlatform/Camera/CameraPermission.h"
+#include "OrviPlatform/Camera/QtCaptureSession.h"
+
+#include <QCoroFuture>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orvi {
 
@@ -29,10 +34,32 @@ struct ShotWait {
     std::optional<CameraCapture::ShotResult> result;
 };
 
+std::optional<std::vector<uint8_t>> jpegShot(const QImage& shot) {
+    const QImage image = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto surface = PixelSurface::make(image.width(), image.height());
+    if (image.isNull() || !surface) {
+        return std::nullopt;
+    }
+    auto rows = surface->bytes();
+    const auto rowBytes = size_t(image.width()) * 4;
+    for (int row = 0; row < image.height(); ++row) {
+        std::memcpy(rows.data() + size_t(row) * size_t(surface->stride()), image.constScanLine(row),
+                    rowBytes);
+    }
+    surface->markDirty();
+    return JPEGEncoder::encode(*surface, 90);
+}
+
 } // namespace
 
 CameraCapture::CameraCapture(std::shared_ptr<CaptureSession> session, std::shared_ptr<CameraThread> thread)
-    : session_(std::move(session)), thread_(std::move(thread)) {}
+    : thread_(std::move(thread)), session_(std::move(session)) {}
+
+std::unique_ptr<CameraCapture> CameraCapture::make() {
+    auto thread = std::make_shared<CameraThread>();
+    auto session = QtCaptureSession::make(thread, &jpegShot);
+    return std::make_unique<CameraCapture>(std::move(session), std::move(thread));
+}
 
 CameraAccess CameraCapture::access() {
     return CameraPermission::refused() ? CameraAccess::denied : CameraAccess::allowed;
@@ -83,17 +110,17 @@ std::optional<CameraCapture::Started> CameraCapture::configure(CaptureSession& s
     if (!session.isRunning()) {
         return std::nullopt;
     }
+    // What the camera offers may be known only once it runs.
+    const Device chosen = session.input().value_or(*device);
     const auto flashes = session.supportedFlashModes();
     const bool flash =
-        device->hasFlash && std::ranges::find(flashes, CaptureSession::FlashMode::on) != flashes.end();
-    return Started{{flash, canSwitch, device->minZoom, std::min(device->maxZoom, zoomCap)}, *device};
+        chosen.hasFlash && std::ranges::find(flashes, CaptureSession::FlashMode::on) != flashes.end();
+    return Started{{flash, canSwitch, chosen.minZoom, std::min(chosen.maxZoom, zoomCap)}, chosen};
 }
 
 QCoro::Task<std::optional<CameraCapture::Started>> CameraCapture::start(bool front) {
-    auto starting = [session = session_, front] { return configure(*session, front); };
-    // A plain pointer: the awaiting statement may destroy its temporaries twice.
-    CameraThread* thread = thread_.get();
-    co_return co_await runOnDetail::hop(std::move(starting), [thread](auto job) { thread->post(std::move(job)); });
+    auto started = thread_->run([session = session_, front] { return configure(*session, front); });
+    co_return co_await started;
 }
 
 void CameraCapture::setZoom(float factor) {
@@ -132,33 +159,37 @@ QCoro::Task<CameraCapture::ShotResult> CameraCapture::shoot(CameraFlash flash, d
             },
             Qt::QueuedConnection);
     };
-    thread_->post([session = session_, thread = thread_, inFlight = inFlight_, settle, flash, rotation] {
-        if (!session->isRunning() || !session->hasVideoConnection()) {
-            settle(std::unexpected(ShotError{ShotError::Kind::unknown, {}}));
-            return;
-        }
-        if (session->supportsRotation(rotation)) {
-            session->setRotation(rotation);
-        }
-        const auto modes = session->supportedFlashModes();
-        const auto mode = flashMode(flash);
-        const bool supported = std::ranges::find(modes, mode) != modes.end();
-        // The session gives the identifier before the shot can end, so it is known to the completion.
-        auto identifier = std::make_shared<int64_t>(0);
-        *identifier = session->capture(
-            supported ? std::optional(mode) : std::nullopt, session->offersJPEG(),
-            [thread, inFlight, settle, identifier](CaptureSession::Shot shot) {
-                thread->post([inFlight, identifier] { inFlight->erase(*identifier); });
-                if (shot.error) {
-                    settle(std::unexpected(ShotError{ShotError::Kind::session, *shot.error}));
-                } else if (shot.bytes) {
-                    settle(std::move(*shot.bytes));
-                } else {
-                    settle(std::unexpected(ShotError{ShotError::Kind::malformed, {}}));
-                }
-            });
-        inFlight->insert(*identifier);
-    });
+    // The thread is held weakly: work on it may be the last to let it go.
+    thread_->post(
+        [session = session_, thread = std::weak_ptr(thread_), inFlight = inFlight_, settle, flash, rotation] {
+            if (!session->isRunning() || !session->hasVideoConnection()) {
+                settle(std::unexpected(ShotError{ShotError::Kind::unknown, {}}));
+                return;
+            }
+            if (session->supportsRotation(rotation)) {
+                session->setRotation(rotation);
+            }
+            const auto modes = session->supportedFlashModes();
+            const auto mode = flashMode(flash);
+            const bool supported = std::ranges::find(modes, mode) != modes.end();
+            // The session gives the identifier before the shot can end, so it is known to the completion.
+            auto identifier = std::make_shared<int64_t>(0);
+            *identifier = session->capture(
+                supported ? std::optional(mode) : std::nullopt, session->offersJPEG(),
+                [thread, inFlight, settle, identifier](CaptureSession::Shot shot) {
+                    if (const auto running = thread.lock()) {
+                        running->post([inFlight, identifier] { inFlight->erase(*identifier); });
+                    }
+                    if (shot.error) {
+                        settle(std::unexpected(ShotError{ShotError::Kind::session, *shot.error}));
+                    } else if (shot.bytes) {
+                        settle(std::move(*shot.bytes));
+                    } else {
+                        settle(std::unexpected(ShotError{ShotError::Kind::malformed, {}}));
+                    }
+                });
+            inFlight->insert(*identifier);
+        });
     co_await wait->done.wait();
     co_return ShotResult(*wait->result);
 }

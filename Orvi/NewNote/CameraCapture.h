@@ -52,6 +52,8 @@ class CameraCapture {
 
     // The session lives on the thread; both outlive nothing of the caller's.
     CameraCapture(std::shared_ptr<CaptureSession> session, std::shared_ptr<CameraThread> thread);
+    // Over Qt Multimedia's cameras on the thread "app.orvi.camera", shots encoded as JPEG at 90.
+    static std::unique_ptr<CameraCapture> make();
 
     static CameraAccess access();
     // Nothing to ask here: the permission read again.
@@ -65,12 +67,14 @@ class CameraCapture {
 
     // The shots asked of the session that have not completed yet; read on the camera thread.
     size_t inFlight() const { return inFlight_->size(); }
+    CaptureSession& session() const { return *session_; }
 
   private:
     static std::optional<Started> configure(CaptureSession& session, bool front);
 
-    std::shared_ptr<CaptureSession> session_;
+    // The thread first, so that the session is let go while its thread still runs.
     std::shared_ptr<CameraThread> thread_;
+    std::shared_ptr<CaptureSession> session_;
     std::shared_ptr<std::set<int64_t>> inFlight_ = std::make_shared<std::set<int64_t>>();
 };
 

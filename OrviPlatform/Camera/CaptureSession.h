@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Camera/CameraFrames.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,10 +10,11 @@
 
 namespace orvi {
 
-// What the photo service does to the platform's capture session: the wide-angle camera at each
-// position, one input with its can-add check, one photo output, the run state, the zoom range, the
-// flash, and shots that end in bytes, an error or neither. Every call but a shot's completion is made
-// on the camera thread; the completion comes on a thread of the session's choosing.
+// What the photo and QR services do to the platform's capture session: the wide-angle camera at each
+// position, one input with its can-add check, one output, the run state, the zoom range, the flash
+// and the torch, shots that end in bytes, an error or neither, and the live picture. Every call but a
+// shot's completion and the frames is made on the session's thread; the completion comes on a
+// thread of the session's choosing.
 class CaptureSession {
   public:
     enum class Position { back, front };
@@ -23,6 +26,7 @@ class CaptureSession {
         bool hasFlash = false;
         float minZoom = 1;
         float maxZoom = 1;
+        bool hasTorch = false;
         friend bool operator==(const Device&, const Device&) = default;
     };
     // What a shot ended in; the session may report both bytes and an error, or neither.
@@ -50,9 +54,10 @@ class CaptureSession {
     virtual void startRunning() = 0;
     virtual void stopRunning() = 0;
 
-    // The device of the input, locked while its zoom is set; false when it cannot be locked.
+    // The device of the input, locked while its zoom or torch is set; false when it cannot be locked.
     virtual bool lockForConfiguration() = 0;
     virtual void setZoom(float factor) = 0;
+    virtual void setTorch(bool on) = 0;
     virtual void unlockForConfiguration() = 0;
 
     virtual bool hasVideoConnection() const = 0;
@@ -62,6 +67,9 @@ class CaptureSession {
     virtual bool offersJPEG() const = 0;
     // Starts a shot with the flash, when given; its identifier is new for every shot.
     virtual int64_t capture(std::optional<FlashMode> flash, bool jpeg, ShotDone done) = 0;
+
+    // The live picture while the session runs; read from any thread.
+    virtual CameraFrames& frames() = 0;
 };
 
 } // namespace orvi

@@ -1,7 +1,9 @@
-#include "tests/Orvi/NewNote/Camera/ScriptedCaptureSession.h"
+#include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
 #include "Orvi/NewNote/CameraCapture.h"
 
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -171,4 +173,17 @@ TEST_F(CameraCaptureTest, AShotTakesTheFlashOnlyWhereOfferedTheJPEGCodecAndTheRo
     EXPECT_EQ(session->calls[0].flash, std::nullopt);
     EXPECT_FALSE(session->calls[0].jpeg);
     EXPECT_EQ(session->calls[0].rotation, 0);
+}
+
+TEST(CameraCaptureOnQt, WithoutACameraNothingStartsAndAShotIsRefused) {
+    if (!QMediaDevices::videoInputs().isEmpty()) {
+        GTEST_SKIP() << "this machine has a camera";
+    }
+    auto capture = CameraCapture::make();
+    EXPECT_FALSE(QCoro::waitFor(capture->start(false)));
+    capture->setZoom(2);
+    capture->stop();
+    const auto shot = QCoro::waitFor(capture->shoot(CameraFlash::on, 0));
+    ASSERT_FALSE(shot);
+    EXPECT_EQ(shot.error().kind, ShotError::Kind::unknown);
 }

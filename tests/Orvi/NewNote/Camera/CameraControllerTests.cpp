@@ -1,4 +1,4 @@
-#include "tests/Orvi/NewNote/Camera/ScriptedCaptureSession.h"
+#include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
 #include "Orvi/NewNote/Camera/CameraController.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Orvi/Concurrency/RunOn.h"
 #include "OrviPlatform/Camera/CameraThread.h"
 #include "OrviPlatform/Camera/CaptureSession.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 
 #include <mutex>
@@ -14,7 +14,8 @@
 namespace orvi::testing {
 
 // A capture session whose cameras, refusals and shots the test sets; every shot waits until the
-// test ends it. Safe to read from the test while the camera thread calls it.
+// test ends it, and the test pushes the frames. Safe to read from the test while the camera thread
+// calls it.
 class ScriptedCaptureSession : public CaptureSession {
   public:
     struct Call {
@@ -89,6 +90,10 @@ class ScriptedCaptureSession : public CaptureSession {
         std::lock_guard lock(mutex);
         zooms.push_back(factor);
     }
+    void setTorch(bool on) override {
+        std::lock_guard lock(mutex);
+        torches.push_back(on);
+    }
     void unlockForConfiguration() override {}
     bool hasVideoConnection() const override {
         std::lock_guard lock(mutex);
@@ -113,6 +118,7 @@ class ScriptedCaptureSession : public CaptureSession {
         pending.push_back(std::move(done));
         return ++shotIDs;
     }
+    CameraFrames& frames() override { return pictures; }
 
     // Ends the oldest shot still waiting, from another thread as a session would.
     void finishShot(Shot shot) {
@@ -151,16 +157,18 @@ class ScriptedCaptureSession : public CaptureSession {
     int stops = 0;
     double rotation = 0;
     std::vector<float> zooms;
+    std::vector<bool> torches;
     std::vector<Call> calls;
     std::vector<ShotDone> pending;
     int64_t shotIDs = 0;
+    CameraFrames pictures;
 };
 
 // Waits until everything posted to the thread so far has run.
 inline void drain(CameraThread& thread) {
     QCoro::waitFor([](CameraThread& on) -> QCoro::Task<int> {
-        auto marker = [] { return 0; };
-        co_return co_await runOnDetail::hop(std::move(marker), [&on](auto job) { on.post(std::move(job)); });
+        auto marker = on.run([] { return 0; });
+        co_return co_await marker;
     }(thread));
 }
 
