@@ -1,32 +1,10 @@
 #include "Orvi/API/Endpoint.h"
 
+#include "OrviCore/Support/PercentEncoding.h"
+
 namespace orvi {
 
-namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-} // namespace
-
-std::string Endpoint::escape(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += hex[byte >> 4];
-            escaped += hex[byte & 0xF];
-        }
-    }
-    return escaped;
-}
+std::string Endpoint::escape(std::string_view text) { return percentEncoded(text); }
 
 QUrl Endpoint::url(const QUrl& base) const {
     std::string text = base.toString(QUrl::FullyEncoded).toStdString() + "api/v1/";

@@ -1,14 +1,12 @@
 #include "OrviCore/Models/UrlComponents.h"
 
+#include "OrviCore/Support/PercentEncoding.h"
+
 #include <cctype>
 
 namespace orvi {
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
 
 bool isSubDelimiter(unsigned char c) {
     return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
@@ -16,60 +14,12 @@ bool isSubDelimiter(unsigned char c) {
 
 // Characters that may stand in a URL at all (escapes aside).
 bool isUrlCharacter(unsigned char c) {
-    return isUnreserved(c) || isSubDelimiter(c) ||
+    return isUnreservedUrlByte(c) || isSubDelimiter(c) ||
            std::string_view(":/?#[]@%").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string decoded;
-    for (size_t index = 0; index < text.size(); ++index) {
-        if (text[index] != '%') {
-            decoded.push_back(text[index]);
-            continue;
-        }
-        if (index + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        const int high = hexValue(text[index + 1]);
-        const int low = hexValue(text[index + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        index += 2;
-    }
-    return decoded;
-}
-
-template <class Allowed> std::string percentEncoded(std::string_view text, Allowed allowed) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (allowed(byte)) {
-            encoded.push_back(c);
-        } else {
-            encoded += {'%', digits[byte >> 4], digits[byte & 0xF]};
-        }
-    }
-    return encoded;
-}
-
 bool isPathCharacter(unsigned char c) {
-    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
+    return isUnreservedUrlByte(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
 }
 
 bool isQueryPartCharacter(unsigned char c) {
@@ -174,7 +124,7 @@ std::optional<UrlComponents> UrlComponents::parse(std::string_view text) {
 
 std::string UrlComponents::text() const {
     std::string built =
-        scheme + "://" + percentEncoded(host, isUnreserved) + percentEncoded(path, isPathCharacter);
+        scheme + "://" + percentEncoded(host) + percentEncoded(path, isPathCharacter);
     if (queryItems) {
         built += '?';
         for (size_t index = 0; index < queryItems->size(); ++index) {

@@ -1,37 +1,13 @@
 #include "OrviDevServer/HTTP/HTTPRequestParser.h"
 
+#include "OrviCore/Support/PercentEncoding.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace orvi::devserver {
 
 namespace {
-
-std::optional<std::string> percentDecoded(std::string_view text, bool plusIsSpace) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t index = 0; index < text.size(); ++index) {
-        const char c = text[index];
-        if (c == '%') {
-            unsigned value = 0;
-            if (index + 2 >= text.size()) {
-                return std::nullopt;
-            }
-            const auto [end, failure] =
-                std::from_chars(text.data() + index + 1, text.data() + index + 3, value, 16);
-            if (failure != std::errc() || end != text.data() + index + 3) {
-                return std::nullopt;
-            }
-            decoded += static_cast<char>(value);
-            index += 2;
-        } else if (c == '+' && plusIsSpace) {
-            decoded += ' ';
-        } else {
-            decoded += c;
-        }
-    }
-    return decoded;
-}
 
 std::string lowerCase(std::string_view text) {
     std::string lowered(text);

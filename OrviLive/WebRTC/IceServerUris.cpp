@@ -1,5 +1,7 @@
 #include "OrviLive/WebRTC/IceServerUris.h"
 
+#include "OrviCore/Support/PercentEncoding.h"
+
 #include <string_view>
 
 namespace orvi {
@@ -8,26 +10,6 @@ namespace {
 
 bool hasScheme(std::string_view url, std::string_view scheme) {
     return url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme && url[scheme.size()] == ':';
-}
-
-// Usernames carry a time stamp and a colon, credentials are Base64: libnice reads the URI's user
-// part raw and fails silently on either unless they are encoded.
-std::string percentEncoded(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += hex[byte >> 4];
-            encoded += hex[byte & 0xF];
-        }
-    }
-    return encoded;
 }
 
 // "stun:host:port" becomes "stun://host:port"; a "//" already there is kept.
@@ -59,6 +41,8 @@ IceServerUris IceServerUris::from(const std::vector<LiveIceServer>& servers) {
             if (rest.substr(0, 2) == "//") {
                 rest.remove_prefix(2);
             }
+            // Usernames carry a time stamp and a colon, credentials are Base64: libnice reads the
+            // URI's user part raw and fails silently on either unless they are encoded.
             uris.turnServers.push_back(std::string(scheme) + "://" + percentEncoded(server.username.value_or("")) +
                                        ":" + percentEncoded(server.credential.value_or("")) + "@" +
                                        std::string(rest));
