@@ -16,7 +16,9 @@
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/History/HistoryReads.h"
+#include "Orvi/Home/HomeReads.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryRefresh.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
@@ -34,13 +36,12 @@
 #include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/Services/Invitations.h"
 #include "Orvi/Services/SocialRepository.h"
-#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Tools/DrawingPacks.h"
+#include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
-#include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/NetworkPath/NetworkWatch.h"
@@ -171,6 +172,7 @@ AppContainer::~AppContainer() {
     networkWatch_.reset();
     backgroundSending_.reset();
     outboxDrain_.reset();
+    homeReads_.reset();
     contacts_.reset();
     invitations_.reset();
     noteContributions_.reset();
@@ -344,6 +346,9 @@ void AppContainer::makeSendingLayer() {
     noteContributions_ =
         std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), outboxScheduler_.get());
     historyReads_ = std::make_shared<HistoryReads>(*notes_, ProfileRepository(readContext()), pictures_.get());
+    homeReads_ = std::make_shared<HomeReads>(*conversationList_, SocialRepository(readContext()), *notes_,
+                                             *outbox_, preferences_, profiles_,
+                                             GroupRepository(readContext(), *conversationList_));
     outboxDrain_ = std::make_shared<OutboxDrain>(*outboxScheduler_);
     backgroundOpportunities_ = std::make_unique<SystemBackgroundOpportunities>(DesktopBackgroundTasks::shared());
     backgroundSending_ = BackgroundSending::make(

@@ -49,6 +49,7 @@ class CommentSendTrigger;
 class NoteCommentStore;
 class NoteContributions;
 class HistoryReads;
+class HomeReads;
 class NoteRepository;
 class Outbox;
 class OutboxDrain;
@@ -117,6 +118,8 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<NoteContributions>& noteContributions() const { return noteContributions_; }
     // What a note's history reads; none without the data layer.
     const std::shared_ptr<HistoryReads>& historyReads() const { return historyReads_; }
+    // What the home screen reads; none without the data and sending layers.
+    const std::shared_ptr<HomeReads>& homeReads() const { return homeReads_; }
     const std::shared_ptr<Invitations>& invitations() const { return invitations_; }
     // Friend and partner requests, relationships and groups; its social repository and its group
     // repository are the app's.
@@ -214,6 +217,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<BackgroundSending> backgroundSending_;
     std::shared_ptr<NoteContributions> noteContributions_;
     std::shared_ptr<HistoryReads> historyReads_;
+    std::shared_ptr<HomeReads> homeReads_;
     std::shared_ptr<Invitations> invitations_;
     std::shared_ptr<Contacts> contacts_;
     std::optional<ProfileRepository> profiles_;

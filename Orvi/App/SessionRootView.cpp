@@ -4,12 +4,15 @@
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/CanvasAssembly.h"
+#include "Orvi/App/FixtureHomeBench.h"
+#include "Orvi/App/HistoryAssembly.h"
+#include "Orvi/App/PaperHandoffActions.h"
+#include "Orvi/App/PaperHandoffLayer.h"
+#include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
-#include "Orvi/App/FixtureHomeBench.h"
-#include "Orvi/App/PaperHandoffLayer.h"
-#include "Orvi/App/HistoryAssembly.h"
-#include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/Home/HomeReads.h"
+#include "Orvi/Home/HomeScreen.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/NavigationStack.h"
@@ -115,7 +118,44 @@ QWidget* SessionRootView::makeHome() {
     return home;
 }
 
+namespace {
+
+// Refreshes the home screen whenever the app becomes active, while the screen lives.
+class HomeActivation : public AppLifecycleObserver {
+  public:
+    explicit HomeActivation(HomeScreen* screen) : screen_(screen) {}
+    void appDidBecomeActive() override {
+        if (screen_) {
+            screen_->appBecameActive();
+        }
+    }
+    void appDidEnterBackground() override {}
+
+  private:
+    QPointer<HomeScreen> screen_;
+};
+
+} // namespace
+
 QWidget* SessionRootView::makeHomeRoot() {
+    if (const auto& reads = container_.homeReads()) {
+        auto handoff = std::make_shared<PaperHandoffActions>(&coordinator_);
+        auto* screen = new HomeScreen(
+            std::make_shared<HomeModel>(*reads),
+            {[this](const Route& route) { coordinator_.open(route); },
+             [handoff](const std::string& noteId, std::optional<QImage> picture, QRectF source, int step,
+                       bool opens) {
+                 handoff->continueWithHandoff(EntityID<NoteKind>(noteId), std::move(picture), opens, source,
+                                              step);
+             },
+             [handoff](const std::string& conversationId, std::optional<QImage> picture, QRectF source) {
+                 handoff->beginNewNote(EntityID<ConversationKind>(conversationId), std::move(picture),
+                                       source);
+             }});
+        homeActivation_ = std::make_shared<HomeActivation>(screen);
+        coordinator_.registerObserver(homeActivation_);
+        return screen;
+    }
     QWidget* root = new HomeUnavailableView;
     if (container_.fixtureSession()) {
         auto* bench = new FixtureHomeBench(coordinator_, container_.fixtureSession(), container_.canvasAuthor(),

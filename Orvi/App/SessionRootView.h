@@ -6,12 +6,14 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace orvi {
 
 class AppContainer;
+class AppLifecycleObserver;
 class AppCoordinator;
 class Sheet;
 
@@ -45,6 +47,8 @@ class SessionRootView : public QWidget {
     std::size_t sessionCase_ = 0;
     QPointer<QWidget> content_;
     QPointer<QWidget> home_;
+    // Tells the home screen that the app became active again.
+    std::shared_ptr<AppLifecycleObserver> homeActivation_;
     QPointer<Sheet> sheet_;
     std::optional<Route> sheetRoute_;
     std::optional<std::vector<Route>> shownPath_;

@@ -111,7 +111,8 @@ QCoro::Task<> HomeModel::picturePass() {
     std::map<std::string, LatestNote> latest;
     std::map<std::string, PendingPicture> waiting;
     for (const auto& conversation : conversations) {
-        auto notes = co_await reads_.cachedNotes(conversation.conversationId);
+        std::string conversationId = conversation.conversationId;
+        auto notes = co_await reads_.cachedNotes(std::move(conversationId));
         if (!notes || notes->empty()) {
             continue;
         }
@@ -119,7 +120,8 @@ QCoro::Task<> HomeModel::picturePass() {
             latest.emplace(conversation.conversationId, std::move(*posted));
         }
         const Note newest = *newestNote(*notes);
-        auto picture = co_await reads_.pendingPicture(newest.noteId);
+        std::string noteId = newest.noteId;
+        auto picture = co_await reads_.pendingPicture(std::move(noteId));
         if (picture) {
             waiting.emplace(conversation.conversationId,
                             PendingPicture{newest.noteId, *picture, newest.updatedAt});
@@ -137,7 +139,8 @@ QCoro::Task<> HomeModel::picturePass() {
         if (sources_.previews.contains(key)) {
             continue;
         }
-        auto picture = co_await reads_.previewPicture(*tile.latest);
+        LatestNote latestNote = *tile.latest;
+        auto picture = co_await reads_.previewPicture(std::move(latestNote));
         if (picture) {
             sources_.previews.emplace(std::move(key), std::move(*picture));
             forgetTiles();
@@ -326,15 +329,16 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
     assign(removing_, id);
     assign(removeError_, std::nullopt);
     NoteResult<void> removed;
+    std::string argument = id;
     if (conversation.inaccessible) {
-        co_await reads_.forgetConversation(id);
+        co_await reads_.forgetConversation(std::move(argument));
     } else if (conversation.type == ConversationType::group) {
         leaving_.insert(id);
         forgetTiles();
         notifyChanged();
-        removed = co_await reads_.leaveGroup(id);
+        removed = co_await reads_.leaveGroup(std::move(argument));
     } else {
-        removed = co_await reads_.deleteConversation(id);
+        removed = co_await reads_.deleteConversation(std::move(argument));
     }
     if (!removed) {
         if (leaving_.erase(id) > 0) {
@@ -398,7 +402,8 @@ std::shared_ptr<TaskHandle> HomeModel::confirmStreakRepair() {
 
 QCoro::Task<> HomeModel::repair(StreakRepairPrompt prompt) {
     const auto self = shared_from_this();
-    auto repaired = co_await reads_.repairStreak(prompt.conversationId);
+    std::string conversationId = prompt.conversationId;
+    auto repaired = co_await reads_.repairStreak(std::move(conversationId));
     if (repaired) {
         assign(streakRepair_, std::nullopt);
         co_await refresh();

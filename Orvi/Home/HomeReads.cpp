@@ -145,7 +145,8 @@ QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std::string noteId) {
-    const bool waits = co_await waitsInOutbox(noteId);
+    std::string waiting = noteId;
+    const bool waits = co_await waitsInOutbox(std::move(waiting));
     if (!waits) {
         co_return std::nullopt;
     }

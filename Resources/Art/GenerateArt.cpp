@@ -1,5 +1,5 @@
-// Draws Orvi's mascot in its six poses (WebP), the wordmark (PNG) and the white wordmark of the
-// GIF export's badge (PNG, shaped as NoteGif::wordmarkAspect).
+// Draws Orvi's mascot in its six poses (WebP), the wordmark (PNG), the white wordmark of the GIF
+// export's badge (PNG, shaped as NoteGif::wordmarkAspect) and the five plants of a streak (PNG).
 // Usage: orvi_art <output folder> [font file for the wordmark]
 #include "OrviCore/Media/NoteGif.h"
 
@@ -175,6 +175,58 @@ QImage gifWordmark(const QString& family) {
     return image;
 }
 
+// A streak's plant in a pot: a sprout, a leafy stem, a flower, the flower drooping, and a bare
+// brown stem once the streak has lapsed.
+QImage plant(int stage) {
+    constexpr int plantSide = 80;
+    const QColor pot(0xC9, 0x7B, 0x4A);
+    const QColor leaf = stage == 4 ? QColor(0x8A, 0x6E, 0x4B) : stage == 3 ? QColor(0xB5, 0xB8, 0x5A) : body;
+    QImage image(plantSide, plantSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pot);
+    QPainterPath potShape;
+    potShape.moveTo(22, 52);
+    potShape.lineTo(58, 52);
+    potShape.lineTo(52, 76);
+    potShape.lineTo(28, 76);
+    potShape.closeSubpath();
+    p.drawPath(potShape);
+    const double droop = stage == 3 ? 14 : 0;
+    const double height = stage == 0 ? 18 : 34;
+    p.setPen(QPen(leaf, 5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath stem;
+    stem.moveTo(40, 52);
+    stem.quadTo(40, 52 - height / 2, 40 + droop, 52 - height + droop / 2);
+    p.drawPath(stem);
+    p.setPen(Qt::NoPen);
+    p.setBrush(leaf);
+    const int leaves = stage == 0 ? 1 : stage == 4 ? 0 : 2;
+    for (int i = 0; i < leaves; ++i) {
+        const double side = i == 0 ? -1 : 1;
+        p.save();
+        p.translate(40 + side * 2, 44 - i * 8);
+        p.rotate(side * 35 + droop);
+        p.drawEllipse(QPointF(side * 9, 0), 10, 5);
+        p.restore();
+    }
+    if (stage == 2 || stage == 3) {
+        const QPointF centre(40 + droop, 52 - height + droop / 2 - 6);
+        p.setBrush(stage == 2 ? blush : QColor(0xC0, 0x8A, 0x7F));
+        for (int petal = 0; petal < 5; ++petal) {
+            const double angle = petal * 2 * M_PI / 5;
+            p.drawEllipse(centre + QPointF(std::cos(angle) * 7, std::sin(angle) * 7), 6, 6);
+        }
+        p.setBrush(QColor(0xF2, 0xD0, 0x5A));
+        p.drawEllipse(centre, 4.5, 4.5);
+    }
+    p.end();
+    return image;
+}
+
 // For PNG Qt reads the quality as the inverse of the compression: the default compresses well.
 bool save(const QImage& image, const QString& path, const char* format, int quality = 90) {
     QImageWriter writer(path, format);
@@ -226,5 +278,10 @@ int main(int argc, char** argv) {
     painter.end();
     ok = save(wordmark, output.filePath("orvi-wordmark.png"), "png") && ok;
     ok = save(gifWordmark(family), output.filePath("orvi-gif-wordmark.png"), "png", -1) && ok;
+    const char* stages[] = {"streak-sprout", "streak-leafy", "streak-bloom", "streak-wilting",
+                            "streak-lapsed"};
+    for (int stage = 0; stage < 5; ++stage) {
+        ok = save(plant(stage), output.filePath(QString(stages[stage]) + ".png"), "png") && ok;
+    }
     return ok ? 0 : 1;
 }

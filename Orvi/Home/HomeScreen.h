@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Orvi/App/Route.h"
+#include "Orvi/Home/HomeModel.h"
+#include "Orvi/Home/HomePager.h"
+#include "Orvi/Home/HomeTileView.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace orvi {
+
+class Alert;
+class HomeAddButton;
+class HomeAddMenu;
+class OrviText;
+class TaskHandle;
+
+// The root screen of a signed-in user: the header with the wordmark and the settings, the error
+// line, then the placeholders while nothing has loaded, the empty state once a load found nothing,
+// or the pages of tiles; the add button with its menu over the blurred screen; the confirmation of
+// a removal and the streak-repair alerts. While shown it runs the model's loading, its three follow
+// loops and a 30-second clock; shown again, or with the app active again, it refreshes the model.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+  public:
+    struct Navigation {
+        std::function<void(const Route&)> open;
+        ContinueDrawing continueWithHandoff; // none: the note opens as a route
+        CreateNewNote beginNewNote;          // none: the new-note route opens
+    };
+    using Clock = std::function<int64_t()>;
+
+    HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, Clock now = {},
+               QWidget* parent = nullptr);
+    ~HomeScreen() override;
+
+    HomeModel& model() const { return *model_; }
+    HomePager* pager() const { return pager_; }
+    bool menuOpen() const { return menuOpen_; }
+    void setMenuOpen(bool open);
+    // The app became active: refresh.
+    void appBecameActive();
+    // The tick of the clock; the tiles' ages and streaks follow it.
+    void tick();
+    // Asks to take the tile off home.
+    void confirmRemoval(const HomeTile& tile);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    class SwipeLayer;
+    class Backdrop;
+
+    void startTasks();
+    void stopTasks();
+    void refresh();
+    void modelChanged();
+    void arrange();
+    void fillPage(HomePageGrid& grid);
+    void configureTile(HomeTileView& view);
+    void showStreakAlerts();
+    void run(std::function<QCoro::Task<>(std::shared_ptr<HomeModel>)> work);
+
+    std::shared_ptr<HomeModel> model_;
+    Navigation navigation_;
+    Clock clock_;
+    int64_t now_ = 0;
+    bool menuOpen_ = false;
+    bool shownBefore_ = false;
+    CancellationToken tasks_;
+    QTimer ticks_;
+    QWidget* header_;
+    OrviText* error_;
+    QWidget* loading_;
+    QWidget* empty_;
+    HomePager* pager_;
+    HomeAddButton* add_;
+    QPointer<Backdrop> backdrop_;
+    QPointer<HomeAddMenu> menu_;
+    SwipeLayer* swipes_;
+    QPointer<Alert> removal_;
+    QPointer<Alert> streakAlert_;
+    std::optional<StreakRepairPrompt> alerted_;
+};
+
+} // namespace orvi

@@ -1,0 +1,504 @@
+#include "Orvi/Home/HomeTileView.h"
+
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviMascot.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Home/AgeText.h"
+#include "Orvi/Home/HomeStyle.h"
+#include "Orvi/Media/DecodedDrawingImages.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace orvi {
+
+namespace {
+
+constexpr double corner = 16;
+constexpr double slop = 10;
+
+void shadowedText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                  const QColor& colour) {
+    painter.setPen(QColor(0, 0, 0, 128));
+    painter.drawText(rect.translated(0, 1), flags, text);
+    painter.setPen(colour);
+    painter.drawText(rect, flags, text);
+}
+
+// The decoded picture as an image over the same memory, which it keeps alive.
+QImage imageOf(DecodedDrawingImages::Image surface) {
+    const auto bytes = surface->bytes();
+    auto* kept = new DecodedDrawingImages::Image(std::move(surface));
+    return QImage(
+        bytes.data(), (*kept)->width(), (*kept)->height(), (*kept)->stride(),
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* held) { delete static_cast<DecodedDrawingImages::Image*>(held); }, kept);
+}
+
+QCoro::Task<> loadInto(QPointer<HomeTileView> view, std::filesystem::path file, QString key,
+                       CancellationToken cancellation, std::function<void(QImage, bool)> loaded) {
+    std::optional<std::string> version = key.toStdString();
+    CancellationToken token = cancellation;
+    auto answer = co_await DecodedDrawingImages::shared().image(std::move(file), std::move(version),
+                                                                HomeTileView::targetWidth,
+                                                                HomeTileView::targetHeight, std::move(token));
+    if (!view || cancellation.isCancelled() || !answer.image) {
+        co_return;
+    }
+    loaded(imageOf(std::move(answer.image)), answer.cached);
+}
+
+} // namespace
+
+bool hasTransparentPixels(const QImage& image) {
+    if (!image.hasAlphaChannel()) {
+        return false;
+    }
+    const auto sample = image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < sample.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(sample.constScanLine(y));
+        for (int x = 0; x < sample.width(); ++x) {
+            if (qAlpha(row[x]) < 255) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+HomeTileView::HomeTileView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+HomeTileView::~HomeTileView() {
+    loading_.cancel();
+}
+
+void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, bool dimmed) {
+    const bool same =
+        tile == tile_ && nowMillis == now_ && pinned == pinned_ && showPin == showPin_ && dimmed == dimmed_;
+    tile_ = std::move(tile);
+    now_ = nowMillis;
+    pinned_ = pinned;
+    showPin_ = showPin;
+    dimmed_ = dimmed;
+    if (same) {
+        return;
+    }
+    accessibility::setIdentifier(this, QString::fromStdString("home.tile." + tile_.id()));
+    updateAccessibility();
+    loadPicture();
+    update();
+}
+
+void HomeTileView::setActions(Actions actions) {
+    actions_ = std::move(actions);
+    updateAccessibility();
+}
+
+std::optional<QString> HomeTileView::pictureKey(const HomeTile& tile) {
+    if (!tile.picture) {
+        return std::nullopt;
+    }
+    const auto path = QString::fromStdString(tile.picture->string());
+    if (tile.pending) {
+        return path + "|pending:" + QString::fromStdString(tile.pending->noteId) + ":" +
+               QString::number(tile.pending->updatedAt);
+    }
+    if (tile.latest) {
+        return path + "|" + QString::fromStdString(previewKey(*tile.latest));
+    }
+    return path + "|" + path;
+}
+
+void HomeTileView::loadPicture() {
+    const auto key = pictureKey(tile_);
+    if (key == loadedKey_) {
+        return;
+    }
+    loadedKey_ = key;
+    loading_.cancel();
+    loading_ = CancellationToken();
+    if (!key) {
+        picture_.reset();
+        return;
+    }
+    // An earlier picture stays until the new one has loaded.
+    loadInto(this, *tile_.picture, *key, loading_, [this](QImage image, bool) {
+        bordered_ = hasTransparentPixels(image);
+        picture_ = std::move(image);
+        update();
+    });
+}
+
+std::optional<std::string> HomeTileView::latestNoteId(const HomeTile& tile) {
+    if (tile.pending) {
+        return canonicalUUIDString(tile.pending->noteId);
+    }
+    if (tile.latest) {
+        return canonicalUUIDString(tile.latest->noteId);
+    }
+    return std::nullopt;
+}
+
+std::optional<StreakBadge> HomeTileView::streakBadge() const {
+    const auto& conversation = tile_.conversation;
+    if (conversation.inaccessible || !conversation.streak) {
+        return std::nullopt;
+    }
+    const auto sprout = conversation.streak->sprout(now_);
+    if (!sprout) {
+        return std::nullopt;
+    }
+    const auto* active = conversation.streak->active();
+    return StreakBadge{active ? active->days : conversation.streak->lapsed()->days, *sprout};
+}
+
+std::optional<QString> HomeTileView::subtitle() const {
+    if (tile_.conversation.inaccessible) {
+        return localized("home_no_longer_available");
+    }
+    if (tile_.pending) {
+        return ageText(tile_.pending->updatedAt, now_);
+    }
+    if (tile_.latest) {
+        return ageText(tile_.latest->updatedAt, now_);
+    }
+    return std::nullopt;
+}
+
+QString HomeTileView::accessibleLabel() const {
+    QStringList parts{QString::fromStdString(displayTitle(tile_.conversation))};
+    if (tile_.isPartner) {
+        parts << localized("home_partner_badge");
+    }
+    if (pinned_) {
+        parts << localized("home_pinned");
+    }
+    if (tile_.drawingName) {
+        parts << localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
+    }
+    if (const auto badge = streakBadge()) {
+        QString streak =
+            localizedFormat("streak_days", {QLocale().toString(static_cast<qlonglong>(badge->days))});
+        const auto* active = tile_.conversation.streak->active();
+        if (badge->sprout == Sprout::lapsed) {
+            streak += ", " + localized("streak_repair_action");
+        } else if (active && active->yourTurn) {
+            streak += ", " + localized("streak_your_turn");
+        }
+        parts << streak;
+    }
+    if (const auto text = subtitle()) {
+        parts << *text;
+    }
+    if (tile_.commentHint) {
+        parts << localized("comments_new_indicator");
+    }
+    return parts.join(", ");
+}
+
+void HomeTileView::updateAccessibility() {
+    accessibility::setLabel(this, accessibleLabel());
+    std::vector<accessibility::NamedAction> actions{
+        {localized("home_new_note_action"), [this] { startNewNote(); }},
+        {localized("home_continue_action"), [this] { continueLatest(1, true); }},
+    };
+    if (const auto badge = streakBadge(); badge && badge->sprout == Sprout::lapsed && actions_.repairStreak) {
+        actions.emplace_back(localized("streak_repair_action"), actions_.repairStreak);
+    }
+    for (const auto& entry : actions_.menu) {
+        actions.push_back(entry);
+    }
+    accessibility::setActions(this, std::move(actions));
+}
+
+QRectF HomeTileView::windowFrame() const {
+    return QRectF(mapTo(window(), QPoint(0, 0)), QSizeF(size()));
+}
+
+double HomeTileView::dampedOffset(double translation) {
+    const double distance = std::abs(translation);
+    if (distance <= activation) {
+        return translation;
+    }
+    const double damped = std::min(activation + (distance - activation) * 0.35, travel);
+    return std::copysign(damped, translation);
+}
+
+void HomeTileView::swipe(double translation) {
+    if (offset_ == 0 && translation < 0) {
+        newNoteSource_ = windowFrame();
+    }
+    offset_ = dampedOffset(translation);
+    publishPreview();
+    update();
+}
+
+void HomeTileView::endSwipe(double translation) {
+    const bool continues = translation >= activation;
+    if (continues && !tile_.conversation.inaccessible && actions_.continueDrawing) {
+        if (const auto noteId = latestNoteId(tile_)) {
+            actions_.continueDrawing(*noteId, picture_, windowFrame().translated(0, offset_), 0, false);
+        }
+    }
+    offset_ = 0;
+    publishPreview();
+    update();
+    QPointer<HomeTileView> self(this);
+    if (translation <= -activation) {
+        QTimer::singleShot(0, this, [self] { self->startNewNote(); });
+    } else if (continues) {
+        QTimer::singleShot(0, this, [self] { self->continueLatest(1, true); });
+    }
+}
+
+void HomeTileView::publishPreview() {
+    if (!actions_.swipePreview) {
+        return;
+    }
+    if (offset_ == 0) {
+        actions_.swipePreview(std::nullopt);
+        return;
+    }
+    QPixmap look(size() * devicePixelRatioF());
+    look.setDevicePixelRatio(devicePixelRatioF());
+    look.fill(Qt::transparent);
+    QPainter painter(&look);
+    paintTile(painter, offset_);
+    painter.end();
+    actions_.swipePreview(HomeSwipePreview{tile_.id(), look, windowFrame(), offset_});
+}
+
+void HomeTileView::tap() {
+    const auto id = canonicalUUIDString(tile_.id());
+    if (!id || !actions_.open) {
+        return;
+    }
+    actions_.open(Route::Conversation{EntityID<ConversationKind>(*id), displayTitle(tile_.conversation)});
+}
+
+void HomeTileView::continueLatest(int step, bool opens) {
+    const auto noteId = latestNoteId(tile_);
+    if (tile_.conversation.inaccessible || !noteId) {
+        return;
+    }
+    if (actions_.continueDrawing) {
+        actions_.continueDrawing(*noteId, picture_, windowFrame(), step, opens);
+    } else if (actions_.open) {
+        actions_.open(Route::Note{EntityID<NoteKind>(*noteId)});
+    }
+}
+
+void HomeTileView::startNewNote() {
+    const auto id = canonicalUUIDString(tile_.id());
+    if (tile_.conversation.inaccessible || !id) {
+        return;
+    }
+    const auto source = newNoteSource_.isEmpty() ? windowFrame() : newNoteSource_;
+    newNoteSource_ = {};
+    if (actions_.createNewNote) {
+        actions_.createNewNote(*id, picture_, source);
+    } else if (actions_.open) {
+        actions_.open(Route::Draft{EntityID<ConversationKind>(*id), std::nullopt});
+    }
+}
+
+void HomeTileView::mousePressEvent(QMouseEvent* event) {
+    drag_ = Drag::pending;
+    pressAt_ = event->position();
+}
+
+void HomeTileView::mouseMoveEvent(QMouseEvent* event) {
+    const auto moved = event->position() - pressAt_;
+    if (drag_ == Drag::pending && std::hypot(moved.x(), moved.y()) > slop) {
+        drag_ = std::abs(moved.x()) < std::abs(moved.y()) ? Drag::vertical : Drag::horizontal;
+    }
+    if (drag_ == Drag::vertical) {
+        swipe(moved.y());
+    } else if (drag_ == Drag::horizontal && actions_.horizontalDrag) {
+        actions_.horizontalDrag(moved.x(), false);
+    }
+}
+
+void HomeTileView::mouseReleaseEvent(QMouseEvent* event) {
+    const auto moved = event->position() - pressAt_;
+    const auto drag = std::exchange(drag_, Drag::none);
+    if (drag == Drag::pending) {
+        tap();
+    } else if (drag == Drag::vertical) {
+        endSwipe(moved.y());
+    } else if (drag == Drag::horizontal && actions_.horizontalDrag) {
+        actions_.horizontalDrag(moved.x(), true);
+    }
+}
+
+void HomeTileView::paintEvent(QPaintEvent*) {
+    // While swiped, the screen draws the tile's copy above everything instead.
+    if (offset_ != 0 && actions_.swipePreview) {
+        return;
+    }
+    QPainter painter(this);
+    paintTile(painter, offset_);
+}
+
+void HomeTileView::paintTile(QPainter& painter, double swipeOffset) const {
+    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    const auto& conversation = tile_.conversation;
+    const bool narrow = width() < narrowWidth;
+    const bool contrast = UIEnvironment::shared().increasedContrast();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.setOpacity((conversation.inaccessible ? 0.45 : 1.0) * (dimmed_ ? 0.5 : 1.0));
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, corner, corner);
+    painter.setClipPath(clip);
+    if (!(bordered_ && picture_)) {
+        painter.fillRect(bounds, homeStyle::tileBase);
+    }
+
+    if (picture_) {
+        const QSizeF scaled =
+            QSizeF(picture_->size())
+                .scaled(bounds.size(), bordered_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        QRectF target(QPointF(0, 0), scaled);
+        target.moveCenter(bounds.center());
+        painter.drawImage(target, *picture_);
+    } else if (!tile_.pending && !tile_.latest) {
+        const double side = 0.45 * std::min(bounds.height() - 40, bounds.width());
+        const double textHeight = QFontMetricsF(homeStyle::font(OrviTextStyle::bodyLarge)).height();
+        const double top = (bounds.height() - 40 - side - 4 - textHeight) / 2;
+        if (const auto mascot = mascotImage(OrviMascot::writing, ResourceBundle::main())) {
+            painter.drawImage(QRectF(bounds.center().x() - side / 2, top, side, side), *mascot);
+        }
+        painter.setFont(homeStyle::font(OrviTextStyle::bodyLarge));
+        painter.setPen(homeStyle::mutedText);
+        painter.drawText(QRectF(0, top + side + 4, bounds.width(), textHeight), Qt::AlignCenter,
+                         localized("home_no_notes"));
+    }
+
+    QLinearGradient shade(0, bounds.height() - 88, 0, bounds.height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, contrast ? 204 : 140));
+    painter.fillRect(QRectF(0, bounds.height() - 88, bounds.width(), 88), shade);
+
+    if (tile_.commentHint && !narrow) {
+        const auto& hint = *tile_.commentHint;
+        const auto text = hint.authorName ? localizedFormat("comments_home_snippet",
+                                                            {QString::fromStdString(*hint.authorName),
+                                                             QString::fromStdString(hint.preview)})
+                                          : QString::fromStdString(hint.preview);
+        painter.setFont(homeStyle::font(OrviTextStyle::bodyMedium));
+        auto colour = homeStyle::lightText;
+        colour.setAlphaF(0.9f);
+        const QFontMetricsF metrics(painter.font());
+        shadowedText(
+            painter,
+            QRectF(16, bounds.height() - 48 - metrics.height(), bounds.width() - 32, metrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, bounds.width() - 32),
+            colour);
+    }
+
+    // The title row: the title, the comment dot when narrow, and the age at the trailing end.
+    const QFont titleFont = homeStyle::font(OrviTextStyle::titleLarge);
+    const QFont ageFont = homeStyle::font(OrviTextStyle::labelLarge);
+    const double rowBottom = bounds.height() - 14;
+    const auto age = subtitle();
+    double ageWidth = 0;
+    if (age) {
+        painter.setFont(ageFont);
+        ageWidth = QFontMetricsF(ageFont).horizontalAdvance(*age);
+        auto colour = homeStyle::lightText;
+        colour.setAlphaF(contrast ? 1.0f : 0.85f);
+        const double height = QFontMetricsF(ageFont).height();
+        shadowedText(painter, QRectF(bounds.width() - 16 - ageWidth, rowBottom - height, ageWidth, height),
+                     Qt::AlignRight | Qt::AlignBottom, *age, colour);
+    }
+    const QFontMetricsF titleMetrics(titleFont);
+    const double dotRoom = tile_.commentHint && narrow ? 16 : 0;
+    const double titleRoom = std::max(0.0, bounds.width() - 32 - ageWidth - (age ? 8 : 0) - dotRoom);
+    const auto title = titleMetrics.elidedText(QString::fromStdString(displayTitle(conversation)),
+                                               Qt::ElideRight, titleRoom);
+    painter.setFont(titleFont);
+    const QRectF titleRect(16, rowBottom - titleMetrics.height(), titleMetrics.horizontalAdvance(title),
+                           titleMetrics.height());
+    shadowedText(painter, titleRect, Qt::AlignLeft | Qt::AlignBottom, title, homeStyle::lightText);
+    if (dotRoom > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(homeStyle::rose);
+        painter.drawEllipse(QRectF(titleRect.right() + 6, titleRect.center().y() - 5, 10, 10));
+    }
+
+    if (tile_.isPartner) {
+        painter.drawPixmap(QRectF(bounds.width() - 36, 12, 24, 24),
+                           iconImage(OrviIcon::heartFilled, homeStyle::rose, QSize(48, 48)),
+                           QRectF(0, 0, 48, 48));
+    }
+    if (tile_.drawingName) {
+        const auto text = localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
+        const QFont markFont = homeStyle::font(OrviTextStyle::labelSmall);
+        const QFontMetricsF metrics(markFont);
+        const auto shown = metrics.elidedText(text, Qt::ElideRight, 120);
+        const double width = 8 + 8 + 6 + metrics.horizontalAdvance(shown) + 8;
+        const double height = std::max(8.0, metrics.height()) + 8;
+        const QRectF mark(bounds.width() - (tile_.isPartner ? 44 : 10) - width, 10, width, height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 140));
+        painter.drawRoundedRect(mark, height / 2, height / 2);
+        painter.setBrush(homeStyle::green);
+        painter.drawEllipse(QRectF(mark.left() + 8, mark.center().y() - 4, 8, 8));
+        painter.setFont(markFont);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(mark.left() + 22, mark.top(), width - 30, height),
+                         Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+    if (!showPin_) {
+        if (const auto badge = streakBadge()) {
+            badge->paint(painter, QPointF(10, 10));
+        }
+    } else if (pinned_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 89));
+        painter.drawEllipse(QRectF(10, 10, 26, 26));
+        painter.drawPixmap(QRectF(15, 15, 16, 16),
+                           iconImage(OrviIcon::pin, homeStyle::lightText, QSize(32, 32)),
+                           QRectF(0, 0, 32, 32));
+    }
+
+    // The swipe hint fades in over the first 64 points.
+    std::optional<QString> hint;
+    if (swipeOffset < 0 && !conversation.inaccessible) {
+        hint = localized("home_swipe_new_note");
+    } else if (swipeOffset > 0 && !conversation.inaccessible && latestNoteId(tile_)) {
+        hint = localized("home_swipe_continue");
+    }
+    if (hint) {
+        const QFont hintFont = homeStyle::font(OrviTextStyle::labelLarge);
+        const QFontMetricsF metrics(hintFont);
+        const double width = metrics.horizontalAdvance(*hint) + 28;
+        const double height = metrics.height() + 16;
+        const double top = swipeOffset < 0 ? bounds.height() - 16 - height : 16;
+        const QRectF capsule(bounds.center().x() - width / 2, top, width, height);
+        painter.setOpacity(painter.opacity() * std::min(1.0, std::abs(swipeOffset) / activation));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(homeStyle::green);
+        painter.drawRoundedRect(capsule, height / 2, height / 2);
+        painter.setFont(hintFont);
+        painter.setPen(homeStyle::background);
+        painter.drawText(capsule, Qt::AlignCenter, *hint);
+    }
+}
+
+} // namespace orvi

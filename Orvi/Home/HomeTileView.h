@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Orvi/App/Route.h"
+#include "Orvi/Home/HomeTile.h"
+#include "Orvi/Home/StreakBadge.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/UI/Accessibility.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvi {
+
+// Continues a tile's latest note from the tile: the note id, the picture shown, where the paper
+// starts, the step of the hand-off and whether the note opens now.
+using ContinueDrawing = std::function<void(const std::string& noteId, std::optional<QImage> picture,
+                                           QRectF source, int step, bool opens)>;
+// Starts a new note in the conversation from the tile.
+using CreateNewNote =
+    std::function<void(const std::string& conversationId, std::optional<QImage> picture, QRectF source)>;
+
+// What the tile hands the screen while a finger swipes it: its look and where it stands, moved by
+// the swipe. The screen draws it above everything.
+struct HomeSwipePreview {
+    std::string id;
+    QPixmap look;
+    QRectF frame; // in the window
+    double offset = 0;
+};
+
+// One conversation's tile: its picture (decoded in the background and faded in), the shade, the
+// comment snippet or dot, the title with the drawing's age, the partner's heart, who draws now, the
+// streak badge or the pin mark, and the swipe hint. A tap opens the conversation; a vertical swipe
+// past 64 points starts a new note (up) or continues the latest one (down); a horizontal drag goes
+// to `horizontalDrag`. Main thread.
+class HomeTileView : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr double activation = 64;
+    static constexpr double travel = 96;
+    static constexpr double narrowWidth = 200;
+    static constexpr int targetWidth = 1200;
+    static constexpr int targetHeight = 900;
+
+    struct Actions {
+        std::function<void(const Route&)> open;
+        std::function<void()> repairStreak;
+        std::vector<accessibility::NamedAction> menu;
+        ContinueDrawing continueDrawing;
+        CreateNewNote createNewNote;
+        std::function<void(std::optional<HomeSwipePreview>)> swipePreview;
+        // The drag's horizontal travel so far and whether it ended.
+        std::function<void(double dx, bool ended)> horizontalDrag;
+    };
+
+    explicit HomeTileView(QWidget* parent = nullptr);
+    ~HomeTileView() override;
+
+    void setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, bool dimmed);
+    void setActions(Actions actions);
+    const HomeTile& tile() const { return tile_; }
+    const std::optional<QImage>& picture() const { return picture_; }
+    double offset() const { return offset_; }
+
+    // The damped offset of a swipe of `translation` points.
+    static double dampedOffset(double translation);
+    // The key the picture is decoded under: the file and what it shows.
+    static std::optional<QString> pictureKey(const HomeTile& tile);
+    // The note a continue opens: the waiting or latest note, when its id is canonical.
+    static std::optional<std::string> latestNoteId(const HomeTile& tile);
+    QString accessibleLabel() const;
+
+    // What a swipe does once the finger is lifted at `translation`.
+    void endSwipe(double translation);
+    void swipe(double translation);
+    void tap();
+    void continueLatest(int step, bool opens);
+    void startNewNote();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    enum class Drag { none, pending, vertical, horizontal };
+
+    void loadPicture();
+    void paintTile(QPainter& painter, double swipeOffset) const;
+    std::optional<StreakBadge> streakBadge() const;
+    std::optional<QString> subtitle() const;
+    QRectF windowFrame() const;
+    void publishPreview();
+    void updateAccessibility();
+
+    HomeTile tile_;
+    int64_t now_ = 0;
+    bool pinned_ = false;
+    bool showPin_ = false;
+    bool dimmed_ = false;
+    Actions actions_;
+    std::optional<QString> loadedKey_;
+    std::optional<QImage> picture_;
+    bool bordered_ = false;
+    CancellationToken loading_;
+    double offset_ = 0;
+    QRectF newNoteSource_;
+    Drag drag_ = Drag::none;
+    QPointF pressAt_;
+};
+
+// Whether the image has any pixel that is not fully opaque, judged on a 256 × 256 copy.
+bool hasTransparentPixels(const QImage& image);
+
+} // namespace orvi

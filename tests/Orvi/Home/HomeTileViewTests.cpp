@@ -1,0 +1,132 @@
+#include "Orvi/Home/AgeText.h"
+#include "Orvi/Home/HomeTileView.h"
+#include "OrviPlatform/Resources/Localization.h"
+
+#include <gtest/gtest.h>
+
+namespace orvi {
+namespace {
+
+constexpr int64_t now = 10'000'000'000;
+
+HomeTile tileOf(Conversation conversation) {
+    return HomeTile{.conversation = std::move(conversation)};
+}
+
+Conversation direct() {
+    return Conversation{.conversationId = "0f8fad5b-d9cb-469f-a165-70867728950e",
+                        .members = {{"u-me", "Me"}, {"u-pat", "Pat"}}};
+}
+
+TEST(HomeTileView, ASwipeFollowsTheFingerThenDampsAndStopsAtItsTravel) {
+    struct Case {
+        double translation;
+        double offset;
+    };
+    for (const auto& [translation, offset] :
+         std::vector<Case>{{-63, -63}, {-64, -64}, {-70, -66.1}, {40, 40}, {300, 96}, {-1000, -96}, {0, 0}}) {
+        EXPECT_NEAR(HomeTileView::dampedOffset(translation), offset, 1e-9) << translation;
+    }
+}
+
+TEST(HomeTileView, ThePictureKeyNamesTheFileAndWhatItShows) {
+    auto tile = tileOf(direct());
+    EXPECT_EQ(HomeTileView::pictureKey(tile), std::nullopt);
+    tile.picture = "/p/a.webp";
+    EXPECT_EQ(HomeTileView::pictureKey(tile), "/p/a.webp|/p/a.webp");
+    tile.latest = LatestNote{"n", "r", 5};
+    EXPECT_EQ(HomeTileView::pictureKey(tile), "/p/a.webp|n:r");
+    tile.pending = PendingPicture{"w", "/p/a.webp", 7};
+    EXPECT_EQ(HomeTileView::pictureKey(tile), "/p/a.webp|pending:w:7");
+}
+
+TEST(HomeTileView, TheLabelNamesWhatTheTileShows) {
+    auto conversation = direct();
+    conversation.streak = Streak(Streak::Active{12, now + 86'400'000, true});
+    auto tile = tileOf(conversation);
+    tile.isPartner = true;
+    tile.latest = LatestNote{"n", "r", now - 3 * 3'600'000};
+    tile.drawingName = "Pat";
+    tile.commentHint = CommentHint{std::nullopt, "hi"};
+    HomeTileView view;
+    view.setTile(tile, now, true, false, false);
+    const QStringList expected{"Me, Pat",
+                               localized("home_partner_badge"),
+                               localized("home_pinned"),
+                               localizedFormat("home_drawing_now", {"Pat"}),
+                               localizedFormat("streak_days", {"12"}) + ", " + localized("streak_your_turn"),
+                               ageText(now - 3 * 3'600'000, now),
+                               localized("comments_new_indicator")};
+    EXPECT_EQ(view.accessibleName(), expected.join(", "));
+
+    conversation.streak = Streak(Streak::Lapsed{3, now + 1});
+    conversation.inaccessible = true;
+    view.setTile(tileOf(conversation), now, false, false, false);
+    EXPECT_EQ(view.accessibleName(), "Me, Pat, " + localized("home_no_longer_available"))
+        << "no streak when inaccessible";
+    conversation.inaccessible = false;
+    view.setTile(tileOf(conversation), now, false, false, false);
+    EXPECT_EQ(view.accessibleName(),
+              "Me, Pat, " + localizedFormat("streak_days", {"3"}) + ", " + localized("streak_repair_action"));
+}
+
+TEST(HomeTileView, AnInaccessibleOrMalformedTileOpensAndStartsNothing) {
+    std::vector<Route> opened;
+    HomeTileView view;
+    view.setActions({.open = [&opened](const Route& route) { opened.push_back(route); }});
+    auto conversation = direct();
+    conversation.inaccessible = true;
+    auto tile = tileOf(conversation);
+    tile.latest = LatestNote{"0f8fad5b-d9cb-469f-a165-70867728950f", "r", 1};
+    view.setTile(tile, now, false, false, false);
+    view.startNewNote();
+    view.continueLatest(1, true);
+    EXPECT_TRUE(opened.empty());
+    view.tap();
+    ASSERT_EQ(opened.size(), 1u) << "a tap still opens an inaccessible conversation";
+
+    conversation = direct();
+    conversation.conversationId = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+    tile = tileOf(conversation);
+    tile.latest = LatestNote{"../note", "r", 1};
+    view.setTile(tile, now, false, false, false);
+    view.tap();
+    view.startNewNote();
+    view.continueLatest(1, true);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(HomeTileView, TransparencyIsFoundOnAReducedCopy) {
+    QImage opaque(300, 300, QImage::Format_RGB32);
+    opaque.fill(Qt::red);
+    EXPECT_FALSE(hasTransparentPixels(opaque));
+    QImage clear(300, 300, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::red);
+    EXPECT_FALSE(hasTransparentPixels(clear));
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(hasTransparentPixels(clear));
+}
+
+TEST(AgeText, TheAgeIsCountedInWholeUnits) {
+    struct Case {
+        int64_t elapsed;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {-5, localized("age_now")},
+        {59'999, localized("age_now")},
+        {60'000, localizedFormat("age_minutes", {"1"})},
+        {3'599'999, localizedFormat("age_minutes", {"59"})},
+        {3'600'000, localizedFormat("age_hours", {"1"})},
+        {86'400'000 * 6, localizedFormat("age_days", {"6"})},
+        {604'800'000 * 3, localizedFormat("age_weeks", {"3"})},
+        {2'592'000'000LL * 11, localizedFormat("age_months", {"11"})},
+        {31'536'000'000LL * 2, localizedFormat("age_years", {"2"})},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(ageText(now - each.elapsed, now), each.text) << each.elapsed;
+    }
+}
+
+} // namespace
+} // namespace orvi
