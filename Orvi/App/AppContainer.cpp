@@ -153,10 +153,10 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
 }
 
 AppContainer::~AppContainer() {
-    // A send or a sticker pass in flight holds its services by reference and resumes through the
-    // event loop, which goes on after this container (a test's, or one a restart replaces): stop
-    // both and let the runs in flight end before anything they hold is released. Requests end
-    // within their timeouts, so the wait is bounded.
+    // A send, a sticker pass or a home read in flight holds its services by reference and resumes
+    // through the event loop, which goes on after this container (a test's, or one a restart
+    // replaces): stop them and let the runs in flight end before anything they hold is released.
+    // Requests end within their timeouts, so the wait is bounded.
     if (outboxScheduler_) {
         QCoro::waitFor(outboxScheduler_->suspend());
     }
@@ -165,6 +165,9 @@ AppContainer::~AppContainer() {
     }
     if (stickerLibrary_ && stickerLibrary_->isSyncing()) {
         (void)QCoro::waitFor(stickerLibrary_->sync());
+    }
+    if (homeReads_) {
+        QCoro::waitFor(homeReads_->stop());
     }
     // Each service holds what it was built over by reference: release them in the reverse order.
     deleteAccount_ = {};

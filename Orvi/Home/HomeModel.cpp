@@ -41,8 +41,8 @@ bool isOffline(const NoteFailure& failure) {
 
 } // namespace
 
-HomeModel::HomeModel(HomeReading& reads, Clock now)
-    : reads_(reads), now_(now ? std::move(now) : Clock(wallClock)), layout_(reads.layoutChoices()) {}
+HomeModel::HomeModel(std::shared_ptr<HomeReading> reads, Clock now)
+    : reads_(std::move(reads)), now_(now ? std::move(now) : Clock(wallClock)), layout_(reads_->layoutChoices()) {}
 
 void HomeModel::forgetTiles() const {
     tiles_.reset();
@@ -55,11 +55,12 @@ void HomeModel::layoutChanged() {
 }
 
 QCoro::Task<> HomeModel::start() {
-    assign(layout_, reads_.layoutChoices());
+    const auto keptAlive = shared_from_this();
+    assign(layout_, reads_->layoutChoices());
     settlement_.reset();
-    auto partner = co_await reads_.cachedPartnerId();
+    auto partner = co_await reads_->cachedPartnerId();
     assignTileInput(sources_.partner, std::move(partner));
-    auto cached = co_await reads_.cachedConversations();
+    auto cached = co_await reads_->cachedConversations();
     if (!cached.empty()) {
         assignTileInput(conversations_, std::move(cached));
         assign(loaded_, true);
@@ -70,26 +71,28 @@ QCoro::Task<> HomeModel::start() {
 }
 
 QCoro::Task<> HomeModel::refresh() {
+    const auto keptAlive = shared_from_this();
     // The answer is in the store and with the watchers by now; a failure leaves the cache to show.
-    (void)co_await reads_.refreshConversations();
-    auto partner = co_await reads_.refreshPartnerId();
+    (void)co_await reads_->refreshConversations();
+    auto partner = co_await reads_->refreshPartnerId();
     if (partner) {
         assignTileInput(sources_.partner, std::move(partner));
     }
-    auto attention = co_await reads_.requestAttention();
+    auto attention = co_await reads_->requestAttention();
     if (attention) {
         assign(partnerAttention_, attention->partner);
         assign(friendAttention_, attention->friends);
     }
-    auto cached = co_await reads_.cachedConversations();
+    auto cached = co_await reads_->cachedConversations();
     assignTileInput(conversations_, std::move(cached));
-    assignTileInput(sources_.drawing, reads_.liveNotes());
+    assignTileInput(sources_.drawing, reads_->liveNotes());
     assign(loaded_, true);
     settleAndSave();
     co_await refreshPictures();
 }
 
 QCoro::Task<> HomeModel::refreshPictures() {
+    const auto keptAlive = shared_from_this();
     if (picturing_) {
         picturesAgain_ = true;
         co_return;
@@ -112,7 +115,7 @@ QCoro::Task<> HomeModel::picturePass() {
     std::map<std::string, PendingPicture> waiting;
     for (const auto& conversation : conversations) {
         std::string conversationId = conversation.conversationId;
-        auto notes = co_await reads_.cachedNotes(std::move(conversationId));
+        auto notes = co_await reads_->cachedNotes(std::move(conversationId));
         if (!notes || notes->empty()) {
             continue;
         }
@@ -121,7 +124,7 @@ QCoro::Task<> HomeModel::picturePass() {
         }
         const Note newest = *newestNote(*notes);
         std::string noteId = newest.noteId;
-        auto picture = co_await reads_.pendingPicture(std::move(noteId));
+        auto picture = co_await reads_->pendingPicture(std::move(noteId));
         if (picture) {
             waiting.emplace(conversation.conversationId,
                             PendingPicture{newest.noteId, *picture, newest.updatedAt});
@@ -140,7 +143,7 @@ QCoro::Task<> HomeModel::picturePass() {
             continue;
         }
         LatestNote latestNote = *tile.latest;
-        auto picture = co_await reads_.previewPicture(std::move(latestNote));
+        auto picture = co_await reads_->previewPicture(std::move(latestNote));
         if (picture) {
             sources_.previews.emplace(std::move(key), std::move(*picture));
             forgetTiles();
@@ -150,7 +153,8 @@ QCoro::Task<> HomeModel::picturePass() {
 }
 
 QCoro::Task<> HomeModel::followConversations(CancellationToken cancel) {
-    auto watch = reads_.watchConversations();
+    const auto keptAlive = shared_from_this();
+    auto watch = reads_->watchConversations();
     const auto stop = cancel.onCancel([&watch] { watch.close(); });
     while (true) {
         auto list = co_await watch.next();
@@ -159,7 +163,7 @@ QCoro::Task<> HomeModel::followConversations(CancellationToken cancel) {
         }
         const bool content = !list->empty();
         assignTileInput(conversations_, std::move(*list));
-        assignTileInput(sources_.drawing, reads_.liveNotes());
+        assignTileInput(sources_.drawing, reads_->liveNotes());
         if (content) {
             assign(loaded_, true);
         }
@@ -169,7 +173,8 @@ QCoro::Task<> HomeModel::followConversations(CancellationToken cancel) {
 }
 
 QCoro::Task<> HomeModel::followOutbox(CancellationToken cancel) {
-    auto changes = reads_.outboxChanges();
+    const auto keptAlive = shared_from_this();
+    auto changes = reads_->outboxChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
     while (true) {
         auto change = co_await changes.next();
@@ -181,14 +186,15 @@ QCoro::Task<> HomeModel::followOutbox(CancellationToken cancel) {
 }
 
 QCoro::Task<> HomeModel::followComments(CancellationToken cancel) {
-    auto changes = reads_.commentChanges();
+    const auto keptAlive = shared_from_this();
+    auto changes = reads_->commentChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
-    auto self = co_await reads_.selfUserId();
+    auto self = co_await reads_->selfUserId();
     assignTileInput(sources_.selfUserId, std::move(self));
     while (true) {
-        auto summaries = co_await reads_.commentSummaries();
+        auto summaries = co_await reads_->commentSummaries();
         assignTileInput(sources_.commentSummaries, std::move(summaries));
-        auto readTimes = co_await reads_.commentReadTimes();
+        auto readTimes = co_await reads_->commentReadTimes();
         assignTileInput(sources_.commentReadAt, std::move(readTimes));
         auto change = co_await changes.next();
         if (!change) {
@@ -322,6 +328,7 @@ void HomeModel::settleAndSave() {
 }
 
 QCoro::Task<> HomeModel::remove(Conversation conversation) {
+    const auto keptAlive = shared_from_this();
     if (removing_) {
         co_return;
     }
@@ -331,14 +338,14 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
     NoteResult<void> removed;
     std::string argument = id;
     if (conversation.inaccessible) {
-        co_await reads_.forgetConversation(std::move(argument));
+        co_await reads_->forgetConversation(std::move(argument));
     } else if (conversation.type == ConversationType::group) {
         leaving_.insert(id);
         forgetTiles();
         notifyChanged();
-        removed = co_await reads_.leaveGroup(std::move(argument));
+        removed = co_await reads_->leaveGroup(std::move(argument));
     } else {
-        removed = co_await reads_.deleteConversation(std::move(argument));
+        removed = co_await reads_->deleteConversation(std::move(argument));
     }
     if (!removed) {
         if (leaving_.erase(id) > 0) {
@@ -368,13 +375,14 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
 }
 
 QCoro::Task<> HomeModel::openStreakRepair(Conversation conversation) {
+    const auto keptAlive = shared_from_this();
     if (!conversation.streak) {
         co_return;
     }
     assign(streakRepair_, StreakRepairPrompt{.conversationId = conversation.conversationId,
                                              .name = displayTitle(conversation),
                                              .days = streakDays(*conversation.streak)});
-    auto left = co_await reads_.repairsLeft();
+    auto left = co_await reads_->repairsLeft();
     if (!left) {
         assign(streakRepair_, std::nullopt);
         assign(removeError_, std::string(isOffline(left.error()) ? offlineError : repairFailedError));
@@ -401,9 +409,9 @@ std::shared_ptr<TaskHandle> HomeModel::confirmStreakRepair() {
 }
 
 QCoro::Task<> HomeModel::repair(StreakRepairPrompt prompt) {
-    const auto self = shared_from_this();
+    const auto keptAlive = shared_from_this();
     std::string conversationId = prompt.conversationId;
-    auto repaired = co_await reads_.repairStreak(std::move(conversationId));
+    auto repaired = co_await reads_->repairStreak(std::move(conversationId));
     if (repaired) {
         assign(streakRepair_, std::nullopt);
         co_await refresh();

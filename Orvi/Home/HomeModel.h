@@ -24,8 +24,9 @@ class TaskHandle;
 // The home screen's state: the conversations and everything their tiles show, kept current from the
 // local store, the outbox, the comment store and the server through the reads; the layout of the
 // tiles with its pins, moves and resizes; removing conversations; the streak-repair prompt. A value
-// assigned again unchanged announces nothing. Held in a shared pointer by its screen, whose tasks
-// keep it alive; main thread.
+// assigned again unchanged announces nothing. Held in a shared pointer by its screen; each of its
+// tasks holds it too while it runs, since a task goes on after the screen has gone until it next
+// looks at its cancellation. Main thread.
 class HomeModel : public ObservableObject, public std::enable_shared_from_this<HomeModel> {
     Q_OBJECT
   public:
@@ -36,8 +37,8 @@ class HomeModel : public ObservableObject, public std::enable_shared_from_this<H
     static constexpr char repairFailedError[] = "streak_repair_failed";
 
     // Reads the stored layout at once, so that a list arriving before `start()` never settles over
-    // it. The reads outlive the model; the clock defaults to the wall clock.
-    explicit HomeModel(HomeReading& reads, Clock now = {});
+    // it. The clock defaults to the wall clock.
+    explicit HomeModel(std::shared_ptr<HomeReading> reads, Clock now = {});
 
     const std::vector<Conversation>& conversations() const { return conversations_; }
     bool loaded() const { return loaded_; }
@@ -98,7 +99,7 @@ class HomeModel : public ObservableObject, public std::enable_shared_from_this<H
     }
     void forgetTiles() const;
     void layoutChanged();
-    void saveLayout() { reads_.saveLayout(layout_); }
+    void saveLayout() { reads_->saveLayout(layout_); }
     std::vector<std::string> tileIds() const;
     std::optional<std::string> partnerTileId() const;
     std::optional<TilePlacement> placementOf(const std::string& id) const;
@@ -107,7 +108,7 @@ class HomeModel : public ObservableObject, public std::enable_shared_from_this<H
     QCoro::Task<> picturePass();
     QCoro::Task<> repair(StreakRepairPrompt prompt);
 
-    HomeReading& reads_;
+    std::shared_ptr<HomeReading> reads_;
     Clock now_;
     std::vector<Conversation> conversations_;
     bool loaded_ = false;

@@ -11,6 +11,21 @@
 
 namespace orvi {
 
+namespace {
+
+// What a call answers once the reads have stopped: the caller ends quietly.
+std::unexpected<NoteFailure> stopped() {
+    return std::unexpected(NoteFailure(CancellationError{}));
+}
+
+template <class T> BoundedStream<T> endedStream() {
+    auto [stream, sink] = BoundedStream<T>::make(1);
+    sink.finish();
+    return std::move(stream);
+}
+
+} // namespace
+
 HomeReads::HomeReads(ConversationRepository& conversations, SocialRepository social, NoteRepository& notes,
                      Outbox& outbox, Preferences preferences, std::optional<ProfileRepository> profiles,
                      GroupRepository groups)
@@ -18,22 +33,44 @@ HomeReads::HomeReads(ConversationRepository& conversations, SocialRepository soc
       preferences_(std::move(preferences)), profiles_(std::move(profiles)), groups_(std::move(groups)) {}
 
 QCoro::Task<std::vector<Conversation>> HomeReads::cachedConversations() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     co_return co_await conversations_.cachedConversations();
 }
 
+QCoro::Task<> HomeReads::stop() {
+    co_await work_.stop();
+}
+
 BoundedStream<std::vector<Conversation>> HomeReads::watchConversations() {
+    if (work_.isStopped()) {
+        return endedStream<std::vector<Conversation>>();
+    }
     return conversations_.watchConversations();
 }
 
 QCoro::Task<NoteResult<std::vector<Conversation>>> HomeReads::refreshConversations() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     co_return co_await conversations_.refresh();
 }
 
 HomeReading::LiveNotes HomeReads::liveNotes() {
+    if (work_.isStopped()) {
+        return {};
+    }
     return conversations_.liveNotes();
 }
 
 QCoro::Task<NoteResult<std::vector<Note>>> HomeReads::cachedNotes(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     co_return co_await notes_.cachedNotes(std::move(conversationId));
 }
 
@@ -46,6 +83,10 @@ std::optional<std::string> partnerOf(const std::vector<Relationship>& relationsh
 }
 
 QCoro::Task<std::optional<std::string>> HomeReads::cachedPartnerId() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     auto cached = co_await social_.context().storage.cachedRelationships();
     if (!cached) {
         co_return std::nullopt;
@@ -54,6 +95,10 @@ QCoro::Task<std::optional<std::string>> HomeReads::cachedPartnerId() {
 }
 
 QCoro::Task<std::optional<std::string>> HomeReads::refreshPartnerId() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     auto fresh = co_await social_.refreshRelationships();
     if (!fresh) {
         co_return std::nullopt;
@@ -75,6 +120,10 @@ QCoro::Task<NoteResult<bool>> HomeReads::incomingWaiting(Endpoint endpoint) {
 }
 
 QCoro::Task<NoteResult<RequestAttention>> HomeReads::requestAttention() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     Endpoint partners = Endpoint::partnerRequests();
     auto partner = co_await incomingWaiting(std::move(partners));
     if (!partner) {
@@ -89,6 +138,10 @@ QCoro::Task<NoteResult<RequestAttention>> HomeReads::requestAttention() {
 }
 
 QCoro::Task<std::optional<std::string>> HomeReads::selfUserId() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     if (!profiles_) {
         co_return std::nullopt;
     }
@@ -100,6 +153,10 @@ QCoro::Task<std::optional<std::string>> HomeReads::selfUserId() {
 }
 
 QCoro::Task<std::map<std::string, CommentSummary>> HomeReads::commentSummaries() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     if (!notes_.comments()) {
         co_return std::map<std::string, CommentSummary>();
     }
@@ -108,6 +165,10 @@ QCoro::Task<std::map<std::string, CommentSummary>> HomeReads::commentSummaries()
 }
 
 QCoro::Task<std::map<std::string, int64_t>> HomeReads::commentReadTimes() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     if (!notes_.comments()) {
         co_return std::map<std::string, int64_t>();
     }
@@ -116,16 +177,12 @@ QCoro::Task<std::map<std::string, int64_t>> HomeReads::commentReadTimes() {
 }
 
 BoundedStream<Change> HomeReads::commentChanges() {
-    if (auto* comments = notes_.comments()) {
-        return comments->changes();
-    }
-    auto [stream, sink] = BoundedStream<Change>::make(1);
-    sink.finish();
-    return std::move(stream);
+    auto* comments = work_.isStopped() ? nullptr : notes_.comments();
+    return comments ? comments->changes() : endedStream<Change>();
 }
 
 BoundedStream<Change> HomeReads::outboxChanges() {
-    return outbox_.changes();
+    return work_.isStopped() ? endedStream<Change>() : outbox_.changes();
 }
 
 QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
@@ -145,6 +202,10 @@ QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std::string noteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     std::string waiting = noteId;
     const bool waits = co_await waitsInOutbox(std::move(waiting));
     if (!waits) {
@@ -154,6 +215,10 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std:
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(LatestNote latest) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
     const auto name =
         NoteRepository::partName(latest.revisionId, NoteRepository::word(NoteRepository::Part::composite));
     if (auto cached = notes_.cache().verifiedFile(name)) {
@@ -195,6 +260,10 @@ void HomeReads::saveLayout(const HomeLayoutChoices& choices) {
 }
 
 QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -202,6 +271,10 @@ QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(std::string conversa
 }
 
 QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -209,6 +282,10 @@ QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(std::string conversationId) 
 }
 
 QCoro::Task<NoteResult<void>> HomeReads::repairStreak(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -220,10 +297,18 @@ QCoro::Task<NoteResult<void>> HomeReads::repairStreak(std::string conversationId
 }
 
 QCoro::Task<void> HomeReads::forgetConversation(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     co_await conversations_.forgetConversation(std::move(conversationId));
 }
 
 QCoro::Task<NoteResult<std::optional<int64_t>>> HomeReads::repairsLeft() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
     co_return co_await conversations_.repairsLeft();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Home/HomeReading.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Services/ProfileRepository.h"
@@ -20,7 +21,8 @@ class Outbox;
 // The home screen's data from the services that own it. The layout lives in the preferences as the
 // JSON of its choices beside the grid version it was made for; a layout of another version is
 // regridded and saved once. The outbox's rows are read once per change of the outbox, however many
-// notes ask. The services outlive it. Main thread.
+// notes ask. Its callers may outlive the services it reads: their owner stops it, and waits for the
+// calls in flight, before releasing them; later calls answer empty or cancelled. Main thread.
 class HomeReads final : public HomeReading {
   public:
     static constexpr char layoutKey[] = "home.layout";
@@ -30,6 +32,9 @@ class HomeReads final : public HomeReading {
     HomeReads(ConversationRepository& conversations, SocialRepository social, NoteRepository& notes,
               Outbox& outbox, Preferences preferences, std::optional<ProfileRepository> profiles,
               GroupRepository groups);
+
+    // Refuses further calls and resumes once those in flight have ended.
+    QCoro::Task<> stop();
 
     QCoro::Task<std::vector<Conversation>> cachedConversations() override;
     BoundedStream<std::vector<Conversation>> watchConversations() override;
@@ -73,6 +78,7 @@ class HomeReads final : public HomeReading {
     std::optional<ProfileRepository> profiles_;
     GroupRepository groups_;
     std::optional<WaitingNotes> waiting_;
+    WorkInFlight work_;
 };
 
 // The first partner among the relationships in their order; friends never count.

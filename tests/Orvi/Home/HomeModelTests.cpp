@@ -113,6 +113,34 @@ TEST_F(HomeModelTest, PicturesFollowTheNotesTheOutboxAndTheComments) {
     EXPECT_TRUE(finishes(commentLoop));
 }
 
+TEST_F(HomeModelTest, ALoadOutlivesItsScreenAndStoppedReadsWaitForItThenAnswerEmpty) {
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    const std::weak_ptr<HomeModel> released = model;
+    const auto held = hold("GET", conversationsPath);
+    auto start = run([model] { return model->start(); });
+    ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
+    model.reset();
+    EXPECT_FALSE(released.expired()) << "the load in flight holds its model";
+
+    auto stop = run([this] { return reads->stop(); });
+    QTest::qWait(50);
+    EXPECT_FALSE(stop->isFinished()) << "the request in flight is waited for";
+    release(held);
+    ASSERT_TRUE(finishes(stop));
+    ASSERT_TRUE(finishes(start));
+    EXPECT_TRUE(released.expired());
+
+    // Later calls reach none of the services.
+    EXPECT_TRUE(await(reads->cachedConversations()).empty());
+    EXPECT_FALSE(await(reads->refreshConversations()));
+    auto watch = reads->watchConversations();
+    EXPECT_EQ(await(watch.next()), std::nullopt);
+    auto late = newModel();
+    await(late->start());
+    EXPECT_TRUE(late->tiles().empty());
+}
+
 TEST_F(HomeModelTest, AnUnchangedListAnnouncesNothing) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();

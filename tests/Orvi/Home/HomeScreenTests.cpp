@@ -145,7 +145,7 @@ TEST_F(HomeScreenTest, ARemovalIsConfirmedAndAFailureShowsTheErrorLineUntilTappe
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(model->removing(), std::nullopt);
 
-    addFault(R"({"method":"DELETE","path":"/api/v1/conversations/*/me","action":"TRUNCATE","keptBytes":1})");
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/conversations/*/me","action":"TRUNCATE","keptBytes":1})");
     ASSERT_TRUE(accessibility::perform(tile, localized("home_remove_action")));
     QTest::mouseClick(find<QAbstractButton>("home.remove.confirm"), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return shows("home.error"); }));

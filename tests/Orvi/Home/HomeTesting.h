@@ -23,12 +23,12 @@ class HomeTest : public NotesTest {
         : conversations(context()), outbox(
                                         *storage, *notes, [] { return wallMillis(); }, comments.get()),
           defaults(std::make_shared<UserDefaults>(root() / "defaults.json")), preferences(defaults) {
-        reads.emplace(conversations, SocialRepository(context()), *notes, outbox, preferences,
+        reads = std::make_shared<HomeReads>(conversations, SocialRepository(context()), *notes, outbox, preferences,
                       ProfileRepository(context()), GroupRepository(context(), conversations));
     }
 
     std::shared_ptr<HomeModel> newModel() {
-        return std::make_shared<HomeModel>(*reads, [this] { return clock; });
+        return std::make_shared<HomeModel>(reads, [this] { return clock; });
     }
     // The JSON stored under the layout key, or none.
     std::optional<std::string> storedLayout() const { return preferences.data(HomeReads::layoutKey); }
@@ -88,7 +88,7 @@ class HomeTest : public NotesTest {
     Outbox outbox;
     std::shared_ptr<UserDefaults> defaults;
     Preferences preferences;
-    std::optional<HomeReads> reads;
+    std::shared_ptr<HomeReads> reads;
     int64_t clock = 1'000'000;
 };
 
