@@ -67,7 +67,8 @@ class CameraCapture {
 
     // The shots asked of the session that have not completed yet; read on the camera thread.
     size_t inFlight() const { return inFlight_->size(); }
-    CaptureSession& session() const { return *session_; }
+    // What the preview shows.
+    const std::shared_ptr<CaptureSession>& session() const { return session_; }
 
   private:
     static std::optional<Started> configure(CaptureSession& session, bool front);

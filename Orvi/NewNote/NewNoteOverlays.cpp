@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/Screen/CanvasScreenState.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/NewNote/Camera/CameraView.h"
 #include "Orvi/NewNote/NewNoteChooser.h"
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 #include "Orvi/NewNote/StickerStudio/StickerCutScreen.h"
@@ -10,8 +11,12 @@
 
 namespace orvi {
 
-NewNoteOverlays::NewNoteOverlays(CanvasScreenState& state, QWidget& host, StickerLibraryStore* library)
-    : QObject(&host), state_(state), host_(host), library_(library) {
+NewNoteOverlays::NewNoteOverlays(CanvasScreenState& state, QWidget& host, StickerLibraryStore* library,
+                                 MakeCamera makeCamera)
+    : QObject(&host), state_(state), host_(host), library_(library),
+      makeCamera_(makeCamera ? std::move(makeCamera) : MakeCamera([] {
+          return std::make_unique<CameraController>(CameraCapture::make());
+      })) {
     // A preview rendering beside a decode or an automatic cut.
     decoding_.setMaxThreadCount(2);
     follow(&state_, this, [this] { update(); });
@@ -24,6 +29,10 @@ NewNoteOverlays::~NewNoteOverlays() {
 
 NewNoteChooser* NewNoteOverlays::chooser() const {
     return chooser_;
+}
+
+CameraView* NewNoteOverlays::camera() const {
+    return camera_;
 }
 
 PhotoFramingView* NewNoteOverlays::framing() const {
@@ -41,12 +50,17 @@ StickerCutScreen* NewNoteOverlays::cutScreen() const {
 void NewNoteOverlays::update() {
     const CanvasModel& model = state_.model();
     showChooser(model.choosingStart());
+    showCamera(model.askingPhoto() == CanvasModel::PhotoSource::camera);
     showFraming(model.framing().has_value());
     showStickerSheet(state_.stickerLibraryOpen());
     showCutScreen(state_.stickerCutData().has_value());
     if (chooser_) {
         chooser_->model().setImporting(model.importingPhoto());
         chooser_->model().setError(model.photoError());
+    }
+    if (camera_) {
+        camera_->setImporting(model.importingPhoto());
+        camera_->setImportError(model.photoError());
     }
     if (framing_) {
         framing_->model().setBusy(model.importingPhoto());
@@ -55,7 +69,7 @@ void NewNoteOverlays::update() {
 }
 
 void NewNoteOverlays::place() {
-    for (QWidget* view : std::initializer_list<QWidget*>{chooser_, framing_, cutScreen_}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{chooser_, camera_, framing_, cutScreen_}) {
         if (view) {
             view->setGeometry(host_.rect());
         }
@@ -85,12 +99,37 @@ void NewNoteOverlays::showChooser(bool shown) {
         .takePhoto = {},
         .choosePhoto = {}};
     if (state_.chooserOffersPhotos()) {
+        actions.takePhoto = [state] { state->chooserTakePhoto(); };
         actions.choosePhoto = [state] { state->chooserChoosePhoto(); };
     }
     chooser_ = new NewNoteChooser(state_.book(), state_.inputs().drawingPacks, std::move(actions), &host_);
     chooser_->setGeometry(host_.rect());
     chooser_->show();
     chooser_->raise();
+}
+
+void NewNoteOverlays::showCamera(bool shown) {
+    if (shown == !camera_.isNull()) {
+        return;
+    }
+    if (!shown) {
+        // It may be closing from a press of its own.
+        camera_->hide();
+        camera_->deleteLater();
+        camera_ = nullptr;
+        return;
+    }
+    CanvasScreenState* state = &state_;
+    CameraView::Actions actions{
+        .cancel = [state] { state->cameraCancel(); },
+        .useGallery = [state] { state->cameraUseGallery(); },
+        .captured = [state](std::vector<uint8_t> data) { state->cameraCaptured(std::move(data)); },
+        .selfie = [state] { state->cameraSelfie(); },
+        .openSettings = {}};
+    camera_ = new CameraView(makeCamera_(), std::move(actions), std::nullopt, &host_);
+    camera_->setGeometry(host_.rect());
+    camera_->show();
+    camera_->raise();
 }
 
 void NewNoteOverlays::showFraming(bool shown) {

@@ -4,8 +4,13 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <functional>
+#include <memory>
+
 namespace orvi {
 
+class CameraController;
+class CameraView;
 class CanvasScreenState;
 class NewNoteChooser;
 class PhotoFramingView;
@@ -14,17 +19,24 @@ class StickerCutScreen;
 class StickerLibraryStore;
 
 // The new-note screens over the drawing screen, each shown while the screen's state asks for it:
-// the chooser while the note chooses its start, photo framing while a kept photo waits, the sticker
+// the chooser while the note chooses its start, the camera while it asks for a photo to be taken,
+// photo framing while a kept photo waits, the sticker
 // library sheet, and the cut-out editor while a photo for a new sticker waits. It passes each its inputs and
 // actions and closes it; the screens never close themselves. Main thread.
 class NewNoteOverlays : public QObject {
     Q_OBJECT
   public:
-    // The state and the host outlive the overlays; without a library the sheet is empty.
-    NewNoteOverlays(CanvasScreenState& state, QWidget& host, StickerLibraryStore* library);
+    // The camera screen's state, over a capture service of its own.
+    using MakeCamera = std::function<std::unique_ptr<CameraController>()>;
+
+    // The state and the host outlive the overlays; without a library the sheet is empty. Without a
+    // maker the camera is Qt Multimedia's.
+    NewNoteOverlays(CanvasScreenState& state, QWidget& host, StickerLibraryStore* library,
+                    MakeCamera makeCamera = {});
     ~NewNoteOverlays() override;
 
     NewNoteChooser* chooser() const;
+    CameraView* camera() const;
     PhotoFramingView* framing() const;
     Sheet* stickerSheet() const;
     StickerCutScreen* cutScreen() const;
@@ -34,6 +46,7 @@ class NewNoteOverlays : public QObject {
   private:
     void update();
     void showChooser(bool shown);
+    void showCamera(bool shown);
     void showFraming(bool shown);
     void showStickerSheet(bool shown);
     void showCutScreen(bool shown);
@@ -41,8 +54,10 @@ class NewNoteOverlays : public QObject {
     CanvasScreenState& state_;
     QWidget& host_;
     StickerLibraryStore* library_;
+    MakeCamera makeCamera_;
     QThreadPool decoding_;
     QPointer<NewNoteChooser> chooser_;
+    QPointer<CameraView> camera_;
     QPointer<PhotoFramingView> framing_;
     QPointer<Sheet> stickerSheet_;
     QPointer<StickerCutScreen> cutScreen_;

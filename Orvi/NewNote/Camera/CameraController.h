@@ -37,6 +37,7 @@ class CameraController : public ObservableObject {
     CameraFlash flash() const { return flash_; }
     bool front() const { return front_; }
     bool running() const { return running_; }
+    const std::shared_ptr<CaptureSession>& session() const { return capture_->session(); }
 
     // With a fixture photo in place of a camera, nothing is started.
     QCoro::Task<> start(bool fixture);

@@ -1,5 +1,7 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
+#include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
+#include "Orvi/NewNote/Camera/CameraView.h"
 #include "Orvi/NewNote/CanvasPhotoStore.h"
 #include "Orvi/NewNote/NewNoteChooser.h"
 #include "Orvi/NewNote/NewNoteOverlays.h"
@@ -9,6 +11,9 @@
 #include "OrviPlatform/UI/Overlays.h"
 
 #include <QAbstractButton>
+#include <QCameraDevice>
+#include <QLabel>
+#include <QMediaDevices>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -70,8 +75,7 @@ class NewNoteOverlaysTest : public ScreenTest {
 TEST_F(NewNoteOverlaysTest, APickedPhotoIsFramedAndBecomesTheNotesBackground) {
     ASSERT_TRUE(model().choosingStart());
     ASSERT_NE(overlays->chooser(), nullptr);
-    // Without a camera screen the chooser offers the library alone.
-    EXPECT_EQ(overlays->chooser()->findChild<QAbstractButton*>("new-note.camera"), nullptr);
+    EXPECT_NE(overlays->chooser()->findChild<QAbstractButton*>("new-note.camera"), nullptr);
     pickPhoto();
     EXPECT_EQ(storedPhotos().size(), 1u);
     EXPECT_EQ(overlays->framing()->geometry(), host.rect());
@@ -127,4 +131,45 @@ TEST_F(NewNoteOverlaysTest, ANewStickerIsCutFromThePickedPhotoAndPlacedOnTheDraw
     EXPECT_EQ(overlays->cutScreen()->geometry(), host.rect());
     tap(overlays->cutScreen(), "sticker-cut.save");
     waitUntil([&] { return overlays->cutScreen() == nullptr && model().activeSticker().has_value(); });
+}
+
+TEST_F(NewNoteOverlaysTest, TheCameraRowOpensTheCameraWhosePhotoIsFramedAndComesBackForAnother) {
+    auto session = std::make_shared<ScriptedCaptureSession>();
+    auto thread = std::make_shared<CameraThread>();
+    overlays = std::make_unique<NewNoteOverlays>(*state, host, nullptr, [session, thread] {
+        return std::make_unique<CameraController>(std::make_unique<CameraCapture>(session, thread),
+                                                  [] { return CameraAccess::allowed; });
+    });
+    QCoreApplication::processEvents();
+    tap(overlays->chooser(), "new-note.camera");
+    waitUntil([&] { return overlays->camera() != nullptr && session->running; });
+    EXPECT_EQ(overlays->camera()->geometry(), host.rect());
+    tap(overlays->camera(), "camera.shutter");
+    waitUntil([&] { return session->waitingShots() == 1; });
+    const QByteArray png = pngBytes(64);
+    session->finishShot({std::vector<uint8_t>(png.begin(), png.end()), std::nullopt});
+    waitUntil([&] { return overlays->framing() != nullptr && overlays->camera() == nullptr; });
+    EXPECT_EQ(storedPhotos().size(), 1u);
+
+    // Framing a camera photo is cancelled into the camera again; its back button leaves it.
+    tap(overlays->framing(), "photo-framing.cancel");
+    waitUntil([&] { return overlays->camera() != nullptr; });
+    EXPECT_TRUE(storedPhotos().empty());
+    tap(overlays->camera(), "camera.back");
+    waitUntil([&] { return overlays->camera() == nullptr; });
+    EXPECT_NE(overlays->chooser(), nullptr);
+}
+
+TEST_F(NewNoteOverlaysTest, WithoutAWebcamTheRealCameraSaysItIsUnavailable) {
+    if (!QMediaDevices::videoInputs().isEmpty()) {
+        GTEST_SKIP() << "this machine has a camera";
+    }
+    tap(overlays->chooser(), "new-note.camera");
+    waitUntil([&] {
+        auto* camera = overlays->camera();
+        auto* title = camera ? camera->findChild<QLabel*>("camera.message") : nullptr;
+        return title && title->isVisible() && title->text() == localized("camera_unavailable");
+    });
+    tap(overlays->camera(), "camera.gallery");
+    waitUntil([&] { return overlays->camera() == nullptr && picker->presented == 1; });
 }
