@@ -68,8 +68,8 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
                                                            clock_,    faults_,
                                                            network_,  signer_,
                                                            objects_,  rooms_,
-                                                           {}},
-      rooms_(context_, this),
+                                                           pushes_,   {}},
+      rooms_(context_, this), pushes_(context_, this),
       http_([this](HTTPRequest request,
                    HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
             std::nullopt, HTTPRequestParser::largestBody, this),
@@ -86,6 +86,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
     addCommentEndpoints(api_);
     addLiveEndpoints(api_);
     addLiveInviteEndpoints(api_);
+    addPushEndpoints(api_);
     addControlEndpoints(control_);
 }
 

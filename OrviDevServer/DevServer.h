@@ -3,6 +3,7 @@
 #include "OrviDevServer/Control/FaultControl.h"
 #include "OrviDevServer/Database/ServerDatabase.h"
 #include "OrviDevServer/HTTP/HTTPServer.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/Routing/Router.h"
 #include "OrviDevServer/Routing/ServerClock.h"
@@ -68,6 +69,7 @@ class DevServer : public QObject {
     ObjectStore objects_;
     ServerContext context_;
     LiveRooms rooms_;
+    PushRelay pushes_;
     Router api_;
     Router control_;
     HTTPServer http_;

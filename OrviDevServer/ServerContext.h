@@ -12,6 +12,7 @@ class QNetworkAccessManager;
 namespace orvi::devserver {
 
 class LiveRooms;
+class PushRelay;
 
 // What every handler may reach of the running server.
 struct ServerContext {
@@ -23,6 +24,7 @@ struct ServerContext {
     const StorageSigner& storage;
     ObjectStore& objects;
     LiveRooms& rooms;
+    PushRelay& pushes;
     // The storage port's base address, "https://127.0.0.1:<port>/".
     std::string storageBase;
 };

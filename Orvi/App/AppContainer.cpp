@@ -13,6 +13,7 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
 #include "Orvi/Accounts/SignOutParts.h"
 #include "Orvi/Accounts/UnconfiguredAccountProvider.h"
+#include "Orvi/App/AppPushWork.h"
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
@@ -35,6 +36,10 @@
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/Services/Invitations.h"
+#include "Orvi/Services/FirebaseMessagingTokens.h"
+#include "Orvi/Services/LoopbackMessaging.h"
+#include "Orvi/Services/PushRegistration.h"
+#include "Orvi/Services/PushRouter.h"
 #include "Orvi/Services/SocialRepository.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Store/OrviModel.h"
@@ -45,6 +50,8 @@
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/NetworkPath/NetworkWatch.h"
+#include "OrviPlatform/Notifications/NotificationCenter.h"
+#include "OrviPlatform/Push/RemoteNotifications.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QCoreApplication>
@@ -170,6 +177,8 @@ AppContainer::~AppContainer() {
         QCoro::waitFor(homeReads_->stop());
     }
     // Each service holds what it was built over by reference: release them in the reverse order.
+    pushRouter_.reset();
+    pushRegistration_.reset();
     deleteAccount_ = {};
     signOut_.reset();
     networkWatch_.reset();
@@ -227,6 +236,9 @@ void AppContainer::makeStandardAccounts(const ResourceBundle& bundle) {
     }
     accountProvider_ = identity ? std::shared_ptr<AccountProvider>(std::move(identity))
                                 : std::make_shared<UnconfiguredAccountProvider>();
+    if (std::optional<QUrl> relay = environment_ ? LoopbackMessaging::relayOf(*environment_) : std::nullopt) {
+        messaging_ = std::make_shared<LoopbackMessaging>(*environment_, std::move(*relay));
+    }
     session_ = std::make_shared<SessionStore>(files_);
     forgetInterruptedSignOut();
     accountEntry_ = std::make_shared<AccountEntryService>(accountProvider_, makeEnroller());
@@ -504,6 +516,32 @@ CanvasAuthor AppContainer::canvasAuthor() const {
         return {enrollment->userID, enrollment->deviceID};
     }
     return {FixtureIdentity::userID(), FixtureIdentity::deviceID()};
+}
+
+PushRouter& AppContainer::pushRouter() {
+    if (!pushRouter_) {
+        pushRouter_ = std::make_unique<PushRouter>(std::make_shared<AppPushWork>(*this), [this] {
+            const bool stored = session_ && session_->snapshot().enrollment.has_value();
+            return stored || coordinator_->session().isEnrolled();
+        });
+    }
+    return *pushRouter_;
+}
+
+PushRegistration& AppContainer::pushRegistration() {
+    if (!pushRegistration_) {
+        std::shared_ptr<APIClient> api = session_ ? client() : nullptr;
+        std::shared_ptr<PushTokenProviding> tokens =
+            messaging_ ? std::make_shared<FirebaseMessagingTokens>(messaging_) : nullptr;
+        const bool ask = launch_.mode == LaunchConfiguration::Mode::standard || launch_.fixtureNotifications;
+        PushRegistration::Platform platform{
+            [] { return NotificationCenter::current().requestAuthorization(); },
+            [] { RemoteNotifications::shared().registerForRemoteNotifications(); }};
+        pushRegistration_ = std::make_unique<PushRegistration>(std::move(api), std::move(tokens), preferences_, ask,
+                                                               std::move(platform),
+                                                               [this] { return coordinator_->generation(); });
+    }
+    return *pushRegistration_;
 }
 
 std::optional<std::string> AppContainer::currentAccountID() const {

@@ -54,6 +54,9 @@ class NoteRepository;
 class Outbox;
 class OutboxDrain;
 class OutboxScheduler;
+class LoopbackMessaging;
+class PushRegistration;
+class PushRouter;
 class ResourceBundle;
 class StickerLibraryRefresh;
 class StickerLibraryStore;
@@ -138,6 +141,12 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<DeviceIdentityKey>& identityKey() const { return identityKey_; }
     // The conversation repository of the foreground refresh.
     const std::shared_ptr<ConversationRepository>& conversationList() const { return conversationList_; }
+    // What every delivered, presented or tapped notification goes through; made on first use.
+    PushRouter& pushRouter();
+    // Notification permission, the messaging token and the muted list on the backend; made on first use.
+    PushRegistration& pushRegistration();
+    // The build's push-messaging client; none unless the environment has a relay.
+    const std::shared_ptr<LoopbackMessaging>& messaging() const { return messaging_; }
 
     // A draft store over the opened database, built anew on every call; none when it failed.
     std::unique_ptr<StoredCanvasDrafts> canvasDrafts() const;
@@ -228,6 +237,9 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<SessionStore> session_;
     std::shared_ptr<DeviceIdentityKey> identityKey_;
     std::shared_ptr<ConversationRepository> conversationList_;
+    std::unique_ptr<PushRouter> pushRouter_;
+    std::unique_ptr<PushRegistration> pushRegistration_;
+    std::shared_ptr<LoopbackMessaging> messaging_;
     // What the services above are built over and hold by reference, owned here.
     std::unique_ptr<MediaRepository> media_;
     std::unique_ptr<StoredCanvasDrafts> drafts_;

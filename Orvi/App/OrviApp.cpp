@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/CanonicalFonts.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/App/ScenePhase.h"
+#include "OrviPlatform/Notifications/NotificationCenter.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QApplication>
@@ -34,7 +35,13 @@ OrviApp::OrviApp(LaunchConfiguration launch)
       phases_(new ScenePhaseWatch(window_.get())) {
     window_->setWindowTitle("Orvi");
     window_->resize(390, 844); // a phone's size in points; the window scales freely
-    delegate_.didFinishLaunching(backgroundTasks());
+    delegate_.didFinishLaunching(backgroundTasks(), NotificationCenter::current());
+    // A tap on a notification brings the window to the front; a tap after the process ended could
+    // reach nobody, so its notifications go with it.
+    QObject::connect(&NotificationCenter::current(), &NotificationCenter::activated, window_.get(),
+                     [this] { raise(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &NotificationCenter::current(),
+                     &NotificationCenter::removeAllDeliveredNotifications);
     QObject::connect(phases_, &ScenePhaseWatch::phaseChanged, window_.get(), [this](ScenePhase phase) {
         delegate_.container().coordinator().scenePhaseChanged(phase);
         backgroundTasks().setInBackground(phase == ScenePhase::background);

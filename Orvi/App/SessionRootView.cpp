@@ -11,14 +11,19 @@
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Conversations/PeerAvatarLoader.h"
 #include "Orvi/Home/HomeReads.h"
 #include "Orvi/Home/HomeScreen.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Services/ProfileRepository.h"
+#include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 #include "OrviPlatform/UI/Overlays.h"
 
 #include <QGridLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvi {
@@ -42,6 +47,14 @@ SessionRootView::SessionRootView(AppContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), coordinator_(container.coordinator()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Every avatar below finds people's pictures through the profiles and the media cache.
+    if (container.profiles() && container.notes()) {
+        PeerAvatarLoader::install(
+            this, std::make_shared<PeerAvatarLoader>(
+                      [profiles = *container.profiles(), &media = container.notes()->media()](std::string userId) {
+                          return PeerAvatarLoader::pictureFile(std::move(userId), profiles, media);
+                      }));
+    }
     follow(&coordinator_, this, [this] { update(); });
     QObject::connect(&AppLanguages::shared(), &ObservableObject::changed, this, [this] { update(); });
 }
@@ -115,6 +128,9 @@ QWidget* SessionRootView::makeHome() {
     layers->setContentsMargins(0, 0, 0, 0);
     layers->addWidget(stack, 0, 0);
     layers->addWidget(new PaperHandoffLayer(coordinator_), 0, 0);
+    // The enrolled home asks for notifications once it shows, and again for each new session, which
+    // builds it anew.
+    QTimer::singleShot(0, home, [this] { container_.pushRegistration().requestPermission(); });
     return home;
 }
 

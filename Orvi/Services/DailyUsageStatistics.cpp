@@ -209,6 +209,9 @@ QCoro::Task<void> DailyUsageStatistics::upload(QPointer<DailyUsageStatistics> se
     self->flush();
     const std::string cutoff = self->dayKey(self->now_().addDays(-window));
     for (const std::string& key : self->pendingDays(today)) {
+        if (!self->shared_ || !self->days_.contains(key)) {
+            break; // sharing was switched off during an earlier send
+        }
         if (key >= cutoff) {
             api::DailyAnalyticsDTO day = self->body(self->days_.at(key));
             auto sent = co_await self->transport_->send(std::move(day));
@@ -220,14 +223,15 @@ QCoro::Task<void> DailyUsageStatistics::upload(QPointer<DailyUsageStatistics> se
             if (!sent && !givenUp) {
                 break; // this day and the later ones wait for the next attempt
             }
-            if (!self->shared_ || !self->days_.contains(key)) {
-                break; // sharing was switched off meanwhile
-            }
         }
         self->days_.erase(key);
         self->flush();
     }
     self->sending_ = false;
+    // Switching off during the sends owes an erase that could not start while they ran.
+    if (self->preferences_.boolean(eraseOwedKey, false)) {
+        self->sendIfDue(true);
+    }
 }
 
 api::DailyAnalyticsDTO DailyUsageStatistics::body(const UsageDay& day) const {

@@ -2,6 +2,7 @@
 
 #include "Orvi/Store/SQLite/SQLiteTransaction.h"
 #include "OrviDevServer/Control/ControlBodies.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/ServerContext.h"
 
@@ -68,7 +69,33 @@ HTTPResponse revokeDevice(Call& call) {
     if (!revoked || !transaction->commit()) {
         return refusal(500, "INTERNAL", "the database failed");
     }
+    call.server->pushes.closeRevoked();
     return *revoked == 1 ? HTTPResponse::noContent() : notFound();
+}
+
+// POST control/push {"to": a user id or a push token, "userInfo": {...}}: what the backend would
+// push, through the relay like every other push; how many tokens it went to.
+HTTPResponse injectPush(Call& call) {
+    const auto body = json::parse(call.request.body);
+    if (!body || !body->is_object() || !body->contains("to") || !(*body)["to"].is_string() ||
+        !body->contains("userInfo") || !(*body)["userInfo"].is_object()) {
+        return validationError("a push is {\"to\": user or token, \"userInfo\": object}");
+    }
+    PushRelay& pushes = call.server->pushes;
+    const std::string to = (*body)["to"].get<std::string>();
+    std::vector<std::string> tokens = pushes.tokensOf(to);
+    const auto registered = call.server->database.integer(
+        "SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL", to);
+    if (tokens.empty() && registered.value_or(std::nullopt).value_or(0) > 0) {
+        tokens.push_back(to);
+    }
+    if (tokens.empty()) {
+        return notFound();
+    }
+    for (const std::string& token : tokens) {
+        pushes.push(token, (*body)["userInfo"]);
+    }
+    return HTTPResponse::json(200, json::dump(json::Value{{"pushed", tokens.size()}}).value_or("{}"));
 }
 
 HTTPResponse setStaffRole(Call& call) {
@@ -113,6 +140,7 @@ void addControlEndpoints(Router& router) {
     });
     router.add("POST", "revoke-device", Access::open, revokeDevice);
     router.add("PUT", "staff-role", Access::open, setStaffRole);
+    router.add("POST", "push", Access::open, injectPush);
 }
 
 } // namespace orvi::devserver

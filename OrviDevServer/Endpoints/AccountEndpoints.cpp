@@ -4,6 +4,7 @@
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <QNetworkAccessManager>
@@ -270,6 +271,8 @@ HTTPResponse setPushToken(Call& call) {
                                    token, platform, call.caller.deviceId)) {
         return databaseFailure();
     }
+    // A replaced or cleared token no longer reaches this device.
+    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->closeRevoked(); });
     return HTTPResponse::noContent();
 }
 

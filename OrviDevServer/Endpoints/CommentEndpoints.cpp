@@ -2,6 +2,7 @@
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <charconv>
@@ -60,6 +61,12 @@ HTTPResponse postComments(Call& call) {
     auto stored = storeComments(call, call.captures[1], body->comments, body->roomId);
     if (!stored) {
         return stored.error();
+    }
+    for (const std::string& commentId : stored->acceptedCommentIds) {
+        call.afterCommit.push_back([pushes = &call.server->pushes, conversationId = call.captures[0],
+                                    noteId = call.captures[1], commentId, from = call.caller.userId] {
+            pushes->announceComment(conversationId, noteId, commentId, from);
+        });
     }
     return answer(
         api::PostCommentsResponseDTO{std::move(stored->acceptedCommentIds), std::move(stored->comments)});

@@ -15,5 +15,6 @@ void addNoteEndpoints(Router& router);
 void addCommentEndpoints(Router& router);
 void addLiveEndpoints(Router& router);
 void addLiveInviteEndpoints(Router& router);
+void addPushEndpoints(Router& router);
 
 } // namespace orvi::devserver

@@ -5,6 +5,7 @@
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Streaks.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 // Notes and their revisions, whose parts travel through pre-signed storage addresses.
@@ -425,6 +426,10 @@ HTTPResponse appendRevision(Call& call) {
     if (!made || !*made) {
         return databaseFailure();
     }
+    call.afterCommit.push_back([pushes = &call.server->pushes, conversationId = *conversationId, noteId,
+                                revisionId, from = call.caller.userId, first = sequence == 1] {
+        pushes->announceRevision(conversationId, noteId, revisionId, from, first);
+    });
     return answer(**made, 201);
 }
 

@@ -28,19 +28,21 @@ struct CapturedTasks : BackgroundTasks {
 };
 
 TEST(OrviAppDelegate, TheOutboxTaskReportsWhetherEveryRowWentOutAndEndsAtOnceWithoutSending) {
+    // No notification server answers on this bus.
+    NotificationCenter notifications(QDBusConnection::sessionBus());
     LaunchConfiguration fixture;
     fixture.mode = LaunchConfiguration::Mode::uiTest;
     fixture.fixtureSession = SessionState::SignedOut{};
     {
         OrviAppDelegate delegate(fixture);
         CapturedTasks tasks;
-        delegate.didFinishLaunching(tasks);
+        delegate.didFinishLaunching(tasks, notifications);
         EXPECT_EQ(tasks.run(OrviAppDelegate::outboxTask), true);
     }
 
     OrviAppDelegate delegate(LaunchConfiguration::current());
     CapturedTasks tasks;
-    delegate.didFinishLaunching(tasks);
+    delegate.didFinishLaunching(tasks, notifications);
     EXPECT_EQ(tasks.run(OrviAppDelegate::outboxTask), true);
     // Nobody is enrolled, so a queued row stays and the run says so.
     ASSERT_TRUE(QCoro::waitFor((*delegate.container().storage())->enqueuePendingRevision(

@@ -25,6 +25,7 @@ struct UsageTest : ::testing::Test {
     int erases = 0;
     std::map<std::string, APIError> refusals; // by day
     std::optional<APIError> eraseRefusal;
+    std::function<void()> duringSend;
     std::unique_ptr<DailyUsageStatistics> usage;
 
     void start(bool withTransport = true) {
@@ -33,6 +34,9 @@ struct UsageTest : ::testing::Test {
             transport = DailyUsageStatistics::Transport{
                 [this](api::DailyAnalyticsDTO day) -> QCoro::Task<std::expected<void, APIError>> {
                     sent.push_back(day.day);
+                    if (duringSend) {
+                        std::exchange(duringSend, {})();
+                    }
                     const auto refused = refusals.find(day.day);
                     if (refused != refusals.end()) {
                         co_return std::unexpected(APIError(refused->second));
@@ -180,6 +184,20 @@ TEST_F(UsageTest, SwitchingSharingOffForgetsEverythingAndOwesAnEraseUntilItSucce
     settle();
     EXPECT_EQ(erases, before);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(UsageTest, SwitchingSharingOffDuringTheUploadSendsNoFurtherDayAndErasesWhenItEnds) {
+    share();
+    writeDays({"2026-12-13", "2026-12-14", "2026-12-15"});
+    start();
+    duringSend = [this] { usage->setShared(false); };
+    usage->appDidBecomeActive();
+    settle();
+    EXPECT_EQ(sent, (std::vector<std::string>{"2026-12-13"}));
+    EXPECT_EQ(erases, 1);
+    EXPECT_FALSE(preferences.boolean("usage_erase_owed", false));
+    EXPECT_TRUE(usage->days().empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(UsageTest, ADayFileReadsWholeOrNotAtAll) {

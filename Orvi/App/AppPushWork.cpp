@@ -1,0 +1,87 @@
+#include "Orvi/App/AppPushWork.h"
+
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Notes/NoteCommentStore.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Services/Contacts.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/PushRegistration.h"
+
+namespace orvi {
+
+// The container holds no live-invite centre and no live links: the live steps are skipped, and no
+// screen counts as drawing.
+bool AppPushWork::drawing() const { return false; }
+
+QCoro::Task<void> AppPushWork::nudge(std::string, std::string) { co_return; }
+
+void AppPushWork::receiveInvite(const PendingLiveInvite&, bool) {}
+
+void AppPushWork::cancelInvite(const std::string&) {}
+
+void AppPushWork::dismissInvite(const std::string&) {}
+
+void AppPushWork::answerAvailable(const std::string&) {}
+
+QCoro::Task<void> AppPushWork::refreshConversations() {
+    if (std::shared_ptr<ConversationRepository> conversations = container_.conversationList()) {
+        (void)co_await conversations->refresh();
+    }
+}
+
+QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change, std::string conversationId,
+                                           std::string noteId) {
+    std::shared_ptr<NoteRepository> notes = container_.notes();
+    const std::optional<std::string> conversation = canonicalUUIDString(conversationId);
+    const std::optional<std::string> note = canonicalUUIDString(noteId);
+    if (notes && note && change == PushEvent::NoteChange::deleted) {
+        std::string forgotten = *note;
+        co_await notes->forgetNote(std::move(forgotten), false);
+    }
+    if (notes && conversation) {
+        std::string refreshed = *conversation;
+        (void)co_await notes->refreshNotes(std::move(refreshed));
+    }
+    if (notes && note && change != PushEvent::NoteChange::deleted) {
+        std::string fetched = *note;
+        co_await notes->prefetch(std::move(fetched));
+    }
+    co_await refreshConversations();
+}
+
+QCoro::Task<void> AppPushWork::refreshRelationships() {
+    if (std::shared_ptr<Contacts> contacts = container_.contacts()) {
+        (void)co_await contacts->social().refreshRelationships();
+    }
+}
+
+QCoro::Task<void> AppPushWork::accessRevoked(std::string conversationId) {
+    std::shared_ptr<ConversationRepository> conversations = container_.conversationList();
+    if (conversations && canonicalUUIDString(conversationId)) {
+        co_await conversations->markInaccessible(std::move(conversationId));
+    }
+    co_await refreshConversations();
+}
+
+QCoro::Task<void> AppPushWork::refreshProfile(std::string userId) {
+    if (canonicalUUIDString(userId) && container_.profiles()) {
+        (void)co_await container_.profiles()->peerProfile(std::move(userId));
+    }
+    co_await refreshConversations();
+}
+
+QCoro::Task<void> AppPushWork::refreshComments(std::string conversationId, std::string noteId) {
+    std::shared_ptr<NoteCommentStore> comments = container_.comments();
+    if (comments && canonicalUUIDString(conversationId) && canonicalUUIDString(noteId)) {
+        (void)co_await comments->refreshThread(std::move(conversationId), std::move(noteId));
+    }
+    co_await refreshConversations();
+}
+
+bool AppPushWork::isMuted(const std::string& conversationId) const {
+    const std::vector<std::string> muted = container_.preferences().stringList(PushRegistration::mutedKey, {});
+    return std::ranges::find(muted, conversationId) != muted.end();
+}
+
+} // namespace orvi

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Orvi/Services/PushWork.h"
+
+namespace orvi {
+
+class AppContainer;
+
+// What each kind of push asks of the container's services. A step whose service the container does
+// not hold is skipped, and a failure of a service is ignored. Identifiers from the payload reach the
+// stores only in canonical form; conversations refresh either way. Main thread.
+class AppPushWork : public PushWork {
+  public:
+    // The container outlives the work: it owns the router that holds it.
+    explicit AppPushWork(AppContainer& container) : container_(container) {}
+
+    bool drawing() const override;
+    QCoro::Task<void> refreshConversations() override;
+    QCoro::Task<void> noteChanged(PushEvent::NoteChange change, std::string conversationId,
+                                  std::string noteId) override;
+    QCoro::Task<void> nudge(std::string sessionId, std::string fromDeviceId) override;
+    void receiveInvite(const PendingLiveInvite& invite, bool shownBySystem) override;
+    void cancelInvite(const std::string& inviteId) override;
+    void dismissInvite(const std::string& inviteId) override;
+    void answerAvailable(const std::string& inviteId) override;
+    QCoro::Task<void> refreshRelationships() override;
+    QCoro::Task<void> accessRevoked(std::string conversationId) override;
+    QCoro::Task<void> refreshProfile(std::string userId) override;
+    QCoro::Task<void> refreshComments(std::string conversationId, std::string noteId) override;
+    bool isMuted(const std::string& conversationId) const override;
+
+  private:
+    AppContainer& container_;
+};
+
+} // namespace orvi

@@ -1,0 +1,163 @@
+#include "OrviDevServer/Push/PushRelay.h"
+
+#include "OrviDevServer/ServerContext.h"
+
+#include <QTcpSocket>
+#include <QWebSocket>
+
+namespace orvi::devserver {
+
+namespace {
+
+// An acknowledgement is a few dozen bytes.
+constexpr qint64 largestIncomingMessage = 1024;
+
+} // namespace
+
+PushRelay::PushRelay(ServerContext& server, QObject* parent)
+    : QObject(parent), server_(server), sockets_("orvi-devserver-push", QWebSocketServer::NonSecureMode) {
+    connect(&sockets_, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket* socket = sockets_.nextPendingConnection()) {
+            const auto waiting = pending_.find(socket->request().rawHeader("Sec-WebSocket-Key"));
+            if (waiting == pending_.end()) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            const std::string token = std::move(waiting->second);
+            pending_.erase(waiting);
+            open(socket, token);
+        }
+    });
+}
+
+void PushRelay::admit(QTcpSocket* socket, std::string token, std::string handshakeKey) {
+    const QByteArray key = QByteArray::fromStdString(handshakeKey);
+    pending_[key] = std::move(token);
+    connect(socket, &QObject::destroyed, this, [this, key] { pending_.erase(key); });
+    sockets_.handleConnection(socket);
+}
+
+void PushRelay::open(QWebSocket* socket, const std::string& token) {
+    socket->setParent(this);
+    socket->setMaxAllowedIncomingMessageSize(largestIncomingMessage);
+    Channel& channel = channels_[token];
+    if (channel.socket) {
+        channel.socket->close(static_cast<QWebSocketProtocol::CloseCode>(replacedCode));
+    }
+    channel.socket = socket;
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, token](const QString& text) { receive(token, text); });
+    connect(socket, &QWebSocket::disconnected, this, [this, token, socket] {
+        const auto found = channels_.find(token);
+        if (found != channels_.end() && found->second.socket == socket) {
+            found->second.socket = nullptr;
+        }
+        socket->deleteLater();
+    });
+    for (const Frame& frame : channel.unacknowledged) {
+        socket->sendTextMessage(QString::fromStdString(frame.text));
+    }
+}
+
+void PushRelay::receive(const std::string& token, const QString& text) {
+    const auto message = json::parse(text.toStdString());
+    if (!message || !message->is_object() || !message->contains("ack") || !(*message)["ack"].is_string()) {
+        return;
+    }
+    const std::string id = (*message)["ack"].get<std::string>();
+    std::deque<Frame>& frames = channels_[token].unacknowledged;
+    std::erase_if(frames, [&](const Frame& frame) { return frame.id == id; });
+}
+
+void PushRelay::push(const std::string& token, const json::Value& userInfo) {
+    Frame frame{std::to_string(nextId_++), {}};
+    frame.text = json::dump(json::Value{{"id", frame.id}, {"userInfo", userInfo}}).value_or("");
+    if (frame.text.empty()) {
+        return;
+    }
+    Channel& channel = channels_[token];
+    channel.unacknowledged.push_back(frame);
+    while (channel.unacknowledged.size() > keptFrames) {
+        channel.unacknowledged.pop_front();
+    }
+    if (channel.socket) {
+        channel.socket->sendTextMessage(QString::fromStdString(frame.text));
+    }
+}
+
+std::vector<std::string> PushRelay::tokensOf(const std::string& userId) const {
+    std::vector<std::string> tokens;
+    auto rows = server_.database.query(
+        "SELECT push_token FROM devices WHERE user_id = ? AND revoked_at IS NULL AND push_token IS NOT NULL", userId);
+    while (rows && rows->next().value_or(false)) {
+        tokens.push_back(rows->row().text(0).value_or(""));
+    }
+    return tokens;
+}
+
+void PushRelay::announce(const std::string& conversationId, const std::string& fromUserId,
+                         const json::Value& fields, const std::optional<json::Value>& alert) {
+    auto rows = server_.database.query(
+        "SELECT d.push_token, EXISTS (SELECT 1 FROM muted_conversations m WHERE m.device_id = d.device_id "
+        "AND m.conversation_id = ?1) FROM conversation_members c JOIN devices d ON d.user_id = c.user_id "
+        "WHERE c.conversation_id = ?1 AND c.user_id <> ?2 AND d.revoked_at IS NULL AND d.push_token IS NOT NULL",
+        conversationId, fromUserId);
+    std::vector<std::pair<std::string, bool>> devices;
+    while (rows && rows->next().value_or(false)) {
+        devices.emplace_back(rows->row().text(0).value_or(""), rows->row().integer(1).value_or(0) != 0);
+    }
+    for (const auto& [token, muted] : devices) {
+        json::Value userInfo = fields;
+        userInfo["aps"] = json::Value{{"content-available", 1}};
+        if (alert && !muted) {
+            userInfo["aps"]["alert"] = *alert;
+            userInfo["aps"]["sound"] = "default";
+        }
+        push(token, userInfo);
+    }
+}
+
+void PushRelay::announceRevision(const std::string& conversationId, const std::string& noteId,
+                                 const std::string& revisionId, const std::string& fromUserId, bool first) {
+    const std::string name = displayName(fromUserId);
+    announce(conversationId, fromUserId,
+             {{"eventType", first ? "NEW_NOTE" : "NOTE_MODIFIED"},
+              {"conversationId", conversationId},
+              {"noteId", noteId},
+              {"revisionId", revisionId},
+              {"senderDisplayName", name}},
+             json::Value{{"title", name}, {"body", first ? "drew you a note" : "drew on your note"}});
+}
+
+void PushRelay::announceComment(const std::string& conversationId, const std::string& noteId,
+                                const std::string& commentId, const std::string& fromUserId) {
+    const std::string name = displayName(fromUserId);
+    announce(conversationId, fromUserId,
+             {{"eventType", "COMMENT_CREATED"},
+              {"conversationId", conversationId},
+              {"noteId", noteId},
+              {"commentId", commentId}},
+             json::Value{{"title", name}, {"body", "commented on a note"}});
+}
+
+std::string PushRelay::displayName(const std::string& userId) const {
+    auto rows = server_.database.query("SELECT display_name FROM users WHERE user_id = ?", userId);
+    return rows && rows->next().value_or(false) ? rows->row().text(0).value_or("") : "";
+}
+
+bool PushRelay::stored(const std::string& token) const {
+    return server_.database.integer("SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL", token)
+               .value_or(std::nullopt)
+               .value_or(0) > 0;
+}
+
+void PushRelay::closeRevoked() {
+    for (auto& [token, channel] : channels_) {
+        if (channel.socket && !stored(token)) {
+            channel.socket->close(static_cast<QWebSocketProtocol::CloseCode>(revokedCode));
+        }
+    }
+}
+
+} // namespace orvi::devserver

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "OrviCore/Json/Json.h"
+
+#include <QObject>
+#include <QWebSocketServer>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+class QTcpSocket;
+class QWebSocket;
+
+namespace orvi::devserver {
+
+struct ServerContext;
+
+// The pushes of the development backend: one WebSocket channel per registered push token, on the
+// API's own port. Each push is a frame {"id", "userInfo"} that stays, the newest 64 per token, until
+// the device acknowledges it with {"ack": id}; a new channel of the token is handed what it has not
+// acknowledged, in order. A token's second channel replaces its first; a revoked device's channel
+// closes.
+class PushRelay : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr std::size_t keptFrames = 64;
+    static constexpr int replacedCode = 4409;
+    static constexpr int revokedCode = 4403;
+
+    PushRelay(ServerContext& server, QObject* parent);
+
+    // Upgrades a connection whose handshake is still unread on it, for a token the server stores.
+    void admit(QTcpSocket* socket, std::string token, std::string handshakeKey);
+    // Queues `userInfo` for the token and sends it when the token's channel is open.
+    void push(const std::string& token, const json::Value& userInfo);
+    // The tokens of the user's devices in use.
+    std::vector<std::string> tokensOf(const std::string& userId) const;
+    // Sends a change to the devices of the conversation's other members: `fields` always with
+    // "content-available", with `alert` too unless the device muted the conversation.
+    void announce(const std::string& conversationId, const std::string& fromUserId, const json::Value& fields,
+                  const std::optional<json::Value>& alert);
+    // A note's new revision: "NEW_NOTE" for its first, "NOTE_MODIFIED" after it.
+    void announceRevision(const std::string& conversationId, const std::string& noteId,
+                          const std::string& revisionId, const std::string& fromUserId, bool first);
+    void announceComment(const std::string& conversationId, const std::string& noteId,
+                         const std::string& commentId, const std::string& fromUserId);
+    // Closes the channels of tokens no device in use stores any more.
+    void closeRevoked();
+
+  private:
+    struct Frame {
+        std::string id;
+        std::string text;
+    };
+    struct Channel {
+        QWebSocket* socket = nullptr;
+        std::deque<Frame> unacknowledged;
+    };
+
+    void open(QWebSocket* socket, const std::string& token);
+    void receive(const std::string& token, const QString& text);
+    bool stored(const std::string& token) const;
+    std::string displayName(const std::string& userId) const;
+
+    ServerContext& server_;
+    QWebSocketServer sockets_;
+    // Tokens waiting for their handshake, by its key.
+    std::map<QByteArray, std::string> pending_;
+    std::map<std::string, Channel> channels_; // by token
+    uint64_t nextId_ = 1;
+};
+
+} // namespace orvi::devserver

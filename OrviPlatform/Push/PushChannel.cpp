@@ -1,0 +1,80 @@
+#include "OrviPlatform/Push/PushChannel.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace orvi {
+
+PushChannel::PushChannel(QNetworkRequest request, QObject* parent)
+    : QObject(parent), request_(std::move(request)) {
+    // The socket itself would close on a frame over its limit; frames up to four times the largest
+    // are read and dropped here, so that one oversized push leaves the channel open.
+    socket_.setMaxAllowedIncomingFrameSize(4 * largestFrame);
+    socket_.setMaxAllowedIncomingMessageSize(4 * largestFrame);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &PushChannel::open);
+    connect(&socket_, &QWebSocket::connected, this, [this] {
+        nextRetry_ = firstRetry;
+        Q_EMIT connected();
+    });
+    connect(&socket_, &QWebSocket::textMessageReceived, this, &PushChannel::read);
+    connect(&socket_, &QWebSocket::disconnected, this, &PushChannel::lost);
+    // A refused handshake ends in an error without a disconnection.
+    connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+        if (socket_.state() == QAbstractSocket::UnconnectedState) {
+            lost();
+        }
+    });
+}
+
+void PushChannel::start() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    open();
+}
+
+void PushChannel::stop() {
+    running_ = false;
+    retry_.stop();
+    socket_.close();
+}
+
+void PushChannel::open() {
+    if (!running_ || socket_.state() != QAbstractSocket::UnconnectedState) {
+        return;
+    }
+    socket_.open(request_);
+}
+
+void PushChannel::lost() {
+    if (!running_ || retry_.isActive()) {
+        return;
+    }
+    retry_.start(nextRetry_);
+    nextRetry_ = std::min(nextRetry_ * 2, longestRetry);
+}
+
+void PushChannel::read(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > largestFrame) {
+        return;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonObject frame = document.object();
+    const QString id = frame.value("id").toString();
+    if (!document.isObject() || id.isEmpty() || !frame.value("userInfo").isObject()) {
+        return;
+    }
+    Q_EMIT received(id, frame.value("userInfo").toObject());
+}
+
+void PushChannel::acknowledge(const QString& id) {
+    if (isConnected()) {
+        socket_.sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"ack", id}}).toJson(QJsonDocument::Compact)));
+    }
+}
+
+} // namespace orvi

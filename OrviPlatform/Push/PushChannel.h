@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <chrono>
+
+namespace orvi {
+
+// The one socket on which the backend's relay hands this device its pushes. Each frame is a JSON
+// object {"id", "userInfo"}; the receiver answers it with `acknowledge` once handled, and the relay
+// hands unacknowledged frames over again on the next connection. A frame that is not such an object,
+// or larger than 16 KiB, is dropped and the channel stays. A lost or refused connection is tried
+// again after a second, then after twice as long each time up to a minute. The request carries the
+// device's token in a header, never in the address, and neither is logged. Main thread.
+class PushChannel : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr qint64 largestFrame = 16 * 1024;
+    static constexpr std::chrono::milliseconds firstRetry{1000};
+    static constexpr std::chrono::milliseconds longestRetry{60000};
+
+    explicit PushChannel(QNetworkRequest request, QObject* parent = nullptr);
+
+    // Connects, and keeps connecting until stopped.
+    void start();
+    void stop();
+    void acknowledge(const QString& id);
+    bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+  Q_SIGNALS:
+    void received(const QString& id, const QJsonObject& userInfo);
+    void connected();
+
+  private:
+    void open();
+    void read(const QString& text);
+    void lost();
+
+    QNetworkRequest request_;
+    QWebSocket socket_;
+    QTimer retry_;
+    std::chrono::milliseconds nextRetry_ = firstRetry;
+    bool running_ = false;
+};
+
+} // namespace orvi

@@ -1,0 +1,56 @@
+#include "Orvi/App/AppPushWork.h"
+
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/Services/PushRegistration.h"
+#include "Orvi/Services/PushRouter.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+// The push work and router over the standard run's container, whose backend does not answer.
+namespace orvi {
+namespace {
+
+const std::string conversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+const std::string note = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
+
+Note cached(const std::string& id) {
+    return Note{.noteId = id, .conversationId = conversation, .creatorUserId = "u"};
+}
+
+TEST(AppPushWork, OnlyCanonicalIdentifiersReachTheStoresAndMutesAreReadFromThePreferences) {
+    AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
+    Storage& storage = **container.storage();
+    const std::string unchecked = "../" + note;
+    for (const std::string& id : {note, unchecked}) {
+        ASSERT_TRUE(QCoro::waitFor(storage.storeNote(cached(id), 1)));
+    }
+    AppPushWork work(container);
+    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, conversation, unchecked));
+    EXPECT_TRUE(QCoro::waitFor(storage.cachedNote(unchecked)).value_or(std::nullopt));
+    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, conversation, note));
+    EXPECT_FALSE(QCoro::waitFor(storage.cachedNote(note)).value_or(std::nullopt));
+
+    EXPECT_FALSE(work.isMuted(conversation));
+    ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey, std::vector<std::string>{conversation}));
+    EXPECT_TRUE(work.isMuted(conversation));
+    ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey, true));
+    EXPECT_FALSE(work.isMuted(conversation)) << "a value of another kind counts as none muted";
+}
+
+TEST(AppPushWork, TheContainersRouterHandlesPushesOnlyOnceADeviceIsEnrolled) {
+    AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
+    const PushEvent event = PushEvent::GroupChanged{conversation};
+    PushEvent first = event;
+    EXPECT_FALSE(QCoro::waitFor(container.pushRouter().handle(std::move(first), true)));
+    ASSERT_TRUE(container.session()->mutate([](SessionStore::Change& change) {
+        change.enroll(Enrollment{.providerUID = "p", .userID = "u", .deviceID = "d"});
+    }));
+    PushEvent second = event;
+    EXPECT_TRUE(QCoro::waitFor(container.pushRouter().handle(std::move(second), true)));
+}
+
+} // namespace
+} // namespace orvi

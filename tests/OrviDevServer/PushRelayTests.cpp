@@ -1,0 +1,128 @@
+#include "Orvi/API/Bodies/NoteBodies.h"
+#include "tests/Support/TestDevServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QWebSocket>
+
+namespace orvi::devserver {
+namespace {
+
+using testing::TestDevServer;
+
+// One device's channel to the relay, and the frames it has been handed.
+struct Listener {
+    QWebSocket socket;
+    std::vector<QJsonObject> frames;
+    bool refused = false;
+
+    Listener(TestDevServer& server, const std::string& token) {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            frames.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [this] { refused = true; });
+        QUrl url(QString::fromStdString(server.server().apiBase()) + "api/v1/push/channel");
+        url.setScheme("ws");
+        QNetworkRequest request(url);
+        request.setRawHeader("X-Orvi-Push-Token", QByteArray::fromStdString(token));
+        socket.open(request);
+        (void)QTest::qWaitFor([&] { return refused || socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    void acknowledge(const QJsonObject& frame) {
+        socket.sendTextMessage(QJsonDocument(QJsonObject{{"ack", frame.value("id")}}).toJson());
+    }
+    QJsonObject userInfo(std::size_t index) const { return frames.at(index).value("userInfo").toObject(); }
+};
+
+struct PushRelayTest : ::testing::Test {
+    TestDevServer server;
+    TestDevServer::Device alice = server.enroll("alice", "Alice");
+    TestDevServer::Device bob = server.enroll("bob", "Bob");
+    std::string conversationId = server.befriend(alice, bob);
+
+    void registerToken(const TestDevServer::Device& device, const std::string& token) {
+        ASSERT_EQ(server.sendAs(device, "PUT", "api/v1/devices/me/fcm-token",
+                                R"({"fcmToken":")" + token + R"(","pushPlatform":"APPLE"})")
+                      .status,
+                  204);
+    }
+    void inject(const std::string& to, int number, int expectedStatus = 200) {
+        const auto answer = server.control("POST", "push",
+                                           R"({"to":")" + to + R"(","userInfo":{"n":)" + std::to_string(number) + "}}");
+        EXPECT_EQ(answer.status, expectedStatus) << answer.body;
+    }
+    void comment(const TestDevServer::Device& from, const std::string& noteId, const std::string& id) {
+        const auto answer = server.sendAs(
+            from, "POST", "api/v1/conversations/" + conversationId + "/notes/" + noteId + "/comments",
+            R"({"comments":[{"commentId":")" + id + R"(","body":"hi","clientCreatedAt":1}]})");
+        ASSERT_EQ(answer.status, 200) << answer.body;
+    }
+};
+
+TEST_F(PushRelayTest, OnlyARegisteredTokenOpensAChannelAndAClearedOneClosesIt) {
+    Listener unknown(server, "dev-unknown");
+    EXPECT_FALSE(unknown.connected());
+    registerToken(alice, "dev-alice");
+    Listener channel(server, "dev-alice");
+    ASSERT_TRUE(channel.connected());
+    ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !channel.connected(); }, 5000));
+}
+
+TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSixtyFourKept) {
+    registerToken(alice, "dev-alice");
+    inject("dev-unregistered", 0, 404);
+    {
+        Listener first(server, "dev-alice");
+        inject(alice.userId, 1);
+        inject("dev-alice", 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.frames.size() == 2; }, 5000));
+        first.acknowledge(first.frames[0]);
+        QTest::qWait(50);
+    }
+    for (int number = 3; number <= 66; ++number) {
+        inject("dev-alice", number);
+    }
+    Listener again(server, "dev-alice");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.frames.size() == 64; }, 5000));
+    EXPECT_EQ(again.userInfo(0).value("n").toInt(), 3) << "the oldest unacknowledged one fell out";
+    EXPECT_EQ(again.userInfo(63).value("n").toInt(), 66);
+}
+
+TEST_F(PushRelayTest, ACommentReachesTheOtherMembersWithAnAlertUnlessTheyMutedTheConversation) {
+    registerToken(alice, "dev-alice");
+    registerToken(bob, "dev-bob");
+    Listener alices(server, "dev-alice");
+    Listener bobs(server, "dev-bob");
+    const std::string noteId =
+        api::decode<api::NoteDTO>(
+            server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", "{}").body)
+            .value_or(api::NoteDTO{})
+            .noteId;
+    comment(alice, noteId, "c1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
+    const QJsonObject pushed = bobs.userInfo(0);
+    EXPECT_EQ(pushed.value("eventType").toString(), "COMMENT_CREATED");
+    EXPECT_EQ(pushed.value("noteId").toString().toStdString(), noteId);
+    EXPECT_EQ(pushed.value("commentId").toString(), "c1");
+    const QJsonObject aps = pushed.value("aps").toObject();
+    EXPECT_EQ(aps.value("content-available").toInt(), 1);
+    EXPECT_EQ(aps.value("alert").toObject().value("title").toString(), "Alice");
+
+    ASSERT_EQ(server.sendAs(bob, "PUT", "api/v1/devices/me/muted-conversations",
+                            R"({"conversationIds":[")" + conversationId + R"("]})")
+                  .status,
+              204);
+    comment(alice, noteId, "c2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 2; }, 5000));
+    EXPECT_FALSE(bobs.userInfo(1).value("aps").toObject().contains("alert"));
+    EXPECT_EQ(bobs.userInfo(1).value("aps").toObject().value("content-available").toInt(), 1);
+    EXPECT_TRUE(alices.frames.empty()) << "the author hears nothing of their own comment";
+}
+
+} // namespace
+} // namespace orvi::devserver

@@ -1,0 +1,176 @@
+#include "OrviPlatform/Notifications/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QTest>
+
+// The centre against a notification server of the test's own on a private session bus: the server
+// records what it is asked and emits the two signals the desktop's would.
+namespace orvi {
+namespace {
+
+constexpr char path[] = "/org/freedesktop/Notifications";
+
+struct Notified {
+    uint id;
+    QString title;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+};
+
+class RecordingServer : public QDBusVirtualObject {
+  public:
+    std::vector<Notified> notified;
+    std::vector<uint> closed;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QList<QVariant> arguments = message.arguments();
+        if (message.member() == "Notify" && arguments.size() == 8) {
+            const uint id = uint(notified.size()) + 1;
+            notified.push_back({id, arguments[3].toString(), arguments[4].toString(), arguments[5].toStringList(),
+                                qdbus_cast<QVariantMap>(arguments[6])});
+            connection.send(message.createReply(QVariant(id)));
+        } else if (message.member() == "CloseNotification" && arguments.size() == 1) {
+            closed.push_back(arguments[0].toUInt());
+            connection.send(message.createReply());
+        } else if (message.member() == "GetServerInformation") {
+            connection.send(message.createReply(QList<QVariant>{"test", "orvi", "1", "1.2"}));
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+// A private bus for the life of the test.
+struct PrivateBus {
+    QProcess daemon;
+    QString address;
+    PrivateBus() {
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        EXPECT_TRUE(daemon.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return daemon.canReadLine(); }, 5000));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
+};
+
+// Presents as told and writes down every question and tap.
+struct RecordingDelegate : NotificationCenterDelegate {
+    NotificationPresentation answer;
+    std::vector<DeliveredNotification> asked;
+    std::vector<DeliveredNotification> tapped;
+    QCoro::Task<NotificationPresentation> willPresent(DeliveredNotification notification) override {
+        asked.push_back(notification);
+        co_return answer;
+    }
+    QCoro::Task<void> didReceiveResponse(DeliveredNotification notification) override {
+        tapped.push_back(std::move(notification));
+        co_return;
+    }
+};
+
+struct NotificationCenterTest : ::testing::Test {
+    PrivateBus bus;
+    QDBusConnection serverBus = bus.connect("server");
+    QDBusConnection appBus = bus.connect("app");
+    RecordingServer server;
+    RecordingDelegate delegate;
+    bool inFront = false;
+    std::unique_ptr<NotificationCenter> centre;
+
+    void SetUp() override {
+        ASSERT_TRUE(serverBus.isConnected() && appBus.isConnected());
+        ASSERT_TRUE(serverBus.registerVirtualObject(path, &server));
+        ASSERT_TRUE(serverBus.registerService(NotificationCenter::service));
+        centre = std::make_unique<NotificationCenter>(appBus, [this] { return inFront; });
+        centre->setDelegate(&delegate);
+    }
+    void TearDown() override {
+        centre.reset();
+        QDBusConnection::disconnectFromBus("server");
+        QDBusConnection::disconnectFromBus("app");
+    }
+    static NotificationRequest request(const QString& identifier, bool timeSensitive = false) {
+        return {identifier, {"Ada", "drew you a note", true, timeSensitive, QJsonObject{{"inviteId", identifier}}}};
+    }
+    void emitSignal(const char* name, const QList<QVariant>& arguments) {
+        QDBusMessage signal = QDBusMessage::createSignal(path, NotificationCenter::service, name);
+        signal.setArguments(arguments);
+        ASSERT_TRUE(serverBus.send(signal));
+    }
+};
+
+TEST_F(NotificationCenterTest, PermissionIsGrantedOnlyWhenAServerAnswers) {
+    EXPECT_TRUE(QCoro::waitFor(centre->requestAuthorization()));
+    serverBus.unregisterService(NotificationCenter::service);
+    EXPECT_FALSE(QCoro::waitFor(centre->requestAuthorization()));
+    QCoro::waitFor(centre->add(request("lost")));
+    EXPECT_TRUE(centre->deliveredNotifications().empty()) << "without a server the alert fails silently";
+}
+
+TEST_F(NotificationCenterTest, ANotificationCarriesItsHintsAndIsKnownUntilTheServerClosesIt) {
+    QCoro::waitFor(centre->add(request("a", true)));
+    QCoro::waitFor(centre->present(request("b")));
+    ASSERT_EQ(server.notified.size(), 2u);
+    const Notified& first = server.notified[0];
+    EXPECT_EQ(first.title, "Ada");
+    EXPECT_EQ(first.actions, (QStringList{"default", ""}));
+    EXPECT_EQ(first.hints.value("desktop-entry").toString(), "orvi");
+    EXPECT_EQ(first.hints.value("urgency").toInt(), 2);
+    EXPECT_EQ(first.hints.value("sound-name").toString(), "message-new-instant");
+    EXPECT_EQ(server.notified[1].hints.value("urgency").toInt(), 1);
+    EXPECT_TRUE(delegate.asked.empty()) << "in the background nothing asks the delegate";
+
+    std::vector<DeliveredNotification> shown = centre->deliveredNotifications();
+    ASSERT_EQ(shown.size(), 2u);
+    emitSignal("NotificationClosed", {uint(1), uint(2)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre->deliveredNotifications().size() == 1; }, 2000));
+    EXPECT_EQ(centre->deliveredNotifications().front().identifier, "b");
+    EXPECT_FALSE(centre->deliveredNotifications().front().local);
+
+    centre->removeDeliveredNotifications({"b"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closed == std::vector<uint>{2}; }, 2000));
+    EXPECT_TRUE(centre->deliveredNotifications().empty());
+}
+
+TEST_F(NotificationCenterTest, InFrontTheDelegateDecidesAndATapReachesItAndAsksForTheWindow) {
+    inFront = true;
+    delegate.answer = NotificationPresentationOption::sound;
+    QCoro::waitFor(centre->present(request("hidden")));
+    EXPECT_TRUE(server.notified.empty()) << "sound alone shows nothing";
+    ASSERT_EQ(delegate.asked.size(), 1u);
+    EXPECT_EQ(delegate.asked[0].userInfo.value("inviteId").toString(), "hidden");
+
+    delegate.answer = NotificationPresentationOption::list;
+    QCoro::waitFor(centre->add(request("quiet")));
+    ASSERT_EQ(server.notified.size(), 1u);
+    EXPECT_FALSE(server.notified[0].hints.contains("sound-name")) << "the delegate left the sound out";
+    EXPECT_TRUE(delegate.asked.back().local);
+
+    int activations = 0;
+    QObject::connect(centre.get(), &NotificationCenter::activated, [&] { ++activations; });
+    emitSignal("ActionInvoked", {uint(1), QString("other")});
+    emitSignal("ActionInvoked", {uint(7), QString("default")});
+    emitSignal("ActionInvoked", {uint(1), QString("default")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 2000));
+    ASSERT_EQ(delegate.tapped.size(), 1u);
+    EXPECT_EQ(delegate.tapped[0].identifier, "quiet");
+
+    centre->removeAllDeliveredNotifications();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closed == std::vector<uint>{1}; }, 2000));
+}
+
+} // namespace
+} // namespace orvi
