@@ -172,6 +172,48 @@ QCoro::Task<NoteResult<GroupLink>> Contacts::createGroupLink(std::string convers
     co_return GroupLink{std::move(answer->url), answer->expiresAt};
 }
 
+QCoro::Task<NoteResult<std::vector<Relationship>>> Contacts::refreshRelationships() const {
+    co_return co_await social_.refreshRelationships();
+}
+
+QCoro::Task<NoteResult<PendingLists>> Contacts::pending(Endpoint endpoint) const {
+    auto answer = co_await backendRequest<api::PendingRequestListDTO>(context_.api, std::move(endpoint));
+    if (!answer) {
+        co_return std::unexpected(answer.error());
+    }
+    co_return PendingLists{pendingRequests(answer->incoming), pendingRequests(answer->outgoing)};
+}
+
+QCoro::Task<NoteResult<PendingLists>> Contacts::friendRequests() const {
+    Endpoint endpoint = Endpoint::friendRequests();
+    co_return co_await pending(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<PendingLists>> Contacts::partnerRequests() const {
+    Endpoint endpoint = Endpoint::partnerRequests();
+    co_return co_await pending(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<void>> Contacts::declineFriendRequest(std::string requestId) const {
+    Endpoint endpoint = Endpoint::declineFriendRequest(requestId);
+    co_return co_await send(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<void>> Contacts::cancelFriendRequest(std::string requestId) const {
+    Endpoint endpoint = Endpoint::withdrawFriendRequest(requestId);
+    co_return co_await send(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<void>> Contacts::declinePartnerRequest(std::string requestId) const {
+    Endpoint endpoint = Endpoint::declinePartnerRequest(requestId);
+    co_return co_await send(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<void>> Contacts::cancelPartnerRequest(std::string requestId) const {
+    Endpoint endpoint = Endpoint::withdrawPartnerRequest(requestId);
+    co_return co_await send(std::move(endpoint));
+}
+
 QCoro::Task<NoteResult<void>> Contacts::send(Endpoint endpoint) const {
     co_return co_await backendCall(context_.api, std::move(endpoint));
 }

@@ -3,6 +3,7 @@
 #include "Orvi/API/Endpoint.h"
 #include "Orvi/Domain/Relationship.h"
 #include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Services/ContactsWorking.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Services/ReadContext.h"
@@ -26,20 +27,12 @@ struct GroupLink {
     friend bool operator==(const GroupLink&, const GroupLink&) = default;
 };
 
-// The person a request's acceptance connected the user with.
-struct MadeConnection {
-    std::string userId;
-    std::string displayName;
-
-    friend bool operator==(const MadeConnection&, const MadeConnection&) = default;
-};
-
 // The changes between people: friend requests, partner proposals, the end of a relationship or a
 // partnership, group membership, group creation and group links; and the two cached reads the
 // contacts screens show before the backend answers. Identifiers of people are checked before
 // anything is sent. No server code is judged here: the callers map them to their messages. Main
 // thread.
-class Contacts {
+class Contacts : public ContactsWorking {
   public:
     Contacts(ReadContext context, std::shared_ptr<ConversationRepository> conversations)
         : context_(context), social_(std::move(context)), conversations_(std::move(conversations)) {}
@@ -47,17 +40,25 @@ class Contacts {
     // None without a conversation repository.
     std::optional<GroupRepository> groups() const;
     // None while the cache knows nothing yet: nothing stored and never synced.
-    QCoro::Task<std::optional<std::vector<Relationship>>> cachedRelationships() const;
+    QCoro::Task<std::optional<std::vector<Relationship>>> cachedRelationships() const override;
     // Each peer's direct conversation, the first in the cached order when there are several.
-    QCoro::Task<std::map<std::string, std::string>> directConversations() const;
+    QCoro::Task<std::map<std::string, std::string>> directConversations() const override;
+    // The social repository's refresh.
+    QCoro::Task<NoteResult<std::vector<Relationship>>> refreshRelationships() const override;
+    QCoro::Task<NoteResult<PendingLists>> friendRequests() const override;
+    QCoro::Task<NoteResult<PendingLists>> partnerRequests() const override;
+    QCoro::Task<NoteResult<void>> declineFriendRequest(std::string requestId) const override;
+    QCoro::Task<NoteResult<void>> cancelFriendRequest(std::string requestId) const override;
+    QCoro::Task<NoteResult<void>> declinePartnerRequest(std::string requestId) const override;
+    QCoro::Task<NoteResult<void>> cancelPartnerRequest(std::string requestId) const override;
 
-    QCoro::Task<NoteResult<void>> proposePartner(std::string userId) const;
+    QCoro::Task<NoteResult<void>> proposePartner(std::string userId) const override;
     // None when the two were partners already.
-    QCoro::Task<NoteResult<std::optional<MadeConnection>>> acceptPartnerRequest(PendingRequest request) const;
-    QCoro::Task<NoteResult<MadeConnection>> acceptFriendRequest(PendingRequest request) const;
+    QCoro::Task<NoteResult<std::optional<MadeConnection>>> acceptPartnerRequest(PendingRequest request) const override;
+    QCoro::Task<NoteResult<MadeConnection>> acceptFriendRequest(PendingRequest request) const override;
     QCoro::Task<NoteResult<void>> sendFriendRequest(std::string userId) const;
     // Then the conversation list is refreshed; its failure does not count.
-    QCoro::Task<NoteResult<void>> removeRelationship(std::string relationshipId) const;
+    QCoro::Task<NoteResult<void>> removeRelationship(std::string relationshipId) const override;
     // The partnership becomes a friendship; then the relationships are refreshed.
     QCoro::Task<NoteResult<void>> endPartnership(std::string relationshipId) const;
     QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) const;
@@ -72,6 +73,8 @@ class Contacts {
     const SocialRepository& social() const { return social_; }
 
   private:
+    QCoro::Task<NoteResult<PendingLists>> pending(Endpoint endpoint) const;
+
     ReadContext context_;
     SocialRepository social_;
     std::shared_ptr<ConversationRepository> conversations_;

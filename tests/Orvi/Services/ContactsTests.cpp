@@ -70,6 +70,35 @@ TEST_F(ContactsTest, AFriendRequestIsSentAndAccepted) {
     EXPECT_EQ(made->displayName, "Dave");
 }
 
+TEST_F(ContactsTest, RequestsAreListedBothWaysAndDeclinedOrWithdrawnByTheirIds) {
+    const auto carol = server.enroll("carol", "Carol");
+    const auto dave = server.enroll("dave", "Dave");
+    ASSERT_TRUE(await(contacts.sendFriendRequest(carol.userId)));
+    server.sendAs(dave, "POST", "api/v1/friend-requests", R"({"userId":")" + alice.userId + R"("})");
+    auto friends = await(contacts.friendRequests());
+    ASSERT_TRUE(friends);
+    ASSERT_EQ(friends->incoming.size(), 1u);
+    ASSERT_EQ(friends->outgoing.size(), 1u);
+    EXPECT_EQ(friends->incoming.front().otherUserId, dave.userId);
+    EXPECT_EQ(friends->outgoing.front().otherUserId, carol.userId);
+
+    ASSERT_TRUE(await(contacts.declineFriendRequest(friends->incoming.front().requestId)));
+    ASSERT_TRUE(await(contacts.cancelFriendRequest(friends->outgoing.front().requestId)));
+    friends = await(contacts.friendRequests());
+    ASSERT_TRUE(friends);
+    for (const auto* list : {&friends->incoming, &friends->outgoing}) {
+        EXPECT_TRUE(std::ranges::none_of(*list, [](const PendingRequest& request) {
+            return request.status == PendingRequest::Status::pending;
+        }));
+    }
+
+    server.sendAs(bob, "POST", "api/v1/partner-requests", R"({"userId":")" + alice.userId + R"("})");
+    const auto partners = await(contacts.partnerRequests());
+    ASSERT_TRUE(partners);
+    ASSERT_EQ(partners->incoming.size(), 1u);
+    ASSERT_TRUE(await(contacts.declinePartnerRequest(partners->incoming.front().requestId)));
+}
+
 TEST_F(ContactsTest, RemovingAFriendRefreshesTheListUnlessTheServerRefuses) {
     EXPECT_EQ(await(contacts.cachedRelationships()), std::nullopt) << "a fresh install knows nothing";
     server.addFault(
