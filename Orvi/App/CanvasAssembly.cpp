@@ -9,9 +9,13 @@
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteContributions.h"
+#include "Orvi/Services/Contacts.h"
+#include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Settings/AppLanguages.h"
+#include "Orvi/Tools/IdeaAudience.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvi {
@@ -32,7 +36,35 @@ std::shared_ptr<DrawingPacks> localPacks(const FileStore& files) {
     return packs;
 }
 
+QCoro::Task<IdeaAudience> cachedIdeaAudience(std::shared_ptr<ConversationRepository> conversations,
+                                             std::shared_ptr<Contacts> contacts, std::string me,
+                                             std::optional<std::string> conversationID,
+                                             std::optional<std::string> peer) {
+    std::optional<Conversation> conversation;
+    if (conversations && conversationID) {
+        const std::vector<Conversation> cached = co_await conversations->cachedConversations();
+        const auto found = std::ranges::find(cached, *conversationID, &Conversation::conversationId);
+        if (found != cached.end()) {
+            conversation = *found;
+        }
+    }
+    std::optional<std::vector<Relationship>> relationships;
+    if (contacts) {
+        relationships = co_await contacts->cachedRelationships();
+    }
+    co_return ideaAudience(conversation, peer, me, relationships);
+}
+
 } // namespace
+
+CanvasScreenState::IdeaAudienceSource
+ideaAudienceSource(std::shared_ptr<ConversationRepository> conversations, std::shared_ptr<Contacts> contacts,
+                   std::string me) {
+    return [conversations = std::move(conversations), contacts = std::move(contacts),
+            me = std::move(me)](std::optional<std::string> conversation, std::optional<std::string> peer) {
+        return cachedIdeaAudience(conversations, contacts, me, std::move(conversation), std::move(peer));
+    };
+}
 
 QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::optional<NewNoteStart> start,
                            AppCoordinator* coordinator, bool opensWithComments) {
@@ -67,6 +99,9 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     inputs.model = std::move(model);
     inputs.book = std::move(book);
     inputs.drawingPacks = container.drawingPacks() ? container.drawingPacks() : localPacks(container.files());
+    inputs.stickerLibrary = container.stickerLibrary().get();
+    inputs.ideaAudience = ideaAudienceSource(container.conversationList(), container.contacts(),
+                                             container.currentAccountID().value_or(""));
     inputs.requestedStart = std::move(start);
     inputs.close = [guarded] {
         if (guarded) {

@@ -2,8 +2,11 @@
 
 #include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasTarget.h"
+#include "Orvi/Canvas/Screen/CanvasScreenState.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -11,6 +14,14 @@ namespace orvi {
 
 class AppContainer;
 class AppCoordinator;
+class Contacts;
+class ConversationRepository;
+
+// Which ideas fit a drawing, for the user `me`: its conversation from the cached list, the cached
+// relationships when there are contacts. Without a conversation list the conversation is unknown.
+CanvasScreenState::IdeaAudienceSource
+ideaAudienceSource(std::shared_ptr<ConversationRepository> conversations, std::shared_ptr<Contacts> contacts,
+                   std::string me);
 
 // The drawing screen of the draft, peer-draft, note and note-comments routes: its author, a new
 // model over the container's services for the target, a new colour book, and actions that reach
