@@ -24,6 +24,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -102,10 +103,36 @@ class Cover : public QWidget {
 class Dimming : public QWidget {
   public:
     Dimming() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(13, 16, 14, 115)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.fillRect(rect(), QColor(13, 16, 14, 115));
+    }
+
+  private:
+    double opacity_ = 1;
 };
+
+// Fades `widget` through an effect only while it is partly transparent, so that at rest it paints
+// straight.
+void fade(QWidget& widget, double opacity) {
+    if (opacity >= 1) {
+        widget.setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect;
+        widget.setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::max(opacity, 0.0));
+}
 
 // A clear layer that takes every touch over the bottom row and closes the thread on a tap.
 class TapToClose : public QWidget {
@@ -221,7 +248,19 @@ class ThrownCard : public QWidget {
     double opacity_ = 1;
 };
 
-CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent) : QWidget(parent) {
+CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, FrameClock& frames)
+    : QWidget(parent), lift_(
+                           0, this, [this] { placeButton(); }, frames),
+      cardOffset_(
+          0, this, [this] { showThrow(); }, frames),
+      cardTilt_(
+          0, this, [this] { showThrow(); }, frames),
+      cardOpacity_(
+          1, this, [this] { showThrow(); }, frames),
+      fanShown_(
+          0, this, [this] { revealFan(); }, frames),
+      commentsShown_(
+          0, this, [this] { fadeComments(); }, frames) {
     if (!inputs.photoPicker) {
         inputs.photoPicker = PhotoPicker::fileDialog(this);
     }
@@ -292,10 +331,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent) : 
     newNote_ = new NewNoteOverlays(*state_, *this, state_->inputs().stickerLibrary);
     follow(state_, this, [this] { update(); });
     // A frame of the swipe moves the button and the card only.
-    connect(state_, &CanvasScreenState::swipeMoved, this, [this] {
-        showThrow();
-        placeButton();
-    });
+    connect(state_, &CanvasScreenState::swipeMoved, this, [this] { followSwipe(); });
     connect(&UIEnvironment::shared(), &ObservableObject::changed, this, [this] { place(); });
 }
 
@@ -365,7 +401,7 @@ void CanvasScreen::place() {
 
 void CanvasScreen::placeButton() {
     const int rowTop = height() - UIEnvironment::shared().safeAreaInsets().bottom() - bottomRowHeight;
-    const double lift = state_->swipe().lift;
+    const double lift = lift_.value();
     const QPoint buttonAt((width() - tools_->width()) / 2, rowTop + (bottomRowHeight - tools_->height()) / 2 +
                                                                static_cast<int>(std::lround(lift)));
     tools_->move(buttonAt);
@@ -433,6 +469,7 @@ void CanvasScreen::update() {
         }
     }
     showLeaveCard(state.leaving());
+    followSwipe();
     showThrow();
     showColourSheet();
     showBanner(state.sampling().has_value());
@@ -443,10 +480,9 @@ void CanvasScreen::showComments() {
     const bool present = state_->commentsPresent();
     if (present == !thread_.isNull()) {
         if (present) {
-            const bool expanded = state_->commentsExpanded();
-            dimming_->setVisible(expanded);
-            thread_->setVisible(expanded);
-            composer_->setExpanded(expanded);
+            composer_->setExpanded(state_->commentsExpanded());
+            commentsShown_.set(state_->commentsExpanded() ? 1 : 0);
+            fadeComments();
         }
         return;
     }
@@ -467,6 +503,18 @@ void CanvasScreen::showComments() {
     for (QWidget* layer : {dimming_.data(), static_cast<QWidget*>(thread_.data())}) {
         layer->raise();
     }
+    commentsShown_.set(0);
+}
+
+void CanvasScreen::fadeComments() {
+    if (!thread_) {
+        return;
+    }
+    const double shown = std::clamp(commentsShown_.value(), 0.0, 1.0);
+    dimming_->setVisible(shown > 0);
+    thread_->setVisible(shown > 0);
+    static_cast<Dimming*>(dimming_.data())->setOpacity(shown);
+    fade(*thread_, shown);
 }
 
 void CanvasScreen::showColourSheet() {
@@ -510,19 +558,44 @@ void CanvasScreen::showBanner(bool sampling) {
 }
 
 void CanvasScreen::showFan(bool open) {
-    if (open == !fan_.isNull()) {
+    const bool opening = open && (!fan_ || fanShown_.target() == 0);
+    if (opening) {
+        // A fan at rest, turned to what is in use, at every opening, even over one still going.
+        delete fan_;
+        fan_ = new ToolFan(
+            state_->model(), state_->book(), [this] { state_->flipFan(); },
+            [this](ColourTarget target) { state_->openColourSheet(target); }, this);
+        fan_->show();
+        fan_->raise();
+    }
+    if (fan_) {
+        // A fan on its way out takes no touches.
+        fan_->setAttribute(Qt::WA_TransparentForMouseEvents, !open);
+    }
+    fanShown_.set(open ? 1 : 0);
+    revealFan();
+}
+
+void CanvasScreen::revealFan() {
+    if (!fan_) {
         return;
     }
-    if (!open) {
+    const double shown = std::clamp(fanShown_.value(), 0.0, 1.0);
+    if (shown == 0 && fanShown_.target() == 0) {
         delete fan_;
         return;
     }
-    // A fan at rest, turned to what is in use, at every opening.
-    fan_ = new ToolFan(
-        state_->model(), state_->book(), [this] { state_->flipFan(); },
-        [this](ColourTarget target) { state_->openColourSheet(target); }, this);
-    fan_->show();
-    fan_->raise();
+    fade(*fan_, shown);
+    if (shown == 1) {
+        fan_->clearMask();
+        fan_->setVisible(true);
+        return;
+    }
+    const int visible = static_cast<int>(std::lround(fan_->height() * shown));
+    fan_->setVisible(visible > 0);
+    if (visible > 0) {
+        fan_->setMask(QRect(0, fan_->height() - visible, fan_->width(), visible));
+    }
 }
 
 void CanvasScreen::showLeaveCard(bool leaving) {
@@ -541,10 +614,17 @@ void CanvasScreen::showLeaveCard(bool leaving) {
     leaveCard_->raise();
 }
 
+void CanvasScreen::followSwipe() {
+    lift_.set(state_->swipe().lift);
+    cardOffset_.set(state_->cardOffset());
+    cardTilt_.set(state_->cardTilt());
+    cardOpacity_.set(state_->cardOpacity());
+}
+
 void CanvasScreen::showThrow() {
-    const double offset = state_->cardOffset();
-    const double tilt = state_->cardTilt();
-    const double opacity = state_->cardOpacity();
+    const double offset = cardOffset_.value();
+    const double tilt = cardTilt_.value();
+    const double opacity = cardOpacity_.value();
     const bool moved = offset != 0 || tilt != 0 || opacity != 1;
     if (!moved) {
         thrown_->drop();

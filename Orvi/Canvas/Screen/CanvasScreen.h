@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Canvas/Screen/CanvasScreenState.h"
+#include "OrviPlatform/UI/AnimatedValue.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ class ToolFan;
 // line over it, the bottom row with the comments button and the centre tool button and its send
 // swipe, the comment thread over the drawing with its composer, the tool fan, and the leave card. It draws
 // its state and hands it the touches; back requests of the navigation stack come to it. Identifier
-// "screen.note" for a note, else "screen.canvas". Main thread.
+// "screen.note" for a note, else "screen.canvas". Its movements run on `frames`. Main thread.
 class CanvasScreen : public QWidget, public BackHandling {
     Q_OBJECT
   public:
@@ -40,7 +41,8 @@ class CanvasScreen : public QWidget, public BackHandling {
     static constexpr int bottomRowHeight = 96;
     static constexpr int cardPadding = 8;
 
-    explicit CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent = nullptr);
+    explicit CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent = nullptr,
+                          FrameClock& frames = FrameClock::system());
     ~CanvasScreen() override;
 
     CanvasScreenState& state() const { return *state_; }
@@ -60,11 +62,16 @@ class CanvasScreen : public QWidget, public BackHandling {
     // The centre button where the swipe lifts it, with its hint.
     void placeButton();
     void showFan(bool open);
+    // The fan uncovered from its bottom edge up as it fades in, and the reverse as it goes.
+    void revealFan();
     void showLeaveCard(bool leaving);
+    // The button and the card where the swipe and the throw put them.
+    void followSwipe();
     void showThrow();
     void showColourSheet();
     void showBanner(bool sampling);
     void showComments();
+    void fadeComments();
     QRect cardRect() const;
 
     CanvasScreenState* state_;
@@ -100,6 +107,13 @@ class CanvasScreen : public QWidget, public BackHandling {
     bool dragging_ = false;
     SwipeVelocity velocity_;
     bool appeared_ = false;
+    // What moves follows the state along the animation of its change.
+    AnimatedValue lift_;
+    AnimatedValue cardOffset_;
+    AnimatedValue cardTilt_;
+    AnimatedValue cardOpacity_;
+    AnimatedValue fanShown_;
+    AnimatedValue commentsShown_;
 };
 
 } // namespace orvi

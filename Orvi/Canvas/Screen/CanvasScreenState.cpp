@@ -13,6 +13,8 @@ namespace orvi {
 namespace {
 
 const Animation fanToggle = Animation::easeInOut(0.22);
+const Animation buttonReturn = Animation::spring(0.3, 0.6);
+const Animation cardReturn = Animation::spring(0.35, 0.7);
 
 bool reduceMotion() {
     return UIEnvironment::shared().reduceMotion();
@@ -266,14 +268,17 @@ void CanvasScreenState::sendDragChanged(double translation) {
 }
 
 void CanvasScreenState::sendDragEnded(double translation, double fling) {
-    const bool sends = swipe_.ended(translation, fling);
+    bool sends = false;
+    withAnimation(buttonReturn, [&] {
+        sends = swipe_.ended(translation, fling);
+        notifyChanged();
+    });
     resetSwipeFlag(this, inputs_.clock, waits_);
-    notifyChanged();
     if (sends && !fanOpen_ && model().canPost()) {
         send();
         return;
     }
-    withAnimation(Animation::spring(0.35, 0.7), [&] {
+    withAnimation(cardReturn, [&] {
         swipe_.sendPull = 0;
         notifyChanged();
     });

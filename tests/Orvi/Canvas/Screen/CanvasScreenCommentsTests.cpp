@@ -85,7 +85,7 @@ class CommentsAreaTest : public ScreenTest {
         auto inputs = state->inputs();
         state.reset();
         window = std::make_unique<QWidget>();
-        screen = new CanvasScreen(std::move(inputs), window.get());
+        screen = new CanvasScreen(std::move(inputs), window.get(), frames);
         window->resize(390, 844);
         screen->resize(390, 844);
         window->show();
@@ -96,6 +96,7 @@ class CommentsAreaTest : public ScreenTest {
         for (int round = 0; round < 10; ++round) {
             QTest::qWait(5);
             animations.advance(300);
+            frames.advance(0.3);
         }
     }
     void store(const std::string& id, const std::string& author, CommentState state = CommentState::saved) {

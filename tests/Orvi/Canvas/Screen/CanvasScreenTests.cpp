@@ -20,7 +20,7 @@ class CanvasScreenTest : public ScreenTest {
         makeScreen();
         auto inputs = state->inputs();
         state.reset();
-        screen = new CanvasScreen(std::move(inputs));
+        screen = new CanvasScreen(std::move(inputs), nullptr, frames);
         window = std::make_unique<QWidget>();
         screen->setParent(window.get());
         window->resize(390, 844);
@@ -32,6 +32,12 @@ class CanvasScreenTest : public ScreenTest {
     }
     template <class T = QWidget> T* find(const QString& identifier) {
         return window->findChild<T*>(identifier);
+    }
+    // Runs the screen's movements to their end.
+    void settle() {
+        for (int frame = 0; frame < 60; ++frame) {
+            frames.advance(1.0 / 30);
+        }
     }
     void TearDown() override {
         window.reset();
@@ -66,6 +72,7 @@ TEST_F(CanvasScreenTest, TheCentreButtonOpensTheFanAndASwipeFromItSends) {
     EXPECT_TRUE(screen->state().fanOpen());
     EXPECT_TRUE(find("canvas.fan"));
     QTest::mouseClick(tools, Qt::LeftButton, {}, tools->rect().center());
+    settle();
     EXPECT_FALSE(find("canvas.fan"));
 
     drawLine(screen->state().model());
@@ -85,6 +92,48 @@ TEST_F(CanvasScreenTest, TheCentreButtonOpensTheFanAndASwipeFromItSends) {
     EXPECT_TRUE(screen->state().throwing());
     EXPECT_FALSE(screen->state().fanOpen()); // the release's tap did not open the fan
     EXPECT_EQ(haptics.played, std::vector{Haptics::Kind::selection});
+}
+
+TEST_F(CanvasScreenTest, TheFanRevealsAndGoesAndTheButtonAndCardSpringBack) {
+    showScreen();
+    auto* tools = find<QAbstractButton>("canvas.tools");
+    ASSERT_TRUE(tools);
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->rect().center());
+    auto* fan = find("canvas.fan");
+    ASSERT_TRUE(fan);
+    frames.advance(1.0 / 30);
+    frames.advance(0.11);
+    // Half way through its ease the fan is uncovered from its bottom edge up.
+    const QRect uncovered = fan->mask().boundingRect();
+    EXPECT_EQ(uncovered.bottom(), fan->height() - 1);
+    EXPECT_GT(uncovered.height(), fan->height() / 4);
+    EXPECT_LT(uncovered.height(), fan->height() * 3 / 4);
+    settle();
+    EXPECT_TRUE(fan->mask().isEmpty());
+    EXPECT_EQ(fan->graphicsEffect(), nullptr) << "a fan at rest paints straight";
+
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->rect().center());
+    ASSERT_EQ(find("canvas.fan"), fan) << "it goes along the same ease";
+    EXPECT_TRUE(fan->testAttribute(Qt::WA_TransparentForMouseEvents));
+    settle();
+    EXPECT_FALSE(find("canvas.fan"));
+
+    drawLine(screen->state().model());
+    QWidget* card = screen->canvas()->parentWidget();
+    const int rest = tools->y();
+    screen->state().sendDragChanged(-60);
+    const int lifted = tools->y();
+    EXPECT_LT(lifted, rest) << "the pull moves the button at once";
+    EXPECT_FALSE(card->isVisible()) << "its picture follows the finger";
+    screen->state().sendDragEnded(-60, 0);
+    EXPECT_EQ(tools->y(), lifted);
+    frames.advance(1.0 / 30);
+    frames.advance(0.05);
+    EXPECT_GT(tools->y(), lifted);
+    EXPECT_FALSE(card->isVisible());
+    settle();
+    EXPECT_EQ(tools->y(), rest);
+    EXPECT_TRUE(card->isVisible());
 }
 
 TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {

@@ -8,6 +8,7 @@
 #include "Orvi/Store/FileStore.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/FrameClock.h"
 #include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -267,6 +268,8 @@ class ScreenTest : public CanvasStoreTest {
 
     RecordedHaptics haptics;
     ManualAnimationClock animations;
+    // What the screen moves on.
+    ManualFrameClock frames;
     std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
     std::shared_ptr<HeldPoster> poster = std::make_shared<HeldPoster>();
     std::shared_ptr<RecordedUsage> usage = std::make_shared<RecordedUsage>();
