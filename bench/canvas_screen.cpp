@@ -1,6 +1,7 @@
-// The drawing screen's frames beside its repaint at rest: a frame of the send swipe, in which the
-// card follows the finger as a picture taken when the pull began, and a repaint with the comments
-// expanded over a blurred picture of the screen taken as they opened.
+// The drawing screen's frames beside its full repaint at rest: a frame of the send swipe, in which
+// the card follows the finger as a picture taken when the pull began and only what it uncovers and
+// covers is painted again, and a repaint with the comments expanded over a blurred picture of the
+// screen taken as they opened.
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 
 #include <QImage>
@@ -88,6 +89,7 @@ void screenAtRest(benchmark::State& state) {
     }
 }
 
+// A frame of the swipe as the app paints it: the drag moves, and the event loop repaints what moved.
 void swipeFrame(benchmark::State& state) {
     bench::WidgetProcess::shared();
     Screen screen;
@@ -95,7 +97,7 @@ void swipeFrame(benchmark::State& state) {
     for (auto _ : state) {
         pull = pull > 90 ? 40 : pull + 5;
         screen.screen->state().sendDragChanged(-pull);
-        screen.paint();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -222,10 +223,12 @@ class ThrownCard : public QWidget {
     bool holds() const { return !picture_.isNull(); }
     void drop() { picture_ = {}; }
     void show(double offset, double tilt, double opacity) {
+        const QRect before = covered();
         offset_ = offset;
         tilt_ = tilt;
         opacity_ = opacity;
-        update();
+        // Only where the card was and is now: the rest of the screen stays as it was drawn.
+        update(before.united(covered()));
     }
 
   protected:
@@ -233,14 +236,22 @@ class ThrownCard : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setOpacity(opacity_);
-        const QPointF centre = QRectF(at_).center();
-        painter.translate(centre.x(), centre.y() + offset_);
-        painter.rotate(tilt_);
+        painter.setTransform(placement());
         painter.drawPixmap(QRectF(-at_.width() / 2.0, -at_.height() / 2.0, at_.width(), at_.height()),
                            picture_, QRectF(picture_.rect()));
     }
 
   private:
+    QTransform placement() const {
+        const QPointF centre = QRectF(at_).center();
+        return QTransform().translate(centre.x(), centre.y() + offset_).rotate(tilt_);
+    }
+    // The pixels the card touches, with one more for its smoothed edges.
+    QRect covered() const {
+        const QRectF card(-at_.width() / 2.0, -at_.height() / 2.0, at_.width(), at_.height());
+        return placement().mapRect(card).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+
     QPixmap picture_;
     QRect at_;
     double offset_ = 0;
