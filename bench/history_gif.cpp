@@ -1,41 +1,28 @@
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/History/HistoryReads.h"
-#include "Orvi/Media/MediaRepository.h"
-#include "Orvi/Notes/NoteRepository.h"
-#include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Media/RevisionImages.h"
+#include "bench/DevServerStore.h"
 #include "bench/RenderScenes.h"
-#include "tests/Support/TestDevServer.h"
-
-#include <QCoreApplication>
-#include <QCoroTask>
-#include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 
 #include "bench/RatioReport.h"
 
 // The history's GIF exports: the replay GIF of the 200-stroke note (72 frames) through the history
-// reads, from a real store, beside the core's writer alone on the same marks; both exports on one
-// worker beside every core the process may use (a 72-revision flip-book of composite pictures); and
-// the flip-book's peak memory growth for 200 pictures beside 20, each made in a child process.
+// reads, from a real store, beside the core's writer alone on the same marks and wordmark; both
+// exports on one worker beside every core the process may use (a 72-revision flip-book of composite
+// pictures); and the flip-book's peak memory growth for 200 pictures beside 20, each made in a child
+// process.
 
 namespace {
 
 using namespace orvi;
 namespace fs = std::filesystem;
-
-int64_t wallMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 std::vector<Mark> noteMarks() {
     std::vector<Mark> marks;
@@ -62,41 +49,15 @@ std::vector<fs::path> composites(const fs::path& folder, int count) {
     return files;
 }
 
-struct Fixture {
-    int argc = 1;
-    char name[6] = "bench";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
-    QTemporaryDir folder;
-    fs::path root = fs::path(folder.path().toStdString());
-    orvi::testing::TestDevServer server;
-    orvi::testing::TestDevServer::Device alice;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<StorageTransport> transport;
-    FileStore files{root / "durable", root / "disposable"};
-    std::unique_ptr<Storage> storage;
-    std::unique_ptr<MediaRepository> media;
-    std::unique_ptr<NoteRepository> notes;
-    std::unique_ptr<StoredCanvasPictures> pictures;
-    std::unique_ptr<HistoryReads> reads;
-    std::string noteId;
+// The 200-stroke note published from Alice's device, and the history reads over her store.
+struct Fixture : bench::DevServerStore {
+    StoredCanvasPictures pictures{files};
+    HistoryReads reads{*notes, std::nullopt, &pictures};
+    std::string noteId = newNote();
     std::vector<Mark> marks;
     std::vector<fs::path> book;
 
-    Fixture() : alice(server.enroll("alice", "Alice")) {
-        QLoggingCategory::setFilterRules("orvi.devserver.info=false\napp.orvi.*.info=false");
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((root / "cache").string()));
-        const auto bob = server.enroll("bob", "Bob");
-        const auto conversationId = server.befriend(alice, bob);
-        api = server.client(alice);
-        transport = server.storage();
-        storage = std::move(*Storage::open(root / "Orvi.sqlite", OrviModel::versions()));
-        const ReadContext context{*api, *storage, [] { return uint64_t{1}; }, wallMillis};
-        media = std::make_unique<MediaRepository>(context, *transport, MediaCache(files));
-        notes = std::make_unique<NoteRepository>(context, *media, files);
-        pictures = std::make_unique<StoredCanvasPictures>(files);
-        reads = std::make_unique<HistoryReads>(*notes, std::nullopt, pictures.get());
-        noteId = QCoro::waitFor(notes->createNote(conversationId, std::nullopt, 0xFFFFFFFF))->noteId;
+    Fixture() {
         if (!QCoro::waitFor(notes->publishRevision({noteId, 0, noteMarks(), {}, {}, {}}))) {
             std::fprintf(stderr, "the note could not be published\n");
         }
@@ -113,18 +74,20 @@ Fixture& fixture() {
 void BM_HistoryReplayGif(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
-        if (!QCoro::waitFor(f.reads->makeGif(f.noteId, GifKind::replay, {}))) {
+        if (!QCoro::waitFor(f.reads.makeGif(f.noteId, GifKind::replay, {}))) {
             state.SkipWithError("the export failed");
         }
     }
 }
 BENCHMARK(BM_HistoryReplayGif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The same call as the reads make, with the same wordmark, rendered once.
 void BM_CoreReplayGif(benchmark::State& state) {
     auto& f = fixture();
     const fs::path file = f.root / "core-replay.gif";
+    const std::optional<PixelSurface> logo = HistoryReads::wordmark();
     for (auto _ : state) {
-        if (!NoteGif::replay({3, 4}, nullptr, 0xFFFFFFFF, f.marks, {}, nullptr, file, {})) {
+        if (!NoteGif::replay({3, 4}, nullptr, 0xFFFFFFFF, f.marks, {}, logo ? &*logo : nullptr, file, {})) {
             state.SkipWithError("the export failed");
         }
     }

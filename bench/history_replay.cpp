@@ -18,7 +18,7 @@
 // card at pixel ratio 2, on colour paper and on a photo, beside the same frames drawn by the core
 // alone into a Cairo surface of that size (paper, completed marks kept in a layer, growing stroke),
 // and beside repainting every completed mark on every frame. Each reports its total and its
-// slowest frame.
+// slowest frame, with the renderers' shared tips made beforehand.
 
 namespace {
 
@@ -69,6 +69,16 @@ template <class Frame> void timeFrames(benchmark::State& state, const std::strin
     }
     slowestFrames[name] = std::max(slowestFrames[name], slowest);
     state.counters["slowestFrameMs"] = slowestFrames[name];
+}
+
+// The renderers keep what every brush needs once made (soft tips and their smaller levels) for the
+// whole process; they are made before any bench, so that the first to run does not pay for all.
+void warmRenderers() {
+    std::optional<PixelSurface> surface = PixelSurface::make(pixelWidth, pixelHeight);
+    DrawingContext context(*surface);
+    for (const Mark& mark : noteMarks()) {
+        StrokeRenderer::paint(context, *mark.ink(), pixelWidth, pixelHeight);
+    }
 }
 
 void BM_ReplayCard(benchmark::State& state) {
@@ -149,6 +159,7 @@ BENCHMARK(BM_RepaintAllFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    warmRenderers();
     benchmark::Initialize(&argc, argv);
     orvi::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,20 +6,11 @@
 #include "Orvi/API/Bodies/RevisionBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/HexDigest.h"
-#include "Orvi/Media/MediaRepository.h"
-#include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
-#include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Media/RevisionImages.h"
 #include "OrviCore/Wire/RevisionCodec.h"
-#include "tests/Support/TestDevServer.h"
+#include "bench/DevServerStore.h"
 
-#include <QCoreApplication>
-#include <QCoroTask>
-#include <QLoggingCategory>
-#include <QTemporaryDir>
-
-#include <chrono>
 #include <fstream>
 #include <map>
 
@@ -33,47 +24,11 @@ namespace fs = std::filesystem;
 constexpr int noteCount = 10;
 constexpr int sendsPerNote = 10;
 
-int64_t wallMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-struct Fixture {
-    int argc = 1;
-    char name[6] = "bench";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
-    QTemporaryDir folder;
-    fs::path root = fs::path(folder.path().toStdString());
-    orvi::testing::TestDevServer server;
-    orvi::testing::TestDevServer::Device alice;
-    std::string conversationId;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<StorageTransport> transport;
-    FileStore files{root / "durable", root / "disposable"};
-    std::unique_ptr<Storage> storage;
-    std::unique_ptr<MediaRepository> media;
-    std::unique_ptr<NoteRepository> notes;
-    std::unique_ptr<Outbox> outbox;
+// The outbox over the shared store, and strokes that differ from one another.
+struct Fixture : bench::DevServerStore {
+    std::unique_ptr<Outbox> outbox = std::make_unique<Outbox>(*storage, *notes);
     int64_t strokes = 0;
 
-    Fixture() : alice(server.enroll("alice", "Alice")) {
-        QLoggingCategory::setFilterRules("orvi.devserver.info=false");
-        const auto bob = server.enroll("bob", "Bob");
-        conversationId = server.befriend(alice, bob);
-        api = server.client(alice);
-        transport = server.storage();
-        storage = std::move(*Storage::open(root / "Orvi.sqlite", OrviModel::versions()));
-        const ReadContext context{*api, *storage, [] { return uint64_t{1}; }, wallMillis};
-        media = std::make_unique<MediaRepository>(context, *transport, MediaCache(files));
-        notes = std::make_unique<NoteRepository>(context, *media, files);
-        outbox = std::make_unique<Outbox>(*storage, *notes);
-    }
-
-    std::string newNote() {
-        auto note = QCoro::waitFor(notes->createNote(conversationId, std::nullopt, 0xFFFFFFFF));
-        return note ? note->noteId : std::string();
-    }
     Mark stroke() {
         const float y = static_cast<float>(++strokes % 90) / 100;
         return Mark::ink(*Stroke::make("s" + std::to_string(strokes), alice.userId, alice.deviceId,

@@ -22,24 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The wordmark badge's picture, 118.8 high at its own aspect; none without the picture file.
-std::optional<PixelSurface> wordmark() {
-    const auto file = ResourceBundle::main().path("orvi-wordmark.png");
-    const auto picture = file ? decodedImageFile(file->toStdString()) : nullptr;
-    if (!picture) {
-        return std::nullopt;
-    }
-    constexpr double height = 118.8;
-    const double width = height * NoteGif::wordmarkAspect;
-    auto badge = PixelSurface::make(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
-    if (badge) {
-        DrawingContext context(*badge);
-        context.setInterpolation(Interpolation::high);
-        context.drawImage(*picture, {0, 0, width, height});
-    }
-    return badge;
-}
-
 QCoro::Task<std::shared_ptr<const PixelSurface>> decodedOffMainThread(fs::path file) {
     auto decoding = [file = std::move(file)] { return decodedImageFile(file); };
     co_return co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
@@ -50,6 +32,23 @@ QCoro::Task<std::shared_ptr<const PixelSurface>> decodedOffMainThread(fs::path f
 HistoryReads::HistoryReads(NoteRepository& notes, std::optional<ProfileRepository> profiles,
                            CanvasPictures* pictures)
     : notes_(notes), profiles_(std::move(profiles)), pictures_(pictures) {}
+
+std::optional<PixelSurface> HistoryReads::wordmark() {
+    const auto file = ResourceBundle::main().path("orvi-gif-wordmark.png");
+    const auto picture = file ? decodedImageFile(file->toStdString()) : nullptr;
+    if (!picture) {
+        return std::nullopt;
+    }
+    const double width = wordmarkHeight * NoteGif::wordmarkAspect;
+    auto badge =
+        PixelSurface::make(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(wordmarkHeight)));
+    if (badge) {
+        DrawingContext context(*badge);
+        context.setInterpolation(Interpolation::high);
+        context.drawImage(*picture, {0, 0, width, wordmarkHeight});
+    }
+    return badge;
+}
 
 fs::path HistoryReads::gifFolder() {
     return fs::path(temporaryFolder().toStdString()) / "gifs";

@@ -33,6 +33,11 @@ class HistoryReads : public HistoryReading {
     QCoro::Task<NoteResult<std::filesystem::path>> makeGif(std::string noteId, GifKind kind,
                                                            Progress progress) override;
 
+    // The wordmark the exports' badge shows: the badge's white wordmark at `wordmarkHeight`, at its
+    // own aspect; none without the picture file.
+    static constexpr double wordmarkHeight = 118.8;
+    static std::optional<PixelSurface> wordmark();
+
     // Where the exports go, and the file of each kind there.
     static std::filesystem::path gifFolder();
     static std::filesystem::path gifFile(GifKind kind);

@@ -1,7 +1,6 @@
 #include "Orvi/History/HistoryReplayCard.h"
 
 #include "OrviCore/Fill/FillPainting.h"
-#include "OrviCore/Media/RevisionImages.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 
 #include <QImage>
@@ -68,21 +67,16 @@ bool HistoryReplayCard::makeBase(QSize pixels, const CanvasGeometry::Box& paper)
     context.fillRect({0, 0, static_cast<double>(pixels.width()), static_cast<double>(pixels.height())});
     const Rect rect{paper.left, paper.top, paper.width, paper.height};
     const CanvasBackground& background = replay_.drawing.background;
-    context.save();
-    context.addRect(rect);
-    context.clipToPath();
+    // Other paper is white, as the card is already: a photo with transparent parts shows white
+    // through them as an opaque one would over white. Both stay within the paper.
     if (const auto colour = background.colour()) {
         context.setFillColour(RGBA::fromARGB(*colour));
-        context.fillRect(rect);
-    } else if (!(background.photo() && replay_.photo && RevisionImages::hasAlpha(*replay_.photo))) {
-        context.setFillColour({1, 1, 1, 1});
         context.fillRect(rect);
     }
     if (background.photo() && replay_.photo) {
         context.setInterpolation(Interpolation::high);
         context.drawImage(*replay_.photo, rect);
     }
-    context.restore();
     return true;
 }
 

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace orvi::NoteGif {
 
@@ -54,36 +57,109 @@ void copyPixels(const PixelSurface& from, PixelSurface& to) {
     to.markDirty();
 }
 
-std::shared_ptr<const PixelSurface> copied(const PixelSurface& from) {
-    std::optional<PixelSurface> copy = PixelSurface::make(from.width(), from.height(), from.format());
-    if (!copy) {
-        return nullptr;
-    }
-    copyPixels(from, *copy);
-    return std::make_shared<const PixelSurface>(std::move(*copy));
+// Where the badge's pill and the wordmark in it lie on a `width` × `height` frame.
+struct BadgeLayout {
+    Rect pill;
+    Rect mark;
+};
+
+BadgeLayout badgeLayout(double width, double height) {
+    const double shorter = std::min(width, height);
+    const double markHeight = shorter * 0.055;
+    const double padX = markHeight * 0.5;
+    const double padY = markHeight * 0.3;
+    const double markWidth = markHeight * wordmarkAspect;
+    const double margin = shorter * 0.03;
+    const double badgeWidth = markWidth + 2 * padX;
+    const double badgeHeight = markHeight + 2 * padY;
+    const Rect pill{width - margin - badgeWidth, height - margin - badgeHeight, badgeWidth, badgeHeight};
+    return {pill, {pill.x + padX, pill.y + padY, markWidth, markHeight}};
 }
+
+// The badge of one frame size, drawn once into the whole pixels it covers and blended into each
+// frame from plain memory: the wordmark is scaled once an export, and no Cairo object is shared
+// between the workers that badge their frames.
+class Badge {
+  public:
+    static std::optional<Badge> make(const PixelSurface* logo, ImageSize frame) {
+        const Rect pill = badgeLayout(frame.width, frame.height).pill;
+        const int left = std::max(0, static_cast<int>(std::floor(pill.x)));
+        const int top = std::max(0, static_cast<int>(std::floor(pill.y)));
+        const int right = std::min(frame.width, static_cast<int>(std::ceil(pill.maxX())));
+        const int bottom = std::min(frame.height, static_cast<int>(std::ceil(pill.maxY())));
+        std::optional<PixelSurface> drawn = PixelSurface::make(right - left, bottom - top);
+        if (!drawn) {
+            return std::nullopt;
+        }
+        {
+            DrawingContext context(*drawn);
+            context.translate(-left, -top);
+            paintBadge(context, logo, frame.width, frame.height);
+        }
+        Badge badge{left, top, drawn->width(), drawn->height()};
+        const std::span<const uint8_t> bytes = std::as_const(*drawn).bytes();
+        for (int y = 0; y < badge.height_; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(bytes.data() + static_cast<size_t>(y) * drawn->stride());
+            badge.pixels_.insert(badge.pixels_.end(), row, row + badge.width_);
+        }
+        return badge;
+    }
+
+    // Premultiplied "over" onto the frame, which is opaque.
+    void paint(PixelSurface& frame) const {
+        const std::span<uint8_t> bytes = frame.bytes();
+        const uint32_t* source = pixels_.data();
+        for (int y = 0; y < height_; ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(bytes.data() + static_cast<size_t>(top_ + y) * frame.stride()) +
+                left_;
+            for (int x = 0; x < width_; ++x, ++source) {
+                row[x] = over(*source, row[x]);
+            }
+        }
+        frame.markDirty();
+    }
+
+  private:
+    Badge(int left, int top, int width, int height)
+        : left_(left), top_(top), width_(width), height_(height) {}
+
+    static uint32_t over(uint32_t source, uint32_t destination) {
+        const uint32_t kept = 255 - (source >> 24);
+        if (kept == 255) {
+            return destination;
+        }
+        uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t d = ((destination >> shift) & 0xFF) * kept + 128;
+            result |= std::min<uint32_t>(255, ((source >> shift) & 0xFF) + ((d + (d >> 8)) >> 8)) << shift;
+        }
+        return result;
+    }
+
+    int left_;
+    int top_;
+    int width_;
+    int height_;
+    std::vector<uint32_t> pixels_;
+};
 
 // The writer of an export, with the badge painted on every frame it is handed.
 struct FrameWriter {
     GifWriter gif;
     ImageSize size;
-    const PixelSurface* logo;
+    std::shared_ptr<const Badge> badge;
     Pacing pacing;
 
     std::optional<PixelSurface> frame() const { return PixelSurface::make(size.width, size.height); }
 
-    // A frame that `make` draws on the worker that encodes it. Every frame gets a wordmark of its
-    // own: one Cairo surface is never a source on two threads at once.
+    // A frame that `make` draws on the worker that encodes it, and badges there.
     bool add(GifWriter::FrameMaker make, double seconds) {
-        std::shared_ptr<const PixelSurface> badge = logo != nullptr ? copied(*logo) : nullptr;
-        if (logo != nullptr && !badge) {
-            return false;
-        }
-        auto badged = [make = std::move(make), badge]() -> std::optional<PixelSurface> {
+        auto badged = [make = std::move(make), badge = badge]() -> std::optional<PixelSurface> {
             std::optional<PixelSurface> frame = make();
             if (frame) {
-                DrawingContext context(*frame);
-                paintBadge(context, badge.get(), frame->width(), frame->height());
+                badge->paint(*frame);
             }
             return frame;
         };
@@ -108,12 +184,14 @@ std::optional<FrameWriter> frameWriter(const std::filesystem::path& to, ImageSiz
             }
         };
     }
+    std::optional<Badge> badge = Badge::make(logo, size);
     std::optional<GifWriter> gif =
-        GifWriter::open(to, size.width, size.height, frameCount, workers, std::move(written));
+        badge ? GifWriter::open(to, size.width, size.height, frameCount, workers, std::move(written))
+              : std::nullopt;
     if (!gif) {
         return std::nullopt;
     }
-    return FrameWriter{std::move(*gif), size, logo, {}};
+    return FrameWriter{std::move(*gif), size, std::make_shared<const Badge>(std::move(*badge)), {}};
 }
 
 // The stroke with its first `count` points only, if the stroke's own rules allow it.
@@ -162,22 +240,14 @@ ImageSize size(CanvasAspectRatio aspect) {
 }
 
 void paintBadge(DrawingContext& context, const PixelSurface* logo, double width, double height) {
-    const double shorter = std::min(width, height);
-    const double markHeight = shorter * 0.055;
-    const double padX = markHeight * 0.5;
-    const double padY = markHeight * 0.3;
-    const double markWidth = markHeight * wordmarkAspect;
-    const double margin = shorter * 0.03;
-    const double badgeWidth = markWidth + 2 * padX;
-    const double badgeHeight = markHeight + 2 * padY;
-    const Rect badge{width - margin - badgeWidth, height - margin - badgeHeight, badgeWidth, badgeHeight};
+    const BadgeLayout badge = badgeLayout(width, height);
     context.save();
     context.setFillColour({0, 0, 0, 0.6});
-    context.addRoundedRect(badge, badgeHeight / 2);
+    context.addRoundedRect(badge.pill, badge.pill.height / 2);
     context.fillPath(FillRule::winding);
     if (logo != nullptr) {
         context.setInterpolation(Interpolation::high);
-        context.drawImage(*logo, {badge.x + padX, badge.y + padY, markWidth, markHeight});
+        context.drawImage(*logo, badge.mark);
     }
     context.restore();
 }

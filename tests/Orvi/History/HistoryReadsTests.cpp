@@ -125,7 +125,8 @@ TEST_F(HistoryReadsTest, ANoteIsForgottenOnlyOnceTheServerDeletedIt) {
     EXPECT_EQ(hits(deletes), 0);
 
     clearFaults();
-    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/*","action":"STATUS","status":500,"count":1})");
+    server.addFault(
+        R"({"method":"DELETE","path":"/api/v1/notes/*","action":"STATUS","status":500,"count":1})");
     deleted = await(reads->deleteNote(note.noteId));
     ASSERT_FALSE(deleted);
     EXPECT_EQ(domainError(deleted.error()), DomainError::service(500, "FAULT"));
@@ -180,6 +181,19 @@ TEST_F(HistoryReadsTest, AReplayGifIsMadeOnlineOrFromTheStoreAndReplacesTheLastO
     EXPECT_EQ(read.qtFrames, static_cast<int>(read.giflib.frames.size()));
     EXPECT_EQ(read.giflib.frames.front().delayHundredths, 40);
     EXPECT_EQ(read.giflib.frames.back().delayHundredths, 250);
+    // The badge's wordmark is white, inside its dark pill in the bottom-right corner.
+    const auto& last = read.giflib.frames.back();
+    int white = 0;
+    int pill = 0;
+    for (int y = 985; y < 1056; ++y) {
+        for (int x = 631; x < 786; ++x) {
+            const uint32_t rgb = last.at(x, y, read.giflib.width);
+            white += (rgb & 0xF0F0F0) == 0xF0F0F0;
+            pill += ((rgb >> 16) & 0xFF) < 0x70 && ((rgb >> 8) & 0xFF) < 0x70;
+        }
+    }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(pill, 4000);
 
     dropEveryRequest();
     gif = await(reads->makeGif(note.noteId, GifKind::replay, {}));
@@ -206,7 +220,7 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
     // The middle picture is neither cached nor to be had: two frames, oldest first.
     notes->cache().remove(NoteRepository::partName(revisions[1].revisionId, "composite"));
     server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/)" + revisions[1].revisionId +
-             R"(/download","action":"STATUS","status":500,"count":10})");
+                    R"(/download","action":"STATUS","status":500,"count":10})");
     gif = await(reads->makeGif(note.noteId, GifKind::revisions, {}));
     ASSERT_TRUE(gif);
     read = readBack(*gif);
