@@ -3,6 +3,7 @@
 #include "Orvi/Conversations/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Tools/SurfaceImage.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -25,17 +26,8 @@ namespace {
 const QColor accent(0xA6, 0xD9, 0x6A);
 const QColor background(0x0D, 0x10, 0x0E);
 const QColor ring(0x2A, 0x31, 0x2B);
-const QColor pictureSpinner(0x73, 0x9A, 0x54);
+const QColor pictureSpinnerTint(0x73, 0x9A, 0x54);
 constexpr double cornerRadius = 20;
-
-void paintSpinner(QPainter& painter, QPointF centre, double radius, const QColor& tint) {
-    painter.save();
-    painter.setPen(QPen(tint, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 90 * 16,
-                    270 * 16);
-    painter.restore();
-}
 
 // The round play button: the play glyph, or a spinner while its card's replay loads.
 class PlayButton : public QAbstractButton {
@@ -46,10 +38,13 @@ class PlayButton : public QAbstractButton {
     }
     void setLoading(bool loading) {
         loading_ = loading;
+        spinner_.setRunning(loading_ && isVisible());
         update();
     }
 
   protected:
+    void showEvent(QShowEvent*) override { spinner_.setRunning(loading_); }
+    void hideEvent(QHideEvent*) override { spinner_.setRunning(false); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -57,7 +52,7 @@ class PlayButton : public QAbstractButton {
         painter.setBrush(background);
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         if (loading_) {
-            paintSpinner(painter, QRectF(rect()).center(), 9, accent);
+            spinner_.paint(painter, QRectF(rect()).center(), 9, accent);
         } else {
             painter.drawPixmap(11, 11, iconImage(OrviIcon::play, accent, {22, 22}));
         }
@@ -65,6 +60,7 @@ class PlayButton : public QAbstractButton {
 
   private:
     bool loading_ = false;
+    HistorySpinner spinner_{this};
 };
 
 } // namespace
@@ -136,6 +132,7 @@ void HistoryRevisionCard::present(const RevisionEntry& entry, const HistoryCardL
     setVisible(true);
     placeChildren();
     describe();
+    spinWhileWaiting();
     update();
 }
 
@@ -143,7 +140,7 @@ QRectF HistoryRevisionCard::cardRect() const {
     const double offered = std::min<double>(width(), look_.maxWidth);
     double cardWidth = std::min(offered, height() * 0.75);
     double cardHeight = cardWidth / 0.75;
-    double scale = (look_.focused ? look_.entrance : 1) * (1 - 0.14 * look_.phase);
+    double scale = (look_.focused ? look_.entrance : 1) * (1 - 0.14 * phase_);
     cardWidth *= scale;
     cardHeight *= scale;
     const double y = look_.index == 0 ? look_.pull * 0.5 : 0;
@@ -160,11 +157,10 @@ void HistoryRevisionCard::placeChildren() {
     participants_->adjustSize();
     participants_->move(static_cast<int>(card.left() + 10),
                         static_cast<int>(card.bottom() - 10 - participants_->height()));
-    const bool hidden = look_.index == 0 && (look_.pull > 0 || look_.returning) && look_.hasOpeningImage;
-    play_->setVisible(!hidden);
-    participants_->setVisible(!hidden && entry_.participants.has_value());
+    play_->setVisible(!hidden());
+    participants_->setVisible(!hidden() && entry_.participants.has_value());
     if (replay_) {
-        replay_->setVisible(!hidden);
+        replay_->setVisible(!hidden());
     }
     const QRectF global(mapToGlobal(card.topLeft()), card.size());
     if (global != reportedFrame_ && actions_.frame) {
@@ -214,20 +210,45 @@ void HistoryRevisionCard::loadPicture() {
             co_return;
         }
         card->image_ = surfaceImage(*answer.image);
+        card->spinWhileWaiting();
         card->update();
     };
     load(this, *entry_.picture, loading_);
 }
 
+bool HistoryRevisionCard::hidden() const {
+    return look_.index == 0 && (look_.pull > 0 || look_.returning) && look_.hasOpeningImage;
+}
+
+void HistoryRevisionCard::spinWhileWaiting() {
+    pictureSpinner_.setRunning(isVisible() && !hidden() && image_.isNull() && !entry_.pictureMissing);
+}
+
+void HistoryRevisionCard::setPhase(double phase) {
+    if (phase == phase_) {
+        return;
+    }
+    phase_ = phase;
+    placeChildren();
+    update();
+}
+
+void HistoryRevisionCard::showEvent(QShowEvent*) {
+    spinWhileWaiting();
+}
+
+void HistoryRevisionCard::hideEvent(QHideEvent*) {
+    spinWhileWaiting();
+}
+
 void HistoryRevisionCard::paintEvent(QPaintEvent*) {
-    const bool hidden = look_.index == 0 && (look_.pull > 0 || look_.returning) && look_.hasOpeningImage;
-    if (hidden) {
+    if (hidden()) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(1 - 0.45 * look_.phase);
+    painter.setOpacity(1 - 0.45 * phase_);
     const QRectF card = cardRect();
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius * card.width() / std::max(1.0, card.width()), cornerRadius);
@@ -244,7 +265,7 @@ void HistoryRevisionCard::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::gray);
         painter.drawText(card, Qt::AlignCenter | Qt::TextWordWrap, localized("history_not_downloaded"));
     } else {
-        paintSpinner(painter, card.center(), 12, pictureSpinner);
+        pictureSpinner_.paint(painter, card.center(), 12, pictureSpinnerTint);
     }
 }
 

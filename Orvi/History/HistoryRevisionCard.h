@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/History/HistoryReplayCard.h"
+#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/NoteHistoryModel.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 
@@ -31,8 +32,6 @@ struct HistoryCardLook {
     bool hasOpeningImage = false;
     // The widest the card may be, from the screen's height; unlimited before it is measured.
     double maxWidth = std::numeric_limits<double>::infinity();
-    // 0 for the centred page, 1 for a page a whole page away.
-    double phase = 0;
     bool replayLoading = false;
     bool replayFailed = false;
     bool replayRevision = false;
@@ -61,6 +60,9 @@ class HistoryRevisionCard : public QWidget {
 
     void present(const RevisionEntry& entry, const HistoryCardLook& look,
                  const std::optional<HistoryReplay>& replay);
+    // How far from the centre of the carousel the page is as it scrolls: 0 centred, 1 a whole page
+    // or more away. The card shrinks and fades with it.
+    void setPhase(double phase);
     const RevisionEntry& entry() const { return entry_; }
     // Where the card is drawn within the page.
     QRectF cardRect() const;
@@ -68,6 +70,8 @@ class HistoryRevisionCard : public QWidget {
     HistoryReplayCard* replayCard() const { return replay_; }
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -76,9 +80,13 @@ class HistoryRevisionCard : public QWidget {
     void loadPicture();
     void placeChildren();
     void describe();
+    bool hidden() const;
+    // The picture's spinner turns while the card shows it.
+    void spinWhileWaiting();
 
     RevisionEntry entry_;
     HistoryCardLook look_;
+    double phase_ = 0;
     Actions actions_;
     FrameClock& clock_;
     QImage image_;
@@ -88,6 +96,7 @@ class HistoryRevisionCard : public QWidget {
     QWidget* participants_;
     QPointer<HistoryReplayCard> replay_;
     QRectF reportedFrame_;
+    HistorySpinner pictureSpinner_{this};
 };
 
 } // namespace orvi

@@ -6,6 +6,7 @@
 #include "Orvi/History/HistoryEditHint.h"
 #include "Orvi/History/HistoryPageDots.h"
 #include "Orvi/History/HistoryRevisionCard.h"
+#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/HistoryTitleBar.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Tools/SurfaceImage.h"
@@ -31,20 +32,6 @@ namespace orvi {
 namespace {
 
 constexpr uint32_t screenColour = 0xFF0D100E;
-
-// The screen's spinner: an arc in the accent colour.
-class Spinner : public QWidget {
-  public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) { setFixedSize(36, 36); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0xA6, 0xD9, 0x6A), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(4, 4, -4, -4), 90 * 16, 270 * 16);
-    }
-};
 
 QString dateText(int64_t millis) {
     return QString::fromStdString(NoteHistoryModel::dateText(millis, QLocale().name().toStdString(),
@@ -77,14 +64,15 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
         .settled = [this](const std::string& id) { setFocused(id); },
         .dragChanged = [this](QPointF translation) { pullChanged(translation); },
         .dragEnded = [this](QPointF translation) { pullEnded(translation); },
-        .phase = {},
+        .phase = [](QWidget* page,
+                    double phase) { static_cast<HistoryRevisionCard*>(page)->setPhase(phase); },
     };
     carousel_ = new PagedCarousel(44, 8, std::move(callbacks), this);
     carousel_->setObjectName("history.carousel");
     dots_ = new HistoryPageDots(this);
     hint_ = new HistoryEditHint([this] { actions_.edit(); }, this);
     placeholder_ = new QWidget(this);
-    spinner_ = new Spinner(placeholder_);
+    spinner_ = new HistorySpinnerView(QColor(0xA6, 0xD9, 0x6A), placeholder_);
     spinner_->setObjectName("history.loading");
     empty_ = new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(0xFFA8B0A9), placeholder_);
     empty_->setObjectName("history.empty");
@@ -325,7 +313,6 @@ void NoteHistoryScreen::refreshCards() {
             .returning = returning_,
             .hasOpeningImage = openingImage_.has_value(),
             .maxWidth = maxWidth,
-            .phase = std::min(1.0, std::abs(at - index) * 1.0),
             .replayLoading = model_->replayLoading(),
             .replayFailed = model_->replayFailed(),
             .replayRevision = model_->replayRevision() == entry.id(),

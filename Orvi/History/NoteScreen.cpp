@@ -3,6 +3,7 @@
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/NoteDescription.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Notes/NoteRepository.h"
@@ -94,7 +95,7 @@ class NoteScreen::Drawing : public QWidget {
 NoteScreen::NoteScreen(std::string noteId, NoteRepository* notes, std::shared_ptr<CanvasPictures> pictures,
                        QWidget* parent)
     : QWidget(parent), noteId_(std::move(noteId)), notes_(notes), pictures_(std::move(pictures)),
-      spinner_(new QWidget(this)),
+      spinner_(new HistorySpinnerView(QColor(0xA8, 0xB0, 0xA9), this)),
       message_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(0xFFA8B0A9), this)),
       drawing_(new Drawing(this)) {
     setObjectName("screen.note");
@@ -109,7 +110,7 @@ NoteScreen::NoteScreen(std::string noteId, NoteRepository* notes, std::shared_pt
     drawing_->setObjectName("note.drawing");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(spinner_, 1);
+    stack->addWidget(spinner_, 1, Qt::AlignCenter);
     stack->addWidget(message_, 1);
     stack->addWidget(drawing_, 1);
     showPhase();

@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/ContactAvatar.h"
 #include "Orvi/History/HistoryPageDots.h"
 #include "Orvi/History/HistoryRevisionCard.h"
+#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/HistoryTitleBar.h"
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -98,6 +99,8 @@ TEST_F(NoteHistoryScreenTest, WithoutEntriesTheTitleBarHasOnlyBackAndThePlacehol
     open({});
     history->server = noteFailed(DomainError::offline());
     EXPECT_TRUE(shown("history.loading"));
+    auto* spinner = static_cast<HistorySpinnerView*>(find("history.loading"));
+    EXPECT_TRUE(spinner->turning());
     EXPECT_FALSE(shown("history.carousel"));
     EXPECT_FALSE(shown("history.gif"));
     EXPECT_FALSE(shown("history.remove"));
@@ -105,6 +108,7 @@ TEST_F(NoteHistoryScreenTest, WithoutEntriesTheTitleBarHasOnlyBackAndThePlacehol
     history->gates["refresh"]->open();
     settle();
     EXPECT_FALSE(shown("history.loading"));
+    EXPECT_FALSE(spinner->turning()) << "a hidden spinner stands still";
     ASSERT_TRUE(shown("history.empty"));
     EXPECT_EQ(find<QLabel>("history.empty")->text(), localized("history_load_failed"));
     press("history.back");
@@ -245,12 +249,39 @@ TEST_F(NoteHistoryScreenTest, OnlyADownwardPullOfTheNewestCardOpensTheEditorFrom
 
 TEST_F(NoteHistoryScreenTest, WithReduceMotionTheEntranceJumpsAndACancelledPullResetsAtOnce) {
     UIEnvironment::shared().setReduceMotion(true);
+    history->gated("refresh");
     open(several(2));
+    EXPECT_TRUE(shown("history.loading"));
+    EXPECT_FALSE(static_cast<HistorySpinnerView*>(find("history.loading"))->turning());
+    history->gates["refresh"]->open();
+    settle();
     EXPECT_EQ(screen->entrance(), 1);
     screen->pullChanged({0, 50});
     screen->pullEnded({0, 50});
     EXPECT_EQ(screen->pull(), 0);
     EXPECT_FALSE(screen->returning());
+}
+
+TEST_F(NoteHistoryScreenTest, CardsShrinkAndFadeWithTheCarouselAsItIsDragged) {
+    UIEnvironment::shared().setReduceMotion(true); // no entrance scale, no settling animation
+    open(several(3));
+    screen->setFocused("r3");
+    auto* carousel = find("history.carousel");
+    auto* newest = static_cast<HistoryRevisionCard*>(find("history.revision.0"));
+    auto* older = static_cast<HistoryRevisionCard*>(find("history.revision.1"));
+    const double atRest = newest->cardRect().width();
+    EXPECT_NEAR(older->cardRect().width(), atRest * 0.86, 1) << "a page away";
+    // Half a page (302 points and 8 between) to the left: both cards are half a page off centre.
+    const QPoint from = carousel->rect().center();
+    QTest::mousePress(carousel, Qt::LeftButton, {}, from);
+    QTest::mouseMove(carousel, from - QPoint(155, 0));
+    EXPECT_NEAR(newest->cardRect().width(), atRest * 0.93, 1);
+    EXPECT_NEAR(older->cardRect().width(), atRest * 0.93, 1);
+    QTest::mouseRelease(carousel, Qt::LeftButton, {}, from - QPoint(155, 0));
+    settle();
+    EXPECT_EQ(screen->focused(), "r2");
+    EXPECT_NEAR(older->cardRect().width(), atRest, 1);
+    EXPECT_NEAR(newest->cardRect().width(), atRest * 0.86, 1);
 }
 
 TEST_F(NoteHistoryScreenTest, PlayingShowsTheReplayUntilTheFocusMovesAndEveryButtonWaitsWhileOneLoads) {
