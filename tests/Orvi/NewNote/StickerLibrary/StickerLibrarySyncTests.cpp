@@ -1,4 +1,6 @@
+#include "tests/Orvi/API/APITesting.h"
 #include "tests/Orvi/NewNote/StickerLibrary/StickerLibraryTesting.h"
+#include "tests/Support/TestCertificates.h"
 
 #include <algorithm>
 
@@ -14,11 +16,42 @@ std::optional<api::SavedStickerDTO> listed(const api::StickerLibraryPageDTO& pag
     return found == page.stickers.end() ? std::nullopt : std::optional(*found);
 }
 
+// The library against a loopback server that answers what the test scripts, for what the
+// development backend never says.
+class ScriptedStickerLibraryTest : public StickerLibraryTest {
+  protected:
+    ScriptedStickerLibraryTest() {
+        for (int grant = 0; grant < 8; ++grant) {
+            authorizer->grants.push_back(RequestGrant{"token", "device", 1});
+        }
+    }
+    static ScriptedServer::Reply json(std::string body) {
+        return ScriptedServer::answer(200, QByteArray::fromStdString(body),
+                                      {{"Content-Type", "application/json"}});
+    }
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& request : scripted.requests()) {
+            lines.push_back(request.left(request.indexOf('\r')).toStdString());
+        }
+        return lines;
+    }
+
+    ScriptedServer scripted{TestCertificates::shared().loopback};
+    std::shared_ptr<ScriptedAuthorizer> authorizer = std::make_shared<ScriptedAuthorizer>();
+    APIClient scriptedAPI{environmentOf(scripted), authorizer,
+                          APIClient::Configuration{.authorities = {TestCertificates::shared().authority}}};
+    StickerLibraryStore scriptedLibrary{
+        ReadContext{scriptedAPI, *storage, [this] { return generation; }, [this] { return clock; }}, *media,
+        files};
+};
+
 } // namespace
 
 TEST_F(StickerLibraryTest, APassUploadsSavesAndSettlesWhatWasAddedHereAndAFailureKeepsItPending) {
     const auto sticker = added();
-    const auto refused = server.addFault(R"({"method":"PUT","path":"/api/v1/me/stickers/*","action":"STATUS","status":503})");
+    const auto refused =
+        server.addFault(R"({"method":"PUT","path":"/api/v1/me/stickers/*","action":"STATUS","status":503})");
     ASSERT_FALSE(await(library.sync()));
     EXPECT_EQ(hits(refused), 1u);
     // The upload went through and is recorded; the save is what is left.
@@ -47,7 +80,8 @@ TEST_F(StickerLibraryTest, TwoCallersShareOnePassAndItsOutcome) {
     EXPECT_EQ(hits(held), 1u);
     EXPECT_FALSE(library.isSyncing());
 
-    const auto failing = server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
+    const auto failing =
+        server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"STATUS","status":503})");
     auto one = library.sync();
     auto other = library.sync();
     const auto a = await(std::move(one));
@@ -69,11 +103,13 @@ TEST_F(StickerLibraryTest, RemovalsAreSentOrSettledWithoutACall) {
     // Unknown to the server (404): as removed as it gets.
     writeIndex([&] {
         auto list = index();
-        list.push_back({.id = "unknown-there", .mediaID = mediaId, .createdAt = 1, .deleted = true, .pending = true});
+        list.push_back(
+            {.id = "unknown-there", .mediaID = mediaId, .createdAt = 1, .deleted = true, .pending = true});
         return list;
     }());
-    const auto deletes = server.addFault(R"({"method":"DELETE","path":"/api/v1/me/stickers/*","action":"DELAY",)"
-                                  R"("delayMilliseconds":0,"count":10})");
+    const auto deletes =
+        server.addFault(R"({"method":"DELETE","path":"/api/v1/me/stickers/*","action":"DELAY",)"
+                        R"("delayMilliseconds":0,"count":10})");
     ASSERT_TRUE(await(library.sync()));
     EXPECT_EQ(hits(deletes), 2u);
     for (const auto& entry : index()) {
@@ -120,7 +156,7 @@ TEST_F(StickerLibraryTest, TheServersListIsTakenInPageByPageAndLocalChangesWin) 
     writeIndex({{.id = "s1", .mediaID = mediaId, .width = 8, .height = 8, .createdAt = 6}});
     ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/me/stickers/s1").status, 204);
     const auto listing = server.addFault(R"({"method":"GET","path":"/api/v1/me/stickers","action":"DELAY",)"
-                                  R"("delayMilliseconds":0,"count":10})");
+                                         R"("delayMilliseconds":0,"count":10})");
     ASSERT_TRUE(await(library.sync()));
     EXPECT_EQ(hits(listing), 2u); // the second page after the first one's cursor
     auto now = index();
@@ -175,4 +211,48 @@ TEST_F(StickerLibraryTest, ACorruptIndexIsSetAsideAndThePassBringsTheServersStic
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries()[0].id, "theirs");
     EXPECT_EQ(files.read(StickerLibraryStore::corruptIndexName, area), "not json");
+}
+
+TEST_F(ScriptedStickerLibraryTest, ASaveAnsweredAsDeletedLeavesTheStickerDeletedAndSettled) {
+    ASSERT_TRUE(await(scriptedLibrary.writeIndex(
+        {{.id = "s", .mediaID = "m", .width = 4, .height = 4, .createdAt = 1, .pending = true}})));
+    scripted.enqueue(
+        {json(R"({"stickerId":"s","mediaId":"m","createdAt":1,"deletedAt":5})"), json(R"({"stickers":[]})")});
+    ASSERT_TRUE(await(scriptedLibrary.sync()));
+    const auto now = await(scriptedLibrary.readIndex()).value();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_TRUE(now[0].deleted);
+    EXPECT_FALSE(now[0].pending);
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"PUT /api/v1/me/stickers/s HTTP/1.1",
+                                                        "GET /api/v1/me/stickers HTTP/1.1"}));
+}
+
+TEST_F(ScriptedStickerLibraryTest, ACursorHandedOutTwiceEndsThePassAsMalformed) {
+    scripted.enqueue({json(R"({"stickers":[],"nextCursor":"a"})"),
+                      json(R"({"stickers":[],"nextCursor":"b"})"),
+                      json(R"({"stickers":[],"nextCursor":"a"})")});
+    const auto ended = await(scriptedLibrary.sync());
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(domainError(ended.error()), DomainError::malformed());
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"GET /api/v1/me/stickers HTTP/1.1",
+                                                        "GET /api/v1/me/stickers?cursor=a HTTP/1.1",
+                                                        "GET /api/v1/me/stickers?cursor=b HTTP/1.1"}));
+}
+
+TEST_F(ScriptedStickerLibraryTest, ASessionChangeBetweenPagesKeepsTheFirstPageAndWritesNothingOfTheNext) {
+    scripted.enqueue(
+        json(R"({"stickers":[{"stickerId":"first","mediaId":"m1","createdAt":1}],"nextCursor":"a"})"));
+    // The second page waits long enough for the session to change under it.
+    auto second = json(R"({"stickers":[{"stickerId":"second","mediaId":"m2","createdAt":2}]})");
+    second.insert(second.begin(), ScriptedServer::pause(400));
+    scripted.enqueue(std::move(second));
+    auto pass = scriptedLibrary.sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scripted.requests().size() == 2; }));
+    ++generation;
+    const auto ended = await(std::move(pass));
+    ASSERT_FALSE(ended);
+    EXPECT_TRUE(std::holds_alternative<CancellationError>(ended.error()));
+    const auto now = await(scriptedLibrary.readIndex()).value();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].id, "first");
 }
