@@ -527,10 +527,12 @@ void CameraView::scenePhaseChanged(ScenePhase phase) {
 void CameraView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!phases_) {
-        // Phases after the first show; the first is this show itself.
+        // The screen shows in front; only changes from there count. The watch looks at the window
+        // but goes with the screen.
         phases_ = new ScenePhaseWatch(window());
+        phases_->setParent(this);
         connect(phases_, &ScenePhaseWatch::phaseChanged, this, [this](ScenePhase phase) {
-            if (std::exchange(heardPhase_, true)) {
+            if (std::exchange(phase_, phase) != phase) {
                 scenePhaseChanged(phase);
             }
         });

@@ -73,7 +73,7 @@ class CameraView : public QWidget {
     std::optional<std::vector<uint8_t>> fixtureShot_;
     bool importing_ = false;
     std::optional<std::string> importError_;
-    bool heardPhase_ = false;
+    ScenePhase phase_ = ScenePhase::active;
     Header* header_;
     ControlBar* controls_;
     QPointer<Message> message_;

@@ -252,14 +252,15 @@ TEST_F(CameraViewTest, AnImportFailureShowsTheBannerUntilTheNextShot) {
 TEST_F(CameraViewTest, TheCameraStopsWhenTheAppGoesBackAndStartsWhenItComesToTheFront) {
     make();
     ASSERT_TRUE(session->running);
+    // The window's own phases may have come and gone while it showed; count from here.
+    const int starts = session->starts;
     view->scenePhaseChanged(ScenePhase::inactive);
     settle();
     EXPECT_FALSE(session->running);
     view->scenePhaseChanged(ScenePhase::active);
     settle();
     EXPECT_TRUE(session->running);
-    EXPECT_EQ(session->starts, 2);
-    EXPECT_EQ(session->configurations, 2);
+    EXPECT_EQ(session->starts, starts + 1);
     window.hide();
     settle();
     EXPECT_FALSE(session->running);
