@@ -29,6 +29,17 @@ QRectF HomeGrid::frame(int64_t column, int64_t row, TileSize tileSize) const {
             rows * d + (rows - 1) * gap};
 }
 
+QRectF HomeGrid::tileFrame(int64_t column, int64_t row, TileSize tileSize) const {
+    const auto cells = frame(column, row, tileSize);
+    if (tileSize != TileSize::fullPage) {
+        return cells;
+    }
+    const double width = std::min(cells.height() * cellAspect, cells.width());
+    QRectF drawn(0, 0, width, width / cellAspect);
+    drawn.moveCenter(cells.center());
+    return drawn;
+}
+
 HomeGrid::Cell HomeGrid::cell(QPointF point, TileSize tileSize) const {
     const auto start = origin();
     // std::round takes halves away from zero.

@@ -29,6 +29,8 @@ struct HomeGrid {
 
     // The cell-aligned frame of a tile of `size` whose top-left cell is (column, row); not limited.
     QRectF frame(int64_t column, int64_t row, TileSize tileSize) const;
+    // Where the tile is drawn: its frame, but a full page keeps the 3 : 4 shape, centred in it.
+    QRectF tileFrame(int64_t column, int64_t row, TileSize tileSize) const;
     // The start cell nearest to `point` taken as a tile's top-left corner, limited to where a tile of
     // `tileSize` fits; a size taller than a page gets row −1.
     Cell cell(QPointF point, TileSize tileSize) const;

@@ -2,29 +2,114 @@
 
 #include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvi {
 
-HomePager::HomePager(Fill fill, QWidget* parent) : QWidget(parent), fill_(std::move(fill)) {
+namespace {
+
+constexpr double liftScale = 1.04;
+constexpr double shadowRadius = 16;
+constexpr double shadowDrop = 8;
+constexpr double tapSlop = 10;
+
+} // namespace
+
+// The lifted tile: its look a little larger, over its shadow, both drawn once into one picture so
+// that following the finger only moves the widget.
+class HomePager::CarriedTile : public QWidget {
+  public:
+    explicit CarriedTile(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        accessibility::setIdentifier(this, "home.carried");
+        accessibility::setHidden(this);
+        hide();
+    }
+    void show(const QPixmap& look, const QRectF& frame) {
+        const QSizeF lifted = frame.size() * liftScale;
+        const double margin = 2 * shadowRadius;
+        const double ratio = devicePixelRatioF();
+        QImage shadow((lifted + QSizeF(2 * margin, 2 * margin)).toSize() * ratio,
+                      QImage::Format_ARGB32_Premultiplied);
+        shadow.setDevicePixelRatio(ratio);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter painter(&shadow);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 102));
+            painter.drawRoundedRect(QRectF(QPointF(margin, margin + shadowDrop), lifted), 16, 16);
+        }
+        art_ = QPixmap::fromImage(blurred(shadow, shadowRadius));
+        art_.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&art_);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(QRectF(QPointF(margin, margin), lifted), look, QRectF(look.rect()));
+        }
+        margin_ = margin;
+        move(frame);
+        QWidget::show();
+        raise();
+    }
+    void move(const QRectF& frame) {
+        QRectF lifted(QPointF(0, 0), frame.size() * liftScale);
+        lifted.moveCenter(frame.center());
+        setGeometry(lifted.adjusted(-margin_, -margin_, margin_, margin_).toRect());
+        frame_ = frame;
+    }
+    QRectF frame() const { return frame_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, art_);
+    }
+
+  private:
+    QPixmap art_;
+    double margin_ = 0;
+    QRectF frame_;
+};
+
+HomePager::HomePager(MakePage make, Fill fill, QWidget* parent)
+    : QWidget(parent), make_(std::move(make)), fill_(std::move(fill)), carried_(new CarriedTile(this)) {
     accessibility::setIdentifier(this, "home.pager");
 }
 
-QRect HomePager::pageFrame() const {
-    return QRect(0, 0, width(), std::max(0, height() - (count_ > 1 ? dotsHeight : 0)));
+int HomePager::pageCount(const std::vector<TilePlacement>& placements, bool carrying) {
+    int64_t last = 0;
+    for (const auto& placement : placements) {
+        last = std::max(last, placement.page);
+    }
+    return static_cast<int>(last) + 1 + (carrying ? 1 : 0);
+}
+
+QRect HomePager::pageSlot() const {
+    const int top = HomePageGrid::overhang;
+    return QRect(0, top, width(), std::max(0, height() - top - bottomInset));
+}
+
+QRect HomePager::gridFrame() const {
+    const auto insets = UIEnvironment::shared().safeAreaInsets();
+    // Centred on the physical screen when the side insets differ.
+    const int shift = (insets.right() - insets.left()) / 2;
+    return pageSlot().adjusted(pageInset + shift, 0, -pageInset + shift, 0);
 }
 
 void HomePager::setCount(int count) {
-    count_ = std::max(0, count);
+    count_ = std::max(1, count);
     // Pages closed up under the shown one would leave the pager blank.
-    if (page_ > std::max(0, count_ - 1)) {
-        setPage(std::max(0, count_ - 1), false);
+    if (!carrying_ && page_ > count_ - 1) {
+        setPage(count_ - 1, false);
     }
     buildPages();
     update();
@@ -61,8 +146,15 @@ void HomePager::setPage(int page, bool animated) {
     }
 }
 
+void HomePager::setCarrying(bool carrying) {
+    carrying_ = carrying;
+    if (!carrying) {
+        buildPages();
+    }
+}
+
 void HomePager::drag(double dx, bool ended) {
-    if (!swipePaging_) {
+    if (carrying_) {
         return;
     }
     if (!ended) {
@@ -91,17 +183,20 @@ void HomePager::buildPages() {
     const int first = std::max(0, static_cast<int>(std::floor(position_)) - 1);
     const int last = std::min(count_ - 1, static_cast<int>(std::ceil(position_)) + 1);
     for (auto it = pages_.begin(); it != pages_.end();) {
-        if (it->first < first || it->first > last) {
+        const bool away = it->first < first || it->first > last;
+        if (it->first >= count_ || (away && !carrying_)) {
             it->second->deleteLater();
             it = pages_.erase(it);
         } else {
             ++it;
         }
     }
+    const auto frame = gridFrame();
+    const QSize pageSize = frame.size() + QSize(2 * HomePageGrid::overhang, 2 * HomePageGrid::overhang);
     for (int index = first; index <= last; ++index) {
         if (!pages_.contains(index)) {
-            auto* grid = new HomePageGrid(index, this);
-            grid->setGeometry(pageFrame());
+            auto* grid = make_(index, this);
+            grid->resize(pageSize);
             fill_(*grid);
             grid->setVisible(true);
             pages_.emplace(index, grid);
@@ -111,11 +206,34 @@ void HomePager::buildPages() {
 }
 
 void HomePager::arrange() {
-    const auto frame = pageFrame();
+    const auto frame = gridFrame();
+    const int overhang = HomePageGrid::overhang;
     for (auto& [index, grid] : pages_) {
-        const double x = (index - position_) * frame.width() + dragOffset_;
-        grid->setGeometry(QRect(static_cast<int>(std::lround(x)), frame.y(), frame.width(), frame.height()));
+        const double x = frame.x() + (index - position_) * pageSlot().width() + dragOffset_;
+        grid->setGeometry(QRect(static_cast<int>(std::lround(x)), frame.y(), frame.width(), frame.height())
+                              .adjusted(-overhang, -overhang, overhang, overhang));
     }
+    // Neighbours reach over the shown page's edges; the shown page takes the touches there.
+    if (auto* shown = pageGrid(page_)) {
+        shown->raise();
+    }
+    carried_->raise();
+}
+
+void HomePager::showCarried(const QPixmap& look, const QRectF& frame) {
+    carried_->show(look, frame);
+}
+
+void HomePager::moveCarried(const QRectF& frame) {
+    carried_->move(frame);
+}
+
+void HomePager::hideCarried() {
+    carried_->hide();
+}
+
+QWidget* HomePager::carriedView() const {
+    return carried_;
 }
 
 void HomePager::resizeEvent(QResizeEvent*) {
@@ -129,29 +247,40 @@ void HomePager::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    constexpr double dot = 8;
+    constexpr double shown = 8;
+    constexpr double other = 6;
     constexpr double gap = 8;
-    const double total = count_ * dot + (count_ - 1) * gap;
+    const double total = shown + (count_ - 1) * other + (count_ - 1) * gap;
     double x = (width() - total) / 2;
-    const double y = height() - dotsHeight / 2.0 - dot / 2;
+    const double middle = height() - 5 - shown / 2;
+    const QColor others =
+        UIEnvironment::shared().increasedContrast() ? homeStyle::mutedText : QColor(0x74, 0x7C, 0x75);
     for (int index = 0; index < count_; ++index) {
-        auto colour = index == page_ ? homeStyle::lightText : homeStyle::mutedText;
-        colour.setAlphaF(index == page_ ? 1.0f : 0.4f);
-        painter.setBrush(colour);
-        painter.drawEllipse(QRectF(x, y, dot, dot));
-        x += dot + gap;
+        const double side = index == page_ ? shown : other;
+        painter.setBrush(index == page_ ? homeStyle::lightText : others);
+        painter.drawEllipse(QRectF(x, middle - side / 2, side, side));
+        x += side + gap;
     }
 }
 
 void HomePager::mousePressEvent(QMouseEvent* event) {
     pressX_ = event->position().x();
+    dragged_ = false;
 }
 
 void HomePager::mouseMoveEvent(QMouseEvent* event) {
-    drag(event->position().x() - pressX_, false);
+    const double dx = event->position().x() - pressX_;
+    dragged_ = dragged_ || std::abs(dx) > tapSlop;
+    if (dragged_) {
+        drag(dx, false);
+    }
 }
 
 void HomePager::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragged_) {
+        Q_EMIT tapped();
+        return;
+    }
     drag(event->position().x() - pressX_, true);
 }
 

@@ -1,43 +1,67 @@
 #pragma once
 
 #include "Orvi/Home/HomePageGrid.h"
+#include "OrviCore/Models/HomeLayout.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace orvi {
 
 // The home pages side by side, one shown at a time, with the page dots below when there are
-// several. Only the shown page and its neighbours exist as widgets, so thirty pages cost what three
-// do. Paging animates over 0.3 s; a horizontal drag pages when it is let go past a quarter of the
-// width. The page is clamped whenever the count changes.
+// several, and the carried tile above them. Only the shown page and its neighbours exist as
+// widgets, so thirty pages cost what three do; while a tile is carried no page widget is taken
+// down, so the held tile keeps its mouse grab however the pages turn. Paging animates over 0.3 s;
+// a horizontal drag pages when it is let go past a quarter of the width. Outside a carry the page
+// is clamped whenever the count changes.
 class HomePager : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int dotsHeight = 24;
-    // Fills a page widget with the tiles of its page.
+    static constexpr int bottomInset = 18;
+    static constexpr int pageInset = 16;
+    using MakePage = std::function<HomePageGrid*(int page, QWidget* parent)>;
+    // Hands a page widget the state of its page.
     using Fill = std::function<void(HomePageGrid& grid)>;
 
-    explicit HomePager(Fill fill, QWidget* parent = nullptr);
+    HomePager(MakePage make, Fill fill, QWidget* parent = nullptr);
+
+    // The largest page of the placements plus one (one page without any), and one more while a
+    // tile is carried, so that it can be taken to a new last page.
+    static int pageCount(const std::vector<TilePlacement>& placements, bool carrying);
 
     int page() const { return page_; }
     int count() const { return count_; }
     void setCount(int count);
     void setPage(int page, bool animated = true);
-    void setSwipePaging(bool on) { swipePaging_ = on; }
+    // Swipe paging is off while carrying.
+    void setCarrying(bool carrying);
     // Fills every page widget there is again.
     void refill();
     // A horizontal drag of `dx` points so far; paging follows it and settles when it ends.
     void drag(double dx, bool ended);
     HomePageGrid* pageGrid(int page) const;
-    QRect pageFrame() const;
+    // A page's place in the pager, before the page's own insets. The pager reaches the pages'
+    // overhang above it, so that the handles of a tile in the top row are whole.
+    QRect pageSlot() const;
+    // Where a page's grid stands within its slot.
+    QRect gridFrame() const;
+
+    // The carried tile's look, drawn lifted over `frame` (pager coordinates) until it is hidden.
+    void showCarried(const QPixmap& look, const QRectF& frame);
+    void moveCarried(const QRectF& frame);
+    void hideCarried();
+    QWidget* carriedView() const;
 
   Q_SIGNALS:
     void pageChanged(int page);
+    // A tap on the pages outside any tile.
+    void tapped();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,18 +71,23 @@ class HomePager : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    class CarriedTile;
+
     void arrange();
     void buildPages();
 
+    MakePage make_;
     Fill fill_;
     int count_ = 0;
     int page_ = 0;
     double position_ = 0; // the page at the left edge, fractional while moving
     double dragOffset_ = 0;
-    bool swipePaging_ = true;
+    bool carrying_ = false;
     double pressX_ = 0;
+    bool dragged_ = false;
     QPointer<QVariantAnimation> paging_;
     std::map<int, HomePageGrid*> pages_;
+    CarriedTile* carried_;
 };
 
 } // namespace orvi

@@ -8,6 +8,7 @@
 #include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -178,7 +179,11 @@ HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, 
       error_(
           new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(homeStyle::errorText.rgba()), this)),
       loading_(new LoadingCards(this)), empty_(emptyState(this)),
-      pager_(new HomePager([this](HomePageGrid& grid) { fillPage(grid); }, this)),
+      pager_(new HomePager(
+          [this](int page, QWidget* parent) {
+              return new HomePageGrid(page, pageActions(page), tileMotion_, parent);
+          },
+          [this](HomePageGrid& grid) { fillPage(grid); }, this)),
       add_(new HomeAddButton(this)), swipes_(new SwipeLayer(this)) {
     accessibility::setIdentifier(this, "screen.home");
     setAutoFillBackground(false);
@@ -199,6 +204,13 @@ HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, 
     accessibility::setIdentifier(error_, "home.error");
     error_->installEventFilter(this);
     connect(add_, &QAbstractButton::clicked, this, [this] { setMenuOpen(!menuOpen_); });
+    connect(pager_, &HomePager::tapped, this, [this] { setEditing(std::nullopt); });
+    connect(pager_, &HomePager::pageChanged, this, [this] {
+        // Swiping to another page ends edit mode; a turn while carrying keeps it.
+        if (!carried_) {
+            setEditing(std::nullopt);
+        }
+    });
 
     ticks_.setInterval(30000);
     connect(&ticks_, &QTimer::timeout, this, &HomeScreen::tick);
@@ -275,15 +287,19 @@ void HomeScreen::modelChanged() {
     pager_->setVisible(hasTiles);
     empty_->setVisible(!hasTiles && model.loaded());
     loading_->setVisible(!hasTiles && !model.loaded());
-    int pages = 0;
-    for (const auto& placement : model.settlement().placements) {
-        pages = std::max(pages, static_cast<int>(placement.page) + 1);
-    }
-    pager_->setCount(pages);
-    pager_->refill();
+    relayout();
     add_->setState(menuOpen_, model.partnerAttention(), model.friendAttention());
     showStreakAlerts();
     arrange();
+}
+
+std::vector<TilePlacement> HomeScreen::placements() const {
+    return preview_ ? *preview_ : model_->settlement().placements;
+}
+
+void HomeScreen::relayout() {
+    pager_->setCount(HomePager::pageCount(placements(), carried_.has_value()));
+    pager_->refill();
 }
 
 void HomeScreen::fillPage(HomePageGrid& grid) {
@@ -292,63 +308,184 @@ void HomeScreen::fillPage(HomePageGrid& grid) {
     for (const auto& tile : model.tiles()) {
         tiles.emplace(tile.id(), &tile);
     }
-    std::vector<HomePageGrid::Placed> placed;
-    for (const auto& placement : model.settlement().placements) {
-        if (placement.page != grid.page()) {
-            continue;
+    HomePageGrid::State state{.now = now_,
+                              .removing = model.removing(),
+                              .editing = editing_,
+                              .carrying = carried_ ? std::optional(carried_->id) : std::nullopt};
+    for (const auto& placement : placements()) {
+        const auto tile = tiles.find(placement.id);
+        if (placement.page == grid.page() && tile != tiles.end()) {
+            state.placed.push_back({placement, *tile->second, model.isPinned(placement.id)});
         }
-        const auto* tile = tiles.at(placement.id);
-        placed.push_back({placement, *tile, model.isPinned(placement.id), model.removing() == placement.id});
     }
-    grid.setTiles(placed, now_, [this](HomeTileView& view) { configureTile(view); });
+    grid.setState(std::move(state));
 }
 
-void HomeScreen::configureTile(HomeTileView& view) {
-    QPointer<HomeTileView> tile(&view);
-    HomeTileView::Actions actions;
-    actions.open = navigation_.open;
-    actions.continueDrawing = navigation_.continueWithHandoff;
-    actions.createNewNote = navigation_.beginNewNote;
-    actions.repairStreak = [this, tile] {
-        if (tile) {
-            auto conversation = tile->tile().conversation;
-            run([conversation](std::shared_ptr<HomeModel> model) {
-                return model->openStreakRepair(conversation);
-            });
+HomePageActions HomeScreen::pageActions(int page) {
+    HomePageActions actions;
+    actions.open = [this](const Route& route) {
+        // A tap while a tile is in edit mode only leaves edit mode.
+        if (editing_) {
+            setEditing(std::nullopt);
+        } else {
+            navigation_.open(route);
         }
     };
-    actions.menu = {
-        {localized("home_pin_action"),
-         [this, tile] {
-             if (!tile) {
-                 return;
-             }
-             const auto& id = tile->tile().id();
-             if (model_->isPinned(id)) {
-                 model_->unpin(id);
-                 return;
-             }
-             const auto& placements = model_->settlement().placements;
-             const auto at = std::ranges::find(placements, id, &TilePlacement::id);
-             if (at != placements.end()) {
-                 model_->pin(id, at->page, at->column, at->row, clock_());
-             }
-         }},
-        {localized("home_remove_action"),
-         [this, tile] {
-             if (tile) {
-                 confirmRemoval(tile->tile());
-             }
-         }},
-    };
-    actions.swipePreview = [this, id = std::string()](std::optional<HomeSwipePreview> preview) mutable {
-        if (preview) {
-            id = preview->id;
+    actions.continueLatest = [this](const std::string& noteId, std::optional<QImage> picture, QRectF source,
+                                    int step, bool opens) {
+        if (navigation_.continueWithHandoff) {
+            navigation_.continueWithHandoff(noteId, std::move(picture), source, step, opens);
+        } else {
+            navigation_.open(Route::Note{EntityID<NoteKind>(noteId)});
         }
+    };
+    actions.newNote = [this](const std::string& conversationId, std::optional<QImage> picture,
+                             QRectF source) {
+        if (navigation_.beginNewNote) {
+            navigation_.beginNewNote(conversationId, std::move(picture), source);
+        } else {
+            navigation_.open(Route::Draft{EntityID<ConversationKind>(conversationId), std::nullopt});
+        }
+    };
+    actions.lift = [this](const TilePlacement& placement) { lift(placement); };
+    actions.carry = [this](QSizeF translation, double x) { carry(translation, x); };
+    actions.drop = [this](QSizeF translation) { drop(translation); };
+    actions.menu = [this](const std::optional<std::string>& id) { setEditing(id); };
+    actions.pin = [this](const std::string& id) { pinWhereItStands(id); };
+    actions.unpin = [this](const std::string& id) {
+        setEditing(std::nullopt);
+        withAnimation(Animation::spring(0.3, 1.0), [&] { model_->unpin(id); });
+    };
+    actions.remove = [this](const HomeTile& tile) {
+        setEditing(std::nullopt);
+        confirmRemoval(tile);
+    };
+    actions.repairStreak = [this](const HomeTile& tile) {
+        run([conversation = tile.conversation](std::shared_ptr<HomeModel> model) {
+            return model->openStreakRepair(conversation);
+        });
+    };
+    actions.previewResize = [this, page](const std::string& id, const GridSpan& span) {
+        preview_ = model_->previewResize(id, span.size, page, span.column, span.row);
+        relayout();
+    };
+    actions.resize = [this, page](const std::string& id, const std::optional<GridSpan>& span) {
+        editing_.reset();
+        preview_.reset();
+        if (span) {
+            model_->resize(id, span->size, page, span->column, span->row);
+        }
+        relayout();
+    };
+    actions.swipePreview = [this](const std::string& id, std::optional<HomeSwipePreview> preview) {
         swipes_->set(id, std::move(preview));
     };
     actions.horizontalDrag = [this](double dx, bool ended) { pager_->drag(dx, ended); };
-    view.setActions(std::move(actions));
+    return actions;
+}
+
+void HomeScreen::setEditing(std::optional<std::string> editing) {
+    if (editing == editing_) {
+        return;
+    }
+    editing_ = std::move(editing);
+    pager_->refill();
+}
+
+void HomeScreen::pinWhereItStands(const std::string& id) {
+    editing_.reset();
+    const auto& settled = model_->settlement().placements;
+    const auto at = std::ranges::find(settled, id, &TilePlacement::id);
+    if (at != settled.end()) {
+        const TilePlacement placement = *at;
+        model_->pin(id, placement.page, placement.column, placement.row, clock_());
+    }
+    pager_->refill();
+}
+
+void HomeScreen::lift(const TilePlacement& placement) {
+    editing_.reset();
+    const auto grid = HomeGrid{QSizeF(pager_->gridFrame().size())};
+    carried_ = Carried{placement.id, placement, grid.frame(placement.column, placement.row, placement.size),
+                       QSizeF(0, 0)};
+    auto* page = pager_->pageGrid(static_cast<int>(placement.page));
+    auto* view = page ? page->tileView(placement.id) : nullptr;
+    if (view) {
+        pager_->showCarried(view->look(carried_->rect.size().toSize()), carriedFrame());
+    }
+    pager_->setCarrying(true);
+    relayout();
+}
+
+QRectF HomeScreen::carriedFrame() const {
+    const auto& carried = *carried_;
+    return carried.rect.translated(pager_->gridFrame().topLeft() +
+                                   QPointF(carried.drag.width(), carried.drag.height()));
+}
+
+void HomeScreen::carry(QSizeF translation, double x) {
+    if (carried_) {
+        carried_->drag = translation;
+        pager_->moveCarried(carriedFrame());
+    }
+    const QRect slot(pager_->mapTo(window(), pager_->pageSlot().topLeft()), pager_->pageSlot().size());
+    if (x < slot.left() + 32) {
+        setEdge(-1);
+    } else if (x > slot.left() + slot.width() - 32) {
+        setEdge(1);
+    } else {
+        setEdge(0);
+    }
+}
+
+void HomeScreen::drop(QSizeF translation) {
+    setEdge(0);
+    if (!carried_) {
+        return;
+    }
+    const Carried carried = *std::exchange(carried_, std::nullopt);
+    const auto grid = HomeGrid{QSizeF(pager_->gridFrame().size())};
+    const auto cell = grid.cell(carried.rect.topLeft() + QPointF(translation.width(), translation.height()),
+                                carried.from.size);
+    // The tile flies from where the finger let it go.
+    const QRectF dropped = carried.rect.translated(pager_->gridFrame().topLeft() +
+                                                   QPointF(translation.width(), translation.height()));
+    tileMotion_->record(carried.id, dropped.translated(pager_->mapTo(window(), QPointF(0, 0))));
+    pager_->hideCarried();
+    pager_->setCarrying(false);
+    const int page = pager_->page();
+    withAnimation(Animation::spring(0.3, 0.85), [&] {
+        if (page != carried.from.page || cell.column != carried.from.column || cell.row != carried.from.row) {
+            model_->pin(carried.id, page, cell.column, cell.row, clock_());
+        }
+        relayout();
+    });
+}
+
+void HomeScreen::setEdge(int edge) {
+    if (edge == edge_) {
+        return;
+    }
+    edge_ = edge;
+    ++edgeTurn_;
+    flipWhileAtEdge();
+}
+
+void HomeScreen::flipWhileAtEdge() {
+    if (edge_ == 0) {
+        return;
+    }
+    AnimationClock::current().after(500, this, [this, turn = edgeTurn_] {
+        if (turn != edgeTurn_ || edge_ == 0) {
+            return;
+        }
+        const int next = pager_->page() + edge_;
+        if (next < 0 || next >= pager_->count()) {
+            return;
+        }
+        pager_->setPage(next, true);
+        flipWhileAtEdge();
+    });
 }
 
 void HomeScreen::confirmRemoval(const HomeTile& tile) {
@@ -455,7 +592,10 @@ void HomeScreen::arrange() {
         top += error_->height();
     }
     const QRect main(0, top, width(), height() - top);
-    pager_->setGeometry(main);
+    pager_->setGeometry(main.adjusted(0, -HomePageGrid::overhang, 0, 0));
+    // Over the pager's overhang.
+    header_->raise();
+    error_->raise();
     loading_->setGeometry(main.adjusted(16, 0, -16, -16));
     empty_->setGeometry(main);
     add_->move(width() - 16 - HomeAddButton::side, height() - 16 - HomeAddButton::side);

@@ -2,7 +2,9 @@
 
 #include "Orvi/App/Route.h"
 #include "Orvi/Home/HomeModel.h"
+#include "Orvi/Home/HomePageActions.h"
 #include "Orvi/Home/HomePager.h"
+#include "Orvi/Home/HomeTileMotion.h"
 #include "Orvi/Home/HomeTileView.h"
 
 #include <QPointer>
@@ -27,6 +29,9 @@ class TaskHandle;
 // or the pages of tiles; the add button with its menu over the blurred screen; the confirmation of
 // a removal and the streak-repair alerts. While shown it runs the model's loading, its three follow
 // loops and a 30-second clock; shown again, or with the app active again, it refreshes the model.
+// A held tile is carried over the pages, which turn every half second while the finger stays at
+// an edge (on the animation clock), and is pinned where it is dropped; a tile held without moving
+// enters edit mode, where its menu pins or removes it and its corner handles resize it.
 class HomeScreen : public QWidget {
     Q_OBJECT
   public:
@@ -43,6 +48,9 @@ class HomeScreen : public QWidget {
 
     HomeModel& model() const { return *model_; }
     HomePager* pager() const { return pager_; }
+    const std::optional<std::string>& editing() const { return editing_; }
+    const std::optional<Carried>& carried() const { return carried_; }
+    int edge() const { return edge_; }
     bool menuOpen() const { return menuOpen_; }
     void setMenuOpen(bool open);
     // The app became active: refresh.
@@ -68,8 +76,18 @@ class HomeScreen : public QWidget {
     void refresh();
     void modelChanged();
     void arrange();
+    void relayout();
+    std::vector<TilePlacement> placements() const;
+    HomePageActions pageActions(int page);
     void fillPage(HomePageGrid& grid);
-    void configureTile(HomeTileView& view);
+    void setEditing(std::optional<std::string> editing);
+    void lift(const TilePlacement& placement);
+    void carry(QSizeF translation, double x);
+    void drop(QSizeF translation);
+    QRectF carriedFrame() const;
+    void setEdge(int edge);
+    void flipWhileAtEdge();
+    void pinWhereItStands(const std::string& id);
     void showStreakAlerts();
     void run(std::function<QCoro::Task<>(std::shared_ptr<HomeModel>)> work);
 
@@ -79,6 +97,12 @@ class HomeScreen : public QWidget {
     int64_t now_ = 0;
     bool menuOpen_ = false;
     bool shownBefore_ = false;
+    std::optional<std::string> editing_;
+    std::optional<Carried> carried_;
+    int edge_ = 0;
+    int edgeTurn_ = 0; // counts edge changes, so a flip wait outlived by its edge does nothing
+    std::optional<std::vector<TilePlacement>> preview_;
+    std::shared_ptr<HomeTileMotion> tileMotion_ = std::make_shared<HomeTileMotion>();
     CancellationToken tasks_;
     QTimer ticks_;
     QWidget* header_;

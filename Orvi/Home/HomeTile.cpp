@@ -123,6 +123,13 @@ std::string previewKey(const LatestNote& latest) {
     return latest.noteId + ":" + latest.revisionId;
 }
 
+const char* removeTitleKey(const Conversation& conversation) {
+    if (conversation.inaccessible) {
+        return "home_remove_from_home";
+    }
+    return conversation.type == ConversationType::group ? "home_leave_group" : "home_delete_chat";
+}
+
 std::string displayTitle(const Conversation& conversation) {
     if (conversation.name && !isBlankName(*conversation.name)) {
         return *conversation.name;

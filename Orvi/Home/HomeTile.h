@@ -70,6 +70,10 @@ std::string previewKey(const LatestNote& latest);
 // The conversation's name unless it is blank, else its members' names, else the unnamed text.
 std::string displayTitle(const Conversation& conversation);
 
+// The text key of taking the conversation off home: removing an inaccessible one, leaving a group,
+// deleting a direct conversation.
+const char* removeTitleKey(const Conversation& conversation);
+
 // The newest note that has a posted revision; on equal times the first in the list.
 std::optional<LatestNote> newestPostedNote(const std::vector<Note>& notes);
 

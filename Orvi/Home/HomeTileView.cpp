@@ -8,6 +8,8 @@
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QFontMetricsF>
@@ -25,7 +27,6 @@ namespace orvi {
 namespace {
 
 constexpr double corner = 16;
-constexpr double slop = 10;
 
 void shadowedText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                   const QColor& colour) {
@@ -86,14 +87,14 @@ HomeTileView::~HomeTileView() {
     loading_.cancel();
 }
 
-void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, bool dimmed) {
+void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, double opacity) {
     const bool same =
-        tile == tile_ && nowMillis == now_ && pinned == pinned_ && showPin == showPin_ && dimmed == dimmed_;
+        tile == tile_ && nowMillis == now_ && pinned == pinned_ && showPin == showPin_ && opacity == opacity_;
     tile_ = std::move(tile);
     now_ = nowMillis;
     pinned_ = pinned;
     showPin_ = showPin;
-    dimmed_ = dimmed;
+    opacity_ = opacity;
     if (same) {
         return;
     }
@@ -105,6 +106,11 @@ void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool s
 
 void HomeTileView::setActions(Actions actions) {
     actions_ = std::move(actions);
+    updateAccessibility();
+}
+
+void HomeTileView::setMenu(std::vector<accessibility::NamedAction> menu) {
+    actions_.menu = std::move(menu);
     updateAccessibility();
 }
 
@@ -273,13 +279,16 @@ void HomeTileView::publishPreview() {
         actions_.swipePreview(std::nullopt);
         return;
     }
-    QPixmap look(size() * devicePixelRatioF());
+    actions_.swipePreview(HomeSwipePreview{tile_.id(), look(size()), windowFrame(), offset_});
+}
+
+QPixmap HomeTileView::look(QSize size) const {
+    QPixmap look(size * devicePixelRatioF());
     look.setDevicePixelRatio(devicePixelRatioF());
     look.fill(Qt::transparent);
     QPainter painter(&look);
-    paintTile(painter, offset_);
-    painter.end();
-    actions_.swipePreview(HomeSwipePreview{tile_.id(), look, windowFrame(), offset_});
+    paintTile(painter, QSizeF(size), offset_, 1);
+    return look;
 }
 
 void HomeTileView::tap() {
@@ -316,13 +325,35 @@ void HomeTileView::startNewNote() {
     }
 }
 
+QPointF HomeTileView::windowPosition(const QMouseEvent& event) const {
+    return mapTo(window(), event.position());
+}
+
 void HomeTileView::mousePressEvent(QMouseEvent* event) {
     drag_ = Drag::pending;
-    pressAt_ = event->position();
+    pressAt_ = windowPosition(*event);
+    if (actions_.hold) {
+        AnimationClock::current().after(holdMillis, this, [this, press = ++press_] { lift(press); });
+    }
+}
+
+void HomeTileView::lift(int press) {
+    if (press != press_ || drag_ != Drag::pending) {
+        return;
+    }
+    drag_ = Drag::held;
+    holdMoved_ = false;
+    Haptics::current().play(Haptics::Kind::mediumImpact);
+    actions_.hold(HoldPhase{HoldPhase::Lifted{}});
 }
 
 void HomeTileView::mouseMoveEvent(QMouseEvent* event) {
-    const auto moved = event->position() - pressAt_;
+    const auto moved = windowPosition(*event) - pressAt_;
+    if (drag_ == Drag::held) {
+        holdMoved_ = holdMoved_ || std::hypot(moved.x(), moved.y()) > slop;
+        actions_.hold(HoldPhase{HoldPhase::Moved{QSizeF(moved.x(), moved.y()), windowPosition(*event).x()}});
+        return;
+    }
     if (drag_ == Drag::pending && std::hypot(moved.x(), moved.y()) > slop) {
         drag_ = std::abs(moved.x()) < std::abs(moved.y()) ? Drag::vertical : Drag::horizontal;
     }
@@ -334,7 +365,7 @@ void HomeTileView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void HomeTileView::mouseReleaseEvent(QMouseEvent* event) {
-    const auto moved = event->position() - pressAt_;
+    const auto moved = windowPosition(*event) - pressAt_;
     const auto drag = std::exchange(drag_, Drag::none);
     if (drag == Drag::pending) {
         tap();
@@ -342,26 +373,29 @@ void HomeTileView::mouseReleaseEvent(QMouseEvent* event) {
         endSwipe(moved.y());
     } else if (drag == Drag::horizontal && actions_.horizontalDrag) {
         actions_.horizontalDrag(moved.x(), true);
+    } else if (drag == Drag::held) {
+        actions_.hold(holdMoved_ ? HoldPhase{HoldPhase::Dropped{QSizeF(moved.x(), moved.y())}}
+                                 : HoldPhase{HoldPhase::Held{}});
     }
 }
 
 void HomeTileView::paintEvent(QPaintEvent*) {
     // While swiped, the screen draws the tile's copy above everything instead.
-    if (offset_ != 0 && actions_.swipePreview) {
+    if ((offset_ != 0 && actions_.swipePreview) || opacity_ == 0) {
         return;
     }
     QPainter painter(this);
-    paintTile(painter, offset_);
+    paintTile(painter, QSizeF(size()), offset_, opacity_);
 }
 
-void HomeTileView::paintTile(QPainter& painter, double swipeOffset) const {
-    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset, double opacity) const {
+    const QRectF bounds(QPointF(0, 0), size);
     const auto& conversation = tile_.conversation;
-    const bool narrow = width() < narrowWidth;
+    const bool narrow = size.width() < narrowWidth;
     const bool contrast = UIEnvironment::shared().increasedContrast();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
-    painter.setOpacity((conversation.inaccessible ? 0.45 : 1.0) * (dimmed_ ? 0.5 : 1.0));
+    painter.setOpacity((conversation.inaccessible ? 0.45 : 1.0) * opacity);
     QPainterPath clip;
     clip.addRoundedRect(bounds, corner, corner);
     painter.setClipPath(clip);

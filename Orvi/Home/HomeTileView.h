@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/App/Route.h"
+#include "Orvi/Home/HoldPhase.h"
 #include "Orvi/Home/HomeTile.h"
 #include "Orvi/Home/StreakBadge.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
@@ -37,7 +38,9 @@ struct HomeSwipePreview {
 // comment snippet or dot, the title with the drawing's age, the partner's heart, who draws now, the
 // streak badge or the pin mark, and the swipe hint. A tap opens the conversation; a vertical swipe
 // past 64 points starts a new note (up) or continues the latest one (down); a horizontal drag goes
-// to `horizontalDrag`. Main thread.
+// to `horizontalDrag`; a press held 0.4 s without moving 10 points picks the tile up, and the hold
+// beats both drags from then on. Positions are taken in the window, so a hold goes on while the
+// page under the tile moves. The hold waits on the animation clock. Main thread.
 class HomeTileView : public QWidget {
     Q_OBJECT
   public:
@@ -46,6 +49,8 @@ class HomeTileView : public QWidget {
     static constexpr double narrowWidth = 200;
     static constexpr int targetWidth = 1200;
     static constexpr int targetHeight = 900;
+    static constexpr int holdMillis = 400;
+    static constexpr double slop = 10;
 
     struct Actions {
         std::function<void(const Route&)> open;
@@ -56,16 +61,25 @@ class HomeTileView : public QWidget {
         std::function<void(std::optional<HomeSwipePreview>)> swipePreview;
         // The drag's horizontal travel so far and whether it ended.
         std::function<void(double dx, bool ended)> horizontalDrag;
+        // None: the tile cannot be held.
+        std::function<void(const HoldPhase&)> hold;
     };
 
     explicit HomeTileView(QWidget* parent = nullptr);
     ~HomeTileView() override;
 
-    void setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, bool dimmed);
+    void setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, double opacity = 1);
     void setActions(Actions actions);
+    // The entries offered to assistive technologies after the tile's own.
+    void setMenu(std::vector<accessibility::NamedAction> menu);
     const HomeTile& tile() const { return tile_; }
     const std::optional<QImage>& picture() const { return picture_; }
     double offset() const { return offset_; }
+    bool pinned() const { return pinned_; }
+    bool showsPin() const { return showPin_; }
+    double opacity() const { return opacity_; }
+    // The tile as it would look at `size`, for a copy drawn elsewhere.
+    QPixmap look(QSize size) const;
 
     // The damped offset of a swipe of `translation` points.
     static double dampedOffset(double translation);
@@ -89,10 +103,12 @@ class HomeTileView : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    enum class Drag { none, pending, vertical, horizontal };
+    enum class Drag { none, pending, vertical, horizontal, held };
 
+    void lift(int press);
+    QPointF windowPosition(const QMouseEvent& event) const;
     void loadPicture();
-    void paintTile(QPainter& painter, double swipeOffset) const;
+    void paintTile(QPainter& painter, QSizeF size, double swipeOffset, double opacity) const;
     std::optional<StreakBadge> streakBadge() const;
     std::optional<QString> subtitle() const;
     QRectF windowFrame() const;
@@ -103,7 +119,7 @@ class HomeTileView : public QWidget {
     int64_t now_ = 0;
     bool pinned_ = false;
     bool showPin_ = false;
-    bool dimmed_ = false;
+    double opacity_ = 1;
     Actions actions_;
     std::optional<QString> loadedKey_;
     std::optional<QImage> picture_;
@@ -112,7 +128,9 @@ class HomeTileView : public QWidget {
     double offset_ = 0;
     QRectF newNoteSource_;
     Drag drag_ = Drag::none;
-    QPointF pressAt_;
+    QPointF pressAt_; // in the window
+    int press_ = 0;   // counts presses, so a hold wait outlived by its press does nothing
+    bool holdMoved_ = false;
 };
 
 // Whether the image has any pixel that is not fully opaque, judged on a 256 × 256 copy.

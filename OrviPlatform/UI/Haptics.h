@@ -9,7 +9,7 @@ namespace orvi {
 // recorder to see what would have been felt.
 class Haptics {
   public:
-    enum class Kind { selection, success, lightImpact };
+    enum class Kind { selection, success, lightImpact, mediumImpact };
 
     virtual ~Haptics() = default;
     virtual void play(Kind kind) = 0;

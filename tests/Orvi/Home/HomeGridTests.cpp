@@ -1,4 +1,6 @@
 #include "Orvi/Home/HomeGrid.h"
+#include "Orvi/Home/HomePager.h"
+#include "Orvi/Home/HomeResize.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,78 @@ TEST(HomeGrid, DropCellsAreTheNearestStartCellsWhereTheTileFits) {
     for (const auto& each : cases) {
         EXPECT_EQ(grid.cell(each.point, each.size), each.cell) << each.point.x() << "," << each.point.y();
     }
+}
+
+TEST(HomeGrid, AFullPageTileIsDrawnInTheCellShapeAndOthersAtTheirCells) {
+    const HomeGrid grid{QSizeF(390, 700)};
+    expectRect(grid.tileFrame(0, 0, TileSize::fullPage), {20, 116.67, 350, 466.67});
+    expectRect(grid.tileFrame(0, 1, TileSize::twoByTwo), grid.frame(0, 1, TileSize::twoByTwo));
+    expectRect(grid.tileFrame(1, 2, TileSize::oneByOne), grid.frame(1, 2, TileSize::oneByOne));
+}
+
+TEST(HomeResize, ACornerDragSnapsToTheNearestLineAndKeepsTheOppositeEdges) {
+    const HomeGrid grid{QSizeF(390, 700)};
+    const double across = 180;
+    const double down = 236.67;
+    struct Case {
+        TilePlacement origin;
+        int handle;
+        QPointF translation;
+        GridSpan span;
+    };
+    const TilePlacement topLeft{"t", 0, 0, 0, TileSize::oneByOne};
+    const TilePlacement bottomRight{"t", 0, 1, 2, TileSize::oneByOne};
+    const TilePlacement page{"t", 0, 0, 0, TileSize::fullPage};
+    const std::vector<Case> cases = {
+        {topLeft, 3, {across, down}, {0, 0, TileSize::twoByTwo}},
+        {topLeft, 3, {across, 2 * down}, {0, 0, TileSize::fullPage}},
+        {topLeft, 3, {20, 30}, {0, 0, TileSize::oneByOne}},
+        {topLeft, 3, {0, 2 * down}, {0, 0, TileSize::twoByTwo}}, // three rows but one column
+        {bottomRight, 0, {-across, -down}, {0, 1, TileSize::twoByTwo}},
+        {bottomRight, 0, {-across, -2 * down}, {0, 0, TileSize::fullPage}},
+        {bottomRight, 1, {0, -down}, {0, 1, TileSize::twoByTwo}}, // kept on the page
+        {page, 3, {0, -down}, {0, 0, TileSize::twoByTwo}},
+        {page, 0, {across, 2 * down}, {1, 2, TileSize::oneByOne}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(homeResize::dragged(grid, each.origin, each.handle, each.translation), each.span)
+            << "handle " << each.handle << " by " << each.translation.x() << "," << each.translation.y();
+    }
+}
+
+TEST(HomeResize, StepsGoThroughTheOfferedSizesAndStopAtTheEnds) {
+    struct Case {
+        TilePlacement placement;
+        bool up;
+        std::optional<GridSpan> span;
+    };
+    const std::vector<Case> cases = {
+        {{"t", 0, 1, 2, TileSize::oneByOne}, true, GridSpan{0, 1, TileSize::twoByTwo}},
+        {{"t", 0, 0, 1, TileSize::twoByTwo}, true, GridSpan{0, 0, TileSize::fullPage}},
+        {{"t", 0, 0, 1, TileSize::twoByTwo}, false, GridSpan{0, 1, TileSize::oneByOne}},
+        {{"t", 0, 0, 0, TileSize::fullPage}, true, std::nullopt},
+        {{"t", 0, 1, 1, TileSize::oneByOne}, false, std::nullopt},
+        {{"t", 0, 0, 1, TileSize::twoByOne}, true, std::nullopt},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(homeResize::stepped(each.placement, each.up), each.span)
+            << tileSize::label(each.placement.size) << (each.up ? " up" : " down");
+    }
+}
+
+TEST(HomePager, ThePagesReachTheLastPlacementAndOneMoreWhileCarrying) {
+    const auto on = [](std::vector<int64_t> pages) {
+        std::vector<TilePlacement> placements;
+        for (const auto page : pages) {
+            placements.push_back({"t" + std::to_string(placements.size()), page, 0, 0, TileSize::oneByOne});
+        }
+        return placements;
+    };
+    EXPECT_EQ(HomePager::pageCount(on({0, 2}), false), 3);
+    EXPECT_EQ(HomePager::pageCount(on({0, 2}), true), 4);
+    EXPECT_EQ(HomePager::pageCount(on({0, 0}), false), 1);
+    EXPECT_EQ(HomePager::pageCount(on({0, 0}), true), 2);
+    EXPECT_EQ(HomePager::pageCount({}, false), 1);
 }
 
 } // namespace

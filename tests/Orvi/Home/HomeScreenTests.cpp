@@ -5,9 +5,13 @@
 #include "Orvi/Home/HomeScreen.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/Haptics.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Home/HomeTesting.h"
 
 #include <QAbstractButton>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QTest>
 
@@ -20,6 +24,13 @@ class HomeScreenTest : public HomeTest {
     HomeScreenTest() {
         coordinator.startSessionWatch();
         QCoreApplication::sendPostedEvents();
+        AnimationClock::install(&animations);
+        Haptics::install(&haptics);
+    }
+    ~HomeScreenTest() override {
+        screen.reset();
+        AnimationClock::install(nullptr);
+        Haptics::install(nullptr);
     }
     void build() {
         screen = std::make_unique<HomeScreen>(
@@ -28,8 +39,11 @@ class HomeScreenTest : public HomeTest {
         screen->resize(390, 844);
         screen->show();
     }
+    // The shown widget of that identifier, else any; pages let go linger until the event loop runs.
     template <class Widget = QWidget> Widget* find(const QString& identifier) const {
-        return screen->findChild<Widget*>(identifier);
+        const auto found = screen->findChildren<Widget*>(identifier);
+        const auto shown = std::ranges::find_if(found, [](Widget* each) { return each->isVisible(); });
+        return shown != found.end() ? *shown : found.value(0);
     }
     bool shows(const QString& identifier) const {
         auto* widget = find(identifier);
@@ -52,6 +66,47 @@ class HomeScreenTest : public HomeTest {
         QTest::mouseRelease(tile, Qt::LeftButton, {}, start + QPoint(0, dy));
     }
 
+    // Bob's new group with Alice in it; its id.
+    std::string crew() {
+        const auto group =
+            server.sendAs(bob, "POST", "api/v1/conversations", R"({"name":"Crew"})").as<api::GroupDTO>(201);
+        EXPECT_EQ(server
+                      .sendAs(bob, "POST", "api/v1/conversations/" + group.conversationId + "/members",
+                              userReference(alice))
+                      .status,
+                  204);
+        return group.conversationId;
+    }
+    // A mouse event as the window delivers it to `view`, the finger at `point` in the window.
+    static void send(QWidget* view, QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+        const QPointF local = view->mapFrom(view->window(), point);
+        QMouseEvent event(type, local, point, view->mapToGlobal(local), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    static QPointF centre(QWidget* view) {
+        return QRectF(view->mapTo(view->window(), QPointF(0, 0)), QSizeF(view->size())).center();
+    }
+    void pressAndHold(QWidget* tile) {
+        send(tile, QEvent::MouseButtonPress, centre(tile), Qt::LeftButton);
+        animations.advance(HomeTileView::holdMillis);
+    }
+    void holdInPlace(QWidget* tile) {
+        pressAndHold(tile);
+        send(tile, QEvent::MouseButtonRelease, centre(tile), Qt::NoButton);
+    }
+    HomeTileView* shownTile() {
+        const auto id = QString::fromStdString(conversationId);
+        EXPECT_TRUE(eventually([&] { return shows("home.tile." + id) && !model->picturing(); }));
+        return find<HomeTileView>("home.tile." + id);
+    }
+    TilePlacement placed() const {
+        const auto& placements = model->settlement().placements;
+        return *std::ranges::find(placements, conversationId, &TilePlacement::id);
+    }
+
+    ManualAnimationClock animations;
+    RecordedHaptics haptics;
     std::shared_ptr<FixtureSessionSource> source =
         std::make_shared<FixtureSessionSource>(SessionState::Enrolled{EntityID<AccountKind>("alice")});
     AppCoordinator coordinator{source};
@@ -73,16 +128,9 @@ TEST_F(HomeScreenTest, PlaceholdersShowUntilTheFirstListThenTheEmptyStateOrThePa
     EXPECT_FALSE(shows("home.loading"));
     save("empty");
 
-    const auto group =
-        server.sendAs(bob, "POST", "api/v1/conversations", R"({"name":"Crew"})").as<api::GroupDTO>(201);
-    ASSERT_EQ(server
-                  .sendAs(bob, "POST", "api/v1/conversations/" + group.conversationId + "/members",
-                          userReference(alice))
-                  .status,
-              204);
+    const auto group = crew();
     screen->appBecameActive();
-    ASSERT_TRUE(
-        eventually([&] { return shows("home.tile." + QString::fromStdString(group.conversationId)); }));
+    ASSERT_TRUE(eventually([&] { return shows("home.tile." + QString::fromStdString(group)); }));
     EXPECT_TRUE(shows("home.pager"));
     EXPECT_FALSE(shows("home.empty"));
 }
@@ -138,21 +186,144 @@ TEST_F(HomeScreenTest, ARemovalIsConfirmedAndAFailureShowsTheErrorLineUntilTappe
     const auto id = QString::fromStdString(conversationId);
     ASSERT_TRUE(eventually([&] { return shows("home.tile." + id); }));
     auto* tile = find<HomeTileView>("home.tile." + id);
-    ASSERT_TRUE(accessibility::perform(tile, localized("home_remove_action")));
+    ASSERT_TRUE(accessibility::perform(tile, localized("home_delete_chat")));
     auto* cancel = find<QAbstractButton>("home.remove.cancel");
     ASSERT_TRUE(cancel);
     save("removal");
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(model->removing(), std::nullopt);
 
-    server.addFault(R"({"method":"DELETE","path":"/api/v1/conversations/*/me","action":"TRUNCATE","keptBytes":1})");
-    ASSERT_TRUE(accessibility::perform(tile, localized("home_remove_action")));
+    server.addFault(
+        R"({"method":"DELETE","path":"/api/v1/conversations/*/me","action":"TRUNCATE","keptBytes":1})");
+    ASSERT_TRUE(accessibility::perform(tile, localized("home_delete_chat")));
     QTest::mouseClick(find<QAbstractButton>("home.remove.confirm"), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return shows("home.error"); }));
     EXPECT_EQ(model->removeError(), std::string(HomeModel::offlineError));
     save("error");
     QTest::mouseClick(find("home.error"), Qt::LeftButton);
     EXPECT_FALSE(shows("home.error"));
+}
+
+TEST_F(HomeScreenTest, ATileHeldInPlaceEntersEditModeWhereItIsPinnedAndResized) {
+    UIEnvironment::shared().setReduceMotion(true); // tiles take their new places at once
+    build();
+    auto* tile = shownTile();
+    ASSERT_TRUE(tile);
+    send(tile, QEvent::MouseButtonPress, centre(tile), Qt::LeftButton);
+    animations.advance(HomeTileView::holdMillis - 1);
+    EXPECT_FALSE(screen->carried()) << "not held long enough yet";
+    animations.advance(1);
+    ASSERT_TRUE(screen->carried());
+    EXPECT_EQ(haptics.played, std::vector{Haptics::Kind::mediumImpact});
+    send(tile, QEvent::MouseButtonRelease, centre(tile) + QPointF(8, 0), Qt::NoButton);
+    EXPECT_FALSE(screen->carried());
+    EXPECT_EQ(screen->editing(), conversationId) << "a move of 8 points is still a hold in place";
+    for (const char* shown : {"home.pin", "home.remove", "home.resize.left-top", "home.resize.right-top",
+                              "home.resize.left-bottom", "home.resize.right-bottom"}) {
+        EXPECT_TRUE(shows(shown)) << shown;
+    }
+    EXPECT_TRUE(tile->showsPin());
+    save("edit");
+
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(screen->editing(), std::nullopt);
+    EXPECT_TRUE(coordinator.path().empty()) << "the tap only left edit mode";
+
+    holdInPlace(tile);
+    QTest::mouseClick(find("home.pin"), Qt::LeftButton);
+    EXPECT_TRUE(model->isPinned(conversationId));
+    EXPECT_EQ(screen->editing(), std::nullopt);
+
+    // The lone tile stands two by two; its bottom-right corner dragged up and left by a cell.
+    holdInPlace(tile);
+    ASSERT_EQ(placed().size, TileSize::twoByTwo);
+    auto* handle = find("home.resize.right-bottom");
+    const auto grid = screen->pager()->pageGrid(0)->grid();
+    const QPointF cell(grid.cellWidth() + HomeGrid::gap, grid.cellHeight() + HomeGrid::gap);
+    const auto drawn = [&] { return screen->pager()->pageGrid(0)->tileView(conversationId)->size(); };
+    const QPointF grabbed = centre(handle);
+    send(handle, QEvent::MouseButtonPress, grabbed, Qt::LeftButton);
+    send(handle, QEvent::MouseMove, grabbed - cell / 4, Qt::LeftButton);
+    EXPECT_EQ(drawn(), grid.frame(0, 0, TileSize::twoByTwo).toRect().size()) << "a quarter cell stays";
+    send(handle, QEvent::MouseMove, grabbed - cell, Qt::LeftButton);
+    EXPECT_EQ(drawn(), grid.frame(0, 0, TileSize::oneByOne).toRect().size()) << "the preview shows";
+    EXPECT_EQ(placed().size, TileSize::twoByTwo) << "and changes nothing yet";
+    send(handle, QEvent::MouseButtonRelease, grabbed - cell, Qt::NoButton);
+    EXPECT_EQ(screen->editing(), std::nullopt);
+    EXPECT_EQ(placed().size, TileSize::oneByOne);
+
+    holdInPlace(tile);
+    ASSERT_TRUE(accessibility::perform(find("home.resize.right-bottom"),
+                                       QAccessibleActionInterface::increaseAction()));
+    EXPECT_EQ(placed().size, TileSize::twoByTwo);
+    holdInPlace(tile);
+    ASSERT_TRUE(accessibility::perform(find("home.resize.right-bottom"),
+                                       QAccessibleActionInterface::decreaseAction()));
+    EXPECT_EQ(placed().size, TileSize::oneByOne);
+
+    auto again = newModel();
+    EXPECT_TRUE(again->isPinned(conversationId));
+    EXPECT_EQ(again->layout().sizes.at(conversationId), TileSize::oneByOne);
+    UIEnvironment::shared().setReduceMotion(false);
+}
+
+TEST_F(HomeScreenTest, ACarriedTileTurnsThePagesAtTheEdgeAndIsPinnedWhereItIsDropped) {
+    crew();
+    build();
+    ASSERT_TRUE(eventually([&] { return model->tiles().size() == 2; }));
+    auto* tile = shownTile();
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(screen->pager()->count(), 1);
+    const QPointF start = centre(tile);
+    pressAndHold(tile);
+    ASSERT_TRUE(screen->carried());
+    EXPECT_EQ(screen->pager()->count(), 2) << "an empty page to carry the tile to";
+    EXPECT_EQ(tile->opacity(), 0) << "the overlay shows the tile under the finger";
+    send(tile, QEvent::MouseMove, start + QPointF(40, 30), Qt::LeftButton);
+    EXPECT_TRUE(screen->pager()->carriedView()->isVisible());
+    save("carrying");
+
+    send(tile, QEvent::MouseMove, QPointF(10, start.y()), Qt::LeftButton);
+    EXPECT_EQ(screen->edge(), -1);
+    animations.advance(500);
+    EXPECT_EQ(screen->pager()->page(), 0) << "nothing before the first page";
+
+    const QPointF edge(screen->width() - 20, start.y());
+    send(tile, QEvent::MouseMove, edge, Qt::LeftButton);
+    EXPECT_EQ(screen->edge(), 1);
+    animations.advance(499);
+    EXPECT_EQ(screen->pager()->page(), 0);
+    animations.advance(1);
+    EXPECT_EQ(screen->pager()->page(), 1);
+    animations.advance(500);
+    EXPECT_EQ(screen->pager()->page(), 1) << "the extra page is the last";
+    EXPECT_TRUE(screen->pager()->pageGrid(0)) << "the page under the held tile stays";
+
+    send(tile, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+    EXPECT_FALSE(screen->carried());
+    EXPECT_EQ(screen->edge(), 0);
+    ASSERT_TRUE(model->isPinned(conversationId));
+    EXPECT_EQ(model->layout().pins.at(conversationId).page, 1);
+    EXPECT_EQ(placed().page, 1);
+    EXPECT_EQ(screen->pager()->page(), 1);
+    EXPECT_EQ(screen->pager()->count(), 2);
+    EXPECT_EQ(newModel()->layout().pins.at(conversationId).page, 1);
+}
+
+TEST_F(HomeScreenTest, ALoneTileCarriedToANewPageClosesUpAndThePagerFollows) {
+    build();
+    auto* tile = shownTile();
+    ASSERT_TRUE(tile);
+    pressAndHold(tile);
+    const QPointF edge(screen->width() - 20, centre(tile).y());
+    send(tile, QEvent::MouseMove, edge, Qt::LeftButton);
+    animations.advance(500);
+    ASSERT_EQ(screen->pager()->page(), 1);
+    send(tile, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+    EXPECT_EQ(model->layout().pins.at(conversationId).page, 1);
+    EXPECT_EQ(placed().page, 0) << "no empty page stays before it";
+    EXPECT_EQ(screen->pager()->count(), 1);
+    EXPECT_EQ(screen->pager()->page(), 0) << "clamped to the pages that exist";
 }
 
 } // namespace

@@ -26,6 +26,8 @@ class HomeTest : public NotesTest {
         reads = std::make_shared<HomeReads>(conversations, SocialRepository(context()), *notes, outbox, preferences,
                       ProfileRepository(context()), GroupRepository(context(), conversations));
     }
+    // A model's work may go on after its test: it ends before the stores it reads go.
+    ~HomeTest() override { QCoro::waitFor(reads->stop()); }
 
     std::shared_ptr<HomeModel> newModel() {
         return std::make_shared<HomeModel>(reads, [this] { return clock; });
