@@ -109,7 +109,9 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<DrawingPacks>& drawingPacks() const { return drawingPacks_; }
     // The saved stickers, and what keeps them in step with the server while the app is in front.
     const std::shared_ptr<StickerLibraryStore>& stickerLibrary() const { return stickerLibrary_; }
-    const std::shared_ptr<StickerLibraryRefresh>& stickerLibraryRefresh() const { return stickerLibraryRefresh_; }
+    const std::shared_ptr<StickerLibraryRefresh>& stickerLibraryRefresh() const {
+        return stickerLibraryRefresh_;
+    }
     // The note comments kept here and sent with the outbox.
     const std::shared_ptr<NoteCommentStore>& comments() const { return comments_; }
     const std::shared_ptr<Outbox>& outbox() const { return outbox_; }
@@ -124,6 +126,8 @@ class AppContainer : public ObservableObject {
     // What the home screen reads; none without the data and sending layers.
     const std::shared_ptr<HomeReads>& homeReads() const { return homeReads_; }
     const std::shared_ptr<Invitations>& invitations() const { return invitations_; }
+    // The media objects and their files; none without the data layer.
+    MediaRepository* media() const { return media_.get(); }
     // Friend and partner requests, relationships and groups; its social repository and its group
     // repository are the app's.
     const std::shared_ptr<Contacts>& contacts() const { return contacts_; }

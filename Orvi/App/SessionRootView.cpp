@@ -6,6 +6,7 @@
 #include "Orvi/App/CanvasAssembly.h"
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/HistoryAssembly.h"
+#include "Orvi/App/InvitesAssembly.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
@@ -174,9 +175,9 @@ QWidget* SessionRootView::makeHomeRoot() {
     }
     QWidget* root = new HomeUnavailableView;
     if (container_.fixtureSession()) {
-        auto* bench = new FixtureHomeBench(coordinator_, container_.fixtureSession(), container_.canvasAuthor(),
-                                           container_.canvasDrafts(), container_.preferences(),
-                                           std::make_shared<StoredCanvasPictures>(container_.files()));
+        auto* bench = new FixtureHomeBench(
+            coordinator_, container_.fixtureSession(), container_.canvasAuthor(), container_.canvasDrafts(),
+            container_.preferences(), std::make_shared<StoredCanvasPictures>(container_.files()));
         auto* column = new QVBoxLayout;
         column->setContentsMargins(0, 14, 0, 0);
         column->addWidget(bench, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -209,6 +210,15 @@ QWidget* SessionRootView::destination(const Route& route) const {
     }
     if (const auto* history = route.as<Route::NoteHistory>()) {
         return historyDestination(container_, *history, coordinator_);
+    }
+    if (const auto* invite = route.as<Route::Invite>()) {
+        return inviteDestination(container_, *invite, coordinator_);
+    }
+    if (const auto* preview = route.as<Route::InvitePreview>()) {
+        return invitePreviewDestination(container_, *preview, coordinator_);
+    }
+    if (const auto* join = route.as<Route::JoinPreview>()) {
+        return joinPreviewDestination(container_, *join, coordinator_);
     }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);

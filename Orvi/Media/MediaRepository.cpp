@@ -108,6 +108,16 @@ QCoro::Task<NoteResult<fs::path>> MediaRepository::downloadMedia(std::string med
     co_return co_await download(std::move(described), std::move(refresh));
 }
 
+QCoro::Task<NoteResult<fs::path>> MediaRepository::sharedDownload(api::MediaDownloadDTO answer,
+                                                                  Refresh refresh) {
+    auto key = answer.mediaId;
+    DownloadCoalescer::Operation operation = [this, answer = std::move(answer),
+                                              refresh = std::move(refresh)] {
+        return download(answer, refresh);
+    };
+    co_return co_await downloads_.run(std::move(key), std::move(operation));
+}
+
 QCoro::Task<NoteResult<fs::path>> MediaRepository::download(api::MediaDownloadDTO answer, Refresh refresh) {
     const auto expected = MediaPolicy::kindFromRaw(answer.mimeType);
     auto address = presignedURL(answer.url);

@@ -38,6 +38,10 @@ class MediaRepository {
     QCoro::Task<NoteResult<std::filesystem::path>> localFile(std::string mediaId);
     // Downloads what the answer describes; an expired address (403) is refreshed once.
     QCoro::Task<NoteResult<std::filesystem::path>> download(api::MediaDownloadDTO answer, Refresh refresh);
+    // `download` once per media id however many ask: a caller for an object already on its way
+    // waits for that download.
+    QCoro::Task<NoteResult<std::filesystem::path>> sharedDownload(api::MediaDownloadDTO answer,
+                                                                  Refresh refresh);
 
     // An address the object store handed out: it parses, its scheme is exactly "https" and it has a host.
     static std::optional<QUrl> presignedURL(std::string_view text);

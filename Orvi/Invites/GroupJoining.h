@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Orvi/Domain/EntityID.h"
+#include "Orvi/Domain/Group.h"
+#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Services/GroupRepository.h"
+
+#include <QCoroTask>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+class APIClient;
+class MediaRepository;
+
+// What the join preview's model asks of the app about a group invitation. Main thread.
+class GroupJoining {
+  public:
+    virtual ~GroupJoining() = default;
+    virtual QCoro::Task<NoteResult<GroupInvitationPreview>> preview(std::string code) = 0;
+    virtual QCoro::Task<NoteResult<EntityID<ConversationKind>>> join(std::string code) = 0;
+    // The group's picture as a local file; none on any failure.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> avatar(std::string code,
+                                                                     std::string mediaId) = 0;
+};
+
+// Over the app's group repository, and its media for the group's picture when there are media.
+class GroupJoinWork final : public GroupJoining {
+  public:
+    // The client and the media outlive it.
+    GroupJoinWork(GroupRepository groups, APIClient& api, MediaRepository* media)
+        : groups_(std::move(groups)), api_(api), media_(media) {}
+
+    QCoro::Task<NoteResult<GroupInvitationPreview>> preview(std::string code) override;
+    QCoro::Task<NoteResult<EntityID<ConversationKind>>> join(std::string code) override;
+    // The cached file of the id, else the one the server describes for the invitation, downloaded
+    // once however many ask.
+    QCoro::Task<std::optional<std::filesystem::path>> avatar(std::string code, std::string mediaId) override;
+
+  private:
+    GroupRepository groups_;
+    APIClient& api_;
+    MediaRepository* media_;
+};
+
+} // namespace orvi

@@ -1,0 +1,95 @@
+#include "Orvi/Invites/InvitesLayout.h"
+
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace orvi::invites {
+
+namespace {
+
+// A square touch area with an icon centred in it.
+class IconButton : public QAbstractButton {
+  public:
+    IconButton(QPixmap icon, std::function<void()> action) : icon_(std::move(icon)) {
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+        QObject::connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QSizeF size = icon_.deviceIndependentSize();
+        painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), icon_);
+    }
+
+  private:
+    QPixmap icon_;
+};
+
+} // namespace
+
+void prepareScreen(QWidget* screen, const QString& identifier) {
+    accessibility::setIdentifier(screen, identifier);
+    screen->setAutoFillBackground(true);
+    QPalette colours = screen->palette();
+    colours.setColor(QPalette::Window, QColor::fromRgba(background));
+    screen->setPalette(colours);
+}
+
+QWidget* backButton(const QString& identifier, uint32_t colour, std::function<void()> action) {
+    auto* button = new IconButton(iconImage(OrviIcon::arrowLeft, QColor::fromRgba(colour), QSize(24, 24)),
+                                  std::move(action));
+    accessibility::setIdentifier(button, identifier);
+    accessibility::setLabel(button, localized("common_back"));
+    return button;
+}
+
+QBoxLayout* topBar(QWidget* backButton) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 0, 8, 0);
+    row->addWidget(backButton);
+    row->addStretch(1);
+    return row;
+}
+
+OrviText* text(const QString& shown, OrviTextStyle style, uint32_t colour) {
+    auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+OrviText* title(const QString& shown, const QString& identifier, OrviTextStyle style) {
+    auto* label = text(shown, style, headline);
+    accessibility::setIdentifier(label, identifier);
+    accessibility::setHeader(label);
+    return label;
+}
+
+QScrollArea* scrollColumn(QWidget* column, int sides, int bottom) {
+    column->setMaximumWidth(480 + 2 * sides);
+    column->setContentsMargins(sides, 0, sides, bottom);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* centred = new QWidget;
+    auto* row = new QHBoxLayout(centred);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(centred);
+    scroll->viewport()->setAutoFillBackground(false);
+    centred->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace orvi::invites

@@ -1,0 +1,329 @@
+#include "Orvi/Invites/JoinPreviewScreen.h"
+
+#include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Invites/InvitesLayout.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/Tools/SurfaceImage.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Label.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace orvi {
+
+namespace {
+
+using namespace invites;
+
+Q_LOGGING_CATEGORY(invitesLog, "app.orvi.invites")
+
+constexpr uint32_t pictureDisc = 0xFF35512F;
+constexpr uint32_t problemIcon = 0xFF739A54;
+// The picture's circle at two pixels a point: the decoder shrinks larger files towards it.
+constexpr int64_t pictureTargetPixels = 400;
+
+bool retriable(JoinProblem problem) {
+    return problem == JoinProblem::offline || problem == JoinProblem::unknown;
+}
+
+// The group's picture filling a circle on its backdrop disc, inside an accent ring; the group icon
+// while there is no picture.
+class GroupPicture : public Label {
+  public:
+    explicit GroupPicture(QImage picture) : picture_(std::move(picture)) {
+        setFixedSize(212, 212);
+        const bool own = !picture_.isNull();
+        accessibility::setIdentifier(this, own ? "join.picture" : "join.default-picture");
+        accessibility::setLabel(this, localized(own ? "join_group_picture" : "join_default_group_picture"));
+        if (!own) {
+            icon_ = iconImage(OrviIcon::users, QColor::fromRgba(accent), QSize(84, 84));
+        }
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF circle(6, 6, 200, 200);
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter.fillPath(clip, QColor::fromRgba(pictureDisc));
+        if (!picture_.isNull()) {
+            painter.setClipPath(clip);
+            const QSizeF filled =
+                QSizeF(picture_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawImage(QRectF(circle.center() - QPointF(filled.width(), filled.height()) / 2, filled),
+                              picture_);
+            painter.setClipping(false);
+        } else {
+            const QSizeF size = icon_.deviceIndependentSize();
+            painter.drawPixmap(circle.center() - QPointF(size.width(), size.height()) / 2, icon_);
+        }
+        painter.setPen(QPen(QColor::fromRgba(accent), 4));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+
+  private:
+    QImage picture_;
+    QPixmap icon_;
+};
+
+QWidget* buttonBlock(int maximumWidth) {
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    if (maximumWidth > 0) {
+        block->setMaximumWidth(maximumWidth + 40);
+    }
+    return block;
+}
+
+} // namespace
+
+JoinPreviewScreen::JoinPreviewScreen(std::shared_ptr<JoinPreviewModel> model, std::function<void()> decline,
+                                     std::function<void(EntityID<ConversationKind>)> open, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), decline_(std::move(decline)), open_(std::move(open)),
+      seenJoined_(model_->joined()) {
+    prepareScreen(this, "route.join-preview");
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* header = new QWidget;
+    header->setFixedHeight(64);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    row->addWidget(backButton("join.back", headline, [this] { decline_(); }));
+    auto* heading = title(localized("join_title"), {}, OrviTextStyle::titleLarge);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    row->addWidget(heading, 1);
+    stack->addWidget(header);
+    follow(model_.get(), this, [this] { refresh(); });
+}
+
+void JoinPreviewScreen::showEvent(QShowEvent*) {
+    model_->load();
+}
+
+QString JoinPreviewScreen::layoutKey() const {
+    if (model_->loading()) {
+        return "checking";
+    }
+    if (model_->showsProblemCard()) {
+        return "problem" + QString::number(static_cast<int>(model_->problem().value_or(
+                               model_->groupProblem().value_or(JoinProblem::unknown))));
+    }
+    const auto& preview = *model_->preview();
+    return QStringList{
+        "preview",
+        QString::fromStdString(preview.name),
+        QString::number(preview.memberCount),
+        QString::number(preview.alreadyMember),
+        QString::number(model_->joining()),
+        QString::number(static_cast<int>(model_->groupProblem().value_or(JoinProblem::unknown))),
+        QString::number(model_->groupProblem().has_value()),
+        model_->statusKey(),
+        QString::number(picture_.cacheKey())}
+        .join(',');
+}
+
+void JoinPreviewScreen::refresh() {
+    if (model_->joined() != seenJoined_) {
+        seenJoined_ = model_->joined();
+        if (seenJoined_) {
+            QPointer<JoinPreviewScreen> self(this);
+            open_(*seenJoined_);
+            if (!self) {
+                return;
+            }
+        }
+    }
+    if (const auto& avatar = model_->avatar(); avatar != decodedFile_) {
+        decodedFile_ = avatar;
+        picture_ = QImage();
+        if (avatar) {
+            decodePicture(*avatar);
+        }
+    }
+    const QString key = layoutKey();
+    if (key == shownKey_) {
+        return;
+    }
+    shownKey_ = key;
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    if (model_->loading()) {
+        content_ = makeChecking();
+    } else if (model_->showsProblemCard()) {
+        content_ =
+            makeProblem(model_->problem().value_or(model_->groupProblem().value_or(JoinProblem::unknown)));
+    } else {
+        content_ = makePreview();
+    }
+    layout()->addWidget(content_);
+    static_cast<QBoxLayout*>(layout())->setStretchFactor(content_, 1);
+}
+
+QCoro::Task<> JoinPreviewScreen::decodePicture(std::filesystem::path file) {
+    QPointer<JoinPreviewScreen> self(this);
+    auto decoding = [file] {
+        const auto bytes = readFileBytes(file);
+        auto decoded = bytes
+                           ? ImageDecoder::decode(byteSpan(*bytes), pictureTargetPixels, pictureTargetPixels)
+                           : std::nullopt;
+        return decoded ? surfaceImage(*decoded) : QImage();
+    };
+    QImage picture = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
+    if (!self || self->decodedFile_ != file) {
+        co_return;
+    }
+    if (picture.isNull()) {
+        qCWarning(invitesLog)
+            << "The group picture did not decode or is too large; the default picture shows";
+        co_return;
+    }
+    self->picture_ = std::move(picture);
+    self->refresh();
+}
+
+QWidget* JoinPreviewScreen::makeChecking() {
+    auto* checking = new QWidget;
+    auto* column = new QVBoxLayout(checking);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(new OrviSpinner(48, QColor::fromRgba(accent)), 0, Qt::AlignHCenter);
+    column->addWidget(text(localized("preview_checking"), OrviTextStyle::bodyLarge, secondary));
+    column->addStretch(1);
+    accessibility::setIdentifier(checking, "join.checking");
+    accessibility::setLabel(checking, localized("preview_checking"));
+    return checking;
+}
+
+QWidget* JoinPreviewScreen::makeProblem(JoinProblem problem) {
+    const auto [titleKey, bodyKey] = keys(problem);
+    auto* state = new QWidget;
+    auto* stack = new QVBoxLayout(state);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(24, 0, 24, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto* icon = new Label;
+    icon->setPixmap(iconImage(retriable(problem) ? OrviIcon::refreshCw : OrviIcon::unlink,
+                              QColor::fromRgba(problemIcon), QSize(100, 100)));
+    icon->setObjectName(retriable(problem) ? "join.problem-retry-icon" : "join.problem-unlink-icon");
+    accessibility::setHidden(icon);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addSpacing(32);
+    column->addWidget(title(localized(titleKey), "join.problem", OrviTextStyle::headlineMedium));
+    column->addSpacing(8);
+    column->addWidget(text(localized(bodyKey), OrviTextStyle::bodyLarge, secondary));
+    column->addStretch(1);
+    stack->addLayout(column, 1);
+    auto* buttons = buttonBlock(0);
+    auto* primary = new OrviPrimaryButton(retriable(problem) ? "common_try_again" : "common_back", false,
+                                          std::nullopt, [this, problem, model = model_] {
+                                              if (retriable(problem)) {
+                                                  model->load();
+                                              } else {
+                                                  decline_();
+                                              }
+                                          });
+    accessibility::setIdentifier(primary, "join.primary");
+    buttons->layout()->addWidget(primary);
+    if (retriable(problem)) {
+        buttons->layout()->addWidget(new OrviTextAction("common_back", [this] { decline_(); }));
+    }
+    stack->addWidget(buttons);
+    return state;
+}
+
+QWidget* JoinPreviewScreen::makePreview() {
+    const GroupInvitationPreview& preview = *model_->preview();
+    const auto problem = model_->groupProblem();
+    auto* state = new QWidget;
+    auto* stack = new QVBoxLayout(state);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* details = new QWidget;
+    auto* column = new QVBoxLayout(details);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(32);
+    column->addWidget(new GroupPicture(picture_), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    column->addWidget(title(QString::fromStdString(preview.name), "join.name", OrviTextStyle::displaySmall));
+    auto* members = text(
+        localizedFormat("join_members", {QLocale().toString(static_cast<qlonglong>(preview.memberCount))}),
+        OrviTextStyle::titleLarge, secondary);
+    accessibility::setIdentifier(members, "join.members");
+    column->addWidget(members);
+    column->addSpacing(24);
+    auto* message = text(localized(model_->statusKey()), OrviTextStyle::bodyLarge, secondary);
+    message->setObjectName("join.message");
+    message->setContentsMargins(20, 26, 20, 26);
+    message->setStyleSheet(
+        QStringLiteral("#join\\.message{background:#%1;border:1px solid #%2;border-radius:20px;}")
+            .arg(cardFill & 0xFFFFFF, 6, 16, QChar('0'))
+            .arg(cardOutline & 0xFFFFFF, 6, 16, QChar('0')));
+    column->addWidget(message);
+    column->addStretch(1);
+    stack->addWidget(scrollColumn(details, 20, 0), 1);
+
+    auto* buttons = buttonBlock(480);
+    const bool joining = model_->joining();
+    const QString titleKey = preview.alreadyMember ? "join_open_group"
+                             : problem             ? "common_back"
+                             : joining             ? "join_joining"
+                                                   : "join_join_group";
+    auto* primary = new OrviPrimaryButton(titleKey, joining, std::nullopt, [this] { primaryAction(); });
+    primary->setEnabled(!joining);
+    accessibility::setIdentifier(primary, "join.primary");
+    buttons->layout()->addWidget(primary);
+    if (!problem) {
+        auto* notNow = new OrviTextAction("join_not_now", [this] { decline_(); });
+        accessibility::setIdentifier(notNow, "join.not-now");
+        buttons->layout()->addWidget(notNow);
+    }
+    stack->addWidget(buttons, 0, Qt::AlignHCenter);
+    return state;
+}
+
+void JoinPreviewScreen::primaryAction() {
+    const auto& preview = model_->preview();
+    if (!preview) {
+        return;
+    }
+    if (preview->alreadyMember) {
+        if (const auto conversation = canonicalUUIDString(preview->conversationId)) {
+            open_(EntityID<ConversationKind>(*conversation));
+            return;
+        }
+    }
+    if (model_->groupProblem()) {
+        decline_();
+        return;
+    }
+    // Not tied to the screen: the join ends in the model; success shows through `joined`.
+    model_->join();
+}
+
+} // namespace orvi
