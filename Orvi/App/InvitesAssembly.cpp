@@ -67,7 +67,8 @@ QWidget* joinPreviewDestination(AppContainer& container, const Route::JoinPrevie
     if (!groups || !container.api()) {
         return new RoutePlaceholderView(route);
     }
-    auto work = std::make_shared<GroupJoinWork>(*groups, **container.api(), container.media());
+    auto work =
+        std::make_shared<GroupJoinWork>(*groups, **container.api(), container.media(), container.files());
     const auto open = replaceTop(coordinator);
     return new JoinPreviewScreen(JoinPreviewModel::make(route.code, std::move(work)), goBack(coordinator),
                                  [open](EntityID<ConversationKind> id) {

@@ -30,15 +30,17 @@ QCoro::Task<NoteResult<EntityID<ConversationKind>>> GroupJoinWork::join(std::str
 
 QCoro::Task<std::optional<std::filesystem::path>> GroupJoinWork::avatar(std::string code,
                                                                         std::string mediaId) {
-    if (!media_) {
+    const auto allowed = [this](const std::string& id) {
+        return files_.url(id, FileStore::Area::media).has_value();
+    };
+    if (!media_ || !allowed(mediaId)) {
         co_return std::nullopt;
     }
-    // The cache applies the file store's name rules: an id that could leave the media area names nothing.
     if (auto cached = media_->cache().verifiedFile(mediaId)) {
         co_return cached;
     }
     auto described = co_await describeAvatar(api_, code);
-    if (!described) {
+    if (!described || !allowed(described->mediaId)) {
         co_return std::nullopt;
     }
     if (auto cached = media_->cache().verifiedFile(described->mediaId)) {

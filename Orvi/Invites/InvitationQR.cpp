@@ -21,29 +21,10 @@ const QColor systemGrey(142, 142, 147);
 
 } // namespace
 
-// The code, enlarged to fit without smoothing, so each module stays a sharp square.
+// Where the code lies for assistive technologies; the card draws it.
 class InvitationQR::Picture : public Label {
   public:
-    explicit Picture(QWidget* parent) : Label({}, parent) {}
-    void setImage(QImage image) {
-        image_ = std::move(image);
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (image_.isNull()) {
-            return;
-        }
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QSizeF size = QSizeF(image_.size()).scaled(QSizeF(rect().size()), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size),
-                          image_);
-    }
-
-  private:
-    QImage image_;
+    explicit Picture(QWidget* parent) : Label({}, parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 };
 
 InvitationQR::InvitationQR(std::optional<QUrl> url, bool failed, QWidget* parent)
@@ -72,7 +53,8 @@ void InvitationQR::setLink(std::optional<QUrl> url, bool failed) {
     if (url != url_) {
         url_ = std::move(url);
         image_ = url_ ? qrImage(url_->toString(QUrl::FullyEncoded)) : std::nullopt;
-        picture_->setImage(image_.value_or(QImage()));
+        face_ = QImage();
+        update();
     }
     // A link too long for a code would otherwise leave the spinner turning for good.
     const bool showsCode = image_.has_value();
@@ -82,13 +64,25 @@ void InvitationQR::setLink(std::optional<QUrl> url, bool failed) {
 }
 
 void InvitationQR::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 20, 20);
-    painter.fillPath(card, Qt::white);
-    painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.drawPath(card);
+    // The card and its code are drawn once per link and pixel ratio; a repaint copies them.
+    const qreal ratio = devicePixelRatioF();
+    if (face_.isNull() || face_.devicePixelRatio() != ratio) {
+        face_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        face_.setDevicePixelRatio(ratio);
+        face_.fill(Qt::transparent);
+        QPainter painter(&face_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 20, 20);
+        painter.fillPath(card, Qt::white);
+        painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawPath(card);
+        if (image_) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QRectF(margin, margin, side, side), *image_);
+        }
+    }
+    QPainter(this).drawImage(QPointF(0, 0), face_);
 }
 
 } // namespace orvi

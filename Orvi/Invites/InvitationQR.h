@@ -31,6 +31,7 @@ class InvitationQR : public QWidget {
 
     std::optional<QUrl> url_;
     std::optional<QImage> image_;
+    QImage face_;
     Picture* picture_;
     QWidget* linkIcon_;
     OrviSpinner* spinner_;

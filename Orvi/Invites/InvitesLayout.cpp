@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace orvi::invites {
 
@@ -73,14 +74,26 @@ OrviText* title(const QString& shown, const QString& identifier, OrviTextStyle s
     return label;
 }
 
+QBoxLayout* centredRow(QWidget* widget) {
+    // An alignment would hold the widget at its preferred width; the stretches let it grow to its
+    // maximum width and keep it in the middle.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget, 1000);
+    row->addStretch(1);
+    return row;
+}
+
 QScrollArea* scrollColumn(QWidget* column, int sides, int bottom) {
     column->setMaximumWidth(480 + 2 * sides);
     column->setContentsMargins(sides, 0, sides, bottom);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    auto* rows = new QVBoxLayout(centred);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(centredRow(column));
+    rows->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

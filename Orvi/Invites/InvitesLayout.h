@@ -36,6 +36,8 @@ OrviText* text(const QString& shown, OrviTextStyle style, uint32_t colour);
 // A title with the header trait and `identifier`.
 OrviText* title(const QString& shown, const QString& identifier,
                 OrviTextStyle style = OrviTextStyle::headlineSmall);
+// A row that keeps `widget` in the middle, as wide as its maximum width allows.
+QBoxLayout* centredRow(QWidget* widget);
 // A vertical scroll view over `column`, which is kept at most 480 points wide and centred, padded
 // `sides` points left and right and `bottom` below.
 QScrollArea* scrollColumn(QWidget* column, int sides, int bottom);

@@ -87,6 +87,7 @@ QWidget* buttonBlock(int maximumWidth) {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(8);
+    block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (maximumWidth > 0) {
         block->setMaximumWidth(maximumWidth + 40);
     }
@@ -277,13 +278,18 @@ QWidget* JoinPreviewScreen::makePreview() {
     accessibility::setIdentifier(members, "join.members");
     column->addWidget(members);
     column->addSpacing(24);
-    auto* message = text(localized(model_->statusKey()), OrviTextStyle::bodyLarge, secondary);
-    message->setObjectName("join.message");
-    message->setContentsMargins(20, 26, 20, 26);
+    auto* message = new QWidget;
+    message->setObjectName("join.message-card");
+    message->setAttribute(Qt::WA_StyledBackground);
     message->setStyleSheet(
-        QStringLiteral("#join\\.message{background:#%1;border:1px solid #%2;border-radius:20px;}")
+        QStringLiteral("#join\\.message-card{background:#%1;border:1px solid #%2;border-radius:20px;}")
             .arg(cardFill & 0xFFFFFF, 6, 16, QChar('0'))
             .arg(cardOutline & 0xFFFFFF, 6, 16, QChar('0')));
+    auto* padding = new QVBoxLayout(message);
+    padding->setContentsMargins(20, 26, 20, 26);
+    auto* status = text(localized(model_->statusKey()), OrviTextStyle::bodyLarge, secondary);
+    accessibility::setIdentifier(status, "join.message");
+    padding->addWidget(status);
     column->addWidget(message);
     column->addStretch(1);
     stack->addWidget(scrollColumn(details, 20, 0), 1);
@@ -303,7 +309,7 @@ QWidget* JoinPreviewScreen::makePreview() {
         accessibility::setIdentifier(notNow, "join.not-now");
         buttons->layout()->addWidget(notNow);
     }
-    stack->addWidget(buttons, 0, Qt::AlignHCenter);
+    stack->addLayout(centredRow(buttons));
     return state;
 }
 

@@ -31,11 +31,11 @@ class Artwork : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 24);
         layout->addWidget(new OrviMascotView(OrviMascot::love, std::nullopt, this));
+        setMinimumSize(160, 160);
         setMaximumSize(320, 320);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return std::min(width, 320); }
+    QSize sizeHint() const override { return {320, 320}; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
