@@ -1,11 +1,13 @@
-// The invite screen, the invitation preview, the join preview and the partner celebration in a
+// The invite screen, the invitation preview, the join preview, the partner celebration and the scanner in a
 // 390 × 844 window over fake services, and the viewfinder frame on a 100-point square, saved into
 // the build folder (screenshots/) for a person to look at.
 #include "Orvi/Invites/InvitePreviewScreen.h"
 #include "Orvi/Invites/InviteScreen.h"
 #include "Orvi/Invites/JoinPreviewScreen.h"
 #include "Orvi/Invites/PartnerCelebrationView.h"
+#include "Orvi/Invites/ScannerScreen.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
+#include "tests/Orvi/Invites/ScriptedCapture.h"
 
 #include <QDir>
 #include <QImage>
@@ -174,6 +176,56 @@ TEST(InvitesScreenShots, TheJoinPreview) {
             JoinPreviewModel::make("code", work), [] {}, [](auto) {});
         shoot(screen, QString("join-") + c.name);
     }
+}
+
+TEST(InvitesScreenShots, TheScanner) {
+    const struct {
+        const char* name;
+        CameraAccess access;
+        bool fixture;
+        bool runs;
+        std::function<void(ScannerScreen&, ScriptedCapture::Script&)> then;
+    } cases[] = {
+        {"not-asked", CameraAccess::notAsked, false, true, {}},
+        {"denied", CameraAccess::denied, false, true, {}},
+        {"restricted", CameraAccess::restricted, false, true, {}},
+        {"viewfinder", CameraAccess::allowed, false, true, {}},
+        {"fixture", CameraAccess::denied, true, true, {}},
+        {"unavailable", CameraAccess::allowed, false, false, {}},
+        {"notice", CameraAccess::allowed, false, true,
+         [](ScannerScreen&, ScriptedCapture::Script& camera) { camera.onCode("4006381333931"); }},
+        {"torch-on", CameraAccess::allowed, false, true,
+         [](ScannerScreen& screen, ScriptedCapture::Script&) { screen.controller().toggleTorch(); }},
+    };
+    for (const auto& c : cases) {
+        auto camera = std::make_shared<ScriptedCapture::Script>();
+        camera->runs = c.runs;
+        const CameraAccess access = c.access;
+        auto controller = std::make_unique<ScannerController>(
+            "orvi.test", std::make_unique<ScriptedCapture>(camera),
+            CameraPermission{[access] { return access; },
+                             [access]() -> QCoro::Task<CameraAccess> { co_return access; }});
+        std::optional<std::vector<QString>> codes;
+        if (c.fixture) {
+            codes = std::vector<QString>{"4006381333931"};
+        }
+        ScannerScreen screen(std::move(controller), nullptr, {[] {}, [](Route) {}, [] {}}, codes);
+        screen.resize(390, 844);
+        screen.show();
+        QTest::qWait(50);
+        if (c.then) {
+            c.then(screen, *camera);
+        }
+        shoot(screen, QString("scanner-") + c.name);
+    }
+    QWidget backdrop;
+    backdrop.setStyleSheet("background:#171C18;");
+    (new ScanFrame(&backdrop))->resize(100, 100);
+    backdrop.resize(100, 100);
+    backdrop.show();
+    QTest::qWait(50);
+    const QString out = QStringLiteral(ORVI_SCREENSHOTS_DIR);
+    EXPECT_TRUE(backdrop.grab().toImage().save(out + "/invites-scan-frame-100.png"));
 }
 
 } // namespace
