@@ -101,6 +101,7 @@ void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool s
     accessibility::setIdentifier(this, QString::fromStdString("home.tile." + tile_.id()));
     updateAccessibility();
     loadPicture();
+    look_ = {};
     update();
 }
 
@@ -139,12 +140,14 @@ void HomeTileView::loadPicture() {
     loading_ = CancellationToken();
     if (!key) {
         picture_.reset();
+        look_ = {};
         return;
     }
     // An earlier picture stays until the new one has loaded.
     loadInto(this, *tile_.picture, *key, loading_, [this](QImage image, bool) {
         bordered_ = hasTransparentPixels(image);
         picture_ = std::move(image);
+        look_ = {};
         update();
     });
 }
@@ -385,7 +388,19 @@ void HomeTileView::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    paintTile(painter, QSizeF(size()), offset_, opacity_);
+    if (offset_ != 0) {
+        paintTile(painter, QSizeF(size()), offset_, opacity_);
+        return;
+    }
+    // At rest the tile is drawn once and then copied, so pages that move or show through a moving
+    // tile cost a copy per tile.
+    const bool contrast = UIEnvironment::shared().increasedContrast();
+    if (look_.isNull() || look_.deviceIndependentSize() != QSizeF(size()) || lookContrast_ != contrast) {
+        look_ = look(size());
+        lookContrast_ = contrast;
+    }
+    painter.setOpacity(opacity_);
+    painter.drawPixmap(0, 0, look_);
 }
 
 void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset, double opacity) const {

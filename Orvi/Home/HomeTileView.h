@@ -126,6 +126,8 @@ class HomeTileView : public QWidget {
     bool bordered_ = false;
     CancellationToken loading_;
     double offset_ = 0;
+    QPixmap look_; // the tile at rest, drawn at its size
+    bool lookContrast_ = false;
     QRectF newNoteSource_;
     Drag drag_ = Drag::none;
     QPointF pressAt_; // in the window

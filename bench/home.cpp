@@ -1,0 +1,213 @@
+// The home pages beside what they stand on: a move of the carried tile over a home of 60 picture
+// tiles beside moving a plain widget that paints the same picture, each frame drawing what the
+// move uncovered; a frame of a page turn of six picture tiles beside drawing the same decoded
+// pictures at the same places with QPainter::drawImage alone; and the tile views that live while
+// every page of a 3-page and of a 30-page home is turned to (the "tileViews" counter).
+#include "Orvi/Home/HomePager.h"
+#include "Orvi/Media/DecodedDrawingImages.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "bench/RatioReport.h"
+#include "bench/WidgetProcess.h"
+
+namespace {
+
+using namespace orvi;
+
+constexpr int pictureCount = 6;
+constexpr int tilesPerPage = 6;
+constexpr QSize screen{390, 780};
+
+// A home of `pages` full pages of one-cell tiles, each showing one of six drawings, offscreen.
+struct Home {
+    QTemporaryDir folder;
+    QWidget window;
+    std::vector<HomeTile> tiles;
+    std::vector<TilePlacement> placements;
+    HomePager* pager = nullptr;
+    QImage frame{screen, QImage::Format_ARGB32_Premultiplied};
+
+    explicit Home(int pages) {
+        for (int picture = 0; picture < pictureCount; ++picture) {
+            QImage drawing(1200, 900, QImage::Format_RGB32);
+            QPainter painter(&drawing);
+            QLinearGradient shade(0, 0, 1200, 900);
+            shade.setColorAt(0, QColor::fromHsv(picture * 60, 160, 230));
+            shade.setColorAt(1, QColor::fromHsv(picture * 60 + 30, 200, 90));
+            painter.fillRect(drawing.rect(), shade);
+            painter.end();
+            drawing.save(path(picture));
+        }
+        for (int index = 0; index < pages * tilesPerPage; ++index) {
+            const auto id = "c" + std::to_string(index);
+            tiles.push_back(
+                HomeTile{.conversation = Conversation{.conversationId = id, .name = "Tile " + id},
+                         .latest = LatestNote{"n" + id, "r" + std::to_string(index % pictureCount), 1},
+                         .picture = path(index % pictureCount).toStdString()});
+            const int cell = index % tilesPerPage;
+            placements.push_back({id, index / tilesPerPage, cell % 2, cell / 2, TileSize::oneByOne});
+        }
+        pager = new HomePager(
+            [](int page, QWidget* parent) {
+                return new HomePageGrid(page, HomePageActions{}, std::make_shared<HomeTileMotion>(), parent);
+            },
+            [this](HomePageGrid& grid) {
+                HomePageGrid::State state;
+                for (size_t index = 0; index < tiles.size(); ++index) {
+                    if (placements[index].page == grid.page()) {
+                        state.placed.push_back({placements[index], tiles[index], false});
+                    }
+                }
+                grid.setState(std::move(state));
+            },
+            &window);
+        window.resize(screen);
+        pager->setGeometry(window.rect());
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        pager->setCount(pages);
+        settle();
+    }
+    QString path(int picture) const { return folder.filePath(QString("drawing-%1.png").arg(picture)); }
+    // Lets the shown pages decode their pictures and the views let go of go.
+    void settle() {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto views = pager->findChildren<HomeTileView*>();
+            if (std::ranges::all_of(views, [](HomeTileView* view) { return view->picture().has_value(); })) {
+                return;
+            }
+        }
+    }
+    int liveViews() const { return static_cast<int>(pager->findChildren<HomeTileView*>().size()); }
+    void draw(const QRect& area) { window.render(&frame, area.topLeft(), QRegion(area)); }
+};
+
+// The finger's path: round a small circle, a step a frame.
+QPointF fingerAt(int step) {
+    const double angle = step * 0.2;
+    return {40 * std::cos(angle), 40 * std::sin(angle)};
+}
+
+void carryMove(benchmark::State& state) {
+    bench::WidgetProcess::shared();
+    Home home(10);
+    auto* page = home.pager->pageGrid(0);
+    auto* view = page->tileView("c0");
+    const QRectF lifted = QRectF(view->geometry()).translated(page->pos());
+    home.pager->showCarried(view->look(view->size()), lifted);
+    QWidget* carried = home.pager->carriedView();
+    int step = 0;
+    for (auto _ : state) {
+        const QRect before = carried->geometry();
+        home.pager->moveCarried(lifted.translated(fingerAt(++step)));
+        home.draw(before.united(carried->geometry()));
+    }
+}
+
+// The same picture in a plain widget over a plain background, moved by the same steps.
+void plainMove(benchmark::State& state) {
+    bench::WidgetProcess::shared();
+    Home home(1);
+    auto* view = home.pager->pageGrid(0)->tileView("c0");
+    home.pager->showCarried(view->look(view->size()), QRectF(view->geometry()));
+    const QPixmap look = home.pager->carriedView()->grab();
+    class Picture : public QWidget {
+      public:
+        Picture(QPixmap look, QWidget* parent) : QWidget(parent), look_(std::move(look)) {
+            resize(look_.deviceIndependentSize().toSize());
+        }
+
+      protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, look_); }
+
+      private:
+        QPixmap look_;
+    };
+    QWidget window;
+    window.resize(screen);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* picture = new Picture(look, &window);
+    const QPoint start = home.pager->carriedView()->pos();
+    window.show();
+    QImage frame(screen, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        const QRect before = picture->geometry();
+        picture->move(start + fingerAt(++step).toPoint());
+        const QRect area = before.united(picture->geometry());
+        window.render(&frame, area.topLeft(), QRegion(area));
+    }
+}
+
+// A frame of a turn from the first page towards the second: both pages move a little further.
+void pageTurnFrame(benchmark::State& state) {
+    bench::WidgetProcess::shared();
+    Home home(static_cast<int>(state.range(0)));
+    int step = 0;
+    for (auto _ : state) {
+        home.pager->drag(-(++step % 20) * screen.width() / 20.0, false);
+        home.draw(home.window.rect());
+    }
+    state.counters["tileViews"] = home.liveViews();
+    for (int page = 0; page < home.pager->count(); ++page) {
+        home.pager->setPage(page, false);
+        home.settle();
+        state.counters["tileViews"] = std::max<double>(state.counters["tileViews"], home.liveViews());
+    }
+}
+
+// The same frames drawn with the decoded pictures alone, cropped into the same cells.
+void pageTurnPainter(benchmark::State& state) {
+    bench::WidgetProcess::shared();
+    Home home(2);
+    std::vector<QImage> pictures;
+    for (int picture = 0; picture < pictureCount; ++picture) {
+        pictures.emplace_back(home.path(picture));
+    }
+    std::vector<QRect> cells;
+    for (int index = 0; index < 2 * tilesPerPage; ++index) {
+        const auto* page = home.pager->pageGrid(index / tilesPerPage);
+        const auto* view = page->tileView("c" + std::to_string(index));
+        cells.push_back(view->geometry().translated(home.pager->gridFrame().x() - HomePageGrid::overhang,
+                                                    home.pager->gridFrame().y() - HomePageGrid::overhang) +
+                        QMargins());
+        cells.back().moveLeft(cells.back().left() + (index / tilesPerPage) * screen.width());
+    }
+    QImage frame(screen, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = -(++step % 20) * screen.width() / 20;
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.fillRect(frame.rect(), QColor(0x0D, 0x10, 0x0E));
+        for (size_t index = 0; index < cells.size(); ++index) {
+            const auto& picture = pictures[index % pictureCount];
+            const QRect cell = cells[index].translated(dx, 0);
+            const QSizeF scaled = QSizeF(picture.size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);
+            QRectF target(QPointF(0, 0), scaled);
+            target.moveCenter(QRectF(cell).center());
+            painter.save();
+            painter.setClipRect(cell);
+            painter.drawImage(target, picture);
+            painter.restore();
+        }
+    }
+}
+
+BENCHMARK(carryMove);
+BENCHMARK(plainMove);
+BENCHMARK(pageTurnFrame)->Arg(3)->Arg(30);
+BENCHMARK(pageTurnPainter);
+
+} // namespace
+
+ORVI_RATIOS_MAIN({"carryMove", "plainMove"}, {"pageTurnFrame/3", "pageTurnPainter"})
