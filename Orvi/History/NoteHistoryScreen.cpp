@@ -61,6 +61,7 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
     error_->setWordWrap(true);
     error_->installEventFilter(this);
     PagedCarousel::Callbacks callbacks{
+        .make = [this](const std::string& id) { return makeCard(id); },
         .settled = [this](const std::string& id) { setFocused(id); },
         .dragChanged = [this](QPointF translation) { pullChanged(translation); },
         .dragEnded = [this](QPointF translation) { pullEnded(translation); },
@@ -249,76 +250,90 @@ void NoteHistoryScreen::refresh() {
 
 void NoteHistoryScreen::refreshCards() {
     const auto& entries = model_->entries();
-    std::vector<std::pair<std::string, QWidget*>> pages;
-    const int index = focusedIndex();
-    const double maxWidth = screenHeight_ > 0 ? 0.75 * std::max(0.0, screenHeight_ - chromeHeight)
-                                              : std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        auto* card = static_cast<HistoryRevisionCard*>(carousel_->page(entry.id()));
-        if (!card) {
-            const std::string id = entry.id();
-            const int at = static_cast<int>(i);
-            HistoryRevisionCard::Actions actions{
-                .play =
-                    [this, id] {
-                        setFocused(id);
-                        // The focus settles first, then the replay starts.
-                        QMetaObject::invokeMethod(
-                            this, [model = model_, id] { model->startReplay(id); }, Qt::QueuedConnection);
-                    },
-                .older = [this, at] { setFocused(model_->entries()[static_cast<size_t>(at + 1)].id()); },
-                .newer = [this, at] { setFocused(model_->entries()[static_cast<size_t>(at - 1)].id()); },
-                .edit = [this] { editNewest(); },
-                .replayFinished =
-                    [model = std::weak_ptr(model_)] {
-                        if (auto held = model.lock()) {
-                            held->endReplay();
-                        }
-                    },
-                .frame =
-                    [this, id](QRectF frame) {
-                        if (focusedIndex() >= static_cast<int>(model_->entries().size()) ||
-                            model_->entries()[static_cast<size_t>(focusedIndex())].id() != id) {
-                            return;
-                        }
-                        if (!acceptedEdit_ && pull_ == 0) {
-                            focusedFrame_ = frame;
-                        }
-                        if (!acceptedEdit_ && !returning_ && pull_ > 0 && openingImage_ &&
-                            dragSourceFrame_.isEmpty()) {
-                            dragSourceFrame_ = frame;
-                            handOff(openingImage_, false, dragSourceFrame_, std::min(1.0, pull_ / editAt));
-                        }
-                    },
-            };
-            card = new HistoryRevisionCard(entry, std::move(actions), clock_);
-        }
-        pages.emplace_back(entry.id(), card);
+    std::vector<std::string> ids;
+    for (const auto& entry : entries) {
+        ids.push_back(entry.id());
     }
-    carousel_->setPages(pages);
+    carousel_->setPages(ids);
     if (focused_ && carousel_->current() != focused_) {
         carousel_->scrollTo(*focused_, false);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        const int at = static_cast<int>(i);
-        HistoryCardLook look{
-            .index = at,
-            .focusedIndex = index,
-            .count = static_cast<int>(entries.size()),
-            .focused = focused_ ? *focused_ == entry.id() : at == 0,
-            .entrance = entrance_,
-            .pull = pull_,
-            .returning = returning_,
-            .hasOpeningImage = openingImage_.has_value(),
-            .maxWidth = maxWidth,
-            .replayLoading = model_->replayLoading(),
-            .replayFailed = model_->replayFailed(),
-            .replayRevision = model_->replayRevision() == entry.id(),
-        };
-        static_cast<HistoryRevisionCard*>(pages[i].second)->present(entry, look, model_->replay());
+        if (auto* card = static_cast<HistoryRevisionCard*>(carousel_->page(ids[i]))) {
+            card->present(entries[i], cardLook(static_cast<int>(i)), model_->replay());
+        }
     }
+}
+
+HistoryCardLook NoteHistoryScreen::cardLook(int at) const {
+    const auto& entries = model_->entries();
+    const int index = focusedIndex();
+    const auto& entry = entries[static_cast<size_t>(at)];
+    return {
+        .index = at,
+        .focusedIndex = index,
+        .count = static_cast<int>(entries.size()),
+        .focused = focused_ ? *focused_ == entry.id() : at == 0,
+        .entrance = entrance_,
+        .pull = pull_,
+        .returning = returning_,
+        .hasOpeningImage = openingImage_.has_value(),
+        .maxWidth = screenHeight_ > 0 ? 0.75 * std::max(0.0, screenHeight_ - chromeHeight)
+                                      : std::numeric_limits<double>::infinity(),
+        .replayLoading = model_->replayLoading(),
+        .replayFailed = model_->replayFailed(),
+        .replayRevision = model_->replayRevision() == entry.id(),
+    };
+}
+
+QWidget* NoteHistoryScreen::makeCard(const std::string& id) {
+    // The card's neighbours are found when asked, as entries come and go.
+    const auto neighbour = [this, id](int by) {
+        const auto& entries = model_->entries();
+        const auto found = std::ranges::find(entries, id, &RevisionEntry::id);
+        const auto at = found - entries.begin() + by;
+        if (found != entries.end() && at >= 0 && at < static_cast<ptrdiff_t>(entries.size())) {
+            setFocused(entries[static_cast<size_t>(at)].id());
+        }
+    };
+    HistoryRevisionCard::Actions actions{
+        .play =
+            [this, id] {
+                setFocused(id);
+                // The focus settles first, then the replay starts.
+                QMetaObject::invokeMethod(
+                    this, [model = model_, id] { model->startReplay(id); }, Qt::QueuedConnection);
+            },
+        .older = [neighbour] { neighbour(1); },
+        .newer = [neighbour] { neighbour(-1); },
+        .edit = [this] { editNewest(); },
+        .replayFinished =
+            [model = std::weak_ptr(model_)] {
+                if (auto held = model.lock()) {
+                    held->endReplay();
+                }
+            },
+        .frame =
+            [this, id](QRectF frame) {
+                if (focusedIndex() >= static_cast<int>(model_->entries().size()) ||
+                    model_->entries()[static_cast<size_t>(focusedIndex())].id() != id) {
+                    return;
+                }
+                if (!acceptedEdit_ && pull_ == 0) {
+                    focusedFrame_ = frame;
+                }
+                if (!acceptedEdit_ && !returning_ && pull_ > 0 && openingImage_ &&
+                    dragSourceFrame_.isEmpty()) {
+                    dragSourceFrame_ = frame;
+                    handOff(openingImage_, false, dragSourceFrame_, std::min(1.0, pull_ / editAt));
+                }
+            },
+    };
+    const auto& entries = model_->entries();
+    const auto found = std::ranges::find(entries, id, &RevisionEntry::id);
+    auto* card = new HistoryRevisionCard(*found, std::move(actions), clock_, carousel_);
+    card->present(*found, cardLook(static_cast<int>(found - entries.begin())), model_->replay());
+    return card;
 }
 
 void NoteHistoryScreen::refreshDialogs() {

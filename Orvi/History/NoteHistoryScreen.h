@@ -26,6 +26,7 @@ class HistoryRevisionCard;
 class HistoryTitleBar;
 class OrviText;
 class PagedCarousel;
+struct HistoryCardLook;
 class ShareSheet;
 class UsageStatistics;
 
@@ -78,6 +79,9 @@ class NoteHistoryScreen : public QWidget {
     QCoro::Task<> open();
     void refresh();
     void refreshCards();
+    // The card of an entry, made as the carousel scrolls near it, and how it is drawn now.
+    QWidget* makeCard(const std::string& id);
+    HistoryCardLook cardLook(int at) const;
     void refreshDialogs();
     void loadOpeningImage();
     void openingImageArrived();

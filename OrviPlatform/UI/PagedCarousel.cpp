@@ -16,6 +16,19 @@ namespace {
 constexpr int settleMilliseconds = 250;
 // A drag past this share of a page moves on by one.
 constexpr double pageOnShare = 0.2;
+// Pages are made within this many pages of the view and let go beyond the other.
+constexpr double nearPages = 1;
+constexpr double farPages = 2;
+// Out of the strip at once; a page may be the sender of what led here, so it is deleted once control
+// is back in the event loop.
+void release(QPointer<QWidget>& page) {
+    if (page) {
+        page->setParent(nullptr);
+        page->deleteLater();
+        page = nullptr;
+    }
+}
+
 } // namespace
 
 PagedCarousel::PagedCarousel(double margin, double spacing, Callbacks callbacks, QWidget* parent)
@@ -27,60 +40,61 @@ double PagedCarousel::pageWidth() const {
     return std::max(0.0, width() - 2 * margin_);
 }
 
-void PagedCarousel::setPages(std::vector<std::pair<std::string, QWidget*>> pages) {
+void PagedCarousel::setPages(std::vector<std::string> ids) {
     const std::optional<std::string> was = current();
-    for (const auto& [id, widget] : pages_) {
-        if (std::ranges::find(pages, widget, &std::pair<std::string, QWidget*>::second) == pages.end()) {
-            widget->deleteLater();
+    std::vector<QPointer<QWidget>> pages;
+    for (const std::string& id : ids) {
+        const auto kept = std::ranges::find(ids_, id);
+        pages.push_back(kept == ids_.end() ? nullptr : pages_[static_cast<size_t>(kept - ids_.begin())]);
+    }
+    for (size_t i = 0; i < ids_.size(); ++i) {
+        if (std::ranges::find(ids, ids_[i]) == ids.end()) {
+            release(pages_[i]);
         }
     }
+    ids_ = std::move(ids);
     pages_ = std::move(pages);
-    for (const auto& [id, widget] : pages_) {
-        widget->setParent(this);
-        widget->show();
-    }
-    const auto kept =
-        was ? std::ranges::find(pages_, *was, &std::pair<std::string, QWidget*>::first) : pages_.end();
-    settledIndex_ = kept != pages_.end()
-                        ? static_cast<int>(kept - pages_.begin())
-                        : std::clamp(settledIndex_, 0, std::max(0, static_cast<int>(pages_.size()) - 1));
+    const auto kept = was ? std::ranges::find(ids_, *was) : ids_.end();
+    settledIndex_ = kept != ids_.end()
+                        ? static_cast<int>(kept - ids_.begin())
+                        : std::clamp(settledIndex_, 0, std::max(0, static_cast<int>(ids_.size()) - 1));
     offset_ = settledIndex_ * (pageWidth() + spacing_);
     layoutPages();
 }
 
 QWidget* PagedCarousel::page(const std::string& id) const {
-    const auto found = std::ranges::find(pages_, id, &std::pair<std::string, QWidget*>::first);
-    return found == pages_.end() ? nullptr : found->second;
+    const auto found = std::ranges::find(ids_, id);
+    return found == ids_.end() ? nullptr : pages_[static_cast<size_t>(found - ids_.begin())].data();
 }
 
 std::optional<std::string> PagedCarousel::current() const {
-    if (pages_.empty()) {
+    if (ids_.empty()) {
         return std::nullopt;
     }
-    return pages_[static_cast<size_t>(settledIndex_)].first;
+    return ids_[static_cast<size_t>(settledIndex_)];
 }
 
 int PagedCarousel::currentIndex() const {
     const double stride = pageWidth() + spacing_;
     const int nearest = stride > 0 ? static_cast<int>(std::lround(offset_ / stride)) : 0;
-    return std::clamp(nearest, 0, std::max(0, static_cast<int>(pages_.size()) - 1));
+    return std::clamp(nearest, 0, std::max(0, static_cast<int>(ids_.size()) - 1));
 }
 
 void PagedCarousel::scrollTo(const std::string& id, bool animated) {
-    const auto found = std::ranges::find(pages_, id, &std::pair<std::string, QWidget*>::first);
-    if (found != pages_.end()) {
-        settleOn(static_cast<int>(found - pages_.begin()), animated);
+    const auto found = std::ranges::find(ids_, id);
+    if (found != ids_.end()) {
+        settleOn(static_cast<int>(found - ids_.begin()), animated);
     }
 }
 
 void PagedCarousel::step(int pages) {
-    if (!pages_.empty()) {
-        settleOn(std::clamp(settledIndex_ + pages, 0, static_cast<int>(pages_.size()) - 1), true);
+    if (!ids_.empty()) {
+        settleOn(std::clamp(settledIndex_ + pages, 0, static_cast<int>(ids_.size()) - 1), true);
     }
 }
 
 void PagedCarousel::settleOn(int index, bool animated) {
-    if (pages_.empty()) {
+    if (ids_.empty()) {
         return;
     }
     const bool moved = index != settledIndex_;
@@ -106,20 +120,36 @@ void PagedCarousel::settleOn(int index, bool animated) {
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
     if (moved && callbacks_.settled) {
-        callbacks_.settled(pages_[static_cast<size_t>(index)].first);
+        callbacks_.settled(ids_[static_cast<size_t>(index)]);
     }
 }
 
 void PagedCarousel::layoutPages() {
     const double page = pageWidth();
     const double stride = page + spacing_;
-    for (size_t i = 0; i < pages_.size(); ++i) {
+    for (size_t i = 0; i < ids_.size(); ++i) {
         const double left = margin_ + static_cast<double>(i) * stride - offset_;
-        pages_[i].second->setGeometry(static_cast<int>(std::lround(left)), 0,
-                                      static_cast<int>(std::lround(page)), height());
+        // How many pages the page lies beyond the view's edges.
+        const double away = stride > 0 ? std::max(-(left + page), left - width()) / stride : 0;
+        if (away > farPages) {
+            release(pages_[i]);
+            continue;
+        }
+        if (!pages_[i]) {
+            if (away > nearPages || !callbacks_.make) {
+                continue;
+            }
+            pages_[i] = callbacks_.make(ids_[i]);
+            if (pages_[i]->parentWidget() != this) {
+                pages_[i]->setParent(this);
+            }
+            pages_[i]->show();
+        }
+        pages_[i]->setGeometry(static_cast<int>(std::lround(left)), 0, static_cast<int>(std::lround(page)),
+                               height());
         if (callbacks_.phase) {
             const double phase = stride > 0 ? std::min(std::abs(left - margin_) / stride, 1.0) : 0;
-            callbacks_.phase(pages_[i].second, phase);
+            callbacks_.phase(pages_[i], phase);
         }
     }
 }
@@ -172,7 +202,7 @@ void PagedCarousel::mouseReleaseEvent(QMouseEvent*) {
     if (paging_) {
         const double share = pageWidth() > 0 ? -translation_.x() / pageWidth() : 0;
         const int by = share > pageOnShare ? 1 : share < -pageOnShare ? -1 : 0;
-        settleOn(std::clamp(settledIndex_ + by, 0, std::max(0, static_cast<int>(pages_.size()) - 1)), true);
+        settleOn(std::clamp(settledIndex_ + by, 0, std::max(0, static_cast<int>(ids_.size()) - 1)), true);
     }
     if (callbacks_.dragEnded) {
         callbacks_.dragEnded(translation_);

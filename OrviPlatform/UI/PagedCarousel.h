@@ -14,16 +14,19 @@ class QVariantAnimation;
 namespace orvi {
 
 // A horizontal strip of pages that settles on one page at a time, with its neighbours showing at
-// its sides. Its position is a page's identifier: setting it scrolls there, settling on a page
-// reports it. A drag that is more sideways than downward pages by one; every drag past 12 points is
-// also reported as it changes and when it ends, for pulls the owner handles. The wheel, a trackpad
-// and the Left and Right keys move one page. Main thread.
+// its sides. Pages are made only as they come within a page of the strip's view, and let go once
+// they are more than two pages from it. Its position is a page's identifier: setting it scrolls
+// there, settling on a page reports it. A drag that is more sideways than downward pages by one; every drag
+// past 12 points is also reported as it changes and when it ends, for pulls the owner handles. The wheel, a
+// trackpad and the Left and Right keys move one page. Main thread.
 class PagedCarousel : public QWidget {
     Q_OBJECT
   public:
     static constexpr double minimumDrag = 12;
 
     struct Callbacks {
+        // Makes the page of an identifier as it comes near the view, best as the carousel's child.
+        std::function<QWidget*(const std::string& id)> make;
         std::function<void(const std::string& id)> settled;
         std::function<void(QPointF translation)> dragChanged;
         std::function<void(QPointF translation)> dragEnded;
@@ -33,11 +36,12 @@ class PagedCarousel : public QWidget {
 
     PagedCarousel(double margin, double spacing, Callbacks callbacks, QWidget* parent = nullptr);
 
-    // The pages by identifier, in order; the carousel takes them as children. Pages no longer
-    // listed are deleted.
-    void setPages(std::vector<std::pair<std::string, QWidget*>> pages);
+    // The pages' identifiers, in order; the carousel owns the pages it makes. Pages no longer listed
+    // are deleted.
+    void setPages(std::vector<std::string> ids);
+    // The page made for the identifier; none while it is far from the view.
     QWidget* page(const std::string& id) const;
-    const std::vector<std::pair<std::string, QWidget*>>& pages() const { return pages_; }
+    const std::vector<std::string>& ids() const { return ids_; }
     double pageWidth() const;
 
     std::optional<std::string> current() const;
@@ -55,6 +59,7 @@ class PagedCarousel : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Makes the pages near the view, lets go of those far from it and places the rest.
     void layoutPages();
     void settleOn(int index, bool animated);
     int currentIndex() const;
@@ -62,7 +67,8 @@ class PagedCarousel : public QWidget {
     double margin_;
     double spacing_;
     Callbacks callbacks_;
-    std::vector<std::pair<std::string, QWidget*>> pages_;
+    std::vector<std::string> ids_;
+    std::vector<QPointer<QWidget>> pages_; // in the order of the identifiers; null while not made
     // How far the strip is scrolled, in points; page i is centred at offset i × (page + spacing).
     double offset_ = 0;
     int settledIndex_ = 0;

@@ -284,6 +284,19 @@ TEST_F(NoteHistoryScreenTest, CardsShrinkAndFadeWithTheCarouselAsItIsDragged) {
     EXPECT_NEAR(newest->cardRect().width(), atRest * 0.86, 1);
 }
 
+TEST_F(NoteHistoryScreenTest, OnlyTheCardsNearTheScreenAreMade) {
+    UIEnvironment::shared().setReduceMotion(true); // the carousel jumps
+    open(several(10), "r10");
+    const auto made = [&](int index) { return find(QString("history.revision.%1").arg(index)) != nullptr; };
+    // Pages are 302 points wide with 8 between, on a screen 390 wide: made within a page of the view,
+    // let go more than two pages from it.
+    EXPECT_EQ((std::vector<bool>{made(0), made(1), made(2), made(5), made(9)}),
+              (std::vector<bool>{true, true, true, false, false}));
+    screen->setFocused("r1");
+    EXPECT_EQ((std::vector<bool>{made(0), made(4), made(7), made(8), made(9)}),
+              (std::vector<bool>{false, false, true, true, true}));
+}
+
 TEST_F(NoteHistoryScreenTest, PlayingShowsTheReplayUntilTheFocusMovesAndEveryButtonWaitsWhileOneLoads) {
     open(several(3));
     const auto gate = history->gated("replay:r2");
