@@ -160,10 +160,13 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
 }
 
 AppContainer::~AppContainer() {
-    // A send, a sticker pass or a home read in flight holds its services by reference and resumes
-    // through the event loop, which goes on after this container (a test's, or one a restart
-    // replaces): stop them and let the runs in flight end before anything they hold is released.
-    // Requests end within their timeouts, so the wait is bounded.
+    // A push's work, a send, a sticker pass or a home read in flight holds its services by reference
+    // and resumes through the event loop, which goes on after this container (a test's, or one a
+    // restart replaces): stop them and let the runs in flight end before anything they hold is
+    // released. Requests end within their timeouts, so the wait is bounded.
+    if (pushWork_) {
+        QCoro::waitFor(pushWork_->stop());
+    }
     if (outboxScheduler_) {
         QCoro::waitFor(outboxScheduler_->suspend());
     }
@@ -178,6 +181,7 @@ AppContainer::~AppContainer() {
     }
     // Each service holds what it was built over by reference: release them in the reverse order.
     pushRouter_.reset();
+    pushWork_.reset();
     pushRegistration_.reset();
     deleteAccount_ = {};
     signOut_.reset();
@@ -520,7 +524,8 @@ CanvasAuthor AppContainer::canvasAuthor() const {
 
 PushRouter& AppContainer::pushRouter() {
     if (!pushRouter_) {
-        pushRouter_ = std::make_unique<PushRouter>(std::make_shared<AppPushWork>(*this), [this] {
+        pushWork_ = std::make_shared<AppPushWork>(*this);
+        pushRouter_ = std::make_unique<PushRouter>(pushWork_, [this] {
             const bool stored = session_ && session_->snapshot().enrollment.has_value();
             return stored || coordinator_->session().isEnrolled();
         });

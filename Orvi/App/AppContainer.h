@@ -35,6 +35,7 @@ class QUrl;
 
 namespace orvi {
 
+class AppPushWork;
 class BackgroundSending;
 class Contacts;
 class ConversationRepository;
@@ -241,6 +242,8 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<SessionStore> session_;
     std::shared_ptr<DeviceIdentityKey> identityKey_;
     std::shared_ptr<ConversationRepository> conversationList_;
+    // The router's work, which the container stops before it releases the services the work uses.
+    std::shared_ptr<AppPushWork> pushWork_;
     std::unique_ptr<PushRouter> pushRouter_;
     std::unique_ptr<PushRegistration> pushRegistration_;
     std::shared_ptr<LoopbackMessaging> messaging_;

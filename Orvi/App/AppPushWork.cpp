@@ -14,6 +14,10 @@ namespace orvi {
 // screen counts as drawing.
 bool AppPushWork::drawing() const { return false; }
 
+QCoro::Task<> AppPushWork::stop() {
+    co_await work_.stop();
+}
+
 QCoro::Task<void> AppPushWork::nudge(std::string, std::string) { co_return; }
 
 void AppPushWork::receiveInvite(const PendingLiveInvite&, bool) {}
@@ -25,6 +29,10 @@ void AppPushWork::dismissInvite(const std::string&) {}
 void AppPushWork::answerAvailable(const std::string&) {}
 
 QCoro::Task<void> AppPushWork::refreshConversations() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     if (std::shared_ptr<ConversationRepository> conversations = container_.conversationList()) {
         (void)co_await conversations->refresh();
     }
@@ -32,6 +40,10 @@ QCoro::Task<void> AppPushWork::refreshConversations() {
 
 QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change, std::string conversationId,
                                            std::string noteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     std::shared_ptr<NoteRepository> notes = container_.notes();
     const std::optional<std::string> conversation = canonicalUUIDString(conversationId);
     const std::optional<std::string> note = canonicalUUIDString(noteId);
@@ -51,12 +63,20 @@ QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change, std::st
 }
 
 QCoro::Task<void> AppPushWork::refreshRelationships() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     if (std::shared_ptr<Contacts> contacts = container_.contacts()) {
         (void)co_await contacts->social().refreshRelationships();
     }
 }
 
 QCoro::Task<void> AppPushWork::accessRevoked(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     std::shared_ptr<ConversationRepository> conversations = container_.conversationList();
     if (conversations && canonicalUUIDString(conversationId)) {
         co_await conversations->markInaccessible(std::move(conversationId));
@@ -65,6 +85,10 @@ QCoro::Task<void> AppPushWork::accessRevoked(std::string conversationId) {
 }
 
 QCoro::Task<void> AppPushWork::refreshProfile(std::string userId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     if (canonicalUUIDString(userId) && container_.profiles()) {
         (void)co_await container_.profiles()->peerProfile(std::move(userId));
     }
@@ -72,6 +96,10 @@ QCoro::Task<void> AppPushWork::refreshProfile(std::string userId) {
 }
 
 QCoro::Task<void> AppPushWork::refreshComments(std::string conversationId, std::string noteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
     std::shared_ptr<NoteCommentStore> comments = container_.comments();
     if (comments && canonicalUUIDString(conversationId) && canonicalUUIDString(noteId)) {
         (void)co_await comments->refreshThread(std::move(conversationId), std::move(noteId));

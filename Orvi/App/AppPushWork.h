@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Services/PushWork.h"
 
 namespace orvi {
@@ -8,11 +9,15 @@ class AppContainer;
 
 // What each kind of push asks of the container's services. A step whose service the container does
 // not hold is skipped, and a failure of a service is ignored. Identifiers from the payload reach the
-// stores only in canonical form; conversations refresh either way. Main thread.
+// stores only in canonical form; conversations refresh either way. Its calls resume into the
+// container's services, so the container stops the work and waits for the calls in flight before
+// releasing them; later calls do nothing. Main thread.
 class AppPushWork : public PushWork {
   public:
-    // The container outlives the work: it owns the router that holds it.
     explicit AppPushWork(AppContainer& container) : container_(container) {}
+
+    // Refuses further calls and resumes once those in flight have ended.
+    QCoro::Task<> stop();
 
     bool drawing() const override;
     QCoro::Task<void> refreshConversations() override;
@@ -31,6 +36,7 @@ class AppPushWork : public PushWork {
 
   private:
     AppContainer& container_;
+    WorkInFlight work_;
 };
 
 } // namespace orvi

@@ -20,6 +20,16 @@ Note cached(const std::string& id) {
     return Note{.noteId = id, .conversationId = conversation, .creatorUserId = "u"};
 }
 
+void enrol(SessionStore& session) {
+    ASSERT_TRUE(session.mutate([](SessionStore::Change& change) {
+        change.enroll(Enrollment{.providerUID = "p", .userID = "u", .deviceID = "d"});
+    }));
+}
+
+PushEvent deletion() {
+    return PushEvent::Note{.change = PushEvent::NoteChange::deleted, .conversationId = conversation, .noteId = note};
+}
+
 TEST(AppPushWork, OnlyCanonicalIdentifiersReachTheStoresAndMutesAreReadFromThePreferences) {
     AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
     Storage& storage = **container.storage();
@@ -45,11 +55,32 @@ TEST(AppPushWork, TheContainersRouterHandlesPushesOnlyOnceADeviceIsEnrolled) {
     const PushEvent event = PushEvent::GroupChanged{conversation};
     PushEvent first = event;
     EXPECT_FALSE(QCoro::waitFor(container.pushRouter().handle(std::move(first), true)));
-    ASSERT_TRUE(container.session()->mutate([](SessionStore::Change& change) {
-        change.enroll(Enrollment{.providerUID = "p", .userID = "u", .deviceID = "d"});
-    }));
+    enrol(*container.session());
     PushEvent second = event;
     EXPECT_TRUE(QCoro::waitFor(container.pushRouter().handle(std::move(second), true)));
+}
+
+TEST(AppPushWork, AGoingContainerWaitsForThePushWorkUnderWayAndStoppedWorkTouchesNothing) {
+    auto container = std::make_unique<AppContainer>(LaunchConfiguration::current(), ResourceBundle::main());
+    enrol(*container->session());
+    Storage& storage = **container->storage();
+    ASSERT_TRUE(QCoro::waitFor(storage.storeNote(cached(note), 1)));
+
+    // The work stops at the store's thread, then goes on into the container's note and
+    // conversation services, which must still be there.
+    PushEvent event = deletion();
+    QCoro::Task<bool> handled = container->pushRouter().handle(std::move(event), true);
+    ASSERT_FALSE(handled.isReady());
+    container.reset();
+    ASSERT_TRUE(handled.isReady());
+    EXPECT_TRUE(QCoro::waitFor(std::move(handled)));
+
+    AppContainer kept(LaunchConfiguration::current(), ResourceBundle::main());
+    ASSERT_TRUE(QCoro::waitFor((*kept.storage())->storeNote(cached(note), 1)));
+    AppPushWork stopped(kept);
+    QCoro::waitFor(stopped.stop());
+    QCoro::waitFor(stopped.noteChanged(PushEvent::NoteChange::deleted, conversation, note));
+    EXPECT_TRUE(QCoro::waitFor((*kept.storage())->cachedNote(note)).value_or(std::nullopt));
 }
 
 } // namespace
