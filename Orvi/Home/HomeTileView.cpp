@@ -464,14 +464,18 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     const QFont titleFont = homeStyle::font(OrviTextStyle::titleLarge);
     const QFont ageFont = homeStyle::font(OrviTextStyle::labelLarge);
     const double rowBottom = bounds.height() - 14;
-    const auto age = subtitle();
+    // A subtitle longer than the row, such as that of a conversation out of reach on a narrow
+    // tile, is cut at its end rather than running out of the tile at its start.
+    const QFontMetricsF ageMetrics(ageFont);
+    auto age = subtitle();
     double ageWidth = 0;
     if (age) {
+        age = ageMetrics.elidedText(*age, Qt::ElideRight, std::max(0.0, bounds.width() - 32));
         painter.setFont(ageFont);
-        ageWidth = QFontMetricsF(ageFont).horizontalAdvance(*age);
+        ageWidth = ageMetrics.horizontalAdvance(*age);
         auto colour = homeStyle::lightText;
         colour.setAlphaF(contrast ? 1.0f : 0.85f);
-        const double height = QFontMetricsF(ageFont).height();
+        const double height = ageMetrics.height();
         shadowedText(painter, QRectF(bounds.width() - 16 - ageWidth, rowBottom - height, ageWidth, height),
                      Qt::AlignRight | Qt::AlignBottom, *age, colour);
     }

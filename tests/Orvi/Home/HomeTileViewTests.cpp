@@ -96,6 +96,20 @@ TEST(HomeTileView, AnInaccessibleOrMalformedTileOpensAndStartsNothing) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST(HomeTileView, ALongSubtitleStaysWithinANarrowTile) {
+    auto conversation = direct();
+    conversation.inaccessible = true;
+    HomeTileView view;
+    view.setTile(tileOf(conversation), now, false, false, false);
+    const QImage drawn = view.look(QSize(140, 200)).toImage();
+    // The title row's leading margin holds only the tile's own colours, the same across each line.
+    for (int y = drawn.height() - 32; y < drawn.height() - 14; ++y) {
+        for (int x = 4; x < 12; ++x) {
+            EXPECT_EQ(drawn.pixel(x, y), drawn.pixel(4, y)) << x << ", " << y;
+        }
+    }
+}
+
 TEST(HomeTileView, TransparencyIsFoundOnAReducedCopy) {
     QImage opaque(300, 300, QImage::Format_RGB32);
     opaque.fill(Qt::red);
