@@ -2,11 +2,15 @@
 // tiles beside moving a plain widget that paints the same picture, each frame drawing what the
 // move uncovered; a frame of a page turn of six picture tiles beside drawing the same decoded
 // pictures at the same places with QPainter::drawImage alone; and the tile views that live while
-// every page of a 3-page and of a 30-page home is turned to (the "tileViews" counter).
+// every page of a 3-page and of a 30-page home is turned to (the "tileViews" counter); and the
+// frames of the add menu opening over the screen blurred once, beside the same frames with the
+// pages under a QGraphicsBlurEffect of radius 12.
 #include "Orvi/Home/HomePager.h"
+#include "Orvi/Home/HomeScreen.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsBlurEffect>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,6 +18,7 @@
 
 #include "bench/RatioReport.h"
 #include "bench/WidgetProcess.h"
+#include "tests/Orvi/Home/FakeHomeReading.h"
 
 namespace {
 
@@ -203,11 +208,90 @@ void pageTurnPainter(benchmark::State& state) {
     }
 }
 
+// The home screen of six picture tiles over data in memory, shown offscreen with its pictures.
+struct Screen {
+    Home pictures{1};
+    std::shared_ptr<testing::FakeHomeReading> reads = std::make_shared<testing::FakeHomeReading>();
+    QWidget window;
+    HomeScreen* screen = nullptr;
+    QImage frame{QSize(390, 844), QImage::Format_ARGB32_Premultiplied};
+
+    Screen() {
+        for (int index = 0; index < tilesPerPage; ++index) {
+            const auto id = "c" + std::to_string(index);
+            const auto revision = "r" + std::to_string(index);
+            reads->conversations.push_back(
+                {.conversationId = id, .updatedAt = 1000 - index, .name = "Tile " + id});
+            reads->notes[id] = {Note{.noteId = "n" + id,
+                                     .conversationId = id,
+                                     .currentRevisionId = revision,
+                                     .currentSequence = 1,
+                                     .updatedAt = 1000 - index}};
+            reads->pictures[revision] = pictures.path(index).toStdString();
+        }
+        screen =
+            new HomeScreen(std::make_shared<HomeModel>(reads), {[](const Route&) {}, {}, {}}, {}, &window);
+        window.resize(frame.size());
+        screen->resize(frame.size());
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            const auto views = screen->findChildren<HomeTileView*>();
+            if (views.size() >= tilesPerPage &&
+                std::ranges::all_of(views, [](HomeTileView* view) { return view->picture().has_value(); })) {
+                break;
+            }
+        }
+    }
+    void draw() { window.render(&frame); }
+};
+
+constexpr int menuFrames = 11; // the fade's 0.18 s at 60 frames a second
+
+// The menu opened, its fade drawn frame by frame, and closed again.
+void menuOpening(benchmark::State& state) {
+    bench::WidgetProcess::shared();
+    Screen home;
+    for (auto _ : state) {
+        home.screen->setMenuOpen(true);
+        auto* fade = home.screen->findChild<QWidget*>("home.backdrop")->findChild<QVariantAnimation*>();
+        fade->pause();
+        for (int frame = 0; frame < menuFrames; ++frame) {
+            fade->setCurrentTime(frame * fade->duration() / (menuFrames - 1));
+            home.draw();
+        }
+        home.screen->setMenuOpen(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The same frames with the open menu over the pages blurred afresh by Qt's effect.
+void menuOverBlurEffect(benchmark::State& state) {
+    bench::WidgetProcess::shared();
+    Screen home;
+    home.screen->setMenuOpen(true);
+    home.screen->findChild<QWidget*>("home.backdrop")->hide();
+    auto* blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(12);
+    home.screen->pager()->setGraphicsEffect(blur);
+    for (auto _ : state) {
+        for (int frame = 0; frame < menuFrames; ++frame) {
+            home.draw();
+        }
+    }
+}
+
 BENCHMARK(carryMove);
 BENCHMARK(plainMove);
 BENCHMARK(pageTurnFrame)->Arg(3)->Arg(30);
 BENCHMARK(pageTurnPainter);
+BENCHMARK(menuOpening);
+BENCHMARK(menuOverBlurEffect);
 
 } // namespace
 
-ORVI_RATIOS_MAIN({"carryMove", "plainMove"}, {"pageTurnFrame/3", "pageTurnPainter"})
+ORVI_RATIOS_MAIN({"carryMove", "plainMove"}, {"pageTurnFrame/3", "pageTurnPainter"},
+                 {"menuOpening", "menuOverBlurEffect"})

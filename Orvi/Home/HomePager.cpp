@@ -240,19 +240,21 @@ void HomePager::resizeEvent(QResizeEvent*) {
     arrange();
 }
 
-void HomePager::paintEvent(QPaintEvent*) {
-    if (count_ < 2) {
+void HomePager::paintEvent(QPaintEvent* event) {
+    constexpr double shown = 8;
+    constexpr double other = 6;
+    constexpr double gap = 8;
+    const double middle = height() - 5 - shown / 2;
+    // A carried tile moving over the pages uncovers only them, not the dots.
+    if (count_ < 2 ||
+        !event->rect().intersects(QRectF(0, middle - shown, width(), 2 * shown).toAlignedRect())) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    constexpr double shown = 8;
-    constexpr double other = 6;
-    constexpr double gap = 8;
     const double total = shown + (count_ - 1) * other + (count_ - 1) * gap;
     double x = (width() - total) / 2;
-    const double middle = height() - 5 - shown / 2;
     const QColor others =
         UIEnvironment::shared().increasedContrast() ? homeStyle::mutedText : QColor(0x74, 0x7C, 0x75);
     for (int index = 0; index < count_; ++index) {

@@ -139,11 +139,13 @@ class HomeScreen::SwipeLayer : public QWidget {
     bool hidden_ = false;
 };
 
-// Behind the open menu: the screen's picture blurred once, faded in over the scrim; a tap closes.
+// Behind the open menu: the screen's picture blurred and shaded once, faded in; a tap closes.
 class HomeScreen::Backdrop : public QWidget {
   public:
     Backdrop(QImage blurred, std::function<void()> close, QWidget* parent)
         : QWidget(parent), blurred_(std::move(blurred)), close_(std::move(close)) {
+        QPainter(&blurred_).fillRect(blurred_.rect(), QColor(0, 0, 0, 89));
+        setObjectName("home.backdrop");
         accessibility::setHidden(this);
         auto* fade = new QVariantAnimation(this);
         fade->setDuration(UIEnvironment::shared().reduceMotion() ? 0 : menuFadeMillis);
@@ -163,7 +165,6 @@ class HomeScreen::Backdrop : public QWidget {
         QPainter painter(this);
         painter.setOpacity(progress_);
         painter.drawImage(rect(), blurred_);
-        painter.fillRect(rect(), QColor(0, 0, 0, 89));
     }
     void mousePressEvent(QMouseEvent*) override { close_(); }
 

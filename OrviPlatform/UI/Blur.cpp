@@ -24,7 +24,18 @@ QImage blurred(const QImage& image, qreal radius) {
 }
 
 QImage blurredPicture(QWidget* widget, qreal radius) {
-    return blurred(widget->grab().toImage(), radius);
+    const QImage picture = widget->grab().toImage();
+    // A wide blur keeps no detail that a quarter of the pixels would not: blurring them and
+    // scaling back up looks the same at a sixteenth of the work.
+    constexpr int reduction = 4;
+    if (radius < 2 * reduction || picture.width() < 4 * reduction || picture.height() < 4 * reduction) {
+        return blurred(picture, radius);
+    }
+    const QImage reduced =
+        picture.scaled(picture.size() / reduction, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return blurred(reduced, radius / reduction)
+        .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace orvi
