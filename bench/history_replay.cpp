@@ -6,11 +6,14 @@
 
 #include <QApplication>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "bench/RatioReport.h"
 
@@ -18,12 +21,13 @@
 // card at pixel ratio 2, on colour paper and on a photo, beside the same frames drawn by the core
 // alone into a Cairo surface of that size (paper, completed marks kept in a layer, growing stroke),
 // and beside repainting every completed mark on every frame. Each reports its total and its
-// slowest frame, with the renderers' shared tips made beforehand.
+// slowest frame, with the renderers' shared tips made beforehand. A frame is timed in the CPU time
+// of the thread that draws it, at its fastest over the runs, so that other work on a shared
+// machine neither lengthens nor picks the slowest frame.
 
 namespace {
 
 using namespace orvi;
-using Clock = std::chrono::steady_clock;
 
 constexpr int pixelWidth = 780;
 constexpr int pixelHeight = 1040;
@@ -57,18 +61,30 @@ HistoryReplay payload(bool onPhoto) {
     return HistoryReplay{"bench", Drawing{background, noteMarks()}, {}, onPhoto ? photo() : nullptr};
 }
 
-std::map<std::string, double> slowestFrames;
+double threadMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
-// Runs `frame(f)` for every frame, keeping the slowest.
+// Each frame's fastest time so far, by bench.
+std::map<std::string, std::vector<double>> frameMillis;
+
+double slowestFrame(const std::string& name) {
+    const auto& times = frameMillis[name];
+    return times.empty() ? 0 : *std::ranges::max_element(times);
+}
+
+// Runs `frame(f)` for every frame, keeping each frame's fastest time.
 template <class Frame> void timeFrames(benchmark::State& state, const std::string& name, Frame&& frame) {
-    double slowest = 0;
+    auto& times = frameMillis[name];
+    times.resize(frames, std::numeric_limits<double>::max());
     for (int f = 0; f < frames; ++f) {
-        const auto start = Clock::now();
+        const double start = threadMillis();
         frame(f);
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times[static_cast<size_t>(f)] = std::min(times[static_cast<size_t>(f)], threadMillis() - start);
     }
-    slowestFrames[name] = std::max(slowestFrames[name], slowest);
-    state.counters["slowestFrameMs"] = slowestFrames[name];
+    state.counters["slowestFrameMs"] = slowestFrame(name);
 }
 
 // The renderers keep what every brush needs once made (soft tips and their smaller levels) for the
@@ -167,11 +183,11 @@ int main(int argc, char** argv) {
         const std::string card = std::string("BM_ReplayCard/") + paper;
         reporter.printRatio(card, std::string("BM_CoreFrames/") + paper);
         reporter.printRatio(card, std::string("BM_RepaintAllFrames/") + paper);
-        const double core = slowestFrames["core" + std::string(paper)];
+        const double core = slowestFrame("core" + std::string(paper));
         if (core > 0) {
             std::printf("ratio slowest frame %s / core on %s: %.3f\n", card.c_str(),
                         paper[0] == '1' ? "a photo" : "colour paper",
-                        slowestFrames["card" + std::string(paper)] / core);
+                        slowestFrame("card" + std::string(paper)) / core);
         }
     }
     benchmark::Shutdown();

@@ -1,12 +1,15 @@
-// The note history screen and the single-note viewer in a 390 × 844 window over a fake history:
-// loading, empty, failed, one version with the hint, ten versions focused on an older one, the
-// remove error, the GIF ring, a replay half played, a pull of 48 points, each dialog, the share
-// sheet and the viewer's phases, saved into the build folder (screenshots/) for a person to look at.
+// The note history screen in a 390 × 844 window over a fake history: loading, empty, failed, one
+// version with the hint, ten versions focused on an older one, the remove error, the GIF ring, a
+// replay half played, a pull of 48 points, each dialog and the share sheet; and the single-note
+// viewer's phases over a real store and the development backend. The pictures go into the build
+// folder (screenshots/) for a person to look at.
+#include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "Orvi/History/NoteScreen.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "tests/Orvi/History/FakeHistory.h"
+#include "tests/Orvi/Notes/NotesTesting.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,6 +20,19 @@
 
 namespace orvi::testing {
 namespace {
+
+void settle() {
+    QTest::qWait(400);
+}
+
+void shoot(QWidget& shown, const QString& name) {
+    settle();
+    const QImage shot = shown.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString out = QStringLiteral(ORVI_SCREENSHOTS_DIR);
+    QDir().mkpath(out);
+    EXPECT_TRUE(shot.save(out + "/history-" + name + ".png"));
+}
 
 class HistoryScreenShots : public ::testing::Test {
   protected:
@@ -66,16 +82,7 @@ class HistoryScreenShots : public ::testing::Test {
         window->show();
         settle();
     }
-    static void settle() { QTest::qWait(400); }
-    void shoot(QWidget& shown, const QString& name) {
-        settle();
-        const QImage shot = shown.grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        const QString out = QStringLiteral(ORVI_SCREENSHOTS_DIR);
-        QDir().mkpath(out);
-        EXPECT_TRUE(shot.save(out + "/history-" + name + ".png"));
-    }
-    void shoot(const QString& name) { shoot(*window, name); }
+    void shoot(const QString& name) { testing::shoot(*window, name); }
 };
 
 TEST_F(HistoryScreenShots, LoadingEmptyAndFailed) {
@@ -145,11 +152,42 @@ TEST_F(HistoryScreenShots, EachDialog) {
     }
 }
 
-TEST_F(HistoryScreenShots, TheViewersPhases) {
-    NoteScreen failed("note", nullptr, nullptr);
-    failed.resize(390, 844);
-    failed.show();
-    shoot(failed, "viewer-failed");
+// The viewer over Alice's note of twelve strokes: loading while the server holds its answer, then
+// shown; offline once the note is neither stored nor reachable; failed without notes to read.
+class ViewerShots : public NotesTest {
+  protected:
+    // Shoots the phase the load ends in; with a held rule, first the spinner until it is released.
+    void view(NoteRepository* notes, const QString& name, std::optional<std::string> held = std::nullopt) {
+        NoteScreen screen(noteId, notes, std::make_shared<StoredCanvasPictures>(files));
+        screen.resize(390, 844);
+        screen.show();
+        if (held) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hits(*held) > 0; }, 10000));
+            shoot(screen, "viewer-loading");
+            EXPECT_EQ(server.control("POST", "faults/" + *held + "/release").status, 204);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !std::holds_alternative<NoteScreen::Loading>(screen.phase()); }, 10000));
+        shoot(screen, name);
+    }
+    std::string noteId;
+};
+
+TEST_F(ViewerShots, TheViewersPhases) {
+    const auto note = newNote(0xFFE0E0FF);
+    noteId = note.noteId;
+    std::vector<Mark> twelve;
+    for (int i = 0; i < 12; ++i) {
+        twelve.push_back(stroke("s" + std::to_string(i), 0.05f * static_cast<float>(i)));
+    }
+    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, twelve, {}, {}, {}})));
+
+    view(notes.get(), "viewer-shown", server.addFault(R"({"path":"/**","action":"HOLD"})"));
+    clearFaults();
+    await(notes->forgetNote(note.noteId, false));
+    server.addFault(R"({"path":"/**","action":"DROP","count":1000})");
+    view(notes.get(), "viewer-offline");
+    view(nullptr, "viewer-failed");
 }
 
 } // namespace
