@@ -50,4 +50,8 @@ std::optional<QString> machineModel() {
     return std::nullopt;
 }
 
+QString thisDeviceName() {
+    return deviceName("Linux", machineModel());
+}
+
 } // namespace orvi

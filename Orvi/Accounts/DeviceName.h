@@ -12,5 +12,7 @@ namespace orvi {
 QString deviceName(const QString& prefix, std::optional<QString> model);
 // The machine's model as the system reports it, if it does.
 std::optional<QString> machineModel();
+// The name this machine enrolls under: its model after "Linux".
+QString thisDeviceName();
 
 } // namespace orvi

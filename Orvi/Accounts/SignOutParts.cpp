@@ -47,7 +47,8 @@ QCoro::Task<bool> AppSignOutParts::clearLocalData() {
 
 QCoro::Task<std::expected<void, APIError>> AppSignOutParts::deleteAccountOnServer() {
     if (!api_) {
-        co_return std::expected<void, APIError>{};
+        // The account would stay on the server while the device forgets it.
+        co_return std::unexpected(APIError::unknown());
     }
     Endpoint remove = Endpoint::deleteAccount();
     CancellationToken uncancelled;

@@ -70,9 +70,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
 
-// Enrolled devices are named after the machine, under the system's name.
-constexpr auto deviceNamePrefix = "Linux";
-
 // The wall clock in whole milliseconds since 1970, as every service is handed it.
 int64_t nowMillis() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -267,7 +264,7 @@ std::shared_ptr<InstallationEnroller> AppContainer::makeEnroller() {
     return std::make_shared<EnrollmentService>(
         accountProvider_, std::make_shared<APIEnrollmentTransport>(client), identityKey_, session_,
         std::make_shared<StoredDataReset>(openedStorage(), files_),
-        deviceName(deviceNamePrefix, machineModel()).toStdString());
+        thisDeviceName().toStdString());
 }
 
 void AppContainer::makeFixtureAccounts() {

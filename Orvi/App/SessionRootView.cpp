@@ -10,6 +10,7 @@
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/App/SettingsAssembly.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Conversations/PeerAvatarLoader.h"
@@ -219,6 +220,9 @@ QWidget* SessionRootView::destination(const Route& route) const {
     }
     if (const auto* join = route.as<Route::JoinPreview>()) {
         return joinPreviewDestination(container_, *join, coordinator_);
+    }
+    if (route.as<Route::Settings>()) {
+        return settingsDestination(container_, coordinator_);
     }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);

@@ -34,6 +34,24 @@ std::expected<CanvasPhoto, DomainError> PhotoStore::reframe(const CanvasPhoto& p
     return saved;
 }
 
+std::expected<CanvasPhoto, DomainError> PhotoStore::copy(const CanvasPhoto& photo) const {
+    const auto name = existingFileName(photo.photoID);
+    if (!name) {
+        return std::unexpected(DomainError::storage());
+    }
+    const auto bytes = files_->read(*name, FileStore::Area::photos);
+    if (!bytes) {
+        return std::unexpected(DomainError::storage());
+    }
+    CanvasPhoto copied = photo;
+    copied.photoID = newLowerCaseUUID();
+    const auto extension = name->substr(photo.photoID.size());
+    if (!files_->write(*bytes, copied.photoID + extension, FileStore::Area::photos)) {
+        return std::unexpected(DomainError::storage());
+    }
+    return copied;
+}
+
 // The size is checked before the write, so a picture without one leaves no file behind.
 std::expected<CanvasPhoto, DomainError> PhotoStore::save(const MediaNormalizer::Image& image) const {
     const auto photo = CanvasPhoto::make(newLowerCaseUUID(), image.width, image.height, false);

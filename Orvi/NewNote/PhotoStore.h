@@ -33,6 +33,8 @@ class PhotoStore {
     // The stored photo cut to the crop as a new photo; the old one is removed once the new one is
     // written, and stays on any failure.
     std::expected<CanvasPhoto, DomainError> reframe(const CanvasPhoto& photo, const PhotoCrop& crop) const;
+    // The stored photo's file again under a new id; storage when it cannot be read or written.
+    std::expected<CanvasPhoto, DomainError> copy(const CanvasPhoto& photo) const;
 
     // The ".jpg" file first, then the ".webp" one.
     std::optional<std::string> existingFileName(const std::string& photoID) const;

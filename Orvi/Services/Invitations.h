@@ -71,6 +71,10 @@ class Invitations {
     QCoro::Task<NoteResult<CreatedInvitation>> createInvitation(RelationshipType type) const;
     // None before the first sync of the links.
     QCoro::Task<std::optional<std::vector<InvitationSummary>>> cachedInvitations() const;
+    // The user's links from the server, in its order, stored as the cached ones.
+    QCoro::Task<NoteResult<std::vector<InvitationSummary>>> refreshInvitations() const {
+        return social_.refreshInvitations();
+    }
     // A link the server no longer knows counts as revoked.
     QCoro::Task<NoteResult<void>> revokeInvitation(std::string invitationId) const;
     QCoro::Task<NoteResult<InvitationPreview>> preview(std::string token) const;

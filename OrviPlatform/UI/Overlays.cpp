@@ -207,6 +207,8 @@ Alert::Alert(QWidget* host, const QString& title, const QString& message, std::v
         });
         column->addWidget(push);
     }
+    // Made after the layer was shown, so it shows only when told.
+    card_->show();
     layoutContent();
 }
 

@@ -1,0 +1,39 @@
+#include "Orvi/App/SettingsAssembly.h"
+
+#include "Orvi/Accounts/DeviceName.h"
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/App/AppCoordinator.h"
+#include "Orvi/Settings/InvitationLinks.h"
+#include "Orvi/Settings/SettingsScreen.h"
+#include "Orvi/Settings/SettingsWork.h"
+
+#include <QPointer>
+
+namespace orvi {
+
+QWidget* settingsDestination(AppContainer& container, AppCoordinator& coordinator) {
+    SettingsScreen::Inputs inputs{
+        .back =
+            [coordinator = QPointer(&coordinator)] {
+                if (coordinator) {
+                    coordinator->goBack();
+                }
+            },
+        .signOut = container.signOut(),
+        .deleteAccount = container.deleteAccount(),
+        .usage = container.usage(),
+        .preferences = container.preferences(),
+        .terms = LegalLinks::terms(),
+        .privacy = LegalLinks::privacy(),
+    };
+    if (container.profiles() && container.media()) {
+        inputs.profile = SettingsModel::make(std::make_shared<SettingsWork>(
+            *container.profiles(), *container.media(), container.files(), thisDeviceName().toStdString()));
+    }
+    if (container.invitations()) {
+        inputs.links = ActiveLinksModel::make(std::make_shared<InvitationLinks>(container.invitations()));
+    }
+    return new SettingsScreen(std::move(inputs));
+}
+
+} // namespace orvi

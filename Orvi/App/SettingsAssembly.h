@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace orvi {
+
+class AppContainer;
+class AppCoordinator;
+
+// The settings screen over the container's services, leaving through the coordinator. Main thread.
+QWidget* settingsDestination(AppContainer& container, AppCoordinator& coordinator);
+
+} // namespace orvi

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Orvi/Settings/ActiveLinksModel.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QMenu;
+
+namespace orvi {
+
+// The person's active invitation links as cards: each with its kind, how many joined and how long
+// it works, its QR code on demand, copy, share and, from its menu, revoke after a confirmation.
+// The section starts no load of its own. Main thread.
+class ActiveLinksSection : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ActiveLinksSection(std::shared_ptr<ActiveLinksModel> model, QWidget* parent = nullptr);
+
+    const std::optional<std::string>& expanded() const { return expanded_; }
+    const std::optional<std::string>& copied() const { return copied_; }
+    // The menu of the link's card, for the more-options control and its tests.
+    QMenu* moreMenu(const std::string& invitationId);
+    void toggleQR(const std::string& invitationId);
+    void copy(const InvitationSummary& link);
+    void askRevoke(const std::string& invitationId);
+
+  private:
+    QWidget* card(const InvitationSummary& link);
+    void rebuild();
+
+    std::shared_ptr<ActiveLinksModel> model_;
+    std::optional<std::string> expanded_;
+    std::optional<std::string> copied_;
+    std::optional<std::string> revoking_;
+    QWidget* content_ = nullptr;
+};
+
+} // namespace orvi

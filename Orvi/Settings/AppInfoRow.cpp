@@ -1,0 +1,39 @@
+#include "Orvi/Settings/AppInfoRow.h"
+
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Settings/SettingsLayout.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Label.h"
+
+#include <QHBoxLayout>
+
+namespace orvi {
+
+using namespace settings;
+
+AppInfoRow::AppInfoRow(std::function<void()> open, QWidget* parent)
+    : SettingsCard(20, cardFill, std::move(open), parent) {
+    setMinimumHeight(64);
+    accessibility::setIdentifier(this, "settings.app-info");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 8, 20, 8);
+    row->setSpacing(16);
+    auto* icon = new Label;
+    icon->setPixmap(iconImage(OrviIcon::info, QColor::fromRgba(accent), QSize(24, 24)));
+    row->addWidget(icon);
+    auto* title = new OrviText(localized("settings_app_info"), OrviTextStyle::bodyLarge, ThemeColour::fixed(primary));
+    title->setWordWrap(true);
+    row->addWidget(title, 1);
+    auto* chevron = new Label;
+    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromTheme(ThemeColour::adaptive(mutedStandard, secondary)),
+                                 QSize(20, 20)));
+    row->addWidget(chevron);
+    for (auto* child : findChildren<QWidget*>()) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    setText(title->text());
+}
+
+} // namespace orvi

@@ -1,0 +1,168 @@
+#include "Orvi/Settings/DevicesSection.h"
+
+#include "Orvi/Accounts/SignOut.h"
+#include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Settings/SettingsCard.h"
+#include "Orvi/Settings/SettingsLayout.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Label.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+using namespace settings;
+
+// The red text button of the current row.
+class SignOutButton : public QAbstractButton {
+  public:
+    explicit SignOutButton(std::function<void()> action) {
+        setText(localized("settings_sign_out"));
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(44);
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+    QSize sizeHint() const override {
+        const QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+        const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, this->text());
+        return {text.width() + 16, std::max(44, text.height())};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setPen(QColor::fromRgba(destructive));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QWidget* divider() {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, QColor::fromRgba(cardBorder));
+    line->setPalette(colours);
+    return line;
+}
+
+OrviText* wrapped(const QString& text, OrviTextStyle style, uint32_t colour) {
+    auto* label = new OrviText(text, style, ThemeColour::fixed(colour));
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+QString DevicesSection::deviceLabel(const DeviceSummary& device) {
+    if (device.name && !device.name->empty()) {
+        return QString::fromStdString(*device.name);
+    }
+    return localized("settings_android_phone");
+}
+
+DevicesSection::DevicesSection(std::shared_ptr<SettingsModel> model, std::shared_ptr<SignOut> signOut,
+                               std::function<void()> askSignOut, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), signOut_(std::move(signOut)), askSignOut_(std::move(askSignOut)) {
+    column(this);
+    follow(model_.get(), this, [this] { rebuild(); });
+    if (signOut_) {
+        connect(signOut_.get(), &ObservableObject::changed, this, [this] { rebuild(); });
+    }
+}
+
+void DevicesSection::rebuild() {
+    delete content_;
+    content_ = new QWidget;
+    auto* items = column(content_);
+    const auto& devices = model_->devices();
+    const bool hasCurrent = std::ranges::any_of(devices, &DeviceSummary::current);
+    if (signOut_ && !hasCurrent) {
+        auto* action = new OrviTextAction("settings_sign_out", askSignOut_);
+        accessibility::setIdentifier(action, "settings.sign-out");
+        items->addWidget(action, 0, Qt::AlignLeft);
+        items->addSpacing(8);
+    }
+    auto* card = new SettingsCard(20, cardFill);
+    auto* rows = column(card);
+    rows->setContentsMargins(20, 8, 20, 8);
+    if (!devices.empty()) {
+        bool first = true;
+        bool signOutShown = false;
+        for (const DeviceSummary& device : devices) {
+            if (!first) {
+                rows->addWidget(divider());
+            }
+            first = false;
+            auto* row = new QWidget;
+            row->setMinimumHeight(88);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(16);
+            auto* badge = new SettingsCard(26, placeholderFill);
+            badge->setFixedSize(52, 52);
+            auto* icon = new Label({}, badge);
+            icon->setPixmap(iconImage(OrviIcon::smartphone, QColor::fromRgba(secondary), QSize(24, 24)));
+            icon->setGeometry(14, 14, 24, 24);
+            accessibility::setHidden(badge);
+            line->addWidget(badge);
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            const QString label = deviceLabel(device);
+            texts->addWidget(wrapped(device.current ? localized("settings_this_phone") : label,
+                                     OrviTextStyle::titleMedium, primary));
+            if (device.current) {
+                texts->addWidget(wrapped(label, OrviTextStyle::bodyMedium, secondary));
+            }
+            line->addLayout(texts, 1);
+            accessibility::setIdentifier(row, device.current ? "settings.device.current" : "settings.device");
+            accessibility::setLabel(row, device.current ? localized("settings_this_phone") + ", " + label : label);
+            if (device.current && signOut_ && !signOutShown) {
+                signOutShown = true;
+                if (signOut_->running()) {
+                    auto* spinner = new OrviSpinner(22, QColor::fromRgba(destructive));
+                    auto* frame = new QWidget;
+                    frame->setFixedSize(44, 44);
+                    auto* centred = new QHBoxLayout(frame);
+                    centred->setContentsMargins(0, 0, 0, 0);
+                    centred->addWidget(spinner, 0, Qt::AlignCenter);
+                    accessibility::setIdentifier(frame, "settings.signing-out");
+                    line->addWidget(frame);
+                } else {
+                    auto* button = new SignOutButton(askSignOut_);
+                    accessibility::setIdentifier(button, "settings.sign-out");
+                    line->addWidget(button);
+                }
+            }
+            rows->addWidget(row);
+        }
+    } else if (model_->loading()) {
+        for (int bar = 0; bar < 2; ++bar) {
+            rows->addSpacing(8);
+            rows->addWidget(placeholderBar(0, 56));
+            rows->addSpacing(8);
+        }
+    } else {
+        auto* failed = wrapped(localized("settings_devices_failed"), OrviTextStyle::bodyLarge, secondary);
+        rows->addSpacing(16);
+        rows->addWidget(failed);
+        rows->addSpacing(16);
+    }
+    items->addWidget(card);
+    layout()->addWidget(content_);
+}
+
+} // namespace orvi

@@ -1,0 +1,113 @@
+#include "Orvi/Settings/ProfilePicture.h"
+
+#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/Tools/SurfaceImage.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
+#include "OrviPlatform/UI/Accessibility.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <chrono>
+#include <cmath>
+#include <list>
+#include <system_error>
+
+namespace orvi {
+
+namespace {
+
+// The last pictures decoded, so that rebuilding a screen decodes nothing again.
+struct DecodedPicture {
+    std::filesystem::path file;
+    std::filesystem::file_time_type modified;
+    int side;
+    QImage image;
+};
+
+constexpr std::size_t keptPictures = 4;
+
+std::list<DecodedPicture>& decodedPictures() {
+    static std::list<DecodedPicture> pictures;
+    return pictures;
+}
+
+QImage cachedSquare(const std::filesystem::path& file, int side) {
+    std::error_code failure;
+    const auto modified = std::filesystem::last_write_time(file, failure);
+    if (failure) {
+        return {};
+    }
+    auto& pictures = decodedPictures();
+    for (auto entry = pictures.begin(); entry != pictures.end(); ++entry) {
+        if (entry->file == file && entry->modified == modified && entry->side == side) {
+            pictures.splice(pictures.begin(), pictures, entry);
+            return entry->image;
+        }
+    }
+    QImage image = ProfilePicture::decodedSquare(file, side);
+    pictures.push_front({file, modified, side, image});
+    if (pictures.size() > keptPictures) {
+        pictures.pop_back();
+    }
+    return image;
+}
+
+} // namespace
+
+QImage ProfilePicture::decodedSquare(const std::filesystem::path& file, int side) {
+    QFile input(QString::fromStdString(file.string()));
+    if (!input.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = input.readAll();
+    const auto surface = ImageDecoder::decode(byteSpan(std::string_view(bytes.constData(), bytes.size())), side, side);
+    if (!surface) {
+        return {};
+    }
+    const QImage image = surfaceImage(*surface);
+    const QImage filled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return filled.copy((filled.width() - side) / 2, (filled.height() - side) / 2, side, side);
+}
+
+ProfilePicture::ProfilePicture(QString name, std::optional<std::filesystem::path> file, int size, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)), file_(std::move(file)), size_(size),
+      initials_(new ContactAvatar(name_, size, this)) {
+    setFixedSize(size, size);
+    accessibility::setHidden(this);
+    refresh();
+}
+
+void ProfilePicture::setPicture(QString name, std::optional<std::filesystem::path> file) {
+    if (name == name_ && file == file_) {
+        return;
+    }
+    name_ = std::move(name);
+    file_ = std::move(file);
+    initials_->setPerson(name_, std::nullopt);
+    refresh();
+}
+
+void ProfilePicture::refresh() {
+    const qreal ratio = devicePixelRatioF();
+    picture_ = file_ ? cachedSquare(*file_, static_cast<int>(std::ceil(size_ * ratio))) : QImage();
+    picture_.setDevicePixelRatio(ratio);
+    initials_->setVisible(picture_.isNull());
+    update();
+}
+
+void ProfilePicture::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    painter.setClipPath(circle);
+    painter.drawImage(QRectF(rect()), picture_);
+}
+
+} // namespace orvi

@@ -1,0 +1,47 @@
+#include "Orvi/Settings/SettingsLayout.h"
+
+#include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Settings/SettingsCard.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+
+#include <QVBoxLayout>
+
+namespace orvi::settings {
+
+QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey) {
+    auto* header = new QWidget;
+    auto* lines = column(header, 4);
+    lines->setContentsMargins(0, 24, 0, 12);
+    auto* title = new OrviText(localized(titleKey), OrviTextStyle::titleMedium, ThemeColour::fixed(secondary));
+    title->setWordWrap(true);
+    accessibility::setHeader(title);
+    lines->addWidget(title);
+    if (!supportingKey.isEmpty()) {
+        auto* supporting = new OrviText(localized(supportingKey), OrviTextStyle::bodySmall,
+                                        ThemeColour::adaptive(mutedStandard, secondary));
+        supporting->setWordWrap(true);
+        lines->addWidget(supporting);
+    }
+    return header;
+}
+
+QWidget* placeholderBar(int width, int height) {
+    auto* bar = new SettingsCard(8, placeholderFill);
+    if (width > 0) {
+        bar->setFixedWidth(width);
+    }
+    bar->setFixedHeight(height);
+    accessibility::setHidden(bar);
+    return bar;
+}
+
+QBoxLayout* column(QWidget* widget, int spacing) {
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace orvi::settings

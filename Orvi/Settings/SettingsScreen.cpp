@@ -1,0 +1,460 @@
+#include "Orvi/Settings/SettingsScreen.h"
+
+#include "Orvi/Accounts/SignOut.h"
+#include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Invites/InvitesLayout.h"
+#include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
+#include "Orvi/Services/DailyUsageStatistics.h"
+#include "Orvi/Settings/ActiveLinksSection.h"
+#include "Orvi/Settings/AppInfoRow.h"
+#include "Orvi/Settings/AppLanguages.h"
+#include "Orvi/Settings/DevicesSection.h"
+#include "Orvi/Settings/LanguageSection.h"
+#include "Orvi/Settings/ProfileEditor.h"
+#include "Orvi/Settings/SettingsCard.h"
+#include "Orvi/Settings/SettingsLayout.h"
+#include "Orvi/Settings/SettingsSwitch.h"
+#include "OrviPlatform/PhotoPicker/PhotoPicker.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Overlays.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace orvi {
+
+namespace {
+
+using namespace settings;
+
+// The red text button of the account section.
+class DestructiveTextButton : public QAbstractButton {
+  public:
+    explicit DestructiveTextButton(const QString& title) {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine, this->text());
+        return {text.width() + 16, 48};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setPen(QColor::fromRgba(destructive));
+        painter.setOpacity(isEnabled() ? 1 : 0.4);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// Keeps the column, padding included, at most 600 points wide and centred.
+QWidget* centredColumn(QWidget* column) {
+    column->setMaximumWidth(SettingsScreen::columnWidth);
+    column->setContentsMargins(20, 0, 20, 0);
+    auto* holder = new QWidget;
+    auto* rows = new QVBoxLayout(holder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(invites::centredRow(column));
+    rows->addStretch(1);
+    return holder;
+}
+
+} // namespace
+
+SettingsScreen::SettingsScreen(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
+    invites::prepareScreen(this, "route.settings");
+    if (!inputs_.picker) {
+        inputs_.picker = PhotoPicker::fileDialog(this);
+    }
+    if (!inputs_.openURL) {
+        inputs_.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+    build();
+}
+
+SettingsScreen::~SettingsScreen() = default;
+
+void SettingsScreen::build() {
+    auto* stack = settings::column(this);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 8, 8, 0);
+    header->setSpacing(4);
+    header->addWidget(invites::backButton("settings.back", primary, [this] { inputs_.back(); }));
+    auto* title = new OrviText(localized("settings_title"), OrviTextStyle::displaySmall, ThemeColour::fixed(primary));
+    accessibility::setHeader(title);
+    header->addWidget(title);
+    header->addStretch(1);
+    stack->addLayout(header);
+
+    column_ = new QWidget;
+    auto* items = settings::column(column_);
+    if (inputs_.profile) {
+        items->addWidget(sectionHeader("settings_profile"));
+        auto* card = new SettingsCard(20, cardFill);
+        accessibility::setIdentifier(card, "settings.profile");
+        auto* inside = settings::column(card);
+        inside->setContentsMargins(20, 20, 20, 20);
+        inside->addWidget(new ProfileEditor(
+            inputs_.profile, {[this] { choosePicture(); }, [this] { showPictureMenu(); }}));
+        items->addWidget(card);
+    }
+    if (inputs_.links) {
+        items->addWidget(sectionHeader("settings_active_invitations"));
+        items->addWidget(new ActiveLinksSection(inputs_.links));
+    }
+    if (inputs_.profile) {
+        items->addWidget(sectionHeader("settings_devices", "settings_devices_supporting"));
+        auto* devices = new DevicesSection(inputs_.profile, inputs_.signOut, [this] { askSignOut(); });
+        accessibility::setIdentifier(devices, "settings.devices");
+        items->addWidget(devices);
+    }
+    items->addWidget(sectionHeader("settings_drawing"));
+    items->addWidget(makeDrawingSection());
+    items->addWidget(sectionHeader("settings_language"));
+    items->addWidget(new LanguageSection(AppLanguages::shared()));
+    if (inputs_.usage) {
+        items->addWidget(sectionHeader("settings_privacy"));
+        items->addWidget(makeUsageRows());
+    }
+    if (inputs_.profile) {
+        items->addWidget(errorLine_ = makeErrorLine());
+    }
+    items->addWidget(sectionHeader("settings_account"));
+    items->addWidget(makeAccountRows());
+    items->addSpacing(32);
+    items->addWidget(new AppInfoRow([] {}));
+    items->addSpacing(32);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* holder = centredColumn(column_);
+    holder->setAutoFillBackground(false);
+    scroll->setWidget(holder);
+    scroll->viewport()->setAutoFillBackground(false);
+    stack->addWidget(scroll, 1);
+
+    if (inputs_.profile) {
+        follow(inputs_.profile.get(), this, [this] {
+            refreshErrorLine();
+            showFraming();
+        });
+    }
+    if (inputs_.signOut) {
+        connect(inputs_.signOut.get(), &ObservableObject::changed, this, [this] { refreshAccountRows(); });
+    }
+    refreshAccountRows();
+}
+
+QWidget* SettingsScreen::makeDrawingSection() {
+    auto* box = new QWidget;
+    auto* inside = settings::column(box);
+    inside->setContentsMargins(0, 12, 0, 12);
+    auto* closing = new SettingsSwitch(localized("settings_closing_assistance"));
+    accessibility::setIdentifier(closing, "settings.closing-assistance");
+    closing->setChecked(!inputs_.preferences || inputs_.preferences->boolean(closingAssistanceKey, true));
+    connect(closing, &QAbstractButton::toggled, this, [this](bool on) {
+        if (inputs_.preferences) {
+            (void)inputs_.preferences->set(closingAssistanceKey, on);
+        }
+    });
+    inside->addWidget(closing);
+    return box;
+}
+
+QWidget* SettingsScreen::makeUsageRows() {
+    auto* box = new QWidget;
+    accessibility::setIdentifier(box, "settings.usage");
+    auto* inside = settings::column(box, 4);
+    inside->setContentsMargins(0, 12, 0, 12);
+    sharesUsage_ = inputs_.usage->isShared();
+    usageSwitch_ = new SettingsSwitch(localized("settings_usage_title"));
+    accessibility::setIdentifier(usageSwitch_, "settings.usage-sharing");
+    usageSwitch_->setChecked(sharesUsage_);
+    connect(usageSwitch_, &QAbstractButton::toggled, this, [this](bool on) {
+        sharesUsage_ = on;
+        inputs_.usage->setShared(on);
+    });
+    inside->addWidget(usageSwitch_);
+    auto* body = new OrviText(localized("settings_usage_body"), OrviTextStyle::bodySmall, ThemeColour::fixed(secondary));
+    body->setWordWrap(true);
+    inside->addWidget(body);
+    return box;
+}
+
+QWidget* SettingsScreen::makeErrorLine() {
+    auto* line = new QWidget;
+    auto* inside = settings::column(line);
+    inside->setContentsMargins(0, 16, 0, 0);
+    errorText_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(destructive));
+    errorText_->setWordWrap(true);
+    accessibility::setIdentifier(errorText_, "settings.error");
+    inside->addWidget(errorText_);
+    // Not tied to the screen.
+    auto* retry = new OrviTextAction("common_try_again", [model = inputs_.profile] { model->load(); });
+    accessibility::setIdentifier(retry, "settings.retry");
+    inside->addWidget(retry, 0, Qt::AlignLeft);
+    return line;
+}
+
+QWidget* SettingsScreen::makeAccountRows() {
+    auto* box = new QWidget;
+    auto* inside = settings::column(box);
+    auto* terms = new OrviTextAction("legal_terms", [this] { inputs_.openURL(inputs_.terms); });
+    accessibility::setIdentifier(terms, "settings.terms");
+    inside->addWidget(terms, 0, Qt::AlignLeft);
+    auto* privacy = new OrviTextAction("legal_privacy", [this] { inputs_.openURL(inputs_.privacy); });
+    accessibility::setIdentifier(privacy, "settings.privacy");
+    inside->addWidget(privacy, 0, Qt::AlignLeft);
+    if (!inputs_.deleteAccount) {
+        return box;
+    }
+    auto* remove = new DestructiveTextButton(localized("settings_delete_account"));
+    accessibility::setIdentifier(remove, "settings.delete-account");
+    connect(remove, &QAbstractButton::clicked, this, [this] { askDelete(); });
+    deleteButton_ = remove;
+    inside->addWidget(remove);
+    deleteSpinner_ = new QWidget;
+    deleteSpinner_->setMinimumHeight(48);
+    auto* centred = new QHBoxLayout(deleteSpinner_);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(new OrviSpinner(22, QColor::fromRgba(destructive)), 0, Qt::AlignCenter);
+    accessibility::setIdentifier(deleteSpinner_, "settings.deleting");
+    inside->addWidget(deleteSpinner_);
+    deleteError_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(destructive));
+    deleteError_->setWordWrap(true);
+    accessibility::setIdentifier(deleteError_, "settings.delete-account.error");
+    inside->addWidget(deleteError_);
+    return box;
+}
+
+void SettingsScreen::refreshErrorLine() {
+    const auto& error = inputs_.profile->error();
+    errorLine_->setVisible(error.has_value());
+    if (error) {
+        errorText_->setText(localized(settingsErrorKey(*error)));
+    }
+}
+
+void SettingsScreen::refreshAccountRows() {
+    if (!deleteButton_) {
+        return;
+    }
+    deleteButton_->setVisible(!deleting_);
+    // A deletion asked for while a sign-out runs would return at once and look finished.
+    deleteButton_->setEnabled(!inputs_.signOut || !inputs_.signOut->running());
+    deleteSpinner_->setVisible(deleting_);
+    deleteError_->setVisible(deleteFailure_.has_value());
+    if (deleteFailure_) {
+        deleteError_->setText(localized(localizationKey(*deleteFailure_)));
+    }
+}
+
+void SettingsScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    runLoad(++loads_);
+}
+
+void SettingsScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!shown_ || isVisible()) {
+        return;
+    }
+    // Covered: what the load still brings is for an appearance that ended.
+    shown_ = false;
+    ++loads_;
+}
+
+QCoro::Task<> SettingsScreen::runLoad(uint64_t load) {
+    QPointer<SettingsScreen> self(this);
+    auto profile = inputs_.profile;
+    auto links = inputs_.links;
+    // Started together, awaited in turn.
+    std::optional<QCoro::Task<>> profileLoad;
+    std::optional<QCoro::Task<>> linksLoad;
+    if (profile) {
+        profileLoad.emplace(profile->load());
+    }
+    if (links) {
+        linksLoad.emplace(links->load());
+    }
+    if (profileLoad) {
+        co_await std::move(*profileLoad);
+    }
+    if (linksLoad) {
+        co_await std::move(*linksLoad);
+    }
+    if (!self || self->loads_ != load) {
+        co_return;
+    }
+}
+
+void SettingsScreen::choosePicture() {
+    pickPhoto();
+}
+
+QCoro::Task<> SettingsScreen::pickPhoto() {
+    auto picker = inputs_.picker;
+    auto model = inputs_.profile;
+    const PhotoPick picked = co_await picker->pick();
+    if (picked.outcome != PhotoPick::Outcome::loaded || picked.data.isEmpty() || !model) {
+        co_return;
+    }
+    QByteArray bytes = picked.data;
+    co_await model->stagePhoto(std::move(bytes));
+}
+
+void SettingsScreen::showPictureMenu() {
+    QPointer<SettingsScreen> self(this);
+    new Alert(this, {}, {},
+              {{localized("settings_choose_new_picture"), "settings.choose-picture", Alert::Role::standard,
+                [self] {
+                    if (self) {
+                        self->choosePicture();
+                    }
+                }},
+               {localized("settings_remove_picture"), "settings.remove-picture", Alert::Role::destructive,
+                [model = inputs_.profile] {
+                    if (model) {
+                        model->removeAvatar();
+                    }
+                }},
+               {localized("common_cancel"), "settings.picture-cancel", Alert::Role::cancel, [] {}}});
+}
+
+void SettingsScreen::showFraming() {
+    const auto& cropping = inputs_.profile->cropping();
+    if (!cropping) {
+        if (framingCover_) {
+            framingCover_->dismiss();
+        }
+        return;
+    }
+    if (!framingCover_) {
+        PhotoFramingModel::Inputs inputs{.photo = cropping->photo,
+                                         .file = cropping->file,
+                                         .aspect = CanvasAspectRatio{1, 1},
+                                         .borders = false,
+                                         .book = nullptr,
+                                         .fromCamera = false};
+        std::weak_ptr<SettingsModel> model = inputs_.profile;
+        PhotoFramingModel::Actions actions{
+            .cancel =
+                [model] {
+                    if (auto shown = model.lock()) {
+                        shown->cancelCrop();
+                    }
+                },
+            .use =
+                [model](PhotoCrop crop) {
+                    if (auto shown = model.lock()) {
+                        shown->saveAvatar(std::move(crop));
+                    }
+                }};
+        framing_ = new PhotoFramingView(std::move(inputs), std::move(actions), *QThreadPool::globalInstance());
+        framingCover_ = new FullScreenCover(this, framing_, {});
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), framingCover_);
+        connect(escape, &QShortcut::activated, this, [model] {
+            if (auto shown = model.lock()) {
+                shown->cancelCrop();
+            }
+        });
+    }
+    framing_->model().setBusy(inputs_.profile->savingAvatar());
+    const auto& error = inputs_.profile->error();
+    framing_->model().setError(error ? std::optional(settingsErrorKey(*error).toStdString()) : std::nullopt);
+}
+
+void SettingsScreen::askSignOut() {
+    if (!inputs_.signOut || inputs_.signOut->running()) {
+        return;
+    }
+    askSignOutTask();
+}
+
+QCoro::Task<> SettingsScreen::askSignOutTask() {
+    QPointer<SettingsScreen> self(this);
+    auto signOut = inputs_.signOut;
+    const bool unsent = co_await signOut->parts().hasUnsentDrawings();
+    if (!self) {
+        co_return;
+    }
+    self->unsentWork_ = unsent;
+    self->confirmingSignOut_ = true;
+    new Alert(self, localized("settings_sign_out_title"),
+              localized(unsent ? "settings_sign_out_unsent_body" : "settings_sign_out_body"),
+              {{localized("common_cancel"), "settings.sign-out-cancel", Alert::Role::cancel,
+                [self] {
+                    if (self) {
+                        self->confirmingSignOut_ = false;
+                    }
+                }},
+               {localized("settings_sign_out"), "settings.sign-out-confirm", Alert::Role::destructive,
+                [self, signOut] {
+                    if (self) {
+                        self->confirmingSignOut_ = false;
+                    }
+                    signOut->run();
+                }}});
+}
+
+void SettingsScreen::askDelete() {
+    deleteFailure_.reset();
+    refreshAccountRows();
+    QPointer<SettingsScreen> self(this);
+    new Alert(this, localized("settings_delete_account_title"), localized("settings_delete_account_body"),
+              {{localized("common_cancel"), "settings.delete-cancel", Alert::Role::cancel, [] {}},
+               {localized("settings_delete_account_confirm"), "settings.delete-confirm", Alert::Role::destructive,
+                [self] {
+                    if (self) {
+                        self->confirmDelete();
+                    }
+                }}});
+}
+
+void SettingsScreen::confirmDelete() {
+    if (!inputs_.deleteAccount || deleting_ || (inputs_.signOut && inputs_.signOut->running())) {
+        return;
+    }
+    deleting_ = true;
+    refreshAccountRows();
+    deleteTask();
+}
+
+QCoro::Task<> SettingsScreen::deleteTask() {
+    QPointer<SettingsScreen> self(this);
+    auto deleteAccount = inputs_.deleteAccount;
+    const auto deleted = co_await deleteAccount();
+    if (!self) {
+        co_return;
+    }
+    if (!deleted) {
+        if (const auto error = domainError(deleted.error())) {
+            self->deleteFailure_ = accountErrorMessage(*error, false, false, false);
+        }
+    }
+    self->deleting_ = false;
+    self->refreshAccountRows();
+}
+
+} // namespace orvi
