@@ -40,6 +40,13 @@ struct Comments : CommentStore {
         co_return CommentFiling::failed;
     }
     QCoro::Task<void> requeueBlocked() override { co_return; }
+    QCoro::Task<bool> storeLiveComment(NoteComment, int64_t) override { co_return false; }
+    QCoro::Task<int64_t> queueLiveComments(std::string) override { co_return 0; }
+    QCoro::Task<void> deleteLiveComments(std::string) override { co_return; }
+    QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string, std::string) override {
+        co_return std::vector<NoteComment>{};
+    }
+    QCoro::Task<void> fetchThread(std::string, std::string) override { co_return; }
 };
 
 // A phone-sized screen of a new note with three lines drawn, painted into an image.

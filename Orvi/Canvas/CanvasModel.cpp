@@ -33,6 +33,17 @@ CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional
       start_(std::move(start)), services_(forTarget(target_, std::move(services))),
       draft_(freshDraft(CanvasBackground::blank())), loaded_(loadedAtStart(target_, services_)) {}
 
+CanvasModel::~CanvasModel() {
+    // The room's subscriptions end with the canvas, also when no screen stopped following: each
+    // holds the session.
+    for (const auto& task : liveTasks_) {
+        task->cancel();
+    }
+    for (const auto& task : commentRoomTasks_) {
+        task->cancel();
+    }
+}
+
 DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {
     return DrawingDraft(std::move(background), {}, {}, {}, std::nullopt, std::nullopt, {}, {});
 }
@@ -66,63 +77,19 @@ bool CanvasModel::commitDraft(DrawingDraft draft) {
     if (draft == draft_) {
         return false;
     }
-    setDraft(std::move(draft));
-    countRevision();
+    replaceDraft(std::move(draft));
+    // The user's edit reaches the live room's peers.
+    stampDraftWithLiveRoom();
+    syncSharedMarks();
     return true;
 }
 
 void CanvasModel::replaceDraft(DrawingDraft draft) {
     Q_ASSERT(thread() == QThread::currentThread());
-    commitDraft(std::move(draft));
-}
-
-void CanvasModel::applyRemoteCanvas(SessionCanvas canvas) {
-    Q_ASSERT(thread() == QThread::currentThread());
-    auto before = remote_.completedMarks();
-    auto after = canvas.completedMarks();
-    assign(remote_, std::move(canvas));
-    ++remoteFrame_;
-    notifyChanged();
-    if (after != before) {
-        markOrder_.observe(after);
-        ++remoteRevision_;
-        notifyChanged();
+    if (draft != draft_) {
+        setDraft(std::move(draft));
+        countRevision();
     }
-    TaskHandle::start([this](const std::shared_ptr<const TaskHandle>&) { return loadRemotePictures(this); });
-}
-
-QCoro::Task<> CanvasModel::loadRemotePictures(QPointer<CanvasModel> model) {
-    auto store = model->services_.pictureStore;
-    if (!store) {
-        co_return;
-    }
-    IdSet wanted;
-    for (const auto& mark : model->remote_.completedMarks()) {
-        if (const auto* sticker = mark.image(); sticker && sticker->hasImage()) {
-            wanted.insert(sticker->imageID);
-        }
-    }
-    for (const auto& id : model->picturesToLoad(wanted)) {
-        co_await loadBitmap(model, store, id);
-        if (!model) {
-            co_return;
-        }
-    }
-}
-
-std::vector<Mark> CanvasModel::remoteMarksForDraft() const {
-    return remote_.handedOverMarks();
-}
-
-std::vector<Mark> CanvasModel::remoteMarksInProgress() const {
-    return remote_.presentMarks();
-}
-
-std::vector<Mark> CanvasModel::liveMarks() const {
-    // Marks the user erased stay hidden on this device.
-    auto marks = remote_.completedMarks();
-    std::erase_if(marks, [&](const Mark& mark) { return draft_.dismissed().contains(mark.id()); });
-    return marks;
 }
 
 void CanvasModel::count(std::string_view key) const {

@@ -6,6 +6,7 @@
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Canvas/CanvasUsage.h"
+#include "Orvi/Canvas/CommentBubble.h"
 #include "Orvi/Canvas/CommentStore.h"
 #include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Canvas/FormingTail.h"
@@ -19,6 +20,7 @@
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Store/Preferences.h"
 #include "Orvi/Store/StorageError.h"
+#include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
 #include "OrviCore/Canvas/StrokeSmoother.h"
 #include "OrviCore/Canvas/TextWriting.h"
@@ -28,6 +30,7 @@
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Drawing/MarkOrder.h"
 #include "OrviCore/Live/SessionCanvas.h"
+#include "OrviCore/Live/StrokeBatcher.h"
 #include "OrviCore/Models/ToolWheelSelection.h"
 #include "OrviCore/Models/WheelItem.h"
 #include "OrviPlatform/UI/ObservableObject.h"
@@ -40,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +79,8 @@ class CanvasModel : public ObservableObject {
         std::shared_ptr<CommentStore> comments;
         // The hold on a live note made for a new note of a conversation; ignored for other targets.
         std::shared_ptr<FreshNoteHold> freshNote;
+        // The wall clock in milliseconds since 1970, for the live batches; without it, the system's.
+        std::function<int64_t()> now;
     };
 
     // Where a photo for a new note comes from.
@@ -88,6 +94,7 @@ class CanvasModel : public ObservableObject {
 
     CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
                 Services services, QObject* parent = nullptr);
+    ~CanvasModel() override;
 
     // The last idea roll heard from a live peer; `serial` is new for every roll, so a repeat is a
     // change too.
@@ -314,14 +321,23 @@ class CanvasModel : public ObservableObject {
     // A picked-up shape's kind, rounding, colour, opacity and line become the tool's.
     void adoptShapeLook(const PlacedShape& shape);
 
-    // The live peers' marks.
+    // The live peers' marks, as the room last sent them.
     const SessionCanvas& remote() const { return remote_; }
     int64_t remoteRevision() const { return remoteRevision_; }
     int64_t remoteFrame() const { return remoteFrame_; }
-    void applyRemoteCanvas(SessionCanvas canvas);
+    // Every canvas counts a frame; one whose finished marks changed counts a remote revision too.
+    void applyRemote(SessionCanvas canvas);
+    // Ids the canvas holds by another road than the peers' canvas: queued contributions and marks
+    // another device's room commit took into the note.
+    IdSet knownMarkIDs() const;
+    // The peers' marks the user's post takes in, from peers that handed over and from those present;
+    // neither known nor erased here.
     std::vector<Mark> remoteMarksForDraft() const;
     std::vector<Mark> remoteMarksInProgress() const;
-    std::vector<Mark> liveMarks() const;
+    // The peers' marks the surface draws: all of them until some peer handed its work over.
+    std::vector<Mark> remoteMarksToShow() const;
+    // The draft to post: the user's marks with the peers', in the order the canvas first saw them.
+    DrawingDraft adoptRoomCommit() const;
 
     // History and saving.
     void undo();
@@ -408,10 +424,26 @@ class CanvasModel : public ObservableObject {
     // The display names of the people of the live room, by user id, for the comments' authors.
     const std::map<std::string, std::string>& participantNames() const { return participantNames_; }
     bool commentSending() const { return commentSending_; }
-    // Follows the comment store's changes until stopped; once while it runs.
+    // The room's devices with whether each takes comments.
+    const std::vector<LivePeer>& commentPeers() const { return commentPeers_; }
+    // One passing bubble per author of a live comment, by user id, while the thread is closed.
+    const std::map<std::string, CommentBubble>& commentBubbles() const { return commentBubbles_; }
+    // A room commit posted the live note.
+    bool postedLiveNote() const { return postedLiveNote_; }
+    // Follows the comment store's changes, and with a live session the room's comment peers and
+    // live comments, until stopped; once while it runs.
     void startCommentWatch();
     void stopCommentWatch();
     QCoro::Task<> reloadCommentThread();
+    // Posted notes are reconciled once; newcomers get the user's own live comments again.
+    void commentPeersChanged(std::vector<LivePeer> peers);
+    // A peer's comment, stored under the open note before it shows.
+    QCoro::Task<> receiveLiveComment(IncomingLiveComment comment);
+    void showCommentBubble(const NoteComment& comment);
+    // The open note's live comments are queued for the server once the note is posted.
+    void releaseLiveComments();
+    void liveNotePosted();
+    static QCoro::Task<> dropLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
     // The thread over the drawing: opened only with a comment store and a note for it; opening
     // ends the text being written; opening and closing record the thread read.
     bool opensWithComments() const { return opensWithComments_; }
@@ -422,20 +454,57 @@ class CanvasModel : public ObservableObject {
     // Stores the draft as a comment, queued for the server once the note is posted; one at a time.
     void sendComment();
 
-    // Live drawing with peers: the room of the opened note is joined while the screen shows.
+    // Live drawing with peers: while the screen shows, the canvas follows the room of its note (the
+    // opened one, or the fresh note once it is live) and shares what the user draws there.
+    // Starts the comment watch and, once, the room's subscriptions; joins the note's room.
+    void followLive();
+    // Follows again after a stop, once the canvas is open.
     void resumeLive();
-    void stopFollowingLive();
-    bool followingLive() const { return followingLive_; }
+    void joinLiveNote(const Note& note);
+    // Stops following and leaves the room, telling it whether the draft keeps unsaved work.
+    void stopLive();
+    bool followingLive() const { return !liveTasks_.empty(); }
+    const std::optional<std::string>& liveNoteID() const { return liveNoteID_; }
+    // The other devices in the room.
+    const std::vector<PeerIdentity>& participants() const { return participants_; }
+    const IdSet& committedElsewhereIDs() const { return committedElsewhereIDs_; }
+    void peersChanged(std::vector<PeerIdentity> peers);
+    // Another device posted the note: the marks it took are sealed here and its person's name shows.
+    void roomCommitted(const RoomCommit& commit);
+    // A peer's roll as the room carries it; an unknown audience or a negative index is ignored.
+    void ideaRollHeard(const IncomingIdeaRoll& roll);
     const std::optional<HeardIdeaRoll>& heardIdeaRoll() const { return heardIdeaRoll_; }
-    // A peer's roll, heard over the live session.
     void hearIdeaRoll(IdeaAudience audience, int64_t index);
-    // Who just posted the note in the live session.
+    // Who just posted the note in the live session; for 3 seconds.
     const std::optional<std::string>& postedBy() const { return postedBy_; }
     void setPostedBy(std::optional<std::string> name) { assign(postedBy_, std::move(name)); }
     // Tells a live session which marks the opened note holds already.
     void acknowledgeNoteMarks(const std::vector<Mark>& marks);
-    // Tells a live session which marks and comments a post took into the note.
+
+    // The user's drawing going out to the room. The stroke being drawn goes in batches of its
+    // settled points; every other change of the unposted marks is brought in step with what the
+    // peers were sent.
+    void beginLiveStroke();
+    void streamLivePoints();
+    // Before the stroke goes into the draft.
+    void endLiveStroke();
+    void cancelLiveStroke();
+    // What the peers should have: the unsealed pending marks, the held sticker last.
+    std::vector<Mark> marksToShare() const;
+    // Withdraws what left, then sends what is new or changed.
+    void syncSharedMarks();
+    void shareMark(const Mark& mark);
+    // The held sticker moved or changed but kept its id: shared at most every 50 ms, its last
+    // state always.
+    void shareHeldSticker();
+    // Writes the room's ids into a draft with work that carries none yet.
+    void stampDraftWithLiveRoom();
+    // Announces the room commit of a post, which takes those marks out of what is shared.
     void withdrawSharedMarks(const IdSet& marks, const IdSet& comments);
+    void withdrawAllSharedMarks();
+    // Every mark the peers were sent and not told to drop, as it was sent.
+    const std::map<std::string, Mark>& sharedMarks() const { return sharedMarks_; }
+    int64_t sharedPoints() const { return sharedPoints_; }
     // Unless the user chose an ink: white ink on dark paper, the dark ink elsewhere.
     void followPaperWithInk(double luminance);
     bool loaded() const { return loaded_; }
@@ -464,6 +533,8 @@ class CanvasModel : public ObservableObject {
     // The draft replaced by a fresh one on the background, unless something is drawn.
     bool startOnBackground(CanvasBackground background);
     void applyStart();
+    // Everything of opening before the canvas follows its live room.
+    QCoro::Task<> openDrawing();
     QCoro::Task<> openNote(std::string noteID, DrawingDraft base);
     // Ends the text being written and waits for a running fill, so both are part of what is
     // posted; false when the canvas went away meanwhile.
@@ -492,6 +563,30 @@ class CanvasModel : public ObservableObject {
     static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId);
     static QCoro::Task<> fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
                                      NoteComment comment, bool queued);
+    // The conversation of the note the thread belongs to, when the canvas knows it.
+    std::optional<std::string> commentConversationID() const;
+    void reconcileOnce(const std::string& noteId, const std::string& conversationId);
+    static QCoro::Task<> reconcileComments(std::shared_ptr<CommentStore> store, std::string conversationId,
+                                           std::string noteId);
+    static QCoro::Task<> queueLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
+    static QCoro::Task<> replayComments(std::shared_ptr<CommentStore> store,
+                                        std::shared_ptr<LiveCanvasSession> live, std::string noteId,
+                                        std::string deviceId, std::set<std::string> devices);
+    static QCoro::Task<> hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
+                                           QPointer<CanvasModel> model, std::string author,
+                                           std::string commentId);
+
+    // Live drawing.
+    int64_t wallClock() const;
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
+    void sendAll(const std::vector<LiveStrokeOperation>& operations);
+    void withdrawShared(const Mark& mark);
+    static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
+                                              std::shared_ptr<LiveCanvasSession> live,
+                                              std::string conversationId);
+    static QCoro::Task<> clearPostedBy(QPointer<CanvasModel> model, std::string name);
+    static QCoro::Task<> shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
+                                               QPointer<CanvasModel> model, std::chrono::milliseconds wait);
 
     // Fill.
     std::shared_ptr<FloorAnswer> askFloor() const;
@@ -630,6 +725,16 @@ class CanvasModel : public ObservableObject {
     SessionCanvas remote_;
     int64_t remoteRevision_ = 0;
     int64_t remoteFrame_ = 0;
+    std::vector<std::shared_ptr<Job>> liveTasks_;
+    std::optional<std::string> liveNoteID_;
+    std::vector<PeerIdentity> participants_;
+    IdSet committedElsewhereIDs_;
+    StrokeBatcher liveBatcher_;
+    int64_t sharedPoints_ = 0;
+    NormalizedPoint sharedStart_; // the first point of the stroke being drawn, as it went out
+    std::map<std::string, Mark> sharedMarks_;
+    int64_t lastInHandShare_ = 0;
+    std::shared_ptr<TaskHandle> inHandShare_;
     std::shared_ptr<CanvasUsage> usage_;
 
     bool choosingStart_ = false;
@@ -661,9 +766,15 @@ class CanvasModel : public ObservableObject {
     bool commentSending_ = false;
     std::map<std::string, std::string> participantNames_;
     std::vector<std::shared_ptr<TaskHandle>> commentTasks_;
-    bool followingLive_ = false;
+    // The room's comment peers and live comments, followed beside the store.
+    std::vector<std::shared_ptr<Job>> commentRoomTasks_;
+    std::vector<LivePeer> commentPeers_;
+    std::map<std::string, CommentBubble> commentBubbles_;
+    std::map<std::string, std::shared_ptr<TaskHandle>> commentBubbleJobs_;
+    IdSet commentsReconciled_;
+    std::set<std::string> commentsReplayedTo_;
+    bool postedLiveNote_ = false;
     std::optional<HeardIdeaRoll> heardIdeaRoll_;
-    int64_t heardRolls_ = 0;
     std::optional<std::string> postedBy_;
 };
 

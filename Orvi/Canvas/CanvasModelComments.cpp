@@ -1,10 +1,44 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Live/TaskBridges.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 
 #include <algorithm>
 
 namespace orvi {
+
+namespace {
+
+Task<void> watchCommentPeers(AsyncStream<std::vector<LivePeer>> peers, QPointer<CanvasModel> model) {
+    while (auto list = co_await peers.next()) {
+        if (model) {
+            model->commentPeersChanged(std::move(*list));
+        }
+    }
+}
+
+QCoro::Task<bool> receive(QPointer<CanvasModel> model, IncomingLiveComment comment) {
+    if (model) {
+        co_await model->receiveLiveComment(std::move(comment));
+    }
+    co_return true;
+}
+
+// One comment at a time, each stored before the next is taken.
+Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer<CanvasModel> model) {
+    while (auto comment = co_await comments.next()) {
+        if (!model) {
+            continue;
+        }
+        std::function<QCoro::Task<bool>()> filing = [model, incoming = std::move(*comment)] {
+            return receive(model, incoming);
+        };
+        co_await onMainThread<bool>(std::move(filing));
+    }
+}
+
+} // namespace
 
 std::optional<std::string> CanvasModel::commentNoteID() const {
     if (note_) {
@@ -13,10 +47,16 @@ std::optional<std::string> CanvasModel::commentNoteID() const {
     if (openedNoteID_) {
         return openedNoteID_;
     }
+    if (liveNoteID_) {
+        return liveNoteID_;
+    }
     return services_.freshNote ? services_.freshNote->note() : std::nullopt;
 }
 
 bool CanvasModel::commentNotePosted() const {
+    if (postedLiveNote_) {
+        return true;
+    }
     if (note_) {
         return !note_->live && note_->currentSequence > 0;
     }
@@ -48,12 +88,23 @@ void CanvasModel::startCommentWatch() {
     commentTasks_.push_back(TaskHandle::start([self, changes = store->changes()](auto handle) mutable {
         return watchCommentStore(std::move(handle), self, std::move(changes));
     }));
+    if (const auto& live = services_.live) {
+        commentRoomTasks_ = {Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), self)),
+                             Job::start(MainThreadExecutor::shared(),
+                                        watchLiveComments(live->incomingComments(), self))};
+    }
     TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
 }
 
 void CanvasModel::stopCommentWatch() {
     for (const auto& task : std::exchange(commentTasks_, {})) {
         task->cancel();
+    }
+    for (const auto& task : std::exchange(commentRoomTasks_, {})) {
+        task->cancel();
+    }
+    for (const auto& [author, job] : std::exchange(commentBubbleJobs_, {})) {
+        job->cancel();
     }
 }
 
@@ -97,12 +148,23 @@ void CanvasModel::openComments() {
         return;
     }
     finishWriting();
+    for (const auto& [author, job] : std::exchange(commentBubbleJobs_, {})) {
+        job->cancel();
+    }
+    assign(commentBubbles_, std::map<std::string, CommentBubble>{});
     if (commentProblem_) {
         assign(commentProblem_, std::nullopt);
     }
     assign(commentsOpen_, true);
     if (auto noteID = commentNoteID()) {
         TaskHandle::start([&](const auto&) { return markThreadRead(store, std::move(*noteID)); });
+    }
+    // The authors' names for the thread, when the room has not told them yet.
+    const auto& live = services_.live;
+    auto conversation = commentConversationID();
+    if (participantNames_.empty() && live && conversation) {
+        TaskHandle::start(
+            [&](const auto&) { return loadParticipantNames(this, live, std::move(*conversation)); });
     }
 }
 
@@ -132,8 +194,12 @@ void CanvasModel::sendComment() {
         return;
     }
     assign(commentSending_, true);
-    // Comments on a note the server holds go there; until then they stay with the note's live room.
-    const bool queued = commentNotePosted();
+    // Comments on a note the server holds go there, unless someone in the room can read them now;
+    // until then they stay with the note's live room.
+    const auto& live = services_.live;
+    const auto room = live ? live->roomID() : std::nullopt;
+    const bool queued =
+        commentNotePosted() && !(room && LiveCommentPolicy::canCompose(author_.userID, commentPeers_));
     NoteComment comment{.noteId = *noteID,
                         .commentId = newLowerCaseUUID(),
                         .authorUserId = author_.userID,
@@ -142,7 +208,7 @@ void CanvasModel::sendComment() {
                         .clientCreatedAt = 0,
                         .state = queued ? CommentState::queued : CommentState::live,
                         .sequence = std::nullopt,
-                        .roomId = std::nullopt};
+                        .roomId = queued ? std::nullopt : room};
     TaskHandle::start([&](const auto&) { return fileComment(this, store, std::move(comment), queued); });
 }
 
@@ -157,7 +223,7 @@ QCoro::Task<> CanvasModel::fileComment(QPointer<CanvasModel> model, std::shared_
     }
     const int64_t now = store->now();
     comment.clientCreatedAt = now;
-    const CommentFiling filed = co_await store->storeComment(std::move(comment), queued, now);
+    const CommentFiling filed = co_await store->storeComment(comment, queued, now);
     if (filed == CommentFiling::stored) {
         store->notifyWatchers();
         if (queued) {
@@ -169,6 +235,9 @@ QCoro::Task<> CanvasModel::fileComment(QPointer<CanvasModel> model, std::shared_
     }
     switch (filed) {
     case CommentFiling::stored:
+        if (const auto& live = model->services_.live; live && !queued) {
+            live->sendComment(comment.commentId, comment.body, comment.clientCreatedAt, std::nullopt);
+        }
         model->assign(model->commentDraft_, std::string());
         model->assign(model->commentProblem_, std::nullopt);
         break;

@@ -11,10 +11,6 @@ namespace {
 
 constexpr auto holdPeriod = std::chrono::milliseconds(EraserLayers::holdMillis);
 
-QCoro::Task<> timerSleep(std::chrono::milliseconds duration) {
-    co_await QCoro::sleepFor(duration);
-}
-
 } // namespace
 
 void CanvasModel::eraseInput(const CanvasInputEvent& event) {
@@ -125,7 +121,7 @@ void CanvasModel::stopEraseHold() {
 
 QCoro::Task<> CanvasModel::holdToErase(std::shared_ptr<const TaskHandle> handle,
                                        QPointer<CanvasModel> model) {
-    auto sleep = model->services_.sleep ? model->services_.sleep : timerSleep;
+    auto sleep = model->steadySleep();
     while (!handle->isCancelled()) {
         co_await sleep(holdPeriod);
         if (handle->isCancelled() || !model || !model->lastErasePoint_ || !model->holdAnchor_) {

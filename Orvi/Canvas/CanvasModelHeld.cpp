@@ -32,6 +32,8 @@ void CanvasModel::heldStickerChanged(const std::optional<Sticker>& previous) {
     assign(heldLook_, activeSticker_ ? std::optional(HeldLook::of(*activeSticker_)) : std::nullopt);
     if (previous.has_value() != activeSticker_.has_value() || !sameID(previous, activeSticker_)) {
         draftDidChange();
+    } else {
+        shareHeldSticker();
     }
 }
 
@@ -177,6 +179,8 @@ void CanvasModel::dropHeld() {
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
     countRevision();
+    // What the peers saw in the hand goes back to what the draft holds.
+    syncSharedMarks();
 }
 
 void CanvasModel::removeEditedMark(const std::optional<Sticker>& edited) {
@@ -257,7 +261,7 @@ std::vector<Mark> CanvasModel::displayMarks() const {
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
-    auto live = liveMarks();
+    auto live = remoteMarksToShow();
     own.insert(own.end(), live.begin(), live.end());
     auto marks = draft_.committed;
     auto sorted = markOrder_.sorted(std::move(own));

@@ -125,6 +125,7 @@ void CanvasModel::inkBegin(const NormalizedPoint& point) {
         smoother_.emplace(*spec.smoothing, closure);
     }
     addPoints(std::span(&point, 1));
+    beginLiveStroke();
 }
 
 void CanvasModel::inkExtend(const std::vector<NormalizedPoint>& points) {
@@ -132,6 +133,7 @@ void CanvasModel::inkExtend(const std::vector<NormalizedPoint>& points) {
         return;
     }
     addPoints(points);
+    streamLivePoints();
 }
 
 void CanvasModel::addPoints(std::span<const NormalizedPoint> points) {
@@ -171,6 +173,7 @@ void CanvasModel::inkCancel() {
         ++cancelledStrokes_;
         notifyChanged();
     }
+    cancelLiveStroke();
     clearPoints();
     syncDrawingLine();
 }
@@ -178,6 +181,11 @@ void CanvasModel::inkCancel() {
 void CanvasModel::finishStroke() {
     auto points = inProgress();
     auto stroke = frozenStroke({points.begin(), points.end()});
+    if (stroke) {
+        endLiveStroke();
+    } else {
+        cancelLiveStroke();
+    }
     clearPoints();
     if (stroke) {
         commitDraft(draft_.add(*stroke));

@@ -74,6 +74,15 @@ QCoro::Task<> CanvasModel::open() {
         assign(openedNoteID_, noteTarget->rawValue);
     }
     startCommentWatch();
+    co_await openDrawing();
+    if (self && loaded_) {
+        followLive();
+    }
+}
+
+QCoro::Task<> CanvasModel::openDrawing() {
+    QPointer<CanvasModel> self = this;
+    const auto* noteTarget = services_.contributions ? target_.note() : nullptr;
     if (noteTarget) {
         auto noteID = noteTarget->rawValue;
         auto cached = co_await services_.contributions->cachedNote(std::move(noteID));

@@ -56,7 +56,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasModel::post() {
         co_return std::nullopt;
     }
     QPointer<CanvasModel> self = this;
-    auto posted = draft_;
+    auto posted = adoptRoomCommit();
     if (!posted.hasUnsavedWork() && !photoNotYetPosted()) {
         co_return std::nullopt;
     }
@@ -116,7 +116,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasModel::postContribu
         co_return std::nullopt;
     }
     QPointer<CanvasModel> self = this;
-    auto posted = draft_;
+    auto posted = adoptRoomCommit();
     // A background photo alone is no contribution.
     if (!posted.hasUnsavedWork()) {
         co_return std::nullopt;
@@ -156,25 +156,6 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasModel::postContribu
         co_return std::nullopt;
     }
     co_return EntityID<ConversationKind>(*conversation);
-}
-
-void CanvasModel::acknowledgeNoteMarks(const std::vector<Mark>& marks) {
-    auto live = services_.live;
-    if (!live) {
-        return;
-    }
-    IdSet ids;
-    for (const auto& mark : marks) {
-        ids.insert(mark.id());
-    }
-    live->acknowledge(ids);
-    live->forgetDeparted();
-}
-
-void CanvasModel::withdrawSharedMarks(const IdSet& marks, const IdSet& comments) {
-    if (services_.live && (!marks.empty() || !comments.empty())) {
-        services_.live->commit(marks, comments);
-    }
 }
 
 QCoro::Task<> CanvasModel::leaveKeepingDraft() {
@@ -217,6 +198,7 @@ QCoro::Task<> CanvasModel::leaveKeepingDraft() {
 QCoro::Task<> CanvasModel::discardAndLeave() {
     Q_ASSERT(thread() == QThread::currentThread());
     count(UsageCounter::notesAbandoned);
+    withdrawAllSharedMarks();
     if (auto hold = services_.freshNote) {
         hold->end(false);
     }

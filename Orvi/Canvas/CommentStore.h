@@ -44,6 +44,17 @@ class CommentStore {
     virtual QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) = 0;
     // Every blocked comment waits to go again, and a send is asked for when there were any.
     virtual QCoro::Task<void> requeueBlocked() = 0;
+
+    // The comments of a live room.
+    // A peer's comment; false when it was not added (a repeat, a full room or a failure).
+    virtual QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) = 0;
+    // The note's live comments become queued for the server; how many did.
+    virtual QCoro::Task<int64_t> queueLiveComments(std::string noteId) = 0;
+    virtual QCoro::Task<void> deleteLiveComments(std::string noteId) = 0;
+    // The note's live and captured comments written from that device, in thread order.
+    virtual QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string noteId, std::string deviceId) = 0;
+    // Reads the note's thread from the server into the store; a failure leaves it as it was.
+    virtual QCoro::Task<void> fetchThread(std::string conversationId, std::string noteId) = 0;
 };
 
 } // namespace orvi

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Orvi/Domain/Note.h"
 #include "OrviCore/Drawing/CanvasBackground.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,9 @@ class FreshNoteHold {
     virtual void end(bool posted) = 0;
     // The fresh live note held now, if any.
     virtual std::optional<std::string> note() const = 0;
+    virtual std::optional<Note> heldNote() const = 0;
+    // Told the held note once the server holds it live; an empty action tells no one.
+    virtual void setOnLive(std::function<void(const Note&)> onLive) = 0;
 };
 
 } // namespace orvi

@@ -41,9 +41,8 @@ class LiveNoteHold : public FreshNoteHold, public std::enable_shared_from_this<L
     void end(bool posting) override;
     std::optional<std::string> note() const override;
 
-    const std::optional<Note>& heldNote() const { return note_; }
-    // Told the held note once it is established.
-    void setOnLive(std::function<void(const Note&)> onLive) { onLive_ = std::move(onLive); }
+    std::optional<Note> heldNote() const override { return note_; }
+    void setOnLive(std::function<void(const Note&)> onLive) override { onLive_ = std::move(onLive); }
 
   private:
     struct Start {

@@ -9,4 +9,9 @@ void MainThreadExecutor::post(std::function<void()> work) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
+const std::shared_ptr<Executor>& MainThreadExecutor::shared() {
+    static const std::shared_ptr<Executor> executor = std::make_shared<MainThreadExecutor>();
+    return executor;
+}
+
 } // namespace orvi

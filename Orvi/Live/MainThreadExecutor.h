@@ -3,6 +3,7 @@
 #include "OrviCore/Concurrency/Executor.h"
 
 #include <functional>
+#include <memory>
 
 namespace orvi {
 
@@ -11,6 +12,8 @@ namespace orvi {
 class MainThreadExecutor : public Executor {
   public:
     void post(std::function<void()> work) override;
+    // One for the whole app, which outlives every job started on it.
+    static const std::shared_ptr<Executor>& shared();
 };
 
 } // namespace orvi

@@ -106,8 +106,26 @@ QCoro::Task<std::map<std::string, int64_t>> NoteCommentStore::commentCounts() {
     co_return counts;
 }
 
-QCoro::Task<std::vector<NoteComment>> NoteCommentStore::ownComments(std::string noteId,
-                                                                    std::string deviceId) {
+QCoro::Task<bool> NoteCommentStore::storeLiveComment(NoteComment comment, int64_t receivedAt) {
+    auto added = co_await context_.storage.receiveLiveComment(std::move(comment), receivedAt);
+    co_return added && *added;
+}
+
+QCoro::Task<int64_t> NoteCommentStore::queueLiveComments(std::string noteId) {
+    auto queued = co_await context_.storage.queueLiveComments(std::move(noteId));
+    co_return queued ? *queued : 0;
+}
+
+QCoro::Task<void> NoteCommentStore::deleteLiveComments(std::string noteId) {
+    co_await context_.storage.discardLiveComments(std::move(noteId));
+}
+
+QCoro::Task<void> NoteCommentStore::fetchThread(std::string conversationId, std::string noteId) {
+    co_await refreshThread(std::move(conversationId), std::move(noteId));
+}
+
+QCoro::Task<std::vector<NoteComment>> NoteCommentStore::ownLiveComments(std::string noteId,
+                                                                        std::string deviceId) {
     std::vector<CommentState> states{CommentState::live, CommentState::captured};
     auto rows = co_await context_.storage.comments(std::move(noteId), std::move(states));
     if (!rows) {

@@ -45,11 +45,14 @@ class NoteCommentStore : public CommentStore {
     QCoro::Task<void> markCommentsRead(std::string noteId, int64_t at) override;
     QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) override;
     QCoro::Task<void> requeueBlocked() override;
+    QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) override;
+    QCoro::Task<int64_t> queueLiveComments(std::string noteId) override;
+    QCoro::Task<void> deleteLiveComments(std::string noteId) override;
+    QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string noteId, std::string deviceId) override;
+    QCoro::Task<void> fetchThread(std::string conversationId, std::string noteId) override;
 
     // Per note, the larger of the server's count and the rows held here; a failed read counts none.
     QCoro::Task<std::map<std::string, int64_t>> commentCounts();
-    // The note's live and captured comments written on this device.
-    QCoro::Task<std::vector<NoteComment>> ownComments(std::string noteId, std::string deviceId);
     QCoro::Task<IdSet> capturedCommentIDs(std::string noteId) override;
 
     // Reads the newest pages of the thread into the local store; once the whole thread was read,

@@ -89,7 +89,7 @@ void CanvasScreenState::appeared() {
 
 void CanvasScreenState::removed() {
     waits_.cancel();
-    model().stopFollowingLive();
+    model().stopLive();
     if (auto* usage = model().usage()) {
         usage->recordDrawTime();
     }

@@ -10,20 +10,11 @@ using namespace testing;
 
 namespace {
 
-// A fresh note's hold, for a canvas of a new note that already has a note on the server to hang
-// comments on.
-struct HeldNote : FreshNoteHold {
-    void follow(const CanvasBackground&) override {}
-    void end(bool) override {}
-    std::optional<std::string> note() const override { return noteId; }
-    std::optional<std::string> noteId = "n1";
-};
-
 class CanvasCommentsTest : public CanvasStoreTest {
   protected:
     std::unique_ptr<CanvasModel>
     makeModel(CanvasTarget target, bool withStore = true,
-              std::shared_ptr<FreshNoteHold> hold = std::make_shared<HeldNote>()) {
+              std::shared_ptr<FreshNoteHold> hold = heldNote()) {
         CanvasModel::Services services;
         services.drafts = drafts;
         services.freshNote = std::move(hold);
@@ -38,6 +29,12 @@ class CanvasCommentsTest : public CanvasStoreTest {
         QCoro::waitFor(model->open());
         settleComments();
         return model;
+    }
+    // A canvas of a new note that already has a note on the server to hang comments on.
+    static std::shared_ptr<RecordingHold> heldNote() {
+        auto hold = std::make_shared<RecordingHold>();
+        hold->held = "n1";
+        return hold;
     }
     static CanvasTarget conversation() {
         return CanvasTarget::conversation(EntityID<ConversationKind>("c1"));

@@ -242,25 +242,25 @@ TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
                         .aspectRatio = 1,
                         .shape = PlacedShape::make(ShapeKind::rectangle, 0xFF000000, 0.02F, 0)};
     auto canvas = SessionCanvas().applying(LiveStickerOperation(shape), peer, peer);
-    model->applyRemoteCanvas(canvas);
+    model->applyRemote(canvas);
     EXPECT_EQ(model->remoteFrame(), 1);
     EXPECT_EQ(model->remoteRevision(), 1);
     EXPECT_TRUE(model->markOrder().ordinals.contains("peer-shape"));
-    EXPECT_EQ(model->liveMarks().size(), 1U);
+    EXPECT_EQ(model->remoteMarksToShow().size(), 1U);
     // The same marks again only count a frame.
-    model->applyRemoteCanvas(canvas);
+    model->applyRemote(canvas);
     EXPECT_EQ(model->remoteFrame(), 2);
     EXPECT_EQ(model->remoteRevision(), 1);
 
     // Handed over to this canvas, the peer's shape can be erased: it is hidden, not taken.
-    model->applyRemoteCanvas(canvas.handingOver("peer-device"));
+    model->applyRemote(canvas.handingOver("peer-device"));
     ASSERT_EQ(model->remoteMarksForDraft().size(), 1U);
     model->selectTool(DrawingTool::eraser);
     auto revision = model->remoteRevision();
     model->handleInput({Event::begin(at(0.35F, 0.5F)), Event::end()});
     EXPECT_TRUE(model->draft().dismissed().contains("peer-shape"));
     EXPECT_EQ(model->remoteRevision(), revision + 1);
-    EXPECT_TRUE(model->liveMarks().empty());
+    EXPECT_TRUE(model->remoteMarksToShow().empty());
 }
 
 class CanvasText : public ::testing::Test {

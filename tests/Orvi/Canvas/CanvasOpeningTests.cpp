@@ -97,16 +97,6 @@ struct FolderPhotos : PhotoStoring {
     std::vector<std::string> removed;
 };
 
-struct RecordingHold : FreshNoteHold {
-    void follow(const CanvasBackground& background) override { followed.push_back(background); }
-    void end(bool posted) override { ended.push_back(posted); }
-    std::optional<std::string> note() const override { return held; }
-
-    std::vector<CanvasBackground> followed;
-    std::vector<bool> ended;
-    std::optional<std::string> held;
-};
-
 struct AcceptingPoster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
     post(DrawingDraft, CanvasTarget, std::optional<std::string> freshNote) override {

@@ -149,6 +149,30 @@ class CanvasStoreTest : public ::testing::Test {
     int64_t clock = 1000;
 };
 
+// A fresh note's hold that records what the canvas tells it and holds the note the test gives it,
+// in conversation "c1".
+struct RecordingHold : FreshNoteHold {
+    void follow(const CanvasBackground& background) override { followed.push_back(background); }
+    void end(bool posted) override { ended.push_back(posted); }
+    std::optional<std::string> note() const override { return held; }
+    std::optional<Note> heldNote() const override {
+        return held ? std::optional(Note{.noteId = *held, .conversationId = "c1"}) : std::nullopt;
+    }
+    void setOnLive(std::function<void(const Note&)> action) override { onLive = std::move(action); }
+    // The server holds the note live now.
+    void goLive(std::string noteId) {
+        held = std::move(noteId);
+        if (onLive) {
+            onLive(*heldNote());
+        }
+    }
+
+    std::vector<CanvasBackground> followed;
+    std::vector<bool> ended;
+    std::optional<std::string> held;
+    std::function<void(const Note&)> onLive;
+};
+
 // Runs the event loop until every task started so far has finished.
 inline void settle(const CanvasModel& model) {
     if (auto writes = model.writes()) {

@@ -15,8 +15,7 @@
 namespace orvi::testing {
 
 inline const std::shared_ptr<Executor>& mainThread() {
-    static const std::shared_ptr<Executor> executor = std::make_shared<MainThreadExecutor>();
-    return executor;
+    return MainThreadExecutor::shared();
 }
 
 // What a stream gave a consumer on the main thread, and whether it ended.

@@ -53,8 +53,8 @@ TEST_F(NotesTest, QueuedCommentsGoAHundredAtATimeAndARefreshReadsFourPagesAtMost
                                                    {"local-live", CommentState::live},
                                                    {"local-captured", CommentState::captured}}));
     EXPECT_EQ(await(comments->capturedCommentIDs(small.noteId)), (IdSet{"local-captured"}));
-    EXPECT_EQ(await(comments->ownComments(small.noteId, alice.deviceId)).size(), 2u);
-    EXPECT_TRUE(await(comments->ownComments(small.noteId, bob.deviceId)).empty());
+    EXPECT_EQ(await(comments->ownLiveComments(small.noteId, alice.deviceId)).size(), 2u);
+    EXPECT_TRUE(await(comments->ownLiveComments(small.noteId, bob.deviceId)).empty());
 
     // Ids that are not canonical send nothing.
     const auto before = hits(pages);
