@@ -386,6 +386,8 @@ TEST_F(CanvasLiveTest, APeersCommentIsStoredUnderTheOpenNoteAndShowsOneBubbleAtA
     live->play(live->comments, fromMia("k1", "hi"));
     live->play(live->comments, fromMia("k2", "again"));
     live->play(live->comments, fromMia("k3", std::string(300, 'x'))); // too long: dropped
+    live->play(live->comments, fromMia("k2", "a repeat"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->commentThread().size() == 2; }, 5000));
     pump();
     const auto stored = rows();
     ASSERT_EQ(stored.size(), 2U);
@@ -400,14 +402,13 @@ TEST_F(CanvasLiveTest, APeersCommentIsStoredUnderTheOpenNoteAndShowsOneBubbleAtA
     EXPECT_TRUE(model->commentBubbles().empty());
 
     live->play(live->comments, fromMia("k4", "open?"));
-    pump();
-    EXPECT_EQ(model->commentBubbles().size(), 1U);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->commentBubbles().size() == 1; }, 5000));
     model->openComments();
     EXPECT_TRUE(model->commentBubbles().empty());
     live->play(live->comments, fromMia("k5", "while open"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows().size() == 4; }, 5000));
     pump();
     EXPECT_TRUE(model->commentBubbles().empty());
-    EXPECT_EQ(rows().size(), 4U);
 }
 
 TEST_F(CanvasLiveTest, OwnLiveCommentsGoToEachNewReaderOnceAndAgainWhenTheyReturn) {
