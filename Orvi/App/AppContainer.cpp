@@ -34,9 +34,9 @@
 #include "Orvi/Outbox/SystemBackgroundOpportunities.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/FirebaseMessagingTokens.h"
 #include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/Services/Invitations.h"
-#include "Orvi/Services/FirebaseMessagingTokens.h"
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Services/PushRouter.h"
@@ -176,6 +176,9 @@ AppContainer::~AppContainer() {
     if (homeReads_) {
         QCoro::waitFor(homeReads_->stop());
     }
+    // The live links end their session and go first: their jobs reach the note repository and the
+    // usage service.
+    endLiveStack();
     // Each service holds what it was built over by reference: release them in the reverse order.
     pushRouter_.reset();
     pushWork_.reset();
@@ -289,18 +292,18 @@ void AppContainer::makeFixtureAccounts() {
 ReadContext AppContainer::readContext() const {
     // The generation function keeps the client and the database alive, so that a read still under
     // way when the container goes (a pack update check) finishes over them.
-    return ReadContext{*client(), *openedStorage(),
-                       [session = session_, api = client(), storage = openedStorage()] {
-                           return session->generation();
-                       },
-                       nowMillis};
+    return ReadContext{
+        *client(), *openedStorage(),
+        [session = session_, api = client(), storage = openedStorage()] { return session->generation(); },
+        nowMillis};
 }
 
 void AppContainer::makeDataLayer() {
     if (!client() || !openedStorage()) {
         return;
     }
-    comments_ = std::make_shared<NoteCommentStore>(readContext(), [trigger = commentSend_] { trigger->fire(); });
+    comments_ =
+        std::make_shared<NoteCommentStore>(readContext(), [trigger = commentSend_] { trigger->fire(); });
     makeReads();
     media_ = std::make_unique<MediaRepository>(readContext(), *objectStorage_, MediaCache(files_));
     const auto language = [] { return AppLanguages::shared().activeLanguage().toStdString(); };
@@ -357,16 +360,18 @@ void AppContainer::makeSendingLayer() {
         });
     drafts_ = std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, nowMillis);
     pictures_ = std::make_unique<StoredCanvasPictures>(files_);
-    newNotePoster_ = std::make_shared<NewNotePosting>(*notes_, *outbox_, *drafts_, pictures_.get(), preferences_,
-                                                      outboxScheduler_.get());
+    newNotePoster_ = std::make_shared<NewNotePosting>(*notes_, *outbox_, *drafts_, pictures_.get(),
+                                                      preferences_, outboxScheduler_.get());
     noteContributions_ =
         std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), outboxScheduler_.get());
-    historyReads_ = std::make_shared<HistoryReads>(*notes_, ProfileRepository(readContext()), pictures_.get());
+    historyReads_ =
+        std::make_shared<HistoryReads>(*notes_, ProfileRepository(readContext()), pictures_.get());
     homeReads_ = std::make_shared<HomeReads>(*conversationList_, SocialRepository(readContext()), *notes_,
                                              *outbox_, preferences_, profiles_,
                                              GroupRepository(readContext(), *conversationList_));
     outboxDrain_ = std::make_shared<OutboxDrain>(*outboxScheduler_);
-    backgroundOpportunities_ = std::make_unique<SystemBackgroundOpportunities>(DesktopBackgroundTasks::shared());
+    backgroundOpportunities_ =
+        std::make_unique<SystemBackgroundOpportunities>(DesktopBackgroundTasks::shared());
     backgroundSending_ = BackgroundSending::make(
         *outboxScheduler_, [outbox = outbox_.get()] { return outbox->hasPendingRows(); },
         *backgroundOpportunities_);
@@ -383,8 +388,8 @@ void AppContainer::makeSignOut() {
     std::shared_ptr<SignOutSession> session = session_ ? std::shared_ptr<SignOutSession>(session_)
                                                        : std::shared_ptr<SignOutSession>(fixtureSession_);
     auto parts = std::make_shared<AppSignOutParts>(
-        client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_), preferences_,
-        conversationList_, [provider = accountProvider_] { return provider->signOut(); });
+        client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_),
+        preferences_, conversationList_, [provider = accountProvider_] { return provider->signOut(); });
     signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
     deleteAccount_ = [this] {
         return signOut_->deleteAccount([this] { return confirmDeletionWithApple(); });
@@ -539,8 +544,8 @@ PushRegistration& AppContainer::pushRegistration() {
         PushRegistration::Platform platform{
             [] { return NotificationCenter::current().requestAuthorization(); },
             [] { RemoteNotifications::shared().registerForRemoteNotifications(); }};
-        pushRegistration_ = std::make_unique<PushRegistration>(std::move(api), std::move(tokens), preferences_, ask,
-                                                               std::move(platform),
+        pushRegistration_ = std::make_unique<PushRegistration>(std::move(api), std::move(tokens),
+                                                               preferences_, ask, std::move(platform),
                                                                [this] { return coordinator_->generation(); });
     }
     return *pushRegistration_;

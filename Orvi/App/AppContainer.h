@@ -55,6 +55,11 @@ class NoteRepository;
 class Outbox;
 class OutboxDrain;
 class OutboxScheduler;
+class LiveInviteCenter;
+class LiveInviteJoinWork;
+class LiveInviteSignaling;
+class LiveNoteHolding;
+class LiveStack;
 class LoopbackMessaging;
 class PushRegistration;
 class PushRouter;
@@ -150,6 +155,19 @@ class AppContainer : public ObservableObject {
     PushRouter& pushRouter();
     // Notification permission, the messaging token and the muted list on the backend; made on first use.
     PushRegistration& pushRegistration();
+    // The live links and all they run over, built on first use and anew for each session generation
+    // with that session's identity; the previous generation's session ends.
+    std::shared_ptr<LiveStack> liveStack();
+    // The live-invitation signalling; none, and nothing kept, without a session store and an
+    // environment.
+    std::shared_ptr<LiveInviteSignaling> liveInvites();
+    // The server's hold on the live notes of new notes; none without a session store and an environment.
+    std::shared_ptr<LiveNoteHolding> liveNotes();
+    // The open live invitations and their alerts, made on first use; it counts the user as drawing
+    // while a canvas route is on top.
+    const std::shared_ptr<LiveInviteCenter>& liveInviteCenter();
+    // A new join of one invitation over the live links; none without the invitation signalling.
+    std::unique_ptr<LiveInviteJoinWork> liveInviteJoinWork();
     // The build's push-messaging client; none unless the environment has a relay.
     const std::shared_ptr<LoopbackMessaging>& messaging() const { return messaging_; }
 
@@ -200,6 +218,8 @@ class AppContainer : public ObservableObject {
     QCoro::Task<std::expected<void, AccountFailure>> confirmDeletionWithApple();
     // The stored enrollment, unless it needs re-authentication.
     std::optional<Enrollment> usableEnrollment() const;
+    // Ends the live links' session and lets go of the live stack.
+    void endLiveStack();
     std::shared_ptr<Storage> openedStorage() const { return storage_ ? *storage_ : nullptr; }
     std::shared_ptr<APIClient> client() const { return api_ ? *api_ : nullptr; }
 
@@ -247,6 +267,11 @@ class AppContainer : public ObservableObject {
     std::unique_ptr<PushRouter> pushRouter_;
     std::unique_ptr<PushRegistration> pushRegistration_;
     std::shared_ptr<LoopbackMessaging> messaging_;
+    std::shared_ptr<LiveStack> liveStack_;
+    int64_t liveStackGeneration_ = 0;
+    std::shared_ptr<LiveInviteSignaling> liveInvites_;
+    std::shared_ptr<LiveNoteHolding> liveNotes_;
+    std::shared_ptr<LiveInviteCenter> liveInviteCenter_;
     // What the services above are built over and hold by reference, owned here.
     std::unique_ptr<MediaRepository> media_;
     std::unique_ptr<StoredCanvasDrafts> drafts_;

@@ -2,31 +2,67 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Live/LiveInviteCenter.h"
+#include "Orvi/Live/LiveStack.h"
 #include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/PushRegistration.h"
+#include "OrviLive/LiveRules.h"
 
 namespace orvi {
 
-// The container holds no live-invite centre and no live links: the live steps are skipped, and no
-// screen counts as drawing.
-bool AppPushWork::drawing() const { return false; }
+bool AppPushWork::drawing() const {
+    return container_.liveInviteCenter()->drawing();
+}
 
 QCoro::Task<> AppPushWork::stop() {
     co_await work_.stop();
 }
 
-QCoro::Task<void> AppPushWork::nudge(std::string, std::string) { co_return; }
+QCoro::Task<void> AppPushWork::nudge(std::string sessionId, std::string fromDeviceId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
+    LiveStack::access(container_.liveStack())
+        .post([sessionId = std::move(sessionId), fromDeviceId = std::move(fromDeviceId)](LiveLinks& links) {
+            links.nudged(sessionId, fromDeviceId);
+        });
+}
 
-void AppPushWork::receiveInvite(const PendingLiveInvite&, bool) {}
+void AppPushWork::receiveInvite(const PendingLiveInvite& invite, bool shownBySystem) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        return;
+    }
+    container_.liveInviteCenter()->receive(invite, shownBySystem, LiveRules::nowMillis());
+}
 
-void AppPushWork::cancelInvite(const std::string&) {}
+void AppPushWork::cancelInvite(const std::string& inviteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        return;
+    }
+    container_.liveInviteCenter()->forget(inviteId);
+}
 
-void AppPushWork::dismissInvite(const std::string&) {}
+void AppPushWork::dismissInvite(const std::string& inviteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        return;
+    }
+    container_.liveInviteCenter()->forget(inviteId);
+}
 
-void AppPushWork::answerAvailable(const std::string&) {}
+void AppPushWork::answerAvailable(const std::string& inviteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        return;
+    }
+    container_.liveInviteCenter()->answerAvailable(inviteId);
+}
 
 QCoro::Task<void> AppPushWork::refreshConversations() {
     const auto ticket = work_.enter();
@@ -108,7 +144,8 @@ QCoro::Task<void> AppPushWork::refreshComments(std::string conversationId, std::
 }
 
 bool AppPushWork::isMuted(const std::string& conversationId) const {
-    const std::vector<std::string> muted = container_.preferences().stringList(PushRegistration::mutedKey, {});
+    const std::vector<std::string> muted =
+        container_.preferences().stringList(PushRegistration::mutedKey, {});
     return std::ranges::find(muted, conversationId) != muted.end();
 }
 

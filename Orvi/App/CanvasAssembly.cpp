@@ -5,6 +5,10 @@
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
+#include "Orvi/Live/LinksCanvasSession.h"
+#include "Orvi/Live/LiveNoteHold.h"
+#include "Orvi/Live/LiveStack.h"
 #include "Orvi/NewNote/CanvasPhotoStore.h"
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Notes/NoteCommentStore.h"
@@ -55,6 +59,23 @@ QCoro::Task<IdeaAudience> cachedIdeaAudience(std::shared_ptr<ConversationReposit
     co_return ideaAudience(conversation, peer, me, relationships);
 }
 
+QCoro::Task<std::vector<Conversation>> cachedOrNone(std::shared_ptr<ConversationRepository> conversations) {
+    if (!conversations) {
+        co_return std::vector<Conversation>{};
+    }
+    co_return co_await conversations->cachedConversations();
+}
+
+// The canvas's session over the container's live links, which reads participants' names from the
+// cached conversation list.
+std::shared_ptr<LiveCanvasSession> liveSession(AppContainer& container) {
+    LinksAccess live = LiveStack::access(container.liveStack());
+    return std::make_shared<LinksCanvasSession>(
+        std::move(live.links), std::move(live.executor),
+        std::make_shared<StoredCanvasPictures>(container.files()),
+        [conversations = container.conversationList()] { return cachedOrNone(conversations); });
+}
+
 } // namespace
 
 CanvasScreenState::IdeaAudienceSource
@@ -75,6 +96,13 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     services.contributions = container.noteContributions();
     services.comments = container.comments();
     services.preferences = container.preferences();
+    services.live = liveSession(container);
+    if (const auto* conversation = target.conversation()) {
+        if (std::shared_ptr<LiveNoteHolding> holding = container.liveNotes()) {
+            services.freshNote =
+                LiveNoteHold::make(std::move(holding), conversation->rawValue, cancellableSleep);
+        }
+    }
     if (target.conversation() || target.peer()) {
         services.photos =
             std::make_shared<CanvasPhotoStore>(PhotoStore(container.files(), MediaCache(container.files())));

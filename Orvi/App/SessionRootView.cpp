@@ -7,6 +7,7 @@
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/HistoryAssembly.h"
 #include "Orvi/App/InvitesAssembly.h"
+#include "Orvi/App/LiveAssembly.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
@@ -52,10 +53,11 @@ SessionRootView::SessionRootView(AppContainer& container, QWidget* parent)
     // Every avatar below finds people's pictures through the profiles and the media cache.
     if (container.profiles() && container.notes()) {
         PeerAvatarLoader::install(
-            this, std::make_shared<PeerAvatarLoader>(
-                      [profiles = *container.profiles(), &media = container.notes()->media()](std::string userId) {
-                          return PeerAvatarLoader::pictureFile(std::move(userId), profiles, media);
-                      }));
+            this,
+            std::make_shared<PeerAvatarLoader>(
+                [profiles = *container.profiles(), &media = container.notes()->media()](std::string userId) {
+                    return PeerAvatarLoader::pictureFile(std::move(userId), profiles, media);
+                }));
     }
     follow(&coordinator_, this, [this] { update(); });
     QObject::connect(&AppLanguages::shared(), &ObservableObject::changed, this, [this] { update(); });
@@ -223,6 +225,9 @@ QWidget* SessionRootView::destination(const Route& route) const {
     }
     if (route.as<Route::Settings>()) {
         return settingsDestination(container_, coordinator_);
+    }
+    if (const auto* live = route.as<Route::LiveInvite>()) {
+        return liveInviteDestination(container_, *live, coordinator_);
     }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);

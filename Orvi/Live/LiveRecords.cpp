@@ -34,4 +34,13 @@ std::optional<Signal> signal(const api::SignalDTO& body) {
                   .createdAt = body.createdAt};
 }
 
+IceConfiguration iceConfiguration(const std::vector<api::IceServerDTO>& servers, int64_t expiresAt) {
+    IceConfiguration configuration{.servers = {}, .expiresAt = expiresAt};
+    for (const auto& server : servers) {
+        configuration.servers.push_back(
+            LiveIceServer{.urls = server.urls, .username = server.username, .credential = server.credential});
+    }
+    return configuration;
+}
+
 } // namespace orvi::liveRecords

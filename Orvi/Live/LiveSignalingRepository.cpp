@@ -1,11 +1,9 @@
 #include "Orvi/Live/LiveSignalingRepository.h"
 
-#include "Orvi/API/Bodies/IceServerBodies.h"
 #include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Live/LiveRecords.h"
-#include "Orvi/Live/LiveSignalingFailure.h"
-#include "Orvi/Live/TaskBridges.h"
+#include "Orvi/Live/LiveRequest.h"
 
 #include <QCoroTask>
 
@@ -13,25 +11,7 @@ namespace orvi {
 
 namespace {
 
-// A body of no content, for the requests whose answer is not read.
-struct Unread {};
-
-template <class Answer> QCoro::Task<SignalingResult<Answer>> send(APIClient& api, Endpoint endpoint) {
-    CancellationToken cancellation;
-    if constexpr (std::is_same_v<Answer, Unread>) {
-        auto answer = co_await api.send(std::move(endpoint), std::move(cancellation));
-        if (!answer) {
-            co_return std::unexpected(liveSignalingError(answer.error()));
-        }
-        co_return Unread{};
-    } else {
-        auto answer = co_await api.send<Answer>(std::move(endpoint), std::move(cancellation));
-        if (!answer) {
-            co_return std::unexpected(liveSignalingError(answer.error()));
-        }
-        co_return std::move(*answer);
-    }
-}
+using liveRequest::Unread;
 
 bool canonical(const std::string& id) {
     return canonicalUUIDString(id).has_value();
@@ -48,28 +28,11 @@ std::vector<Signal> signals(const std::vector<api::SignalDTO>& bodies) {
     return result;
 }
 
-IceConfiguration iceConfigurationOf(const api::IceConfigurationDTO& body) {
-    IceConfiguration configuration{.servers = {}, .expiresAt = body.expiresAt};
-    for (const auto& server : body.iceServers) {
-        configuration.servers.push_back(
-            LiveIceServer{.urls = server.urls, .username = server.username, .credential = server.credential});
-    }
-    return configuration;
-}
-
-const LiveSignalingError refusedUnsent{LiveSignalingError::Other{}};
-
 } // namespace
 
 template <class Answer>
 Task<SignalingResult<Answer>> LiveSignalingRepository::request(std::expected<Endpoint, APIError> endpoint) {
-    if (!endpoint) {
-        co_return std::unexpected(liveSignalingError(endpoint.error()));
-    }
-    std::function<QCoro::Task<SignalingResult<Answer>>()> call = [&api = api_, built = std::move(*endpoint)] {
-        return send<Answer>(api, built);
-    };
-    auto answer = co_await onMainThread<SignalingResult<Answer>>(std::move(call));
+    auto answer = co_await liveRequest::send<Answer>(api_, std::move(endpoint));
     co_return answer;
 }
 
@@ -85,7 +48,7 @@ LiveSignalingRepository::sessionAnswer(std::expected<Endpoint, APIError> endpoin
 Task<SignalingResult<LiveSession>> LiveSignalingRepository::createSession(std::string conversationId,
                                                                           std::optional<std::string> noteId) {
     if (!canonical(conversationId)) {
-        co_return std::unexpected(refusedUnsent);
+        co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint =
         Endpoint::createLiveSession(conversationId, api::CreateLiveSessionRequestDTO{.noteId = noteId});
@@ -108,7 +71,7 @@ Task<SignalingResult<LiveSession>> LiveSignalingRepository::session(std::string 
 Task<SignalingResult<std::optional<LiveSession>>>
 LiveSignalingRepository::currentSession(std::string conversationId, std::optional<std::string> noteId) {
     if (!canonical(conversationId) || (noteId && !canonical(*noteId))) {
-        co_return std::unexpected(refusedUnsent);
+        co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::currentLiveSession(conversationId, noteId);
     auto session = co_await sessionAnswer(std::move(endpoint));
@@ -160,7 +123,7 @@ Task<SignalingResult<IceConfiguration>> LiveSignalingRepository::iceConfiguratio
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
-    co_return iceConfigurationOf(*answer);
+    co_return liveRecords::iceConfiguration(answer->iceServers, answer->expiresAt);
 }
 
 AsyncStream<RoomEvent> LiveSignalingRepository::roomEvents(std::string sessionId) {

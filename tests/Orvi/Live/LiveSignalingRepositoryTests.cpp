@@ -41,22 +41,9 @@ TEST(LiveSignalingFailure, EveryAPIFailureMapsToOneLiveFailure) {
 }
 
 // The repository over a scripted server, for exact bodies and answers a real server never gives.
-struct ScriptedSignaling : ::testing::Test {
-    ScriptedServer server;
-    std::unique_ptr<APIClient> api =
-        TestDevServer::clientOf(server.url().toString().toStdString(), "127.0.0.1",
-                                {.subject = "s", .token = "t", .userId = "u", .deviceId = "d"});
+struct ScriptedSignaling : ::testing::Test, testing::ScriptedBackend {
     LiveRoomSockets rooms{*api};
     LiveSignalingRepository signaling{*api, rooms};
-
-    QByteArray body(int request) const {
-        const QByteArray whole = server.requests().at(request);
-        return whole.mid(whole.indexOf("\r\n\r\n") + 4);
-    }
-    QByteArray requestLine(int request) const {
-        const QByteArray whole = server.requests().at(request);
-        return whole.left(whole.indexOf("\r\n"));
-    }
 };
 
 constexpr char conversation[] = "0b6f3c1e-9f1a-4c3e-8d5b-2a7e4f6c8d10";

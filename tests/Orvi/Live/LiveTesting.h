@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Orvi/API/APIClient.h"
 #include "Orvi/Live/MainThreadExecutor.h"
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Concurrency/Task.h"
+
+#include "tests/Support/ScriptedServer.h"
+#include "tests/Support/TestDevServer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -90,5 +94,22 @@ template <class T> T run(Task<T> task) {
     }
     return std::move(**result);
 }
+
+// An API client over a scripted server, for exact requests and answers a real server never gives.
+struct ScriptedBackend {
+    ScriptedServer server;
+    std::unique_ptr<APIClient> api =
+        TestDevServer::clientOf(server.url().toString().toStdString(), "127.0.0.1",
+                                {.subject = "s", .token = "t", .userId = "u", .deviceId = "d"});
+
+    QByteArray body(int request) const {
+        const QByteArray whole = server.requests().at(request);
+        return whole.mid(whole.indexOf("\r\n\r\n") + 4);
+    }
+    QByteArray requestLine(int request) const {
+        const QByteArray whole = server.requests().at(request);
+        return whole.left(whole.indexOf("\r\n"));
+    }
+};
 
 } // namespace orvi::testing

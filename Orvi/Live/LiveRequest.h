@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Orvi/API/APIClient.h"
+#include "Orvi/Live/LiveSignalingFailure.h"
+#include "Orvi/Live/TaskBridges.h"
+#include "OrviCore/Live/LiveSignaling.h"
+
+#include <QCoroTask>
+
+#include <type_traits>
+
+// One request of the live backend, as the live links await it: sent by the API client on the main
+// thread, its answer decoded and every failure turned into a LiveSignalingError.
+namespace orvi::liveRequest {
+
+// The answer of a request whose body is not read.
+struct Unread {};
+
+template <class Answer> QCoro::Task<SignalingResult<Answer>> sendOnMain(APIClient& api, Endpoint endpoint) {
+    CancellationToken cancellation;
+    if constexpr (std::is_same_v<Answer, Unread>) {
+        auto answer = co_await api.send(std::move(endpoint), std::move(cancellation));
+        if (!answer) {
+            co_return std::unexpected(liveSignalingError(answer.error()));
+        }
+        co_return Unread{};
+    } else {
+        auto answer = co_await api.send<Answer>(std::move(endpoint), std::move(cancellation));
+        if (!answer) {
+            co_return std::unexpected(liveSignalingError(answer.error()));
+        }
+        co_return std::move(*answer);
+    }
+}
+
+// `api` outlives the request.
+template <class Answer>
+Task<SignalingResult<Answer>> send(APIClient& api, std::expected<Endpoint, APIError> endpoint) {
+    if (!endpoint) {
+        co_return std::unexpected(liveSignalingError(endpoint.error()));
+    }
+    std::function<QCoro::Task<SignalingResult<Answer>>()> call = [&api, built = std::move(*endpoint)] {
+        return sendOnMain<Answer>(api, built);
+    };
+    auto answer = co_await onMainThread<SignalingResult<Answer>>(std::move(call));
+    co_return answer;
+}
+
+// What an operation answers when its identifier is refused before anything is sent.
+inline const LiveSignalingError refusedUnsent{LiveSignalingError::Other{}};
+
+} // namespace orvi::liveRequest

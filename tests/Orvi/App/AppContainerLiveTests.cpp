@@ -1,0 +1,52 @@
+#include "Orvi/App/AppContainer.h"
+#include "Orvi/Live/LiveStack.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvi {
+namespace {
+
+LaunchConfiguration fixtureRun() {
+    LaunchConfiguration launch;
+    launch.mode = LaunchConfiguration::Mode::uiTest;
+    launch.fixtureSession = SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
+    return launch;
+}
+
+int registrations(const AppCoordinator& coordinator, const std::shared_ptr<LiveWatch>& watch) {
+    const auto observers = coordinator.observers();
+    return static_cast<int>(
+        std::ranges::count(observers, std::static_pointer_cast<AppLifecycleObserver>(watch)));
+}
+
+TEST(AppContainerLive, TheLiveStackIsBuiltOncePerSessionGenerationWithItsWatchRegisteredOnce) {
+    AppContainer container(fixtureRun(), ResourceBundle({}));
+    container.coordinator().startSessionWatch();
+    QCoreApplication::processEvents();
+    const size_t before = container.coordinator().observers().size();
+    std::shared_ptr<LiveStack> first = container.liveStack();
+    EXPECT_EQ(container.liveStack(), first);
+    EXPECT_EQ(registrations(container.coordinator(), first->watch()), 1);
+    EXPECT_EQ(container.coordinator().observers().size(), before + 1);
+    // Without a backend there is nothing to invite through or to hold live notes on.
+    EXPECT_FALSE(container.liveInvites());
+    EXPECT_FALSE(container.liveNotes());
+
+    // A new session gets links of its own; the old watch hears of no phase any more.
+    const std::weak_ptr<LiveWatch> oldWatch = first->watch();
+    container.fixtureSession()->publish(SessionState::SignedOut{});
+    QCoreApplication::processEvents();
+    const std::shared_ptr<LiveStack> second = container.liveStack();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(registrations(container.coordinator(), second->watch()), 1);
+    first.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oldWatch.expired(); }, 5000));
+}
+
+} // namespace
+} // namespace orvi
