@@ -3,6 +3,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/Contacts/ContactsScreen.h"
 #include "Orvi/Invites/CapturedQR.h"
 #include "Orvi/Invites/InvitationServices.h"
 #include "Orvi/Invites/InvitePreviewScreen.h"
@@ -22,6 +23,14 @@ std::function<void()> goBack(AppCoordinator& coordinator) {
     return [coordinator = QPointer(&coordinator)] {
         if (coordinator) {
             coordinator->goBack();
+        }
+    };
+}
+
+std::function<void(const Route&)> openRoute(AppCoordinator& coordinator) {
+    return [coordinator = QPointer(&coordinator)](const Route& route) {
+        if (coordinator) {
+            coordinator->open(route);
         }
     };
 }
@@ -83,11 +92,24 @@ QWidget* scannerDestination(AppContainer& container, AppCoordinator& coordinator
     return screen;
 }
 
+QWidget* contactsDestination(AppContainer& container, AppCoordinator& coordinator) {
+    if (!container.contacts()) {
+        return new RoutePlaceholderView(Route::Invite{InvitePane::contacts});
+    }
+    const auto open = openRoute(coordinator);
+    return new ContactsScreen(
+        std::make_shared<ContactsModel>(container.contacts()),
+        {.open = open, .add = [open] { open(Route::Invite{InvitePane::add}); }, .back = goBack(coordinator)});
+}
+
 } // namespace
 
 QWidget* inviteDestination(AppContainer& container, const Route::Invite& route, AppCoordinator& coordinator) {
     if (route.pane == InvitePane::scan) {
         return scannerDestination(container, coordinator);
+    }
+    if (route.pane == InvitePane::contacts) {
+        return contactsDestination(container, coordinator);
     }
     if (route.pane != InvitePane::add || !container.invitations()) {
         return new RoutePlaceholderView(route);

@@ -1,0 +1,296 @@
+#include "Orvi/Contacts/ContactsRows.h"
+
+#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Invites/InvitationErrorKey.h"
+#include "Orvi/Invites/InvitesLayout.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Label.h"
+#include "OrviPlatform/UI/Shapes.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace orvi::contacts {
+
+namespace {
+
+using namespace invites;
+
+// A text as given, never read as markup, leading and wrapping.
+OrviText* plain(const QString& shown, OrviTextStyle style, uint32_t colour) {
+    auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return label;
+}
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A card as the list's rows have it: padded 16 on a corner radius of 20.
+Card* listCard(int spacing) {
+    return new Card(20, cardFill, 1, QMargins(16, 16, 16, 16), spacing);
+}
+
+// A row of a name and a line under it beside the person's avatar.
+QHBoxLayout* personLine(const QString& name, const std::string& userId, int avatarSize, QWidget* first,
+                        QWidget* second) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new ContactAvatar(name, avatarSize, userId), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(first);
+    if (second) {
+        texts->addWidget(second);
+    }
+    row->addLayout(texts, 1);
+    return row;
+}
+
+QHBoxLayout* buttonRow(QWidget* first, QWidget* second) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(first, 1);
+    row->addWidget(second, 1);
+    return row;
+}
+
+OrviSecondaryButton* secondaryButton(const QString& key, std::function<void()> action) {
+    return new OrviSecondaryButton(key, false, {}, 16, std::move(action));
+}
+
+// A label-only button in `colour`, padded 12 points.
+class PlainButton : public QAbstractButton {
+  public:
+    PlainButton(const QString& key, uint32_t colour, std::function<void()> action) {
+        setCursor(Qt::PointingHandCursor);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto* label = plain(localized(key), OrviTextStyle::labelLarge, colour);
+        label->setWordWrap(false);
+        layout->addWidget(label);
+        accessibility::setLabel(this, localized(key));
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// The destructive confirmation: white on the error colour, full width, at least 56 points high.
+class DestructiveButton : public QAbstractButton {
+  public:
+    DestructiveButton(const QString& key, std::function<void()> action) {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(56);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto* layout = new QHBoxLayout(this);
+        auto* label = plain(localized(key), OrviTextStyle::labelLarge, 0xFFFFFFFF);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(false);
+        layout->addWidget(label);
+        accessibility::setLabel(this, localized(key));
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(failure));
+    }
+};
+
+// The whole person as one button: avatar, name, status or partner mark, and a chevron.
+class PersonButton : public QAbstractButton {
+  public:
+    PersonButton(const Relationship& person, const std::optional<QString>& statusKey) {
+        setCursor(Qt::PointingHandCursor);
+        const QString name = fromUtf8(person.peerDisplayName);
+        QWidget* second = nullptr;
+        QString spoken = name;
+        if (statusKey) {
+            second = plain(localized(*statusKey), OrviTextStyle::bodySmall, secondary);
+            spoken += ", " + localized(*statusKey);
+        } else if (person.type == RelationshipType::partner) {
+            second = new QWidget;
+            auto* mark = new QHBoxLayout(second);
+            mark->setContentsMargins(0, 0, 0, 0);
+            mark->setSpacing(4);
+            auto* heart = new Label;
+            heart->setPixmap(
+                iconImage(OrviIcon::heartFilled, QColor::fromRgba(partnerColour), QSize(12, 12)));
+            mark->addWidget(heart);
+            mark->addWidget(plain(localized("invite_choice_partner"), OrviTextStyle::bodySmall, secondary),
+                            1);
+            spoken += ", " + localized("invite_choice_partner");
+        }
+        auto* row = personLine(name, person.peerUserId, 48, plain(name, OrviTextStyle::titleMedium, headline),
+                               second);
+        row->setSpacing(14);
+        auto* chevron = new Label;
+        chevron->setPixmap(iconImage(OrviIcon::chevronRight, QColor::fromRgba(secondary), QSize(20, 20)));
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+        setLayout(row);
+        accessibility::setLabel(this, spoken);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
+
+Card::Card(qreal radius, uint32_t fill, double opacity, QMargins padding, int spacing, QWidget* parent)
+    : QWidget(parent), radius_(radius), fill_(fill), opacity_(opacity), items_(new QVBoxLayout(this)) {
+    items_->setContentsMargins(padding);
+    items_->setSpacing(spacing);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), radius_), QColor::fromRgba(fill_));
+}
+
+QWidget* nowFriendsCard(const MadeConnection& friendship, std::function<void()> draw,
+                        std::function<void()> notNow) {
+    Card* card = listCard(12);
+    accessibility::setIdentifier(card, "contacts.now-friends");
+    card->items()->addWidget(
+        plain(localizedFormat("contacts_now_friends", {fromUtf8(friendship.displayName)}),
+              OrviTextStyle::titleMedium, headline));
+    auto* drawButton = new OrviPrimaryButton("contacts_draw_something", false, std::nullopt, std::move(draw));
+    accessibility::setIdentifier(drawButton, "contacts.draw");
+    card->items()->addLayout(buttonRow(drawButton, secondaryButton("common_not_now", std::move(notNow))));
+    return card;
+}
+
+QWidget* errorRow(const DomainError& error) {
+    auto* row = plain(localized(invitationErrorKey(error)), OrviTextStyle::bodyMedium, failure);
+    accessibility::setIdentifier(row, "contacts.error");
+    return row;
+}
+
+QWidget* sectionTitle(const QString& key) {
+    auto* title = plain(localized(key).toUpper(), OrviTextStyle::labelMedium, secondary);
+    title->setContentsMargins(0, 8, 0, 0);
+    accessibility::setHeader(title);
+    return title;
+}
+
+QWidget* requestCard(const PendingRequest& request, bool accepting, bool enabled,
+                     std::function<void()> decline, std::function<void()> accept) {
+    const QString name =
+        request.otherDisplayName.empty() ? localized("common_someone") : fromUtf8(request.otherDisplayName);
+    Card* card = listCard(12);
+    card->items()->addLayout(
+        personLine(name, request.otherUserId, 44, plain(name, OrviTextStyle::titleMedium, headline),
+                   plain(localized("contacts_wants_friend"), OrviTextStyle::bodySmall, secondary)));
+    auto* declineButton = secondaryButton("contacts_decline", std::move(decline));
+    accessibility::setIdentifier(declineButton,
+                                 QString::fromStdString("contacts.decline." + request.requestId));
+    auto* acceptButton = new OrviPrimaryButton("contacts_accept", accepting, std::nullopt, std::move(accept));
+    accessibility::setIdentifier(acceptButton,
+                                 QString::fromStdString("contacts.accept." + request.requestId));
+    card->items()->addLayout(buttonRow(declineButton, acceptButton));
+    card->setEnabled(enabled);
+    return card;
+}
+
+QWidget* waitingRow(const QString& text, std::function<void()> cancel) {
+    auto* row = new Card(16, cardFill, 0.6, QMargins(16, 0, 4, 0), 0);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(plain(text, OrviTextStyle::bodyMedium, secondary), 1);
+    auto* button = new PlainButton("common_cancel", accent, std::move(cancel));
+    accessibility::setIdentifier(button, "contacts.cancel-waiting");
+    line->addWidget(button);
+    row->items()->addLayout(line);
+    return row;
+}
+
+QWidget* placeholderRow() {
+    auto* row = new Card(16, cardFill, 1, QMargins(), 0);
+    row->setFixedHeight(72);
+    return row;
+}
+
+QWidget* emptyState() {
+    auto* state = new QWidget;
+    auto* items = new QVBoxLayout(state);
+    items->setContentsMargins(0, 64, 0, 0);
+    items->setSpacing(4);
+    const QString title = localized("contacts_empty_title");
+    const QString helper = localized("contacts_empty_helper");
+    for (auto [shown, style, colour] : {std::tuple{title, OrviTextStyle::titleMedium, headline},
+                                        std::tuple{helper, OrviTextStyle::bodyMedium, secondary}}) {
+        auto* text = plain(shown, style, colour);
+        text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        items->addWidget(text);
+    }
+    accessibility::setIdentifier(state, "contacts.empty");
+    accessibility::setLabel(state, title + ", " + helper);
+    return state;
+}
+
+QWidget* personCard(const Relationship& person, const PersonState& state, std::function<void()> open,
+                    std::function<void()> notNow, std::function<void()> bePartners) {
+    auto* card = new Card(16, state.proposed ? partnerColour : cardFill, state.proposed ? 0.18 : 1,
+                          QMargins(12, 12, 12, 12), 12);
+    auto* button = new PersonButton(person, state.statusKey);
+    accessibility::setIdentifier(button, QString::fromStdString("contacts.person." + person.peerUserId));
+    QObject::connect(button, &QAbstractButton::clicked, button, [open = std::move(open)] { open(); });
+    card->items()->addWidget(button);
+    if (state.proposed) {
+        auto* answers = new QWidget;
+        auto* accept =
+            new OrviPrimaryButton("contacts_be_partners", false, std::nullopt, std::move(bePartners));
+        accessibility::setIdentifier(accept,
+                                     QString::fromStdString("contacts.be-partners." + person.peerUserId));
+        answers->setLayout(buttonRow(secondaryButton("common_not_now", std::move(notNow)), accept));
+        answers->setEnabled(state.proposalButtons);
+        card->items()->addWidget(answers);
+    }
+    return card;
+}
+
+QWidget* questionCard(const Relationship& person, bool remove, std::function<void()> cancel,
+                      std::function<void()> confirm) {
+    const QString name = fromUtf8(person.peerDisplayName);
+    Card* card = listCard(12);
+    card->items()->addLayout(personLine(
+        name, person.peerUserId, 44,
+        plain(localizedFormat(remove ? "contacts_delete_question" : "contacts_ask_partner_question", {name}),
+              OrviTextStyle::titleMedium, headline),
+        plain(localizedFormat(remove ? "contacts_delete_body" : "contacts_proposal_body", {name}),
+              OrviTextStyle::bodySmall, secondary)));
+    auto* cancelButton = secondaryButton("common_cancel", std::move(cancel));
+    accessibility::setIdentifier(cancelButton, "contacts.confirm-cancel");
+    QWidget* confirmButton = nullptr;
+    if (remove) {
+        confirmButton = new DestructiveButton("common_delete", std::move(confirm));
+        accessibility::setIdentifier(confirmButton, "contacts.confirm-delete");
+    } else {
+        confirmButton =
+            new OrviPrimaryButton("contacts_send_proposal", false, std::nullopt, std::move(confirm));
+        accessibility::setIdentifier(confirmButton, "contacts.confirm-propose");
+    }
+    card->items()->addLayout(buttonRow(cancelButton, confirmButton));
+    return card;
+}
+
+} // namespace orvi::contacts
