@@ -30,8 +30,8 @@ std::optional<OAuthSettings> GoogleSignInPicker::settings(const ResourceBundle& 
         return std::nullopt;
     }
     const QJsonValue reversedClientID = configuration->value("REVERSED_CLIENT_ID");
-    if (!reversedClientID.isString() || !urlSchemes(bundle.object("Info.json").value_or(QJsonObject()))
-                                             .contains(reversedClientID.toString())) {
+    if (!reversedClientID.isString() ||
+        !urlSchemes(bundle.information()).contains(reversedClientID.toString())) {
         return std::nullopt;
     }
     return OAuthSettings::read(*configuration, defaults());

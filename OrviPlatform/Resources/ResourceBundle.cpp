@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <map>
+#include <mutex>
+
 namespace orvi {
 
 const ResourceBundle& ResourceBundle::main() {
@@ -45,7 +48,16 @@ std::optional<QJsonObject> ResourceBundle::object(const QString& name) const {
 }
 
 QJsonObject ResourceBundle::information() const {
-    return object("Info.json").value_or(QJsonObject());
+    // Read once per list of folders: a package's files do not change while the app runs, and the
+    // container alone has several readers. Any thread may ask.
+    static std::mutex lock;
+    static std::map<QStringList, QJsonObject> read;
+    const std::lock_guard held(lock);
+    auto found = read.find(folders_);
+    if (found == read.end()) {
+        found = read.emplace(folders_, object("Info.json").value_or(QJsonObject())).first;
+    }
+    return found->second;
 }
 
 std::optional<QString> ResourceBundle::info(const QString& key) const {

@@ -50,6 +50,19 @@ TEST(ResourceBundle, FindsAFileByItsWholeNameInTheFirstFolderHoldingIt) {
 
 } // namespace
 
+TEST(ResourceBundle, TheInformationFileIsReadOncePerListOfFolders) {
+    QTemporaryDir dir;
+    write(dir.filePath("Info.json"), R"({"OrviAppEnvironment": "LOCAL", "count": 3})");
+    const ResourceBundle bundle({dir.path()});
+    EXPECT_EQ(bundle.info("OrviAppEnvironment"), "LOCAL");
+    EXPECT_EQ(bundle.info("count"), std::nullopt) << "only texts";
+    write(dir.filePath("Info.json"), R"({"OrviAppEnvironment": "PRODUCTION"})");
+    EXPECT_EQ(ResourceBundle({dir.path()}).info("OrviAppEnvironment"), "LOCAL");
+    EXPECT_EQ(ResourceBundle({dir.path(), dir.path()}).info("OrviAppEnvironment"), "PRODUCTION")
+        << "other folders read anew";
+    EXPECT_EQ(ResourceBundle({QDir(dir.path()).filePath("none")}).information(), QJsonObject());
+}
+
 TEST(Localization, AFormatIsFilledInOnePassSoAnArgumentsMarkersStay) {
     EXPECT_EQ(filledFormat("%1 and %2", {"%2", "x"}), "%2 and x");
     EXPECT_EQ(filledFormat("%1 of %3", {"a"}), "a of %3");

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -186,11 +187,14 @@ TEST(SignInPickerSettings, GoogleNeedsAClientWhoseReversedIDTheAppRegisters) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(json);
     };
-    const ResourceBundle bundle({folder.path()});
+    // A folder of its own for each case: the information file of a folder is read once.
+    int cases = 0;
     const auto google = [&](const char* configuration, const char* info) {
-        write(GoogleSignInPicker::configurationFile, configuration);
-        write("Info.json", info);
-        return GoogleSignInPicker::settings(bundle);
+        const QString name = QString::number(++cases);
+        QDir(folder.path()).mkdir(name);
+        write(name + "/" + GoogleSignInPicker::configurationFile, configuration);
+        write(name + "/Info.json", info);
+        return GoogleSignInPicker::settings(ResourceBundle({folder.filePath(name)}));
     };
     constexpr char client[] =
         R"({"CLIENT_ID": "id.apps", "REVERSED_CLIENT_ID": "com.googleusercontent.apps.id"})";
