@@ -2,7 +2,9 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/Live/LiveDiagnosticScreen.h"
 #include "Orvi/Live/LiveInviteJoinScreen.h"
+#include "Orvi/Live/LiveStack.h"
 
 #include <QPointer>
 
@@ -32,6 +34,24 @@ QWidget* liveInviteDestination(AppContainer& container, const Route::LiveInvite&
         }
     };
     return new LiveInviteJoinScreen(std::move(model), open, back);
+}
+
+QWidget* liveDiagnosticDestination(AppContainer& container, AppCoordinator& coordinator) {
+#ifdef ORVI_LIVE_DIAGNOSTIC
+    QPointer<AppCoordinator> guarded = &coordinator;
+    auto model = std::make_shared<LiveDiagnosticModel>(LiveStack::access(container.liveStack()),
+                                                       container.conversationList(),
+                                                       container.canvasAuthor().deviceID);
+    return new LiveDiagnosticScreen(std::move(model), [guarded] {
+        if (guarded) {
+            guarded->goBack();
+        }
+    });
+#else
+    (void)container;
+    (void)coordinator;
+    return new RoutePlaceholderView(Route::LiveDiagnostic{});
+#endif
 }
 
 } // namespace orvi

@@ -13,5 +13,7 @@ class AppCoordinator;
 // route's placeholder without the invitation signalling. Main thread.
 QWidget* liveInviteDestination(AppContainer& container, const Route::LiveInvite& route,
                                AppCoordinator& coordinator);
+// The developer screen of the live links in a developer build; the route's placeholder otherwise.
+QWidget* liveDiagnosticDestination(AppContainer& container, AppCoordinator& coordinator);
 
 } // namespace orvi

@@ -229,6 +229,9 @@ QWidget* SessionRootView::destination(const Route& route) const {
     if (const auto* live = route.as<Route::LiveInvite>()) {
         return liveInviteDestination(container_, *live, coordinator_);
     }
+    if (route.as<Route::LiveDiagnostic>()) {
+        return liveDiagnosticDestination(container_, coordinator_);
+    }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);
 }

@@ -9,7 +9,9 @@
 #include "Orvi/Canvas/Screen/CommentsKeyboard.h"
 #include "Orvi/Canvas/Screen/CommentsThread.h"
 #include "Orvi/Canvas/Screen/ScreenColours.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/Live/ParticipantBubbles.h"
 #include "Orvi/NewNote/NewNoteOverlays.h"
 #include "Orvi/Tools/CenterToolButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
@@ -377,9 +379,7 @@ void CanvasScreen::place() {
     openingPicture_->setGeometry(card_->rect());
     handoffCover_->setGeometry(card_->rect());
     summary_->setGeometry(card_->rect());
-    topStack_->adjustSize();
-    topStack_->setGeometry((card.width() - topStack_->width()) / 2, 0, topStack_->width(),
-                           topStack_->height());
+    placeTopStack();
     typingTools_->move(card.width() - typingTools_->width() - 8, 8);
     const int rowTop = height() - safe.bottom() - bottomRowHeight;
     bottomRow_->setGeometry(0, rowTop, width(), bottomRowHeight + safe.bottom());
@@ -408,6 +408,29 @@ void CanvasScreen::place() {
         banner_->move((width() - banner_->width()) / 2, safe.top() + 8);
     }
     newNote_->place();
+}
+
+void CanvasScreen::placeTopStack() {
+    topStack_->adjustSize();
+    topStack_->setGeometry((card_->width() - topStack_->width()) / 2, 0, topStack_->width(),
+                           topStack_->height());
+}
+
+void CanvasScreen::showParticipants() {
+    const CanvasModel& model = state_->model();
+    if (model.participants().empty()) {
+        if (participants_) {
+            delete participants_;
+            placeTopStack();
+        }
+        return;
+    }
+    if (!participants_) {
+        participants_ = new ParticipantBubbles(cancellableSleep);
+        static_cast<QVBoxLayout*>(topStack_->layout())->addWidget(participants_, 0, Qt::AlignHCenter);
+    }
+    participants_->setPeople(model.participants(), model.participantNames(), model.commentBubbles());
+    placeTopStack();
 }
 
 void CanvasScreen::placeButton() {
@@ -442,6 +465,7 @@ void CanvasScreen::update() {
     static_cast<TypingToolsButton*>(typingTools_)->show(state.fanOpen());
     idea_->setVisible(state.showsIdeaButton());
     idea_->setReel(texts(state.ideaReel()));
+    showParticipants();
     tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
     tools_->setVisible(!state.commentsExpanded());
     commentsButton_->setVisible(state.showsCommentsButton());

@@ -16,6 +16,7 @@ class CanvasLeaveCard;
 class CanvasStatus;
 class CenterToolButton;
 class CommentsButton;
+class ParticipantBubbles;
 class CommentsComposer;
 class CommentsKeyboard;
 class CommentsThread;
@@ -61,6 +62,8 @@ class CanvasScreen : public QWidget, public BackHandling {
     void place();
     // The centre button where the swipe lifts it, with its hint.
     void placeButton();
+    void placeTopStack();
+    void showParticipants();
     void showFan(bool open);
     // The fan uncovered from its bottom edge up as it fades in, and the reverse as it goes.
     void revealFan();
@@ -86,6 +89,7 @@ class CanvasScreen : public QWidget, public BackHandling {
     QWidget* topStack_;
     IdeaButton* idea_;
     CanvasStatus* status_;
+    QPointer<ParticipantBubbles> participants_;
     QWidget* typingTools_;
     QWidget* bottomRow_;
     CenterToolButton* tools_;

@@ -1,5 +1,7 @@
 #include "Orvi/Canvas/Screen/CommentRow.h"
 
+#include "Orvi/Live/ParticipantBubbles.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/Screen/CommentColours.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -134,16 +136,7 @@ QString CommentRow::age(int64_t createdAt, int64_t now) {
 }
 
 QString CommentRow::initials(const QString& name) {
-    QString letters;
-    for (const QChar character : name) {
-        if (character.isLetter()) {
-            letters += character;
-            if (letters.size() == 2) {
-                break;
-            }
-        }
-    }
-    return letters.isEmpty() ? QStringLiteral("?") : letters.toUpper();
+    return ParticipantBubbles::initials(name);
 }
 
 CommentRow::CommentRow(const NoteComment& comment, const CanvasModel& model, int64_t now, int width,
