@@ -157,7 +157,7 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
 }
 
 AppContainer::~AppContainer() {
-    // A push's work, a send, a sticker pass or a home read in flight holds its services by reference
+    // A push's work, a send, a sticker pass, a home read or an acceptance's refresh in flight holds its services by reference
     // and resumes through the event loop, which goes on after this container (a test's, or one a
     // restart replaces): stop them and let the runs in flight end before anything they hold is
     // released. Requests end within their timeouts, so the wait is bounded.
@@ -175,6 +175,9 @@ AppContainer::~AppContainer() {
     }
     if (homeReads_) {
         QCoro::waitFor(homeReads_->stop());
+    }
+    if (invitations_) {
+        QCoro::waitFor(invitations_->stop());
     }
     // The live links end their session and go first: their jobs reach the note repository and the
     // usage service.

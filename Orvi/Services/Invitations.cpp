@@ -107,9 +107,12 @@ QCoro::Task<NoteResult<AcceptedInvitation>> Invitations::accept(std::string toke
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
-    TaskHandle::start([social = social_, conversations = conversations_](const auto&) {
-        return refreshAfterAcceptance(social, conversations);
-    });
+    if (auto ticket = refreshes_.enter()) {
+        TaskHandle::start([ticket = std::move(*ticket), social = social_,
+                           conversations = conversations_](const auto&) mutable {
+            return refreshAfterAcceptance(std::move(ticket), social, conversations);
+        });
+    }
     co_return AcceptedInvitation{std::move(answer->relationshipId),
                                  api::relationshipType(answer->requestedType),
                                  api::relationshipType(answer->effectiveType),
@@ -120,7 +123,8 @@ QCoro::Task<NoteResult<AcceptedInvitation>> Invitations::accept(std::string toke
                                  std::move(answer->peer.displayName)};
 }
 
-QCoro::Task<> Invitations::refreshAfterAcceptance(SocialRepository social,
+// The ticket is held until the refresh has ended.
+QCoro::Task<> Invitations::refreshAfterAcceptance(WorkInFlight::Ticket, SocialRepository social,
                                                   std::shared_ptr<ConversationRepository> conversations) {
     (void)co_await social.refreshRelationships();
     if (conversations) {

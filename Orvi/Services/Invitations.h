@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Domain/Relationship.h"
 #include "Orvi/Notes/NoteFailure.h"
 #include "Orvi/Services/ConversationRepository.h"
@@ -83,14 +84,19 @@ class Invitations {
     // The accepted link's conversation, or the direct conversation opened with its peer; none on
     // any failure.
     QCoro::Task<std::optional<std::string>> directConversation(AcceptedInvitation accepted) const;
+    // The refreshes an acceptance leaves running resume into the store and client this was built
+    // over: its owner stops them and waits before releasing those. Later acceptances refresh nothing.
+    QCoro::Task<> stop() { return refreshes_.stop(); }
 
   private:
-    static QCoro::Task<> refreshAfterAcceptance(SocialRepository social,
+    static QCoro::Task<> refreshAfterAcceptance(WorkInFlight::Ticket ticket, SocialRepository social,
                                                 std::shared_ptr<ConversationRepository> conversations);
 
     ReadContext context_;
     SocialRepository social_;
     std::shared_ptr<ConversationRepository> conversations_;
+    // Started from the const calls, which change nothing else.
+    mutable WorkInFlight refreshes_;
 };
 
 } // namespace orvi

@@ -9,6 +9,9 @@ namespace {
 
 class InvitationsTest : public ServicesTest {
   protected:
+    // An acceptance's refresh may still be reading the store the fixture is about to close.
+    ~InvitationsTest() override { QCoro::waitFor(invitations.stop()); }
+
     std::shared_ptr<ConversationRepository> conversations =
         std::make_shared<ConversationRepository>(context());
     Invitations invitations{context(), conversations};
@@ -79,6 +82,13 @@ TEST_F(InvitationsTest, ALinkIsPreviewedAcceptedAndLeadsToItsConversation) {
     }
     withoutConversation.peerUserId = bob.userId;
     EXPECT_EQ(await(invitations.directConversation(withoutConversation)), std::nullopt);
+}
+
+TEST_F(InvitationsTest, StoppingWaitsForTheRefreshAnAcceptanceLeftRunning) {
+    const auto carol = server.enroll("carol", "Carol");
+    ASSERT_TRUE(await(invitations.accept(linkOf(carol, "FRIEND"))));
+    await(invitations.stop());
+    EXPECT_EQ(await(conversations->cachedConversations()).size(), 2u) << "the refresh had ended";
 }
 
 TEST_F(InvitationsTest, ADowngradedPartnershipIsPassedOnAsTheServerGaveIt) {
