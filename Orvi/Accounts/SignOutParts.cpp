@@ -5,9 +5,10 @@ namespace orvi {
 AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
                                  std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
                                  Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
-                                 std::function<QCoro::Task<void>()> provider)
+                                 std::function<QCoro::Task<void>()> provider, std::function<void()> eraseWidgetData)
     : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)), reset_(std::move(reset)),
-      preferences_(std::move(preferences)), conversations_(std::move(conversations)), provider_(std::move(provider)) {}
+      preferences_(std::move(preferences)), conversations_(std::move(conversations)), provider_(std::move(provider)),
+      eraseWidgetData_(std::move(eraseWidgetData)) {}
 
 QCoro::Task<bool> AppSignOutParts::hasUnsentDrawings() {
     if (!outbox_) {
@@ -39,6 +40,9 @@ QCoro::Task<void> AppSignOutParts::clearPushToken(CancellationToken cancellation
 QCoro::Task<bool> AppSignOutParts::clearLocalData() {
     const auto wiped = co_await reset_->wipeLocalData();
     (void)preferences_.reset();
+    if (eraseWidgetData_) {
+        eraseWidgetData_();
+    }
     if (conversations_) {
         conversations_->reset();
     }

@@ -38,7 +38,7 @@ class AppSignOutParts : public SignOutParts {
     AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
                     std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
                     Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
-                    std::function<QCoro::Task<void>()> provider);
+                    std::function<QCoro::Task<void>()> provider, std::function<void()> eraseWidgetData = {});
 
     // Whether the outbox holds a row in any state; none without an outbox.
     QCoro::Task<bool> hasUnsentDrawings() override;
@@ -57,6 +57,8 @@ class AppSignOutParts : public SignOutParts {
     Preferences preferences_;
     std::shared_ptr<ConversationRepository> conversations_;
     std::function<QCoro::Task<void>()> provider_;
+    // Erases the widget's data and reloads its timelines; none where there is no widget.
+    std::function<void()> eraseWidgetData_;
 };
 
 } // namespace orvi

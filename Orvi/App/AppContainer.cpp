@@ -44,7 +44,12 @@
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Tools/DrawingPacks.h"
+#include "Orvi/Widget/AppWidgetSources.h"
+#include "Orvi/Widget/WidgetEntryWork.h"
+#include "Orvi/Widget/WidgetProjector.h"
+#include "Orvi/Widget/WidgetWatch.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
+#include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
@@ -53,6 +58,7 @@
 #include "OrviPlatform/Notifications/NotificationCenter.h"
 #include "OrviPlatform/Push/RemoteNotifications.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/Widgets/WidgetCenter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -179,6 +185,10 @@ AppContainer::~AppContainer() {
     if (invitations_) {
         QCoro::waitFor(invitations_->stop());
     }
+    widgetWatch_.reset();
+    if (widgets_) {
+        QCoro::waitFor(widgets_->stop());
+    }
     // The live links end their session and go first: their jobs reach the note repository and the
     // usage service.
     endLiveStack();
@@ -186,6 +196,7 @@ AppContainer::~AppContainer() {
     pushRouter_.reset();
     pushWork_.reset();
     pushRegistration_.reset();
+    widgets_.reset();
     deleteAccount_ = {};
     signOut_.reset();
     networkWatch_.reset();
@@ -378,6 +389,35 @@ void AppContainer::makeSendingLayer() {
     backgroundSending_ = BackgroundSending::make(
         *outboxScheduler_, [outbox = outbox_.get()] { return outbox->hasPendingRows(); },
         *backgroundOpportunities_);
+    makeWidgets();
+}
+
+void AppContainer::makeWidgets() {
+    std::optional<SocialRepository> social = reads_ ? std::optional(SocialRepository(readContext())) : std::nullopt;
+    widgets_ = std::make_shared<WidgetProjector>(
+        WidgetProjector::sharedFolder(), [this] { return currentAccountID(); },
+        std::make_shared<AppWidgetSources>(conversationList_, std::move(social), notes_),
+        &WidgetProjector::reloadWidgetTimelines, nowMillis);
+    widgetWatch_ = std::make_unique<WidgetWatch>(widgets_, *conversationList_, *outbox_, openedStorage());
+}
+
+std::shared_ptr<WidgetEntryWork> AppContainer::widgetEntryWork() const {
+    if (!conversationList_ || !notes_) {
+        return nullptr;
+    }
+    return std::make_shared<AppWidgetEntryWork>(conversationList_, notes_, WidgetProjector::sharedFolder(),
+                                                [this] { return currentAccountID(); });
+}
+
+void AppContainer::closeWidgets() {
+    if (widgets_) {
+        widgets_->close();
+        return;
+    }
+    if (std::optional<std::filesystem::path> folder = WidgetProjector::sharedFolder()) {
+        WidgetProjection::erase(*folder);
+        WidgetCenter::reloadAllTimelines();
+    }
 }
 
 std::unique_ptr<StoredCanvasDrafts> AppContainer::canvasDrafts() const {
@@ -392,7 +432,8 @@ void AppContainer::makeSignOut() {
                                                        : std::shared_ptr<SignOutSession>(fixtureSession_);
     auto parts = std::make_shared<AppSignOutParts>(
         client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_),
-        preferences_, conversationList_, [provider = accountProvider_] { return provider->signOut(); });
+        preferences_, conversationList_, [provider = accountProvider_] { return provider->signOut(); },
+        [this] { closeWidgets(); });
     signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
     deleteAccount_ = [this] {
         return signOut_->deleteAccount([this] { return confirmDeletionWithApple(); });
@@ -589,6 +630,15 @@ std::optional<Route> AppContainer::widgetEntryRoute(const std::string& url,
 
 bool AppContainer::handle(const QUrl& url) {
     const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
+    // A link that is a widget link and an invitation link alike is the widget's.
+    if (widgets_ && widgets_->folder()) {
+        if (std::optional<Route> route =
+                widgetEntryRoute(text, *widgets_->folder(), widgets_->account(), widgets_->closedFor())) {
+            usage_->increment(UsageCounter::widgetTaps, 1);
+            coordinator_->open(*route);
+            return true;
+        }
+    }
     if (std::optional<Route> route = Route::fromLink(text, inviteHost_.value_or(""))) {
         coordinator_->open(*route);
         return true;

@@ -69,6 +69,9 @@ class StickerLibraryStore;
 class StoredCanvasDrafts;
 class StoredCanvasPictures;
 class SystemBackgroundOpportunities;
+class WidgetEntryWork;
+class WidgetProjector;
+class WidgetWatch;
 
 // The app's one container of long-lived services. It builds each service once, in a fixed order,
 // directly with what that service needs; screens receive the services from the route builder. The
@@ -171,6 +174,12 @@ class AppContainer : public ObservableObject {
     // The build's push-messaging client; none unless the environment has a relay.
     const std::shared_ptr<LoopbackMessaging>& messaging() const { return messaging_; }
 
+    // The writer of the widget's folder; none without the sending layer.
+    const std::shared_ptr<WidgetProjector>& widgets() const { return widgets_; }
+    // What the widget entry screen reads, built anew on every call; none without the conversation
+    // list and the notes.
+    std::shared_ptr<WidgetEntryWork> widgetEntryWork() const;
+
     // A draft store over the opened database, built anew on every call; none when it failed.
     std::unique_ptr<StoredCanvasDrafts> canvasDrafts() const;
 
@@ -205,6 +214,9 @@ class AppContainer : public ObservableObject {
     void makeDataLayer();
     void makeReads();
     void makeSendingLayer();
+    void makeWidgets();
+    // Sign-out's erasure of the widget's data and its timelines.
+    void closeWidgets();
     void makeSignOut();
     void makeUsage(const ResourceBundle& bundle);
     std::filesystem::path usageFile() const;
@@ -267,6 +279,8 @@ class AppContainer : public ObservableObject {
     std::unique_ptr<PushRouter> pushRouter_;
     std::unique_ptr<PushRegistration> pushRegistration_;
     std::shared_ptr<LoopbackMessaging> messaging_;
+    std::shared_ptr<WidgetProjector> widgets_;
+    std::unique_ptr<WidgetWatch> widgetWatch_;
     std::shared_ptr<LiveStack> liveStack_;
     int64_t liveStackGeneration_ = 0;
     std::shared_ptr<LiveInviteSignaling> liveInvites_;

@@ -11,6 +11,7 @@
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/App/WidgetAssembly.h"
 #include "Orvi/App/SettingsAssembly.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
@@ -21,6 +22,7 @@
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Settings/AppLanguages.h"
+#include "Orvi/Widget/WidgetProjector.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 #include "OrviPlatform/UI/Overlays.h"
@@ -132,9 +134,14 @@ QWidget* SessionRootView::makeHome() {
     layers->setContentsMargins(0, 0, 0, 0);
     layers->addWidget(stack, 0, 0);
     layers->addWidget(new PaperHandoffLayer(coordinator_), 0, 0);
-    // The enrolled home asks for notifications once it shows, and again for each new session, which
-    // builds it anew.
-    QTimer::singleShot(0, home, [this] { container_.pushRegistration().requestPermission(); });
+    // The enrolled home writes the widget's data again and asks for notifications once it shows, and
+    // again for each new session, which builds it anew.
+    QTimer::singleShot(0, home, [this] {
+        if (const auto& widgets = container_.widgets()) {
+            widgets->reopen();
+        }
+        container_.pushRegistration().requestPermission();
+    });
     return home;
 }
 
@@ -231,6 +238,9 @@ QWidget* SessionRootView::destination(const Route& route) const {
     }
     if (route.as<Route::LiveDiagnostic>()) {
         return liveDiagnosticDestination(container_, coordinator_);
+    }
+    if (const auto* widgetEntry = route.as<Route::WidgetEntry>()) {
+        return widgetEntryDestination(container_, *widgetEntry, coordinator_);
     }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);

@@ -1,0 +1,64 @@
+#include "Orvi/Widget/WidgetWatch.h"
+
+#include "Orvi/Store/Storage.h"
+#include "Orvi/Widget/WidgetProjector.h"
+
+namespace orvi {
+
+namespace {
+
+QCoro::Task<> followConversations(std::shared_ptr<ConversationRepository::Watch> lists,
+                                  std::weak_ptr<WidgetProjector> projector) {
+    while (true) {
+        const auto list = co_await lists->next();
+        const std::shared_ptr<WidgetProjector> held = projector.lock();
+        if (!list || !held) {
+            co_return;
+        }
+        held->schedule();
+    }
+}
+
+QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> sent,
+                              std::shared_ptr<Storage> storage, std::weak_ptr<WidgetProjector> projector) {
+    while (true) {
+        const std::optional<Outbox::SentNote> note = co_await sent->next();
+        if (!note) {
+            co_return;
+        }
+        auto noteId = note->noteId;
+        const auto cached = co_await storage->cachedNote(std::move(noteId));
+        if (!cached || !*cached) {
+            continue;
+        }
+        const std::shared_ptr<WidgetProjector> held = projector.lock();
+        if (!held) {
+            co_return;
+        }
+        held->record(
+            WidgetChange{
+                .noteId = note->noteId, .isNewNote = note->isNew, .byMe = true, .collaborative = false},
+            (*cached)->conversationId);
+    }
+}
+
+} // namespace
+
+WidgetWatch::WidgetWatch(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
+                         Outbox& outbox, std::shared_ptr<Storage> storage)
+    : lists_(std::make_shared<ConversationRepository::Watch>(conversations.watchConversations())),
+      sent_(std::make_shared<BoundedStream<Outbox::SentNote>>(outbox.sentNotes())) {
+    followConversations(lists_, projector);
+    followSentNotes(sent_, std::move(storage), std::move(projector));
+}
+
+WidgetWatch::~WidgetWatch() {
+    stop();
+}
+
+void WidgetWatch::stop() {
+    lists_->close();
+    sent_->close();
+}
+
+} // namespace orvi

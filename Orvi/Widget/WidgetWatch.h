@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Services/ConversationRepository.h"
+
+#include <memory>
+
+namespace orvi {
+
+class Storage;
+class WidgetProjector;
+
+// What feeds the widget projector: every conversation list the repository yields asks for a pass,
+// and every note the outbox sent records the account's own change in its conversation. Both follow
+// the projector weakly and end when stopped. Main thread.
+class WidgetWatch {
+  public:
+    WidgetWatch(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
+                Outbox& outbox, std::shared_ptr<Storage> storage);
+    ~WidgetWatch();
+
+    WidgetWatch(const WidgetWatch&) = delete;
+    WidgetWatch& operator=(const WidgetWatch&) = delete;
+
+    // Ends both feeds; what they were waiting for gives nothing more.
+    void stop();
+
+  private:
+    std::shared_ptr<ConversationRepository::Watch> lists_;
+    std::shared_ptr<BoundedStream<Outbox::SentNote>> sent_;
+};
+
+} // namespace orvi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+// What a tap on a placed widget opens: a widget link goes to the running app over its single-instance
+// socket, as a later start of the app hands over its links; with no instance, the app is started
+// without arguments (a command line is readable by every local user, and the link holds its key)
+// and the link follows once its socket answers. Without a link the app is started or raised. Any
+// other link opens nothing.
+class WidgetTap {
+  public:
+    static constexpr size_t maxLinkBytes = 512;
+
+    // `instanceFolder`: where the app's single-instance socket lies; `program`: the app to start.
+    WidgetTap(QString instanceFolder, QString program);
+
+    // Whether `url` is a link this tap follows: "orvi://widget/…", at most 512 bytes.
+    static bool isWidgetLink(const std::string& url);
+
+    // Runs on a worker thread; false when the link is refused.
+    bool open(const std::optional<std::string>& url) const;
+
+  private:
+    QString instanceFolder_;
+    QString program_;
+};
+
+} // namespace orvi

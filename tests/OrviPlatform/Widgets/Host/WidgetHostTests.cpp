@@ -1,0 +1,269 @@
+#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviPlatform/App/SingleInstance.h"
+#include "OrviPlatform/Widgets/AppGroup.h"
+#include "OrviPlatform/Widgets/Host/HostClock.h"
+#include "OrviPlatform/Widgets/Host/HostReloadService.h"
+#include "OrviPlatform/Widgets/Host/HostedTimeline.h"
+#include "OrviPlatform/Widgets/Host/WidgetHost.h"
+#include "OrviPlatform/Widgets/Host/WidgetRender.h"
+#include "OrviPlatform/Widgets/Host/WidgetTileWindow.h"
+#include "OrviPlatform/Widgets/WidgetCenter.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+// The host over the built widget module, its own session bus (the program runs inside
+// dbus-run-session), a group folder and host file in the test's folder, and a manual clock.
+namespace orvi::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Entry = WidgetProjection::Conversation;
+
+const std::string ann = "00000000-0000-4000-8000-0000000000a1";
+const std::string ben = "00000000-0000-4000-8000-0000000000b2";
+constexpr int64_t start = 1'000'000'000'000;
+
+const WidgetModule& module() {
+    static const std::unique_ptr<WidgetModule> loaded = [] {
+        auto module = WidgetModule::load(ORVI_WIDGET_MODULE);
+        return module ? std::move(*module) : nullptr;
+    }();
+    return *loaded;
+}
+
+class WidgetHostTest : public ::testing::Test {
+  protected:
+    WidgetHostTest() {
+        setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
+        folder = *AppGroup::widgetFolder();
+    }
+    std::unique_ptr<WidgetHost> newHost(QString program = "/nonexistent/orvi") {
+        return std::make_unique<WidgetHost>(module(), PlacedWidgets(hostFile), clock,
+                                            WidgetTap(dir.filePath("instance"), std::move(program)));
+    }
+    void write(std::vector<Entry> conversations) {
+        ASSERT_TRUE((WidgetProjection{"account", std::move(conversations), "key"}.write(folder)));
+    }
+    static Entry conversation(const std::string& id, const std::string& title, Entry::Kind kind,
+                              std::optional<Streak> streak = std::nullopt) {
+        return Entry{.id = id, .title = title, .kind = kind, .updatedAt = 5, .streak = std::move(streak)};
+    }
+    static QString labels(const WidgetHost::Hosted& hosted) {
+        return hosted.timeline->shown() ? hosted.timeline->shown()->accessibilityLabels().join("|")
+                                        : QString();
+    }
+    static bool settled(const WidgetHost::Hosted& hosted, int timelines) {
+        return QTest::qWaitFor([&] { return hosted.timeline->timelines() >= timelines; }, 5000);
+    }
+
+    QTemporaryDir dir;
+    fs::path folder;
+    fs::path hostFile = fs::path(dir.path().toStdString()) / "config" / "widget-host.json";
+    int64_t now = start;
+    HostClock clock{[this] { return now; }};
+};
+
+TEST_F(WidgetHostTest, StartsWithOneSmallWidgetAtTheDefaultAndReloadsWhenTheAppAsks) {
+    write({conversation(ann, "Ann", Entry::Kind::friend_), conversation(ben, "Ben", Entry::Kind::partner)});
+    auto host = newHost();
+    ASSERT_EQ(HostReloadService::claim(host.get()), HostReloadService::Claim::owned);
+    // A second host finds the name taken and ends.
+    QProcess second;
+    second.start(ORVI_WIDGET_HOST_PROGRAM, {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("another widget host is running"));
+
+    host->start();
+    ASSERT_EQ(host->hosted().size(), 1u);
+    const WidgetHost::Hosted& hosted = *host->hosted().front();
+    EXPECT_EQ(hosted.placed.family, widgets::Family::small);
+    EXPECT_EQ(hosted.placed.configuration, (widgets::Entity{ben, "Ben", "partner"}));
+    ASSERT_TRUE(settled(hosted, 1));
+    EXPECT_EQ(hosted.window->size(), QSize(170, 170));
+    EXPECT_TRUE(hosted.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(labels(hosted), module().bundle().text("widget_no_notes"));
+    EXPECT_EQ(PlacedWidgets(hostFile).load().value().size(), 1u);
+
+    // The app rewrote the projection and asks for the widget's timelines over the bus.
+    write(
+        {Entry{.id = ben, .title = "Ben", .kind = Entry::Kind::partner, .problem = Entry::Problem::offline}});
+    WidgetCenter::reloadTimelines("OrviWidget");
+    ASSERT_TRUE(settled(hosted, 2));
+    EXPECT_EQ(labels(hosted), module().bundle().text("widget_offline"));
+    WidgetCenter::reloadTimelines("AnotherKind");
+    WidgetCenter::reloadAllTimelines();
+    ASSERT_TRUE(settled(hosted, 3));
+    EXPECT_EQ(hosted.timeline->timelines(), 3);
+}
+
+TEST_F(WidgetHostTest, ShowsTheEntryOfTheLatestDateThatHasComeOnAManualClock) {
+    const Streak streak(Streak::Active{9, start + 3 * Streak::atRisk, true});
+    write({conversation(ann, "Ann", Entry::Kind::friend_, streak)});
+    HostedTimeline timeline(module().widget("OrviWidget")->provider, clock);
+    timeline.reload(widgets::Entity{ann, "Ann", "friend"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline.timelines() == 1; }, 5000));
+    EXPECT_EQ(timeline.shown()->date(), start);
+    now = start + 2 * Streak::atRisk; // the wilting moment
+    clock.announceChange();
+    EXPECT_EQ(timeline.shown()->date(), start + 2 * Streak::atRisk);
+    now = start + 3 * Streak::atRisk + 5;
+    clock.announceChange();
+    EXPECT_EQ(timeline.shown()->date(), start + 3 * Streak::atRisk + 1);
+}
+
+TEST_F(WidgetHostTest, AStoredEntityOutlivesItsConversationAndAnUnreadableFileIsSetAside) {
+    write({conversation(ann, "Ann", Entry::Kind::friend_)});
+    ASSERT_TRUE(PlacedWidgets(hostFile).save({PlacedWidget{
+        "OrviWidget", widgets::Family::medium, {30, 40}, widgets::Entity{ben, "Ben", "partner"}}}));
+    auto host = newHost();
+    host->start();
+    ASSERT_EQ(host->hosted().size(), 1u);
+    const WidgetHost::Hosted& hosted = *host->hosted().front();
+    ASSERT_TRUE(settled(hosted, 1));
+    EXPECT_EQ(labels(hosted), module().bundle().text("widget_gone"));
+    EXPECT_EQ(hosted.window->size(), QSize(364, 170));
+    EXPECT_EQ(hosted.timeline->shown()->url(),
+              WidgetLink::url(WidgetLink::Target{ben, std::nullopt, false}, "key"));
+
+    host->setFamily(0, widgets::Family::large);
+    host->choose(0, widgets::Entity{ann, "Ann", "friend"});
+    EXPECT_EQ(PlacedWidgets(hostFile).load().value().front(),
+              (PlacedWidget{
+                  "OrviWidget", widgets::Family::large, {30, 40}, widgets::Entity{ann, "Ann", "friend"}}));
+    host.reset();
+
+    std::ofstream(hostFile) << "{ not the host's file";
+    auto fresh = newHost();
+    fresh->start();
+    EXPECT_EQ(fresh->hosted().size(), 1u);
+    bool setAside = false;
+    for (const auto& each : fs::directory_iterator(hostFile.parent_path())) {
+        setAside = setAside || each.path().filename().string().starts_with("widget-host.json.unreadable-");
+    }
+    EXPECT_TRUE(setAside);
+}
+
+TEST_F(WidgetHostTest, ATapForwardsOnlyWidgetLinksToTheRunningApp) {
+    SingleInstance instance(dir.filePath("instance"));
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::primary);
+    QStringList received;
+    QObject::connect(&instance, &SingleInstance::linksReceived,
+                     [&received](const QStringList& links) { received += links; });
+    const WidgetTap tap(dir.filePath("instance"), "/nonexistent/orvi");
+    const std::string link = WidgetLink::url({ann, std::nullopt, true}, "key");
+    EXPECT_TRUE(tap.open(link));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received, QStringList{QString::fromStdString(link)});
+
+    for (const std::string& refused : {std::string("https://widget/x"), std::string("orvi://invite/abc"),
+                                       "orvi://widget/" + std::string(600, 'a')}) {
+        EXPECT_FALSE(tap.open(refused)) << refused;
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(received.size(), 1);
+}
+
+TEST_F(WidgetHostTest, WithoutARunningAppATapStartsItWithoutArguments) {
+    const QString script = dir.filePath("orvi");
+    const QString record = dir.filePath("arguments");
+    std::ofstream(script.toStdString()) << "#!/bin/sh\necho \"$#\" > '" << record.toStdString() << "'\n";
+    fs::permissions(script.toStdString(), fs::perms::owner_all);
+    const WidgetTap tap(dir.filePath("instance"), script);
+    EXPECT_TRUE(tap.open(WidgetLink::url({ann, std::nullopt, false}, "key")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 5000));
+    QTest::qWait(100);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().trimmed(), "0");
+}
+
+TEST_F(WidgetHostTest, TheProgramRendersATimelineOrSaysWhyItCannot) {
+    write({conversation(ann, "Ann", Entry::Kind::friend_)});
+    QProcess program;
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    const QString out = dir.filePath("render");
+    program.start(ORVI_WIDGET_HOST_PROGRAM,
+                  {"--render", out, "--family", "medium", "--now", QString::number(start), "--conversation",
+                   QString::fromStdString(ann)});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QFile json(out + "/timeline.json");
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonObject timeline = QJsonDocument::fromJson(json.readAll()).object();
+    const QJsonObject first = timeline.value("entries").toArray().first().toObject();
+    EXPECT_EQ(first.value("date").toInteger(), start);
+    EXPECT_EQ(first.value("link").toString().toStdString(),
+              WidgetLink::url({ann, std::nullopt, true}, "key"));
+    EXPECT_EQ(first.value("background").toString(), "#ff0f120f");
+    EXPECT_EQ(QImage(out + "/entry-0.png").size(), QSize(728, 340));
+
+    program.start(ORVI_WIDGET_HOST_PROGRAM, {"--module", dir.filePath("missing.so"), "--render", out,
+                                             "--family", "small", "--now", "0"});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("could not be loaded"));
+}
+
+// Pictures of every family and state, rendered as --render renders them, for people to look at.
+TEST_F(WidgetHostTest, LeavesAPictureOfEachFamilyAndState) {
+    const QImage drawing = [] {
+        QImage image(600, 450, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF4, 0xEE, 0xE0));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0x20, 0x40, 0x90), 18, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(80, 360, 300, 90);
+        painter.drawLine(300, 90, 520, 360);
+        return image;
+    }();
+    fs::create_directories(folder / WidgetProjection::picturesFolder);
+    ASSERT_TRUE(drawing.save(
+        QString::fromStdString((folder / WidgetProjection::picturesFolder / "drawing").string()), "PNG"));
+    std::ofstream(folder / WidgetProjection::picturesFolder / "broken") << "no picture";
+    const Streak streak(Streak::Active{12, start + 30 * Streak::hour, true});
+    const auto shown = [&](const char* picture) {
+        return Entry{.id = ann,
+                     .title = "Ann",
+                     .shown = ShownNote{ben, false},
+                     .picture = picture,
+                     .updatedAt = 5,
+                     .streak = streak};
+    };
+    const std::vector<std::pair<const char*, std::optional<Entry>>> states{
+        {"unconfigured", std::nullopt},
+        {"setting-up", Entry{.id = ann, .title = "Ann"}},
+        {"offline", Entry{.id = ann, .title = "Ann", .problem = Entry::Problem::offline}},
+        {"unavailable", Entry{.id = ann, .title = "Ann", .problem = Entry::Problem::unavailable}},
+        {"gone", Entry{.id = ann, .title = "Ann", .updatedAt = 5, .problem = Entry::Problem::gone}},
+        {"empty", Entry{.id = ann, .title = "Ann", .updatedAt = 5}},
+        {"picture", shown("drawing")},
+        {"failing-picture", shown("broken")},
+    };
+    const fs::path gallery = ORVI_WIDGET_GALLERY;
+    for (const auto& [name, state] : states) {
+        write(state ? std::vector<Entry>{*state} : std::vector<Entry>{});
+        for (widgets::Family family : widgets::allFamilies) {
+            const fs::path out =
+                gallery / (std::string(name) + "-" + std::string(widgets::familyName(family)));
+            const auto written =
+                WidgetRender::run(module(), {out, family, start, state ? std::optional(ann) : std::nullopt});
+            EXPECT_TRUE(written) << name << (written ? "" : written.error().toStdString());
+            EXPECT_TRUE(fs::exists(out / "entry-0.png"));
+        }
+    }
+}
+
+} // namespace
+} // namespace orvi::testing
