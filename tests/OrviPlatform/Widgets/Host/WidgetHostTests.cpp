@@ -9,6 +9,7 @@
 #include "OrviPlatform/Widgets/Host/WidgetRender.h"
 #include "OrviPlatform/Widgets/Host/WidgetTileWindow.h"
 #include "OrviPlatform/Widgets/WidgetCenter.h"
+#include "tests/Support/TestKeyring.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -23,8 +24,8 @@
 #include <cstdlib>
 #include <fstream>
 
-// The host over the built widget module, its own session bus (the program runs inside
-// dbus-run-session), a group folder and host file in the test's folder, and a manual clock.
+// The host over the built widget module, a session bus of the program's own, a group folder and host
+// file in the test's folder, and a manual clock.
 namespace orvi::testing {
 namespace {
 
@@ -34,6 +35,21 @@ using Entry = WidgetProjection::Conversation;
 const std::string ann = "00000000-0000-4000-8000-0000000000a1";
 const std::string ben = "00000000-0000-4000-8000-0000000000b2";
 constexpr int64_t start = 1'000'000'000'000;
+
+// The private bus comes up before anything asks for the session bus.
+class PrivateBus : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        bus_ = std::make_unique<TestKeyring>();
+        ASSERT_TRUE(bus_->ready());
+    }
+    void TearDown() override { bus_.reset(); }
+
+  private:
+    std::unique_ptr<TestKeyring> bus_;
+};
+
+const auto* const privateBus = ::testing::AddGlobalTestEnvironment(new PrivateBus);
 
 const WidgetModule& module() {
     static const std::unique_ptr<WidgetModule> loaded = [] {
