@@ -151,13 +151,30 @@ QCoro::Task<NoteResult<std::string>> Contacts::createGroup(std::string name) con
 
 QCoro::Task<NoteResult<void>> Contacts::setGroupPicture(std::string mediaId,
                                                         std::string conversationId) const {
-    auto endpoint = Endpoint::updateGroup(conversationId,
-                                          api::UpdateGroupRequestDTO{.avatarMediaId = std::move(mediaId)});
+    api::UpdateGroupRequestDTO change{.avatarMediaId = std::move(mediaId)};
+    co_return co_await updateGroup(std::move(conversationId), std::move(change));
+}
+
+QCoro::Task<NoteResult<void>> Contacts::renameGroup(std::string name, std::string conversationId) const {
+    api::UpdateGroupRequestDTO change{.name = std::move(name)};
+    co_return co_await updateGroup(std::move(conversationId), std::move(change));
+}
+
+// The changed group is answered and not read: whoever shows it fetches it again.
+QCoro::Task<NoteResult<void>> Contacts::updateGroup(std::string conversationId,
+                                                    api::UpdateGroupRequestDTO change) const {
+    auto endpoint = Endpoint::updateGroup(conversationId, change);
     auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
     co_return NoteResult<void>();
+}
+
+QCoro::Task<> Contacts::refreshConversationList() const {
+    if (conversations_) {
+        (void)co_await conversations_->refresh();
+    }
 }
 
 QCoro::Task<NoteResult<GroupLink>> Contacts::createGroupLink(std::string conversationId) const {

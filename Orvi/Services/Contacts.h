@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Endpoint.h"
 #include "Orvi/Domain/Relationship.h"
 #include "Orvi/Notes/NoteFailure.h"
@@ -54,7 +55,8 @@ class Contacts : public ContactsWorking {
 
     QCoro::Task<NoteResult<void>> proposePartner(std::string userId) const override;
     // None when the two were partners already.
-    QCoro::Task<NoteResult<std::optional<MadeConnection>>> acceptPartnerRequest(PendingRequest request) const override;
+    QCoro::Task<NoteResult<std::optional<MadeConnection>>>
+    acceptPartnerRequest(PendingRequest request) const override;
     QCoro::Task<NoteResult<MadeConnection>> acceptFriendRequest(PendingRequest request) const override;
     QCoro::Task<NoteResult<void>> sendFriendRequest(std::string userId) const;
     // Then the conversation list is refreshed; its failure does not count.
@@ -66,14 +68,21 @@ class Contacts : public ContactsWorking {
     // The new group's id; a malformed one fails although the server made the group.
     QCoro::Task<NoteResult<std::string>> createGroup(std::string name) const;
     QCoro::Task<NoteResult<void>> setGroupPicture(std::string mediaId, std::string conversationId) const;
+    QCoro::Task<NoteResult<void>> renameGroup(std::string name, std::string conversationId) const;
     QCoro::Task<NoteResult<GroupLink>> createGroupLink(std::string conversationId) const;
     // A request the caller prepared (declining or withdrawing one); its answer is not read.
     QCoro::Task<NoteResult<void>> send(Endpoint endpoint) const;
+
+    // The conversation list from the server, when there is a conversation repository; its failure
+    // does not count.
+    QCoro::Task<> refreshConversationList() const;
 
     const SocialRepository& social() const { return social_; }
 
   private:
     QCoro::Task<NoteResult<PendingLists>> pending(Endpoint endpoint) const;
+    QCoro::Task<NoteResult<void>> updateGroup(std::string conversationId,
+                                              api::UpdateGroupRequestDTO change) const;
 
     ReadContext context_;
     SocialRepository social_;

@@ -40,6 +40,8 @@ class GroupRepository {
     // The joined conversation's id; the conversation list is refreshed before it is given.
     QCoro::Task<NoteResult<std::string>> acceptInvitation(std::string token) const;
 
+    const ReadContext& context() const { return context_; }
+
   private:
     ReadContext context_;
     ConversationRepository* conversations_;

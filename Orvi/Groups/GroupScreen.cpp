@@ -1,0 +1,379 @@
+#include "Orvi/Groups/GroupScreen.h"
+
+#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Groups/GroupsLayout.h"
+#include "Orvi/Invites/InvitesLayout.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Overlays.h"
+#include "OrviPlatform/UI/Shapes.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvi {
+
+using namespace groups;
+
+namespace {
+
+OrviText* styled(const QString& shown, OrviTextStyle style, ThemeColour colour) {
+    auto* label = new OrviText(shown, style, colour);
+    label->setWordWrap(true);
+    return label;
+}
+
+OrviText* styled(const QString& shown, OrviTextStyle style, uint32_t colour) {
+    return styled(shown, style, ThemeColour::fixed(colour));
+}
+
+QString shown(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString roleKey(GroupRole role) {
+    switch (role) {
+    case GroupRole::owner:
+        return "group_role_owner";
+    case GroupRole::admin:
+        return "group_role_admin";
+    case GroupRole::member:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString GroupScreen::Confirmation::id() const {
+    if (const auto* remove = std::get_if<Remove>(&value)) {
+        return "remove-" + shown(remove->member.userId);
+    }
+    if (const auto* transfer = std::get_if<Transfer>(&value)) {
+        return "transfer-" + shown(transfer->member.userId);
+    }
+    return "leave";
+}
+
+GroupScreen::GroupScreen(std::shared_ptr<GroupModel> model, std::function<void()> back,
+                         std::function<void()> leftGroup, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), back_(std::move(back)), leftGroup_(std::move(leftGroup)),
+      seenLeft_(model_->left()) {
+    invites::prepareScreen(this, "route.group");
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    main_ = new QWidget;
+    auto* mainStack = new QVBoxLayout(main_);
+    mainStack->setContentsMargins(0, 0, 0, 0);
+    mainStack->setSpacing(0);
+    mainStack->addWidget(makeHeader());
+    scroll_ = plainScroll(nullptr);
+    mainStack->addWidget(scroll_, 1);
+    stack->addWidget(main_);
+    addPanel_ = makeAddPanel();
+    addPanel_->hide();
+    stack->addWidget(addPanel_);
+    connect(model_.get(), &ObservableObject::changed, this, [this] { modelChanged(); });
+    rebuild();
+}
+
+void GroupScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return; // the window coming back, not the screen
+    }
+    // Not tied to the screen: each ends in the model, which outlives it while they run.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        model_->load();
+    }
+    model_->refresh();
+}
+
+void GroupScreen::modelChanged() {
+    if (model_->left() != seenLeft_) {
+        seenLeft_ = model_->left();
+        if (seenLeft_) {
+            QPointer<GroupScreen> self(this);
+            leftGroup_();
+            if (!self) {
+                return;
+            }
+        }
+    }
+    updateRenameForm();
+    updateAlert();
+    scheduleRebuild();
+}
+
+// A refresh changes many values in a row; the screen is built again once after them.
+void GroupScreen::scheduleRebuild() {
+    if (rebuildPending_) {
+        return;
+    }
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] { rebuild(); });
+}
+
+void GroupScreen::rebuild() {
+    rebuildPending_ = false;
+    options_->setVisible(!model_->gone());
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (column_) {
+        column_->hide();
+        column_->deleteLater();
+    }
+    column_ = makeMainColumn();
+    scroll_->setWidget(column_);
+    scroll_->verticalScrollBar()->setValue(scrolled);
+    fillAddList();
+}
+
+QWidget* GroupScreen::makeHeader() {
+    auto* header = headerRow(
+        "group.back", [this] { back_(); }, "group_members_title",
+        8 + UIEnvironment::shared().safeAreaInsets().right());
+    auto* row = header->layout();
+    options_ = new MenuButton(OrviIcon::ellipsis, 44);
+    accessibility::setIdentifier(options_, "group.options");
+    accessibility::setLabel(options_, localized("group_options"));
+    // The items follow the role the moment the menu opens.
+    connect(options_->menu(), &QMenu::aboutToShow, this, [this] {
+        options_->menu()->clear();
+        if (model_->canManage()) {
+            options_->addItem("group_rename", OrviIcon::penLine, false, [this] { openRename(); });
+        }
+        options_->addItem("group_leave", OrviIcon::logOut, true,
+                          [this] { confirm({Confirmation::Leave{}}); });
+    });
+    row->addWidget(options_);
+    return header;
+}
+
+QWidget* GroupScreen::makeMainColumn() {
+    auto* column = new QWidget;
+    column->setAutoFillBackground(false);
+    auto* items = new QVBoxLayout(column);
+    items->setContentsMargins(16, 0, 16, 32);
+    items->setSpacing(4);
+    const auto& detail = model_->detail();
+    if (!detail) {
+        const QString key = model_->error()     ? *model_->error()
+                            : model_->loading() ? QString("group_loading")
+                                                : QString("group_load_failed");
+        auto* status = styled(localized(key), OrviTextStyle::bodyLarge, secondary);
+        status->setContentsMargins(0, 16, 0, 16);
+        accessibility::setIdentifier(status, "group.status");
+        items->addWidget(status);
+    } else {
+        if (model_->canManage()) {
+            items->addWidget(addMembersButton());
+        }
+        for (const auto& member : model_->orderedMembers()) {
+            items->addWidget(memberRow(member));
+        }
+        if (model_->error()) {
+            auto* error = styled(localized(*model_->error()), OrviTextStyle::bodyMedium, danger);
+            error->setContentsMargins(0, 8, 0, 8);
+            accessibility::setIdentifier(error, "group.error");
+            items->addWidget(error);
+        }
+        if (model_->canManage()) {
+            items->addWidget(linkCard());
+        }
+        if (!model_->removals().empty()) {
+            items->addWidget(removedSection());
+        }
+    }
+    items->addStretch(1);
+    return column;
+}
+
+QWidget* GroupScreen::addMembersButton() {
+    auto* holder = new QWidget;
+    auto* padding = new QVBoxLayout(holder);
+    padding->setContentsMargins(0, 0, 0, 8);
+    auto* button = new PanelButton(16, card);
+    button->setMinimumHeight(56);
+    accessibility::setIdentifier(button, "group.add-members");
+    accessibility::setLabel(button, localized("group_add_members"));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(14);
+    auto* icon = new Label;
+    icon->setPixmap(iconImage(OrviIcon::userPlus, colorFromARGB(primary), QSize(22, 22)));
+    row->addWidget(icon);
+    row->addWidget(styled(localized("group_add_members"), OrviTextStyle::bodyLarge, primary), 1);
+    auto* chevron = new Label;
+    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromARGB(secondary), QSize(20, 20)));
+    row->addWidget(chevron);
+    connect(button, &QAbstractButton::clicked, this, [this] { setAdding(true); });
+    padding->addWidget(button);
+    return holder;
+}
+
+QWidget* GroupScreen::memberRow(const GroupMember& member) {
+    const bool isMe = model_->me() && *model_->me() == member.userId;
+    const bool requested = model_->requestedIds().contains(member.userId);
+    const auto options = model_->options(member.userId, member.role);
+    auto* row = new QWidget;
+    row->setMinimumHeight(64);
+    accessibility::setIdentifier(row, "group.member." + shown(member.userId));
+    auto* items = new QHBoxLayout(row);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(12);
+    items->addWidget(new ContactAvatar(shown(member.displayName), 44, member.userId));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new OrviText(isMe ? localized("common_you") : shown(member.displayName),
+                              OrviTextStyle::bodyLarge, ThemeColour::fixed(primary));
+    name->setSingleLine(1);
+    name->setObjectName("group.member-name");
+    texts->addWidget(name);
+    if (requested) {
+        auto* sent = styled(localized("group_friend_request_sent"), OrviTextStyle::bodySmall, muted);
+        sent->setObjectName("group.request-sent");
+        texts->addWidget(sent);
+    }
+    items->addLayout(texts, 1);
+    if (const QString role = roleKey(member.role); !role.isEmpty()) {
+        auto* label = styled(localized(role), OrviTextStyle::bodyMedium, secondary);
+        label->setWordWrap(false);
+        label->setObjectName("group.role");
+        items->addWidget(label);
+    }
+    if (options.empty()) {
+        items->addSpacing(48);
+        return row;
+    }
+    auto* menu = new MenuButton(OrviIcon::ellipsis, 48);
+    menu->setEnabled(!model_->busy());
+    accessibility::setIdentifier(menu, "group.member-options." + shown(member.userId));
+    accessibility::setLabel(menu, localizedFormat("group_member_options", {shown(member.displayName)}));
+    menu->menu()->addSection(shown(member.displayName));
+    for (const MemberOption option : options) {
+        const std::string userId = member.userId;
+        switch (option) {
+        case MemberOption::makeAdmin:
+            menu->addItem("group_make_admin", OrviIcon::crown, false,
+                          [model = model_, userId] { model->makeAdmin(userId); });
+            break;
+        case MemberOption::makeMember:
+            menu->addItem("group_make_member", OrviIcon::user, false,
+                          [model = model_, userId] { model->makeMember(userId); });
+            break;
+        case MemberOption::transferOwnership:
+            menu->addItem("group_transfer_ownership", OrviIcon::crown, false,
+                          [this, member] { confirm({Confirmation::Transfer{member}}); });
+            break;
+        case MemberOption::addFriend:
+            menu->addItem("group_add_friend", OrviIcon::userPlus, false,
+                          [model = model_, userId] { model->addFriend(userId); });
+            break;
+        case MemberOption::remove:
+            menu->addItem("group_remove_member", OrviIcon::userMinus, true,
+                          [this, member] { confirm({Confirmation::Remove{member}}); });
+            break;
+        }
+    }
+    items->addWidget(menu);
+    return row;
+}
+
+QWidget* GroupScreen::removedSection() {
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* heading = styled(localized("group_removed"), OrviTextStyle::titleSmall, secondary);
+    heading->setContentsMargins(0, 20, 0, 4);
+    column->addWidget(heading);
+    for (const auto& removal : model_->removals()) {
+        auto* row = removalRow(removal);
+        row->setMinimumHeight(56);
+        accessibility::setIdentifier(row, "group.removed." + shown(removal.userId));
+        column->addWidget(row);
+    }
+    return section;
+}
+
+void GroupScreen::confirm(Confirmation confirmation) {
+    if (alert_) {
+        return; // one confirmation at a time; a second request changes nothing
+    }
+    confirming_ = confirmation;
+    const QString groupName = model_->detail() ? shown(model_->detail()->name) : QString();
+    QString title;
+    QString message;
+    QString confirmKey;
+    bool destructive = true;
+    std::function<void()> run;
+    if (const auto* remove = std::get_if<Confirmation::Remove>(&confirmation.value)) {
+        const QString name = shown(remove->member.displayName);
+        title = localizedFormat("group_remove_title", {name});
+        message = localizedFormat("group_remove_body", {name, groupName});
+        confirmKey = "home_remove_confirm";
+        run = [model = model_, userId = remove->member.userId] { model->removeMember(userId); };
+    } else if (const auto* transfer = std::get_if<Confirmation::Transfer>(&confirmation.value)) {
+        title = localizedFormat("group_transfer_title", {shown(transfer->member.displayName)});
+        message = localized("group_transfer_body");
+        confirmKey = "group_transfer_confirm";
+        destructive = false;
+        run = [model = model_, userId = transfer->member.userId] { model->transferOwnership(userId); };
+    } else {
+        title = localizedFormat("group_leave_title", {groupName});
+        message = localized("group_leave_body");
+        confirmKey = "home_leave_confirm";
+        run = [model = model_] { model->leave(); };
+    }
+    // Either button closes the alert, and with it the confirmation.
+    const auto closed = [this] {
+        confirming_.reset();
+        alert_ = nullptr;
+    };
+    alert_ = new Alert(this, title, message,
+                       {{localized(confirmKey), "group.confirm",
+                         destructive ? Alert::Role::destructive : Alert::Role::standard,
+                         [closed, run = std::move(run)] {
+                             closed();
+                             run();
+                         }},
+                        {localized("common_cancel"), "group.confirm-cancel", Alert::Role::cancel, closed}});
+    alert_->show();
+    updateAlert();
+}
+
+// A confirmation given while another change runs would be dropped by the model: it waits instead.
+void GroupScreen::updateAlert() {
+    if (!alert_) {
+        return;
+    }
+    if (auto* confirmButton = alert_->findChild<QPushButton*>("group.confirm")) {
+        confirmButton->setEnabled(!model_->busy());
+    }
+}
+
+void GroupScreen::setAdding(bool adding) {
+    adding_ = adding;
+    main_->setVisible(!adding);
+    addPanel_->setVisible(adding);
+}
+
+QString GroupScreen::joinedText(int64_t count) {
+    if (count == 0) {
+        return localized("group_link_nobody");
+    }
+    return localizedFormat("group_link_joined", {QLocale().toString(static_cast<qlonglong>(count))});
+}
+
+} // namespace orvi

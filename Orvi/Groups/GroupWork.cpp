@@ -1,0 +1,138 @@
+#include "Orvi/Groups/GroupWork.h"
+
+#include "Orvi/Domain/CanonicalUUID.h"
+
+namespace orvi {
+
+namespace {
+
+std::unexpected<NoteFailure> malformed() {
+    return noteFailed(DomainError::malformed());
+}
+
+} // namespace
+
+QCoro::Task<std::optional<Storage::CachedGroup>> GroupWork::cachedGroup(std::string c) {
+    auto cached = co_await groups_.context().storage.cachedGroup(std::move(c));
+    co_return cached ? std::move(*cached) : std::nullopt;
+}
+
+QCoro::Task<std::vector<GroupMember>> GroupWork::cachedMembers(std::string c) {
+    auto cached = co_await groups_.cached(std::move(c));
+    co_return std::move(cached.members);
+}
+
+QCoro::Task<NoteResult<GroupDetail>> GroupWork::group(std::string c) {
+    co_return co_await groups_.detail(std::move(c));
+}
+
+QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupWork::members(std::string c) {
+    co_return co_await groups_.members(std::move(c));
+}
+
+QCoro::Task<NoteResult<std::vector<GroupRemoval>>> GroupWork::removals(std::string c) {
+    co_return co_await groups_.removals(std::move(c));
+}
+
+QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> GroupWork::links(std::string c) {
+    co_return co_await groups_.links(std::move(c));
+}
+
+QCoro::Task<NoteResult<std::vector<Relationship>>> GroupWork::relationships() {
+    co_return co_await contacts_->refreshRelationships();
+}
+
+QCoro::Task<NoteResult<std::set<std::string>>> GroupWork::sentRequestIds() {
+    auto lists = co_await contacts_->friendRequests();
+    if (!lists) {
+        co_return std::unexpected(lists.error());
+    }
+    std::set<std::string> asked;
+    for (const auto& request : lists->outgoing) {
+        if (request.status == PendingRequest::Status::pending) {
+            asked.insert(request.otherUserId);
+        }
+    }
+    co_return asked;
+}
+
+QCoro::Task<std::optional<std::string>> GroupWork::myUserId() {
+    if (!profiles_) {
+        co_return std::nullopt;
+    }
+    auto profile = co_await profiles_->context().storage.cachedProfile();
+    if (!profile || !*profile) {
+        co_return std::nullopt;
+    }
+    co_return std::string((*profile)->userId);
+}
+
+QCoro::Task<> GroupWork::refreshConversationList() {
+    co_await contacts_->refreshConversationList();
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::addMember(std::string u, std::string c) {
+    co_return co_await contacts_->addMember(std::move(u), std::move(c));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::rename(std::string c, std::string name) {
+    co_return co_await contacts_->renameGroup(std::move(name), std::move(c));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::removeMember(std::string u, std::string c) {
+    if (!canonicalUUIDString(u)) {
+        co_return malformed();
+    }
+    auto endpoint = Endpoint::removeMember(c, u);
+    co_return co_await contacts_->send(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::allowRejoin(std::string u, std::string c) {
+    if (!canonicalUUIDString(u)) {
+        co_return malformed();
+    }
+    auto endpoint = Endpoint::allowRejoin(c, u);
+    co_return co_await contacts_->send(std::move(endpoint));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::setRole(GroupRole role, std::string u, std::string c) {
+    if (!canonicalUUIDString(u)) {
+        co_return malformed();
+    }
+    auto endpoint = Endpoint::setMemberRole(c, u, rawValue(role));
+    if (!endpoint) {
+        co_return malformed();
+    }
+    auto built = std::move(*endpoint);
+    co_return co_await contacts_->send(std::move(built));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::transferOwnership(std::string u, std::string c) {
+    if (!canonicalUUIDString(u)) {
+        co_return malformed();
+    }
+    auto endpoint = Endpoint::transferOwnership(c, u);
+    if (!endpoint) {
+        co_return malformed();
+    }
+    auto built = std::move(*endpoint);
+    co_return co_await contacts_->send(std::move(built));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::sendFriendRequest(std::string u) {
+    co_return co_await contacts_->sendFriendRequest(std::move(u));
+}
+
+QCoro::Task<NoteResult<GroupLink>> GroupWork::createLink(std::string c) {
+    co_return co_await contacts_->createGroupLink(std::move(c));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::revokeLink(std::string invitationId, std::string c) {
+    co_return co_await groups_.revokeLink(std::move(c), std::move(invitationId));
+}
+
+QCoro::Task<NoteResult<void>> GroupWork::leave(std::string c) {
+    co_return co_await groups_.leave(std::move(c));
+}
+
+} // namespace orvi

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QLayout;
+class QMenu;
+class QPainter;
+class QScrollArea;
+
+namespace orvi {
+
+// The group screens' fixed dark palette and the small controls they share.
+namespace groups {
+
+inline constexpr uint32_t background = 0xFF0D100E;
+inline constexpr uint32_t card = 0xFF171C18;
+inline constexpr uint32_t badge = 0xFF1D231E;
+inline constexpr uint32_t primary = 0xFFF2F5F1;
+inline constexpr uint32_t secondary = 0xFFA8B0A9;
+inline constexpr uint32_t accent = 0xFFA6D96A;
+inline constexpr uint32_t outline = 0xFF2A312B;
+inline constexpr uint32_t danger = 0xFFE5645A;
+inline constexpr uint32_t notice = 0xFFE8B04A;
+inline constexpr uint32_t heart = 0xFFF0707F;
+inline constexpr uint32_t defaultTile = 0xFF35512F;
+// Muted notes and borders, lighter while the system asks for more contrast.
+inline constexpr ThemeColour muted = ThemeColour::adaptive(0xFF747C75, 0xFFA8B0A9);
+
+// An icon centred in a square touch area, on a disc when asked; `action` runs on a tap.
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    IconButton(OrviIcon icon, int side, uint32_t tint, std::function<void()> action,
+               QWidget* parent = nullptr);
+
+    void setIconSide(int side);
+    // A filled circle under the icon, with a ring of `ringWidth` inside its edge when `ring` is given.
+    void setDisc(uint32_t fill, std::optional<uint32_t> ring = std::nullopt, double ringWidth = 2);
+    // Something else (a spinner) may take the icon's place.
+    void setIconShown(bool shown);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    OrviIcon name_;
+    uint32_t tint_;
+    QPixmap icon_;
+    std::optional<uint32_t> disc_;
+    std::optional<uint32_t> ring_;
+    double ringWidth_ = 2;
+    bool iconShown_ = true;
+};
+
+// An icon button that opens its menu below itself. Menu items are named by their title keys.
+class MenuButton : public IconButton {
+    Q_OBJECT
+  public:
+    MenuButton(OrviIcon icon, int side, QWidget* parent = nullptr);
+    QMenu* menu() const { return menu_; }
+    // An item with its tinted icon; a destructive one is red.
+    void addItem(const QString& titleKey, OrviIcon icon, bool destructive, std::function<void()> action);
+
+  private:
+    QMenu* menu_;
+};
+
+// A capsule outlined in accent green around its title, muted and inert when disabled; the whole
+// capsule is the tappable shape.
+class PillButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    PillButton(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+};
+
+// A continuous rounded rectangle filled with `fill`, outlined 1 point wide in `stroke` when given.
+void paintPanel(QPainter& painter, const QRectF& rect, qreal radius, uint32_t fill,
+                std::optional<uint32_t> stroke = std::nullopt);
+
+// A widget drawn as a panel behind its content.
+class Panel : public QWidget {
+    Q_OBJECT
+  public:
+    Panel(qreal radius, uint32_t fill, std::optional<uint32_t> stroke = std::nullopt,
+          QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    qreal radius_;
+    uint32_t fill_;
+    std::optional<uint32_t> stroke_;
+};
+
+// A row-wide button drawn as a panel behind its content.
+class PanelButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    PanelButton(qreal radius, uint32_t fill, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    qreal radius_;
+    uint32_t fill_;
+};
+
+// A share control: an optional icon and its title in `labelLarge` on an outline of radius 16, as
+// wide as it may be and at least 56 high.
+class OutlinedButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    OutlinedButton(const QString& titleKey, std::optional<OrviIcon> icon, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::optional<OrviIcon> icon_;
+};
+
+// A 64-point header row: the back arrow named `backIdentifier`, the title, then space; the caller
+// may add to the row's end.
+QWidget* headerRow(const QString& backIdentifier, std::function<void()> back, const QString& titleKey,
+                   int trailing = 8);
+
+// A vertical scroll view over `content` that keeps its own background.
+QScrollArea* plainScroll(QWidget* content);
+
+// Takes every item out of `layout`; its widgets are hidden at once and deleted later.
+void clearLayout(QLayout* layout);
+
+} // namespace groups
+
+} // namespace orvi
