@@ -5,6 +5,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/CanvasAssembly.h"
 #include "Orvi/App/FixtureHomeBench.h"
+#include "Orvi/App/GroupsAssembly.h"
 #include "Orvi/App/HistoryAssembly.h"
 #include "Orvi/App/InvitesAssembly.h"
 #include "Orvi/App/LiveAssembly.h"
@@ -241,6 +242,12 @@ QWidget* SessionRootView::destination(const Route& route) const {
     }
     if (const auto* widgetEntry = route.as<Route::WidgetEntry>()) {
         return widgetEntryDestination(container_, *widgetEntry, coordinator_);
+    }
+    if (const auto* group = route.as<Route::Group>()) {
+        return groupDestination(container_, *group, coordinator_);
+    }
+    if (route.as<Route::NewGroup>()) {
+        return newGroupDestination(container_, coordinator_);
     }
     // Every other route shows its placeholder until its screen exists.
     return new RoutePlaceholderView(route);

@@ -3,6 +3,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/ClippedInk.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Tools/SurfaceImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -83,9 +84,7 @@ void DrawingCanvasUIView::compose(const QRect& device) {
             frameImage_ = {};
             return;
         }
-        const std::span<uint8_t> bytes = frame_->bytes();
-        frameImage_ = QImage(bytes.data(), frame_->width(), frame_->height(), frame_->stride(),
-                             QImage::Format_ARGB32_Premultiplied);
+        frameImage_ = surfaceView(*frame_);
     }
     {
         DrawingContext context(*frame_);

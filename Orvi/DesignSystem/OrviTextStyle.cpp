@@ -139,8 +139,29 @@ void OrviText::setSingleLine(double minimumScale) {
     updateGeometry();
 }
 
+namespace {
+
+constexpr char dynamicTypeCap[] = "orvi.dynamicTypeCap";
+
+} // namespace
+
+void setDynamicTypeCap(QWidget* widget, ContentSizeCategory largest) {
+    widget->setProperty(dynamicTypeCap, static_cast<int>(largest));
+}
+
+ContentSizeCategory shownContentSize(const QWidget* widget) {
+    const ContentSizeCategory category = UIEnvironment::shared().contentSizeCategory();
+    for (const QWidget* each = widget; each; each = each->parentWidget()) {
+        const QVariant cap = each->property(dynamicTypeCap);
+        if (cap.isValid()) {
+            return std::min(category, static_cast<ContentSizeCategory>(cap.toInt()));
+        }
+    }
+    return category;
+}
+
 AppliedTextStyle OrviText::current() const {
-    return applied(style_, UIEnvironment::shared().contentSizeCategory());
+    return applied(style_, shownContentSize(this));
 }
 
 double OrviText::linesHeight(const QFont& font, double width, double lineSpacing) const {

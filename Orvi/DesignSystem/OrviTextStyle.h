@@ -62,8 +62,13 @@ struct AppliedTextStyle {
 };
 AppliedTextStyle applied(OrviTextStyle style, ContentSizeCategory category);
 
+// Caps the Dynamic Type size of the texts inside `widget`: larger sizes show as `largest`.
+void setDynamicTypeCap(QWidget* widget, ContentSizeCategory largest);
+// The Dynamic Type size `widget` shows: the environment's, within the nearest ancestor's cap.
+ContentSizeCategory shownContentSize(const QWidget* widget);
+
 // A text in one of the styles: wraps when allowed, keeps the style's line height, and follows the
-// Dynamic Type size and the contrast setting live.
+// Dynamic Type size (within its ancestors' cap) and the contrast setting live.
 class OrviText : public Label {
     Q_OBJECT
   public:

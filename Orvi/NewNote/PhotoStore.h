@@ -27,6 +27,8 @@ class PhotoStore {
 
     PhotoStore(const FileStore& files, MediaCache cache) : files_(&files), cache_(cache) {}
 
+    const FileStore& files() const { return *files_; }
+
     // The bytes upright, within the background long edge, as a JPEG under a new id. Malformed when
     // too large or undecodable, storage when the write fails; nothing is written on a failure.
     std::expected<CanvasPhoto, DomainError> store(std::span<const uint8_t> bytes) const;
