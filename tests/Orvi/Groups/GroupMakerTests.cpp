@@ -1,0 +1,91 @@
+#include "Orvi/API/Bodies/GroupInvitationBodies.h"
+#include "tests/Orvi/Groups/GroupsTesting.h"
+
+namespace orvi::testing {
+namespace {
+
+TEST_F(GroupMakerTest, APictureIsStoredUprightAsAJpegAndDiscarded) {
+    auto stored = await(maker->storePicture(solidJPEG(3000, 1000)));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->widthPx, 2048);
+    EXPECT_FALSE(stored->isPaper);
+    const auto file = maker->pictureFile(stored->photoID);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->extension(), ".jpg");
+    EXPECT_TRUE(std::filesystem::exists(*file));
+    maker->discardPicture(stored->photoID);
+    EXPECT_FALSE(std::filesystem::exists(*file));
+    EXPECT_EQ(maker->pictureFile(stored->photoID), std::nullopt);
+    maker->discardPicture(stored->photoID); // a second time is no failure
+}
+
+TEST_F(GroupMakerTest, BadPicturesStoreNothing) {
+    // A JPEG padded to exactly the limit still decodes; one byte more is refused unread.
+    QByteArray atLimit = solidJPEG(40, 30);
+    atLimit.append(QByteArray(PhotoStore::maxInputBytes - atLimit.size(), '\0'));
+    EXPECT_TRUE(await(maker->storePicture(atLimit)));
+    const auto photos = [&] {
+        return std::ranges::count_if(
+            std::filesystem::directory_iterator(files.directory(FileStore::Area::photos)),
+            [](const auto& entry) { return entry.path().extension() == ".jpg"; });
+    };
+    ASSERT_EQ(photos(), 1);
+    atLimit.append('\0');
+    QByteArray header = solidJPEG(40, 30).left(200); // a JPEG cut short claims a picture it lacks
+    for (const QByteArray& bytes : {atLimit, QByteArray("not a picture"), QByteArray(), header}) {
+        const auto refused = await(maker->storePicture(bytes));
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(domainError(refused.error()), DomainError::malformed());
+    }
+    EXPECT_EQ(photos(), 1);
+}
+
+TEST_F(GroupMakerTest, AGroupIsMadeWithItsPictureAndLink) {
+    auto made = await(maker->createGroup("Crew"));
+    ASSERT_TRUE(made);
+    const std::string group = made->rawValue;
+    EXPECT_TRUE(await(maker->addMember(bob.userId, group)));
+    const auto refused = await(maker->addMember("B0B", group));
+    EXPECT_EQ(domainError(refused.error()), DomainError::malformed());
+
+    auto stored = await(maker->storePicture(solidJPEG(64, 64)));
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(await(maker->uploadPicture(*stored, group)));
+    const auto token = server.sendAs(alice, "POST", "api/v1/conversations/" + group + "/invitations", "{}")
+                           .as<api::GroupInvitationDTO>(201)
+                           .token;
+    const auto preview = await(contacts->groups()->previewInvitation(token));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->avatarMediaId.has_value());
+
+    const auto link = await(maker->createLink(group));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->url.starts_with("https://"));
+    await(maker->refreshConversationList());
+    const auto listed = await(conversations->cachedConversations());
+    EXPECT_NE(std::ranges::find(listed, group, &Conversation::conversationId), listed.end());
+}
+
+TEST_F(GroupMakerTest, APictureWhoseFileIsGoneSendsNothing) {
+    auto made = await(maker->createGroup("Crew"));
+    ASSERT_TRUE(made);
+    auto stored = await(maker->storePicture(solidJPEG(64, 64)));
+    ASSERT_TRUE(stored);
+    maker->discardPicture(stored->photoID);
+    const auto uploads = countRequests("POST", "/api/v1/media/uploads");
+    const auto failed = await(maker->uploadPicture(*stored, made->rawValue));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(domainError(failed.error()), DomainError::storage());
+    EXPECT_EQ(hits(uploads), 0);
+}
+
+TEST_F(GroupMakerTest, TheListRefreshNeverFails) {
+    server.addFault(R"({"method":"GET","path":"/api/v1/conversations","action":"DROP"})");
+    await(maker->refreshConversationList());
+    GroupMaker listless(std::make_shared<Contacts>(context(), nullptr), *media,
+                        PhotoStore(files, media->cache()), files.disposableRoot() / "uploads");
+    await(listless.refreshConversationList());
+}
+
+} // namespace
+} // namespace orvi::testing
