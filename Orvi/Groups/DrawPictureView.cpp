@@ -32,32 +32,6 @@ void clearSurface(PixelSurface& surface) {
     surface.markDirty();
 }
 
-// A title drawn in `labelLarge`, in one colour while enabled and another while not.
-class TextButton : public QAbstractButton {
-  public:
-    TextButton(const QString& titleKey, uint32_t enabled, ThemeColour disabled)
-        : enabled_(enabled), disabled_(disabled) {
-        setText(localized(titleKey));
-        setMinimumHeight(44);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 16, 44}; }
-    QColor drawnColour() const { return isEnabled() ? colorFromARGB(enabled_) : colorFromTheme(disabled_); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(
-            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
-        painter.setPen(drawnColour());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-  private:
-    uint32_t enabled_;
-    ThemeColour disabled_;
-};
-
 // A swatch of one ink: larger with an accent ring while it is the current ink.
 class InkButton : public QAbstractButton {
   public:
@@ -127,7 +101,9 @@ class SquareArea : public QWidget {
   public:
     explicit SquareArea(QWidget* square) : square_(square) {
         square->setParent(this);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     QSize sizeHint() const override { return {358, 358}; }
     bool hasHeightForWidth() const override { return true; }
@@ -286,7 +262,7 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
     pad_ = new PicturePad;
     connect(pad_, &PicturePad::touched, this, [this](QPointF at) { extendCurrentStroke(at); });
     connect(pad_, &PicturePad::lifted, this, [this] { endCurrentStroke(); });
-    column->addWidget(new SquareArea(pad_), 1);
+    column->addWidget(new SquareArea(pad_));
     column->addSpacing(20);
 
     auto* inkRow = new QHBoxLayout;
@@ -322,7 +298,7 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
     clear_ = clear;
     tools->addWidget(clear);
     column->addLayout(tools);
-    column->addStretch(0);
+    column->addStretch(1);
     refresh();
 }
 

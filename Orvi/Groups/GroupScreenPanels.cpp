@@ -123,9 +123,9 @@ QWidget* GroupScreen::linkRow(const GroupLinkSummary& link) {
                              OrviTextStyle::bodyMedium, secondary);
     joined->setObjectName("group.link-joined");
     items->addWidget(joined, 1);
-    auto* revoke = new OrviTextAction("group_link_revoke",
-                                      [model = model_, id = link.invitationId] { model->revokeLink(id); });
-    revoke->setMinimumHeight(44);
+    auto* revoke = new TextButton("group_link_revoke", danger, muted);
+    connect(revoke, &QAbstractButton::clicked, this,
+            [model = model_, id = link.invitationId] { model->revokeLink(id); });
     revoke->setEnabled(!model_->busy());
     accessibility::setIdentifier(revoke, "group.revoke-link." + shownText(link.invitationId));
     items->addWidget(revoke);

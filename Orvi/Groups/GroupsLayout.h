@@ -74,6 +74,22 @@ class MenuButton : public IconButton {
     QMenu* menu_;
 };
 
+// A title drawn in `labelLarge`, in one colour while enabled and another while not, at least 44 high.
+class TextButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    TextButton(const QString& titleKey, uint32_t enabled, ThemeColour disabled, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QColor drawnColour() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    uint32_t enabled_;
+    ThemeColour disabled_;
+};
+
 // A capsule outlined in accent green around its title, muted and inert when disabled; the whole
 // capsule is the tappable shape.
 class PillButton : public QAbstractButton {

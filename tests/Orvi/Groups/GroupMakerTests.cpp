@@ -1,8 +1,29 @@
 #include "Orvi/API/Bodies/GroupInvitationBodies.h"
 #include "tests/Orvi/Groups/GroupsTesting.h"
 
+#include <zlib.h>
+
 namespace orvi::testing {
 namespace {
+
+// A PNG that claims 100,000 pixels a side and holds no pixels at all.
+QByteArray hugePNG() {
+    QByteArray ihdr("IHDR");
+    for (const uint32_t side : {100000u, 100000u}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            ihdr.append(static_cast<char>(side >> shift));
+        }
+    }
+    ihdr.append(QByteArray("\x08\x06\x00\x00\x00", 5));
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), static_cast<uInt>(ihdr.size()));
+    QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    png.append(ihdr);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        png.append(static_cast<char>(crc >> shift));
+    }
+    return png;
+}
 
 TEST_F(GroupMakerTest, APictureIsStoredUprightAsAJpegAndDiscarded) {
     auto stored = await(maker->storePicture(solidJPEG(3000, 1000)));
@@ -32,7 +53,7 @@ TEST_F(GroupMakerTest, BadPicturesStoreNothing) {
     ASSERT_EQ(photos(), 1);
     atLimit.append('\0');
     QByteArray header = solidJPEG(40, 30).left(200); // a JPEG cut short claims a picture it lacks
-    for (const QByteArray& bytes : {atLimit, QByteArray("not a picture"), QByteArray(), header}) {
+    for (const QByteArray& bytes : {atLimit, QByteArray("not a picture"), QByteArray(), header, hugePNG()}) {
         const auto refused = await(maker->storePicture(bytes));
         ASSERT_FALSE(refused);
         EXPECT_EQ(domainError(refused.error()), DomainError::malformed());
