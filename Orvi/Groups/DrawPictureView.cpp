@@ -32,6 +32,13 @@ void clearSurface(PixelSurface& surface) {
     surface.markDirty();
 }
 
+// The paper the finished strokes lie on: opaque, so showing it is a plain copy however much is drawn.
+void whitenSurface(PixelSurface& surface) {
+    DrawingContext context(surface);
+    context.setFillColour({1, 1, 1, 1});
+    context.fillRect({0, 0, static_cast<double>(surface.width()), static_cast<double>(surface.height())});
+}
+
 // A swatch of one ink: larger with an accent ring while it is the current ink.
 class InkButton : public QAbstractButton {
   public:
@@ -138,7 +145,7 @@ void PicturePad::setStrokes(const std::vector<PictureStroke>& strokes) {
     if (!appended) {
         drawnStrokes_ = 0;
         if (finished_) {
-            clearSurface(*finished_);
+            whitenSurface(*finished_);
         }
     }
     redrawFinished();
@@ -166,13 +173,14 @@ bool PicturePad::prepare() {
     if (finished_ && finished_->width() == side) {
         return true;
     }
-    finished_ = PixelSurface::make(side, side);
+    finished_ = PixelSurface::make(side, side, PixelFormat::rgb24);
     live_ = PixelSurface::make(side, side);
     if (!finished_ || !live_) {
         finished_.reset();
         live_.reset();
         return false;
     }
+    whitenSurface(*finished_);
     finishedImage_ = surfaceView(*finished_);
     liveImage_ = surfaceView(*live_);
     finishedImage_.setDevicePixelRatio(scale);
@@ -198,17 +206,14 @@ void PicturePad::redrawFinished() {
 }
 
 void PicturePad::resizeEvent(QResizeEvent*) {
-    drawnStrokes_ = 0;
-    redrawFinished();
+    redrawFinished(); // new surfaces for a new size start empty
     setCurrent(current_);
 }
 
 QImage PicturePad::contents() {
     redrawFinished();
-    QImage shown(finishedImage_.size(), QImage::Format_RGB32);
-    shown.fill(Qt::white);
+    QImage shown = surfaceImage(*finished_);
     QPainter painter(&shown);
-    painter.drawImage(0, 0, surfaceImage(*finished_));
     painter.drawImage(0, 0, surfaceImage(*live_));
     return shown;
 }

@@ -17,7 +17,7 @@ namespace orvi {
 class OneFinger;
 
 // The square the group picture is drawn on: white inside rounded corners, every finished stroke
-// drawn once into a kept surface at device pixels (again only after an undo, a clear or a resize),
+// drawn once into a kept opaque surface at device pixels (again only after an undo, a clear or a resize),
 // and the stroke under the finger drawn alone above it.
 class PicturePad : public QWidget {
     Q_OBJECT
