@@ -85,6 +85,14 @@ ShareSheet::ShareSheet(QWidget* host, QList<QUrl> items, std::function<void()> o
 void ShareSheet::copy(const QList<QUrl>& items) {
     auto* data = new QMimeData;
     data->setUrls(items);
+    // Links also go as text, so that they paste into any text field, a chat's among them.
+    if (std::none_of(items.begin(), items.end(), [](const QUrl& item) { return item.isLocalFile(); })) {
+        QStringList links;
+        for (const QUrl& item : items) {
+            links << item.toString();
+        }
+        data->setText(links.join('\n'));
+    }
     if (items.size() == 1 && items.front().isLocalFile() && items.front().toLocalFile().endsWith(".gif")) {
         QFile file(items.front().toLocalFile());
         if (file.open(QIODevice::ReadOnly)) {

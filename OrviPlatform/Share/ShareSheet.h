@@ -10,9 +10,9 @@
 namespace orvi {
 
 // The desktop's share sheet: a sheet of the activities this machine offers for the items. "Copy"
-// puts the addresses on the clipboard (a GIF file also as its "image/gif" bytes); "Save as…", for
-// files, asks where in a save dialog that opens in the Pictures folder and writes a copy there,
-// beside its place first. Any activity closes the sheet. Main thread.
+// puts the addresses on the clipboard (links also as text, a GIF file also as its "image/gif"
+// bytes); "Save as…", for files, asks where in a save dialog that opens in the Pictures folder and
+// writes a copy there, beside its place first. Any activity closes the sheet. Main thread.
 class ShareSheet : public Sheet {
     Q_OBJECT
   public:

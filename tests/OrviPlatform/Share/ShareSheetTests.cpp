@@ -41,14 +41,16 @@ TEST(ShareSheetTest, CopyPutsTheFileOnTheClipboardAsAnAddressAndAsAGif) {
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(gif)});
     EXPECT_EQ(copied->data("image/gif"), "GIF89a-bytes");
+    EXPECT_FALSE(copied->hasFormat("text/plain"));
     EXPECT_EQ(dismissed, 1);
 
-    // A link is copied as its address only, and offers no saving.
+    // A link is copied as its address and as text, to paste anywhere, and offers no saving.
     sheet = new ShareSheet(&host, {QUrl("https://orvi.test/invite/abc")}, {});
     EXPECT_FALSE(sheet->findChild<QAbstractButton*>("share.save-as"));
     press(*sheet, "share.copy");
     EXPECT_EQ(QApplication::clipboard()->mimeData()->urls(),
               QList<QUrl>{QUrl("https://orvi.test/invite/abc")});
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data("text/plain"), "https://orvi.test/invite/abc");
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat("image/gif"));
 }
 
