@@ -31,7 +31,6 @@ QColor withOpacity(uint32_t argb, double opacity) {
 OrviButton::OrviButton(const QString& titleKey, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent) {
     setText(localized(titleKey));
-    setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
@@ -45,6 +44,11 @@ OrviButton::OrviButton(const QString& titleKey, std::function<void()> action, QW
         updateGeometry();
         update();
     });
+}
+
+void OrviButton::setText(const QString& title) {
+    QAbstractButton::setText(title);
+    setAccessibleName(title);
 }
 
 void OrviButton::setLoading(bool loading) {

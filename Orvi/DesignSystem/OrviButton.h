@@ -34,6 +34,8 @@ class OrviButton : public QAbstractButton {
   public:
     OrviButton(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
 
+    // The title, and with it what assistive technologies read.
+    void setText(const QString& title);
     void setLoading(bool loading);
     bool loading() const { return loading_; }
     void setImage(const QPixmap& image);

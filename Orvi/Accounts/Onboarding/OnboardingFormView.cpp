@@ -279,6 +279,8 @@ QWidget* OnboardingFormView::makeShareUsage() {
     shareUsage_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     shareUsage_->setCursor(Qt::PointingHandCursor);
     accessibility::setIdentifier(shareUsage_, "onboarding.share-usage");
+    // Its text is drawn by a child; assistive technologies read it on the row itself.
+    accessibility::setLabel(shareUsage_, localized("onboarding_share_usage"));
     auto* row = new QHBoxLayout(shareUsage_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -99,6 +100,16 @@ TEST(OrviButton, ALongTitleStaysOnOneLineAndShrinksNoMoreThanToSixtyPercent) {
     auto* roomy = new OrviPrimaryButton("Go", false, std::nullopt, {});
     Window other(roomy, 300);
     EXPECT_EQ(roomy->titleScale(), 1);
+}
+
+TEST(OrviButton, ANewTitleIsWhatAssistiveTechnologiesRead) {
+    auto* button = new OrviSecondaryButton("invite_copy_code", false, {}, 16, {});
+    Window window(button);
+    EXPECT_EQ(button->accessibleName(), localized("invite_copy_code"));
+    button->setText(localized("common_copied"));
+    EXPECT_EQ(button->accessibleName(), localized("common_copied"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+              localized("common_copied"));
 }
 
 TEST(OrviTextAction, InADisabledContainerItsTitleDropsToFortyPercent) {

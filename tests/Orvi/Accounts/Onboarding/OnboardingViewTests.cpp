@@ -138,6 +138,7 @@ TEST_F(OnboardingViewTest, WhileAnEmailOperationRunsOnlyTheSubmitButtonShowsItAn
 TEST_F(OnboardingViewTest, TheShareUsageRowTogglesAndReportsItsValue) {
     open();
     auto* row = find<QAbstractButton>("onboarding.share-usage");
+    EXPECT_EQ(row->accessibleName(), localized("onboarding_share_usage"));
     EXPECT_EQ(accessibility::value(row), "0");
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 4, row->height() / 2));
     EXPECT_TRUE(model().shareUsage());
