@@ -1,0 +1,423 @@
+"""One person's side of the road, run inside that person's own session bus (dbus-run-session).
+
+It starts the person's keyring and the app (and the widget host when asked), then serves the road's
+requests, one JSON object a line on standard input, each answered by one line on the pipe it is given:
+it finds elements in the app's accessibility tree over AT-SPI, acts on them as assistive technology
+does, moves the pointer and types through XTest on the person's X display, reads the clipboard and
+captures the screen. Every wait is for a condition, with a deadline. On "quit", or when its input
+ends, it stops what it started, by PID.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+import traceback
+
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+# Debian 12's AT-SPI names its action names getter deprecated without a replacement.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from Xlib import X  # noqa: E402
+from Xlib import display as xdisplay  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(condition, seconds, what):
+    """The condition's first true value, checked every 50 ms until the deadline."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out after %ss waiting for %s" % (seconds, what))
+        time.sleep(0.05)
+
+
+def name_has_owner(name):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                          GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 5000, None)
+    return reply.unpack()[0]
+
+
+def states_of(node):
+    states = node.get_state_set()
+    return [Atspi.StateType(value).value_nick for value in range(Atspi.StateType.LAST_DEFINED)
+            if states.contains(Atspi.StateType(value))]
+
+
+def showing(node):
+    states = node.get_state_set()
+    return states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.VISIBLE)
+
+
+def children(node):
+    count = node.get_child_count()
+    for index in range(count):
+        child = node.get_child_at_index(index)
+        if child is not None:
+            yield child
+
+
+def role_of(node):
+    return node.get_role_name()
+
+
+def text_of(node):
+    if "Text" not in node.get_interfaces():
+        return None
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+
+
+def value_of(node):
+    if "Value" not in node.get_interfaces():
+        return None
+    return Atspi.Value.get_current_value(node)
+
+
+def action_names(node):
+    if "Action" not in node.get_interfaces():
+        return []
+    return [Atspi.Action.get_action_name(node, index) for index in range(Atspi.Action.get_n_actions(node))]
+
+
+def extents_of(node):
+    rect = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    return {"x": rect.x, "y": rect.y, "width": rect.width, "height": rect.height}
+
+
+def matches(node, spec):
+    """Whether a showing element answers to the spec: its name ("name" exactly, "name~" as a regular
+    expression), its role, its text ("text~") and a state it must be in ("state", as "enabled")."""
+    if "role" in spec and role_of(node) != spec["role"]:
+        return False
+    name = node.get_name() or ""
+    if "name" in spec and name != spec["name"]:
+        return False
+    if "name~" in spec and not re.search(spec["name~"], name):
+        return False
+    if "text~" in spec and not re.search(spec["text~"], text_of(node) or ""):
+        return False
+    if "state" in spec and not node.get_state_set().contains(getattr(Atspi.StateType, spec["state"].upper())):
+        return False
+    return True
+
+
+def describe(node):
+    info = {"name": node.get_name() or "", "role": role_of(node), "states": states_of(node)}
+    info.update(extents_of(node))
+    text = text_of(node)
+    if text is not None:
+        info["text"] = text
+    value = value_of(node)
+    if value is not None:
+        info["value"] = value
+    info["actions"] = action_names(node)
+    return info
+
+
+class Person:
+    def __init__(self, config):
+        self.config = config
+        self.started = []
+        self.display = None
+        self.app = None
+        self.host = None
+        self.app_nodes = {}
+
+    # Starting and stopping.
+
+    def log(self, name):
+        return open(os.path.join(self.config["logs"], name), "ab")
+
+    def start(self):
+        # A busy app on a loaded machine answers slowly; a slow answer is no missing element.
+        Atspi.set_timeout(30000, 60000)
+        with open(self.config["keyringPassword"], "rb") as file:
+            password = file.read()
+        keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                                   stdin=subprocess.PIPE, stdout=self.log("keyring.log"), stderr=subprocess.STDOUT)
+        self.started.append(keyring)
+        keyring.stdin.write(password)
+        keyring.stdin.close()
+        wait_until(lambda: name_has_owner("org.freedesktop.secrets"), 60, "the keyring on the session bus")
+        self.display = xdisplay.Display(os.environ["DISPLAY"])
+        self.launch_app()
+        return {"pids": self.pids()}
+
+    def start_host(self):
+        """The desktop's widget host on this bus, as when the person places the widget."""
+        self.host = subprocess.Popen([self.config["widgetHost"], "--app", self.config["program"]],
+                                     stdin=subprocess.DEVNULL, stdout=self.log("widget-host.log"),
+                                     stderr=subprocess.STDOUT)
+        self.started.append(self.host)
+        wait_until(lambda: name_has_owner("app.orvi.WidgetHost"), 60, "the widget host on the session bus")
+        return {"pids": self.pids()}
+
+    def launch_app(self):
+        self.app = subprocess.Popen([self.config["program"]], stdin=subprocess.DEVNULL, stdout=self.log("orvi.log"),
+                                    stderr=subprocess.STDOUT)
+        self.started.append(self.app)
+        self.app_nodes.pop("app", None)
+
+    def pids(self):
+        """What runs now, as (PID, program) pairs."""
+        return [(process.pid, process.args[0]) for process in self.started if process.poll() is None]
+
+    def stop(self):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                process.terminate()
+        for process in reversed(self.started):
+            try:
+                process.wait(20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    # The accessibility tree.
+
+    def application(self, which="app"):
+        """The accessible application of the app, or of the widget host ("host")."""
+        process = self.app if which == "app" else self.host
+        if process is None or process.poll() is not None:
+            raise Failure("the %s is not running (status %s)" % (which, None if process is None else process.returncode))
+        if self.app_nodes.get(which) is not None:
+            return self.app_nodes[which]
+        for app in children(Atspi.get_desktop(0)):
+            if app.get_process_id() == process.pid:
+                # Elements come and go as screens change: every question goes to the program itself.
+                app.set_cache_mask(Atspi.Cache.NONE)
+                self.app_nodes[which] = app
+                return app
+        return None
+
+    def all_matching(self, spec):
+        """The showing elements that answer to the spec, top to bottom; with "inside", only those within
+        an element that answers to that spec."""
+        if "inside" in spec:
+            roots = self.all_matching(dict(spec["inside"], app=spec.get("app", "app")))
+        else:
+            app = self.application(spec.get("app", "app"))
+            roots = [] if app is None else [app]
+        found = []
+        pending = list(roots)
+        while pending:
+            node = pending.pop()
+            try:
+                for child in children(node):
+                    if not showing(child):
+                        continue
+                    if matches(child, spec):
+                        found.append(child)
+                    pending.append(child)
+            except GLib.Error:
+                continue  # an element that went away while it was read
+        found.sort(key=lambda node: (extents_of(node)["y"], extents_of(node)["x"]))
+        return found
+
+    def element(self, spec, seconds):
+        index = spec.get("index", 0)
+
+        def found():
+            try:
+                nodes = self.all_matching(spec)
+            except GLib.Error:
+                return None
+            return nodes[index] if len(nodes) > index else None
+
+        return wait_until(found, seconds, "an element %s" % json.dumps(spec))
+
+    # The pointer and the keyboard.
+
+    def pointer(self, x, y):
+        xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))
+        self.display.sync()
+
+    def button(self, down):
+        xtest.fake_input(self.display, X.ButtonPress if down else X.ButtonRelease, 1)
+        self.display.sync()
+
+    def click_at(self, x, y):
+        self.pointer(x, y)
+        self.button(True)
+        self.button(False)
+
+    def key(self, keysym):
+        keycode = self.display.keysym_to_keycode(keysym)
+        if keycode == 0:
+            raise Failure("no key types keysym %#x" % keysym)
+        shifted = self.display.keycode_to_keysym(keycode, 0) != keysym
+        shift = self.display.keysym_to_keycode(0xFFE1)
+        if shifted:
+            xtest.fake_input(self.display, X.KeyPress, shift)
+        xtest.fake_input(self.display, X.KeyPress, keycode)
+        xtest.fake_input(self.display, X.KeyRelease, keycode)
+        if shifted:
+            xtest.fake_input(self.display, X.KeyRelease, shift)
+        self.display.sync()
+
+    def type_text(self, text):
+        for character in text:
+            code = ord(character)
+            if not 0x20 <= code <= 0x7E:
+                raise Failure("only printable ASCII is typed, not %r" % character)
+            self.key(code)
+
+    # The clipboard and the screen.
+
+    def clipboard(self, seconds):
+        window = self.display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        selection = self.display.intern_atom("CLIPBOARD")
+        target = self.display.intern_atom("UTF8_STRING")
+        into = self.display.intern_atom("ORVI_ROAD_CLIPBOARD")
+        window.convert_selection(selection, target, into, X.CurrentTime)
+        self.display.flush()
+
+        def answered():
+            while self.display.pending_events():
+                event = self.display.next_event()
+                if event.type == X.SelectionNotify:
+                    return event
+            return None
+
+        event = wait_until(answered, seconds, "the clipboard's owner to answer")
+        if event.property == X.NONE:
+            raise Failure("the clipboard holds no text")
+        value = window.get_full_property(into, X.AnyPropertyType).value
+        window.destroy()
+        return value.decode() if isinstance(value, bytes) else str(value)
+
+    def capture(self, path):
+        root = self.display.screen().root
+        geometry = root.get_geometry()
+        image = root.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data if isinstance(image.data, bytes) else image.data.encode("latin-1")
+        with open(path, "wb") as file:
+            file.write(data)
+        return {"width": geometry.width, "height": geometry.height, "stride": len(data) // geometry.height}
+
+    # The requests.
+
+    def serve(self, request):
+        op = request["op"]
+        seconds = request.get("timeout", 60)
+        if op == "find":
+            return describe(self.element(request["match"], seconds))
+        if op == "all":
+            return {"elements": [describe(node) for node in self.all_matching(request["match"])]}
+        if op == "count":
+            return {"count": len(self.all_matching(request["match"]))}
+        if op == "press":
+            node = self.element(request["match"], seconds)
+            names = action_names(node)
+            wanted = request.get("action", "Press")
+            for index, name in enumerate(names):
+                if name.lower() == wanted.lower():
+                    Atspi.Action.do_action(node, index)
+                    return describe(node) if request.get("describe") else {}
+            raise Failure("the element %s has no action %s, only %s" % (json.dumps(request["match"]), wanted, names))
+        if op == "click":
+            if "match" in request:
+                box = extents_of(self.element(request["match"], seconds))
+                x, y = box["x"] + box["width"] // 2, box["y"] + box["height"] // 2
+            else:
+                x, y = request["x"], request["y"]
+            self.click_at(x, y)
+            return {"x": x, "y": y}
+        if op == "type":
+            node = self.element(request["match"], seconds)
+            box = extents_of(node)
+            self.click_at(box["x"] + box["width"] // 2, box["y"] + box["height"] // 2)
+            wait_until(lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED), seconds,
+                       "the field to take the focus")
+            self.type_text(request["text"])
+            return {}
+        if op == "drag":
+            points = request["points"]
+            self.pointer(*points[0])
+            self.button(True)
+            for x, y in points[1:]:
+                self.pointer(x, y)
+            self.button(False)
+            return {}
+        if op == "clipboard":
+            return {"text": self.clipboard(seconds)}
+        if op == "capture":
+            return self.capture(request["path"])
+        if op == "run":
+            done = subprocess.run([self.config["program"]] + request["arguments"], stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=seconds)
+            return {"status": done.returncode, "output": (done.stdout + done.stderr).decode(errors="replace")}
+        if op == "host":
+            return self.start_host()
+        if op == "dump":
+            return {"tree": self.dump()}
+        raise Failure("no request %r" % op)
+
+    def dump(self):
+        lines = []
+
+        def visit(node, depth):
+            for child in children(node):
+                if not showing(child):
+                    continue
+                info = describe(child)
+                text = " text=%r" % info["text"] if info.get("text") else ""
+                lines.append("%s%s %r%s at %d,%d %dx%d" % ("  " * depth, info["role"], info["name"], text, info["x"],
+                                                            info["y"], info["width"], info["height"]))
+                visit(child, depth + 1)
+
+        for which in ("app", "host"):
+            try:
+                app = self.application(which)
+            except Failure:
+                continue
+            if app is not None:
+                lines.append("%s (%s)" % (which, app.get_name()))
+                visit(app, 1)
+        return "\n".join(lines)
+
+
+def main():
+    with open(sys.argv[1]) as file:
+        config = json.load(file)
+    person = Person(config)
+    # The answers have a pipe of their own: the session bus writes its messages to standard output.
+    answers = os.fdopen(int(sys.argv[2]), "w")
+
+    def answer(reply):
+        answers.write(json.dumps(reply) + "\n")
+        answers.flush()
+
+    try:
+        answer(dict(ok=True, **person.start()))
+        for line in sys.stdin:
+            request = json.loads(line)
+            if request["op"] == "quit":
+                break
+            try:
+                answer(dict(ok=True, **person.serve(request)))
+            except Exception as error:  # noqa: BLE001 - every failure goes back to the road
+                answer({"ok": False, "error": "%s: %s" % (type(error).__name__, error),
+                        "trace": traceback.format_exc()})
+    except Exception as error:  # noqa: BLE001
+        answer({"ok": False, "error": "%s: %s" % (type(error).__name__, error), "trace": traceback.format_exc()})
+    finally:
+        person.stop()
+
+
+if __name__ == "__main__":
+    main()

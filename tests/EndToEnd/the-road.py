@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""the-road.py <build folder> <source folder> <output folder>: two people, two instances of the real
+app, one backend, driven through the accessibility tree; a picture of both windows per step in the
+output folder. Controls are found by the labels and roles assistive technology reads (Qt 6.4's
+AT-SPI bridge serves no identifiers); the labels are taken from the app's own English strings by
+their keys. The steps keep the numbers of the whole road; the ones between need the conversation
+screen, live links between the two and the outbox across a stop of the server."""
+
+import json
+import os
+import re
+import sqlite3
+import sys
+import uuid
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from endtoend import road  # noqa: E402
+
+with open(os.path.join(sys.argv[2], "Resources", "Strings", "en.json")) as strings_file:
+    STRINGS = json.load(strings_file)
+with open(os.path.join(sys.argv[2], "OrviWidgetExtension", "Strings", "en.json")) as strings_file:
+    WIDGET_STRINGS = json.load(strings_file)
+
+
+def text(key, *arguments):
+    """The app's English text of a key, with its %1, %2… filled in."""
+    value = STRINGS[key]
+    for index, argument in enumerate(arguments, 1):
+        value = value.replace("%%%d" % index, argument)
+    return value
+
+
+def pattern(key):
+    """A regular expression for the app's English text of a key, whatever fills its %1, %2…"""
+    return "^%s$" % re.sub(r"%\d", ".+", re.escape(STRINGS[key]))
+
+
+BUTTON = "push button"
+PEOPLE = {"A": "Ada", "B": "Bo"}
+
+
+def sign_up(run, person):
+    name = PEOPLE[person.name]
+    email = "%s-%s@example.test" % (name.lower(), uuid.uuid4().hex[:8])
+    person.type(name, role="text", name=text("onboarding_display_name"))
+    person.type(email, role="text", name=text("onboarding_email"))
+    person.type("a-long-password", role="password text", name=text("onboarding_password"))
+    person.press(role=BUTTON, name=text("onboarding_create_account"))
+    person.find(role=BUTTON, name=text("verify_done"))
+    run.backend.verify_email(email)
+    person.press(role=BUTTON, name=text("verify_done"))
+    home(person)
+    run.facts[person.name + " e-mail"] = email
+
+
+def home(person, timeout=120):
+    return person.find(timeout, role=BUTTON, name=text("home_settings"))
+
+
+def back_home(person):
+    """Back to home by the screens' back buttons, or on a screen without one the way a person goes
+    back there: a swipe from the window's left edge."""
+    for _ in range(4):
+        if person.count(role=BUTTON, name=text("home_settings")):
+            return
+        if person.count(role=BUTTON, name=text("common_back")):
+            person.press(role=BUTTON, name=text("common_back"))
+        else:
+            person.ask("drag", points=[(4, 420)] + [(4 + 30 * step, 420) for step in range(1, 11)])
+        try:
+            home(person, timeout=10)
+            return
+        except road.RoadFailure:
+            continue  # another screen lay under this one
+    home(person)
+
+
+def both_sign_up(run):
+    for person in (run.a, run.b):
+        sign_up(run, person)
+
+
+def tile_label(peer):
+    """The label of a home tile of a conversation with the peer: its title names the members."""
+    return {"name~": "(^|, )%s(,|$)" % PEOPLE[peer.name]}
+
+
+def tile_of(person, peer):
+    return person.find(120, **tile_label(peer))
+
+
+def invitation(run):
+    a, b = run.a, run.b
+    a.press(role=BUTTON, name=text("home_add_people"))
+    a.press(role=BUTTON, name="%s, %s" % (text("home_menu_add_friend_partner"),
+                                          text("home_menu_add_friend_partner_helper")))
+    a.press(name="%s, %s" % (text("invite_choice_friend"), text("invite_choice_friend_helper")))
+    a.find(120, **{"name~": pattern("link_works_for_days")})
+    a.press(role=BUTTON, name=text("invite_copy_code"))
+    a.find(role=BUTTON, name=text("common_copied"))
+    link = a.ask("clipboard")["text"]
+    # A second start of B's program hands the link to B's running instance and ends.
+    forwarded = b.ask("run", arguments=[link])
+    if forwarded["status"] != 0:
+        raise road.RoadFailure("B: handing the link over ended with %s: %s" % (forwarded["status"],
+                                                                              forwarded["output"]))
+    b.press(120, role=BUTTON, name=text("preview_add_friend"))
+    b.find(120, name=text("preview_connected"))
+    b.press(role=BUTTON, name=text("common_not_now"))
+    a.press(role=BUTTON, name=text("common_back"))
+    for person, peer in ((a, b), (b, a)):
+        home(person)
+        tile_of(person, peer)
+    run.facts["link"] = link
+
+
+def conversation_id(run):
+    rows = run.backend.query("SELECT conversation_id FROM direct_conversations")
+    if len(rows) != 1:
+        raise road.RoadFailure("the server holds %d direct conversations, not one" % len(rows))
+    return rows[0][0]
+
+
+def revisions_by_note(run):
+    return dict(run.backend.query(
+        "SELECT notes.note_id, COUNT(revisions.revision_id) FROM notes LEFT JOIN revisions USING (note_id) "
+        "WHERE conversation_id = ? GROUP BY notes.note_id", conversation_id(run)))
+
+
+def draw_a_note(run, person, peer):
+    """From home: a new note in the conversation with the peer, a stroke across its paper, sent."""
+    home(person)
+    person.press(action=text("home_new_note_action"), **tile_label(peer))
+    person.press(role=BUTTON, name=text("new_note_blank"))
+    stroke_and_send(person)
+
+
+def stroke(person):
+    """A zigzag across the paper, below the header, through the pointer; the note can then be sent."""
+    send = person.find(120, role=BUTTON, name=text("canvas_post"))
+    top = send["y"] + send["height"] + 120
+    points = [(60 + 6 * step, top + int(80 * ((step % 20) / 20.0))) for step in range(50)]
+    person.ask("drag", points=points)
+    person.find(60, role=BUTTON, name=text("canvas_post"), state="enabled")
+
+
+def stroke_and_send(person):
+    stroke(person)
+    person.press(role=BUTTON, name=text("canvas_post"))
+
+
+def a_draws_and_sends(run):
+    draw_a_note(run, run.a, run.b)
+    road.wait_until(lambda: list(revisions_by_note(run).values()) == [1], 120,
+                    "one note of one revision on the server")
+    run.facts["first note"] = next(iter(revisions_by_note(run)))
+    back_home(run.a)
+
+
+def local_rows(person, table):
+    """How many rows a table of the person's local database holds, read beside the running app."""
+    for folder, _, files in os.walk(person.path("data")):
+        if "Orvi.sqlite" in files:
+            with sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, "Orvi.sqlite"), uri=True,
+                                 timeout=30) as database:
+                return database.execute('SELECT COUNT(*) FROM "%s"' % table).fetchone()[0]
+    raise road.RoadFailure("%s: no local database under %s" % (person.name, person.path("data")))
+
+
+def widget_host(run):
+    """The person places the widget: the host shows A's latest drawing, and a click on it opens the
+    conversation's widget screen in A."""
+    a = run.a
+    a.start_widget_host()
+    latest = {"app": "host", "name~": "^%s(,|$)" % re.escape(WIDGET_STRINGS["widget_latest_drawing"])}
+    a.find(120, **latest)
+    a.click(**latest)
+    a.find(120, role=BUTTON, name=text("widget_entry_edit"))
+    a.find(name=text("widget_entry_drawing"))
+
+
+def sign_out(run):
+    a, b = run.a, run.b
+    back_home(a)
+    a.press(role=BUTTON, name=text("home_settings"))
+    a.press(120, role=BUTTON, name=text("settings_sign_out"))
+    # The alert's own button stands in the alert's column, under its title.
+    title = a.find(60, name=text("settings_sign_out_title"))
+    buttons = a.ask("all", match={"role": BUTTON, "name": text("settings_sign_out")})["elements"]
+    confirm = [index for index, button in enumerate(buttons) if button["x"] == title["x"] and button["y"] > title["y"]]
+    if len(confirm) != 1:
+        raise road.RoadFailure("A: no one confirming button under the sign-out alert's title in %s" % buttons)
+    a.press(role=BUTTON, name=text("settings_sign_out"), index=confirm[0])
+    a.find(120, role=BUTTON, name=text("onboarding_create_account"))
+    widget = a.path("data", "orvi", "group.app.orvi", "Widget")
+    left = {table: local_rows(a, table) for table in ("CachedConversation", "CachedNote", "PendingRevision")}
+    left["widget files"] = os.listdir(widget) if os.path.isdir(widget) else []
+    if any(left.values()):
+        raise road.RoadFailure("A: signing out left %s" % left)
+    home(b)
+    tile_of(b, a)
+
+
+STEPS = [
+    (1, "both-sign-up-verify-and-enrol", both_sign_up),
+    (2, "an-invitation-forwarded-and-accepted", invitation),
+    (3, "a-draws-and-sends", a_draws_and_sends),
+    (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
+    (10, "a-signs-out-and-b-is-untouched", sign_out),
+]
+
+if __name__ == "__main__":
+    sys.exit(road.main(STEPS, sys.argv[1:]))
