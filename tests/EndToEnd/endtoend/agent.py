@@ -98,19 +98,19 @@ def extents_of(node):
     return {"x": rect.x, "y": rect.y, "width": rect.width, "height": rect.height}
 
 
-def matches(node, spec):
-    """Whether a showing element answers to the spec: its name ("name" exactly, "name~" as a regular
+def matches(node, query):
+    """Whether a showing element answers to the query: its name ("name" exactly, "name~" as a regular
     expression), its role, its text ("text~") and a state it must be in ("state", as "enabled")."""
-    if "role" in spec and role_of(node) != spec["role"]:
+    if "role" in query and role_of(node) != query["role"]:
         return False
     name = node.get_name() or ""
-    if "name" in spec and name != spec["name"]:
+    if "name" in query and name != query["name"]:
         return False
-    if "name~" in spec and not re.search(spec["name~"], name):
+    if "name~" in query and not re.search(query["name~"], name):
         return False
-    if "text~" in spec and not re.search(spec["text~"], text_of(node) or ""):
+    if "text~" in query and not re.search(query["text~"], text_of(node) or ""):
         return False
-    if "state" in spec and not node.get_state_set().contains(getattr(Atspi.StateType, spec["state"].upper())):
+    if "state" in query and not node.get_state_set().contains(getattr(Atspi.StateType, query["state"].upper())):
         return False
     return True
 
@@ -204,13 +204,13 @@ class Person:
                 return app
         return None
 
-    def all_matching(self, spec):
-        """The showing elements that answer to the spec, top to bottom; with "inside", only those within
-        an element that answers to that spec."""
-        if "inside" in spec:
-            roots = self.all_matching(dict(spec["inside"], app=spec.get("app", "app")))
+    def all_matching(self, query):
+        """The showing elements that answer to the query, top to bottom; with "inside", only those within
+        an element that answers to that query."""
+        if "inside" in query:
+            roots = self.all_matching(dict(query["inside"], app=query.get("app", "app")))
         else:
-            app = self.application(spec.get("app", "app"))
+            app = self.application(query.get("app", "app"))
             roots = [] if app is None else [app]
         found = []
         pending = list(roots)
@@ -220,7 +220,7 @@ class Person:
                 for child in children(node):
                     if not showing(child):
                         continue
-                    if matches(child, spec):
+                    if matches(child, query):
                         found.append(child)
                     pending.append(child)
             except GLib.Error:
@@ -228,17 +228,17 @@ class Person:
         found.sort(key=lambda node: (extents_of(node)["y"], extents_of(node)["x"]))
         return found
 
-    def element(self, spec, seconds):
-        index = spec.get("index", 0)
+    def element(self, query, seconds):
+        index = query.get("index", 0)
 
         def found():
             try:
-                nodes = self.all_matching(spec)
+                nodes = self.all_matching(query)
             except GLib.Error:
                 return None
             return nodes[index] if len(nodes) > index else None
 
-        return wait_until(found, seconds, "an element %s" % json.dumps(spec))
+        return wait_until(found, seconds, "an element %s" % json.dumps(query))
 
     # The pointer and the keyboard.
 
