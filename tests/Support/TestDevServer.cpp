@@ -213,12 +213,13 @@ std::string TestDevServer::addFault(const std::string& rule) {
 }
 
 TestDevServer::Device TestDevServer::enroll(const std::string& subject,
-                                            const std::optional<std::string>& displayName) {
+                                            const std::optional<std::string>& displayName,
+                                            const std::optional<std::string>& identityKey) {
     Device device{.subject = subject,
                   .token = identityToken(subject),
                   .deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()};
     json::Value body{{"installationId", device.deviceId},
-                     {"identityPublicKey", identityPublicKey()},
+                     {"identityPublicKey", identityKey ? *identityKey : identityPublicKey()},
                      {"deviceName", "Test device"},
                      {"maxRevisionFormatVersion", 8}};
     if (displayName) {

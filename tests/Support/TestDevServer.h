@@ -92,8 +92,10 @@ class TestDevServer {
                                                        const QString& transfersFolder);
     // Connects two enrolled people through an invitation link; their direct conversation.
     std::string befriend(const Device& inviter, const Device& invitee);
-    // Signs `subject` up (or in) and enrols a new installation for it; fails the test otherwise.
-    Device enroll(const std::string& subject, const std::optional<std::string>& displayName = std::nullopt);
+    // Signs `subject` up (or in) and enrols a new installation for it, with a fresh identity key unless
+    // one is given (the Base64 of its DER public key); fails the test otherwise.
+    Device enroll(const std::string& subject, const std::optional<std::string>& displayName = std::nullopt,
+                  const std::optional<std::string>& identityKey = std::nullopt);
 
   private:
     QTemporaryDir folder_;
