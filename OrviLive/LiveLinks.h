@@ -347,6 +347,9 @@ class LiveLinks {
     // frame's deadline; false when the job has to stop.
     Task<bool> sendPaced(std::shared_ptr<Link> link, std::string viewing,
                          std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill);
+    // One wait step of a paced job, ended early when the channel's backlog drops under its limit.
+    Task<void> awaitDrain(std::shared_ptr<Link> link);
+    void backlogChanged(Link& link, uint64_t bytes);
     // Sends one stamped envelope to every proven link of at least `minimumVersion`.
     bool sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion);
 

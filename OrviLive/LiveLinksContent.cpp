@@ -156,7 +156,27 @@ Task<bool> LiveLinks::sendPaced(std::shared_ptr<Link> link, std::string viewing,
                 }
             }
         }
-        co_await runtime->sleep(waitStepMillis);
+        co_await awaitDrain(link);
+    }
+}
+
+Task<void> LiveLinks::awaitDrain(std::shared_ptr<Link> link) {
+    // Leaves the list however the wait ends, a cancelled job's included.
+    struct Waiting {
+        std::shared_ptr<Link> link;
+        std::shared_ptr<Doorbell> bell;
+        ~Waiting() { std::erase(link->drainWaits, bell); }
+    };
+    const Waiting waiting{link, Doorbell::make(*runtime)};
+    link->drainWaits.push_back(waiting.bell);
+    co_await waiting.bell->wait(waitStepMillis);
+}
+
+void LiveLinks::backlogChanged(Link& link, uint64_t bytes) {
+    if (bytes < channelBacklogLimit) {
+        for (const auto& bell : link.drainWaits) {
+            bell->ring();
+        }
     }
 }
 

@@ -39,6 +39,8 @@ class LiveLinks::Link {
     std::map<std::string, std::shared_ptr<Job>> imageTasks;
     std::map<std::string, std::shared_ptr<Job>> fillTasks;
     std::map<std::string, LivePlacement> heldPlacements;
+    // The paced jobs waiting for the channel's backlog to drain: each is woken when it does.
+    std::vector<std::shared_ptr<Doorbell>> drainWaits;
     bool authenticated = false;
     std::optional<PeerChallenge> outstanding;
     bool descriptionSent = false;

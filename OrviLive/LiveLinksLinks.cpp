@@ -168,6 +168,8 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
         send(LiveWire::LinkProbe{.nonce = nonce, .index = 0, .echo = false}, *link);
     } else if (std::holds_alternative<PeerSignal::ChannelClosed>(signal.value)) {
         log("channel to " + peer + " closed");
+    } else if (const auto* backlog = std::get_if<PeerSignal::BufferedAmount>(&signal.value)) {
+        backlogChanged(*link, backlog->bytes);
     }
 }
 

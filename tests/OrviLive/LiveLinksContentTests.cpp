@@ -68,6 +68,24 @@ TEST_F(Content, AFullChannelHoldsTheImageForThirtySecondsAChunkAndThenGivesUp) {
     EXPECT_EQ(sentCount<LiveWire::StickerImageChunk>(), 0u);
 }
 
+// A waiting job goes on as soon as the channel reports a backlog under the limit, not a step later;
+// a report at the limit wakes nobody.
+TEST_F(Content, AChannelThatDrainsWakesTheWaitingImageAtOnce) {
+    LiveLinksTesting::followSignals(*engine, "device-b");
+    transport->buffered = 262144;
+    engine->placeSticker(placement("sticker-1", "image-1"), std::vector<uint8_t>(100, 7));
+    runtime->advance(5);
+    transport->report({PeerSignal::BufferedAmount{262144}});
+    runtime->drain();
+    EXPECT_EQ(sentCount<LiveWire::StickerImageChunk>(), 0u);
+
+    transport->buffered = 262143;
+    transport->report({PeerSignal::BufferedAmount{262143}});
+    runtime->drain();
+    EXPECT_EQ(sentCount<LiveWire::StickerImageChunk>(), 1u);
+    EXPECT_TRUE(linkTo("b").drainWaits.empty());
+}
+
 TEST_F(Content, AnImageOverEightMebibytesIsNeverSentAndItsPlacementStaysHeld) {
     engine->placeSticker(placement("sticker-1", "image-1"), std::vector<uint8_t>(8388609, 1));
     runtime->advance(100);

@@ -26,6 +26,11 @@ struct orvi::LiveLinksTesting {
         stored = std::move(link);
         return *stored;
     }
+    // Follows what the transport of the link to `deviceId` reports, as a link the engine made does.
+    static void followSignals(LiveLinks& engine, const std::string& deviceId) {
+        const std::shared_ptr<LiveLinks::Link> link = engine.links.at(deviceId);
+        link->tasks.push_back(engine.runtime->start(engine.followSignals(link->transport->signals(), link)));
+    }
     // The link to `deviceId` proven in the given version, as its handshake leaves it.
     static void prove(LiveLinks& engine, const std::string& deviceId, uint32_t protocolVersion) {
         LiveLinks::Link& link = *engine.links.at(deviceId);
