@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -36,7 +37,8 @@ constexpr int latencySamples = 310; // five strokes
 constexpr size_t chunkBytes = 16384;
 constexpr size_t imageBytes = 8 * 1024 * 1024;
 constexpr size_t imageChunks = imageBytes / chunkBytes;
-// The engine's pacing: it sends while the channel's backlog is under 256 KiB, else looks again in 10 ms.
+// The engine's pacing: it sends while the channel's backlog is under 256 KiB, else looks again in 10 ms
+// or as soon as the channel reports a backlog under the limit.
 constexpr uint64_t backlogLimit = 262144;
 constexpr auto paceStep = 10ms;
 
@@ -58,9 +60,9 @@ class Arrivals {
         changed_.notify_all();
     }
     // Whether `count` was reached in time.
-    bool reach(uint64_t count) {
+    bool reach(uint64_t count, std::chrono::milliseconds patience = 30s) {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, 30s, [&] { return count_ >= count; });
+        return changed_.wait_for(guard, patience, [&] { return count_ >= count; });
     }
     uint64_t count() {
         const std::lock_guard guard(lock_);
@@ -108,14 +110,15 @@ std::vector<uint8_t> imageChunkBytes() {
     return LiveProtocol::encode(StickerCodec::encode(chunks[1], envelope(2)));
 }
 
-// Times `send` until `arrived` counts `step` more, once a sample; `after` runs untimed after each.
+// Times from the send until `arrived` counts `step` more, once a sample; `after` runs untimed after
+// each. `send` gives the moment the sending call began, on whichever thread owns the sender: the hop
+// to that thread is the harness's, not the path's.
 void sampleLatency(benchmark::State& state, const std::string& name, Arrivals& arrived, uint64_t step,
-                   const std::function<void()>& send, const std::function<void()>& after = {}) {
+                   const std::function<Clock::time_point()>& send, const std::function<void()>& after = {}) {
     auto& samples = latencies[name];
     for (auto _ : state) {
         const uint64_t next = arrived.count() + step;
-        const auto start = Clock::now();
-        send();
+        const auto start = send();
         if (!arrived.reach(next)) {
             state.SkipWithError("a message did not arrive");
             return;
@@ -191,6 +194,7 @@ struct LinkPair {
     PeerLink a{{}, {.relayOnly = false, .loopbackOnly = true}};
     PeerLink b{{}, {.relayOnly = false, .loopbackOnly = true}};
     Arrivals frames;
+    Arrivals drains; // a's backlog reported under the limit
 
     template <class T> T run(Task<T> task) {
         std::promise<T> result;
@@ -208,6 +212,14 @@ struct LinkPair {
             }
         }
     }
+    static Task<void> countDrains(AsyncStream<PeerSignal> signals, Arrivals& drains) {
+        while (auto signal = co_await signals.next()) {
+            if (const auto* backlog = std::get_if<PeerSignal::BufferedAmount>(&signal->value);
+                backlog && backlog->bytes < backlogLimit) {
+                drains.add();
+            }
+        }
+    }
     static bool gathered(const PeerLink& link) {
         const auto until = Clock::now() + 10s;
         while (!link.gatheringComplete() && Clock::now() < until) {
@@ -218,6 +230,7 @@ struct LinkPair {
 
     bool connect() {
         runtime->start(countFrames(b.signals(), frames));
+        runtime->start(countDrains(a.signals(), drains));
         const auto offer = run(a.makeOffer());
         if (!offer || !run(a.setLocalDescription(*offer)) || !gathered(a) ||
             !run(b.setRemoteDescription(*a.localDescription()))) {
@@ -275,15 +288,19 @@ class SocketPair {
     }
 
     bool connected() { return opened_.reach(1); }
-    // Sends `bytes` `count` times, on the sockets' thread.
-    void send(const std::vector<uint8_t>& bytes, size_t count = 1) {
+    // Sends `bytes` `count` times, on the sockets' thread; when the sending began there.
+    std::future<Clock::time_point> send(const std::vector<uint8_t>& bytes, size_t count = 1) {
         const QByteArray message(reinterpret_cast<const char*>(bytes.data()),
                                  static_cast<qsizetype>(bytes.size()));
-        QMetaObject::invokeMethod(&anchor_, [this, message, count] {
+        auto began = std::make_shared<std::promise<Clock::time_point>>();
+        auto future = began->get_future();
+        QMetaObject::invokeMethod(&anchor_, [this, message, count, began] {
+            began->set_value(Clock::now());
             for (size_t i = 0; i < count; ++i) {
                 client_->sendBinaryMessage(message);
             }
         });
+        return future;
     }
 
     Arrivals frames;
@@ -305,7 +322,8 @@ void strokeBatchEngine(benchmark::State& state) {
     int stroke = 0;
     const auto strokeId = [&] { return "stroke-" + std::to_string(stroke); };
     const auto send = [&] {
-        engines->engines.onEngines([&] {
+        return engines->engines.onEngines([&] {
+            const auto began = Clock::now();
             if (step == 0) {
                 engines->a->engine->sendStroke(LiveStrokeOperation::Begin{.strokeId = strokeId(),
                                                                           .tool = DrawingTool::pen,
@@ -315,6 +333,7 @@ void strokeBatchEngine(benchmark::State& state) {
             } else {
                 engines->a->engine->sendStroke(LiveStrokeOperation::Points{strokeId(), batch(step)});
             }
+            return began;
         });
     };
     // A finished stroke is cancelled, so that the canvas stays small.
@@ -336,12 +355,16 @@ void strokeBatchEngine(benchmark::State& state) {
 
 void strokeBatchLink(benchmark::State& state) {
     const auto bytes = strokeBatchBytes();
-    sampleLatency(state, "link", links->frames, 1, [&] { links->a.send(bytes); });
+    sampleLatency(state, "link", links->frames, 1, [&] {
+        const auto began = Clock::now();
+        links->a.send(bytes);
+        return began;
+    });
 }
 
 void strokeBatchWebSocket(benchmark::State& state) {
     const auto bytes = strokeBatchBytes();
-    sampleLatency(state, "websocket", sockets->frames, 1, [&] { sockets->send(bytes); });
+    sampleLatency(state, "websocket", sockets->frames, 1, [&] { return sockets->send(bytes).get(); });
 }
 
 void imageEngine(benchmark::State& state) {
@@ -363,8 +386,10 @@ void imageLink(benchmark::State& state) {
     const auto chunk = imageChunkBytes();
     sampleThroughput(state, "link", links->frames, imageChunks, [&] {
         for (size_t sent = 0; sent < imageChunks; ++sent) {
-            while (links->a.bufferedAmount() >= backlogLimit) {
-                std::this_thread::sleep_for(paceStep);
+            // Counted before the look, so that a drain reported meanwhile ends the wait.
+            for (uint64_t drained = links->drains.count(); links->a.bufferedAmount() >= backlogLimit;
+                 drained = links->drains.count()) {
+                links->drains.reach(drained + 1, paceStep);
             }
             links->a.send(chunk);
         }
