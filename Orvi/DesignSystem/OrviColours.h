@@ -32,16 +32,23 @@ QColor colorFromARGB(uint32_t argb);
 // with it repaint when the setting changes.
 QColor colorFromTheme(ThemeColour colour);
 
-// The colours of the design-system controls.
+// The app's one dark palette: the design-system controls and the screens' own palettes name their
+// roles with these values.
 namespace OrviColour {
+inline constexpr uint32_t background = 0xFF0D100E;
 inline constexpr uint32_t accent = 0xFFA6D96A;
-inline constexpr uint32_t onAccent = 0xFF0D100E;
+inline constexpr uint32_t onAccent = background;
 inline constexpr uint32_t text = 0xFFF2F5F1;
 inline constexpr uint32_t muted = 0xFFA8B0A9;
+inline constexpr uint32_t dimmed = 0xFF747C75;
 inline constexpr uint32_t error = 0xFFE5645A;
+inline constexpr uint32_t notice = 0xFFE8B04A;
+inline constexpr uint32_t heart = 0xFFF0707F;
+inline constexpr uint32_t surface = 0xFF171C18;
 inline constexpr uint32_t raisedSurface = 0xFF1D231E;
 inline constexpr uint32_t fieldSurface = 0xFF121613;
 inline constexpr uint32_t outline = 0xFF2A312B;
+inline constexpr uint32_t iconDisc = 0xFF35512F;
 } // namespace OrviColour
 
 } // namespace orvi

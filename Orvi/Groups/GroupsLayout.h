@@ -18,22 +18,22 @@ class QScrollArea;
 
 namespace orvi {
 
-// The group screens' fixed dark palette and the small controls they share.
+// The group screens' roles in the app's dark palette and the small controls they share.
 namespace groups {
 
-inline constexpr uint32_t background = 0xFF0D100E;
-inline constexpr uint32_t card = 0xFF171C18;
-inline constexpr uint32_t badge = 0xFF1D231E;
-inline constexpr uint32_t primary = 0xFFF2F5F1;
-inline constexpr uint32_t secondary = 0xFFA8B0A9;
-inline constexpr uint32_t accent = 0xFFA6D96A;
-inline constexpr uint32_t outline = 0xFF2A312B;
-inline constexpr uint32_t danger = 0xFFE5645A;
-inline constexpr uint32_t notice = 0xFFE8B04A;
-inline constexpr uint32_t heart = 0xFFF0707F;
-inline constexpr uint32_t defaultTile = 0xFF35512F;
+inline constexpr uint32_t background = OrviColour::background;
+inline constexpr uint32_t card = OrviColour::surface;
+inline constexpr uint32_t badge = OrviColour::raisedSurface;
+inline constexpr uint32_t primary = OrviColour::text;
+inline constexpr uint32_t secondary = OrviColour::muted;
+inline constexpr uint32_t accent = OrviColour::accent;
+inline constexpr uint32_t outline = OrviColour::outline;
+inline constexpr uint32_t danger = OrviColour::error;
+inline constexpr uint32_t notice = OrviColour::notice;
+inline constexpr uint32_t heart = OrviColour::heart;
+inline constexpr uint32_t defaultTile = OrviColour::iconDisc;
 // Muted notes and borders, lighter while the system asks for more contrast.
-inline constexpr ThemeColour muted = ThemeColour::adaptive(0xFF747C75, 0xFFA8B0A9);
+inline constexpr ThemeColour muted = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
 
 // An icon centred in a square touch area, on a disc when asked; `action` runs on a tap.
 class IconButton : public QAbstractButton {

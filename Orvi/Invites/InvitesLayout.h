@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 
 #include <QString>
@@ -13,17 +14,17 @@ class QWidget;
 
 namespace orvi {
 
-// The invitation screens' fixed dark palette and the pieces their layouts share.
+// The invitation screens' roles in the app's dark palette and the pieces their layouts share.
 namespace invites {
 
-inline constexpr uint32_t background = 0xFF0D100E;
-inline constexpr uint32_t accent = 0xFFA6D96A;
-inline constexpr uint32_t headline = 0xFFF2F5F1;
-inline constexpr uint32_t secondary = 0xFFA8B0A9;
-inline constexpr uint32_t cardFill = 0xFF171C18;
-inline constexpr uint32_t cardOutline = 0xFF2A312B;
-inline constexpr uint32_t iconDisc = 0xFF35512F;
-inline constexpr uint32_t failure = 0xFFE5645A;
+inline constexpr uint32_t background = OrviColour::background;
+inline constexpr uint32_t accent = OrviColour::accent;
+inline constexpr uint32_t headline = OrviColour::text;
+inline constexpr uint32_t secondary = OrviColour::muted;
+inline constexpr uint32_t cardFill = OrviColour::surface;
+inline constexpr uint32_t cardOutline = OrviColour::outline;
+inline constexpr uint32_t iconDisc = OrviColour::iconDisc;
+inline constexpr uint32_t failure = OrviColour::error;
 
 // Paints `screen` in the background colour and names it for assistive technologies.
 void prepareScreen(QWidget* screen, const QString& identifier);

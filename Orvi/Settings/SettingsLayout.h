@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviColours.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,18 +11,18 @@ class QWidget;
 
 namespace orvi {
 
-// The settings and admin screens' fixed dark palette and the pieces their layouts share.
+// The settings and admin screens' roles in the app's dark palette and the pieces their layouts share.
 namespace settings {
 
-inline constexpr uint32_t background = 0xFF0D100E;
-inline constexpr uint32_t cardFill = 0xFF171C18;
-inline constexpr uint32_t cardBorder = 0xFF2A312B;
-inline constexpr uint32_t placeholderFill = 0xFF1D231E;
-inline constexpr uint32_t primary = 0xFFF2F5F1;
-inline constexpr uint32_t secondary = 0xFFA8B0A9;
-inline constexpr uint32_t mutedStandard = 0xFF747C75;
-inline constexpr uint32_t accent = 0xFFA6D96A;
-inline constexpr uint32_t destructive = 0xFFE5645A;
+inline constexpr uint32_t background = OrviColour::background;
+inline constexpr uint32_t cardFill = OrviColour::surface;
+inline constexpr uint32_t cardBorder = OrviColour::outline;
+inline constexpr uint32_t placeholderFill = OrviColour::raisedSurface;
+inline constexpr uint32_t primary = OrviColour::text;
+inline constexpr uint32_t secondary = OrviColour::muted;
+inline constexpr uint32_t mutedStandard = OrviColour::dimmed;
+inline constexpr uint32_t accent = OrviColour::accent;
+inline constexpr uint32_t destructive = OrviColour::error;
 
 // A section's heading: its title, and under it the supporting line when one is given, with 24
 // points above and 12 below.
