@@ -62,6 +62,9 @@ function(orvi_test_area folder)
   string(REPLACE "/" "_" name "${folder}")
   set(target ${name}_tests)
   add_executable(${target} ${sources})
+  # Test files name their fixtures and helpers briefly and open the namespaces they test with
+  # using-directives, which would meet in a batch; they compile one by one.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   # An area may need more of CTest, such as a fixture: ORVI_TEST_PROPERTIES_<program name>.
   set(properties LABELS "${name}" ${ORVI_TEST_PROPERTIES_${name}})
   if(ARG_QT)
@@ -70,9 +73,17 @@ function(orvi_test_area folder)
   else()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
-  target_compile_definitions(${target} PRIVATE ORVI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                                ORVI_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
-                                                ORVI_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/${folder}")
+  # The program's folders come from a header that only the tests using them include: as definitions on
+  # the command line they would differ in every checkout and keep the compiler cache from sharing the
+  # rest of the program's objects between them.
+  set(output_dir ${CMAKE_CURRENT_BINARY_DIR}/${folder})
+  file(CONFIGURE OUTPUT ${output_dir}/TestFolders.h CONTENT [[#pragma once
+// Written by CMake for this test program: where the sources are and where the program writes.
+#define ORVI_SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+#define ORVI_TEST_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
+#define ORVI_TEST_OUTPUT_DIR "${output_dir}"
+]])
+  target_include_directories(${target} PRIVATE ${output_dir})
   orvi_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFolders.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

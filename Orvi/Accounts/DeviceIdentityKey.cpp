@@ -1,5 +1,6 @@
 #include "Orvi/Accounts/DeviceIdentityKey.h"
 
+#include "Orvi/Accounts/IdentityLog.h"
 #include "Orvi/Accounts/SigningKey.h"
 
 #include <QLoggingCategory>
@@ -7,8 +8,6 @@
 namespace orvi {
 
 namespace {
-
-Q_LOGGING_CATEGORY(identityLog, "app.orvi.identity")
 
 const IdentityKeyFailure crypto{IdentityKeyFailure::Crypto{}};
 

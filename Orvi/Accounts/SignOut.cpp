@@ -1,5 +1,6 @@
 #include "Orvi/Accounts/SignOut.h"
 
+#include "Orvi/Accounts/IdentityLog.h"
 #include "Orvi/Concurrency/Latch.h"
 
 #include <QLoggingCategory>
@@ -8,8 +9,6 @@
 namespace orvi {
 
 namespace {
-
-Q_LOGGING_CATEGORY(identityLog, "app.orvi.identity")
 
 QCoro::Task<void> clearThenOpen(std::shared_ptr<SignOutParts> parts, CancellationToken cancellation,
                                 std::shared_ptr<Latch> done) {

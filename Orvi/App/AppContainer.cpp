@@ -14,10 +14,12 @@
 #include "Orvi/Accounts/SignOutParts.h"
 #include "Orvi/Accounts/UnconfiguredAccountProvider.h"
 #include "Orvi/App/AppPushWork.h"
+#include "Orvi/App/NavigationLog.h"
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Domain/WallClock.h"
 #include "Orvi/History/HistoryReads.h"
 #include "Orvi/Home/HomeReads.h"
 #include "Orvi/Media/MediaRepository.h"
@@ -73,13 +75,6 @@
 namespace orvi {
 
 namespace {
-
-Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
-
-// The wall clock in whole milliseconds since 1970, as every service is handed it.
-int64_t nowMillis() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
 
 std::filesystem::path fixtureDataRoot() {
     return std::filesystem::path(temporaryFolder().toStdString()) / AppContainer::fixtureDataFolder;
@@ -309,7 +304,7 @@ ReadContext AppContainer::readContext() const {
     return ReadContext{
         *client(), *openedStorage(),
         [session = session_, api = client(), storage = openedStorage()] { return session->generation(); },
-        nowMillis};
+        wallClockMillis};
 }
 
 void AppContainer::makeDataLayer() {
@@ -321,7 +316,8 @@ void AppContainer::makeDataLayer() {
     makeReads();
     media_ = std::make_unique<MediaRepository>(readContext(), *objectStorage_, MediaCache(files_));
     const auto language = [] { return AppLanguages::shared().activeLanguage().toStdString(); };
-    drawingPacks_ = DrawingPacks::make(DrawingCatalog::builtIn(), readContext(), files_, language, nowMillis);
+    drawingPacks_ =
+        DrawingPacks::make(DrawingCatalog::builtIn(), readContext(), files_, language, wallClockMillis);
     drawingPacks_->loadDownloadedIdeas(language());
     stickerLibrary_ = std::make_shared<StickerLibraryStore>(readContext(), *media_, files_);
     stickerLibraryRefresh_ = std::make_shared<StickerLibraryRefresh>(*stickerLibrary_);
@@ -349,7 +345,7 @@ void AppContainer::makeSendingLayer() {
     if (!notes_) {
         return;
     }
-    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, nowMillis, comments_.get());
+    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, wallClockMillis, comments_.get());
     outboxScheduler_ = std::make_shared<OutboxScheduler>(
         [outbox = outbox_.get()] { return outbox->drain(); },
         [coordinator = coordinator_.get()] {
@@ -372,7 +368,7 @@ void AppContainer::makeSendingLayer() {
                 held->networkChanged(online);
             }
         });
-    drafts_ = std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, nowMillis);
+    drafts_ = std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, wallClockMillis);
     pictures_ = std::make_unique<StoredCanvasPictures>(files_);
     newNotePoster_ = std::make_shared<NewNotePosting>(*notes_, *outbox_, *drafts_, pictures_.get(),
                                                       preferences_, outboxScheduler_.get());
@@ -397,7 +393,7 @@ void AppContainer::makeWidgets() {
     widgets_ = std::make_shared<WidgetProjector>(
         WidgetProjector::sharedFolder(), [this] { return currentAccountID(); },
         std::make_shared<AppWidgetSources>(conversationList_, std::move(social), notes_),
-        &WidgetProjector::reloadWidgetTimelines, nowMillis);
+        &WidgetProjector::reloadWidgetTimelines, wallClockMillis);
     widgetWatch_ = std::make_unique<WidgetWatch>(widgets_, *conversationList_, *outbox_, openedStorage());
 }
 
@@ -424,7 +420,7 @@ std::unique_ptr<StoredCanvasDrafts> AppContainer::canvasDrafts() const {
     if (!openedStorage()) {
         return nullptr;
     }
-    return std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, nowMillis);
+    return std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, wallClockMillis);
 }
 
 void AppContainer::makeSignOut() {
@@ -469,7 +465,7 @@ QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
             self->queueStrandedComments();
         }
         if (self->drawingPacks_) {
-            self->drawingPacks_->checkForUpdates(nowMillis());
+            self->drawingPacks_->checkForUpdates(wallClockMillis());
         }
         if (self->outbox_) {
             self->requeueAndDrain(!interrupted);

@@ -1,5 +1,6 @@
 #include "Orvi/App/AppCoordinator.h"
 
+#include "Orvi/App/NavigationLog.h"
 #include "OrviPlatform/UI/Animation.h"
 
 #include <QLoggingCategory>
@@ -10,7 +11,6 @@
 namespace orvi {
 
 namespace {
-Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
 
 constexpr double returnSeconds = 0.18;
 constexpr double destinationSeconds = 0.24;

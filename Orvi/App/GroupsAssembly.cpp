@@ -2,6 +2,7 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Groups/GroupMaker.h"
 #include "Orvi/Groups/GroupScreen.h"
@@ -15,18 +16,6 @@
 
 namespace orvi {
 
-namespace {
-
-std::function<void()> goBack(AppCoordinator& coordinator) {
-    return [navigation = QPointer(&coordinator)] {
-        if (navigation) {
-            navigation->goBack();
-        }
-    };
-}
-
-} // namespace
-
 QWidget* groupDestination(AppContainer& container, const Route::Group& route, AppCoordinator& coordinator) {
     const auto& contacts = container.contacts();
     const auto groups = contacts ? contacts->groups() : std::nullopt;
@@ -35,12 +24,13 @@ QWidget* groupDestination(AppContainer& container, const Route::Group& route, Ap
     }
     auto work = std::make_shared<GroupWork>(*groups, contacts, container.profiles());
     const QPointer<AppCoordinator> navigation(&coordinator);
-    return new GroupScreen(GroupModel::make(route.id, std::move(work)), goBack(coordinator), [navigation] {
-        if (navigation) {
-            navigation->setPresented(std::nullopt);
-            navigation->setPath({});
-        }
-    });
+    return new GroupScreen(GroupModel::make(route.id, std::move(work)), goBackAction(coordinator),
+                           [navigation] {
+                               if (navigation) {
+                                   navigation->setPresented(std::nullopt);
+                                   navigation->setPath({});
+                               }
+                           });
 }
 
 QWidget* newGroupDestination(AppContainer& container, AppCoordinator& coordinator) {
@@ -54,7 +44,7 @@ QWidget* newGroupDestination(AppContainer& container, AppCoordinator& coordinato
                                              notes->files().disposableRoot() / "uploads");
     const QPointer<AppCoordinator> navigation(&coordinator);
     return new NewGroupScreen(
-        NewGroupModel::make(std::move(work)), goBack(coordinator),
+        NewGroupModel::make(std::move(work)), goBackAction(coordinator),
         [navigation](EntityID<ConversationKind> id) {
             if (navigation) {
                 navigation->replaceTop(Route::Conversation{std::move(id), std::nullopt});

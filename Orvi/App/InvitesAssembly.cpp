@@ -2,6 +2,7 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Contacts/ContactsScreen.h"
 #include "Orvi/Invites/CapturedQR.h"
@@ -18,14 +19,6 @@
 namespace orvi {
 
 namespace {
-
-std::function<void()> goBack(AppCoordinator& coordinator) {
-    return [coordinator = QPointer(&coordinator)] {
-        if (coordinator) {
-            coordinator->goBack();
-        }
-    };
-}
 
 std::function<void(const Route&)> openRoute(AppCoordinator& coordinator) {
     return [coordinator = QPointer(&coordinator)](const Route& route) {
@@ -85,7 +78,7 @@ QWidget* scannerDestination(AppContainer& container, AppCoordinator& coordinator
         host, std::make_unique<CapturedQR>(std::move(capture)), CameraPermission{});
     // A desktop has no settings page for the camera: the way there does nothing.
     ScannerScreen::Actions actions{
-        .back = goBack(coordinator), .open = replaceTop(coordinator), .openSettings = [] {}};
+        .back = goBackAction(coordinator), .open = replaceTop(coordinator), .openSettings = [] {}};
     auto* screen = new ScannerScreen(std::move(controller), frames, std::move(actions),
                                      scannerFixtureCodes(container, QString::fromStdString(host)));
     coordinator.registerObserver((new ScannerPhases(screen))->observer());
@@ -97,9 +90,10 @@ QWidget* contactsDestination(AppContainer& container, AppCoordinator& coordinato
         return new RoutePlaceholderView(Route::Invite{InvitePane::contacts});
     }
     const auto open = openRoute(coordinator);
-    return new ContactsScreen(
-        std::make_shared<ContactsModel>(container.contacts()),
-        {.open = open, .add = [open] { open(Route::Invite{InvitePane::add}); }, .back = goBack(coordinator)});
+    return new ContactsScreen(std::make_shared<ContactsModel>(container.contacts()),
+                              {.open = open,
+                               .add = [open] { open(Route::Invite{InvitePane::add}); },
+                               .back = goBackAction(coordinator)});
 }
 
 } // namespace
@@ -115,7 +109,7 @@ QWidget* inviteDestination(AppContainer& container, const Route::Invite& route, 
         return new RoutePlaceholderView(route);
     }
     auto model = InviteModel::make(std::make_shared<ServiceInvitations>(container.invitations()));
-    return new InviteScreen(std::move(model), goBack(coordinator));
+    return new InviteScreen(std::move(model), goBackAction(coordinator));
 }
 
 QWidget* invitePreviewDestination(AppContainer& container, const Route::InvitePreview& route,
@@ -127,7 +121,7 @@ QWidget* invitePreviewDestination(AppContainer& container, const Route::InvitePr
         InvitePreviewModel::make(route.token, std::make_shared<ServiceInvitations>(container.invitations()));
     const auto open = replaceTop(coordinator);
     InvitePreviewScreen::Actions actions{
-        .done = goBack(coordinator),
+        .done = goBackAction(coordinator),
         .drawWith =
             [open](std::string userId) { open(Route::PeerDraft{EntityID<UserKind>(std::move(userId))}); },
         .openConversation =
@@ -147,8 +141,8 @@ QWidget* joinPreviewDestination(AppContainer& container, const Route::JoinPrevie
     auto work =
         std::make_shared<GroupJoinWork>(*groups, **container.api(), container.media(), container.files());
     const auto open = replaceTop(coordinator);
-    return new JoinPreviewScreen(JoinPreviewModel::make(route.code, std::move(work)), goBack(coordinator),
-                                 [open](EntityID<ConversationKind> id) {
+    return new JoinPreviewScreen(JoinPreviewModel::make(route.code, std::move(work)),
+                                 goBackAction(coordinator), [open](EntityID<ConversationKind> id) {
                                      open(Route::Conversation{std::move(id), {}});
                                  });
 }

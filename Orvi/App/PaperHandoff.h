@@ -18,6 +18,9 @@ namespace orvi {
 class PaperHandoff : public ObservableObject {
     Q_OBJECT
   public:
+    // How long the picture travels onto the canvas, or back.
+    static constexpr double travelSeconds = 0.24;
+
     PaperHandoff(QImage image, QString noteId, QRectF source)
         : id_(QUuid::createUuid()), image_(std::move(image)), noteId_(std::move(noteId)), source_(source) {}
 

@@ -11,8 +11,6 @@ namespace orvi {
 
 namespace {
 
-constexpr double travelSeconds = 0.24;
-
 // The shortest text that reads back as the same double, always with a fractional part.
 QString decimal(double value) {
     char text[64];
@@ -99,7 +97,8 @@ void PaperHandoffActions::openUnderPicture(const EntityID<NoteKind>& note, bool 
         return;
     }
     withAnimation(
-        Animation::easeOut(travelSeconds), [&] { handoff->setProgress(1); }, coordinator_, finished);
+        Animation::easeOut(PaperHandoff::travelSeconds), [&] { handoff->setProgress(1); }, coordinator_,
+        finished);
 }
 
 void PaperHandoffActions::paperBounds(QRectF rect) {

@@ -15,7 +15,6 @@ namespace orvi {
 namespace {
 
 constexpr double returnSeconds = 0.18;
-constexpr double travelSeconds = 0.24;
 
 double mix(double from, double to, double progress) {
     return from + progress * (to - from);
@@ -76,7 +75,7 @@ void PaperHandoffLayer::update(const std::shared_ptr<PaperHandoff>& handoff) {
         (!progressAnimation_ || progressAnimation_->endValue().toDouble() != handoff->progress())) {
         const double seconds = still                  ? 0
                                : handoff->returning() ? returnSeconds
-                               : handoff->committed() ? travelSeconds
+                               : handoff->committed() ? PaperHandoff::travelSeconds
                                                       : 0;
         animate(progressAnimation_, shownProgress_, handoff->progress(), seconds);
     }
@@ -85,7 +84,8 @@ void PaperHandoffLayer::update(const std::shared_ptr<PaperHandoff>& handoff) {
         glideFrom_ = shownTarget();
         destination_ = handoff->destination();
         shownGlide_ = 0;
-        animate(glideAnimation_, shownGlide_, 1, !still && handoff->committed() ? travelSeconds : 0);
+        animate(glideAnimation_, shownGlide_, 1,
+                !still && handoff->committed() ? PaperHandoff::travelSeconds : 0);
     }
     QWidget::update();
 }

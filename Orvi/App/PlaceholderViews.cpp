@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviCore/Support/Overloaded.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QPainter>
@@ -34,8 +35,6 @@ OrviText* centredText(const QString& text, OrviTextStyle style, uint32_t colour,
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
-
-template <class... F> struct Overloaded : F... { using F::operator()...; };
 
 } // namespace
 

@@ -1,14 +1,13 @@
 #include "Orvi/App/Route.h"
 
 #include "OrviCore/Drawing/CaseNames.h"
+#include "OrviCore/Support/Overloaded.h"
 
 #include <charconv>
 
 namespace orvi {
 
 namespace {
-
-template <class... F> struct Overloaded : F... { using F::operator()...; };
 
 std::string orNil(const auto& optionalID) {
     return optionalID ? optionalID->rawValue : "nil";

@@ -1,5 +1,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 
+#include "Orvi/Domain/WallClock.h"
+
 #include <QCoroTimer>
 
 #include <algorithm>
@@ -23,8 +25,7 @@ int64_t CanvasModel::wallClock() const {
     if (services_.now) {
         return services_.now();
     }
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return wallClockMillis();
 }
 
 std::function<QCoro::Task<>(std::chrono::milliseconds)> CanvasModel::steadySleep() const {

@@ -109,6 +109,10 @@ AppliedTextStyle applied(OrviTextStyle style, ContentSizeCategory category) {
     return {font, std::max(0.0, scaled.lineHeight - fontLineHeight), fontLineHeight};
 }
 
+QFont fontOf(OrviTextStyle style) {
+    return applied(style, UIEnvironment::shared().contentSizeCategory()).font;
+}
+
 OrviText::OrviText(const QString& text, OrviTextStyle style, ThemeColour colour, QWidget* parent)
     : Label(text, parent), style_(style), colour_(colour) {
     setWordWrap(true);

@@ -61,6 +61,8 @@ struct AppliedTextStyle {
     double lineHeight; // the font's own line height
 };
 AppliedTextStyle applied(OrviTextStyle style, ContentSizeCategory category);
+// The face of a style at the Dynamic Type size the environment shows now.
+QFont fontOf(OrviTextStyle style);
 
 // Caps the Dynamic Type size of the texts inside `widget`: larger sizes show as `largest`.
 void setDynamicTypeCap(QWidget* widget, ContentSizeCategory largest);

@@ -1,12 +1,8 @@
 #include "Orvi/Domain/DomainError.h"
 
+#include "OrviCore/Support/Overloaded.h"
+
 namespace orvi {
-
-namespace {
-
-template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
-
-} // namespace
 
 std::optional<DomainError> DomainError::make(const APIError& failure) {
     return std::visit(Overloaded{

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t headline = 0xFFF2F5F1;
 constexpr uint32_t secondary = 0xFFA8B0A9;
-constexpr uint32_t ring = 0xFFA6D96A;
+constexpr uint32_t progressRing = 0xFFA6D96A;
 
 // A square button whose whole frame takes touches, painting an icon or the GIF's progress ring.
 class ChromeButton : public QAbstractButton {
@@ -41,9 +41,9 @@ class ChromeButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         if (progress_) {
             const QRectF circle = QRectF(rect()).adjusted(13, 13, -13, -13);
-            painter.setPen(QPen(colorFromARGB(ring).darker(300), 3));
+            painter.setPen(QPen(colorFromARGB(progressRing).darker(300), 3));
             painter.drawEllipse(circle);
-            painter.setPen(QPen(colorFromARGB(ring), 3, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(colorFromARGB(progressRing), 3, Qt::SolidLine, Qt::RoundCap));
             painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(*progress_ * 360 * 16)));
             return;
         }

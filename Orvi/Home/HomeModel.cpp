@@ -1,6 +1,7 @@
 #include "Orvi/Home/HomeModel.h"
 
 #include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Domain/WallClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,11 +9,6 @@
 namespace orvi {
 
 namespace {
-
-int64_t wallClock() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The newest note, posted or not; on equal times the first in the list.
 const Note* newestNote(const std::vector<Note>& notes) {
@@ -42,7 +38,8 @@ bool isOffline(const NoteFailure& failure) {
 } // namespace
 
 HomeModel::HomeModel(std::shared_ptr<HomeReading> reads, Clock now)
-    : reads_(std::move(reads)), now_(now ? std::move(now) : Clock(wallClock)), layout_(reads_->layoutChoices()) {}
+    : reads_(std::move(reads)), now_(now ? std::move(now) : Clock(wallClockMillis)),
+      layout_(reads_->layoutChoices()) {}
 
 void HomeModel::forgetTiles() const {
     tiles_.reset();

@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Domain/WallClock.h"
 #include "Orvi/Home/HomeAddMenu.h"
 #include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int headerHeight = 64;
 constexpr int menuFadeMillis = 180;
-
-int64_t wallClock() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The settings icon in a 44-point square that takes taps over its whole rectangle.
 class SettingsButton : public QAbstractButton {
@@ -176,7 +172,7 @@ class HomeScreen::Backdrop : public QWidget {
 
 HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, Clock now, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), navigation_(std::move(navigation)),
-      clock_(now ? std::move(now) : Clock(wallClock)), now_(clock_()), header_(new QWidget(this)),
+      clock_(now ? std::move(now) : Clock(wallClockMillis)), now_(clock_()), header_(new QWidget(this)),
       error_(
           new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(homeStyle::errorText.rgba()), this)),
       loading_(new LoadingCards(this)), empty_(emptyState(this)),

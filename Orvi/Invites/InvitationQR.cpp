@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
+#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Barcode/QRCodeImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int side = 224;
 constexpr int margin = 8;
-const QColor accent(166, 217, 106);
 const QColor systemGrey(142, 142, 147);
 
 } // namespace
@@ -29,7 +29,7 @@ class InvitationQR::Picture : public Label {
 
 InvitationQR::InvitationQR(std::optional<QUrl> url, bool failed, QWidget* parent)
     : QWidget(parent), picture_(new Picture(this)), linkIcon_(new Label({}, this)),
-      spinner_(new OrviSpinner(36, accent, this)) {
+      spinner_(new OrviSpinner(36, QColor::fromRgba(invites::accent), this)) {
     setFixedSize(side + 2 * margin, side + 2 * margin);
     picture_->setGeometry(margin, margin, side, side);
     accessibility::setIdentifier(picture_, "invite.qr");
@@ -75,7 +75,7 @@ void InvitationQR::paintEvent(QPaintEvent*) {
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 20, 20);
         painter.fillPath(card, Qt::white);
-        painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setPen(QPen(QColor::fromRgba(invites::accent), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter.drawPath(card);
         if (image_) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

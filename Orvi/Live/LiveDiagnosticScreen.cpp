@@ -22,11 +22,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t background = 0xFF0D100E;
-constexpr uint32_t light = 0xFFF2F5F1;
-constexpr uint32_t secondary = 0xFFA8B0A9;
-constexpr uint32_t failureColour = 0xFFE5645A;
-
 class BackButton : public QAbstractButton {
   public:
     explicit BackButton(std::function<void()> back) {
@@ -41,7 +36,7 @@ class BackButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         const QSize side(24, 24);
         QPainter(this).drawPixmap((width() - side.width()) / 2, (height() - side.height()) / 2,
-                                  iconImage(OrviIcon::arrowLeft, colorFromARGB(light), side));
+                                  iconImage(OrviIcon::arrowLeft, colorFromARGB(OrviColour::text), side));
     }
 };
 
@@ -59,7 +54,7 @@ QLabel* label(const QString& text, int pointSize, uint32_t colour, bool bold = f
 }
 
 QLabel* heading(const QString& text) {
-    return label(text, 13, light, true);
+    return label(text, 13, OrviColour::text, true);
 }
 
 QCheckBox* toggle(const QString& text, const QString& identifier, std::function<void(bool)> set) {
@@ -90,7 +85,8 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
     header->setContentsMargins(8, 8, 8, 0);
     header->setSpacing(4);
     header->addWidget(new BackButton(std::move(back)));
-    auto* title = new OrviText("Live diagnostic", OrviTextStyle::headlineSmall, ThemeColour::fixed(light));
+    auto* title =
+        new OrviText("Live diagnostic", OrviTextStyle::headlineSmall, ThemeColour::fixed(OrviColour::text));
     accessibility::setHeader(title);
     header->addWidget(title);
     header->addStretch();
@@ -106,14 +102,14 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(20, 0, 20, 32);
     stack->setSpacing(12);
-    stack->addWidget(label(model_->deviceLine(), 11, secondary));
+    stack->addWidget(label(model_->deviceLine(), 11, OrviColour::muted));
     stack->addWidget(heading("Conversation"));
     picker_ = new QComboBox;
     accessibility::setIdentifier(picker_, "live-diagnostic.conversation");
     accessibility::setLabel(picker_, "Conversation");
     connect(picker_, &QComboBox::activated, this,
             [this](int index) { model_->select(picker_->itemData(index).toString().toStdString()); });
-    empty_ = label("No conversations yet \u2014 pair with another device first.", 11, secondary);
+    empty_ = label("No conversations yet \u2014 pair with another device first.", 11, OrviColour::muted);
     accessibility::setIdentifier(empty_, "live-diagnostic.no-conversations");
     stack->addWidget(picker_);
     stack->addWidget(empty_);
@@ -148,9 +144,9 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
     results->addWidget(heading("Result"));
     for (const auto& row : LiveDiagnosticModel::rows(model_->diagnostics())) {
         auto* line = new QHBoxLayout;
-        line->addWidget(label(row.label, 11, secondary), 0, Qt::AlignTop);
+        line->addWidget(label(row.label, 11, OrviColour::muted), 0, Qt::AlignTop);
         line->addStretch();
-        QLabel* value = label(row.value, 11, light, false, true);
+        QLabel* value = label(row.value, 11, OrviColour::text, false, true);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         value->setWordWrap(true);
         accessibility::setIdentifier(value, "live-diagnostic." + row.key);
@@ -158,7 +154,7 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
         values_.push_back(value);
         results->addLayout(line);
     }
-    failure_ = label({}, 11, failureColour);
+    failure_ = label({}, 11, OrviColour::error);
     failure_->setWordWrap(true);
     accessibility::setIdentifier(failure_, "live-diagnostic.failure-text");
     results->addWidget(failure_);
@@ -190,7 +186,7 @@ void LiveDiagnosticScreen::hideEvent(QHideEvent* event) {
 }
 
 void LiveDiagnosticScreen::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(background));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 void LiveDiagnosticScreen::refresh() {
@@ -227,7 +223,7 @@ void LiveDiagnosticScreen::refresh() {
             delete item;
         }
         for (size_t i = 0; i < logged_.size(); ++i) {
-            QLabel* line = label(QString::fromStdString(logged_[i]), 10, secondary, false, true);
+            QLabel* line = label(QString::fromStdString(logged_[i]), 10, OrviColour::muted, false, true);
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);
             accessibility::setIdentifier(line, "live-diagnostic.log." + QString::number(i));
             log_->addWidget(line);

@@ -14,11 +14,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t background = 0xFF0D100E;
-constexpr uint32_t heading = 0xFFF2F5F1;
-constexpr uint32_t secondary = 0xFFA8B0A9;
-constexpr uint32_t tint = 0xFFA6D96A;
-
 QWidget* joining(QWidget* parent) {
     auto* group = new QWidget(parent);
     accessibility::setIdentifier(group, "live-join.joining");
@@ -27,9 +22,9 @@ QWidget* joining(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addStretch();
-    column->addWidget(new OrviSpinner(44, colorFromARGB(tint), group), 0, Qt::AlignHCenter);
+    column->addWidget(new OrviSpinner(44, colorFromARGB(OrviColour::accent), group), 0, Qt::AlignHCenter);
     auto* text = new OrviText(localized("live_joining"), OrviTextStyle::bodyLarge,
-                              ThemeColour::fixed(secondary), group);
+                              ThemeColour::fixed(OrviColour::muted), group);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addStretch();
@@ -43,7 +38,7 @@ QWidget* unavailable(const std::string& key, const std::function<void()>& back, 
     column->setSpacing(0);
     column->addStretch();
     auto* text = new OrviText(localized(QString::fromStdString(key)), OrviTextStyle::headlineSmall,
-                              ThemeColour::fixed(heading), group);
+                              ThemeColour::fixed(OrviColour::text), group);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     text->setContentsMargins(4, 0, 4, 0);
@@ -80,7 +75,7 @@ void LiveInviteJoinScreen::showEvent(QShowEvent* event) {
 }
 
 void LiveInviteJoinScreen::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(background));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 void LiveInviteJoinScreen::refresh() {

@@ -8,14 +8,6 @@
 
 namespace orvi {
 
-namespace {
-
-bool canonical(const std::string& id) {
-    return canonicalUUIDString(id).has_value();
-}
-
-} // namespace
-
 LiveInviteStatus LiveInviteRepository::status(std::string_view text) {
     return liveInviteStatusNamed(text).value_or(LiveInviteStatus::expired);
 }
@@ -24,7 +16,7 @@ Task<SignalingResult<LiveInvite>> LiveInviteRepository::createInvite(std::string
                                                                      std::string noteId, std::string offer,
                                                                      std::vector<std::string> candidates,
                                                                      std::optional<std::string> toDeviceId) {
-    if (!canonical(conversationId)) {
+    if (!canonicalUUIDString(conversationId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint = Endpoint::createLiveInvite(conversationId, api::CreateLiveInviteRequestDTO{
@@ -48,7 +40,7 @@ Task<SignalingResult<LiveInvite>> LiveInviteRepository::createInvite(std::string
 }
 
 Task<SignalingResult<LiveInviteBootstrap>> LiveInviteRepository::bootstrap(std::string inviteId) {
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteBootstrap(inviteId);
@@ -73,7 +65,7 @@ Task<SignalingResult<LiveInviteBootstrap>> LiveInviteRepository::bootstrap(std::
 Task<SignalingResult<LiveInviteStatus>>
 LiveInviteRepository::acceptInvite(std::string inviteId, std::string negotiationId, std::string answer,
                                    std::vector<std::string> candidates) {
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint = Endpoint::acceptLiveInvite(inviteId, api::AcceptLiveInviteRequestDTO{
@@ -89,7 +81,7 @@ LiveInviteRepository::acceptInvite(std::string inviteId, std::string negotiation
 }
 
 Task<SignalingResult<LiveInviteAnswer>> LiveInviteRepository::answer(std::string inviteId) {
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteAnswer(inviteId);
@@ -110,7 +102,7 @@ Task<SignalingResult<void>> LiveInviteRepository::postCandidates(std::string inv
     if (candidates.empty()) {
         co_return SignalingResult<void>();
     }
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint = Endpoint::postLiveInviteCandidates(
@@ -125,7 +117,7 @@ Task<SignalingResult<void>> LiveInviteRepository::postCandidates(std::string inv
 
 Task<SignalingResult<LiveInviteCandidates>> LiveInviteRepository::candidatesAfter(std::string inviteId,
                                                                                   int64_t after) {
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteCandidates(inviteId, after);
@@ -139,7 +131,7 @@ Task<SignalingResult<LiveInviteCandidates>> LiveInviteRepository::candidatesAfte
 }
 
 Task<SignalingResult<IceConfiguration>> LiveInviteRepository::iceServers(std::string inviteId) {
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteIce(inviteId);
@@ -151,7 +143,7 @@ Task<SignalingResult<IceConfiguration>> LiveInviteRepository::iceServers(std::st
 }
 
 Task<SignalingResult<LiveInviteStatus>> LiveInviteRepository::cancelInvite(std::string inviteId) {
-    if (!canonical(inviteId)) {
+    if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint = Endpoint::cancelLiveInvite(inviteId, api::CancelLiveInviteRequestDTO{});

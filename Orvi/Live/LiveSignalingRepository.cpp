@@ -13,10 +13,6 @@ namespace {
 
 using liveRequest::Unread;
 
-bool canonical(const std::string& id) {
-    return canonicalUUIDString(id).has_value();
-}
-
 // Signals of a type this app does not know are left out; the others keep their order.
 std::vector<Signal> signals(const std::vector<api::SignalDTO>& bodies) {
     std::vector<Signal> result;
@@ -47,7 +43,7 @@ LiveSignalingRepository::sessionAnswer(std::expected<Endpoint, APIError> endpoin
 
 Task<SignalingResult<LiveSession>> LiveSignalingRepository::createSession(std::string conversationId,
                                                                           std::optional<std::string> noteId) {
-    if (!canonical(conversationId)) {
+    if (!canonicalUUIDString(conversationId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint =
@@ -70,7 +66,7 @@ Task<SignalingResult<LiveSession>> LiveSignalingRepository::session(std::string 
 
 Task<SignalingResult<std::optional<LiveSession>>>
 LiveSignalingRepository::currentSession(std::string conversationId, std::optional<std::string> noteId) {
-    if (!canonical(conversationId) || (noteId && !canonical(*noteId))) {
+    if (!canonicalUUIDString(conversationId) || (noteId && !canonicalUUIDString(*noteId))) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::currentLiveSession(conversationId, noteId);

@@ -32,10 +32,6 @@ constexpr uint32_t iconDisc = 0xFF35512F;
 constexpr double panelRadius = 28;
 constexpr int contentPadding = 20;
 
-QFont fontOf(OrviTextStyle style) {
-    return applied(style, UIEnvironment::shared().contentSizeCategory()).font;
-}
-
 // An option of the panel: the icon on its disc, a title and a helper line; the whole row takes taps.
 class OptionRow : public QAbstractButton {
   public:

@@ -1,6 +1,7 @@
 #include "Orvi/Outbox/Outbox.h"
 
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Domain/WallClock.h"
 #include "Orvi/Notes/MarkAuthor.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "OrviCore/Drawing/DrawingTool.h"
@@ -18,11 +19,6 @@ namespace orvi {
 Q_LOGGING_CATEGORY(outboxLog, "app.orvi.outbox")
 
 namespace {
-
-int64_t wallClock() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The payload of a row: a draft holding the marks to send as its pending marks, and nothing else.
 std::optional<std::string> payload(std::vector<Mark> marks) {
@@ -73,7 +69,8 @@ DomainError orUnknown(const NoteFailure& failure) {
 } // namespace
 
 Outbox::Outbox(Storage& storage, RevisionPublishing& notes, Clock now, NoteCommentStore* comments)
-    : storage_(storage), notes_(notes), now_(now ? std::move(now) : Clock(wallClock)), comments_(comments) {}
+    : storage_(storage), notes_(notes), now_(now ? std::move(now) : Clock(wallClockMillis)),
+      comments_(comments) {}
 
 std::optional<std::vector<Mark>> Outbox::marks(const PendingRevisionRecord& row) {
     auto draft = DraftEnvelope::decode(row.payload);

@@ -7,7 +7,7 @@ namespace orvi {
 namespace {
 
 // Names come from the model in code, never from outside; quoting keeps words such as "count" plain.
-std::string quoted(std::string_view name) {
+std::string quotedIdentifier(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
@@ -17,14 +17,15 @@ std::string joined(const std::vector<std::string>& names, std::string_view separ
         if (!text.empty()) {
             text += separator;
         }
-        text += quote ? quoted(name) : name;
+        text += quote ? quotedIdentifier(name) : name;
     }
     return text;
 }
 
 std::string columnDefinition(const StoreAttribute& attribute) {
     static constexpr std::string_view types[] = {"TEXT", "INTEGER", "INTEGER", "BLOB"};
-    std::string text = quoted(attribute.name) + " " + std::string(types[static_cast<int>(attribute.type)]);
+    std::string text =
+        quotedIdentifier(attribute.name) + " " + std::string(types[static_cast<int>(attribute.type)]);
     if (attribute.required) {
         text += " NOT NULL";
     }
@@ -41,15 +42,15 @@ std::string StoreEntity::indexName(const std::vector<std::string>& names) const 
 }
 
 std::vector<std::string> StoreEntity::createStatements() const {
-    std::string table = "CREATE TABLE " + quoted(name) + " (";
+    std::string table = "CREATE TABLE " + quotedIdentifier(name) + " (";
     for (const auto& attribute : attributes) {
         table += columnDefinition(attribute) + ", ";
     }
     table += "PRIMARY KEY (" + joined(key, ", ", true) + "))";
     std::vector<std::string> statements{table};
     for (const auto& index : indexes) {
-        statements.push_back("CREATE INDEX " + quoted(indexName(index)) + " ON " + quoted(name) + " (" +
-                             joined(index, ", ", true) + ")");
+        statements.push_back("CREATE INDEX " + quotedIdentifier(indexName(index)) + " ON " +
+                             quotedIdentifier(name) + " (" + joined(index, ", ", true) + ")");
     }
     return statements;
 }
@@ -77,7 +78,7 @@ std::optional<std::vector<std::string>> StoreModel::statementsFrom(const StoreMo
             return std::nullopt;
         }
         for (size_t index = before.attributes.size(); index < after->attributes.size(); ++index) {
-            statements.push_back("ALTER TABLE " + quoted(after->name) + " ADD COLUMN " +
+            statements.push_back("ALTER TABLE " + quotedIdentifier(after->name) + " ADD COLUMN " +
                                  columnDefinition(after->attributes[index]));
         }
     }

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double sideInset = 14;
 constexpr double topInset = 8;
-constexpr double spacing = 8;
+constexpr double dieTextSpacing = 8;
 constexpr int dieSide = 22;
 constexpr int dieTurnMillis = 500;
 constexpr double slideSeconds = 0.11;
@@ -149,7 +149,7 @@ QString IdeaButton::slotText(const std::optional<QString>& shown) {
 QSize IdeaButton::sizeHint() const {
     const QFontMetricsF metrics(slotFont());
     const double text = std::min(metrics.horizontalAdvance(slotText()), 280.0);
-    return {int(std::ceil(2 * sideInset + dieSide + spacing + text)),
+    return {int(std::ceil(2 * sideInset + dieSide + dieTextSpacing + text)),
             int(std::max<double>(minimumHeight, 2 * topInset + std::max<double>(dieSide, metrics.height())))};
 }
 
@@ -175,8 +175,8 @@ void IdeaButton::paintEvent(QPaintEvent*) {
                            QRectF(image.rect()));
         painter.restore();
     }
-    const QRectF slot(sideInset + dieSide + spacing, topInset, width() - 2 * sideInset - dieSide - spacing,
-                      height() - 2 * topInset);
+    const QRectF slot(sideInset + dieSide + dieTextSpacing, topInset,
+                      width() - 2 * sideInset - dieSide - dieTextSpacing, height() - 2 * topInset);
     painter.setClipRect(slot);
     painter.setFont(slotFont());
     painter.setPen(colorFromARGB(fanColours::light));

@@ -36,7 +36,7 @@ constexpr double headerRow = RoundIconButton::side;
 constexpr double newPaletteHeight = 44;
 constexpr double gripWidth = 24;
 constexpr double deleteWidth = 40;
-constexpr double corner = 28;
+constexpr double panelCorner = 28;
 
 // The new-palette button: a plus and its title on a capsule as wide as the list.
 class NewPaletteButton : public QAbstractButton {
@@ -175,7 +175,7 @@ class PaletteList::PaletteRowView : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelCorner, panelCorner);
         if (dragged_) {
             painter.fillPath(shape, colorFromARGB(fanColours::card));
         } else if (shown_) {

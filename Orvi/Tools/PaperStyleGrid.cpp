@@ -25,9 +25,9 @@ namespace orvi {
 namespace {
 
 constexpr int header = 44;
-constexpr double spacing = 8;
+constexpr double gridSpacing = 8;
 constexpr double gridInset = 4;
-constexpr double corner = 12;
+constexpr double squareCorner = 12;
 constexpr double nameHeight = 20;
 constexpr double smallest = 56;
 constexpr float leastMark = 1.0f / 80;
@@ -52,7 +52,7 @@ class PaperCell : public QAbstractButton {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF square((width() - sample_) / 2, 0, sample_, sample_);
         QPainterPath shape;
-        shape.addRoundedRect(square, corner, corner);
+        shape.addRoundedRect(square, squareCorner, squareCorner);
         painter.save();
         painter.setClipPath(shape);
         painter.drawPixmap(square.topLeft(), texture_);
@@ -60,8 +60,8 @@ class PaperCell : public QAbstractButton {
         const double ring = selected_ ? 3 : 1;
         painter.setPen(QPen(colorFromARGB(selected_ ? fanColours::accent : fanColours::idleRing), ring));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(square.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), corner - ring / 2,
-                                corner - ring / 2);
+        painter.drawRoundedRect(square.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2),
+                                squareCorner - ring / 2, squareCorner - ring / 2);
         const auto style = applied(OrviTextStyle::labelMedium, UIEnvironment::shared().contentSizeCategory());
         painter.setFont(style.font);
         painter.setPen(colorFromARGB(fanColours::light));
@@ -136,7 +136,7 @@ PaperStyleGrid::PaperStyleGrid(std::shared_ptr<DrawingPacks> packs, uint32_t pap
     auto* title = new OrviText(localized("paper_style_title"), OrviTextStyle::titleMedium,
                                ThemeColour::fixed(fanColours::light), this);
     accessibility::setHeader(title);
-    title->move(header + int(spacing), (header - title->sizeHint().height()) / 2);
+    title->move(header + int(gridSpacing), (header - title->sizeHint().height()) / 2);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -161,7 +161,7 @@ void PaperStyleGrid::paintEvent(QPaintEvent*) {
 
 void PaperStyleGrid::rebuild() {
     const auto& papers = packs_->catalog().papers;
-    const double top = header + spacing + gridInset;
+    const double top = header + gridSpacing + gridInset;
     const double areaHeight = std::max(0.0, height() - top - gridInset);
     layout_ = PaperGridLayout::of(int64_t(papers.size()), width(), areaHeight);
     scroll_->setGeometry(0, int(top), width(), int(std::ceil(layout_.scrollHeight)));

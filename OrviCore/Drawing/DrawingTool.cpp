@@ -6,7 +6,7 @@ namespace orvi {
 
 namespace {
 
-constexpr std::array<std::string_view, allDrawingTools.size()> rawNames{
+constexpr std::array<std::string_view, allDrawingTools.size()> toolRawNames{
     "brush",       "eraser", "pen",  "highlighter", "fill",    "pencil",      "marker",  "airbrush",
     "calligraphy", "crayon", "neon", "chalk",       "rainbow", "watercolour", "glitter",
 };
@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, allDrawingTools.size()> rawNames{
 } // namespace
 
 std::string_view rawValue(DrawingTool tool) {
-    return rawNames[liveNumber(tool)];
+    return toolRawNames[liveNumber(tool)];
 }
 
 std::optional<DrawingTool> drawingToolNamed(std::string_view rawName) {

@@ -11,8 +11,8 @@ namespace orvi {
 
 namespace {
 
-constexpr std::array<std::string_view, allShapeKinds.size()> rawNames{"rectangle", "ellipse", "triangle",
-                                                                      "pentagon",  "hexagon", "line"};
+constexpr std::array<std::string_view, allShapeKinds.size()> shapeRawNames{"rectangle", "ellipse", "triangle",
+                                                                           "pentagon",  "hexagon", "line"};
 
 constexpr int ellipsePoints = 96;
 constexpr float sharpCorner = 0.001f;
@@ -82,7 +82,7 @@ void appendCornerArc(std::vector<Shapes::FloatPoint>& out, Shapes::FloatPoint pr
 } // namespace
 
 std::string_view rawValue(ShapeKind kind) {
-    return rawNames[static_cast<size_t>(kind)];
+    return shapeRawNames[static_cast<size_t>(kind)];
 }
 
 std::optional<ShapeKind> shapeKindNamed(std::string_view rawName) {

@@ -20,7 +20,6 @@ constexpr int64_t gapTolerancePx = 3; // gapToleranceFraction × longEdge, trunc
 constexpr int64_t fringeLayers = 2;
 constexpr int64_t overlapPx = 1;
 constexpr size_t maxRecoloured = 32;
-constexpr uint32_t black = 0xFF000000;
 
 // A stroke target drawn with a brush that leaves its footprint opaque, with its masks.
 struct TargetStroke {

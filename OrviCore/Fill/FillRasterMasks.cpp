@@ -18,8 +18,6 @@ namespace orvi::FillRaster {
 
 namespace {
 
-constexpr uint32_t black = 0xFF000000;
-
 // Alpha values `Step` bytes apart in rows `stride` bytes apart: a byte raster, or the alpha bytes of
 // an ARGB surface read where they lie, without copying its words out first.
 template <size_t Step> struct AlphaRows {

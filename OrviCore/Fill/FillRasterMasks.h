@@ -18,6 +18,9 @@ using Mask = FloodFill::Mask;
 
 inline constexpr uint8_t solidAlpha = 128;
 
+// Walls and fill samples are drawn in opaque black.
+inline constexpr uint32_t black = 0xFF000000;
+
 struct BoundaryMasks {
     Mask solid; // alpha of at least solidAlpha
     Mask soft;  // the anti-aliased fringe, alpha 1...127

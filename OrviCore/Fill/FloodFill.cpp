@@ -82,7 +82,7 @@ class ColourMatch {
 
 // A run of flooded pixels in one row, and the run it was found from: that stretch of the row it came
 // from is flooded already and needs no second look.
-struct Run {
+struct FloodRun {
     int32_t row;
     int32_t left;
     int32_t right;
@@ -99,10 +99,10 @@ template <class Open, class Beside, class Stop>
 bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& open, Beside&& beside,
                Stop&& stop) {
     const int32_t w = grid.width;
-    std::vector<Run> runs;
+    std::vector<FloodRun> runs;
     // Widens the open pixel (x, row) to its whole run, sets it and queues it. An open pixel next to a
     // new run is never flooded yet: it would have been taken with the run.
-    const auto take = [&](int32_t row, int32_t x, const Run& from) {
+    const auto take = [&](int32_t row, int32_t x, const FloodRun& from) {
         const int32_t base = row * w;
         int32_t left = x;
         int32_t right = x;
@@ -123,7 +123,7 @@ bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& ope
         return right;
     };
     // Takes every open pixel of `row` from `left` to `right` that is not flooded yet.
-    const auto scan = [&](int32_t row, int32_t left, int32_t right, const Run& from) {
+    const auto scan = [&](int32_t row, int32_t left, int32_t right, const FloodRun& from) {
         const int32_t base = row * w;
         for (int32_t x = left; x <= right; ++x) {
             if (mask[base + x]) {
@@ -136,12 +136,12 @@ bool spanFlood(const Grid& grid, int32_t x, int32_t y, uint8_t* mask, Open&& ope
             }
         }
     };
-    take(y, x, Run{-1, 0, -1, -1, 0, -1});
+    take(y, x, FloodRun{-1, 0, -1, -1, 0, -1});
     while (!runs.empty()) {
         if (stop()) {
             return false;
         }
-        const Run run = runs.back();
+        const FloodRun run = runs.back();
         runs.pop_back();
         for (const int32_t row : {run.row - 1, run.row + 1}) {
             if (row < 0 || row >= grid.height) {

@@ -22,7 +22,7 @@ constexpr bool isMarked(int32_t value) {
 }
 
 // The pixel indices [begin, end) of a stretch of one row.
-struct Run {
+struct RowStretch {
     int32_t begin;
     int32_t end;
 };
@@ -62,7 +62,7 @@ int32_t nextClear(const uint8_t* row, int32_t x, int32_t width) {
 
 // The stretches of each row where a mask is clear, in index order.
 struct RowRuns {
-    std::vector<Run> runs;
+    std::vector<RowStretch> runs;
     std::vector<size_t> rowStart; // row y's runs are [rowStart[y], rowStart[y + 1])
 };
 
@@ -96,7 +96,7 @@ struct Components : RowRuns {
 // the set's first run, so numbering the roots in order numbers the components by their first
 // pixel, as a search from each unlabelled pixel in index order would.
 void number(Components& out, const Grid& grid) {
-    const std::vector<Run>& runs = out.runs;
+    const std::vector<RowStretch>& runs = out.runs;
     // Parents until the runs are labelled; a parent is always an earlier run.
     std::vector<int32_t>& parent = out.label;
     parent.resize(runs.size());
@@ -115,8 +115,8 @@ void number(Components& out, const Grid& grid) {
         const auto first = static_cast<int32_t>(out.rowStart[y]);
         const auto last = static_cast<int32_t>(out.rowStart[y + 1]);
         for (auto a = static_cast<int32_t>(out.rowStart[y - 1]), b = first; a < first && b < last;) {
-            const Run up = runs[a];
-            const Run here = runs[b];
+            const RowStretch up = runs[a];
+            const RowStretch here = runs[b];
             if (up.begin + w < here.end && here.begin < up.end + w) {
                 const int32_t ra = root(a);
                 const int32_t rb = root(b);
@@ -161,7 +161,7 @@ bool closeStep(const RowRuns& clear, uint8_t* to, const Grid& grid, uint8_t gap,
         uint8_t* row = to + y * w;
         std::fill(row, row + w, 0);
         for (size_t r = clear.rowStart[y]; r < clear.rowStart[y + 1]; ++r) {
-            const Run run = clear.runs[r];
+            const RowStretch run = clear.runs[r];
             const int32_t begin = run.begin - y * grid.width;
             const int32_t end = run.end - y * grid.width;
             const int32_t ramp = std::min<int32_t>(gap, end - begin);
@@ -234,7 +234,7 @@ struct RoomTally {
     explicit RoomTally(int32_t rooms)
         : size(static_cast<size_t>(rooms), 0),
           first(static_cast<size_t>(rooms), std::numeric_limits<int32_t>::max()) {}
-    void add(int32_t room, Run run) {
+    void add(int32_t room, RowStretch run) {
         size[room] += run.end - run.begin;
         first[room] = std::min(first[room], run.begin);
     }
@@ -416,8 +416,8 @@ bool walk(const Grid& grid, const Components& fine, const Components& cores,
     for (int32_t y = 0; y < grid.height; ++y) {
         int32_t inkFrom = y * grid.width;
         for (size_t f = fine.rowStart[y]; f < fine.rowStart[y + 1]; ++f) {
-            const Run run = fine.runs[f];
-            visit(Stretch::ink, Run{inkFrom, run.begin}, inkLabel);
+            const RowStretch run = fine.runs[f];
+            visit(Stretch::ink, RowStretch{inkFrom, run.begin}, inkLabel);
             inkFrom = run.end;
             if (const int32_t room = fineRoom[fine.label[f]]; room >= 0) {
                 visit(Stretch::room, run, room);
@@ -425,13 +425,13 @@ bool walk(const Grid& grid, const Components& fine, const Components& cores,
             }
             int32_t from = run.begin;
             for (; c < cores.runs.size() && cores.runs[c].begin < run.end; ++c) {
-                visit(Stretch::waiting, Run{from, cores.runs[c].begin}, unlabelled);
+                visit(Stretch::waiting, RowStretch{from, cores.runs[c].begin}, unlabelled);
                 visit(Stretch::room, cores.runs[c], cores.label[c]);
                 from = cores.runs[c].end;
             }
-            visit(Stretch::waiting, Run{from, run.end}, unlabelled);
+            visit(Stretch::waiting, RowStretch{from, run.end}, unlabelled);
         }
-        visit(Stretch::ink, Run{inkFrom, (y + 1) * grid.width}, inkLabel);
+        visit(Stretch::ink, RowStretch{inkFrom, (y + 1) * grid.width}, inkLabel);
         if (!rowDone(y)) {
             return false;
         }
@@ -496,7 +496,7 @@ std::optional<Labels> rooms(std::span<const uint8_t> ink, int64_t width, int64_t
     RowGrowth growth(grid, labels, tally, static_cast<int32_t>(std::min<int64_t>(gap + 1, 16)));
     const bool written = walk(
         grid, fine, cores, fineRoom,
-        [&](Stretch stretch, Run run, int32_t label) {
+        [&](Stretch stretch, RowStretch run, int32_t label) {
             labels.resize(static_cast<size_t>(run.end), label);
             if (stretch == Stretch::room) {
                 tally.add(label, run);
@@ -611,7 +611,7 @@ std::optional<Labels> rooms(std::span<const uint8_t> ink, int64_t width, int64_t
     }
     const bool renumbered = walk(
         grid, fine, cores, fineRoom,
-        [&](Stretch stretch, Run run, int32_t label) {
+        [&](Stretch stretch, RowStretch run, int32_t label) {
             if (stretch == Stretch::room && !gone[label]) {
                 std::fill(labels.begin() + run.begin, labels.begin() + run.end, dense[label]);
             } else if (stretch != Stretch::ink) {

@@ -8,12 +8,11 @@ namespace orvi {
 
 namespace {
 
-using namespace LiveWire;
-
 template <class Payload, class... Cases> constexpr bool isOneOf = (std::is_same_v<Payload, Cases> || ...);
 
 // The drawing cases, kept to the note and room on show.
-bool isContent(const Envelope::OneOf_Payload& payload) {
+bool isContent(const LiveWire::Envelope::OneOf_Payload& payload) {
+    using namespace LiveWire;
     return std::visit(
         []<class Payload>(const Payload&) {
             return isOneOf<Payload, StrokeBegin, StrokePoints, StrokeEnd, StrokeCancel, StickerPlace,
@@ -24,7 +23,8 @@ bool isContent(const Envelope::OneOf_Payload& payload) {
 }
 
 // What may pass before the peer has proved who it is.
-bool isHandshake(const Envelope::OneOf_Payload& payload) {
+bool isHandshake(const LiveWire::Envelope::OneOf_Payload& payload) {
+    using namespace LiveWire;
     return std::visit(
         []<class Payload>(const Payload&) {
             return isOneOf<Payload, SessionHello, AuthChallenge, AuthResponse, SessionLeave, HeartbeatPong,
@@ -33,7 +33,8 @@ bool isHandshake(const Envelope::OneOf_Payload& payload) {
         payload);
 }
 
-size_t strokePointCount(const Envelope& envelope) {
+size_t strokePointCount(const LiveWire::Envelope& envelope) {
+    using LiveWire::StrokeBegin, LiveWire::StrokePoints;
     if (const auto* begin = envelope.payloadAs<StrokeBegin>()) {
         return begin->points.size();
     }
@@ -44,7 +45,7 @@ size_t strokePointCount(const Envelope& envelope) {
 }
 
 // Both named and not the same text, compared as the peers compare texts.
-bool differ(const Text& named, std::string_view expected) {
+bool differ(const LiveWire::Text& named, std::string_view expected) {
     return !named.empty() && !expected.empty() && !(named == expected);
 }
 

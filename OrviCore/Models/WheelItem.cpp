@@ -1,14 +1,10 @@
 #include "OrviCore/Models/WheelItem.h"
 
+#include "OrviCore/Support/Overloaded.h"
+
 #include <algorithm>
 
 namespace orvi {
-
-namespace {
-
-template <class... F> struct Overloaded : F... { using F::operator()...; };
-
-} // namespace
 
 const std::vector<WheelItem>& WheelItem::all() {
     static const std::vector<WheelItem> items = [] {

@@ -32,7 +32,7 @@ bool isToken(std::string_view text) {
     });
 }
 
-HTTPRequestParser::Refusal refusal(int status, std::string_view code, std::string_view message) {
+HTTPRequestParser::Refusal parserRefusal(int status, std::string_view code, std::string_view message) {
     return {HTTPResponse::error(status, code, message)};
 }
 
@@ -94,7 +94,7 @@ HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
     const auto head = headLength(buffer);
     if (!head) {
         if (buffer.size() > largestHead) {
-            return refusal(431, "HEADERS_TOO_LARGE", "the request head is over 16 KiB");
+            return parserRefusal(431, "HEADERS_TOO_LARGE", "the request head is over 16 KiB");
         }
         // A first line that cannot start a request is not worth waiting for.
         const auto firstSpace = buffer.find(' ');
@@ -106,7 +106,7 @@ HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
         return NeedMore{};
     }
     if (*head > largestHead) {
-        return refusal(431, "HEADERS_TOO_LARGE", "the request head is over 16 KiB");
+        return parserRefusal(431, "HEADERS_TOO_LARGE", "the request head is over 16 KiB");
     }
     const std::string_view text(buffer.data(), *head - 4);
     const auto lineEnd = text.find("\r\n");
@@ -140,7 +140,7 @@ HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
         auto [field, added] = request.headers.emplace(name, std::string(value));
         if (!added) {
             if (name == "content-length" || name == "host") {
-                return refusal(400, "BAD_REQUEST", "a header field that must be single is repeated");
+                return parserRefusal(400, "BAD_REQUEST", "a header field that must be single is repeated");
             }
             field->second += ", " + std::string(value);
         }
@@ -158,7 +158,7 @@ HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
         }
     }
     if (request.header("transfer-encoding")) {
-        return refusal(411, "LENGTH_REQUIRED", "bodies are sent with a Content-Length");
+        return parserRefusal(411, "LENGTH_REQUIRED", "bodies are sent with a Content-Length");
     }
     size_t length = 0;
     if (const auto declared = request.header("content-length")) {
@@ -168,17 +168,17 @@ HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
             length = SIZE_MAX;
         } else if (failure != std::errc() || end != declared->data() + declared->size() ||
                    declared->empty()) {
-            return refusal(400, "BAD_REQUEST", "the Content-Length is not a number");
+            return parserRefusal(400, "BAD_REQUEST", "the Content-Length is not a number");
         }
     }
     if (length > bodyLimit_) {
-        return refusal(413, "PAYLOAD_TOO_LARGE", "the body is over the limit");
+        return parserRefusal(413, "PAYLOAD_TOO_LARGE", "the body is over the limit");
     }
     if (buffer.size() < *head + length) {
         return NeedMore{};
     }
     if (!readTarget(startLine.substr(methodEnd + 1, targetEnd - methodEnd - 1), request)) {
-        return refusal(404, "NOT_FOUND", "no such resource");
+        return parserRefusal(404, "NOT_FOUND", "no such resource");
     }
     request.body = buffer.substr(*head, length);
     buffer.erase(0, *head + length);

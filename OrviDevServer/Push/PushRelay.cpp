@@ -10,7 +10,7 @@ namespace orvi::devserver {
 namespace {
 
 // An acknowledgement is a few dozen bytes.
-constexpr qint64 largestIncomingMessage = 1024;
+constexpr qint64 largestRelayMessage = 1024;
 
 } // namespace
 
@@ -40,7 +40,7 @@ void PushRelay::admit(QTcpSocket* socket, std::string token, std::string handsha
 
 void PushRelay::open(QWebSocket* socket, const std::string& token) {
     socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(largestIncomingMessage);
+    socket->setMaxAllowedIncomingMessageSize(largestRelayMessage);
     Channel& channel = channels_[token];
     if (channel.socket) {
         channel.socket->close(static_cast<QWebSocketProtocol::CloseCode>(replacedCode));

@@ -17,7 +17,7 @@ namespace orvi::devserver {
 namespace {
 
 // A signal's payload is at most 64 KiB; its frame carries a little more.
-constexpr qint64 largestIncomingMessage = 128 * 1024;
+constexpr qint64 largestRoomMessage = 128 * 1024;
 
 api::LiveRoomFrameDTO refusedFrame(const HTTPResponse& refusal, std::optional<std::string> toDeviceId) {
     return {.event = "refused", .code = refusal.code, .toDeviceId = std::move(toDeviceId)};
@@ -54,7 +54,7 @@ void LiveRooms::admit(QTcpSocket* socket, RoomAdmission admission) {
 
 void LiveRooms::enter(QWebSocket* socket, const RoomAdmission& admission) {
     socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(largestIncomingMessage);
+    socket->setMaxAllowedIncomingMessageSize(largestRoomMessage);
     const std::string sessionId = admission.sessionId;
     const std::string deviceId = admission.member.deviceId;
     Room& room = rooms_[sessionId];

@@ -11,7 +11,7 @@ namespace orvi {
 
 namespace {
 constexpr int edgeWidth = 20;
-constexpr double slideSeconds = 0.35;
+constexpr double pageSlideSeconds = 0.35;
 } // namespace
 
 // A thin strip along the left edge: dragging from it to the right by a third of the width goes back.
@@ -119,10 +119,10 @@ void NavigationStack::slide(QWidget* incoming, QWidget* outgoing, bool forward) 
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    Animation curve = Animation::easeInOut(slideSeconds);
+    Animation curve = Animation::easeInOut(pageSlideSeconds);
     animation->setDuration(curve.durationMs());
     connect(animation, &QVariantAnimation::valueChanged, this, [=, this](const QVariant& value) {
-        double t = curve.value(value.toDouble() * slideSeconds);
+        double t = curve.value(value.toDouble() * pageSlideSeconds);
         int w = width();
         if (forward) {
             incoming->move(static_cast<int>(w * (1 - t)), 0);

@@ -18,7 +18,7 @@ namespace {
 const QColor dim(0, 0, 0, 102);
 const QColor surface(0x1D, 0x23, 0x1E);
 constexpr int sheetRadius = 24;
-constexpr double slideSeconds = 0.35;
+constexpr double sheetSlideSeconds = 0.35;
 } // namespace
 
 Overlay::Overlay(QWidget* host, std::function<void()> onDismiss)
@@ -60,9 +60,9 @@ void Overlay::slide(int from, int to, std::function<void()> finished) {
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    animation->setDuration(Animation::easeInOut(slideSeconds).durationMs());
+    animation->setDuration(Animation::easeInOut(sheetSlideSeconds).durationMs());
     connect(animation, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& value) {
-        double t = Animation::easeInOut(slideSeconds).value(value.toDouble() * slideSeconds);
+        double t = Animation::easeInOut(sheetSlideSeconds).value(value.toDouble() * sheetSlideSeconds);
         presentationOffset_ = static_cast<int>(std::lround(from + (to - from) * t));
         layoutContent();
         update();

@@ -12,7 +12,7 @@ namespace orvi {
 namespace {
 
 constexpr qreal padding = 12;
-constexpr qreal spacing = 8;
+constexpr qreal cardSpacing = 8;
 constexpr qreal mascotSide = 72;
 
 } // namespace
@@ -27,12 +27,12 @@ void MascotCard::paint(QPainter& painter, const QRectF& area) const {
     const QString words = accessibilityLabel();
     const QRectF textBounds = QFontMetricsF(font).boundingRect(QRectF(0, 0, room.width(), 1e6),
                                                                Qt::AlignHCenter | Qt::TextWordWrap, words);
-    const qreal height = (picture ? mascotSize.height() + spacing : 0) + textBounds.height();
+    const qreal height = (picture ? mascotSize.height() + cardSpacing : 0) + textBounds.height();
     qreal top = room.center().y() - height / 2;
     if (picture) {
         painter.drawImage(QRectF(QPointF(room.center().x() - mascotSize.width() / 2, top), mascotSize),
                           picture->image);
-        top += mascotSize.height() + spacing;
+        top += mascotSize.height() + cardSpacing;
     }
     painter.setFont(font);
     painter.setPen(Qt::white);

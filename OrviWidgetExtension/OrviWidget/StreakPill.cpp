@@ -13,7 +13,7 @@ namespace orvi {
 namespace {
 
 constexpr qreal imageSide = 18;
-constexpr qreal spacing = 2;
+constexpr qreal pillSpacing = 2;
 constexpr qreal leading = 4;
 constexpr qreal trailing = 8;
 constexpr qreal vertical = 2;
@@ -32,7 +32,7 @@ QString digits(int64_t days) {
 QSizeF StreakPill::size() const {
     const QFontMetricsF metrics(dayFont());
     const qreal text = metrics.horizontalAdvance(digits(days));
-    return {leading + imageSide + spacing + text + trailing,
+    return {leading + imageSide + pillSpacing + text + trailing,
             std::max(imageSide, metrics.height()) + 2 * vertical};
 }
 
@@ -50,8 +50,8 @@ void StreakPill::paint(QPainter& painter, QPointF origin) const {
     }
     painter.setFont(dayFont());
     painter.setPen(Qt::white);
-    const QRectF text(imageFrame.right() + spacing, frame.top(),
-                      frame.right() - trailing - imageFrame.right() - spacing, frame.height());
+    const QRectF text(imageFrame.right() + pillSpacing, frame.top(),
+                      frame.right() - trailing - imageFrame.right() - pillSpacing, frame.height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, digits(days));
 }
 

@@ -35,14 +35,6 @@ constexpr int headerHeight = 56;
 constexpr int controlHeight = 96;
 constexpr int bandHeight = 80;
 
-QFont fontOf(OrviTextStyle style) {
-    return applied(style, UIEnvironment::shared().contentSizeCategory()).font;
-}
-
-QString text(const std::string& key) {
-    return localized(QString::fromStdString(key));
-}
-
 // A button that is only its icon, centred in its frame.
 class IconButton : public QAbstractButton {
   public:
@@ -214,7 +206,7 @@ class CameraView::Message : public QWidget {
         icon->setPixmap(iconImage(OrviIcon::camera, colorFromARGB(OrviColour::text), {64, 64}));
         accessibility::setHidden(icon);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        auto* title = new Label(text(titleKey), this);
+        auto* title = new Label(localized(QString::fromStdString(titleKey)), this);
         title->setFont(fontOf(OrviTextStyle::bodyLarge));
         title->setWordWrap(true);
         title->setAlignment(Qt::AlignHCenter);
@@ -281,7 +273,7 @@ class CameraView::Viewfinder : public QWidget {
         veil_->setVisible(camera_.step().isCapturing());
         banner_->setVisible(message.has_value());
         if (message) {
-            banner_->setText(text(*message));
+            banner_->setText(localized(QString::fromStdString(*message)));
         }
         // The bubbles are made anew for what they show now; one of them may be handling its tap.
         for (const auto& bubble : bubbles_) {

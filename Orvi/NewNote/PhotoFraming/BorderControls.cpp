@@ -14,10 +14,6 @@ namespace orvi {
 
 namespace {
 
-QString text(const std::string& key) {
-    return localized(QString::fromStdString(key));
-}
-
 // The rainbow swatch as a button: one tap asks for a custom colour.
 class CustomColourButton : public CircleButton {
   public:
@@ -85,7 +81,7 @@ void BorderControls::rebuild() {
                                  : std::nullopt;
         const bool selected = style ? values_.isSelected(*style) : values_.noBorderSelected();
         auto* bubble = new FrameStyleBubble(
-            frame, text(BorderControlsModel::labelKey(style)),
+            frame, localized(QString::fromStdString(BorderControlsModel::labelKey(style))),
             QString::fromStdString(BorderControlsModel::bubbleID(style)), selected,
             [this, style] { actions_.pickStyle(style); }, this);
         place(bubble, styleCentres[index], FanRow::frameStyle);

@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Media/SurfaceImage.h"
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
 #include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
@@ -29,14 +30,8 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t background = 0xFF0D100E;
 constexpr uint32_t bar = 0xFF121613;
 constexpr uint32_t capsule = 0xFF171C18;
-
-QImage imageOf(const PixelSurface& surface) {
-    return {surface.bytes().data(), surface.width(), surface.height(), surface.stride(),
-            QImage::Format_ARGB32_Premultiplied};
-}
 
 // The pixels of `image` in the rectangle, scaled to `width` × `height`; none when they cannot be had.
 // Cut at the size it is shown, the part is small however large the photo is.
@@ -89,12 +84,13 @@ class UseButton : public CircleButton {
         painter.setBrush(colorFromARGB(OrviColour::accent));
         painter.drawEllipse(rect());
         if (busy_) {
-            painter.setPen(QPen(colorFromARGB(background), 3, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(colorFromARGB(OrviColour::background), 3, Qt::SolidLine, Qt::RoundCap));
             painter.setBrush(Qt::NoBrush);
             painter.drawArc(QRectF(20, 20, 24, 24), 90 * 16, -270 * 16);
             return;
         }
-        painter.drawPixmap(18, 18, iconImage(OrviIcon::check, colorFromARGB(background), {28, 28}));
+        painter.drawPixmap(18, 18,
+                           iconImage(OrviIcon::check, colorFromARGB(OrviColour::background), {28, 28}));
     }
 
   private:
@@ -206,7 +202,7 @@ class FramingPhotoArea : public QWidget {
                 painter.setClipRect(window);
                 painter.drawImage(QRectF(window.x() - shownWidth * crop.left,
                                          window.y() - shownHeight * crop.top, shownWidth, shownHeight),
-                                  imageOf(*image));
+                                  surfaceImage(*image));
                 painter.restore();
             }
         }
@@ -327,7 +323,7 @@ class FramingPhotoArea : public QWidget {
             ImagePlacement::paintFramed(context, *part, Rect{box.left, box.top, box.width(), box.height()},
                                         frame);
         }
-        painter.drawImage(window, imageOf(*canvas));
+        painter.drawImage(window, surfaceImage(*canvas));
     }
 
     PhotoFramingModel& model_;
@@ -420,7 +416,7 @@ void PhotoFramingView::resizeEvent(QResizeEvent*) {
 
 void PhotoFramingView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), colorFromARGB(background));
+    painter.fillRect(rect(), colorFromARGB(OrviColour::background));
     const QMargins safe = UIEnvironment::shared().safeAreaInsets();
     painter.fillRect(QRect(0, 0, width(), safe.top() + barHeight), colorFromARGB(bar));
     if (!borders_) {

@@ -19,8 +19,6 @@ Q_LOGGING_CATEGORY(stickerLibraryLog, "app.orvi.stickers")
 
 namespace {
 
-constexpr auto area = FileStore::Area::stickerLibrary;
-
 std::string pictureName(const std::string& id) { return id + ".png"; }
 
 } // namespace

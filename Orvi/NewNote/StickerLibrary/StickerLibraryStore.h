@@ -59,6 +59,8 @@ class StickerLibraryStore {
     static constexpr const char* uploadFolderName = "sticker-uploads";
 
   private:
+    static constexpr auto area = FileStore::Area::stickerLibrary;
+
     struct Pass;
 
     // On the executor.

@@ -13,8 +13,6 @@ namespace orvi {
 
 namespace {
 
-constexpr auto area = FileStore::Area::stickerLibrary;
-
 NoteFailure cancelled() { return CancellationError{}; }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Orvi/Canvas/Screen/CanvasHeader.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/Media/SurfaceImage.h"
 #include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
 #include "Orvi/Tools/FanBubbles.h"
@@ -26,14 +27,7 @@ namespace {
 
 using CutMode = StickerCutScreenModel::CutMode;
 
-constexpr uint32_t background = 0xFF0D100E;
-constexpr uint32_t sliderFill = 0xFFA8B0A9;
 constexpr std::array<FanRow, 2> rows{FanRow::cutTool, FanRow::size};
-
-QImage imageOf(const PixelSurface& surface) {
-    return {surface.bytes().data(), surface.width(), surface.height(), surface.stride(),
-            QImage::Format_ARGB32_Premultiplied};
-}
 
 void paintSpinner(QPainter& painter, QPointF centre, uint32_t colour) {
     painter.setPen(QPen(colorFromARGB(colour), 3, Qt::SolidLine, Qt::RoundCap));
@@ -85,10 +79,11 @@ class SaveButton : public CircleButton {
         painter.setBrush(colorFromARGB(OrviColour::accent));
         painter.drawEllipse(rect());
         if (spinning_) {
-            paintSpinner(painter, QRectF(rect()).center(), background);
+            paintSpinner(painter, QRectF(rect()).center(), OrviColour::background);
             return;
         }
-        painter.drawPixmap(18, 18, iconImage(OrviIcon::save, colorFromARGB(background), {28, 28}));
+        painter.drawPixmap(18, 18,
+                           iconImage(OrviIcon::save, colorFromARGB(OrviColour::background), {28, 28}));
     }
 
   private:
@@ -126,10 +121,10 @@ class CutCanvas : public QWidget {
         const QRectF frame = model_.pictureFrame(size());
         if (!model_.previewing() && model_.original()) {
             painter.setOpacity(0.3);
-            painter.drawImage(frame, imageOf(*model_.original()));
+            painter.drawImage(frame, surfaceImage(*model_.original()));
             painter.setOpacity(1);
         }
-        painter.drawImage(frame, imageOf(*model_.preview()));
+        painter.drawImage(frame, surfaceImage(*model_.preview()));
         const auto outline = model_.outlineInCanvas(size());
         if (!outline.empty()) {
             QPainterPath path(outline.front());
@@ -144,7 +139,7 @@ class CutCanvas : public QWidget {
             const double base = model_.pictureFrame(size()).width() / model_.zoom();
             const double radius = model_.radius() * base;
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(colorFromARGB(background), 3));
+            painter.setPen(QPen(colorFromARGB(OrviColour::background), 3));
             painter.drawEllipse(*cursor, radius, radius);
             painter.setPen(QPen(colorFromARGB(OrviColour::text), 1.5));
             painter.drawEllipse(*cursor, radius, radius);
@@ -248,7 +243,7 @@ class CutToolPanel : public QWidget {
 
     void show() {
         const bool ready = model_.ready();
-        slider_->show(model_.brushSize(), sliderFill, ready && model_.mode() != CutMode::outline);
+        slider_->show(model_.brushSize(), OrviColour::muted, ready && model_.mode() != CutMode::outline);
         save_->setEnabled(ready);
         save_->show(model_.busy() && model_.saving(), ready || model_.busy() ? 1 : 0.35);
         const auto shown = std::tuple(model_.mode(), model_.previewing(), ready, width());
@@ -263,7 +258,7 @@ class CutToolPanel : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), colorFromARGB(background));
+        painter.fillRect(rect(), colorFromARGB(OrviColour::background));
         fanPainting::paintDome(painter, width(), height());
     }
 
@@ -413,7 +408,7 @@ void StickerCutScreen::resizeEvent(QResizeEvent*) {
 }
 
 void StickerCutScreen::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(background));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #include "Orvi/Canvas/DraftComposite.h"
 #include "Orvi/Canvas/PaintMarks.h"
 #include "OrviCore/Render/DrawingContext.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 

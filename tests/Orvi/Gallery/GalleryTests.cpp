@@ -11,6 +11,7 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "TestFolders.h"
 #include "tests/BundledFiles.h"
 
 #include <gtest/gtest.h>

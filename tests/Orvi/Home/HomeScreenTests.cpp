@@ -8,6 +8,7 @@
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
+#include "TestFolders.h"
 #include "tests/Orvi/Home/HomeTesting.h"
 
 #include <QAbstractButton>

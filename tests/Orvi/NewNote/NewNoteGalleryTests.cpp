@@ -5,6 +5,7 @@
 #include "Orvi/Tools/ColourBook.h"
 #include "Orvi/Tools/DrawingPacks.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "TestFolders.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QAbstractButton>

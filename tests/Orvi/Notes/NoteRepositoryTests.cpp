@@ -1,4 +1,5 @@
 #include "NotesTesting.h"
+#include "TestFolders.h"
 
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"

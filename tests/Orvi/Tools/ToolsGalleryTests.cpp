@@ -7,6 +7,7 @@
 #include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "TestFolders.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "OrviCore/Models/DrawingIdeas.h"
 #include "OrviCore/Models/IdeaRoll.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 

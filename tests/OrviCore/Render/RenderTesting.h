@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Render/PixelSurface.h"
+#include "TestFolders.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "OrviCore/Render/TextFaces.h"
 #include "OrviCore/Render/TextLayout.h"
+#include "TestFolders.h"
 #include "tests/OrviCore/Render/TextLayoutTesting.h"
 
 #include <gtest/gtest.h>

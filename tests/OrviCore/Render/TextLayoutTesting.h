@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Render/TextFaces.h"
+#include "TestFolders.h"
 #include "tests/BundledFiles.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+#include "TestFolders.h"
 #include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
 #include "Orvi/DesignSystem/CanonicalFonts.h"

@@ -2,6 +2,7 @@
 #include "Orvi/NewNote/StickerStudio/StickerCutScreen.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "TestFolders.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

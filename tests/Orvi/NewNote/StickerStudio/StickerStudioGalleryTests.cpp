@@ -1,3 +1,4 @@
+#include "TestFolders.h"
 #include "tests/Orvi/NewNote/StickerLibrary/StickerLibraryTesting.h"
 
 #include "Orvi/DesignSystem/CanonicalFonts.h"

@@ -1,0 +1,3 @@
+#include "Orvi/App/NavigationLog.h"
+
+Q_LOGGING_CATEGORY(navigationLog, "app.orvi.navigation")
