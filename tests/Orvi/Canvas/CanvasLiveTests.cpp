@@ -124,10 +124,9 @@ TEST_F(CanvasLiveTest, FollowingSubscribesOnceAndJoinsTheFreshNoteOnceItIsLive) 
     EXPECT_TRUE(model->followingLive());
 
     hold->goLive("n1");
-    pump();
+    // Commenting opens once the room has told who comments on the joined note.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->canComment(); }, 5000));
     EXPECT_EQ(live->take(), (std::vector<std::string>{"join c1 n1"}));
-    EXPECT_EQ(model->liveNoteID(), "n1");
-    EXPECT_TRUE(model->canComment());
 
     model->stopLive();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"leave n1"}));
@@ -462,8 +461,8 @@ TEST_F(CanvasLiveTest, StoppingOnAFreshNoteNobodyJoinedDropsItsLiveCommentsAndLe
     ASSERT_EQ(rows().size(), 1U);
     live->take();
     model->stopLive();
-    pump();
-    EXPECT_TRUE(rows().empty());
+    // The dropped comments leave the store in a task of their own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().empty(); }, 5000));
     EXPECT_EQ(live->take().back(), "leave n1 keeping");
 }
 
