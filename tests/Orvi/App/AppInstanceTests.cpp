@@ -18,7 +18,9 @@
 namespace orvi {
 namespace {
 
-constexpr int wait = 5000;
+// A second start of the program loads Qt and its fonts before it hands anything over, which takes
+// seconds on a loaded machine; every wait ends as soon as its condition holds.
+constexpr int wait = 30000;
 
 struct Session {
     QTemporaryDir home;
