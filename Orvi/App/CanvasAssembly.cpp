@@ -1,6 +1,7 @@
 #include "Orvi/App/CanvasAssembly.h"
 
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
@@ -154,17 +155,48 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     };
     inputs.onStartChooserDismissed = [actions] { actions->startChooserDismissed(); };
     if (coordinator) {
-        if (const auto& handoff = coordinator->paperHandoff()) {
-            inputs.handoffActive = true;
-            inputs.handoffGrowing = !handoff->progressAnimationComplete();
-            inputs.handoffID = handoff->id();
-        }
+        inputs.handoff = screenHandoff(*coordinator);
         if (const auto& backdrop = coordinator->newNoteBackdrop()) {
             inputs.chooserBackdropImage = backdrop->image();
             inputs.chooserBackdropFrame = backdrop->frame();
         }
     }
-    return new CanvasScreen(std::move(inputs));
+    auto* screen = new CanvasScreen(std::move(inputs));
+    if (coordinator) {
+        followPaperHandoff(*coordinator, screen->state());
+    }
+    return screen;
+}
+
+ScreenHandoff screenHandoff(const AppCoordinator& coordinator) {
+    const std::shared_ptr<PaperHandoff>& handoff = coordinator.paperHandoff();
+    if (!handoff) {
+        return {};
+    }
+    return {.active = true, .growing = !handoff->progressAnimationComplete(), .id = handoff->id()};
+}
+
+void followPaperHandoff(AppCoordinator& coordinator, CanvasScreenState& screen) {
+    QPointer<AppCoordinator> guarded = &coordinator;
+    QPointer<CanvasScreenState> state = &screen;
+    // The hand-off's own changes (its growth ending) and the coordinator's (a new one, or none) both
+    // reach the screen; the first kind through a connection renewed for each new hand-off.
+    auto handoffChanges = std::make_shared<QMetaObject::Connection>();
+    auto show = [guarded, state] {
+        if (guarded && state) {
+            state->setHandoff(screenHandoff(*guarded));
+        }
+    };
+    auto watch = [guarded, state, handoffChanges, show] {
+        QObject::disconnect(*handoffChanges);
+        if (guarded && state && guarded->paperHandoff()) {
+            *handoffChanges =
+                QObject::connect(guarded->paperHandoff().get(), &ObservableObject::changed, state, show);
+        }
+        show();
+    };
+    QObject::connect(&coordinator, &ObservableObject::changed, &screen, watch);
+    watch();
 }
 
 } // namespace orvi

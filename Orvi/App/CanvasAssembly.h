@@ -30,4 +30,11 @@ ideaAudienceSource(std::shared_ptr<ConversationRepository> conversations, std::s
 QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::optional<NewNoteStart> start,
                            AppCoordinator* coordinator, bool opensWithComments);
 
+// The coordinator's paper hand-off as a drawing screen takes part in it: none, or active and growing
+// until its progress animation completes.
+ScreenHandoff screenHandoff(const AppCoordinator& coordinator);
+// Keeps the screen's hand-off in step with the coordinator's for as long as both live, so that the
+// screen takes input once the hand-off it opened under is over.
+void followPaperHandoff(AppCoordinator& coordinator, CanvasScreenState& screen);
+
 } // namespace orvi

@@ -301,7 +301,6 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
         }
         state_->model().paperRendered(noteID, revision);
     };
-    canvas_->handoffID = state_->inputs().handoffID;
     openingPicture_ = new PictureLayer;
     accessibility::setIdentifier(openingPicture_, "canvas.opening-picture");
     handoffCover_ = new Cover;
@@ -449,11 +448,12 @@ void CanvasScreen::update() {
     CanvasModel& model = state.model();
     column_->setVisible(!model.choosingStart() && blurred_->isHidden());
     canvas_->sampling = state.sampling().has_value();
-    canvas_->inputBlocked = state.inputs().handoffActive;
+    canvas_->inputBlocked = state.handoff().active;
+    canvas_->handoffID = state.handoff().id;
     canvas_->refresh();
     canvas_->setVisible(model.loaded());
     static_cast<PictureLayer*>(openingPicture_)->show(model.openingPicture());
-    handoffCover_->setVisible(state.inputs().handoffGrowing);
+    handoffCover_->setVisible(state.handoff().growing);
     summary_->setVisible(model.note().has_value() && model.loaded());
     if (const auto& note = model.note()) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(note->updatedAt);

@@ -28,7 +28,7 @@ QCoro::Task<> postInto(std::shared_ptr<CanvasModel> model, std::shared_ptr<PostA
 } // namespace
 
 CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
-    : ObservableObject(parent), inputs_(std::move(inputs)) {
+    : ObservableObject(parent), inputs_(std::move(inputs)), handoff_(inputs_.handoff) {
     CanvasModel& model = *inputs_.model;
     heardRoll_ = model.heardIdeaRoll();
     commentsOpen_ = model.commentsOpen();

@@ -29,6 +29,17 @@ namespace orvi {
 
 class StickerLibraryStore;
 
+// How far the shell's paper hand-off has got, as the drawing screen takes part in it: while one is
+// active the surface takes no input, while it grows a cover hides the surface, and its identifier
+// comes back in the surface's render report. It changes while the screen is up.
+struct ScreenHandoff {
+    bool active = false;
+    bool growing = false;
+    std::optional<QUuid> id;
+
+    friend bool operator==(const ScreenHandoff&, const ScreenHandoff&) = default;
+};
+
 // Everything the drawing screen decides, apart from how it looks: whether the fan, the leave card,
 // the colour sheet, the comments and the picture flows are up, the send swipe and throw, leaving
 // once, the idea reel, and what the screen tells its model when it shows, goes or hears of a new
@@ -54,9 +65,8 @@ class CanvasScreenState : public ObservableObject {
         std::function<void(QRectF)> onPaperBounds;
         DrawingCanvasUIView::PaperRendered onPaperRendered;
         std::function<void()> onStartChooserDismissed;
-        bool handoffActive = false;
-        bool handoffGrowing = false;
-        std::optional<QUuid> handoffID;
+        // The hand-off as the screen is made; `setHandoff` follows it from then on.
+        ScreenHandoff handoff;
         std::optional<QImage> chooserBackdropImage;
         QRectF chooserBackdropFrame;
         // The photo picker of the picture tool and of the new-note chooser.
@@ -83,6 +93,8 @@ class CanvasScreenState : public ObservableObject {
     static QRectF paperFrame(QRectF container, float aspectRatio);
 
     // The view state.
+    const ScreenHandoff& handoff() const { return handoff_; }
+    void setHandoff(ScreenHandoff handoff) { assign(handoff_, std::move(handoff)); }
     bool leaving() const { return leaving_; }
     bool closing() const { return closing_; }
     bool fanOpen() const { return fanOpen_; }
@@ -211,6 +223,7 @@ class CanvasScreenState : public ObservableObject {
     std::optional<std::string> ideaPeer() const;
 
     Inputs inputs_;
+    ScreenHandoff handoff_;
     bool leaving_ = false;
     bool closing_ = false;
     bool fanOpen_ = false;
