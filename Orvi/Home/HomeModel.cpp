@@ -377,7 +377,7 @@ QCoro::Task<> HomeModel::openStreakRepair(Conversation conversation) {
         co_return;
     }
     assign(streakRepair_, StreakRepairPrompt{.conversationId = conversation.conversationId,
-                                             .name = displayTitle(conversation),
+                                             .name = displayTitle(conversation, sources_.selfUserId),
                                              .days = streakDays(*conversation.streak)});
     auto left = co_await reads_->repairsLeft();
     if (!left) {

@@ -487,7 +487,7 @@ void HomeScreen::flipWhileAtEdge() {
 
 void HomeScreen::confirmRemoval(const HomeTile& tile) {
     const auto& conversation = tile.conversation;
-    const auto name = QString::fromStdString(displayTitle(conversation));
+    const auto name = QString::fromStdString(tile.title);
     QString title;
     QString message;
     QString confirm;

@@ -82,6 +82,7 @@ HomeTile tileOf(const Conversation& conversation, const HomeTileSources& sources
             tile.picture = preview->second;
         }
     }
+    tile.title = displayTitle(conversation, sources.selfUserId);
     tile.drawingName = drawingNameOf(conversation, sources);
     tile.commentHint = commentHintOf(tile, sources);
     return tile;
@@ -130,16 +131,24 @@ const char* removeTitleKey(const Conversation& conversation) {
     return conversation.type == ConversationType::group ? "home_leave_group" : "home_delete_chat";
 }
 
-std::string displayTitle(const Conversation& conversation) {
+std::string displayTitle(const Conversation& conversation, const std::optional<std::string>& selfUserId) {
     if (conversation.name && !isBlankName(*conversation.name)) {
         return *conversation.name;
     }
+    // The server lists the user among the members; a person is shown the others.
+    const auto other = [&](const ConversationMember& member) { return member.userId != selfUserId; };
+    const bool othersOnly = selfUserId && std::ranges::any_of(conversation.members, other);
     std::string joined;
+    bool first = true;
     for (const auto& each : conversation.members) {
-        if (&each != &conversation.members.front()) {
+        if (othersOnly && !other(each)) {
+            continue;
+        }
+        if (!first) {
             joined += ", ";
         }
         joined += each.displayName;
+        first = false;
     }
     if (!joined.empty()) {
         return joined;

@@ -33,6 +33,7 @@ struct CommentHint {
 // Everything the home screen shows for one conversation.
 struct HomeTile {
     Conversation conversation;
+    std::string title; // `displayTitle` for the user
     bool isPartner = false;
     std::optional<LatestNote> latest;
     // The waiting picture when there is one, else the local picture of `latest`.
@@ -67,8 +68,9 @@ std::vector<HomeTile> homeTiles(const std::vector<Conversation>& conversations,
 // The key of a revision's picture: the note id, ":", the revision id.
 std::string previewKey(const LatestNote& latest);
 
-// The conversation's name unless it is blank, else its members' names, else the unnamed text.
-std::string displayTitle(const Conversation& conversation);
+// The conversation's name unless it is blank; else its members' names, the user's own left out
+// unless the user is the only member; else the unnamed text.
+std::string displayTitle(const Conversation& conversation, const std::optional<std::string>& selfUserId);
 
 // The text key of taking the conversation off home: removing an inaccessible one, leaving a group,
 // deleting a direct conversation.

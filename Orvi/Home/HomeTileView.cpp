@@ -189,7 +189,7 @@ std::optional<QString> HomeTileView::subtitle() const {
 }
 
 QString HomeTileView::accessibleLabel() const {
-    QStringList parts{QString::fromStdString(displayTitle(tile_.conversation))};
+    QStringList parts{QString::fromStdString(tile_.title)};
     if (tile_.isPartner) {
         parts << localized("home_partner_badge");
     }
@@ -299,7 +299,7 @@ void HomeTileView::tap() {
     if (!id || !actions_.open) {
         return;
     }
-    actions_.open(Route::Conversation{EntityID<ConversationKind>(*id), displayTitle(tile_.conversation)});
+    actions_.open(Route::Conversation{EntityID<ConversationKind>(*id), tile_.title});
 }
 
 void HomeTileView::continueLatest(int step, bool opens) {
@@ -482,8 +482,8 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     const QFontMetricsF titleMetrics(titleFont);
     const double dotRoom = tile_.commentHint && narrow ? 16 : 0;
     const double titleRoom = std::max(0.0, bounds.width() - 32 - ageWidth - (age ? 8 : 0) - dotRoom);
-    const auto title = titleMetrics.elidedText(QString::fromStdString(displayTitle(conversation)),
-                                               Qt::ElideRight, titleRoom);
+    const auto title =
+        titleMetrics.elidedText(QString::fromStdString(tile_.title), Qt::ElideRight, titleRoom);
     painter.setFont(titleFont);
     const QRectF titleRect(16, rowBottom - titleMetrics.height(), titleMetrics.horizontalAdvance(title),
                            titleMetrics.height());

@@ -142,7 +142,7 @@ TEST_F(HomeScreenTest, ATapOpensTheConversationAndSwipesStartOrContinueANote) {
     const auto id = QString::fromStdString(conversationId);
     ASSERT_TRUE(eventually([&] { return shows("home.tile." + id) && !model->picturing(); }));
     auto* tile = find<HomeTileView>("home.tile." + id);
-    const auto title = displayTitle(model->tiles().front().conversation);
+    const auto& title = model->tiles().front().title;
     EXPECT_TRUE(tile->accessibleName().startsWith(QString::fromStdString(title)));
     save("full");
 

@@ -158,19 +158,35 @@ TEST(HomeTiles, ACommentHintIsTheNewestUnreadCommentOfSomeoneElseAfterTheDrawing
     }
 }
 
-TEST(HomeTiles, TheTitleIsTheNameThenTheMembersThenUnnamed) {
-    auto named = group("c");
-    named.name = " Team\t";
-    EXPECT_EQ(displayTitle(named), " Team\t") << "shown as stored";
-    named.name = " \t ";
-    EXPECT_EQ(displayTitle(named), "Me, Pat, Fred");
-    named.name = "%1 and %@";
-    EXPECT_EQ(displayTitle(named), "%1 and %@");
-
+TEST(HomeTiles, TheTitleIsTheNameThenTheOtherMembersThenUnnamed) {
     const auto unnamed = localized("conversation_unnamed").toStdString();
     EXPECT_NE(unnamed, "conversation_unnamed");
-    EXPECT_EQ(displayTitle(Conversation{.conversationId = "c"}), unnamed);
-    EXPECT_EQ(displayTitle(Conversation{.conversationId = "c", .members = {{"u", ""}}}), unnamed);
+    auto named = group("c");
+    named.name = " Team\t";
+    auto blank = group("c");
+    blank.name = " \t ";
+    auto alone = direct("c", friendUser);
+    alone.members = {{me, "Me"}};
+    const struct {
+        const char* name;
+        Conversation conversation;
+        std::optional<std::string> self;
+        std::string title;
+    } cases[] = {
+        {"a name is shown as stored", named, me, " Team\t"},
+        {"a direct conversation shows the other person", direct("c", friendUser), me, "Peer"},
+        {"a group with a blank name lists the others", blank, me, "Pat, Fred"},
+        {"without knowing the user, every member", direct("c", friendUser), std::nullopt, "Me, Peer"},
+        {"the user alone is still named", alone, me, "Me"},
+        {"a format in a name stays text", Conversation{.name = "%1 and %@"}, me, "%1 and %@"},
+        {"no members", Conversation{.conversationId = "c"}, me, unnamed},
+        {"one nameless other", Conversation{.members = {{me, "Me"}, {"u", ""}}}, me, unnamed},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(displayTitle(each.conversation, each.self), each.title) << each.name;
+    }
+    const HomeTileSources sources{.selfUserId = me};
+    EXPECT_EQ(homeTiles({direct("c", friendUser)}, sources).front().title, "Peer");
 }
 
 TEST(HomeTiles, TheNewestPostedNoteSkipsNotesWithoutARevisionAndKeepsTheFirstOfEqualTimes) {

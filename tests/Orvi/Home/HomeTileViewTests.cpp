@@ -10,7 +10,8 @@ namespace {
 constexpr int64_t now = 10'000'000'000;
 
 HomeTile tileOf(Conversation conversation) {
-    return HomeTile{.conversation = std::move(conversation)};
+    auto title = displayTitle(conversation, std::string("u-me"));
+    return HomeTile{.conversation = std::move(conversation), .title = std::move(title)};
 }
 
 Conversation direct() {
@@ -50,7 +51,7 @@ TEST(HomeTileView, TheLabelNamesWhatTheTileShows) {
     tile.commentHint = CommentHint{std::nullopt, "hi"};
     HomeTileView view;
     view.setTile(tile, now, true, false, false);
-    const QStringList expected{"Me, Pat",
+    const QStringList expected{"Pat",
                                localized("home_partner_badge"),
                                localized("home_pinned"),
                                localizedFormat("home_drawing_now", {"Pat"}),
@@ -62,12 +63,12 @@ TEST(HomeTileView, TheLabelNamesWhatTheTileShows) {
     conversation.streak = Streak(Streak::Lapsed{3, now + 1});
     conversation.inaccessible = true;
     view.setTile(tileOf(conversation), now, false, false, false);
-    EXPECT_EQ(view.accessibleName(), "Me, Pat, " + localized("home_no_longer_available"))
+    EXPECT_EQ(view.accessibleName(), "Pat, " + localized("home_no_longer_available"))
         << "no streak when inaccessible";
     conversation.inaccessible = false;
     view.setTile(tileOf(conversation), now, false, false, false);
     EXPECT_EQ(view.accessibleName(),
-              "Me, Pat, " + localizedFormat("streak_days", {"3"}) + ", " + localized("streak_repair_action"));
+              "Pat, " + localizedFormat("streak_days", {"3"}) + ", " + localized("streak_repair_action"));
 }
 
 TEST(HomeTileView, AnInaccessibleOrMalformedTileOpensAndStartsNothing) {
