@@ -4,7 +4,7 @@ app, one backend, driven through the accessibility tree; a picture of both windo
 output folder. Controls are found by the labels and roles assistive technology reads (Qt 6.4's
 AT-SPI bridge serves no identifiers); the labels are taken from the app's own English strings by
 their keys. The steps keep the numbers of the whole road; the ones between need the conversation
-screen, live links between the two and the outbox across a stop of the server."""
+screen and live links between the two."""
 
 import json
 import os
@@ -38,6 +38,8 @@ def pattern(key):
 
 BUTTON = "push button"
 PEOPLE = {"A": "Ada", "B": "Bo"}
+DEVICE_KEY = ("app.orvi.identity", "device-identity-p256")
+REFRESH_TOKEN = ("app.orvi.auth", "identity-refresh-token")
 
 
 def sign_up(run, person):
@@ -82,8 +84,9 @@ def both_sign_up(run):
 
 
 def tile_label(peer):
-    """The label of a home tile of a conversation with the peer: its title names the members."""
-    return {"name~": "(^|, )%s(,|$)" % PEOPLE[peer.name]}
+    """The label of a home tile of the direct conversation with the peer: its title, first, is the
+    other person's name alone."""
+    return {"name~": "^%s(, |$)" % PEOPLE[peer.name]}
 
 
 def tile_of(person, peer):
@@ -136,13 +139,24 @@ def draw_a_note(run, person, peer):
     stroke_and_send(person)
 
 
-def stroke(person):
-    """A zigzag across the paper, below the header, through the pointer; the note can then be sent."""
+def stroke(person, tries=6):
+    """A zigzag across the paper, below the header, through the pointer, until the note can be sent.
+    The canvas takes no touches until it has opened and a picture flying onto its paper has landed,
+    which the accessibility tree does not show: a stroke drawn before then is not kept, and the next
+    one is, as when a person draws again."""
     send = person.find(120, role=BUTTON, name=text("canvas_post"))
     top = send["y"] + send["height"] + 120
     points = [(60 + 6 * step, top + int(80 * ((step % 20) / 20.0))) for step in range(50)]
-    person.ask("drag", points=points)
-    person.find(60, role=BUTTON, name=text("canvas_post"), state="enabled")
+    for attempt in range(1, tries + 1):
+        person.ask("drag", points=points)
+        try:
+            person.find(10, role=BUTTON, name=text("canvas_post"), state="enabled")
+        except road.RoadFailure:
+            continue
+        if attempt > 1:
+            print("road: %s: the stroke of try %d was kept" % (person.name, attempt), flush=True)
+        return
+    raise road.RoadFailure("%s: none of %d strokes made the note ready to send" % (person.name, tries))
 
 
 def stroke_and_send(person):
@@ -156,6 +170,28 @@ def a_draws_and_sends(run):
                     "one note of one revision on the server")
     run.facts["first note"] = next(iter(revisions_by_note(run)))
     back_home(run.a)
+
+
+def a_sends_while_the_backend_is_stopped(run):
+    """A continues the latest note from home and draws on it, and the server stops before A sends:
+    A's outbox keeps the send until the server is back on its ports, and the note then has exactly
+    one revision more."""
+    a = run.a
+    note = run.facts["first note"]
+    home(a)
+    a.press(action=text("home_continue_action"), **tile_label(run.b))
+    stroke(a)
+    ports = run.backend.ports()
+    run.backend.stop_devserver()
+    a.press(role=BUTTON, name=text("canvas_post"))
+    home(a)
+    road.wait_until(lambda: local_rows(a, "PendingRevision") == 1, 60, "A's outbox to keep the send")
+    run.backend.start_devserver(*ports)
+    # The outbox tries again after its first back-off, 30 s.
+    road.wait_until(lambda: local_rows(a, "PendingRevision") == 0, 180, "A's outbox to send with the server back")
+    held = revisions_by_note(run)
+    if held != {note: 2}:
+        raise road.RoadFailure("the server holds %s, not the note %s with two revisions" % (held, note))
 
 
 def local_rows(person, table):
@@ -180,8 +216,16 @@ def widget_host(run):
     a.find(name=text("widget_entry_drawing"))
 
 
+def keyring_items(person):
+    """The app's items in the person's keyring, as (service, account) pairs."""
+    return sorted((item.get("service"), item.get("account")) for item in person.secrets("app.orvi.Secret"))
+
+
 def sign_out(run):
     a, b = run.a, run.b
+    keys = keyring_items(a)
+    if keys != sorted([DEVICE_KEY, REFRESH_TOKEN]):
+        raise road.RoadFailure("A: the keyring holds %s before signing out" % keys)
     back_home(a)
     a.press(role=BUTTON, name=text("home_settings"))
     a.press(120, role=BUTTON, name=text("settings_sign_out"))
@@ -193,6 +237,10 @@ def sign_out(run):
         raise road.RoadFailure("A: no one confirming button under the sign-out alert's title in %s" % buttons)
     a.press(role=BUTTON, name=text("settings_sign_out"), index=confirm[0])
     a.find(120, role=BUTTON, name=text("onboarding_create_account"))
+    keys = keyring_items(a)
+    # The installation keeps its device key across accounts; the account's refresh token goes.
+    if keys != [DEVICE_KEY]:
+        raise road.RoadFailure("A: signing out left the keyring items %s, not only %s" % (keys, DEVICE_KEY))
     widget = a.path("data", "orvi", "group.app.orvi", "Widget")
     left = {table: local_rows(a, table) for table in ("CachedConversation", "CachedNote", "PendingRevision")}
     left["widget files"] = os.listdir(widget) if os.path.isdir(widget) else []
@@ -206,6 +254,7 @@ STEPS = [
     (1, "both-sign-up-verify-and-enrol", both_sign_up),
     (2, "an-invitation-forwarded-and-accepted", invitation),
     (3, "a-draws-and-sends", a_draws_and_sends),
+    (8, "a-sends-while-the-backend-is-stopped", a_sends_while_the_backend_is_stopped),
     (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
     (10, "a-signs-out-and-b-is-untouched", sign_out),
 ]

@@ -4,8 +4,8 @@ It starts the person's keyring and the app (and the widget host when asked), the
 requests, one JSON object a line on standard input, each answered by one line on the pipe it is given:
 it finds elements in the app's accessibility tree over AT-SPI, acts on them as assistive technology
 does, moves the pointer and types through XTest on the person's X display, reads the clipboard and
-captures the screen. Every wait is for a condition, with a deadline. On "quit", or when its input
-ends, it stops what it started, by PID.
+the keyring's items, and captures the screen. Every wait is for a condition, with a deadline. On
+"quit", or when its input ends, it stops what it started, by PID.
 """
 
 import json
@@ -13,7 +13,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 import traceback
 
 import warnings
@@ -28,21 +27,9 @@ from Xlib import X  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(condition, seconds, what):
-    """The condition's first true value, checked every 50 ms until the deadline."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out after %ss waiting for %s" % (seconds, what))
-        time.sleep(0.05)
+# The agent runs as a script of its own, beside the package it belongs to.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from endtoend.processes import RoadFailure, wait_until  # noqa: E402
 
 
 def name_has_owner(name):
@@ -50,6 +37,25 @@ def name_has_owner(name):
     reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
                           GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 5000, None)
     return reply.unpack()[0]
+
+
+def secret_items(schema):
+    """The attributes of every item of the schema in the session's Secret Service, without the
+    service's own ("xdg:…"), sorted."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def call(path, interface, method, arguments, answer):
+        return bus.call_sync("org.freedesktop.secrets", path, interface, method, arguments, GLib.VariantType(answer),
+                             Gio.DBusCallFlags.NONE, 10000, None).unpack()
+
+    unlocked, locked = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
+                            GLib.Variant("(a{ss})", ({"xdg:schema": schema},)), "(aoao)")
+    items = []
+    for path in unlocked + locked:
+        attributes = call(path, "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.freedesktop.Secret.Item", "Attributes")), "(v)")[0]
+        items.append({key: value for key, value in attributes.items() if not key.startswith("xdg:")})
+    return sorted(items, key=lambda item: sorted(item.items()))
 
 
 def states_of(node):
@@ -193,7 +199,7 @@ class Person:
         """The accessible application of the app, or of the widget host ("host")."""
         process = self.app if which == "app" else self.host
         if process is None or process.poll() is not None:
-            raise Failure("the %s is not running (status %s)" % (which, None if process is None else process.returncode))
+            raise RoadFailure("the %s is not running (status %s)" % (which, None if process is None else process.returncode))
         if self.app_nodes.get(which) is not None:
             return self.app_nodes[which]
         for app in children(Atspi.get_desktop(0)):
@@ -258,7 +264,7 @@ class Person:
     def key(self, keysym):
         keycode = self.display.keysym_to_keycode(keysym)
         if keycode == 0:
-            raise Failure("no key types keysym %#x" % keysym)
+            raise RoadFailure("no key types keysym %#x" % keysym)
         shifted = self.display.keycode_to_keysym(keycode, 0) != keysym
         shift = self.display.keysym_to_keycode(0xFFE1)
         if shifted:
@@ -273,7 +279,7 @@ class Person:
         for character in text:
             code = ord(character)
             if not 0x20 <= code <= 0x7E:
-                raise Failure("only printable ASCII is typed, not %r" % character)
+                raise RoadFailure("only printable ASCII is typed, not %r" % character)
             self.key(code)
 
     # The clipboard and the screen.
@@ -295,7 +301,7 @@ class Person:
 
         event = wait_until(answered, seconds, "the clipboard's owner to answer")
         if event.property == X.NONE:
-            raise Failure("the clipboard holds no text")
+            raise RoadFailure("the clipboard holds no text")
         value = window.get_full_property(into, X.AnyPropertyType).value
         window.destroy()
         return value.decode() if isinstance(value, bytes) else str(value)
@@ -328,7 +334,7 @@ class Person:
                 if name.lower() == wanted.lower():
                     Atspi.Action.do_action(node, index)
                     return describe(node) if request.get("describe") else {}
-            raise Failure("the element %s has no action %s, only %s" % (json.dumps(request["match"]), wanted, names))
+            raise RoadFailure("the element %s has no action %s, only %s" % (json.dumps(request["match"]), wanted, names))
         if op == "click":
             if "match" in request:
                 box = extents_of(self.element(request["match"], seconds))
@@ -361,11 +367,13 @@ class Person:
             done = subprocess.run([self.config["program"]] + request["arguments"], stdin=subprocess.DEVNULL,
                                   capture_output=True, timeout=seconds)
             return {"status": done.returncode, "output": (done.stdout + done.stderr).decode(errors="replace")}
+        if op == "secrets":
+            return {"items": secret_items(request["schema"])}
         if op == "host":
             return self.start_host()
         if op == "dump":
             return {"tree": self.dump()}
-        raise Failure("no request %r" % op)
+        raise RoadFailure("no request %r" % op)
 
     def dump(self):
         lines = []
@@ -383,7 +391,7 @@ class Person:
         for which in ("app", "host"):
             try:
                 app = self.application(which)
-            except Failure:
+            except RoadFailure:
                 continue
             if app is not None:
                 lines.append("%s (%s)" % (which, app.get_name()))

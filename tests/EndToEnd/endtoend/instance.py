@@ -141,6 +141,10 @@ class Instance:
     def count(self, **match):
         return self.ask("count", 10, match=match)["count"]
 
+    def secrets(self, schema):
+        """The attributes of the person's keyring items of the schema."""
+        return self.ask("secrets", 30, schema=schema)["items"]
+
     def start_widget_host(self):
         self.pids = self.ask("host", 120)["pids"]
 
