@@ -52,6 +52,7 @@ struct Home {
             const auto id = "c" + std::to_string(index);
             tiles.push_back(
                 HomeTile{.conversation = Conversation{.conversationId = id, .name = "Tile " + id},
+                         .title = "Tile " + id,
                          .latest = LatestNote{"n" + id, "r" + std::to_string(index % pictureCount), 1},
                          .picture = path(index % pictureCount).toStdString()});
             const int cell = index % tilesPerPage;
