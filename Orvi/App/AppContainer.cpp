@@ -39,6 +39,7 @@
 #include "Orvi/Services/FirebaseMessagingTokens.h"
 #include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/Services/Invitations.h"
+#include "Orvi/Services/LocalInviteAlerts.h"
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Services/PushRouter.h"
@@ -135,7 +136,8 @@ QCoro::Task<std::expected<void, APIError>> eraseUsage(std::shared_ptr<APIClient>
 
 AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bundle)
     : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)), files_(filesFor(launch_)),
-      preferences_(preferencesFor(launch_)), commentSend_(std::make_shared<CommentSendTrigger>()) {
+      preferences_(preferencesFor(launch_)), commentSend_(std::make_shared<CommentSendTrigger>()),
+      localInviteAlerts_(std::make_shared<LocalInviteAlerts>()) {
     makeObjectStorage();
     files_.clearStaging();
     if (environment_) {
@@ -394,7 +396,14 @@ void AppContainer::makeWidgets() {
         WidgetProjector::sharedFolder(), [this] { return currentAccountID(); },
         std::make_shared<AppWidgetSources>(conversationList_, std::move(social), notes_),
         &WidgetProjector::reloadWidgetTimelines, wallClockMillis);
-    widgetWatch_ = std::make_unique<WidgetWatch>(widgets_, *conversationList_, *outbox_, openedStorage());
+    // A note sent into a conversation answers its reply reminders.
+    widgetWatch_ = std::make_unique<WidgetWatch>(
+        widgets_, *conversationList_, *outbox_, openedStorage(),
+        [alerts = std::weak_ptr<LocalInviteAlerts>(localInviteAlerts_)](const std::string& conversationId) {
+            if (const std::shared_ptr<LocalInviteAlerts> held = alerts.lock()) {
+                held->removeReplyReminders(held->centre().deliveredNotifications(), conversationId);
+            }
+        });
 }
 
 std::shared_ptr<WidgetEntryWork> AppContainer::widgetEntryWork() const {

@@ -60,6 +60,7 @@ class LiveInviteJoinWork;
 class LiveInviteSignaling;
 class LiveNoteHolding;
 class LiveStack;
+class LocalInviteAlerts;
 class LoopbackMessaging;
 class PushRegistration;
 class PushRouter;
@@ -169,6 +170,8 @@ class AppContainer : public ObservableObject {
     // The open live invitations and their alerts, made on first use; it counts the user as drawing
     // while a canvas route is on top.
     const std::shared_ptr<LiveInviteCenter>& liveInviteCenter();
+    // The app's own alerts of live invitations, which the invite centre raises and withdraws.
+    const std::shared_ptr<LocalInviteAlerts>& localInviteAlerts() const { return localInviteAlerts_; }
     // A new join of one invitation over the live links; none without the invitation signalling.
     std::unique_ptr<LiveInviteJoinWork> liveInviteJoinWork();
     // The build's push-messaging client; none unless the environment has a relay.
@@ -286,6 +289,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<LiveInviteSignaling> liveInvites_;
     std::shared_ptr<LiveNoteHolding> liveNotes_;
     std::shared_ptr<LiveInviteCenter> liveInviteCenter_;
+    std::shared_ptr<LocalInviteAlerts> localInviteAlerts_;
     // What the services above are built over and hold by reference, owned here.
     std::unique_ptr<MediaRepository> media_;
     std::unique_ptr<StoredCanvasDrafts> drafts_;

@@ -7,6 +7,7 @@
 #include "Orvi/Live/LiveNoteService.h"
 #include "Orvi/Live/LiveStack.h"
 #include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Services/LocalInviteAlerts.h"
 #include "OrviLive/WebRTC/WebRTCTransports.h"
 
 #include <QPointer>
@@ -74,10 +75,9 @@ std::shared_ptr<LiveNoteHolding> AppContainer::liveNotes() {
 
 const std::shared_ptr<LiveInviteCenter>& AppContainer::liveInviteCenter() {
     if (!liveInviteCenter_) {
-        // No alert surface yet: invitations count as shown without one.
         QPointer<AppContainer> self(this);
         liveInviteCenter_ = LiveInviteCenter::make(
-            std::weak_ptr<LiveInviteSurface>(),
+            std::weak_ptr<LocalInviteAlerts>(localInviteAlerts_),
             [self] { return self ? LiveStack::access(self->liveStack()) : LinksAccess{}; },
             LiveInviteCenter::systemClock());
         const auto follow = [this] {

@@ -8,7 +8,9 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/LocalInviteAlerts.h"
 #include "Orvi/Services/PushRegistration.h"
+#include "Orvi/Widget/WidgetProjector.h"
 #include "OrviLive/LiveRules.h"
 
 namespace orvi {
@@ -46,6 +48,9 @@ void AppPushWork::cancelInvite(const std::string& inviteId) {
         return;
     }
     container_.liveInviteCenter()->forget(inviteId);
+    // The sender took it back: the desktop may show its push even where this device never raised
+    // an alert of its own.
+    container_.localInviteAlerts()->withdraw(inviteId);
 }
 
 void AppPushWork::dismissInvite(const std::string& inviteId) {
@@ -96,6 +101,11 @@ QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change, std::st
         co_await notes->prefetch(std::move(fetched));
     }
     co_await refreshConversations();
+    if (const std::shared_ptr<WidgetProjector>& widgets = container_.widgets();
+        widgets && conversation && note && change != PushEvent::NoteChange::deleted) {
+        widgets->record({.noteId = *note, .isNewNote = change == PushEvent::NoteChange::created},
+                        *conversation);
+    }
 }
 
 QCoro::Task<void> AppPushWork::refreshRelationships() {

@@ -1,6 +1,7 @@
 #include "Orvi/App/OrviAppDelegate.h"
 
 #include "Orvi/Outbox/BackgroundSending.h"
+#include "Orvi/Services/LocalInviteAlerts.h"
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushLog.h"
 #include "Orvi/Services/PushRegistration.h"
@@ -53,8 +54,8 @@ bool hasContent(const QJsonObject& userInfo) {
 
 } // namespace
 
-OrviAppDelegate::OrviAppDelegate(LaunchConfiguration launch)
-    : container_(std::make_unique<AppContainer>(std::move(launch), ResourceBundle::main())) {}
+OrviAppDelegate::OrviAppDelegate(LaunchConfiguration launch, const ResourceBundle& bundle)
+    : container_(std::make_unique<AppContainer>(std::move(launch), bundle)) {}
 
 OrviAppDelegate::~OrviAppDelegate() {
     if (notifications_) {
@@ -66,6 +67,7 @@ OrviAppDelegate::~OrviAppDelegate() {
 void OrviAppDelegate::didFinishLaunching(BackgroundTasks& tasks, NotificationCenter& notifications) {
     notifications_ = &notifications;
     notifications.setDelegate(this);
+    container_->localInviteAlerts()->useCentre(notifications);
     if (const std::shared_ptr<LoopbackMessaging>& messaging = container_->messaging()) {
         QObject::connect(messaging.get(), &LoopbackMessaging::received, messaging.get(),
                          [this](const QString& id, const QJsonObject& userInfo) { receiveFrame(id, userInfo); });

@@ -2,6 +2,7 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "OrviPlatform/Notifications/NotificationCenter.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -13,11 +14,12 @@ namespace orvi {
 class BackgroundTasks;
 
 // The application delegate: it builds the app's one container from its copy of the launch
-// configuration and keeps it for the life of the process, and hands the notification centre's and
-// the messaging client's callbacks to the container's push registration and router.
+// configuration and the bundle and keeps it for the life of the process, and hands the notification centre's
+// and the messaging client's callbacks to the container's push registration and router.
 class OrviAppDelegate : public NotificationCenterDelegate {
   public:
-    explicit OrviAppDelegate(LaunchConfiguration launch);
+    explicit OrviAppDelegate(LaunchConfiguration launch,
+                             const ResourceBundle& bundle = ResourceBundle::main());
     ~OrviAppDelegate() override;
 
     AppContainer& container() const { return *container_; }

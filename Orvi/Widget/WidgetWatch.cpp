@@ -20,7 +20,8 @@ QCoro::Task<> followConversations(std::shared_ptr<ConversationRepository::Watch>
 }
 
 QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> sent,
-                              std::shared_ptr<Storage> storage, std::weak_ptr<WidgetProjector> projector) {
+                              std::shared_ptr<Storage> storage, std::weak_ptr<WidgetProjector> projector,
+                              WidgetWatch::SentIn sentIn) {
     while (true) {
         const std::optional<Outbox::SentNote> note = co_await sent->next();
         if (!note) {
@@ -31,6 +32,7 @@ QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> s
         if (!cached || !*cached) {
             continue;
         }
+        sentIn((*cached)->conversationId);
         const std::shared_ptr<WidgetProjector> held = projector.lock();
         if (!held) {
             co_return;
@@ -45,11 +47,11 @@ QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> s
 } // namespace
 
 WidgetWatch::WidgetWatch(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
-                         Outbox& outbox, std::shared_ptr<Storage> storage)
+                         Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn)
     : lists_(std::make_shared<ConversationRepository::Watch>(conversations.watchConversations())),
       sent_(std::make_shared<BoundedStream<Outbox::SentNote>>(outbox.sentNotes())) {
     followConversations(lists_, projector);
-    followSentNotes(sent_, std::move(storage), std::move(projector));
+    followSentNotes(sent_, std::move(storage), std::move(projector), std::move(sentIn));
 }
 
 WidgetWatch::~WidgetWatch() {

@@ -3,7 +3,9 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace orvi {
 
@@ -11,12 +13,15 @@ class Storage;
 class WidgetProjector;
 
 // What feeds the widget projector: every conversation list the repository yields asks for a pass,
-// and every note the outbox sent records the account's own change in its conversation. Both follow
-// the projector weakly and end when stopped. Main thread.
+// and every note the outbox sent records the account's own change in its conversation, after
+// `sentIn` has heard of that conversation. Both follow the projector weakly and end when stopped.
+// Main thread.
 class WidgetWatch {
   public:
+    using SentIn = std::function<void(const std::string& conversationId)>;
+
     WidgetWatch(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
-                Outbox& outbox, std::shared_ptr<Storage> storage);
+                Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn);
     ~WidgetWatch();
 
     WidgetWatch(const WidgetWatch&) = delete;

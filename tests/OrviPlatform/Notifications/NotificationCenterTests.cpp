@@ -1,12 +1,9 @@
 #include "OrviPlatform/Notifications/NotificationCenter.h"
+#include "tests/Support/TestNotificationServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
-#include <QProcess>
 #include <QTest>
 
 // The centre against a notification server of the test's own on a private session bus: the server
@@ -14,57 +11,7 @@
 namespace orvi {
 namespace {
 
-constexpr char path[] = "/org/freedesktop/Notifications";
-
-struct Notified {
-    uint id;
-    QString title;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-};
-
-class RecordingServer : public QDBusVirtualObject {
-  public:
-    std::vector<Notified> notified;
-    std::vector<uint> closed;
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const QList<QVariant> arguments = message.arguments();
-        if (message.member() == "Notify" && arguments.size() == 8) {
-            const uint id = uint(notified.size()) + 1;
-            notified.push_back({id, arguments[3].toString(), arguments[4].toString(), arguments[5].toStringList(),
-                                qdbus_cast<QVariantMap>(arguments[6])});
-            connection.send(message.createReply(QVariant(id)));
-        } else if (message.member() == "CloseNotification" && arguments.size() == 1) {
-            closed.push_back(arguments[0].toUInt());
-            connection.send(message.createReply());
-        } else if (message.member() == "GetServerInformation") {
-            connection.send(message.createReply(QList<QVariant>{"test", "orvi", "1", "1.2"}));
-        } else {
-            return false;
-        }
-        return true;
-    }
-};
-
-// A private bus for the life of the test.
-struct PrivateBus {
-    QProcess daemon;
-    QString address;
-    PrivateBus() {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        EXPECT_TRUE(daemon.waitForStarted());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return daemon.canReadLine(); }, 5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon.kill();
-        daemon.waitForFinished();
-    }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
-};
+using testing::Notified;
 
 // Presents as told and writes down every question and tap.
 struct RecordingDelegate : NotificationCenterDelegate {
@@ -82,39 +29,26 @@ struct RecordingDelegate : NotificationCenterDelegate {
 };
 
 struct NotificationCenterTest : ::testing::Test {
-    PrivateBus bus;
-    QDBusConnection serverBus = bus.connect("server");
-    QDBusConnection appBus = bus.connect("app");
-    RecordingServer server;
+    testing::PrivateBus bus;
+    testing::RecordingNotificationServer server{bus.connect("server")};
     RecordingDelegate delegate;
     bool inFront = false;
     std::unique_ptr<NotificationCenter> centre;
 
     void SetUp() override {
-        ASSERT_TRUE(serverBus.isConnected() && appBus.isConnected());
-        ASSERT_TRUE(serverBus.registerVirtualObject(path, &server));
-        ASSERT_TRUE(serverBus.registerService(NotificationCenter::service));
-        centre = std::make_unique<NotificationCenter>(appBus, [this] { return inFront; });
+        centre = std::make_unique<NotificationCenter>(bus.connect("app"), [this] { return inFront; });
         centre->setDelegate(&delegate);
     }
-    void TearDown() override {
-        centre.reset();
-        QDBusConnection::disconnectFromBus("server");
-        QDBusConnection::disconnectFromBus("app");
-    }
+    void TearDown() override { centre.reset(); }
     static NotificationRequest request(const QString& identifier, bool timeSensitive = false) {
-        return {identifier, {"Ada", "drew you a note", true, timeSensitive, QJsonObject{{"inviteId", identifier}}}};
-    }
-    void emitSignal(const char* name, const QList<QVariant>& arguments) {
-        QDBusMessage signal = QDBusMessage::createSignal(path, NotificationCenter::service, name);
-        signal.setArguments(arguments);
-        ASSERT_TRUE(serverBus.send(signal));
+        return {identifier,
+                {"Ada", "drew you a note", true, timeSensitive, QJsonObject{{"inviteId", identifier}}}};
     }
 };
 
 TEST_F(NotificationCenterTest, PermissionIsGrantedOnlyWhenAServerAnswers) {
     EXPECT_TRUE(QCoro::waitFor(centre->requestAuthorization()));
-    serverBus.unregisterService(NotificationCenter::service);
+    server.leave();
     EXPECT_FALSE(QCoro::waitFor(centre->requestAuthorization()));
     QCoro::waitFor(centre->add(request("lost")));
     EXPECT_TRUE(centre->deliveredNotifications().empty()) << "without a server the alert fails silently";
@@ -135,7 +69,7 @@ TEST_F(NotificationCenterTest, ANotificationCarriesItsHintsAndIsKnownUntilTheSer
 
     std::vector<DeliveredNotification> shown = centre->deliveredNotifications();
     ASSERT_EQ(shown.size(), 2u);
-    emitSignal("NotificationClosed", {uint(1), uint(2)});
+    server.close(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre->deliveredNotifications().size() == 1; }, 2000));
     EXPECT_EQ(centre->deliveredNotifications().front().identifier, "b");
     EXPECT_FALSE(centre->deliveredNotifications().front().local);
@@ -161,9 +95,9 @@ TEST_F(NotificationCenterTest, InFrontTheDelegateDecidesAndATapReachesItAndAsksF
 
     int activations = 0;
     QObject::connect(centre.get(), &NotificationCenter::activated, [&] { ++activations; });
-    emitSignal("ActionInvoked", {uint(1), QString("other")});
-    emitSignal("ActionInvoked", {uint(7), QString("default")});
-    emitSignal("ActionInvoked", {uint(1), QString("default")});
+    server.tap(1, "other");
+    server.tap(7);
+    server.tap(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 2000));
     ASSERT_EQ(delegate.tapped.size(), 1u);
     EXPECT_EQ(delegate.tapped[0].identifier, "quiet");
