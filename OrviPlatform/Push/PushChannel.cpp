@@ -28,6 +28,10 @@ PushChannel::PushChannel(QNetworkRequest request, QObject* parent)
     });
 }
 
+PushChannel::~PushChannel() {
+    stop();
+}
+
 void PushChannel::start() {
     if (running_) {
         return;
@@ -73,7 +77,8 @@ void PushChannel::read(const QString& text) {
 
 void PushChannel::acknowledge(const QString& id) {
     if (isConnected()) {
-        socket_.sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"ack", id}}).toJson(QJsonDocument::Compact)));
+        socket_.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"ack", id}}).toJson(QJsonDocument::Compact)));
     }
 }
 

@@ -24,6 +24,8 @@ class PushChannel : public QObject {
     static constexpr std::chrono::milliseconds longestRetry{60000};
 
     explicit PushChannel(QNetworkRequest request, QObject* parent = nullptr);
+    // Stops first: the socket's last signals must not restart the timer, which goes before it.
+    ~PushChannel() override;
 
     // Connects, and keeps connecting until stopped.
     void start();

@@ -241,7 +241,8 @@ TEST(OrviAppDelegateNotifications,
     // Once the drawing is left, the app's own alert shows in front: its key was seen, but it is not
     // handled again.
     invites.setDrawing(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notified.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.centre.deliveredNotifications().size() == 1; }, 2000));
+    ASSERT_EQ(server.notified.size(), 1u);
     EXPECT_EQ(server.notified[0].title, "Ada wants to draw with you");
     EXPECT_EQ(server.notified[0].hints.value("sound-name").toString(), "message-new-instant");
 

@@ -59,11 +59,11 @@ TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRo
     }
 
     alerts.raise(invite("i-1", "Ada"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notified.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return centre.deliveredNotifications().size() == 1; }, 2000));
+    EXPECT_TRUE(centre.deliveredNotifications().front().local);
+    ASSERT_EQ(server.notified.size(), 1u);
     EXPECT_EQ(server.notified[0].title, "Ada wants to draw with you");
     EXPECT_EQ(server.notified[0].hints.value("urgency").toInt(), 2);
-    ASSERT_EQ(centre.deliveredNotifications().size(), 1u);
-    EXPECT_TRUE(centre.deliveredNotifications().front().local);
 }
 
 TEST_F(LocalInviteAlertsTest, AWithdrawalTakesBackTheAlertAndThePushesOfTheInvitationOnly) {
