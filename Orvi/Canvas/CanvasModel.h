@@ -20,16 +20,17 @@
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Store/Preferences.h"
 #include "Orvi/Store/StorageError.h"
-#include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
 #include "OrviCore/Canvas/StrokeSmoother.h"
 #include "OrviCore/Canvas/TextWriting.h"
+#include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Drawing/Drawing.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Drawing/MarkOrder.h"
 #include "OrviCore/Live/SessionCanvas.h"
+#include "OrviCore/Live/SharedList.h"
 #include "OrviCore/Live/StrokeBatcher.h"
 #include "OrviCore/Models/ToolWheelSelection.h"
 #include "OrviCore/Models/WheelItem.h"
@@ -334,8 +335,9 @@ class CanvasModel : public ObservableObject {
     // neither known nor erased here.
     std::vector<Mark> remoteMarksForDraft() const;
     std::vector<Mark> remoteMarksInProgress() const;
-    // The peers' marks the surface draws: all of them until some peer handed its work over.
-    std::vector<Mark> remoteMarksToShow() const;
+    // The peers' marks the surface draws: all of them until some peer handed its work over. Worked
+    // out again only when the peers' finished marks, the known ids or the erased ones change.
+    SharedList<Mark> remoteMarksToShow() const;
     // The draft to post: the user's marks with the peers', in the order the canvas first saw them.
     DrawingDraft adoptRoomCommit() const;
 
@@ -723,6 +725,18 @@ class CanvasModel : public ObservableObject {
     bool typing_ = false;
 
     SessionCanvas remote_;
+    // Every peer's finished marks as one list, and the pictures their stickers carry, kept in step
+    // with `remote_`.
+    SharedList<Mark> remoteCompleted_;
+    IdSet remotePictureIDs_;
+    // The last selection of the peers' marks to draw while some peer had handed over, with its inputs.
+    struct ShownRemote {
+        int64_t remoteRevision = 0;
+        IdSet known;
+        IdSet dismissed;
+        SharedList<Mark> marks;
+    };
+    mutable std::optional<ShownRemote> shownRemote_;
     int64_t remoteRevision_ = 0;
     int64_t remoteFrame_ = 0;
     std::vector<std::shared_ptr<Job>> liveTasks_;

@@ -261,8 +261,8 @@ std::vector<Mark> CanvasModel::displayMarks() const {
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
-    auto live = remoteMarksToShow();
-    own.insert(own.end(), live.begin(), live.end());
+    const auto live = remoteMarksToShow();
+    own.insert(own.end(), live.items().begin(), live.items().end());
     auto marks = draft_.committed;
     auto sorted = markOrder_.sorted(std::move(own));
     marks.insert(marks.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));

@@ -34,6 +34,27 @@ std::shared_ptr<Job> follow(AsyncStream<T> stream, const std::shared_ptr<LiveCan
                       relayToModel(std::move(stream), session, std::move(model), std::move(handle)));
 }
 
+// Whether both canvases hold the very same lists of finished marks. An operation on a canvas copies
+// only the lists it changes and shares the others, so a frame that only grows a stroke in progress
+// keeps every device's list as it was: comparing their addresses settles it without reading a mark.
+bool holdsTheSameFinishedLists(const SessionCanvas& a, const SessionCanvas& b) {
+    return std::ranges::equal(a.byPeer(), b.byPeer(), [](const auto& x, const auto& y) {
+        return x.first == y.first && &x.second.strokes.completedMarks() == &y.second.strokes.completedMarks();
+    });
+}
+
+// The pictures the stickers among `marks` carry.
+IdSet pictureIDs(const std::vector<Mark>& marks) {
+    IdSet ids;
+    for (const auto& mark : marks) {
+        const Sticker* sticker = mark.image();
+        if (sticker && sticker->hasImage() && !sticker->imageID.empty()) {
+            ids.insert(sticker->imageID);
+        }
+    }
+    return ids;
+}
+
 } // namespace
 
 void CanvasModel::followLive() {
@@ -166,17 +187,26 @@ void CanvasModel::peersChanged(std::vector<PeerIdentity> peers) {
 
 void CanvasModel::applyRemote(SessionCanvas canvas) {
     Q_ASSERT(thread() == QThread::currentThread());
-    auto before = remote_.completedMarks();
-    auto after = canvas.completedMarks();
-    assign(remote_, std::move(canvas));
+    const bool sameLists = holdsTheSameFinishedLists(remote_, canvas);
+    remote_ = std::move(canvas);
     ++remoteFrame_;
     notifyChanged();
-    if (after != before) {
-        markOrder_.observe(after);
-        ++remoteRevision_;
-        notifyChanged();
+    if (!sameLists) {
+        SharedList<Mark> after(remote_.completedMarks());
+        if (after != remoteCompleted_) {
+            markOrder_.observe(after.items());
+            remoteCompleted_ = std::move(after);
+            remotePictureIDs_ = pictureIDs(remoteCompleted_.items());
+            ++remoteRevision_;
+            notifyChanged();
+        }
     }
-    TaskHandle::start([this](const std::shared_ptr<const TaskHandle>&) { return loadRemotePictures(this); });
+    // Only a picture not decoded yet gives the loader work.
+    if (std::ranges::any_of(remotePictureIDs_,
+                            [this](const std::string& id) { return !pictures_.contains(id); })) {
+        TaskHandle::start(
+            [this](const std::shared_ptr<const TaskHandle>&) { return loadRemotePictures(this); });
+    }
 }
 
 QCoro::Task<> CanvasModel::loadRemotePictures(QPointer<CanvasModel> model) {
@@ -187,14 +217,8 @@ QCoro::Task<> CanvasModel::loadRemotePictures(QPointer<CanvasModel> model) {
     if (!store) {
         co_return;
     }
-    IdSet wanted;
-    for (const auto& sticker : model->remote_.stickers()) {
-        if (sticker.hasImage() && !sticker.imageID.empty()) {
-            wanted.insert(sticker.imageID);
-        }
-    }
     // One after another: a picture counts a remote revision as it comes.
-    for (const auto& id : model->picturesToLoad(wanted)) {
+    for (const auto& id : model->picturesToLoad(model->remotePictureIDs_)) {
         co_await loadBitmap(model, store, id);
         if (!model) {
             co_return;

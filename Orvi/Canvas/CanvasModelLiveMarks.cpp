@@ -41,13 +41,21 @@ std::vector<Mark> CanvasModel::remoteMarksInProgress() const {
     return unknownAndKept(std::move(marks), knownMarkIDs(), draft_.dismissed());
 }
 
-std::vector<Mark> CanvasModel::remoteMarksToShow() const {
-    auto marks = remote_.completedMarks();
+SharedList<Mark> CanvasModel::remoteMarksToShow() const {
     // Until a peer hands its work over, nothing of the peers' can be known or erased here.
-    if (remote_.handedOverMarks().empty()) {
-        return marks;
+    const bool handedOver = std::ranges::any_of(remote_.byPeer(), [](const auto& entry) {
+        return entry.second.handedOver && !entry.second.strokes.completedMarks().empty();
+    });
+    if (!handedOver) {
+        return remoteCompleted_;
     }
-    return unknownAndKept(std::move(marks), knownMarkIDs(), draft_.dismissed());
+    auto known = knownMarkIDs();
+    if (!shownRemote_ || shownRemote_->remoteRevision != remoteRevision_ || shownRemote_->known != known ||
+        shownRemote_->dismissed != draft_.dismissed()) {
+        auto marks = unknownAndKept(remoteCompleted_.items(), known, draft_.dismissed());
+        shownRemote_ = ShownRemote{remoteRevision_, std::move(known), draft_.dismissed(), std::move(marks)};
+    }
+    return shownRemote_->marks;
 }
 
 DrawingDraft CanvasModel::adoptRoomCommit() const {

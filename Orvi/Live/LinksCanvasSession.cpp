@@ -25,7 +25,9 @@ LivePlacement placement(const Sticker& sticker) {
 
 Task<void> work(std::shared_ptr<LiveLinks> links, AsyncStream<LinksCanvasSession::Operation> operations) {
     while (auto operation = co_await operations.next()) {
-        co_await (*operation)(*links);
+        if (auto waiting = (*operation)(*links)) {
+            co_await std::move(*waiting);
+        }
     }
 }
 
@@ -98,112 +100,75 @@ LinksCanvasSession::~LinksCanvasSession() {
 }
 
 void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
-    enqueue([conversationId, noteId](LiveLinks& links) -> Task<void> {
-        links.ensure(conversationId, noteId);
-        co_return;
-    });
+    enqueueAtOnce([conversationId, noteId](LiveLinks& links) { links.ensure(conversationId, noteId); });
 }
 
 void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {
-    enqueue([noteId, keepsWork](LiveLinks& links) -> Task<void> {
-        links.leave(noteId, keepsWork);
-        co_return;
-    });
+    enqueueAtOnce([noteId, keepsWork](LiveLinks& links) { links.leave(noteId, keepsWork); });
 }
 
 void LinksCanvasSession::send(const LiveStrokeOperation& operation) {
-    enqueue([operation](LiveLinks& links) -> Task<void> {
-        links.sendStroke(operation);
-        co_return;
-    });
+    enqueueAtOnce([operation](LiveLinks& links) { links.sendStroke(operation); });
 }
 
 void LinksCanvasSession::placeSticker(const Sticker& sticker) {
     // What to place and which picture to offer are fixed now, not when the job runs.
     const std::optional<std::string> imageId =
         sticker.hasImage() ? std::optional(sticker.imageID) : std::nullopt;
-    enqueue([placed = placement(sticker), imageId, pictures = pictures_](LiveLinks& links) -> Task<void> {
-        co_await placeWithPicture(links, placed, imageId, pictures);
+    enqueue([placed = placement(sticker), imageId, pictures = pictures_](LiveLinks& links) {
+        return std::optional(placeWithPicture(links, placed, imageId, pictures));
     });
 }
 
 void LinksCanvasSession::withdrawSticker(const std::string& stickerId) {
-    enqueue([stickerId](LiveLinks& links) -> Task<void> {
-        links.withdrawSticker(stickerId);
-        co_return;
-    });
+    enqueueAtOnce([stickerId](LiveLinks& links) { links.withdrawSticker(stickerId); });
 }
 
 void LinksCanvasSession::placeFill(const Fill& fill) {
-    enqueue([fill](LiveLinks& links) -> Task<void> {
-        Fill shared = fill;
-        auto placing = links.shareFill(std::move(shared));
-        co_await std::move(placing);
-    });
+    enqueue([fill](LiveLinks& links) { return std::optional(links.shareFill(fill)); });
 }
 
 void LinksCanvasSession::withdrawFill(const std::string& fillId) {
-    enqueue([fillId](LiveLinks& links) -> Task<void> {
-        links.withdrawFill(fillId);
-        co_return;
-    });
+    enqueueAtOnce([fillId](LiveLinks& links) { links.withdrawFill(fillId); });
 }
 
 void LinksCanvasSession::editStyle(const StyleEdit& edit) {
-    enqueue([edit](LiveLinks& links) -> Task<void> {
-        links.shareStyle(edit);
-        co_return;
-    });
+    enqueueAtOnce([edit](LiveLinks& links) { links.shareStyle(edit); });
 }
 
 void LinksCanvasSession::withdrawStyle(const std::string& editId) {
-    enqueue([editId](LiveLinks& links) -> Task<void> {
-        links.withdrawStyle(editId);
-        co_return;
-    });
+    enqueueAtOnce([editId](LiveLinks& links) { links.withdrawStyle(editId); });
 }
 
 void LinksCanvasSession::commit(const IdSet& markIds, const IdSet& commentIds) {
-    enqueue([marks = ordered(markIds), comments = ordered(commentIds)](LiveLinks& links) -> Task<void> {
+    enqueueAtOnce([marks = ordered(markIds), comments = ordered(commentIds)](LiveLinks& links) {
         links.commitRoom(marks, comments);
-        co_return;
     });
 }
 
 void LinksCanvasSession::acknowledge(const IdSet& markIds) {
-    enqueue([marks = ordered(markIds)](LiveLinks& links) -> Task<void> {
-        links.acknowledge(marks);
-        co_return;
-    });
+    enqueueAtOnce([marks = ordered(markIds)](LiveLinks& links) { links.acknowledge(marks); });
 }
 
 void LinksCanvasSession::forgetDeparted() {
-    enqueue([](LiveLinks& links) -> Task<void> {
-        links.forgetDeparted();
-        co_return;
-    });
+    enqueueAtOnce([](LiveLinks& links) { links.forgetDeparted(); });
 }
 
 void LinksCanvasSession::stepOut() {
-    enqueue([](LiveLinks& links) -> Task<void> {
-        links.stepOut();
-        co_return;
-    });
+    enqueueAtOnce([](LiveLinks& links) { links.stepOut(); });
 }
 
 void LinksCanvasSession::sendComment(const std::string& commentId, const std::string& body,
                                      int64_t clientTimestampMillis,
                                      const std::optional<std::set<std::string>>& recipientDevices) {
-    enqueue([commentId, body, clientTimestampMillis, recipientDevices](LiveLinks& links) -> Task<void> {
+    enqueueAtOnce([commentId, body, clientTimestampMillis, recipientDevices](LiveLinks& links) {
         links.sendComment(commentId, body, clientTimestampMillis, recipientDevices);
-        co_return;
     });
 }
 
 void LinksCanvasSession::sendIdeaRoll(IdeaAudience audience, int64_t index) {
-    enqueue([audience = std::string(rawValue(audience)), index](LiveLinks& links) -> Task<void> {
+    enqueueAtOnce([audience = std::string(rawValue(audience)), index](LiveLinks& links) {
         links.sendIdeaRoll(audience, index);
-        co_return;
     });
 }
 

@@ -57,8 +57,9 @@ class LinksCanvasSession : public LiveCanvasSession {
     void sendIdeaRoll(IdeaAudience audience, int64_t index) override;
     QCoro::Task<std::map<std::string, std::string>> participantNames(std::string conversationId) override;
 
-    // One queued operation; it captures what it needs by value, never the session.
-    using Operation = std::function<Task<void>(LiveLinks& links)>;
+    // One queued operation; it captures what it needs by value, never the session. Most end at once;
+    // one that waits for something gives the task the worker awaits before the next.
+    using Operation = std::function<std::optional<Task<void>>(LiveLinks& links)>;
 
   private:
     using Queue = std::pair<AsyncStream<Operation>, AsyncStream<Operation>::Continuation>;
@@ -72,6 +73,12 @@ class LinksCanvasSession : public LiveCanvasSession {
     };
 
     void enqueue(Operation operation) { queue_.yield(std::move(operation)); }
+    template <class Run> void enqueueAtOnce(Run run) {
+        enqueue([run = std::move(run)](LiveLinks& links) -> std::optional<Task<void>> {
+            run(links);
+            return std::nullopt;
+        });
+    }
     template <class T>
     AsyncStream<T> relay(AsyncStream<T> (LiveLinks::*subscribe)(),
                          typename AsyncStream<T>::Buffering buffering);

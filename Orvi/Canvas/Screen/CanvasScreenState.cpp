@@ -317,7 +317,7 @@ bool CanvasScreenState::showsIdeaButton() {
         drawingPacks().currentIdeas().isEmpty()) {
         return false;
     }
-    if (!model.remote().inProgress().empty() || !model.remote().completedMarks().empty()) {
+    if (!model.remote().isEmpty()) {
         return false;
     }
     const auto* photo = model.draft().background.photo();

@@ -246,7 +246,7 @@ TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
     EXPECT_EQ(model->remoteFrame(), 1);
     EXPECT_EQ(model->remoteRevision(), 1);
     EXPECT_TRUE(model->markOrder().ordinals.contains("peer-shape"));
-    EXPECT_EQ(model->remoteMarksToShow().size(), 1U);
+    EXPECT_EQ(model->remoteMarksToShow().items().size(), 1U);
     // The same marks again only count a frame.
     model->applyRemote(canvas);
     EXPECT_EQ(model->remoteFrame(), 2);

@@ -47,6 +47,10 @@ std::vector<std::string> ids(const std::vector<Mark>& marks) {
     return result;
 }
 
+std::vector<std::string> ids(const SharedList<Mark>& marks) {
+    return ids(marks.items());
+}
+
 const PeerIdentity mia{"u2", "d2"};
 
 class CanvasLiveTest : public CanvasStoreTest {
@@ -345,6 +349,51 @@ TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) 
     const auto posted = model->adoptRoomCommit();
     EXPECT_EQ(ids(posted.pending()), (std::vector<std::string>{"own", "l1", "m3"}));
     EXPECT_TRUE(posted.undoLog().empty());
+
+    // A commit taking a mark hides it with no new canvas from the room, and so does an erase.
+    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"m3", "l1"}));
+    live->play(live->commits, RoomCommit{.by = leo, .markIds = {"l1"}, .commentIds = {}});
+    pump();
+    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"m3"}));
+    model->applyRemote(withPeerStroke(withPeerStroke(canvas, leo, "l2"), leo, "l3").handingOver("d2"));
+    model->replaceDraft(model->draft().dismiss({"l3"}));
+    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"l2"}));
+}
+
+TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevision) {
+    auto model = joinedModel();
+    const auto begun = withPeerStroke(SessionCanvas(), mia, "m1")
+                           .applying(LiveStrokeOperation::Begin{.strokeId = "m2",
+                                                                .colorARGB = 0xFF000000,
+                                                                .width = 0.01F,
+                                                                .points = {at(0.2F, 0.2F)}},
+                                     mia, mia);
+    const auto grown = begun.applying(LiveStrokeOperation::Points{"m2", {at(0.4F, 0.4F)}}, mia, mia);
+    model->applyRemote(begun);
+    ASSERT_EQ(model->remoteRevision(), 1);
+    const struct {
+        std::string what;
+        SessionCanvas canvas;
+        int64_t revisions;
+    } frames[] = {
+        {"the same canvas", begun, 0},
+        {"a stroke in progress grown", grown, 0},
+        {"equal marks in new lists", withPeerStroke(SessionCanvas(), mia, "m1"), 0},
+        {"a device with nothing finished",
+         begun.applying(LiveStrokeOperation::Begin{.strokeId = "l1", .points = {at(0.5F, 0.5F)}},
+                        PeerIdentity{"u3", "d3"}, PeerIdentity{"u3", "d3"}),
+         0},
+        {"a stroke ended", grown.applying(LiveStrokeOperation::End{"m2"}, mia, mia), 1},
+        {"a device gone with its marks", SessionCanvas(), 1},
+    };
+    for (const auto& frame : frames) {
+        const auto before = model->remoteRevision();
+        const auto counted = model->remoteFrame();
+        model->applyRemote(frame.canvas);
+        EXPECT_EQ(model->remoteFrame(), counted + 1) << frame.what;
+        EXPECT_EQ(model->remoteRevision(), before + frame.revisions) << frame.what;
+        EXPECT_EQ(ids(model->remoteMarksToShow()), ids(frame.canvas.completedMarks())) << frame.what;
+    }
 }
 
 TEST_F(CanvasLiveTest, ACommentTakesTheLiveRoadUnlessThePostedNotesRoomHasNoOneToReadIt) {
