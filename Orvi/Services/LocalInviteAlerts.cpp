@@ -51,6 +51,7 @@ void LocalInviteAlerts::raise(const PendingLiveInvite& invite) {
 }
 
 void LocalInviteAlerts::withdraw(const std::string& inviteId) {
+    centre().removePendingNotificationRequests({QString::fromStdString(inviteId)});
     // The alert itself, and the pushes of the same invitation under the identifiers the relay gave.
     removeWhere(centre(), centre().deliveredNotifications(), [&](const DeliveredNotification& notification) {
         return notification.identifier.toStdString() == inviteId ||

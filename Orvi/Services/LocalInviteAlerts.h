@@ -10,8 +10,9 @@ namespace orvi {
 
 // The app's own notifications for live invitations, and the clearing of reply reminders. An
 // invitation's alert carries the same user info as its push, so that a tap on either is routed
-// alike; withdrawing it also takes back the pushes of that invitation the desktop still shows.
-// Requests and removals are not followed up: their failures go unseen. Main thread.
+// alike; withdrawing it takes back the alert, also one still on its way to the notification server,
+// and the pushes of that invitation the desktop still shows. Requests and removals are not followed
+// up: their failures go unseen. Main thread.
 class LocalInviteAlerts : public LiveInviteSurface {
   public:
     // The session bus's centre until the launch hands over the app's.

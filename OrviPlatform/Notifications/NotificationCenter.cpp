@@ -17,7 +17,8 @@ constexpr uchar normalUrgency = 1;
 constexpr uchar criticalUrgency = 2;
 
 QDBusMessage call(const char* method) {
-    return QDBusMessage::createMethodCall(NotificationCenter::service, path, NotificationCenter::service, method);
+    return QDBusMessage::createMethodCall(NotificationCenter::service, path, NotificationCenter::service,
+                                          method);
 }
 
 } // namespace
@@ -58,27 +59,64 @@ QCoro::Task<void> NotificationCenter::present(NotificationRequest request) {
 
 QCoro::Task<void> NotificationCenter::show(DeliveredNotification notification, NotificationContent content) {
     QPointer<NotificationCenter> self(this);
+    const QString identifier = notification.identifier;
+    const uint64_t request = ++requests_;
+    ++pending_[identifier];
+    co_await showPending(std::move(notification), std::move(content), request);
+    if (!self || --pending_[identifier] > 0) {
+        co_return;
+    }
+    pending_.remove(identifier);
+    withdrawnBefore_.remove(identifier);
+}
+
+void NotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
+    for (const QString& identifier : identifiers) {
+        if (pending_.contains(identifier)) {
+            // Only the requests made so far: one made after the removal still shows.
+            withdrawnBefore_[identifier] = requests_ + 1;
+        }
+    }
+}
+
+bool NotificationCenter::withdrawn(const QString& identifier, uint64_t request) const {
+    return request < withdrawnBefore_.value(identifier, 0);
+}
+
+QCoro::Task<void> NotificationCenter::showPending(DeliveredNotification notification,
+                                                  NotificationContent content, uint64_t request) {
+    QPointer<NotificationCenter> self(this);
     if (inFront_() && delegate_) {
         DeliveredNotification asked = notification;
         const NotificationPresentation presentation = co_await delegate_->willPresent(std::move(asked));
-        if (!self || !(presentation & (NotificationPresentationOption::banner | NotificationPresentationOption::list))) {
+        if (!self || !(presentation &
+                       (NotificationPresentationOption::banner | NotificationPresentationOption::list))) {
             co_return;
         }
         content.sound = content.sound && presentation.testFlag(NotificationPresentationOption::sound);
     }
-    QVariantMap hints{{"desktop-entry", QStringLiteral("orvi")},
-                      {"urgency", QVariant::fromValue(content.timeSensitive ? criticalUrgency : normalUrgency)}};
+    QVariantMap hints{
+        {"desktop-entry", QStringLiteral("orvi")},
+        {"urgency", QVariant::fromValue(content.timeSensitive ? criticalUrgency : normalUrgency)}};
     if (content.sound) {
         hints.insert("sound-name", QStringLiteral("message-new-instant"));
     }
     QDBusMessage notify = call("Notify");
     notify << QStringLiteral("orvi") << uint(0) << QString() << content.title << content.body
            << QStringList{defaultAction, QString()} << hints << int(-1);
+    if (withdrawn(notification.identifier, request)) {
+        co_return;
+    }
     const QDBusMessage answer = co_await bus_.asyncCall(notify);
     if (!self || answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
         co_return; // no server: the notification is lost, as the system's would be without permission
     }
-    shown_.insert(answer.arguments().constFirst().toUInt(), std::move(notification));
+    const uint id = answer.arguments().constFirst().toUInt();
+    if (withdrawn(notification.identifier, request)) {
+        close(id);
+        co_return;
+    }
+    shown_.insert(id, std::move(notification));
 }
 
 std::vector<DeliveredNotification> NotificationCenter::deliveredNotifications() const {
@@ -88,9 +126,7 @@ std::vector<DeliveredNotification> NotificationCenter::deliveredNotifications() 
 void NotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
     for (auto shown = shown_.begin(); shown != shown_.end();) {
         if (identifiers.contains(shown->identifier)) {
-            QDBusMessage close = call("CloseNotification");
-            close << shown.key();
-            bus_.call(close, QDBus::NoBlock);
+            close(shown.key());
             shown = shown_.erase(shown);
         } else {
             ++shown;
@@ -100,11 +136,15 @@ void NotificationCenter::removeDeliveredNotifications(const QStringList& identif
 
 void NotificationCenter::removeAllDeliveredNotifications() {
     for (auto shown = shown_.cbegin(); shown != shown_.cend(); ++shown) {
-        QDBusMessage close = call("CloseNotification");
-        close << shown.key();
-        bus_.call(close, QDBus::NoBlock);
+        close(shown.key());
     }
     shown_.clear();
+}
+
+void NotificationCenter::close(uint id) {
+    QDBusMessage close = call("CloseNotification");
+    close << id;
+    bus_.call(close, QDBus::NoBlock);
 }
 
 void NotificationCenter::notificationClosed(uint id, uint) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -77,6 +78,9 @@ class NotificationCenter : public QObject {
     QCoro::Task<void> present(NotificationRequest request);
     std::vector<DeliveredNotification> deliveredNotifications() const;
     void removeDeliveredNotifications(const QStringList& identifiers);
+    // Requests still on their way to the server do not stay: one the server shows meanwhile is
+    // closed as soon as it answers.
+    void removePendingNotificationRequests(const QStringList& identifiers);
     // Closes every notification of this process: a tap after it ends could reach nobody.
     void removeAllDeliveredNotifications();
 
@@ -90,12 +94,21 @@ class NotificationCenter : public QObject {
 
   private:
     QCoro::Task<void> show(DeliveredNotification notification, NotificationContent content);
+    QCoro::Task<void> showPending(DeliveredNotification notification, NotificationContent content,
+                                  uint64_t request);
+    bool withdrawn(const QString& identifier, uint64_t request) const;
+    void close(uint id);
     QCoro::Task<void> respond(DeliveredNotification notification);
 
     QDBusConnection bus_;
     std::function<bool()> inFront_;
     NotificationCenterDelegate* delegate_ = nullptr;
     QHash<uint, DeliveredNotification> shown_;
+    // Every request is numbered; those on their way are counted by identifier, and the ones numbered
+    // below an identifier's mark here were removed meanwhile.
+    uint64_t requests_ = 0;
+    QHash<QString, int> pending_;
+    QHash<QString, uint64_t> withdrawnBefore_;
 };
 
 } // namespace orvi

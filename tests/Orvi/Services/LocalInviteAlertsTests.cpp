@@ -44,7 +44,8 @@ struct LocalInviteAlertsTest : ::testing::Test {
 };
 
 TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRoutedAlike) {
-    for (const auto& [sender, name] : {std::pair<std::string, QString>{"Ada", "Ada"}, {"", "Someone"}}) {
+    for (const auto& [sender, name] :
+         {std::pair<std::string, QString>{"Ada", "Ada"}, {"%1 <b>", "%1 <b>"}, {"", "Someone"}}) {
         const NotificationRequest alert = LocalInviteAlerts::alertOf(invite("i-1", sender));
         EXPECT_EQ(alert.identifier, "i-1");
         EXPECT_EQ(alert.content.title, name + " wants to draw with you");
@@ -75,6 +76,24 @@ TEST_F(LocalInviteAlertsTest, AWithdrawalTakesBackTheAlertAndThePushesOfTheInvit
     alerts.withdraw("i-1");
     EXPECT_EQ(shown(), (QStringList{"push-2", "push-3"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.closed.size() == 2; }, 2000));
+}
+
+TEST_F(LocalInviteAlertsTest, AnAlertWithdrawnOnItsWayIsClosedOnceShownAndAnotherStays) {
+    alerts.raise(invite("i-1", "Ada"));
+    alerts.raise(invite("i-2", "Bo"));
+    alerts.withdraw("i-1");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.notified.size() == 2 && server.closed.size() == 1; }, 2000));
+    EXPECT_EQ(server.closed[0], server.idOf("Ada wants to draw with you"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 1; }, 2000));
+    EXPECT_EQ(shown(), QStringList{"i-2"});
+
+    // Raised again after a withdrawal, while the withdrawn alert is still on its way: the new one shows.
+    alerts.raise(invite("i-1", "Ada"));
+    alerts.withdraw("i-1");
+    alerts.raise(invite("i-1", "Ada"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{"i-1", "i-2"}; }, 2000));
+    EXPECT_EQ(server.closed.size(), 2u);
 }
 
 TEST_F(LocalInviteAlertsTest, ASentNoteClearsOnlyTheReplyRemindersOfItsConversation) {
