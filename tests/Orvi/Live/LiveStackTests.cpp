@@ -1,11 +1,25 @@
 #include "Orvi/Live/LiveStack.h"
 
+#include "Orvi/Accounts/DeviceIdentityKey.h"
+#include "Orvi/Accounts/KeyMaterialStore.h"
+#include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Canvas/UsageStatistics.h"
 #include "Orvi/Live/UnavailableSignaling.h"
+#include "Orvi/Store/FileStore.h"
+#include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Models/UsageKeys.h"
+#include "OrviPlatform/NetworkPath/NetworkPathSource.h"
 #include "tests/Orvi/Live/LiveTesting.h"
+#include "tests/OrviLive/Support/FakeTransport.h"
+#include "tests/OrviLive/Support/LiveLinksTesting.h"
+#include "tests/OrviLive/Support/PeerFrames.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace orvi {
 namespace {
@@ -44,6 +58,71 @@ TEST(LiveUsage, EachEventOfTheLinksIsOneCounterChange) {
         recordLiveUsage(usage, event);
         EXPECT_THAT(usage.counted, ::testing::ElementsAre(change));
     }
+}
+
+// A network that never changes.
+struct StillPaths : NetworkPathSource {
+    bool start(Handler) override { return true; }
+    void cancel() override {}
+};
+
+std::vector<uint8_t> pngPicture() {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+// A proven peer on a fake transport sends its pictures under names of its choosing into the real
+// engine of a stack: only a valid picture name is stored, in the stickers' folder and nowhere else.
+TEST(LiveStackPictures, APeersPictureIsKeptOnlyUnderAValidPictureName) {
+    QTemporaryDir folder;
+    const FileStore files(folder.filePath("durable").toStdString(), folder.filePath("cache").toStdString());
+    ASSERT_TRUE(files.prepareRoots());
+    LiveStack::Inputs inputs;
+    inputs.me = {.deviceId = "device-a", .userId = "user-a"};
+    inputs.key = std::make_shared<DeviceIdentityKey>(std::make_shared<InMemoryKeyStore>());
+    inputs.transports = std::make_shared<FakeTransportFactory>();
+    inputs.files = &files;
+    inputs.network = std::make_unique<StillPaths>();
+    const auto stack = LiveStack::make(std::move(inputs));
+    const LinksAccess access = LiveStack::access(stack);
+
+    const std::vector<uint8_t> picture = pngPicture();
+    const std::vector<std::string> names{"../x", "a/b", "..", "peer-picture-1"};
+    access.post([&, executor = access.executor](LiveLinks& links) {
+        LiveLinksTesting::openSession(
+            links, LiveSession{.sessionId = "session-1", .conversationId = "conversation", .noteId = "note"},
+            "room");
+        LiveLinksTesting::addLink(links,
+                                  {.userId = "user-b", .deviceId = "device-b", .identityPublicKey = ""},
+                                  std::make_shared<FakeTransport>(), true, LiveProtocol::version);
+        uint64_t sequence = 0;
+        for (const auto& name : names) {
+            for (const auto& chunk : StickerCodec::chunks(name, picture)) {
+                auto payload = *StickerCodec::encode(chunk, {}).payloadAs<LiveWire::StickerImageChunk>();
+                Job::start(executor, links.receiveFrame(peerFrame("b", std::move(payload),
+                                                                  LiveProtocol::version, ++sequence),
+                                                        LiveLinksTesting::link(links, "device-b")));
+            }
+        }
+    });
+    StoredCanvasPictures pictures(files);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QCoro::waitFor(pictures.pngData("peer-picture-1")).has_value(); }, 10000));
+    // The hostile names came first: by now they were refused. The roots' own tags aside, nothing else
+    // was written.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path().toStdString())) {
+        if (entry.is_regular_file() && entry.path().filename() != "CACHEDIR.TAG") {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1U) << ::testing::PrintToString(kept);
+    EXPECT_EQ(kept.front().parent_path(), files.directory(FileStore::Area::stickers));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/OrviLive/Support/FakeTransport.h"
 #include "tests/OrviLive/Support/LiveLinksTesting.h"
 #include "tests/OrviLive/Support/LogTimes.h"
+#include "tests/OrviLive/Support/PeerFrames.h"
 #include "tests/OrviLive/Support/TestPeerSigner.h"
 #include "tests/OrviLive/Support/VirtualRuntime.h"
 
@@ -104,17 +105,7 @@ class EngineFixture : public ::testing::Test {
     // The bytes of a message from `name`'s device, stamped as its engine stamps them.
     template <class Message>
     std::vector<uint8_t> frameFrom(const std::string& name, Message payload, uint32_t version = 5) {
-        orvi::LiveWire::Envelope envelope;
-        envelope.protocolVersion = version;
-        envelope.sessionId = "session-1";
-        envelope.noteId = "note";
-        envelope.senderUserId = "user-" + name;
-        envelope.senderDeviceId = "device-" + name;
-        envelope.messageId = "message-" + std::to_string(++peerSequence);
-        envelope.sequence = peerSequence;
-        envelope.roomId = "room";
-        envelope.payload = std::move(payload);
-        return orvi::LiveProtocol::encode(envelope);
+        return peerFrame(name, std::move(payload), version, ++peerSequence);
     }
 
     // One frame through the engine, as the link's signal job hands it over.
