@@ -147,6 +147,20 @@ TEST_F(PictureTest, APickedPictureIsAddedAtTheSpot) {
     EXPECT_FALSE(model().imageFailed());
 }
 
+TEST_F(PictureTest, ALiveCanvasTellsItsRoomBeforeAskingForAPictureOrASticker) {
+    auto live = std::make_shared<RecordedLive>();
+    makeScreen(
+        {.poster = poster, .pictureStore = std::make_shared<StoredCanvasPictures>(*files), .live = live});
+    open();
+    for (bool sticker : {false, true}) {
+        live->calls.clear();
+        const int presented = picker->presented;
+        askForPicture(sticker);
+        EXPECT_EQ(live->calls, std::vector<std::string>{"step out"}) << sticker;
+        EXPECT_EQ(picker->presented - presented, sticker ? 0 : 1);
+    }
+}
+
 TEST_F(PictureTest, NothingPickedDropsTheSpotAndAnUnreadableFileFailsVisibly) {
     picker->answer = {};
     askForPicture(false);
