@@ -33,6 +33,13 @@ QWidget* settingsDestination(AppContainer& container, AppCoordinator& coordinato
     if (container.invitations()) {
         inputs.links = ActiveLinksModel::make(std::make_shared<InvitationLinks>(container.invitations()));
     }
+#ifdef ORVI_LIVE_DIAGNOSTIC
+    inputs.openLiveDiagnostic = [coordinator = QPointer(&coordinator)] {
+        if (coordinator) {
+            coordinator->open(Route::LiveDiagnostic{});
+        }
+    };
+#endif
     return new SettingsScreen(std::move(inputs));
 }
 

@@ -126,6 +126,11 @@ void SettingsScreen::build() {
     items->addWidget(makeDrawingSection());
     items->addWidget(sectionHeader("settings_language"));
     items->addWidget(new LanguageSection(AppLanguages::shared()));
+    if (inputs_.openLiveDiagnostic) {
+        auto* diagnostic = new OrviTextAction("settings_live_diagnostic", inputs_.openLiveDiagnostic);
+        accessibility::setIdentifier(diagnostic, "settings.live-diagnostic");
+        items->addWidget(diagnostic, 0, Qt::AlignLeft);
+    }
     if (inputs_.usage) {
         items->addWidget(sectionHeader("settings_privacy"));
         items->addWidget(makeUsageRows());

@@ -52,6 +52,8 @@ class SettingsScreen : public QWidget {
         QUrl privacy;
         // The desktop's browser when none is given.
         std::function<void(const QUrl&)> openURL;
+        // Opens the live links' diagnostic screen; without it the screen offers no entry for it.
+        std::function<void()> openLiveDiagnostic;
     };
 
     static constexpr int columnWidth = 600;

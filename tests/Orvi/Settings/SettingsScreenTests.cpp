@@ -1,6 +1,6 @@
 #include "Orvi/Accounts/SignOut.h"
-#include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/Settings/ActiveLinksSection.h"
 #include "Orvi/Settings/SettingsScreen.h"
 #include "Orvi/Store/UserDefaults.h"
@@ -97,6 +97,16 @@ TEST_F(SettingsScreenTest, SectionsStandInOrderAndMissingServicesLeaveTheirsOut)
     EXPECT_TRUE(shown(*screen, "settings.app-info"));
     EXPECT_FALSE(shown(*screen, "settings.delete-account"));
     EXPECT_TRUE(shown(*screen, "settings.terms"));
+    EXPECT_FALSE(shown(*screen, "settings.live-diagnostic")) << "offered only with a way to open it";
+}
+
+TEST_F(SettingsScreenTest, TheLiveDiagnosticEntryShowsOnlyWithAWayToOpenIt) {
+    int opened = 0;
+    auto inputs = everything();
+    inputs.openLiveDiagnostic = [&opened] { ++opened; };
+    open(std::move(inputs));
+    press(*screen, "settings.live-diagnostic");
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SettingsScreenTest, TheColumnStopsAtSixHundredPointsAndTheSwitchDefaultsToOn) {
