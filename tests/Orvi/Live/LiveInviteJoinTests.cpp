@@ -1,5 +1,6 @@
 #include "Orvi/Live/LiveInviteJoinModel.h"
 #include "Orvi/Live/LiveInviteJoinScreen.h"
+#include "tests/Orvi/Live/ScriptedJoining.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -13,36 +14,8 @@ using State = LiveInviteJoinModel::State;
 
 namespace {
 
-constexpr char noteId[] = "5d2c9b7a-1e3f-4a6b-9c8d-7e0f1a2b3c4d";
-
-// The work as a script: what each step answers, and the steps asked for in order.
-struct ScriptedJoining : LiveInviteJoining {
-    std::optional<LiveInviteBootstrap> prepared;
-    SignalingResult<LiveInviteBootstrap> fetched =
-        LiveInviteBootstrap{.conversationId = "c", .noteId = noteId};
-    std::optional<IceConfiguration> ice = IceConfiguration{.servers = {}, .expiresAt = 9};
-    std::vector<std::string> steps;
-    std::optional<std::optional<IceConfiguration>> answeredWith;
-
-    QCoro::Task<std::optional<LiveInviteBootstrap>> preparedBootstrap(std::string) override {
-        steps.push_back("prepared");
-        co_return prepared;
-    }
-    QCoro::Task<SignalingResult<LiveInviteBootstrap>> bootstrap(std::string) override {
-        steps.push_back("bootstrap");
-        co_return fetched;
-    }
-    QCoro::Task<std::optional<IceConfiguration>> iceServers(std::string) override {
-        steps.push_back("ice");
-        co_return ice;
-    }
-    QCoro::Task<void> answer(LiveInviteBootstrap, std::optional<IceConfiguration> with) override {
-        steps.push_back("answer");
-        answeredWith = with;
-        co_return;
-    }
-    void forget(const std::string& inviteId) override { steps.push_back("forget " + inviteId); }
-};
+using orvi::testing::ScriptedJoining;
+constexpr auto noteId = ScriptedJoining::noteId;
 
 struct Join : ::testing::Test {
     std::shared_ptr<ScriptedJoining> work = std::make_shared<ScriptedJoining>();

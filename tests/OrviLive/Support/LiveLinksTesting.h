@@ -58,6 +58,11 @@ struct orvi::LiveLinksTesting {
         engine.diagnosticsValue.connectedAtMillis = millis;
     }
     static void setCanvas(LiveLinks& engine, SessionCanvas canvas) { engine.canvas = std::move(canvas); }
+    // The engine as its steps would leave its diagnostics, told to whoever follows them.
+    static void showDiagnostics(LiveLinks& engine, LiveDiagnostics diagnostics) {
+        engine.diagnosticsValue = std::move(diagnostics);
+        engine.diagnosticsOut.send(engine.diagnosticsValue);
+    }
     static void setGoodbye(LiveLinks& engine, const std::string& sessionId, const std::string& deviceId,
                            int64_t at) {
         engine.goodbyes[sessionId][deviceId] = at;
