@@ -16,6 +16,7 @@ class FirebaseMessagingTokens : public PushTokenProviding {
     QCoro::Task<std::expected<std::string, QString>> messagingToken(QByteArray deviceToken) override {
         co_return messaging_->setDeviceToken(deviceToken);
     }
+    void tokenRegistered() override { messaging_->tokenRegistered(); }
 
   private:
     std::shared_ptr<LoopbackMessaging> messaging_;

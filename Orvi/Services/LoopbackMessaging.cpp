@@ -20,13 +20,20 @@ std::string LoopbackMessaging::setDeviceToken(const QByteArray& deviceToken) {
     const std::string token = tokenPrefix + deviceToken.toHex().toStdString();
     if (!channel_) {
         // The session's trust, as every other exchange with the backend has it.
-        QNetworkRequest request = NetworkSession(NetworkSession::localAuthorities(environment_)).request(relay_);
+        QNetworkRequest request =
+            NetworkSession(NetworkSession::localAuthorities(environment_)).request(relay_);
         request.setRawHeader(tokenHeader, QByteArray::fromStdString(token));
         channel_ = std::make_unique<PushChannel>(std::move(request));
         connect(channel_.get(), &PushChannel::received, this, &LoopbackMessaging::received);
         channel_->start();
     }
     return token;
+}
+
+void LoopbackMessaging::tokenRegistered() {
+    if (channel_) {
+        channel_->retryNow();
+    }
 }
 
 void LoopbackMessaging::acknowledge(const QString& id) {

@@ -30,6 +30,8 @@ class LoopbackMessaging : public QObject {
 
     // Sets the device token and answers its messaging token; the channel opens with the first.
     std::string setDeviceToken(const QByteArray& deviceToken);
+    // The backend now stores the messaging token: a channel it refused until now connects at once.
+    void tokenRegistered();
     void acknowledge(const QString& id);
     PushChannel* channel() const { return channel_.get(); }
 

@@ -61,6 +61,8 @@ QCoro::Task<void> PushRegistration::registerMessagingToken(std::string token) {
     }
     registeredToken_ = std::move(token);
     registeredGeneration_ = generation;
+    // The relay refused the channel until now.
+    tokens_->tokenRegistered();
     co_await uploadMutedConversations();
 }
 

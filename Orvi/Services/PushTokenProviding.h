@@ -16,6 +16,8 @@ class PushTokenProviding {
     virtual ~PushTokenProviding() = default;
     // Fails with the client's description of what went wrong.
     virtual QCoro::Task<std::expected<std::string, QString>> messagingToken(QByteArray deviceToken) = 0;
+    // The backend has just stored the messaging token.
+    virtual void tokenRegistered() {}
 };
 
 } // namespace orvi

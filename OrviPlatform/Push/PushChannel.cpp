@@ -46,6 +46,15 @@ void PushChannel::stop() {
     socket_.close();
 }
 
+void PushChannel::retryNow() {
+    if (!running_ || socket_.state() != QAbstractSocket::UnconnectedState) {
+        return;
+    }
+    retry_.stop();
+    nextRetry_ = firstRetry;
+    open();
+}
+
 void PushChannel::open() {
     if (!running_ || socket_.state() != QAbstractSocket::UnconnectedState) {
         return;

@@ -30,6 +30,9 @@ class PushChannel : public QObject {
     // Connects, and keeps connecting until stopped.
     void start();
     void stop();
+    // While it runs unconnected, connects now rather than after its wait, and waits a second again
+    // should that fail.
+    void retryNow();
     void acknowledge(const QString& id);
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 

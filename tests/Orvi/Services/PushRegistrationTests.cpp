@@ -11,6 +11,7 @@ namespace {
 struct FakeTokens : PushTokenProviding {
     bool fails = false;
     int asked = 0;
+    int registered = 0;
     QCoro::Task<std::expected<std::string, QString>> messagingToken(QByteArray deviceToken) override {
         ++asked;
         if (fails) {
@@ -18,20 +19,23 @@ struct FakeTokens : PushTokenProviding {
         }
         co_return "dev-" + deviceToken.toHex().toStdString();
     }
+    void tokenRegistered() override { ++registered; }
 };
 
 // The registration of Alice's device against the development backend, over a platform that notes
 // what it is asked and a generation the test moves.
 struct PushRegistrationTest : testing::ServicesTest {
     std::shared_ptr<FakeTokens> tokens = std::make_shared<FakeTokens>();
-    Preferences preferences{std::make_shared<UserDefaults>(folder.filePath("preferences.json").toStdString())};
+    Preferences preferences{
+        std::make_shared<UserDefaults>(folder.filePath("preferences.json").toStdString())};
     int permissionQuestions = 0;
     int remoteRegistrations = 0;
     bool grant = true;
     int64_t session = 1;
 
     std::unique_ptr<PushRegistration> make(bool askPermission = true, bool withAPI = true) {
-        std::shared_ptr<APIClient> client = withAPI ? std::shared_ptr<APIClient>(server.client(alice)) : nullptr;
+        std::shared_ptr<APIClient> client =
+            withAPI ? std::shared_ptr<APIClient>(server.client(alice)) : nullptr;
         PushRegistration::Platform platform{[this]() -> QCoro::Task<bool> {
                                                 ++permissionQuestions;
                                                 co_return grant;
@@ -45,7 +49,8 @@ struct PushRegistrationTest : testing::ServicesTest {
         auto db = SQLiteConnection::open(server.dataFolder() / "orvi-devserver.sqlite",
                                          SQLiteConnection::Access::readOnly);
         EXPECT_TRUE(db);
-        auto rows = db->query("SELECT push_token, push_platform FROM devices WHERE device_id = ?", alice.deviceId);
+        auto rows =
+            db->query("SELECT push_token, push_platform FROM devices WHERE device_id = ?", alice.deviceId);
         EXPECT_TRUE(rows && rows->next().value_or(false));
         return {rows->row().text(0), rows->row().text(1)};
     }
@@ -62,7 +67,8 @@ struct PushRegistrationTest : testing::ServicesTest {
         return ids;
     }
     void clearStoredToken() {
-        ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
+        ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status,
+                  204);
     }
 };
 
@@ -94,8 +100,10 @@ TEST_F(PushRegistrationTest, ADeviceTokenBecomesTheStoredMessagingTokenFollowedB
     EXPECT_EQ(stored().first, std::nullopt) << "a messaging token before the device token is ignored";
 
     await(registration->receiveDeviceToken(QByteArray::fromHex("00ff")));
-    EXPECT_EQ(stored(), std::pair(std::optional<std::string>("dev-00ff"), std::optional<std::string>("APPLE")));
+    EXPECT_EQ(stored(),
+              std::pair(std::optional<std::string>("dev-00ff"), std::optional<std::string>("APPLE")));
     EXPECT_EQ(registration->registeredToken(), "dev-00ff");
+    EXPECT_EQ(tokens->registered, 1) << "the channel the relay refused so far is told";
     std::vector<std::string> expected{conversationId, other};
     std::ranges::sort(expected);
     EXPECT_EQ(muted(), expected);
@@ -111,6 +119,7 @@ TEST_F(PushRegistrationTest, AFailedMessagingTokenRegistersNothingSoAMuteChangeU
     auto registration = make();
     await(registration->receiveDeviceToken(QByteArray("\x01", 1)));
     EXPECT_EQ(registration->registeredToken(), std::nullopt);
+    EXPECT_EQ(tokens->registered, 0);
     await(registration->uploadMutedConversations());
     EXPECT_TRUE(muted().empty());
 }
