@@ -3,6 +3,7 @@
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/IceServers.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <charconv>
@@ -182,6 +183,16 @@ HTTPResponse createInvite(Call& call) {
         !addCandidates(database, made.inviteId, call.caller.deviceId, body->candidates)) {
         return databaseFailure();
     }
+    call.afterCommit.push_back(
+        [pushes = &call.server->pushes, invite = PushRelay::LiveInvite{.inviteId = made.inviteId,
+                                                                       .conversationId = conversationId,
+                                                                       .noteId = body->noteId,
+                                                                       .roomId = made.roomId,
+                                                                       .fromUserId = call.caller.userId,
+                                                                       .toDeviceId = made.toDeviceId,
+                                                                       .expiresAt = made.expiresAt}] {
+            pushes->announceLiveInvite(invite);
+        });
     return answer(made, 201);
 }
 
@@ -240,6 +251,10 @@ HTTPResponse accept(Call& call) {
         }
         invite->status = "ACCEPTED";
         invite->acceptedAt = now;
+        call.afterCommit.push_back(
+            [pushes = &call.server->pushes, inviteId = invite->inviteId, inviter = invite->fromDeviceId] {
+                pushes->announceLiveAnswer(inviteId, inviter);
+            });
     }
     return answer(api::LiveInviteAcceptanceDTO{invite->inviteId, invite->negotiationId, invite->status,
                                                invite->acceptedAt});
@@ -331,6 +346,18 @@ HTTPResponse cancel(Call& call) {
         !call.server->database.run("UPDATE live_invites SET status = 'CANCELLED' WHERE invite_id = ?",
                                    invite->inviteId)) {
         return databaseFailure();
+    }
+    if (cancelling) {
+        // The invited device takes back its alert; an inviter waiting on the answer reads it now.
+        const bool byInviter = invite->fromDeviceId == call.caller.deviceId;
+        call.afterCommit.push_back([pushes = &call.server->pushes, inviteId = invite->inviteId, byInviter,
+                                    other = byInviter ? invite->toDeviceId : invite->fromDeviceId] {
+            if (byInviter) {
+                pushes->announceLiveInviteCancel(inviteId, other);
+            } else {
+                pushes->announceLiveAnswer(inviteId, other);
+            }
+        });
     }
     return answer(api::LiveInviteCancellationDTO{invite->inviteId, cancelling ? "CANCELLED" : invite->status,
                                                  cancelling});

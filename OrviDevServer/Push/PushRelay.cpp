@@ -89,7 +89,8 @@ void PushRelay::push(const std::string& token, const json::Value& userInfo) {
 std::vector<std::string> PushRelay::tokensOf(const std::string& userId) const {
     std::vector<std::string> tokens;
     auto rows = server_.database.query(
-        "SELECT push_token FROM devices WHERE user_id = ? AND revoked_at IS NULL AND push_token IS NOT NULL", userId);
+        "SELECT push_token FROM devices WHERE user_id = ? AND revoked_at IS NULL AND push_token IS NOT NULL",
+        userId);
     while (rows && rows->next().value_or(false)) {
         tokens.push_back(rows->row().text(0).value_or(""));
     }
@@ -101,13 +102,29 @@ void PushRelay::announce(const std::string& conversationId, const std::string& f
     auto rows = server_.database.query(
         "SELECT d.push_token, EXISTS (SELECT 1 FROM muted_conversations m WHERE m.device_id = d.device_id "
         "AND m.conversation_id = ?1) FROM conversation_members c JOIN devices d ON d.user_id = c.user_id "
-        "WHERE c.conversation_id = ?1 AND c.user_id <> ?2 AND d.revoked_at IS NULL AND d.push_token IS NOT NULL",
+        "WHERE c.conversation_id = ?1 AND c.user_id <> ?2 AND d.revoked_at IS NULL AND d.push_token IS NOT "
+        "NULL",
         conversationId, fromUserId);
-    std::vector<std::pair<std::string, bool>> devices;
-    while (rows && rows->next().value_or(false)) {
-        devices.emplace_back(rows->row().text(0).value_or(""), rows->row().integer(1).value_or(0) != 0);
+    pushToEach(std::move(rows), fields, alert);
+}
+
+void PushRelay::announceTo(const std::string& deviceId, const std::string& conversationId,
+                           const json::Value& fields, const std::optional<json::Value>& alert) {
+    auto rows = server_.database.query(
+        "SELECT push_token, EXISTS (SELECT 1 FROM muted_conversations m WHERE m.device_id = ?1 AND "
+        "m.conversation_id = ?2) FROM devices WHERE device_id = ?1 AND revoked_at IS NULL AND push_token IS "
+        "NOT NULL",
+        deviceId, conversationId);
+    pushToEach(std::move(rows), fields, alert);
+}
+
+void PushRelay::pushToEach(SQLiteResult<SQLiteRows> devices, const json::Value& fields,
+                           const std::optional<json::Value>& alert) {
+    std::vector<std::pair<std::string, bool>> tokens;
+    while (devices && devices->next().value_or(false)) {
+        tokens.emplace_back(devices->row().text(0).value_or(""), devices->row().integer(1).value_or(0) != 0);
     }
-    for (const auto& [token, muted] : devices) {
+    for (const auto& [token, muted] : tokens) {
         json::Value userInfo = fields;
         userInfo["aps"] = json::Value{{"content-available", 1}};
         if (alert && !muted) {
@@ -116,6 +133,29 @@ void PushRelay::announce(const std::string& conversationId, const std::string& f
         }
         push(token, userInfo);
     }
+}
+
+void PushRelay::announceLiveInvite(const LiveInvite& invite) {
+    const std::string name = displayName(invite.fromUserId);
+    announceTo(invite.toDeviceId, invite.conversationId,
+               {{"eventType", "LIVE_INVITE"},
+                {"inviteId", invite.inviteId},
+                {"conversationId", invite.conversationId},
+                {"noteId", invite.noteId},
+                {"roomId", invite.roomId},
+                {"senderUserId", invite.fromUserId},
+                {"senderDisplayName", name},
+                {"expiresAt", std::to_string(invite.expiresAt)}},
+               json::Value{{"title", name}, {"body", "wants to draw with you"}});
+}
+
+void PushRelay::announceLiveInviteCancel(const std::string& inviteId, const std::string& toDeviceId) {
+    announceTo(toDeviceId, "", {{"eventType", "LIVE_INVITE_CANCEL"}, {"inviteId", inviteId}}, std::nullopt);
+}
+
+void PushRelay::announceLiveAnswer(const std::string& inviteId, const std::string& fromDeviceId) {
+    announceTo(fromDeviceId, "", {{"eventType", "LIVE_ANSWER_AVAILABLE"}, {"inviteId", inviteId}},
+               std::nullopt);
 }
 
 void PushRelay::announceRevision(const std::string& conversationId, const std::string& noteId,
@@ -147,7 +187,8 @@ std::string PushRelay::displayName(const std::string& userId) const {
 }
 
 bool PushRelay::stored(const std::string& token) const {
-    return server_.database.integer("SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL", token)
+    return server_.database
+               .integer("SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL", token)
                .value_or(std::nullopt)
                .value_or(0) > 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviCore/Json/Json.h"
 
 #include <QObject>
@@ -46,6 +47,16 @@ class PushRelay : public QObject {
                           const std::string& revisionId, const std::string& fromUserId, bool first);
     void announceComment(const std::string& conversationId, const std::string& noteId,
                          const std::string& commentId, const std::string& fromUserId);
+    // A live invitation for the invited device: its "LIVE_INVITE" with an alert unless that device
+    // muted the conversation; "LIVE_INVITE_CANCEL" to it when taken back; "LIVE_ANSWER_AVAILABLE" to
+    // the inviting device once answered.
+    struct LiveInvite {
+        std::string inviteId, conversationId, noteId, roomId, fromUserId, toDeviceId;
+        int64_t expiresAt = 0;
+    };
+    void announceLiveInvite(const LiveInvite& invite);
+    void announceLiveInviteCancel(const std::string& inviteId, const std::string& toDeviceId);
+    void announceLiveAnswer(const std::string& inviteId, const std::string& fromDeviceId);
     // Closes the channels of tokens no device in use stores any more.
     void closeRevoked();
 
@@ -59,6 +70,13 @@ class PushRelay : public QObject {
         std::deque<Frame> unacknowledged;
     };
 
+    // Sends to one device in use: `fields` with "content-available", and `alert` too unless the
+    // device muted the conversation.
+    void announceTo(const std::string& deviceId, const std::string& conversationId, const json::Value& fields,
+                    const std::optional<json::Value>& alert);
+    // Pushes to each token of `devices`, rows of a token and whether its device muted the conversation.
+    void pushToEach(SQLiteResult<SQLiteRows> devices, const json::Value& fields,
+                    const std::optional<json::Value>& alert);
     void open(QWebSocket* socket, const std::string& token);
     void receive(const std::string& token, const QString& text);
     bool stored(const std::string& token) const;

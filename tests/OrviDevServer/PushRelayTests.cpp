@@ -1,3 +1,4 @@
+#include "Orvi/API/Bodies/LiveInviteBodies.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 
@@ -23,13 +24,15 @@ struct Listener {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
             frames.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
         });
-        QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [this] { refused = true; });
+        QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                         [this] { refused = true; });
         QUrl url(QString::fromStdString(server.server().apiBase()) + "api/v1/push/channel");
         url.setScheme("ws");
         QNetworkRequest request(url);
         request.setRawHeader("X-Orvi-Push-Token", QByteArray::fromStdString(token));
         socket.open(request);
-        (void)QTest::qWaitFor([&] { return refused || socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+        (void)QTest::qWaitFor([&] { return refused || socket.state() == QAbstractSocket::ConnectedState; },
+                              5000);
     }
     bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
     void acknowledge(const QJsonObject& frame) {
@@ -45,15 +48,23 @@ struct PushRelayTest : ::testing::Test {
     std::string conversationId = server.befriend(alice, bob);
 
     void registerToken(const TestDevServer::Device& device, const std::string& token) {
-        ASSERT_EQ(server.sendAs(device, "PUT", "api/v1/devices/me/fcm-token",
-                                R"({"fcmToken":")" + token + R"(","pushPlatform":"APPLE"})")
+        ASSERT_EQ(server
+                      .sendAs(device, "PUT", "api/v1/devices/me/fcm-token",
+                              R"({"fcmToken":")" + token + R"(","pushPlatform":"APPLE"})")
                       .status,
                   204);
     }
     void inject(const std::string& to, int number, int expectedStatus = 200) {
-        const auto answer = server.control("POST", "push",
-                                           R"({"to":")" + to + R"(","userInfo":{"n":)" + std::to_string(number) + "}}");
+        const auto answer = server.control(
+            "POST", "push", R"({"to":")" + to + R"(","userInfo":{"n":)" + std::to_string(number) + "}}");
         EXPECT_EQ(answer.status, expectedStatus) << answer.body;
+    }
+    std::string newNote() {
+        return api::decode<api::NoteDTO>(
+                   server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", "{}")
+                       .body)
+            .value_or(api::NoteDTO{})
+            .noteId;
     }
     void comment(const TestDevServer::Device& from, const std::string& noteId, const std::string& id) {
         const auto answer = server.sendAs(
@@ -98,11 +109,7 @@ TEST_F(PushRelayTest, ACommentReachesTheOtherMembersWithAnAlertUnlessTheyMutedTh
     registerToken(bob, "dev-bob");
     Listener alices(server, "dev-alice");
     Listener bobs(server, "dev-bob");
-    const std::string noteId =
-        api::decode<api::NoteDTO>(
-            server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", "{}").body)
-            .value_or(api::NoteDTO{})
-            .noteId;
+    const std::string noteId = newNote();
     comment(alice, noteId, "c1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
     const QJsonObject pushed = bobs.userInfo(0);
@@ -113,8 +120,9 @@ TEST_F(PushRelayTest, ACommentReachesTheOtherMembersWithAnAlertUnlessTheyMutedTh
     EXPECT_EQ(aps.value("content-available").toInt(), 1);
     EXPECT_EQ(aps.value("alert").toObject().value("title").toString(), "Alice");
 
-    ASSERT_EQ(server.sendAs(bob, "PUT", "api/v1/devices/me/muted-conversations",
-                            R"({"conversationIds":[")" + conversationId + R"("]})")
+    ASSERT_EQ(server
+                  .sendAs(bob, "PUT", "api/v1/devices/me/muted-conversations",
+                          R"({"conversationIds":[")" + conversationId + R"("]})")
                   .status,
               204);
     comment(alice, noteId, "c2");
@@ -122,6 +130,53 @@ TEST_F(PushRelayTest, ACommentReachesTheOtherMembersWithAnAlertUnlessTheyMutedTh
     EXPECT_FALSE(bobs.userInfo(1).value("aps").toObject().contains("alert"));
     EXPECT_EQ(bobs.userInfo(1).value("aps").toObject().value("content-available").toInt(), 1);
     EXPECT_TRUE(alices.frames.empty()) << "the author hears nothing of their own comment";
+}
+
+TEST_F(PushRelayTest, ALiveInvitationReachesTheInvitedDeviceAndItsAnswerAndCancelTheirOwnSides) {
+    registerToken(alice, "dev-alice");
+    registerToken(bob, "dev-bob");
+    Listener alices(server, "dev-alice");
+    Listener bobs(server, "dev-bob");
+    const std::string noteId = newNote();
+    const auto invite = [&] {
+        return server
+            .sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/live-invites",
+                    R"({"noteId":")" + noteId + R"(","offer":"v=0","candidates":[]})")
+            .as<api::LiveInviteDTO>(201);
+    };
+
+    const api::LiveInviteDTO accepted = invite();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
+    const QJsonObject pushed = bobs.userInfo(0);
+    EXPECT_EQ(pushed.value("eventType").toString(), "LIVE_INVITE");
+    EXPECT_EQ(pushed.value("inviteId").toString().toStdString(), accepted.inviteId);
+    EXPECT_EQ(pushed.value("noteId").toString().toStdString(), noteId);
+    EXPECT_EQ(pushed.value("roomId").toString().toStdString(), accepted.roomId);
+    EXPECT_EQ(pushed.value("senderUserId").toString().toStdString(), alice.userId);
+    EXPECT_EQ(pushed.value("senderDisplayName").toString(), "Alice");
+    EXPECT_EQ(pushed.value("expiresAt").toString().toStdString(), std::to_string(accepted.expiresAt));
+    EXPECT_EQ(pushed.value("aps").toObject().value("alert").toObject().value("title").toString(), "Alice");
+
+    ASSERT_EQ(
+        server
+            .sendAs(bob, "POST", "api/v1/live-invites/" + accepted.inviteId + "/accept",
+                    R"({"negotiationId":")" + accepted.negotiationId + R"(","answer":"v=0","candidates":[]})")
+            .status,
+        200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alices.frames.size() == 1; }, 5000));
+    EXPECT_EQ(alices.userInfo(0).value("eventType").toString(), "LIVE_ANSWER_AVAILABLE");
+    EXPECT_EQ(alices.userInfo(0).value("inviteId").toString().toStdString(), accepted.inviteId);
+    EXPECT_FALSE(alices.userInfo(0).value("aps").toObject().contains("alert"));
+
+    const api::LiveInviteDTO cancelled = invite();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 2; }, 5000));
+    ASSERT_EQ(
+        server.sendAs(alice, "POST", "api/v1/live-invites/" + cancelled.inviteId + "/cancel", "{}").status,
+        200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 3; }, 5000));
+    EXPECT_EQ(bobs.userInfo(2).value("eventType").toString(), "LIVE_INVITE_CANCEL");
+    EXPECT_EQ(bobs.userInfo(2).value("inviteId").toString().toStdString(), cancelled.inviteId);
+    EXPECT_EQ(alices.frames.size(), 1u);
 }
 
 } // namespace
