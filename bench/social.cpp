@@ -20,11 +20,12 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <future>
 #include <stdexcept>
 
@@ -42,6 +43,21 @@ std::string id(char kind, int number) {
     char text[37];
     std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012d", static_cast<unsigned>(kind), number);
     return text;
+}
+
+// Runs the event loop until `done`, woken by each event that arrives rather than looking again
+// every 10 ms as QTest::qWaitFor does, which would round a short wait up; false after 10 s.
+bool runUntil(const std::function<bool()>& done) {
+    QTimer patience;
+    patience.setSingleShot(true);
+    patience.start(10000);
+    while (!done()) {
+        if (!patience.isActive()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 // The process's application, at twice the pixels of a point like the phone's screen.
@@ -227,7 +243,7 @@ void avatarPicture(benchmark::State& state) {
     for (auto _ : state) {
         // Another person each time, so that each shows their picture anew.
         bench.avatar->setPerson("Ada Lovelace", id('u', ++person));
-        if (!QTest::qWaitFor([&] { return bench.avatar->showsPicture(); }, 10000)) {
+        if (!runUntil([&] { return bench.avatar->showsPicture(); })) {
             state.SkipWithError("the picture never showed");
             break;
         }
@@ -279,8 +295,8 @@ struct Contacts {
     }
     // The screen's redraw after the load that its showing or the bench started.
     static bool settle(const ContactsModel& model) {
-        const bool loaded = QTest::qWaitFor(
-            [&] { return model.known() && model.relationships().size() == peopleCount; }, 10000);
+        const bool loaded =
+            runUntil([&] { return model.known() && model.relationships().size() == peopleCount; });
         QCoreApplication::processEvents();
         return loaded;
     }

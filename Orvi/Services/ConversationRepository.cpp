@@ -6,6 +6,7 @@
 #include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Services/MappedList.h"
 
+#include <algorithm>
 #include <set>
 
 namespace orvi {
@@ -104,10 +105,10 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     }
     auto conversations = mappedList<Conversation>(bodies, api::conversation);
 
-    auto cachedRows = co_await context_.storage.cachedConversationRows();
-    std::map<std::string, Storage::CachedConversationRow> cached;
-    for (auto& row : cachedRows.value_or(std::vector<Storage::CachedConversationRow>())) {
-        cached.try_emplace(row.conversation.conversationId, std::move(row));
+    auto stamps = co_await context_.storage.cachedConversationStamps();
+    std::map<std::string, Storage::CachedConversationStamp> cached;
+    for (auto& stamp : stamps.value_or(std::vector<Storage::CachedConversationStamp>())) {
+        cached.try_emplace(stamp.conversationId, std::move(stamp));
     }
     std::set<std::string> answered;
     for (const auto& conversation : conversations) {
@@ -116,19 +117,24 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
 
     std::vector<std::string> removing;
     std::vector<Storage::CachedConversationRow> staying;
-    for (auto& [id, row] : cached) {
-        if (answered.contains(id)) {
-            continue;
+    // Only conversations the server no longer lists are read whole, to be kept or dropped.
+    if (std::ranges::any_of(cached, [&](const auto& entry) { return !answered.contains(entry.first); })) {
+        auto cachedRows = co_await context_.storage.cachedConversationRows();
+        for (auto& row : cachedRows.value_or(std::vector<Storage::CachedConversationRow>())) {
+            const std::string& id = row.conversation.conversationId;
+            if (answered.contains(id)) {
+                continue;
+            }
+            // A direct conversation cached after this request began came from elsewhere meanwhile.
+            if (row.conversation.type == ConversationType::direct && row.cachedAt < startTime) {
+                removing.push_back(id);
+                continue;
+            }
+            if (row.conversation.type == ConversationType::group) {
+                row.conversation.inaccessible = true;
+            }
+            staying.push_back(std::move(row));
         }
-        // A direct conversation cached after this request began came from elsewhere meanwhile.
-        if (row.conversation.type == ConversationType::direct && row.cachedAt < startTime) {
-            removing.push_back(id);
-            continue;
-        }
-        if (row.conversation.type == ConversationType::group) {
-            row.conversation.inaccessible = true;
-        }
-        staying.push_back(std::move(row));
     }
 
     const int64_t writtenAt = context_.now();
@@ -136,7 +142,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     rows.reserve(conversations.size() + staying.size());
     for (auto conversation : conversations) {
         if (const auto known = cached.find(conversation.conversationId); known != cached.end()) {
-            conversation.updatedAt = std::max(conversation.updatedAt, known->second.conversation.updatedAt);
+            conversation.updatedAt = std::max(conversation.updatedAt, known->second.updatedAt);
         }
         rows.push_back({std::move(conversation), writtenAt});
     }

@@ -125,6 +125,15 @@ class Storage {
     };
     // Most recently updated first, then by id.
     StoreTask<std::vector<CachedConversationRow>> cachedConversationRows();
+    // What a refresh needs to know of each cached conversation, without reading its members.
+    struct CachedConversationStamp {
+        std::string conversationId;
+        ConversationType type = ConversationType::direct;
+        int64_t updatedAt = 0;
+        int64_t cachedAt = 0;
+        friend bool operator==(const CachedConversationStamp&, const CachedConversationStamp&) = default;
+    };
+    StoreTask<std::vector<CachedConversationStamp>> cachedConversationStamps();
     // Makes the cache hold exactly these conversations; the notes of those dropped stay.
     StoreTask<void> replaceCachedConversations(std::vector<CachedConversationRow> rows);
     StoreTask<void> updateCachedStreak(std::string conversationId, Streak streak);

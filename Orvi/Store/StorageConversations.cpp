@@ -50,6 +50,10 @@ std::vector<ConversationMember> members(const std::optional<std::string>& bytes)
     return read;
 }
 
+ConversationType storedConversationType(std::string_view type) {
+    return type == rawValue(ConversationType::direct) ? ConversationType::direct : ConversationType::group;
+}
+
 // Bytes that do not read give no streak.
 std::optional<Streak> streak(const std::optional<std::string>& bytes) {
     if (!bytes) {
@@ -91,8 +95,7 @@ std::optional<Storage::CachedConversationRow> conversationRow(const SQLiteStatem
         .conversation =
             Conversation{
                 .conversationId = std::move(*conversationId),
-                .type = *type == rawValue(ConversationType::direct) ? ConversationType::direct
-                                                                    : ConversationType::group,
+                .type = storedConversationType(*type),
                 .createdAt = *createdAt,
                 .updatedAt = *updatedAt,
                 .members = members(row.blob(4)),
@@ -145,6 +148,24 @@ StoreTask<std::vector<Storage::CachedConversationRow>> Storage::cachedConversati
             "membershipVersion, inaccessible, latestNoteId, latestRevisionId, latestNoteAt, cachedAt, "
             "streak FROM CachedConversation ORDER BY updatedAt DESC, conversationId",
             conversationRow);
+    });
+}
+
+StoreTask<std::vector<Storage::CachedConversationStamp>> Storage::cachedConversationStamps() {
+    return perform([](SQLiteConnection& db) {
+        return rowsOf(db, "SELECT conversationId, type, updatedAt, cachedAt FROM CachedConversation",
+                      [](const SQLiteStatement& row) -> std::optional<CachedConversationStamp> {
+                          auto conversationId = row.text(0);
+                          const auto type = row.text(1);
+                          const auto updatedAt = row.integer(2);
+                          if (!conversationId || !type || !updatedAt) {
+                              return std::nullopt;
+                          }
+                          return CachedConversationStamp{.conversationId = std::move(*conversationId),
+                                                         .type = storedConversationType(*type),
+                                                         .updatedAt = *updatedAt,
+                                                         .cachedAt = row.integer(3).value_or(0)};
+                      });
     });
 }
 
