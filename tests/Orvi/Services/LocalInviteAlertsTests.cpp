@@ -93,7 +93,7 @@ TEST_F(LocalInviteAlertsTest, AnAlertWithdrawnOnItsWayIsClosedOnceShownAndAnothe
     alerts.withdraw("i-1");
     alerts.raise(invite("i-1", "Ada"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{"i-1", "i-2"}; }, 2000));
-    EXPECT_EQ(server.closed.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closed.size() == 2; }, 2000));
 }
 
 TEST_F(LocalInviteAlertsTest, ASentNoteClearsOnlyTheReplyRemindersOfItsConversation) {
