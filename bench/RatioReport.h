@@ -2,6 +2,8 @@
 
 // A benchmark program's main that also prints how much slower one benchmark ran than another:
 // `ORVI_RATIO_MAIN("ours", "theirs")` prints "ratio ours / theirs: 1.04" after the usual table.
+#include "bench/Endings.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,6 +51,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
              std::initializer_list<std::pair<const char*, const char*>>{__VA_ARGS__}) {                      \
             reporter.printRatio(ours, theirs);                                                               \
         }                                                                                                    \
+        orvi::bench::runEndings();                                                                           \
         benchmark::Shutdown();                                                                               \
         return 0;                                                                                            \
     }

@@ -2,6 +2,8 @@
 
 // The one application of a widget bench: drawing offscreen, with data, settings and cache folders
 // of its own so that nothing the bench writes reaches the user's, and no session bus to wait on.
+#include "bench/Endings.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -11,10 +13,14 @@ namespace orvi::bench {
 
 class WidgetProcess {
   public:
-    // The process's application, made on first use and kept until the program ends.
+    // The process's application, made on first use and kept until the program's main ends.
     static WidgetProcess& shared() {
-        static WidgetProcess process;
-        return process;
+        static WidgetProcess* process = [] {
+            auto* made = new WidgetProcess;
+            atEnd([made] { delete made; });
+            return made;
+        }();
+        return *process;
     }
 
   private:

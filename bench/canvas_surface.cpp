@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
     reporter.printRatio("Cairo/200 polylines 1536", "Note 1536/200 strokes");
     std::printf("cores for the full redraw: %zu (goal: ratio at most 2 / cores)\n",
                 orvi::PaintPool::threads());
+    orvi::bench::runEndings();
     benchmark::Shutdown();
     return 0;
 }

@@ -104,10 +104,11 @@ struct Conversations {
     QTemporaryDir folder;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<ConversationRepository> repository;
+    QThread* server = nullptr;
 
     Conversations() {
         std::promise<QUrl> address;
-        QThread* server = QThread::create([&address] {
+        server = QThread::create([&address] {
             orvi::testing::ScriptedServer scripted;
             const auto answer = orvi::testing::ScriptedServer::answer(200, conversationList());
             for (int reply = 0; reply < 100'000; ++reply) {
@@ -128,14 +129,25 @@ struct Conversations {
             throw std::runtime_error("the list did not arrive");
         }
     }
+    ~Conversations() {
+        // The server's loop ends with its thread, before the objects its thread made go.
+        server->quit();
+        server->wait();
+        delete server;
+    }
     std::filesystem::path file(const char* name) const {
         return std::filesystem::path(folder.path().toStdString()) / name;
     }
 };
 
+// Made once, and gone before the application.
 Conversations& conversations() {
-    static Conversations shared;
-    return shared;
+    static Conversations* shared = [] {
+        auto* made = new Conversations;
+        bench::atEnd([made] { delete made; });
+        return made;
+    }();
+    return *shared;
 }
 
 void conversationRefresh(benchmark::State& state) {
