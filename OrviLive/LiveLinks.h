@@ -213,6 +213,7 @@ class LiveLinks {
     Task<bool> restartIce(std::shared_ptr<Link> link);
     Task<bool> offerIceRestart(std::shared_ptr<Link> link);
     Task<void> rebuild(std::shared_ptr<Link> link);
+    Task<void> askForRebuild(LiveMember peer, LiveSession session);
     void negotiationFailed(const std::string& line);
     Task<bool> renewWindow();
     void linger();

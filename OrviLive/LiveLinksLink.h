@@ -47,6 +47,7 @@ class LiveLinks::Link {
     std::vector<std::string> heldCandidates;
     CandidateBatcher batcher{batchCandidates, batchWindowMillis};
     int64_t offeredAtMillis = 0;
+    bool restartOffered = false; // the latest offer posted restarts ICE: only a restart answer answers it
     int64_t lastSeenMillis;
     bool restarted = false;
     int64_t channelOpenedAtMillis = 0;

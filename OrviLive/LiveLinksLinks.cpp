@@ -254,6 +254,7 @@ Task<bool> LiveLinks::sendLocalDescription(std::shared_ptr<Link> link, std::stri
     const std::string text = local ? local->sdp : sdp;
     if (kind == PeerDescription::Kind::offer) {
         link->offeredAtMillis = runtime->now();
+        link->restartOffered = prefix == LiveRules::restartPrefix;
     }
     const SignalType type = kind == PeerDescription::Kind::offer ? SignalType::offer : SignalType::answer;
     std::string to = link->peer.deviceId;

@@ -157,19 +157,25 @@ Task<void> LiveLinks::rebuild(std::shared_ptr<Link> link) {
     }
     log("rebuilding the link to " + peer);
     LiveSession session = current->session;
+    LiveMember member = link->peer;
+    // A rebuild mostly runs in a job of the dropped link (its heartbeat, its open watch, its
+    // signals), which ends at its next wait: connecting anew goes on in a job of the window.
     if (LiveRules::precedes(me.deviceId, deviceId)) {
         offered.insert(deviceId);
-        LiveMember member = link->peer;
-        co_await offer(std::move(member), std::move(session));
+        trackWindowTask(offer(std::move(member), std::move(session)));
         co_return;
     }
+    trackWindowTask(askForRebuild(std::move(member), std::move(session)));
+}
+
+Task<void> LiveLinks::askForRebuild(LiveMember peer, LiveSession session) {
     const std::string sessionId = session.sessionId;
-    std::string to = deviceId;
+    std::string to = peer.deviceId;
     std::string payload(LiveRules::resetReason);
     const bool asked =
         co_await deliverSignal(std::move(session), std::move(to), SignalType::bye, std::move(payload));
     if (!asked && links.empty() && current && current->session.sessionId == sessionId) {
-        negotiationFailed("could not ask " + peer + " to rebuild");
+        negotiationFailed("could not ask " + LiveRules::shortId(peer.deviceId) + " to rebuild");
     }
 }
 

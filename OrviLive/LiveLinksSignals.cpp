@@ -138,8 +138,13 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
         }
         const auto link = found->second;
         const auto restart = LiveRules::restartPayload(signal.payload);
-        PeerDescription answer{PeerDescription::Kind::answer, restart.value_or(signal.payload)};
-        const bool applied = co_await link->transport->setRemoteDescription(std::move(answer));
+        // A restart answer that comes after its link was rebuilt answers the connection that went,
+        // not the new link's offer: applied there, it would pair the new link with the old one.
+        bool applied = false;
+        if (restart.has_value() == link->restartOffered) {
+            PeerDescription answer{PeerDescription::Kind::answer, restart.value_or(signal.payload)};
+            applied = co_await link->transport->setRemoteDescription(std::move(answer));
+        }
         if (!applied) {
             log("answer from " + sender + " was not expected");
         } else if (restart) {

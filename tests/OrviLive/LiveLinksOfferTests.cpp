@@ -79,6 +79,41 @@ TEST_F(CrossedOffers, AnOfferFromADeviceThatHasNotJoinedIsDroppedAfterOneLookAtT
     EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
 }
 
+// An answer goes only to the kind of offer its link waits on: a late restart answer must not pair a
+// rebuilt link, whose offer is a fresh one, with the connection it replaced.
+TEST_F(CrossedOffers, AnAnswerIsAppliedOnlyToTheKindOfOfferItsLinkWaitsOn) {
+    struct Case {
+        std::string offerPrefix;
+        std::string answerPrefix;
+        std::string line;
+    };
+    for (const auto& [offerPrefix, answerPrefix, line] :
+         {Case{"", "", "answer from device-z applied"},
+          Case{"ice-restart:", "ice-restart:", "restart answer applied"},
+          Case{"", "ice-restart:", "answer from device-z was not expected"},
+          Case{"ice-restart:", "", "answer from device-z was not expected"}}) {
+        SCOPED_TRACE("offer '" + offerPrefix + "', answer '" + answerPrefix + "'");
+        logged.clear();
+        ours = std::make_shared<FakeTransport>();
+        LiveLinksTesting::addLink(*engine, member("zz"), ours, false, 0);
+        std::optional<bool> set;
+        run(ours->setLocalDescription({PeerDescription::Kind::offer, "v=0 ours"}), set);
+        run(engine->sendLocalDescription(LiveLinksTesting::link(*engine, "device-zz"), "v=0 ours", session,
+                                         PeerDescription::Kind::offer, offerPrefix),
+            set);
+        runtime->advance(400);
+        Signal answer{.messageId = "answer",
+                      .fromDeviceId = "device-zz",
+                      .type = SignalType::answer,
+                      .payload = answerPrefix + "v=0 theirs",
+                      .createdAt = runtime->now()};
+        bool done = false;
+        run(engine->dispatchSignal(std::move(answer), window), done);
+        EXPECT_THAT(logged, Contains(line));
+        EXPECT_EQ(ours->hasLocalOffer(), line.ends_with("not expected"));
+    }
+}
+
 } // namespace
 
 namespace {

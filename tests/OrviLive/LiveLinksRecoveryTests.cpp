@@ -134,6 +134,32 @@ TEST_F(Recovery, TheFifthRebuildInARowIsRefused) {
     EXPECT_FALSE(engine->currentSessionId());
 }
 
+// The heartbeat's own job runs the rebuild and ends with the dropped link: connecting anew must not end
+// with it. The first in order offers to the peer again; the other asks it to, and when nobody can be
+// asked and nobody is left, the session ends.
+TEST_F(Recovery, ARebuildTheHeartbeatStartsGoesOnAfterTheLinkItRanInIsDropped) {
+    struct Case {
+        std::string peer;
+        FakeSignaling::Posts posts;
+        std::string line;
+    };
+    for (const auto& [peer, posts, line] :
+         {Case{"zz", FakeSignaling::Posts::accepted,
+               "description to device-z carried 0 candidates, 0 follow"},
+          Case{"aa", FakeSignaling::Posts::refused, "could not ask device-a to rebuild"}}) {
+        SCOPED_TRACE(peer);
+        engine = make({5, 4, 3});
+        logged.clear();
+        inRoom({});
+        signaling->posts = posts;
+        provenPeer(peer)->open = false;
+        engine->startHeartbeat(LiveLinksTesting::link(*engine, "device-" + peer));
+        runtime->advance(8400);
+        EXPECT_THAT(logged, ::testing::Contains("rebuilding the link to device-" + peer.substr(0, 1)));
+        EXPECT_THAT(logged, ::testing::Contains(line));
+    }
+}
+
 // Without a window, proven links work on; the next link that needs rebuilding ends the session.
 TEST_F(Recovery, LostSignallingKeepsProvenLinksUntilOneNeedsARebuild) {
     inRoom({"device-b", "device-c"});

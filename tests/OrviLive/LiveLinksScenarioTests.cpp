@@ -104,8 +104,9 @@ TEST_F(Scenario, ALostHeartbeatRestartsIceAndTheLinkCarriesOn) {
     EXPECT_EQ(network->madeBy("device-a").size(), 1u);
 }
 
-// When the restart does not bring the peer back, the next lost heartbeat rebuilds the link, and the
-// new link proves itself again.
+// When the restart does not bring the peer back, the next lost heartbeat rebuilds the link on both
+// sides: the first in order offers anew, the other's request to do so finds the new link made, and
+// the new link proves itself again.
 TEST_F(Scenario, ARestartThatDoesNotHelpIsFollowedByARebuild) {
     ScenarioDevice& a = device("a");
     ScenarioDevice& b = device("b");
@@ -115,12 +116,39 @@ TEST_F(Scenario, ARestartThatDoesNotHelpIsFollowedByARebuild) {
     runtime->advance(16'000);
     EXPECT_LT(b.positionOf("asking device-a to restart ICE"),
               b.positionOf("rebuilding the link to device-a"));
-    EXPECT_TRUE(b.logs("rebuilding the link to device-a"));
-    EXPECT_TRUE(a.logs("device-b asked for a rebuild"));
+    EXPECT_TRUE(a.logs("rebuilding the link to device-b"));
+    EXPECT_FALSE(a.logs("device-b asked for a rebuild"));
     network->cut("device-a", "device-b", false);
     runtime->advance(5000);
-    // The peer that asked waits for the first in order to offer again, after the arrival grace.
-    EXPECT_TRUE(a.logs("offering to device-b, who has not offered"));
+    EXPECT_THAT(provenDevices(*a.engine), ElementsAre("device-b"));
+    EXPECT_THAT(provenDevices(*b.engine), ElementsAre("device-a"));
+    EXPECT_EQ(network->madeBy("device-a").size(), 2u);
+}
+
+// A stopped process hears nothing and its link stays open on its side. The first in order restarts ICE
+// and then rebuilds the link; once the stopped peer goes on, it answers the restart, too late, on the
+// link it still has, and then the rebuilt link's offer. Only the second answer fits the rebuilt link,
+// and both prove each other again at once, without waiting for a channel that would never open.
+TEST_F(Scenario, AStoppedPeerThatGoesOnAnswersTheRebuiltLinkAndBothProveEachOtherAgain) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    allJoin({"a", "b"}, 100);
+    runtime->advance(3000);
+    ASSERT_THAT(provenDevices(*b.engine), ElementsAre("device-a"));
+
+    processes["b"]->pause();
+    network->cut("device-a", "device-b");
+    runtime->advance(17'000);
+    ASSERT_LT(a.positionOf("restarting ICE to device-b"), a.positionOf("rebuilding the link to device-b"));
+    ASSERT_TRUE(a.logs("rebuilding the link to device-b"));
+
+    network->cut("device-a", "device-b", false);
+    processes["b"]->resume();
+    // The host's push for the signals that waited.
+    b.engine->nudged("session-1", "device-a");
+    runtime->advance(10'000);
+    EXPECT_TRUE(b.logs("restarting ICE for device-a"));
+    EXPECT_TRUE(b.logs("replacing the link to device-a"));
     EXPECT_THAT(provenDevices(*a.engine), ElementsAre("device-b"));
     EXPECT_THAT(provenDevices(*b.engine), ElementsAre("device-a"));
     EXPECT_EQ(network->madeBy("device-a").size(), 2u);

@@ -114,7 +114,13 @@ void FakeTransportNetwork::closed(const FakeTransport& transport) {
     if (!partner || !partner->open || partner->partnerId != transport.networkId) {
         return;
     }
-    later(direction(transport.deviceId, partner->deviceId).delayMillis, [weak = partner->weak_from_this()] {
+    // The close is a message to the far side too: over a cut path it never arrives, and the far side
+    // goes on thinking its channel open.
+    const Direction& way = direction(transport.deviceId, partner->deviceId);
+    if (way.cut) {
+        return;
+    }
+    later(way.delayMillis, [weak = partner->weak_from_this()] {
         if (const auto to = weak.lock(); to && to->isOpen()) {
             to->open = false;
             to->report({PeerSignal::ChannelClosed{}});

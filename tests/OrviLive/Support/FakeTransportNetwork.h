@@ -15,8 +15,8 @@
 // name it, so that an answer pairs it with the one that offered; its candidates trickle in a moment
 // after its local description; the channel opens on both sides once each has both descriptions and a
 // remote candidate. Frames cross after the delay of their direction; a direction can be cut
-// silently, and either side closed cleanly. Its steps run on the runtime's executor, so that it
-// also serves engines on the real runtime.
+// silently, and either side closed cleanly (a close does not cross a cut direction). Its steps run
+// on the runtime's executor, so that it also serves engines on the real runtime.
 class FakeTransportNetwork : public std::enable_shared_from_this<FakeTransportNetwork> {
   public:
     struct Direction {

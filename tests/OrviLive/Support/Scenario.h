@@ -2,6 +2,7 @@
 
 #include "OrviLive/LiveLinks.h"
 #include "tests/OrviLive/Support/FakeTransportNetwork.h"
+#include "tests/OrviLive/Support/PausableRuntime.h"
 #include "tests/OrviLive/Support/ScenarioDevice.h"
 #include "tests/OrviLive/Support/VirtualRuntime.h"
 
@@ -19,6 +20,9 @@ class Scenario : public ::testing::Test {
     std::shared_ptr<FakeSignalingService> service = std::make_shared<FakeSignalingService>(runtime);
     std::shared_ptr<FakeTransportNetwork> network = std::make_shared<FakeTransportNetwork>(runtime);
     std::map<std::string, std::unique_ptr<ScenarioDevice>> devices;
+    // Each engine runs on its own view of the shared clock, which the test can stop and let go on as
+    // a whole process is stopped and continued.
+    std::map<std::string, std::shared_ptr<PausableRuntime>> processes;
 
     void SetUp() override { service->roomsOpen = true; }
 
@@ -27,11 +31,16 @@ class Scenario : public ::testing::Test {
         if (!slot) {
             slot = std::make_unique<ScenarioDevice>(name, service);
             ScenarioDevice& made = *slot;
+            // Kept for the whole test: jobs of an engine that went may still wait on it.
+            auto& process = processes[name];
+            if (!process) {
+                process = std::make_shared<PausableRuntime>(runtime);
+            }
             made.engine = std::make_unique<orvi::LiveLinks>(
                 orvi::LiveLinks::Me{.deviceId = made.deviceId(), .userId = "user-" + name}, made.signaling,
                 made.signer, made.invites, network->factory(made.deviceId()), orvi::LiveTiming::standard(),
                 [](std::string) -> orvi::Task<bool> { co_return true; },
-                [](const std::string&, const std::string&) { return false; }, std::move(versions), runtime,
+                [](const std::string&, const std::string&) { return false; }, std::move(versions), process,
                 [&made, this](std::string_view line) {
                     made.logged.emplace_back(line);
                     made.loggedAt.push_back(runtime->monotonicMillis());
@@ -41,6 +50,9 @@ class Scenario : public ::testing::Test {
     }
 
     void TearDown() override {
+        for (auto& [name, process] : processes) {
+            process->resume();
+        }
         for (auto& [name, device] : devices) {
             device->engine.reset();
         }
