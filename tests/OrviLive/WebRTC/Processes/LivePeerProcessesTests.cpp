@@ -172,6 +172,30 @@ TEST_F(LivePeerProcesses, TwoPeersProveEachOtherAndDrawTogether) {
     expectOnlyLoopbackSignals();
 }
 
+// A stopped process keeps its connection up: only the heartbeat notices. The restart by
+// renegotiation does not bring it back, the next loss rebuilds the link, and once the process goes
+// on both prove each other again over the new link.
+TEST_F(LivePeerProcesses, AStoppedPeerIsRestartedThenRebuiltAndProvenAgainWhenItGoesOn) {
+    start(quickHeartbeats);
+    bothProven();
+    const auto [watcher, stopped] = firstAndSecond();
+    const std::string peer = shortId(stopped->device.deviceId);
+
+    stopped->signal(SIGSTOP);
+    const auto lost = watcher->await("log no heartbeat from " + peer);
+    ASSERT_TRUE(lost) << watcher->output();
+    const auto restarted = watcher->await("log restarting ICE to " + peer, *lost);
+    ASSERT_TRUE(restarted) << watcher->output();
+    const auto rebuilt = watcher->await("log rebuilding the link to " + peer, *restarted);
+    ASSERT_TRUE(rebuilt) << watcher->output();
+
+    const std::pair from{alice->size(), bob->size()};
+    stopped->resume();
+    bothProven(from);
+    drawTogether("2");
+    expectOnlyLoopbackSignals();
+}
+
 // A killed peer never answers: every rebuild's channel stays shut until the last is refused, and
 // with nobody proven left the session ends as lost.
 TEST_F(LivePeerProcesses, AKilledPeerIsRebuiltUntilTheRebuildsRunOutAndTheSessionEndsAsLost) {
