@@ -32,6 +32,12 @@ Task<void> highest(AsyncStream<PeerSignal> stream, std::shared_ptr<std::atomic<u
     }
 }
 
+template <class T> Task<void> collectInto(AsyncStream<T> stream, std::vector<T>& values) {
+    while (auto value = co_await stream.next()) {
+        values.push_back(std::move(*value));
+    }
+}
+
 } // namespace
 
 TEST_F(LiveLinksOverWebRTC, TwoEnginesProveEachOtherAndDrawTogether) {
@@ -54,6 +60,53 @@ TEST_F(LiveLinksOverWebRTC, TwoEnginesProveEachOtherAndDrawTogether) {
         EXPECT_EQ(completed[0].strokeID, stroke);
         EXPECT_EQ(completed[0].authorDeviceID, author);
     }
+}
+
+// What only peers in the note's room take: a restyle of a stroke, a comment, an idea roll and the
+// room's commit all reach the other engine.
+TEST_F(LiveLinksOverWebRTC, ARestyleACommentAnIdeaRollAndACommitReachThePeerInTheRoom) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    std::vector<std::set<std::string>> roomPeers;
+    std::vector<IncomingLiveComment> comments;
+    std::vector<IncomingIdeaRoll> rolls;
+    std::vector<RoomCommit> commits;
+    const auto listening = onEngines([&] {
+        return std::vector{runtime->start(collectInto(a.engine->roomPeersStream(), roomPeers)),
+                           runtime->start(collectInto(b.engine->incomingCommentsStream(), comments)),
+                           runtime->start(collectInto(b.engine->incomingIdeaRollsStream(), rolls)),
+                           runtime->start(collectInto(b.engine->commitsStream(), commits))};
+    });
+    bothJoin(a, b);
+    bothProven(a, b);
+    ASSERT_TRUE(eventually([&] { return !roomPeers.empty() && roomPeers.back().contains("device-b"); }));
+
+    onEngines([&] {
+        a.engine->sendStroke(penStrokeBegin("s1"));
+        a.engine->sendStroke(LiveStrokeOperation::End{"s1"});
+        a.engine->shareStyle(*StyleEdit::make("edit", "user-a", "device-a", "s1", 0xff00ff00));
+        a.engine->sendComment("comment", "hello", 1000, std::nullopt);
+        a.engine->sendIdeaRoll("everyone", 3);
+        a.engine->commitRoom({"s1", "edit"}, {"comment"});
+    });
+    ASSERT_TRUE(eventually([&] { return !commits.empty(); }));
+    onEngines([&] {
+        std::set<std::string> marks;
+        for (const Mark& mark : b.engine->currentCanvas().completedMarks()) {
+            marks.insert(mark.id());
+        }
+        EXPECT_EQ(marks, (std::set<std::string>{"s1", "edit"}));
+        ASSERT_EQ(comments.size(), 1u);
+        EXPECT_EQ(comments[0].body, "hello");
+        EXPECT_EQ(comments[0].by, (PeerIdentity{"user-a", "device-a"}));
+        EXPECT_THAT(rolls, ElementsAre(IncomingIdeaRoll{"everyone", 3}));
+        EXPECT_THAT(commits,
+                    ElementsAre(RoomCommit{
+                        .by = {"user-a", "device-a"}, .markIds = {"s1", "edit"}, .commentIds = {"comment"}}));
+        for (const auto& job : listening) {
+            job->cancel();
+        }
+    });
 }
 
 // The largest image and the largest fill, paced by the channel's backlog.
