@@ -13,6 +13,8 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
 #include "Orvi/Accounts/SignOutParts.h"
 #include "Orvi/Accounts/UnconfiguredAccountProvider.h"
+#include "Orvi/Admin/FixtureAdmin.h"
+#include "Orvi/Admin/WorkerAdmin.h"
 #include "Orvi/App/AppPushWork.h"
 #include "Orvi/App/NavigationLog.h"
 #include "Orvi/App/OutboxDrain.h"
@@ -153,6 +155,7 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
     }
     makeSignOut();
     makeUsage(bundle);
+    makeAdmin();
     startAfterInterruptedSignOut();
     for (const Route& route : launch_.fixtureRoutes) {
         coordinator_->open(route);
@@ -160,9 +163,9 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
 }
 
 AppContainer::~AppContainer() {
-    // A push's work, a send, a sticker pass, a home read or an acceptance's refresh in flight holds its services by reference
-    // and resumes through the event loop, which goes on after this container (a test's, or one a
-    // restart replaces): stop them and let the runs in flight end before anything they hold is
+    // A push's work, a send, a sticker pass, a home read or an acceptance's refresh in flight holds its
+    // services by reference and resumes through the event loop, which goes on after this container (a test's,
+    // or one a restart replaces): stop them and let the runs in flight end before anything they hold is
     // released. Requests end within their timeouts, so the wait is bounded.
     if (pushWork_) {
         QCoro::waitFor(pushWork_->stop());
@@ -277,8 +280,7 @@ std::shared_ptr<InstallationEnroller> AppContainer::makeEnroller() {
     identityKey_ = std::make_shared<DeviceIdentityKey>(std::make_shared<KeychainKeyStore>());
     return std::make_shared<EnrollmentService>(
         accountProvider_, std::make_shared<APIEnrollmentTransport>(client), identityKey_, session_,
-        std::make_shared<StoredDataReset>(openedStorage(), files_),
-        thisDeviceName().toStdString());
+        std::make_shared<StoredDataReset>(openedStorage(), files_), thisDeviceName().toStdString());
 }
 
 void AppContainer::makeFixtureAccounts() {
@@ -298,6 +300,16 @@ void AppContainer::makeFixtureAccounts() {
         api_ = std::unexpected(environment_.error());
     }
     coordinator_ = std::make_unique<AppCoordinator>(fixtureSession_);
+}
+
+void AppContainer::makeAdmin() {
+    if (!launch_.fixtureSession) {
+        if (client()) {
+            admin_ = std::make_shared<WorkerAdmin>(client());
+        }
+    } else if (launch_.fixtureAdmin) {
+        admin_ = std::make_shared<FixtureAdmin>(*launch_.fixtureAdmin);
+    }
 }
 
 ReadContext AppContainer::readContext() const {
@@ -391,7 +403,8 @@ void AppContainer::makeSendingLayer() {
 }
 
 void AppContainer::makeWidgets() {
-    std::optional<SocialRepository> social = reads_ ? std::optional(SocialRepository(readContext())) : std::nullopt;
+    std::optional<SocialRepository> social =
+        reads_ ? std::optional(SocialRepository(readContext())) : std::nullopt;
     widgets_ = std::make_shared<WidgetProjector>(
         WidgetProjector::sharedFolder(), [this] { return currentAccountID(); },
         std::make_shared<AppWidgetSources>(conversationList_, std::move(social), notes_),

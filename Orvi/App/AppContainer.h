@@ -35,6 +35,7 @@ class QUrl;
 
 namespace orvi {
 
+class AdminSource;
 class AppPushWork;
 class BackgroundSending;
 class Contacts;
@@ -147,6 +148,9 @@ class AppContainer : public ObservableObject {
     // Account deletion as the settings screen calls it; empty without a session to sign out of.
     const DeleteAccount& deleteAccount() const { return deleteAccount_; }
     const std::shared_ptr<DailyUsageStatistics>& usage() const { return usage_; }
+    // The staff console's source: the backend's in the standard run, the fixture's when a fixture
+    // run names a staff role; none otherwise.
+    const std::shared_ptr<AdminSource>& admin() const { return admin_; }
     const std::unique_ptr<NetworkWatch>& networkWatch() const { return networkWatch_; }
     // The stored session; none in fixture runs.
     const std::shared_ptr<SessionStore>& session() const { return session_; }
@@ -222,6 +226,7 @@ class AppContainer : public ObservableObject {
     void closeWidgets();
     void makeSignOut();
     void makeUsage(const ResourceBundle& bundle);
+    void makeAdmin();
     std::filesystem::path usageFile() const;
     // What writes into the database and the files (the observers' first phase, the pack update
     // check, the requeue of interrupted sends) starts only once an interrupted sign-out has wiped them.
@@ -273,6 +278,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<SignOut> signOut_;
     DeleteAccount deleteAccount_;
     std::shared_ptr<DailyUsageStatistics> usage_;
+    std::shared_ptr<AdminSource> admin_;
     std::unique_ptr<NetworkWatch> networkWatch_;
     std::shared_ptr<SessionStore> session_;
     std::shared_ptr<DeviceIdentityKey> identityKey_;

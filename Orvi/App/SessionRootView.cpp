@@ -12,8 +12,8 @@
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/App/PlaceholderViews.h"
-#include "Orvi/App/WidgetAssembly.h"
 #include "Orvi/App/SettingsAssembly.h"
+#include "Orvi/App/WidgetAssembly.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Conversations/PeerAvatarLoader.h"
@@ -233,6 +233,11 @@ QWidget* SessionRootView::destination(const Route& route) const {
     }
     if (route.as<Route::Settings>()) {
         return settingsDestination(container_, coordinator_);
+    }
+    if (route.as<Route::Admin>()) {
+        if (QWidget* admin = adminDestination(container_, coordinator_)) {
+            return admin;
+        }
     }
     if (const auto* live = route.as<Route::LiveInvite>()) {
         return liveInviteDestination(container_, *live, coordinator_);

@@ -1,6 +1,7 @@
 #include "Orvi/App/SettingsAssembly.h"
 
 #include "Orvi/Accounts/DeviceName.h"
+#include "Orvi/Admin/AdminScreen.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Settings/InvitationLinks.h"
@@ -11,17 +12,31 @@
 
 namespace orvi {
 
+namespace {
+
+std::function<void()> goingBack(AppCoordinator& coordinator) {
+    return [coordinator = QPointer(&coordinator)] {
+        if (coordinator) {
+            coordinator->goBack();
+        }
+    };
+}
+
+} // namespace
+
 QWidget* settingsDestination(AppContainer& container, AppCoordinator& coordinator) {
     SettingsScreen::Inputs inputs{
-        .back =
-            [coordinator = QPointer(&coordinator)] {
-                if (coordinator) {
-                    coordinator->goBack();
-                }
-            },
+        .back = goingBack(coordinator),
         .signOut = container.signOut(),
         .deleteAccount = container.deleteAccount(),
         .usage = container.usage(),
+        .admin = container.admin(),
+        .openAdmin =
+            [coordinator = QPointer(&coordinator)] {
+                if (coordinator) {
+                    coordinator->open(Route::Admin{});
+                }
+            },
         .preferences = container.preferences(),
         .terms = LegalLinks::terms(),
         .privacy = LegalLinks::privacy(),
@@ -41,6 +56,13 @@ QWidget* settingsDestination(AppContainer& container, AppCoordinator& coordinato
     };
 #endif
     return new SettingsScreen(std::move(inputs));
+}
+
+QWidget* adminDestination(AppContainer& container, AppCoordinator& coordinator) {
+    if (!container.admin()) {
+        return nullptr;
+    }
+    return new AdminScreen(AdminModel::make(container.admin()), goingBack(coordinator));
 }
 
 } // namespace orvi

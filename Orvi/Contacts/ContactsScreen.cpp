@@ -10,6 +10,7 @@
 #include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/PullToRefresh.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QAbstractButton>
@@ -118,7 +119,8 @@ ContactsScreen::ContactsScreen(std::shared_ptr<ContactsModel> model, Actions act
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(column_);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->viewport()->installEventFilter(this);
+    pull_ = new PullToRefresh(
+        scroll_, spinner_, [model = model_] { return model->load(); }, pullDistance);
     stack->addWidget(scroll_, 1);
     panes_->addWidget(list_);
     // The model tells of each stored value; the list is brought up to date once per turn of the
@@ -352,45 +354,8 @@ void ContactsScreen::showCelebration(const MadeConnection& partner) {
     panes_->setCurrentWidget(celebration_);
 }
 
-bool ContactsScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != scroll_->viewport()) {
-        return false;
-    }
-    const auto y = [event] { return int(static_cast<QMouseEvent*>(event)->globalPosition().y()); };
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (scroll_->verticalScrollBar()->value() == scroll_->verticalScrollBar()->minimum()) {
-            pullStart_ = y();
-        }
-        break;
-    case QEvent::MouseMove:
-        if (pullStart_ && y() - *pullStart_ >= pullDistance) {
-            pullStart_.reset();
-            pullToRefresh();
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        pullStart_.reset();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-QCoro::Task<void> ContactsScreen::pullToRefresh() {
-    if (refreshing_) {
-        co_return;
-    }
-    QPointer<ContactsScreen> self(this);
-    std::shared_ptr<ContactsModel> model = model_;
-    refreshing_ = true;
-    spinner_->show();
-    co_await model->load();
-    if (self) {
-        self->refreshing_ = false;
-        self->spinner_->hide();
-    }
+bool ContactsScreen::refreshing() const {
+    return pull_->refreshing();
 }
 
 } // namespace orvi

@@ -20,6 +20,7 @@ namespace orvi {
 class ContactsColumn;
 class OrviSpinner;
 class PartnerCelebrationView;
+class PullToRefresh;
 
 // The user's people: the partner and friends, the friend requests received and sent and the
 // partner proposals both ways, each answered or withdrawn from here. Everything follows the model;
@@ -40,11 +41,10 @@ class ContactsScreen : public QWidget {
     ContactsScreen(std::shared_ptr<ContactsModel> model, Actions actions, QWidget* parent = nullptr);
 
     const std::shared_ptr<ContactsModel>& model() const { return model_; }
-    bool refreshing() const { return refreshing_; }
+    bool refreshing() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* makeHeader();
@@ -54,7 +54,6 @@ class ContactsScreen : public QWidget {
     QWidget* row(const std::string& key, const QString& signature, const std::function<QWidget*()>& make);
     QWidget* personRow(const Relationship& person);
     void openRouteTo(const std::string& userId);
-    QCoro::Task<void> pullToRefresh();
 
     std::shared_ptr<ContactsModel> model_;
     Actions actions_;
@@ -66,8 +65,7 @@ class ContactsScreen : public QWidget {
     QPointer<PartnerCelebrationView> celebration_;
     std::optional<std::string> celebrated_;
     std::map<std::string, QPointer<QWidget>> rows_;
-    std::optional<int> pullStart_;
-    bool refreshing_ = false;
+    PullToRefresh* pull_ = nullptr;
     bool refreshQueued_ = false;
 };
 

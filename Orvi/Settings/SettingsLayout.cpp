@@ -14,7 +14,8 @@ QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey) {
     auto* header = new QWidget;
     auto* lines = column(header, 4);
     lines->setContentsMargins(0, 24, 0, 12);
-    auto* title = new OrviText(localized(titleKey), OrviTextStyle::titleMedium, ThemeColour::fixed(secondary));
+    auto* title =
+        new OrviText(localized(titleKey), OrviTextStyle::titleMedium, ThemeColour::fixed(secondary));
     title->setWordWrap(true);
     accessibility::setHeader(title);
     lines->addWidget(title);
@@ -35,6 +36,14 @@ QWidget* placeholderBar(int width, int height) {
     bar->setFixedHeight(height);
     accessibility::setHidden(bar);
     return bar;
+}
+
+OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colour) {
+    auto* text = new OrviText(shown, style, colour);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return text;
 }
 
 QBoxLayout* column(QWidget* widget, int spacing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ inline constexpr uint32_t destructive = OrviColour::error;
 QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey = {});
 // A bar of `height` points in the placeholder fill, rounded by 8 points; hidden from accessibility.
 QWidget* placeholderBar(int width, int height);
+// A text shown as given, never read as markup, leading-aligned and wrapping.
+OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colour);
 // A vertical layout without margins or spacing on `widget`.
 QBoxLayout* column(QWidget* widget, int spacing = 0);
 

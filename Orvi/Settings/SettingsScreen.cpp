@@ -1,6 +1,8 @@
 #include "Orvi/Settings/SettingsScreen.h"
 
 #include "Orvi/Accounts/SignOut.h"
+#include "Orvi/Admin/AdminRow.h"
+#include "Orvi/Admin/AdminSource.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -8,16 +10,19 @@
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
 #include "Orvi/Settings/ActiveLinksSection.h"
+#include "Orvi/Settings/AppInfoPopup.h"
 #include "Orvi/Settings/AppInfoRow.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Settings/DevicesSection.h"
 #include "Orvi/Settings/LanguageSection.h"
+#include "Orvi/Settings/LicencesScreen.h"
 #include "Orvi/Settings/ProfileEditor.h"
 #include "Orvi/Settings/SettingsCard.h"
 #include "Orvi/Settings/SettingsLayout.h"
 #include "Orvi/Settings/SettingsSwitch.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -54,7 +59,8 @@ class DestructiveTextButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setFont(
+            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
         painter.setPen(QColor::fromRgba(destructive));
         painter.setOpacity(isEnabled() ? 1 : 0.4);
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -80,6 +86,9 @@ SettingsScreen::SettingsScreen(Inputs inputs, QWidget* parent) : QWidget(parent)
     if (!inputs_.picker) {
         inputs_.picker = PhotoPicker::fileDialog(this);
     }
+    if (!inputs_.bundle) {
+        inputs_.bundle = &ResourceBundle::main();
+    }
     if (!inputs_.openURL) {
         inputs_.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
@@ -94,7 +103,8 @@ void SettingsScreen::build() {
     header->setContentsMargins(8, 8, 8, 0);
     header->setSpacing(4);
     header->addWidget(invites::backButton("settings.back", primary, [this] { inputs_.back(); }));
-    auto* title = new OrviText(localized("settings_title"), OrviTextStyle::displaySmall, ThemeColour::fixed(primary));
+    auto* title =
+        new OrviText(localized("settings_title"), OrviTextStyle::displaySmall, ThemeColour::fixed(primary));
     accessibility::setHeader(title);
     header->addWidget(title);
     header->addStretch(1);
@@ -108,10 +118,20 @@ void SettingsScreen::build() {
         accessibility::setIdentifier(card, "settings.profile");
         auto* inside = settings::column(card);
         inside->setContentsMargins(20, 20, 20, 20);
-        inside->addWidget(new ProfileEditor(
-            inputs_.profile, {[this] { choosePicture(); }, [this] { showPictureMenu(); }}));
+        inside->addWidget(
+            new ProfileEditor(inputs_.profile, {[this] { choosePicture(); }, [this] { showPictureMenu(); }}));
         items->addWidget(card);
     }
+    adminSection_ = new QWidget;
+    auto* admin = settings::column(adminSection_);
+    admin->addWidget(sectionHeader("settings_admin"));
+    admin->addWidget(new AdminRow([this] {
+        if (inputs_.openAdmin) {
+            inputs_.openAdmin();
+        }
+    }));
+    adminSection_->hide();
+    items->addWidget(adminSection_);
     if (inputs_.links) {
         items->addWidget(sectionHeader("settings_active_invitations"));
         items->addWidget(new ActiveLinksSection(inputs_.links));
@@ -141,7 +161,7 @@ void SettingsScreen::build() {
     items->addWidget(sectionHeader("settings_account"));
     items->addWidget(makeAccountRows());
     items->addSpacing(32);
-    items->addWidget(new AppInfoRow([] {}));
+    items->addWidget(new AppInfoRow([this] { showAppInfo(); }));
     items->addSpacing(32);
 
     auto* scroll = new QScrollArea;
@@ -197,7 +217,8 @@ QWidget* SettingsScreen::makeUsageRows() {
         inputs_.usage->setShared(on);
     });
     inside->addWidget(usageSwitch_);
-    auto* body = new OrviText(localized("settings_usage_body"), OrviTextStyle::bodySmall, ThemeColour::fixed(secondary));
+    auto* body = new OrviText(localized("settings_usage_body"), OrviTextStyle::bodySmall,
+                              ThemeColour::fixed(secondary));
     body->setWordWrap(true);
     inside->addWidget(body);
     return box;
@@ -297,11 +318,16 @@ QCoro::Task<> SettingsScreen::runLoad(uint64_t load) {
     // Started together, awaited in turn.
     std::optional<QCoro::Task<>> profileLoad;
     std::optional<QCoro::Task<>> linksLoad;
+    std::optional<QCoro::Task<std::expected<std::optional<AdminRole>, APIError>>> roleLoad;
     if (profile) {
         profileLoad.emplace(profile->load());
     }
     if (links) {
         linksLoad.emplace(links->load());
+    }
+    if (auto admin = inputs_.admin) {
+        // Asked anew at each appearance and never kept: the server alone says who is staff.
+        roleLoad.emplace(admin->ownRole());
     }
     if (profileLoad) {
         co_await std::move(*profileLoad);
@@ -309,9 +335,15 @@ QCoro::Task<> SettingsScreen::runLoad(uint64_t load) {
     if (linksLoad) {
         co_await std::move(*linksLoad);
     }
+    std::optional<AdminRole> role;
+    if (roleLoad) {
+        role = (co_await std::move(*roleLoad)).value_or(std::nullopt);
+    }
     if (!self || self->loads_ != load) {
         co_return;
     }
+    self->adminRole_ = role;
+    self->adminSection_->setVisible(role.has_value());
 }
 
 void SettingsScreen::choosePicture() {
@@ -363,20 +395,20 @@ void SettingsScreen::showFraming() {
                                          .book = nullptr,
                                          .fromCamera = false};
         std::weak_ptr<SettingsModel> model = inputs_.profile;
-        PhotoFramingModel::Actions actions{
-            .cancel =
-                [model] {
-                    if (auto shown = model.lock()) {
-                        shown->cancelCrop();
-                    }
-                },
-            .use =
-                [model](PhotoCrop crop) {
-                    if (auto shown = model.lock()) {
-                        shown->saveAvatar(std::move(crop));
-                    }
-                }};
-        framing_ = new PhotoFramingView(std::move(inputs), std::move(actions), *QThreadPool::globalInstance());
+        PhotoFramingModel::Actions actions{.cancel =
+                                               [model] {
+                                                   if (auto shown = model.lock()) {
+                                                       shown->cancelCrop();
+                                                   }
+                                               },
+                                           .use =
+                                               [model](PhotoCrop crop) {
+                                                   if (auto shown = model.lock()) {
+                                                       shown->saveAvatar(std::move(crop));
+                                                   }
+                                               }};
+        framing_ =
+            new PhotoFramingView(std::move(inputs), std::move(actions), *QThreadPool::globalInstance());
         framingCover_ = new FullScreenCover(this, framing_, {});
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), framingCover_);
         connect(escape, &QShortcut::activated, this, [model] {
@@ -429,8 +461,8 @@ void SettingsScreen::askDelete() {
     QPointer<SettingsScreen> self(this);
     new Alert(this, localized("settings_delete_account_title"), localized("settings_delete_account_body"),
               {{localized("common_cancel"), "settings.delete-cancel", Alert::Role::cancel, [] {}},
-               {localized("settings_delete_account_confirm"), "settings.delete-confirm", Alert::Role::destructive,
-                [self] {
+               {localized("settings_delete_account_confirm"), "settings.delete-confirm",
+                Alert::Role::destructive, [self] {
                     if (self) {
                         self->confirmDelete();
                     }
@@ -460,6 +492,40 @@ QCoro::Task<> SettingsScreen::deleteTask() {
     }
     self->deleting_ = false;
     self->refreshAccountRows();
+}
+
+void SettingsScreen::showAppInfo() {
+    if (appInfo_ || licences_) {
+        return;
+    }
+    appInfo_ = true;
+    const auto hide = [this] {
+        appInfo_ = false;
+        if (appInfoPopup_) {
+            appInfoPopup_->dismiss();
+        }
+    };
+    appInfoPopup_ = new AppInfoPopup(this, *inputs_.bundle,
+                                     {.openLicences =
+                                          [this, hide] {
+                                              // The popup goes first, so closing the licences leads back
+                                              // here.
+                                              hide();
+                                              showLicences();
+                                          },
+                                      .close = hide});
+}
+
+void SettingsScreen::showLicences() {
+    licences_ = true;
+    // Each presentation is a new screen, whose back in its list leaves through the cover.
+    auto cover = std::make_shared<QPointer<FullScreenCover>>();
+    auto* screen = new LicencesScreen(*inputs_.bundle, [cover] {
+        if (*cover) {
+            (*cover)->dismiss();
+        }
+    });
+    *cover = new FullScreenCover(this, screen, [this] { licences_ = false; });
 }
 
 } // namespace orvi

@@ -2,6 +2,7 @@
 
 #include "Orvi/Accounts/AccountErrorMessage.h"
 #include "Orvi/Accounts/AccountFailure.h"
+#include "Orvi/Admin/AdminRole.h"
 #include "Orvi/Settings/ActiveLinksModel.h"
 #include "Orvi/Settings/SettingsModel.h"
 #include "Orvi/Store/Preferences.h"
@@ -20,11 +21,14 @@ class QBoxLayout;
 
 namespace orvi {
 
+class AdminSource;
+class AppInfoPopup;
 class DailyUsageStatistics;
 class FullScreenCover;
 class OrviText;
 class PhotoFramingView;
 class PhotoPicker;
+class ResourceBundle;
 class SettingsSwitch;
 class SignOut;
 
@@ -44,6 +48,9 @@ class SettingsScreen : public QWidget {
         std::shared_ptr<DailyUsageStatistics> usage;
         std::shared_ptr<SettingsModel> profile;
         std::shared_ptr<ActiveLinksModel> links;
+        // Asked for the person's staff role at each appearance; the console's row shows only for staff.
+        std::shared_ptr<AdminSource> admin;
+        std::function<void()> openAdmin;
         // Where the closing-assistance switch is kept; without it the switch shows on and keeps nothing.
         std::optional<Preferences> preferences;
         // The file dialog when none is given.
@@ -54,6 +61,8 @@ class SettingsScreen : public QWidget {
         std::function<void(const QUrl&)> openURL;
         // Opens the live links' diagnostic screen; without it the screen offers no entry for it.
         std::function<void()> openLiveDiagnostic;
+        // Where the app information and the licences are read; the app's own package when none is given.
+        const ResourceBundle* bundle = nullptr;
     };
 
     static constexpr int columnWidth = 600;
@@ -66,12 +75,16 @@ class SettingsScreen : public QWidget {
     bool unsentWork() const { return unsentWork_; }
     bool deleting() const { return deleting_; }
     const std::optional<AccountErrorMessage>& deleteFailure() const { return deleteFailure_; }
+    const std::optional<AdminRole>& adminRole() const { return adminRole_; }
+    bool appInfo() const { return appInfo_; }
+    bool licences() const { return licences_; }
     QWidget* column() const { return column_; }
 
     // The steps that the rows and menus start, reachable for the screen's tests.
     void choosePicture();
     void askSignOut();
     void askDelete();
+    void showAppInfo();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +101,7 @@ class SettingsScreen : public QWidget {
     void showPictureMenu();
     void showFraming();
     void confirmDelete();
+    void showLicences();
     QCoro::Task<> runLoad(uint64_t load);
     QCoro::Task<> pickPhoto();
     QCoro::Task<> askSignOutTask();
@@ -99,6 +113,11 @@ class SettingsScreen : public QWidget {
     bool unsentWork_ = false;
     bool deleting_ = false;
     std::optional<AccountErrorMessage> deleteFailure_;
+    std::optional<AdminRole> adminRole_;
+    QWidget* adminSection_ = nullptr;
+    bool appInfo_ = false;
+    bool licences_ = false;
+    QPointer<AppInfoPopup> appInfoPopup_;
     // Tells the load of the current appearance from those an earlier one started.
     uint64_t loads_ = 0;
     bool shown_ = false;

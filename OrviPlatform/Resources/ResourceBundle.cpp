@@ -15,7 +15,7 @@ const ResourceBundle& ResourceBundle::main() {
         QString root = qEnvironmentVariable("ORVI_RESOURCES", ORVI_RESOURCE_DIR);
         QString generated = qEnvironmentVariable("ORVI_RESOURCES", ORVI_GENERATED_RESOURCE_DIR);
         return ResourceBundle({root, root + "/Fonts/fetched", root + "/Icons/fetched", root + "/Icons",
-                               generated, generated + "/Images"});
+                               generated, generated + "/Images", generated + "/Licences"});
     }();
     return bundle;
 }

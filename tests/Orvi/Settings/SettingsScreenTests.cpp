@@ -7,6 +7,7 @@
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Overlays.h"
+#include "tests/Orvi/Admin/FakeAdminSource.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
 #include "tests/Orvi/Settings/FakeSettingsWork.h"
 #include "tests/Orvi/Settings/FakeSignOut.h"
@@ -47,8 +48,7 @@ class SettingsScreenTest : public ::testing::Test {
     SettingsScreen::Inputs everything() {
         return {.back = [] {},
                 .signOut = signOut.signOut,
-                .deleteAccount =
-                    [this]() -> QCoro::Task<std::expected<void, AccountFailure>> {
+                .deleteAccount = [this]() -> QCoro::Task<std::expected<void, AccountFailure>> {
                     ++deletions;
                     co_return std::expected<void, AccountFailure>(deletion);
                 },
@@ -91,7 +91,8 @@ class SettingsScreenTest : public ::testing::Test {
 
 TEST_F(SettingsScreenTest, SectionsStandInOrderAndMissingServicesLeaveTheirsOut) {
     open(everything());
-    EXPECT_EQ(headings(), (QStringList{"Profile", "Active invitations", "Devices", "Drawing", "Language", "Account"}));
+    EXPECT_EQ(headings(),
+              (QStringList{"Profile", "Active invitations", "Devices", "Drawing", "Language", "Account"}));
     open({.back = [] {}, .openURL = [](const QUrl&) {}});
     EXPECT_EQ(headings(), (QStringList{"Drawing", "Language", "Account"}));
     EXPECT_TRUE(shown(*screen, "settings.app-info"));
@@ -107,6 +108,55 @@ TEST_F(SettingsScreenTest, TheLiveDiagnosticEntryShowsOnlyWithAWayToOpenIt) {
     open(std::move(inputs));
     press(*screen, "settings.live-diagnostic");
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(SettingsScreenTest, TheStaffSectionShowsOnlyOnceTheWholeLoadSaysThePersonIsStaff) {
+    auto admin = std::make_shared<FakeAdminSource>();
+    int opens = 0;
+    auto inputs = everything();
+    inputs.admin = admin;
+    inputs.openAdmin = [&opens] { ++opens; };
+    const auto devices = work->gated("devices");
+    open(std::move(inputs));
+    EXPECT_EQ(admin->count("role"), 1) << "asked beside the other loads";
+    EXPECT_FALSE(shown(*screen, "settings.admin")) << "only after the whole load";
+    devices->open();
+    settle();
+    EXPECT_EQ(screen->adminRole(), AdminRole::owner);
+    EXPECT_EQ(headings().mid(0, 2), (QStringList{"Profile", "Staff"}));
+    press(*screen, "settings.admin");
+    EXPECT_EQ(opens, 1);
+
+    for (const auto& answer :
+         {std::expected<std::optional<AdminRole>, APIError>(std::unexpected(APIError::offline())),
+          std::expected<std::optional<AdminRole>, APIError>(std::nullopt)}) {
+        admin->role = answer;
+        inputs = everything();
+        inputs.admin = admin;
+        open(std::move(inputs));
+        EXPECT_FALSE(screen->adminRole());
+        EXPECT_FALSE(shown(*screen, "settings.admin"));
+    }
+}
+
+TEST_F(SettingsScreenTest, TheLicencesOpenFromTheAppInformationWhichGoesFirst) {
+    open(everything());
+    press(*screen, "settings.app-info");
+    EXPECT_TRUE(screen->appInfo());
+    ASSERT_TRUE(shown(*screen, "app-info"));
+    press(*screen, "app-info.licences");
+    EXPECT_FALSE(screen->appInfo());
+    EXPECT_TRUE(screen->licences());
+    EXPECT_FALSE(shown(*screen, "app-info"));
+    EXPECT_TRUE(shown(*screen, "route.licences"));
+    press(*screen, "licences.back");
+    EXPECT_FALSE(screen->licences());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(*screen, "route.licences"); }, 5000)) << "it slides away";
+    EXPECT_FALSE(shown(*screen, "app-info")) << "back to the settings without the popup";
+    press(*screen, "settings.app-info");
+    press(*screen, "app-info.close");
+    EXPECT_FALSE(screen->appInfo());
+    EXPECT_FALSE(shown(*screen, "app-info"));
 }
 
 TEST_F(SettingsScreenTest, TheColumnStopsAtSixHundredPointsAndTheSwitchDefaultsToOn) {
@@ -222,8 +272,9 @@ TEST_F(SettingsScreenTest, DeletionShowsItsFailureTextAndACancellationShowsNothi
 }
 
 TEST_F(SettingsScreenTest, LinkCardsOpenOneQRAtATimeAndCopyTheURL) {
-    links->answers = {std::vector<InvitationSummary>{someLink("a", RelationshipType::partner),
-                                                     someLink("b", RelationshipType::friend_, true, "not a url")}};
+    links->answers = {
+        std::vector<InvitationSummary>{someLink("a", RelationshipType::partner),
+                                       someLink("b", RelationshipType::friend_, true, "not a url")}};
     open(everything());
     EXPECT_TRUE(shown(*screen, "links.row.partner"));
     auto* friendCard = shown(*screen, "links.row.friend");

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Orvi/Admin/AdminRecords.h"
+#include "Orvi/Settings/SettingsCard.h"
+
+#include <functional>
+
+namespace orvi {
+
+// One person of the console's list: the name with the staff badge, and the e-mail under it; a tap
+// anywhere on the card runs `tap`. Assistive technologies read it as one element.
+class AdminPersonRow : public SettingsCard {
+    Q_OBJECT
+  public:
+    AdminPersonRow(const AdminPerson& person, std::function<void()> tap, QWidget* parent = nullptr);
+};
+
+} // namespace orvi

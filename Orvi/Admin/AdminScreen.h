@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Orvi/Admin/AdminModel.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QBoxLayout;
+class QScrollArea;
+
+namespace orvi {
+
+class OrviButton;
+class OrviTextField;
+class PullToRefresh;
+
+// The staff console: the header, then one scrolling list of the summary cards, the search field, the
+// failure or empty line, the people (a person's row gives way to the role question while it is
+// asked) and the next-page action. It loads each time it is shown, and when the list is pulled down
+// past its top. A person's widget is kept while
+// the person and the question about them stay the same, so a next page adds only its own rows.
+// Main thread.
+class AdminScreen : public QWidget {
+    Q_OBJECT
+  public:
+    AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()> back, QWidget* parent = nullptr);
+    ~AdminScreen() override;
+
+    AdminModel& model() const { return *model_; }
+    QScrollArea* list() const { return scroll_; }
+    // A pull past the list's top runs a load; this holds while it runs.
+    bool refreshing() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    // The widget of one person in the list, and what it was made from.
+    struct Entry {
+        AdminPerson person;
+        std::optional<AdminQuestion> question;
+        QWidget* widget = nullptr;
+    };
+
+    void build();
+    void refresh();
+    void refreshSummary();
+    void refreshPeople();
+    QWidget* makeEntry(const AdminPerson& person, const std::optional<AdminQuestion>& question);
+
+    std::shared_ptr<AdminModel> model_;
+    std::function<void()> back_;
+    bool shown_ = false;
+    QScrollArea* scroll_ = nullptr;
+    PullToRefresh* pull_ = nullptr;
+    QBoxLayout* summaryBox_ = nullptr;
+    std::optional<AdminSummary> shownSummary_;
+    OrviTextField* search_ = nullptr;
+    QWidget* failure_ = nullptr;
+    QWidget* nobody_ = nullptr;
+    QBoxLayout* peopleBox_ = nullptr;
+    std::vector<Entry> entries_;
+    OrviButton* loadMore_ = nullptr;
+};
+
+} // namespace orvi

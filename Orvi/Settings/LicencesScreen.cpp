@@ -1,0 +1,162 @@
+#include "Orvi/Settings/LicencesScreen.h"
+
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Invites/InvitesLayout.h"
+#include "Orvi/Settings/SettingsCard.h"
+#include "Orvi/Settings/SettingsLayout.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Label.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+namespace orvi {
+
+using namespace settings;
+
+namespace {
+
+// The licence text's face: the system's monospaced one at the caption size.
+QFont captionMonospace() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(
+        applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory()).font.pointSizeF());
+    return font;
+}
+
+} // namespace
+
+LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), bundle_(bundle), close_(std::move(close)) {
+    invites::prepareScreen(this, "route.licences");
+    auto* stack = column(this);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 8, 8, 0);
+    header->setSpacing(4);
+    header->addWidget(invites::backButton("licences.back", primary, [this] { back(); }));
+    title_ =
+        new OrviText(localized("licences_title"), OrviTextStyle::headlineSmall, ThemeColour::fixed(primary));
+    title_->setTextFormat(Qt::PlainText);
+    accessibility::setHeader(title_);
+    header->addWidget(title_, 1);
+    stack->addLayout(header);
+
+    auto* listContent = new QWidget;
+    auto* rows = column(listContent);
+    rows->setContentsMargins(20, 8, 20, 20);
+    rows->addWidget(
+        plainText(localized("licences_intro"), OrviTextStyle::bodyMedium, ThemeColour::fixed(secondary)));
+    for (auto [section, key] : {std::pair{&assets_, "licences_section_assets"},
+                                std::pair{&libraries_, "licences_section_libraries"}}) {
+        rows->addWidget(sectionHeader(key));
+        *section = new QWidget;
+        column(*section, 4);
+        rows->addWidget(*section);
+    }
+    rows->addStretch(1);
+    list_ = new QScrollArea;
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setWidgetResizable(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listContent->setAutoFillBackground(false);
+    list_->setWidget(listContent);
+    list_->viewport()->setAutoFillBackground(false);
+    accessibility::setIdentifier(list_, "licences.list");
+
+    auto* detail = new QWidget;
+    auto* lines = column(detail, 8);
+    lines->setContentsMargins(20, 8, 20, 8);
+    detailLine_ = plainText({}, OrviTextStyle::bodyMedium, ThemeColour::adaptive(mutedStandard, secondary));
+    lines->addWidget(detailLine_);
+    text_ = new QPlainTextEdit;
+    text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setFont(captionMonospace());
+    text_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: #%1; }")
+                             .arg(secondary & 0xFFFFFF, 6, 16, QChar('0')));
+    accessibility::setIdentifier(text_, "licences.text");
+    lines->addWidget(text_, 1);
+
+    auto* holder = new QWidget;
+    panes_ = new QStackedLayout(holder);
+    panes_->addWidget(list_);
+    panes_->addWidget(detail);
+    stack->addWidget(holder, 1);
+}
+
+void LicencesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!loaded_) {
+        loaded_ = true;
+        load();
+    }
+}
+
+void LicencesScreen::load() {
+    entries_ = LicenceEntry::load(bundle_);
+    fillList();
+}
+
+void LicencesScreen::fillList() {
+    for (QWidget* section : {assets_, libraries_}) {
+        for (auto* row : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            delete row;
+        }
+    }
+    for (const LicenceEntry& entry : entries_) {
+        (entry.isAsset() ? assets_ : libraries_)->layout()->addWidget(entryRow(entry));
+    }
+}
+
+QWidget* LicencesScreen::entryRow(const LicenceEntry& entry) {
+    auto* row = new SettingsCard(0, 0, [this, entry] { openLicence(entry); });
+    accessibility::setIdentifier(row, "licences.entry." + entry.id);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 8, 0, 8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString name = entry.version ? entry.name + " " + *entry.version : entry.name;
+    texts->addWidget(plainText(name, OrviTextStyle::bodyLarge, ThemeColour::fixed(primary)));
+    texts->addWidget(
+        plainText(entry.licence, OrviTextStyle::bodyMedium, ThemeColour::adaptive(mutedStandard, secondary)));
+    line->addLayout(texts, 1);
+    auto* chevron = new Label;
+    chevron->setPixmap(iconImage(OrviIcon::chevronRight,
+                                 colorFromTheme(ThemeColour::adaptive(mutedStandard, secondary)),
+                                 QSize(20, 20)));
+    line->addWidget(chevron);
+    for (auto* child : row->findChildren<QWidget*>()) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    row->setText(name);
+    accessibility::setLabel(row, name + ", " + entry.licence);
+    return row;
+}
+
+void LicencesScreen::openLicence(const LicenceEntry& entry) {
+    open_ = entry;
+    title_->setText(entry.name);
+    detailLine_->setText(entry.version ? *entry.version + QString::fromUtf8(" \u00B7 ") + entry.licence
+                                       : entry.licence);
+    text_->setPlainText(entry.text(bundle_));
+    panes_->setCurrentIndex(1);
+}
+
+void LicencesScreen::back() {
+    if (!open_) {
+        close_();
+        return;
+    }
+    open_.reset();
+    title_->setText(localized("licences_title"));
+    panes_->setCurrentIndex(0);
+}
+
+} // namespace orvi

@@ -1,0 +1,62 @@
+#include "OrviPlatform/UI/PullToRefresh.h"
+
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace orvi {
+
+PullToRefresh::PullToRefresh(QAbstractScrollArea* area, QWidget* indicator, Reload reload, int distance)
+    : QObject(area), area_(area), indicator_(indicator), reload_(std::move(reload)), distance_(distance) {
+    area_->viewport()->installEventFilter(this);
+    if (indicator_) {
+        indicator_->hide();
+    }
+}
+
+bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != area_->viewport()) {
+        return false;
+    }
+    const auto y = [event] { return int(static_cast<QMouseEvent*>(event)->globalPosition().y()); };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (area_->verticalScrollBar()->value() == area_->verticalScrollBar()->minimum()) {
+            pullStart_ = y();
+        }
+        break;
+    case QEvent::MouseMove:
+        if (pullStart_ && y() - *pullStart_ >= distance_) {
+            pullStart_.reset();
+            run();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        pullStart_.reset();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+QCoro::Task<> PullToRefresh::run() {
+    if (refreshing_) {
+        co_return;
+    }
+    QPointer<PullToRefresh> self(this);
+    refreshing_ = true;
+    if (indicator_) {
+        indicator_->show();
+    }
+    auto reload = reload_;
+    co_await reload();
+    if (self) {
+        self->refreshing_ = false;
+        if (self->indicator_) {
+            self->indicator_->hide();
+        }
+    }
+}
+
+} // namespace orvi
