@@ -1,0 +1,161 @@
+#include "Orvi/Accounts/Identity/StoredIdentityUser.h"
+#include "Orvi/App/Route.h"
+#include "Orvi/Store/FileStore.h"
+#include "Orvi/Store/UserDefaults.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/Secrets/SecretStore.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+#include "OrviPlatform/Widgets/AppGroup.h"
+#include "tests/Orvi/App/EndToEnd/AppLaunch.h"
+#include "tests/Support/TestDevServer.h"
+#include "tests/Support/TestKeyring.h"
+
+#include <QLabel>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace orvi {
+namespace {
+
+using testing::IdentityEmulator;
+using testing::Launch;
+using testing::TestDevServer;
+using testing::TestKeyring;
+
+// The number of rows `sql` counts in the database file at `path`; -1 when it cannot be read.
+int64_t countIn(const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int64_t count = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            count = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// The local tables that still hold rows.
+std::vector<std::string> tablesWithRows(const std::filesystem::path& path) {
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                           -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (countIn(path, "SELECT count(*) FROM \"" + name + "\"") != 0) {
+                names.push_back(name);
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+QString deletionError(const Launch& app) {
+    auto* error = qobject_cast<QLabel*>(app.visible("settings.delete-account.error"));
+    return error ? error->text() : QString();
+}
+
+TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereOrOnTheServer) {
+    const auto emulator = IdentityEmulator::running();
+    ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
+    TestKeyring keyring; // also points XDG_DATA_HOME and XDG_RUNTIME_DIR into its folder
+    ASSERT_TRUE(keyring.ready());
+    QTemporaryDir home;
+    setenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8().constData(), 1);
+    setenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8().constData(), 1);
+    UIEnvironment::shared().setReduceMotion(true);
+    TestDevServer server(emulator->settings().emulatorHost);
+    QTemporaryDir resources;
+    const ResourceBundle bundle =
+        testing::bundleFor(resources, server.server().apiBase(), emulator->settings());
+    const std::string email = IdentityEmulator::uniqueEmail("deletion");
+
+    Launch app(bundle);
+    testing::signUp(app, *emulator, email);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string userId = app.container->session()->snapshot().enrollment->userID;
+    const auto serverDatabase = server.dataFolder() / "orvi-devserver.sqlite";
+    const std::string knowsUser = "SELECT count(*) FROM users WHERE user_id = '" + userId + "'";
+    ASSERT_EQ(countIn(serverDatabase, knowsUser), 1);
+    ASSERT_TRUE(
+        SecretStore(StoredIdentityUser::tokenService, StoredIdentityUser::tokenAccount).read().value());
+
+    app.container->coordinator().open(Route::Settings{});
+    ASSERT_TRUE(app.shows("route.settings"));
+    const auto askAndConfirm = [&] {
+        app.press("settings.delete-account");
+        ASSERT_TRUE(app.shows("settings.delete-confirm"));
+        app.press("settings.delete-confirm");
+    };
+    // Each refusal of the server shows its text and keeps the account.
+    const struct {
+        const char* fault;
+        const char* text;
+    } refusals[] = {
+        {R"({"method":"DELETE","path":"/api/v1/me","action":"STATUS","status":503,"count":1})",
+         "account_error_server"},
+        {R"({"method":"DELETE","path":"/api/v1/me","action":"STATUS","status":404,"count":1})",
+         "account_error_generic"},
+    };
+    for (const auto& refusal : refusals) {
+        server.addFault(refusal.fault);
+        askAndConfirm();
+        const QString expected = localized(refusal.text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return deletionError(app) == expected; }, testing::patience))
+            << refusal.fault << ": " << deletionError(app).toStdString();
+        EXPECT_EQ(countIn(serverDatabase, knowsUser), 1);
+        EXPECT_TRUE(app.visible("route.settings"));
+    }
+
+    askAndConfirm();
+    ASSERT_TRUE(app.shows("root.onboarding"));
+    EXPECT_EQ(countIn(serverDatabase, knowsUser), 0) << "the server no longer knows the account";
+    const FileStore files = FileStore::standard();
+    EXPECT_EQ(tablesWithRows(files.durableRoot() / "Store" / "Orvi.sqlite"), std::vector<std::string>{});
+    for (const FileStore::Area area : FileStore::areas) {
+        const auto folder = files.directory(area);
+        if (area == FileStore::Area::account || !std::filesystem::exists(folder)) {
+            continue;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << FileStore::folderName(area);
+    }
+    if (std::filesystem::exists(files.directory(FileStore::Area::account))) {
+        EXPECT_FALSE(files.exists(StoredIdentityUser::fileName, FileStore::Area::account));
+        // The installation's own session file may stay; nothing in it names the account.
+        for (const auto& left :
+             std::filesystem::recursive_directory_iterator(files.directory(FileStore::Area::account))) {
+            if (!left.is_regular_file()) {
+                continue;
+            }
+            QFile file(QString::fromStdString(left.path().string()));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(userId))) << left.path();
+            EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(email))) << left.path();
+        }
+    }
+    EXPECT_EQ(SecretStore(StoredIdentityUser::tokenService, StoredIdentityUser::tokenAccount).read().value(),
+              std::nullopt);
+    if (const auto widget = AppGroup::widgetFolder(); widget && std::filesystem::exists(*widget)) {
+        EXPECT_TRUE(std::filesystem::is_empty(*widget)) << "no widget file is left";
+    }
+    QFile preferences(QString::fromStdString(UserDefaults::standard()->file().string()));
+    if (preferences.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(preferences.readAll().contains("\"orvi.")) << "no preference of the app is left";
+    }
+    UIEnvironment::shared().reset();
+}
+
+} // namespace
+} // namespace orvi
