@@ -20,9 +20,9 @@ namespace orvi {
 
 namespace {
 
-const QColor dark = QColor::fromRgba(0xFF171C18);
-const QColor green = QColor::fromRgba(0xFFA6D96A);
-const QColor nearBlack = QColor::fromRgba(0xFF0D100E);
+const QColor handleDark = QColor::fromRgba(0xFF171C18);
+const QColor handleGreen = QColor::fromRgba(0xFFA6D96A);
+const QColor handleNearBlack = QColor::fromRgba(0xFF0D100E);
 // Nearer the centre than this, a drag steers nothing.
 constexpr float minReach = 8;
 constexpr double smallestFactor = 0.05;
@@ -122,7 +122,7 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
     painter.rotate(rotationDegrees + (kind_ == Kind::stretch ? 45 : 0));
     painter.translate(-c);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kind_ == Kind::remove ? green : dark);
+    painter.setBrush(kind_ == Kind::remove ? handleGreen : handleDark);
     painter.drawEllipse(r);
     const auto pen = [&](const QColor& colour, double width) {
         QPen line(colour, width);
@@ -132,7 +132,7 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
     };
     const auto dot = [&](QPointF at, double diameter) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(green);
+        painter.setBrush(handleGreen);
         painter.drawEllipse(at, diameter / 2, diameter / 2);
     };
     switch (kind_) {
@@ -140,7 +140,7 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
         // Angles grow clockwise on screen, as y grows downwards; Qt's grow the other way.
         const double radius = 0.26 * w;
         const QRectF circle(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
-        pen(green, 2);
+        pen(handleGreen, 2);
         for (const double from : {200.0, 20.0}) {
             QPainterPath arc;
             arc.arcMoveTo(circle, -from);
@@ -152,14 +152,14 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
         break;
     }
     case Kind::remove:
-        pen(nearBlack, 2.5);
+        pen(handleNearBlack, 2.5);
         painter.drawLine(QPointF(c.x() - 0.2 * w, c.y() - 0.2 * w),
                          QPointF(c.x() + 0.2 * w, c.y() + 0.2 * w));
         painter.drawLine(QPointF(c.x() - 0.2 * w, c.y() + 0.2 * w),
                          QPointF(c.x() + 0.2 * w, c.y() - 0.2 * w));
         break;
     case Kind::stretch:
-        pen(green, 2);
+        pen(handleGreen, 2);
         painter.drawLine(QPointF(c.x() - 8, c.y()), QPointF(c.x() + 8, c.y()));
         for (const double end : {-8.0, 8.0}) {
             const double back = end < 0 ? 4 : -4;

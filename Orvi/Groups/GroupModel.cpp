@@ -1,9 +1,8 @@
 #include "Orvi/Groups/GroupModel.h"
 
 #include "Orvi/Groups/GroupName.h"
+#include "Orvi/Groups/NameOrder.h"
 #include "Orvi/Services/ServiceRefusal.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <tuple>
@@ -11,10 +10,6 @@
 namespace orvi {
 
 namespace {
-
-QString lowered(const std::string& text) {
-    return QString::fromStdString(text).toLower();
-}
 
 int roleRank(GroupRole role) {
     return static_cast<int>(role);
@@ -31,7 +26,7 @@ std::vector<GroupMember> GroupModel::orderedMembers() const {
     std::vector<GroupMember> ordered = members_;
     const auto key = [this](const GroupMember& member) {
         return std::tuple(!(me_ && *me_ == member.userId), roleRank(member.role),
-                          lowered(member.displayName));
+                          nameOrderKey(member.displayName));
     };
     std::ranges::stable_sort(ordered,
                              [&](const GroupMember& a, const GroupMember& b) { return key(a) < key(b); });
@@ -48,7 +43,7 @@ std::vector<Relationship> GroupModel::addableContacts() const {
         }
     }
     std::ranges::stable_sort(addable, [](const Relationship& a, const Relationship& b) {
-        return lowered(a.peerDisplayName) < lowered(b.peerDisplayName);
+        return nameOrderKey(a.peerDisplayName) < nameOrderKey(b.peerDisplayName);
     });
     return addable;
 }

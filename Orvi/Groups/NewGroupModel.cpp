@@ -1,21 +1,12 @@
 #include "Orvi/Groups/NewGroupModel.h"
 
 #include "Orvi/Groups/GroupName.h"
-
-#include <QString>
+#include "Orvi/Groups/NameOrder.h"
 
 #include <algorithm>
 #include <map>
 
 namespace orvi {
-
-namespace {
-
-QString lowered(const std::string& text) {
-    return QString::fromStdString(text).toLower();
-}
-
-} // namespace
 
 std::shared_ptr<NewGroupModel> NewGroupModel::make(std::shared_ptr<GroupMaking> work) {
     return std::shared_ptr<NewGroupModel>(new NewGroupModel(std::move(work)));
@@ -40,7 +31,7 @@ std::vector<Relationship> NewGroupModel::candidates() const {
         if (aPartner != bPartner) {
             return aPartner;
         }
-        return lowered(a.peerDisplayName) < lowered(b.peerDisplayName);
+        return nameOrderKey(a.peerDisplayName) < nameOrderKey(b.peerDisplayName);
     });
     return kept;
 }

@@ -16,9 +16,9 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t headline = 0xFFF2F5F1;
-constexpr uint32_t secondary = 0xFFA8B0A9;
-constexpr uint32_t progressRing = 0xFFA6D96A;
+constexpr uint32_t titleBarHeadline = OrviColour::text;
+constexpr uint32_t titleBarSecondary = OrviColour::muted;
+constexpr uint32_t progressRing = OrviColour::accent;
 
 // A square button whose whole frame takes touches, painting an icon or the GIF's progress ring.
 class ChromeButton : public QAbstractButton {
@@ -62,12 +62,13 @@ class ChromeButton : public QAbstractButton {
 
 HistoryTitleBar::HistoryTitleBar(std::function<void()> back, std::function<void()> gif,
                                  std::function<void()> remove, QWidget* parent)
-    : QWidget(parent), back_(new ChromeButton(44, OrviIcon::arrowLeft, 24, headline, std::move(back), this)),
-      gif_(new ChromeButton(48, OrviIcon::download, 22, secondary, std::move(gif), this)),
-      remove_(new ChromeButton(48, OrviIcon::trash2, 22, secondary, std::move(remove), this)),
+    : QWidget(parent),
+      back_(new ChromeButton(44, OrviIcon::arrowLeft, 24, titleBarHeadline, std::move(back), this)),
+      gif_(new ChromeButton(48, OrviIcon::download, 22, titleBarSecondary, std::move(gif), this)),
+      remove_(new ChromeButton(48, OrviIcon::trash2, 22, titleBarSecondary, std::move(remove), this)),
       titles_(new QWidget(this)),
-      title_(new OrviText({}, OrviTextStyle::titleMedium, ThemeColour::fixed(headline), titles_)),
-      subtitle_(new OrviText({}, OrviTextStyle::bodySmall, ThemeColour::fixed(secondary), titles_)) {
+      title_(new OrviText({}, OrviTextStyle::titleMedium, ThemeColour::fixed(titleBarHeadline), titles_)),
+      subtitle_(new OrviText({}, OrviTextStyle::bodySmall, ThemeColour::fixed(titleBarSecondary), titles_)) {
     setFixedHeight(64);
     back_->setObjectName("history.back");
     accessibility::setLabel(back_, localized("common_back"));

@@ -16,7 +16,7 @@ namespace orvi {
 
 namespace {
 
-constexpr double chosenInset = 5;
+constexpr double fanSwatchChosenInset = 5;
 constexpr double chosenRing = 3;
 constexpr int cell = 5;
 
@@ -67,7 +67,7 @@ void PaletteSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc = chosen_ ? inset(circle(), chosenInset) : circle();
+    const QRectF disc = chosen_ ? inset(circle(), fanSwatchChosenInset) : circle();
     painter.setPen(QPen(QColor(255, 255, 255, qRound(0.18 * 255)), 1));
     painter.setBrush(colorFromARGB(argb_));
     painter.drawEllipse(inset(disc, 0.5));
@@ -89,7 +89,7 @@ void NoBoxSwatch::paintEvent(QPaintEvent*) {
     painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addEllipse(chosen_ ? inset(circle(), chosenInset) : circle());
+    clip.addEllipse(chosen_ ? inset(circle(), fanSwatchChosenInset) : circle());
     painter.save();
     painter.setClipPath(clip);
     painter.fillRect(rect(), Qt::white);

@@ -11,7 +11,7 @@ namespace orvi {
 
 namespace {
 
-constexpr double chosenInset = 4;
+constexpr double pickerSwatchChosenInset = 4;
 constexpr double ring = 2;
 
 } // namespace
@@ -39,7 +39,7 @@ void PickerSwatch::paintEvent(QPaintEvent*) {
     painter.setOpacity(fade());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = circle();
-    const double inset = chosen_ ? chosenInset : 0;
+    const double inset = chosen_ ? pickerSwatchChosenInset : 0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(colorFromARGB(colour_ | 0xFF000000u));
     painter.drawEllipse(face.adjusted(inset, inset, -inset, -inset));
