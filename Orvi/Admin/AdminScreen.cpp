@@ -11,10 +11,10 @@
 #include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/LazyColumn.h"
 #include "OrviPlatform/UI/PullToRefresh.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -44,6 +44,7 @@ void AdminScreen::build() {
     header->addStretch(1);
     stack->addLayout(header);
 
+    scroll_ = new QScrollArea;
     // Rows stand 4 points above and below and 16 in from the sides.
     auto* content = new QWidget;
     auto* rows = column(content, 8);
@@ -72,16 +73,14 @@ void AdminScreen::build() {
     accessibility::setIdentifier(nobody_, "admin.nobody");
     rows->addWidget(nobody_);
 
-    peopleBox_ = new QVBoxLayout;
-    peopleBox_->setSpacing(8);
-    rows->addLayout(peopleBox_);
+    people_ = new LazyColumn(scroll_, 8);
+    rows->addWidget(people_);
 
     loadMore_ = new OrviTextAction("admin_load_more", [model = model_] { model->loadMore(); });
     accessibility::setIdentifier(loadMore_, "admin.load-more");
     rows->addWidget(loadMore_, 0, Qt::AlignLeft);
     rows->addStretch(1);
 
-    scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -127,74 +126,62 @@ void AdminScreen::refreshSummary() {
     }
 }
 
-QWidget* AdminScreen::makeEntry(const AdminPerson& person, const std::optional<AdminQuestion>& question) {
+std::string AdminScreen::Entry::key() const {
+    // Each field with its length before it, so that no two entries read alike.
+    std::string key;
+    const auto add = [&key](std::string_view field) {
+        key += std::to_string(field.size());
+        key += ':';
+        key += field;
+    };
+    add(person.id.rawValue);
+    add(person.displayName);
+    add(person.email ? "@" + *person.email : "");
+    add(person.role ? std::to_string(int(*person.role)) : "");
+    add(question ? (question->admin ? "give" : "take") : "");
+    return key;
+}
+
+QWidget* AdminScreen::makeEntry(const Entry& entry) {
     std::weak_ptr<AdminModel> model = model_;
-    if (!question) {
-        return new AdminPersonRow(person, [model, person] {
+    if (!entry.question) {
+        return new AdminPersonRow(entry.person, [model, person = entry.person] {
             if (auto shown = model.lock()) {
                 shown->askRole(person);
             }
         });
     }
-    return new AdminQuestionCard(person.displayName, question->admin,
-                                 {.cancel =
-                                      [model] {
-                                          if (auto shown = model.lock()) {
-                                              shown->setQuestion(std::nullopt);
-                                          }
-                                      },
-                                  // A button's task runs to its end, also when the screen closes.
-                                  .confirm = [model = model_] { model->confirm(); }});
+    auto* card = new AdminQuestionCard(entry.person.displayName, entry.question->admin,
+                                       {.cancel =
+                                            [model] {
+                                                if (auto shown = model.lock()) {
+                                                    shown->setQuestion(std::nullopt);
+                                                }
+                                            },
+                                        // A button's task runs to its end, also when the screen closes.
+                                        .confirm = [model = model_] { model->confirm(); }});
+    card->setWorking(model_->working());
+    return card;
 }
 
 void AdminScreen::refreshPeople() {
     const auto& question = model_->question();
-    std::unordered_map<std::string, size_t> kept;
-    std::vector<QWidget*> before;
-    for (size_t index = 0; index < entries_.size(); ++index) {
-        kept.emplace(entries_[index].person.id.rawValue, index);
-        before.push_back(entries_[index].widget);
-    }
-    std::vector<Entry> wanted;
-    wanted.reserve(model_->people().size());
+    entries_.clear();
+    entries_.reserve(model_->people().size());
+    std::vector<std::string> keys;
+    keys.reserve(model_->people().size());
     for (const AdminPerson& person : model_->people()) {
         std::optional<AdminQuestion> asked;
         if (question && question->id == person.id) {
             asked = question;
         }
-        const auto found = kept.find(person.id.rawValue);
-        if (found != kept.end()) {
-            Entry& old = entries_[found->second];
-            if (old.widget && old.person == person && old.question == asked) {
-                wanted.push_back(std::exchange(old, {}));
-                kept.erase(found);
-                continue;
-            }
-        }
-        wanted.push_back({person, asked, makeEntry(person, asked)});
+        entries_.push_back({person, asked});
+        keys.push_back(entries_.back().key());
     }
-    for (const Entry& unused : entries_) {
-        if (unused.widget) {
-            peopleBox_->removeWidget(unused.widget);
-            // Later: the tap that led here may still be running inside it.
-            unused.widget->hide();
-            unused.widget->deleteLater();
-        }
-    }
-    // What stays in front keeps its place; only what follows is laid out anew.
-    size_t same = 0;
-    while (same < before.size() && same < wanted.size() && before[same] == wanted[same].widget) {
-        ++same;
-    }
-    for (size_t index = same; index < wanted.size(); ++index) {
-        peopleBox_->removeWidget(wanted[index].widget);
-        peopleBox_->addWidget(wanted[index].widget);
-        wanted[index].widget->show();
-    }
-    entries_ = std::move(wanted);
-    for (const Entry& entry : entries_) {
-        if (entry.question) {
-            static_cast<AdminQuestionCard*>(entry.widget)->setWorking(model_->working());
+    people_->setRows(keys, [this](std::size_t index) { return makeEntry(entries_[index]); });
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+        if (entries_[index].question && people_->built(index)) {
+            static_cast<AdminQuestionCard*>(people_->built(index))->setWorking(model_->working());
         }
     }
 }

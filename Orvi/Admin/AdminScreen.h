@@ -6,7 +6,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 class QBoxLayout;
@@ -14,6 +14,7 @@ class QScrollArea;
 
 namespace orvi {
 
+class LazyColumn;
 class OrviButton;
 class OrviTextField;
 class PullToRefresh;
@@ -21,8 +22,8 @@ class PullToRefresh;
 // The staff console: the header, then one scrolling list of the summary cards, the search field, the
 // failure or empty line, the people (a person's row gives way to the role question while it is
 // asked) and the next-page action. It loads each time it is shown, and when the list is pulled down
-// past its top. A person's widget is kept while
-// the person and the question about them stay the same, so a next page adds only its own rows.
+// past its top. Only the people on screen or near it have widgets, each kept while the person and
+// the question about them stay the same, so a next page below the screen costs almost nothing.
 // Main thread.
 class AdminScreen : public QWidget {
     Q_OBJECT
@@ -40,18 +41,20 @@ class AdminScreen : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // The widget of one person in the list, and what it was made from.
+    // One person of the list, and the question about them when it is asked.
     struct Entry {
         AdminPerson person;
         std::optional<AdminQuestion> question;
-        QWidget* widget = nullptr;
+
+        // The same for as long as the entry's widget shows what it should.
+        std::string key() const;
     };
 
     void build();
     void refresh();
     void refreshSummary();
     void refreshPeople();
-    QWidget* makeEntry(const AdminPerson& person, const std::optional<AdminQuestion>& question);
+    QWidget* makeEntry(const Entry& entry);
 
     std::shared_ptr<AdminModel> model_;
     std::function<void()> back_;
@@ -63,7 +66,7 @@ class AdminScreen : public QWidget {
     OrviTextField* search_ = nullptr;
     QWidget* failure_ = nullptr;
     QWidget* nobody_ = nullptr;
-    QBoxLayout* peopleBox_ = nullptr;
+    LazyColumn* people_ = nullptr;
     std::vector<Entry> entries_;
     OrviButton* loadMore_ = nullptr;
 };
