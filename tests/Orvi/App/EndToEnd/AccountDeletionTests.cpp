@@ -98,13 +98,16 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
         ASSERT_TRUE(app.shows("settings.delete-confirm"));
         app.press("settings.delete-confirm");
     };
-    // Each refusal of the server shows its text and keeps the account.
+    // Each refusal of the server, and a connection closed unanswered, shows its text and keeps the
+    // account, here and there. Qt sends a request again on a fresh connection when the first closed
+    // unanswered, so the dropping rule counts more than the tries.
     const struct {
         const char* fault;
         const char* text;
     } refusals[] = {
         {R"({"method":"DELETE","path":"/api/v1/me","action":"STATUS","status":503,"count":1})",
          "account_error_server"},
+        {R"({"method":"DELETE","path":"/api/v1/me","action":"DROP","count":10})", "account_error_offline"},
         {R"({"method":"DELETE","path":"/api/v1/me","action":"STATUS","status":404,"count":1})",
          "account_error_generic"},
     };
@@ -116,6 +119,8 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
             << refusal.fault << ": " << deletionError(app).toStdString();
         EXPECT_EQ(countIn(serverDatabase, knowsUser), 1);
         EXPECT_TRUE(app.visible("route.settings"));
+        EXPECT_TRUE(app.container->session()->snapshot().enrollment) << "the session stays";
+        ASSERT_EQ(server.control("DELETE", "faults").status, 204);
     }
 
     askAndConfirm();

@@ -1,0 +1,234 @@
+// The settings screen over fake services, its language menu, the app information card, the licences
+// of the built app and the staff console over a scripted source, each in a 390 × 844 window, saved
+// into the build folder (screenshots/) for a person to look at.
+#include "Orvi/Admin/AdminScreen.h"
+#include "Orvi/Settings/LanguageSection.h"
+#include "Orvi/Settings/LicencesScreen.h"
+#include "Orvi/Settings/SettingsScreen.h"
+#include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/Orvi/Admin/FakeAdminSource.h"
+#include "tests/Orvi/Invites/ScreenTesting.h"
+#include "tests/Orvi/Settings/FakeSettingsWork.h"
+#include "tests/Orvi/Settings/FakeSignOut.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvi::testing {
+namespace {
+
+constexpr QSize phone(390, 844);
+
+void save(const QImage& shot, const QString& name) {
+    ASSERT_FALSE(shot.isNull());
+    const QString out = QStringLiteral(ORVI_SCREENSHOTS_DIR);
+    QDir().mkpath(out);
+    EXPECT_TRUE(shot.save(out + "/" + name + ".png"));
+}
+
+void shoot(QWidget& shown, const QString& name) {
+    QTest::qWait(300);
+    save(shown.grab().toImage(), name);
+}
+
+struct Settings {
+    std::shared_ptr<FakeProfileWork> work = std::make_shared<FakeProfileWork>();
+    std::shared_ptr<FakeLinksWork> links = std::make_shared<FakeLinksWork>();
+    std::shared_ptr<FakeAdminSource> admin = std::make_shared<FakeAdminSource>();
+    FakeSignOut signOut;
+    std::shared_ptr<UserDefaults> defaults =
+        std::make_shared<UserDefaults>(signOut.folder.path().toStdString() + "/settings.json");
+    std::expected<void, AccountFailure> deletion;
+
+    Settings() {
+        work->devices = std::vector<DeviceSummary>{{"device-1", "Linux Box", 1'700'000'000'000, true},
+                                                   {"device-2", "Ada's phone", 1'690'000'000'000, false}};
+        links->answers = {
+            std::vector<InvitationSummary>{someLink("l1"), someLink("l2", RelationshipType::partner)}};
+    }
+    SettingsScreen::Inputs everything() {
+        return {.back = [] {},
+                .signOut = signOut.signOut,
+                .deleteAccount = [this]() -> QCoro::Task<std::expected<void, AccountFailure>> {
+                    co_return std::expected<void, AccountFailure>(deletion);
+                },
+                .usage = nullptr,
+                .profile = SettingsModel::make(work),
+                .links = ActiveLinksModel::make(links),
+                .admin = admin,
+                .openAdmin = [] {},
+                .preferences = Preferences(defaults),
+                .picker = nullptr,
+                .terms = QUrl("https://orvi.test/terms"),
+                .privacy = QUrl("https://orvi.test/privacy"),
+                .openURL = [](const QUrl&) {}};
+    }
+};
+
+// The settings over `inputs`, shown and loaded; `act` then does what the picture shows.
+void settingsPicture(const QString& name, SettingsScreen::Inputs inputs,
+                     const std::function<void(SettingsScreen&)>& act = {}) {
+    SettingsScreen screen(std::move(inputs));
+    screen.resize(phone);
+    screen.show();
+    settle();
+    if (act) {
+        act(screen);
+        settle();
+    }
+    shoot(screen, "settings-" + name);
+}
+
+TEST(SettingsScreenShots, TheSettingsInEachState) {
+    UIEnvironment::shared().setReduceMotion(true);
+    {
+        Settings settings;
+        settingsPicture("complete", settings.everything());
+    }
+    {
+        Settings settings;
+        settings.work->gated("profile");
+        settings.links->gated("fetch1");
+        settingsPicture("loading", settings.everything());
+    }
+    {
+        Settings settings;
+        settings.work->cached = someProfile();
+        settings.work->fetched = std::unexpected(NoteFailure(DomainError::offline()));
+        settings.links->answers = {std::unexpected(NoteFailure(DomainError::offline()))};
+        settingsPicture("offline", settings.everything());
+    }
+    settingsPicture("no-services", {.back = [] {}});
+    {
+        Settings settings;
+        settings.deletion = std::unexpected(AccountFailure(APIError::offline()));
+        settingsPicture("deletion-failed", settings.everything(), [](SettingsScreen& screen) {
+            screen.askDelete();
+            settle();
+            press(screen, "settings.delete-confirm");
+            auto* scroll = screen.findChild<QScrollArea*>();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        });
+    }
+    {
+        Settings settings;
+        settingsPicture("delete-alert", settings.everything(),
+                        [](SettingsScreen& screen) { screen.askDelete(); });
+    }
+    {
+        Settings settings;
+        settings.signOut.parts->unsent = true;
+        settingsPicture("sign-out-unsent-alert", settings.everything(),
+                        [](SettingsScreen& screen) { screen.askSignOut(); });
+    }
+    {
+        Settings settings;
+        settingsPicture("app-info", settings.everything(),
+                        [](SettingsScreen& screen) { screen.showAppInfo(); });
+    }
+    {
+        // A menu is a window of its own: it is drawn over the screen where it opened.
+        Settings settings;
+        SettingsScreen screen(settings.everything());
+        screen.resize(phone);
+        screen.show();
+        settle();
+        auto* section = shown<LanguageSection>(screen, "settings.language");
+        ASSERT_NE(section, nullptr);
+        section->ensurePolished();
+        screen.findChild<QScrollArea*>()->ensureWidgetVisible(section);
+        settle();
+        QMenu* menu = section->menu();
+        menu->popup(section->mapToGlobal(QPoint(0, section->height())));
+        QTest::qWait(300);
+        QImage shot = screen.grab().toImage();
+        QPainter painter(&shot);
+        painter.drawImage(screen.mapFromGlobal(menu->pos()), menu->grab().toImage());
+        painter.end();
+        menu->close();
+        save(shot, "settings-language-menu");
+    }
+    UIEnvironment::shared().reset();
+}
+
+TEST(SettingsScreenShots, TheLicencesOfTheBuiltApp) {
+    LicencesScreen screen(ResourceBundle::main(), [] {});
+    screen.resize(phone);
+    screen.show();
+    settle();
+    ASSERT_FALSE(screen.entries().empty());
+    shoot(screen, "licences-list");
+    screen.openLicence(screen.entries().back());
+    shoot(screen, "licences-detail");
+}
+
+TEST(SettingsScreenShots, TheStaffConsoleInEachState) {
+    const AdminPerson ada = adminPerson("01", "Ada Lovelace", AdminRole::owner);
+    const AdminPerson grace = adminPerson("02", "Grace Hopper", AdminRole::admin);
+    const AdminPerson linus = adminPerson("03", "Linus");
+    const AdminPerson kai = {EntityID<UserKind>("00000000-0000-4000-8000-000000000004"), "Kai", std::nullopt,
+                             std::nullopt};
+    const AdminPage everyone{{ada, grace, linus, kai}, "next"};
+    const AdminSummary summary{AdminRole::owner, 1284,
+                               api::UsageTotalsDTO{.days = 30,
+                                                   .sharingUsers = 412,
+                                                   .sharingDevices = 530,
+                                                   .android = 201,
+                                                   .ios = 329,
+                                                   .counters = {{"sessions", 18'204},
+                                                                {"app_seconds", 2'764'800},
+                                                                {"notes_posted", 9'311},
+                                                                {"strokes", 1'204'377}}}};
+    const struct {
+        const char* name;
+        std::function<void(FakeAdminSource&)> prepare;
+        std::function<void(AdminScreen&)> act;
+    } cases[] = {
+        {"before-load", [](FakeAdminSource& source) { source.gated("summary"); }, {}},
+        {"cards", {}, {}},
+        {"failed",
+         [](FakeAdminSource& source) {
+             source.pages[{"", ""}] = std::unexpected(APIError::offline());
+         },
+         {}},
+        {"nobody",
+         [](FakeAdminSource& source) {
+             source.pages[{"", ""}] = AdminPage{};
+         },
+         {}},
+        {"make-admin", {}, [&](AdminScreen& screen) { screen.model().askRole(linus); }},
+        {"remove-admin", {}, [&](AdminScreen& screen) { screen.model().askRole(grace); }},
+        {"working", [](FakeAdminSource& source) { source.gated("setRole"); },
+         [&](AdminScreen& screen) {
+             screen.model().askRole(linus);
+             screen.model().confirm();
+         }},
+    };
+    for (const auto& c : cases) {
+        auto source = std::make_shared<FakeAdminSource>();
+        source->summaryAnswer = summary;
+        source->pages[{"", ""}] = everyone;
+        if (c.prepare) {
+            c.prepare(*source);
+        }
+        AdminScreen screen(AdminModel::make(source), [] {});
+        screen.resize(phone);
+        screen.show();
+        settle();
+        if (c.act) {
+            c.act(screen);
+            settle();
+        }
+        shoot(screen, QString("admin-") + c.name);
+    }
+}
+
+} // namespace
+} // namespace orvi::testing
