@@ -221,8 +221,10 @@ std::optional<Stroke> readStroke(const json::Reader& record) {
     const auto toolName = record["tool"].get<std::string>();
     const uint32_t argb = readColour(record["colorArgb"]);
     const float width = record["width"].get<float>();
+    const std::vector<json::Reader> samples = record["points"].elements();
     std::vector<NormalizedPoint> points;
-    for (const json::Reader& sample : record["points"].elements()) {
+    points.reserve(samples.size());
+    for (const json::Reader& sample : samples) {
         points.push_back(readPoint(sample));
     }
     const auto storedVersion = record["brushVersion"].getOr<int64_t>(1);

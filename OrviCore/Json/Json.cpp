@@ -44,12 +44,30 @@ std::optional<std::string> firstNonFinite(const Value& value) {
 
 static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
 
+// A parser is kept for the thread's next document: simdjson's buffers for a large file cost more to
+// get from the system than to fill. One that grew past this is let go.
+constexpr size_t keptParserCapacity = size_t{32} << 20;
+
+std::unique_ptr<simdjson::dom::parser>& spareParser() {
+    thread_local std::unique_ptr<simdjson::dom::parser> spare;
+    return spare;
+}
+
 } // namespace
 
 // Defined here, so that simdjson stays out of the header.
 struct FastDocument::State {
-    simdjson::dom::parser parser;
+    std::unique_ptr<simdjson::dom::parser> parser;
     simdjson::dom::element root;
+
+    State() : parser(spareParser() ? std::move(spareParser()) : std::make_unique<simdjson::dom::parser>()) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+        if (parser->capacity() <= keptParserCapacity) {
+            spareParser() = std::move(parser);
+        }
+    }
 };
 
 namespace {
@@ -150,7 +168,7 @@ std::optional<FastDocument> FastDocument::parse(std::string_view text) {
         return std::nullopt;
     }
     auto state = std::make_unique<State>();
-    if (state->parser.parse(text.data(), text.size()).get(state->root) != simdjson::SUCCESS) {
+    if (state->parser->parse(text.data(), text.size()).get(state->root) != simdjson::SUCCESS) {
         return std::nullopt;
     }
     return FastDocument(std::move(state));
@@ -187,10 +205,12 @@ Reader Reader::operator[](std::string_view key) const {
             }
             return Reader(TapeNode{}, error_);
         }
-        // The last of equal keys, as `parse` keeps it.
+        // The last of equal keys, as `parse` keeps it. Keys are short: their first byte and length
+        // tell most apart without a call to compare them.
         TapeNode found;
         for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
-            if (field.key == key) {
+            if (field.key.size() == key.size() && (key.empty() || field.key[0] == key[0]) &&
+                field.key == key) {
                 found = nodeOf(field.value);
             }
         }
@@ -313,15 +333,10 @@ std::optional<Reader::Integer> Reader::asInteger() const {
 
 std::optional<double> Reader::asNumber() const {
     if (tape_) {
-        const simdjson::dom::element element = elementOf(*tape_);
-        if (element.is_double()) {
-            return double(element.get_double());
-        }
-        if (const auto integer = asInteger()) {
-            return integer->isUnsigned ? static_cast<double>(integer->unsignedValue)
-                                       : static_cast<double>(integer->signedValue);
-        }
-        return std::nullopt;
+        // Integers too, converted as below.
+        double number = 0;
+        return elementOf(*tape_).get_double().get(number) == simdjson::SUCCESS ? std::optional(number)
+                                                                               : std::nullopt;
     }
     return value_->is_number() ? std::optional(value_->get<double>()) : std::nullopt;
 }

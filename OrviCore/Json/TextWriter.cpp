@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvi::json {
@@ -15,6 +17,18 @@ constexpr size_t openEnd = std::numeric_limits<size_t>::max();
 
 // False, with nothing written, for text that is not UTF-8.
 bool appendEscaped(std::string& out, std::string_view text) {
+    // Most text, every key among it, is plain: printable ASCII that needs no escape.
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    };
+    if (std::ranges::all_of(text, plain)) {
+        out.reserve(out.size() + text.size() + 2);
+        out += '"';
+        out.append(text);
+        out += '"';
+        return true;
+    }
     if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         // Multi-byte text is left to the library, which checks it.
         try {
@@ -69,41 +83,87 @@ bool appendEscaped(std::string& out, std::string_view text) {
     return true;
 }
 
-// The double nearest to the decimal text of a float. Its digits and a small power of ten are exact
-// doubles, so one multiplication or division rounds to the nearest double, as a full parse does; the
-// rest is left to the parse.
-double readShort(std::string_view text) {
-    static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool negative = text.starts_with('-');
-    uint64_t digits = 0;
+// A float's shortest decimal text taken apart: its significant digits, without leading zeros, and
+// the power of ten of the last one.
+struct ShortDecimal {
+    bool negative = false;
+    std::array<char, 32> digits{};
     int count = 0;
+    uint64_t significand = 0;
     int exponent = 0;
-    size_t i = negative ? 1 : 0;
-    for (bool fraction = false; i < text.size() && text[i] != 'e'; ++i) {
-        if (text[i] == '.') {
+};
+
+ShortDecimal takenApart(const char* first, const char* last) {
+    ShortDecimal decimal;
+    const char* at = first;
+    decimal.negative = *at == '-';
+    at += decimal.negative ? 1 : 0;
+    for (bool fraction = false; at < last && *at != 'e'; ++at) {
+        if (*at == '.') {
             fraction = true;
             continue;
         }
-        digits = digits * 10 + static_cast<uint64_t>(text[i] - '0');
-        count += digits > 0 ? 1 : 0;
-        exponent -= fraction ? 1 : 0;
+        decimal.exponent -= fraction ? 1 : 0;
+        if (decimal.count > 0 || *at != '0') {
+            decimal.digits[size_t(decimal.count++)] = *at;
+            decimal.significand = decimal.significand * 10 + static_cast<uint64_t>(*at - '0');
+        }
     }
-    if (i < text.size()) {
+    if (at < last) {
         int written = 0;
-        std::from_chars(text.data() + i + (text[i + 1] == '+' ? 2 : 1), text.data() + text.size(), written);
-        exponent += written;
+        std::from_chars(at + (at[1] == '+' ? 2 : 1), last, written);
+        decimal.exponent += written;
     }
-    if (count > 15 || exponent < -22 || exponent > 22) {
+    return decimal;
+}
+
+// Prints a float as `dump` prints `json::number` of it: the shortest float text read as a double,
+// printed by the library's own double formatting, whose digits are not always the shortest.
+char* printNumber(float value, char* out) {
+    static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    char shortest[32];
+    const char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    const ShortDecimal decimal = takenApart(shortest, end);
+    if (decimal.count == 0 || decimal.count > 15 || decimal.exponent < -22 || decimal.exponent > 22) {
         double read = 0;
-        std::from_chars(text.data(), text.data() + text.size(), read);
-        return read;
+        std::from_chars(shortest, end, read);
+        return nlohmann::detail::to_chars(out, out + 64, read);
     }
-    const auto significand = static_cast<double>(digits);
-    const double magnitude =
-        exponent < 0 ? significand / powers[size_t(-exponent)] : significand * powers[size_t(exponent)];
-    return negative ? -magnitude : magnitude;
+    // Its digits and a small power of ten are exact doubles, so one multiplication or division rounds
+    // to the nearest double, as a full parse does, and a fused multiply-add gives the rounding's error
+    // exactly (times the power, for a division).
+    const double significand = static_cast<double>(decimal.significand);
+    const double power = powers[size_t(std::abs(decimal.exponent))];
+    const bool divided = decimal.exponent < 0;
+    const double read = divided ? significand / power : significand * power;
+    const double error =
+        std::abs(divided ? std::fma(-read, power, significand) : std::fma(significand, power, -read));
+    // The library prints the shortest digits it finds between the double's neighbours, less a margin
+    // of its own arithmetic (well under 1/500 of the gap). The float's digits are the only ones that
+    // short in there, so where they lie clear of that margin they are what it prints. Below a power of
+    // two the gap is narrower, and near the margin the library decides.
+    const auto bits = std::bit_cast<uint64_t>(read);
+    const bool powerOfTwo = (bits & ((uint64_t{1} << 52) - 1)) == 0;
+    // Half the gap to the next double is 2^(e − 53) for a double in [2^e, 2^(e+1)).
+    const double halfGap = (divided ? power : 1.0) * std::bit_cast<double>(((bits >> 52) - 53) << 52);
+    if (powerOfTwo || !(error < halfGap * (1 - 1.0 / 32))) {
+        return nlohmann::detail::to_chars(out, out + 64, decimal.negative ? -read : read);
+    }
+    char* at = out;
+    if (decimal.negative) {
+        *at++ = '-';
+    }
+    int count = decimal.count;
+    int exponent = decimal.exponent;
+    while (count > 1 && decimal.digits[size_t(count - 1)] == '0') {
+        --count;
+        ++exponent;
+    }
+    std::memcpy(at, decimal.digits.data(), size_t(count));
+    return nlohmann::detail::dtoa_impl::format_buffer(at, count, exponent, -4,
+                                                      std::numeric_limits<double>::digits10);
 }
 
 } // namespace
@@ -198,13 +258,11 @@ void TextWriter::number(float value) {
         text_ += '0';
         return;
     }
-    // As `json::number` makes it and `dump` prints it: the shortest float text read as a double,
-    // printed by the library's own double formatting, whose digits are not always the shortest.
-    char shortest[32];
-    const char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
-    const double read = readShort({shortest, end});
-    char printed[64];
-    text_.append(printed, nlohmann::detail::to_chars(printed, printed + sizeof printed, read));
+    // Printed straight into the text: at most 2 + 4 + 17 + 6 characters.
+    const size_t size = text_.size();
+    text_.resize_and_overwrite(size + 32, [size, value](char* text, size_t) {
+        return static_cast<size_t>(printNumber(value, text + size) - text);
+    });
 }
 
 void TextWriter::failNonFinite() {
