@@ -3,8 +3,6 @@
 #include "bench/LargeDraft.h"
 #include "bench/RatioReport.h"
 
-#include <span>
-
 namespace {
 
 using namespace orvi;
@@ -18,8 +16,8 @@ const DrawingDraft& largeDraft() {
 const DrawingDraft& smallDraft() {
     static const DrawingDraft small = [] {
         DrawingDraft draft = DrawingDraft::of(Drawing{});
-        for (const Mark& mark : std::span(largeDraft().pending()).first(5)) {
-            draft = draft.add(*mark.ink());
+        for (size_t i = 0; i < 5; ++i) {
+            draft = draft.add(*largeDraft().pending()[i].ink());
         }
         return draft;
     }();

@@ -56,7 +56,7 @@ void CanvasModel::setDraft(DrawingDraft draft) {
 
 void CanvasModel::draftDidChange() {
     // The held sticker takes its place in the order when it is first held and keeps it.
-    auto marks = draft_.pending();
+    std::vector<Mark> marks = draft_.pending();
     if (activeSticker_) {
         marks.push_back(Mark::image(*activeSticker_));
     }

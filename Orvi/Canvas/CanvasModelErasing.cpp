@@ -48,7 +48,7 @@ void CanvasModel::eraseAt(const NormalizedPoint& point) {
 
 void CanvasModel::eraseStep(const NormalizedPoint& point, bool held) {
     // The live peers' marks lie on top of the user's own.
-    auto candidates = draft_.pending();
+    std::vector<Mark> candidates = draft_.pending();
     auto peers = remoteMarksForDraft();
     std::erase_if(peers, [&](const Mark& mark) { return draft_.dismissed().contains(mark.id()); });
     IdSet peerIDs;

@@ -256,14 +256,14 @@ void CanvasModel::dragLineEnd(int end, const NormalizedPoint& finger) {
 }
 
 std::vector<Mark> CanvasModel::displayMarks() const {
-    auto own = draft_.pending();
+    std::vector<Mark> own = draft_.pending();
     if (activeSticker_ &&
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
     const auto live = remoteMarksToShow();
     own.insert(own.end(), live.items().begin(), live.items().end());
-    auto marks = draft_.committed;
+    std::vector<Mark> marks = draft_.committed;
     auto sorted = markOrder_.sorted(std::move(own));
     marks.insert(marks.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
     return marks;

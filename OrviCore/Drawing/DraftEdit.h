@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Drawing/ChunkedList.h"
 #include "OrviCore/Drawing/Mark.h"
 
 #include <cstdint>
@@ -83,5 +84,8 @@ class DraftEdit {
 
     std::shared_ptr<const Payload> payload_;
 };
+
+// A draft's undo or redo log, oldest first; its versions share what they do not change.
+using EditLog = ChunkedList<DraftEdit>;
 
 } // namespace orvi

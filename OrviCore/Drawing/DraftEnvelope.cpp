@@ -75,7 +75,7 @@ json::Result<std::string> DraftEnvelope::encode(const DrawingDraft& draft) {
     optionalText("liveSessionId", draft.liveSessionID);
     optionalText("roomId", draft.roomID);
     const auto& cleared = draft.cleared();
-    static const std::vector<Mark> noMarks;
+    static const MarkList noMarks;
     for (const auto& [keys, marks] :
          {std::pair(&pendingKeys, &draft.pending()), std::pair(&committedKeys, &draft.committed),
           std::pair(&clearedKeys, cleared ? &cleared->marks : &noMarks)}) {

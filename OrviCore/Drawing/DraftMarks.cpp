@@ -4,32 +4,23 @@
 
 namespace orvi::DraftMarks {
 
-IdSet ids(const std::vector<Mark>& marks) {
-    IdSet result;
-    result.reserve(marks.size());
-    for (const Mark& mark : marks) {
-        result.insert(mark.id());
-    }
-    return result;
+void removeIDs(MarkList& marks, const IdSet& ids) {
+    marks.eraseIf([&ids](const Mark& mark) { return ids.contains(mark.id()); });
 }
 
-void removeIDs(std::vector<Mark>& marks, const IdSet& ids) {
-    std::erase_if(marks, [&ids](const Mark& mark) { return ids.contains(mark.id()); });
+void removeID(MarkList& marks, const std::string& id) {
+    marks.eraseIf([&id](const Mark& mark) { return mark.id() == id; });
 }
 
-void removeID(std::vector<Mark>& marks, const std::string& id) {
-    std::erase_if(marks, [&id](const Mark& mark) { return mark.id() == id; });
-}
-
-void replaceByID(std::vector<Mark>& marks, const Mark& replacement) {
-    for (Mark& mark : marks) {
-        if (mark.id() == replacement.id()) {
-            mark = replacement;
+void replaceByID(MarkList& marks, const Mark& replacement) {
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].id() == replacement.id()) {
+            marks.set(i, replacement);
         }
     }
 }
 
-const Mark* find(const std::vector<Mark>& marks, const std::string& id) {
+const Mark* find(const MarkList& marks, const std::string& id) {
     const auto found = std::ranges::find_if(marks, [&id](const Mark& mark) { return mark.id() == id; });
     return found == marks.end() ? nullptr : &*found;
 }

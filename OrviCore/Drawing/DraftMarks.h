@@ -10,14 +10,21 @@
 // Small list operations on marks by id, shared by the draft's operations.
 namespace orvi::DraftMarks {
 
-IdSet ids(const std::vector<Mark>& marks);
+template <class Marks> IdSet ids(const Marks& marks) {
+    IdSet result;
+    result.reserve(marks.size());
+    for (const Mark& mark : marks) {
+        result.insert(mark.id());
+    }
+    return result;
+}
 // Every mark whose id is in `ids` goes; the others keep their order.
-void removeIDs(std::vector<Mark>& marks, const IdSet& ids);
-void removeID(std::vector<Mark>& marks, const std::string& id);
+void removeIDs(MarkList& marks, const IdSet& ids);
+void removeID(MarkList& marks, const std::string& id);
 // Every mark with the replacement's id becomes the replacement, in place.
-void replaceByID(std::vector<Mark>& marks, const Mark& replacement);
+void replaceByID(MarkList& marks, const Mark& replacement);
 // The first mark with that id, or null.
-const Mark* find(const std::vector<Mark>& marks, const std::string& id);
+const Mark* find(const MarkList& marks, const std::string& id);
 
 // Calls `visit` with the id of every mark that an addition or change, or the group holding them,
 // names. False for an erase.

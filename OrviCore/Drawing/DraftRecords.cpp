@@ -387,7 +387,7 @@ std::optional<StyleEdit> readStyle(const json::Reader& record) {
                            std::move(targetID), argb);
 }
 
-std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const std::vector<Mark>& marks) {
+std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const MarkList& marks) {
     // Each kind in list order, without copying a payload.
     const auto kind = [&marks](std::string_view key, auto accessor, auto write) {
         return json::Member{key, [&marks, accessor, write](json::Sink& out) {
@@ -417,12 +417,12 @@ std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const std:
                          }}};
 }
 
-void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks) {
+void writeMarkList(json::Sink& out, const MarkListKeys& keys, const MarkList& marks) {
     std::array<json::Member, 5> members = markListMembers(keys, marks);
     json::writeInKeyOrder(out, members);
 }
 
-void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks) {
+void writeMarkList(json::Value& object, const MarkListKeys& keys, const MarkList& marks) {
     json::ValueWriter out(object);
     writeMarkList(out, keys, marks);
 }

@@ -43,10 +43,10 @@ struct MarkListKeys {
 };
 
 // The five members of the list, for an object that writes them among its own.
-std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const std::vector<Mark>& marks);
+std::array<json::Member, 5> markListMembers(const MarkListKeys& keys, const MarkList& marks);
 // Writes the five members of the list into the open object.
-void writeMarkList(json::Sink& out, const MarkListKeys& keys, const std::vector<Mark>& marks);
-void writeMarkList(json::Value& object, const MarkListKeys& keys, const std::vector<Mark>& marks);
+void writeMarkList(json::Sink& out, const MarkListKeys& keys, const MarkList& marks);
+void writeMarkList(json::Value& object, const MarkListKeys& keys, const MarkList& marks);
 std::vector<Mark> readMarkList(const json::Reader& object, const MarkListKeys& keys);
 // The number of records stored in the four per-kind arrays, before any is dropped.
 size_t storedRecords(const json::Reader& object, const MarkListKeys& keys);

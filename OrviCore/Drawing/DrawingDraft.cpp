@@ -26,7 +26,7 @@ bool stillApplies(const DraftEdit& edit, const IdSet& liveIDs, const IdSet& eras
 }
 
 // The ids of the marks that the erase entries at the top of the log removed.
-IdSet erasedIDs(const std::vector<DraftEdit>& log) {
+IdSet erasedIDs(const EditLog& log) {
     IdSet ids;
     for (const DraftEdit& edit : log) {
         if (const auto* erased = edit.erased()) {
@@ -40,8 +40,7 @@ IdSet erasedIDs(const std::vector<DraftEdit>& log) {
 
 } // namespace
 
-DrawingDraft::DrawingDraft(CanvasBackground background, std::vector<Mark> committed,
-                           std::vector<Mark> pending, std::vector<DraftEdit> undoLog,
+DrawingDraft::DrawingDraft(CanvasBackground background, MarkList committed, MarkList pending, EditLog undoLog,
                            std::optional<std::string> liveSessionID, std::optional<std::string> roomID,
                            IdSet dismissed, IdSet sealed)
     : background(std::move(background)), liveSessionID(std::move(liveSessionID)), roomID(std::move(roomID)),
@@ -82,11 +81,10 @@ std::vector<Mark> DrawingDraft::unsealedPending() const {
 }
 
 std::vector<DraftEdit> DrawingDraft::effectiveUndoLog() const {
-    return prunedUndoLog(undoLog_, unsealedPending());
+    return prunedUndoLog(undoLog_, MarkList(unsealedPending()));
 }
 
-std::vector<DraftEdit> DrawingDraft::prunedUndoLog(const std::vector<DraftEdit>& log,
-                                                   const std::vector<Mark>& marks) {
+std::vector<DraftEdit> DrawingDraft::prunedUndoLog(const EditLog& log, const MarkList& marks) {
     const IdSet liveIDs = DraftMarks::ids(marks);
     const IdSet erased = erasedIDs(log);
     std::vector<DraftEdit> kept;
@@ -209,7 +207,9 @@ DrawingDraft DrawingDraft::groupLastEdits(int64_t count) const {
     }
     DrawingDraft draft = *this;
     std::vector<DraftEdit> edits(tail, undoLog_.end());
-    draft.undoLog_.erase(draft.undoLog_.end() - count, draft.undoLog_.end());
+    for (int64_t i = 0; i < count; ++i) {
+        draft.undoLog_.pop_back();
+    }
     draft.undoLog_.push_back(DraftEdit::grouped(std::move(edits)));
     return draft;
 }

@@ -15,7 +15,7 @@ namespace orvi {
 
 // An erase gesture in progress.
 struct EraseGesture {
-    std::vector<Mark> before; // the pending marks when the gesture began
+    MarkList before; // the pending marks when the gesture began
     std::optional<std::string> liveSessionID;
     std::optional<std::string> roomID;
     IdSet removedIDs;   // taken out of the pending marks so far
@@ -26,7 +26,7 @@ struct EraseGesture {
 
 // Pending marks taken away by clearing, kept so that redo can bring them back.
 struct ClearedContribution {
-    std::vector<Mark> marks;
+    MarkList marks;
     std::optional<std::string> liveSessionID;
     std::optional<std::string> roomID;
 
@@ -50,9 +50,9 @@ class DrawingDraft {
 
     // Checks nothing; the redo log starts empty and there is neither a gesture nor a cleared
     // contribution.
-    DrawingDraft(CanvasBackground background, std::vector<Mark> committed, std::vector<Mark> pending,
-                 std::vector<DraftEdit> undoLog, std::optional<std::string> liveSessionID,
-                 std::optional<std::string> roomID, IdSet dismissed, IdSet sealed);
+    DrawingDraft(CanvasBackground background, MarkList committed, MarkList pending, EditLog undoLog,
+                 std::optional<std::string> liveSessionID, std::optional<std::string> roomID, IdSet dismissed,
+                 IdSet sealed);
     // A note opened for drawing: its marks are committed and nothing is pending.
     static DrawingDraft of(const Drawing& drawing);
 
@@ -60,11 +60,11 @@ class DrawingDraft {
     CanvasBackground background;
     std::optional<std::string> liveSessionID;
     std::optional<std::string> roomID;
-    std::vector<Mark> committed;
+    MarkList committed;
 
-    const std::vector<Mark>& pending() const { return pending_; }
-    const std::vector<DraftEdit>& undoLog() const { return undoLog_; }
-    const std::vector<DraftEdit>& redoLog() const { return redoLog_; }
+    const MarkList& pending() const { return pending_; }
+    const EditLog& undoLog() const { return undoLog_; }
+    const EditLog& redoLog() const { return redoLog_; }
     const std::optional<EraseGesture>& erasing() const { return erasing_; }
     const std::optional<ClearedContribution>& cleared() const { return cleared_; }
     // Ids of marks outside the pending list that the user erased.
@@ -130,8 +130,7 @@ class DrawingDraft {
   private:
     friend struct DraftEnvelope;
 
-    static std::vector<DraftEdit> prunedUndoLog(const std::vector<DraftEdit>& log,
-                                                const std::vector<Mark>& marks);
+    static std::vector<DraftEdit> prunedUndoLog(const EditLog& log, const MarkList& marks);
     DrawingDraft finishingErase() const { return erasing_ ? endErase() : *this; }
     DrawingDraft appendingMark(Mark mark) const;
     DrawingDraft replacingPending(const Mark& before, const Mark& after) const;
@@ -146,9 +145,9 @@ class DrawingDraft {
     bool keepsEffectiveWithout(const DraftEdit& undone) const;
     void dropLiveIDsWhenEmpty();
 
-    std::vector<Mark> pending_;
-    std::vector<DraftEdit> undoLog_;
-    std::vector<DraftEdit> redoLog_;
+    MarkList pending_;
+    EditLog undoLog_;
+    EditLog redoLog_;
     std::optional<EraseGesture> erasing_;
     std::optional<ClearedContribution> cleared_;
     IdSet dismissed_;

@@ -15,7 +15,7 @@ DrawingDraft DrawingDraft::clearPending() const {
         return draft;
     }
     draft.cleared_ = ClearedContribution{std::move(unsealed), draft.liveSessionID, draft.roomID};
-    std::erase_if(draft.pending_, [&draft](const Mark& mark) { return !draft.sealed_.contains(mark.id()); });
+    draft.pending_.eraseIf([&draft](const Mark& mark) { return !draft.sealed_.contains(mark.id()); });
     draft.undoLog_.clear();
     draft.redoLog_.clear();
     if (draft.sealed_.empty()) {

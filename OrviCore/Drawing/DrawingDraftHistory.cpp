@@ -26,7 +26,7 @@ std::vector<Mark> reinserting(std::vector<Mark> marks, std::vector<IndexedMark> 
 }
 
 // Reverts an addition or a change on the pending marks; anything else is passed over.
-void revert(std::vector<Mark>& pending, const DraftEdit& edit) {
+void revert(MarkList& pending, const DraftEdit& edit) {
     if (const Mark* mark = edit.added()) {
         DraftMarks::removeID(pending, mark->id());
     } else if (const auto* changed = edit.changed()) {
@@ -35,7 +35,7 @@ void revert(std::vector<Mark>& pending, const DraftEdit& edit) {
 }
 
 // Applies an addition or a change again; anything else is passed over.
-void reapply(std::vector<Mark>& pending, const DraftEdit& edit) {
+void reapply(MarkList& pending, const DraftEdit& edit) {
     if (const Mark* mark = edit.added()) {
         pending.push_back(*mark);
     } else if (const auto* changed = edit.changed()) {
@@ -57,7 +57,7 @@ DrawingDraft DrawingDraft::undo() const {
     } else if (draft.undoLog_.empty()) {
         return draft;
     }
-    DraftEdit last = std::move(draft.undoLog_.back());
+    DraftEdit last = draft.undoLog_.back();
     draft.undoLog_.pop_back();
     if (const auto* erased = last.erased()) {
         draft.pending_ = reinserting(std::move(draft.pending_), erased->removed);
@@ -86,7 +86,9 @@ DrawingDraft DrawingDraft::redo() const {
     if (draft.cleared_) {
         ClearedContribution cleared = std::move(*draft.cleared_);
         draft.cleared_.reset();
-        std::ranges::move(cleared.marks, std::back_inserter(draft.pending_));
+        for (const Mark& mark : cleared.marks) {
+            draft.pending_.push_back(mark);
+        }
         draft.undoLog_.clear();
         if (cleared.liveSessionID) {
             draft.liveSessionID = std::move(cleared.liveSessionID);
@@ -99,7 +101,7 @@ DrawingDraft DrawingDraft::redo() const {
     if (draft.redoLog_.empty()) {
         return draft;
     }
-    DraftEdit last = std::move(draft.redoLog_.back());
+    DraftEdit last = draft.redoLog_.back();
     draft.redoLog_.pop_back();
     if (const auto* erased = last.erased()) {
         IdSet removedIDs;

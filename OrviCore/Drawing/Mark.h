@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Drawing/ChunkedList.h"
 #include "OrviCore/Drawing/Fill.h"
 #include "OrviCore/Drawing/Sticker.h"
 #include "OrviCore/Drawing/Stroke.h"
@@ -65,6 +66,9 @@ class Mark {
 
     std::shared_ptr<const Payload> payload_;
 };
+
+// Marks in paint order, as a draft holds them: its versions share what they do not change.
+using MarkList = ChunkedList<Mark>;
 
 // The payloads of one kind and the kind of every mark, in list order.
 std::vector<Stroke> strokes(const std::vector<Mark>& marks);

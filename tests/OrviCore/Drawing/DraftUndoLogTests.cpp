@@ -20,7 +20,7 @@ std::vector<DraftEdit> readLog(const std::vector<Mark>& pending, const std::vect
     document["undoLog"] = records;
     const auto read = DraftEnvelope::read(document.dump());
     EXPECT_TRUE(read) << read.error().path;
-    return read ? read->undoLog() : std::vector<DraftEdit>{};
+    return read ? read->undoLog().vector() : std::vector<DraftEdit>{};
 }
 
 json::Value record(const char* type, const char* markID = nullptr) {
