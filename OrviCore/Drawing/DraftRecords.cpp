@@ -106,12 +106,13 @@ void writePoint(json::Sink& out, const NormalizedPoint& point) {
 
 NormalizedPoint readPoint(const json::Reader& record) {
     require(record);
+    const auto [pressure, t, x, y] = record.fields({"pressure", "t", "x", "y"});
     NormalizedPoint point;
-    point.x = record["x"].get<float>();
-    point.y = record["y"].get<float>();
-    point.pressure = record["pressure"].optional<float>();
-    if (const auto t = record["t"].optional<int32_t>()) {
-        point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*t, 0));
+    point.x = x.get<float>();
+    point.y = y.get<float>();
+    point.pressure = pressure.optional<float>();
+    if (const auto offset = t.optional<int32_t>()) {
+        point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*offset, 0));
     }
     return point;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <ranges>
 #include <type_traits>
 
@@ -59,6 +60,8 @@ std::unique_ptr<simdjson::dom::parser>& spareParser() {
 struct FastDocument::State {
     std::unique_ptr<simdjson::dom::parser> parser;
     simdjson::dom::element root;
+    // The error slot of each reader made of the whole document.
+    std::deque<std::optional<Error>> errors;
 
     State() : parser(spareParser() ? std::move(spareParser()) : std::make_unique<simdjson::dom::parser>()) {}
     State(const State&) = delete;
@@ -174,16 +177,17 @@ std::optional<FastDocument> FastDocument::parse(std::string_view text) {
     return FastDocument(std::move(state));
 }
 
-Reader::Reader(const Value& root) : value_(&root), error_(std::make_shared<std::optional<Error>>()) {}
+Reader::Reader(const Value& root) : value_(&root), errorOwner_(std::make_shared<std::optional<Error>>()) {
+    error_ = errorOwner_.get();
+}
 
 Reader::Reader(const FastDocument& document)
-    : Reader(nodeOf(document.state_->root), std::make_shared<std::optional<Error>>()) {}
+    : Reader(nodeOf(document.state_->root), &document.state_->errors.emplace_back()) {}
 
-Reader::Reader(const Value* value, std::string path, std::shared_ptr<std::optional<Error>> error)
-    : value_(value), path_(std::move(path)), error_(std::move(error)) {}
+Reader::Reader(const Value* value, std::string path, const Reader& parent)
+    : value_(value), path_(std::move(path)), error_(parent.error_), errorOwner_(parent.errorOwner_) {}
 
-Reader::Reader(TapeNode node, std::shared_ptr<std::optional<Error>> error)
-    : tape_(node), error_(std::move(error)) {}
+Reader::Reader(TapeNode node, std::optional<Error>* error) : tape_(node), error_(error) {}
 
 bool Reader::exists() const {
     return tape_ ? tape_->exists : value_ != nullptr;
@@ -221,10 +225,30 @@ Reader Reader::operator[](std::string_view key) const {
         if (present()) {
             fail(Error::Kind::wrongType, "expected an object");
         }
-        return Reader(nullptr, std::move(childPath), error_);
+        return Reader(nullptr, std::move(childPath), *this);
     }
     const auto found = value_->find(key);
-    return Reader(found == value_->end() ? nullptr : &*found, std::move(childPath), error_);
+    return Reader(found == value_->end() ? nullptr : &*found, std::move(childPath), *this);
+}
+
+void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const {
+    if (!isObject()) {
+        if (present()) {
+            fail(Error::Kind::wrongType, "expected an object");
+        }
+        return;
+    }
+    size_t next = 0;
+    for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
+        size_t match = next;
+        if (match >= keys.size() || field.key != keys[match]) {
+            match = static_cast<size_t>(std::ranges::find(keys, field.key) - keys.begin());
+        }
+        if (match < keys.size()) {
+            found[match] = nodeOf(field.value);
+            next = match + 1;
+        }
+    }
 }
 
 std::vector<Reader> Reader::elements() const {
@@ -246,7 +270,9 @@ std::optional<std::vector<Reader>> Reader::optionalElements() const {
             fail(Error::Kind::wrongType, "expected an array");
             return readers;
         }
-        for (const simdjson::dom::element item : simdjson::dom::array(element)) {
+        const simdjson::dom::array array(element);
+        readers.reserve(array.size());
+        for (const simdjson::dom::element item : array) {
             readers.push_back(Reader(nodeOf(item), error_));
         }
         return readers;
@@ -257,7 +283,7 @@ std::optional<std::vector<Reader>> Reader::optionalElements() const {
     }
     readers.reserve(value_->size());
     for (size_t i = 0; i < value_->size(); ++i) {
-        readers.push_back(Reader(&(*value_)[i], path_ + "[" + std::to_string(i) + "]", error_));
+        readers.push_back(Reader(&(*value_)[i], path_ + "[" + std::to_string(i) + "]", *this));
     }
     return readers;
 }
@@ -279,7 +305,7 @@ std::vector<std::pair<std::string, Reader>> Reader::members() const {
         return readers;
     }
     for (const auto& [key, member] : value_->items()) {
-        readers.emplace_back(key, Reader(&member, path_.empty() ? key : path_ + "." + key, error_));
+        readers.emplace_back(key, Reader(&member, path_.empty() ? key : path_ + "." + key, *this));
     }
     return readers;
 }

@@ -13,9 +13,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Strict JSON for files and bodies, over nlohmann::json.
@@ -96,6 +98,23 @@ class Reader {
 
     // The member `key` of this object (a wrong type of this value is recorded when it is read).
     Reader operator[](std::string_view key) const;
+    // The members `keys` of this object, as `[]` gives each, found in one pass over its fields. Each
+    // field is compared first with the key after the last one matched, so a record written in the
+    // order of `keys` costs one comparison a field; any other order is found too.
+    template <size_t N> std::array<Reader, N> fields(const std::string_view (&keys)[N]) const {
+        if (!tape_) {
+            return [&]<size_t... I>(std::index_sequence<I...>) {
+                return std::array<Reader, N>{(*this)[keys[I]]...};
+            }
+            (std::make_index_sequence<N>{});
+        }
+        std::array<TapeNode, N> found{};
+        findOnTape(keys, found);
+        return [&]<size_t... I>(std::index_sequence<I...>) {
+            return std::array<Reader, N>{Reader(found[I], error_)...};
+        }
+        (std::make_index_sequence<N>{});
+    }
 
     // Present means there and not null; missing means not there at all (a null is there).
     bool present() const { return exists() && !isNull(); }
@@ -162,11 +181,14 @@ class Reader {
         int64_t signedValue;
     };
 
-    Reader(const Value* value, std::string path, std::shared_ptr<std::optional<Error>> error);
-    Reader(TapeNode node, std::shared_ptr<std::optional<Error>> error);
+    // A reader of a value below `parent`'s, sharing its error slot.
+    Reader(const Value* value, std::string path, const Reader& parent);
+    Reader(TapeNode node, std::optional<Error>* error);
 
     bool exists() const;
     bool isNull() const;
+    // The nodes of the members `keys` of this object of a fast document, the last of equal keys.
+    void findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const;
     // The value as that type, or none for a value of another type.
     std::optional<bool> asBoolean() const;
     std::optional<Integer> asInteger() const;
@@ -181,7 +203,10 @@ class Reader {
     const Value* value_ = nullptr;
     std::optional<TapeNode> tape_; // set for the readers of a fast document
     std::string path_;
-    std::shared_ptr<std::optional<Error>> error_;
+    // Where the first error goes. The readers of a parsed value own it together; those of a fast
+    // document, which cannot outlive it anyway, leave it to the document, and copy no count.
+    std::optional<Error>* error_ = nullptr;
+    std::shared_ptr<std::optional<Error>> errorOwner_;
 };
 
 template <std::integral T> T Reader::convertInteger() const {

@@ -63,3 +63,25 @@ TEST(FastDocument, KeepsTheLastOfEqualKeysInKeyOrder) {
     EXPECT_FALSE(reader["b"]["y"].elements()[3].present());
     EXPECT_FALSE(reader.failed());
 }
+
+TEST(FastDocument, FieldsFindWhatLookupFindsInAnyOrder) {
+    for (const char* text : {R"({"a":1,"b":2,"c":3})", R"({"c":3,"b":2,"a":1})", R"({"b":2,"x":9,"c":3})",
+                             R"({"a":1,"a":4,"c":3,"a":5})", R"({"c":1,"a":2,"c":6,"b":7})", R"({})",
+                             R"({"ab":1,"b":2,"":3})"}) {
+        const json::Value parsed = *json::parse(text);
+        const auto fast = *json::FastDocument::parse(text);
+        for (const json::Reader& reader : {json::Reader(fast), json::Reader(parsed)}) {
+            const auto [a, b, c] = reader.fields({"a", "b", "c"});
+            EXPECT_EQ(a.optional<int>(), reader["a"].optional<int>()) << text;
+            EXPECT_EQ(b.optional<int>(), reader["b"].optional<int>()) << text;
+            EXPECT_EQ(c.optional<int>(), reader["c"].optional<int>()) << text;
+            EXPECT_FALSE(reader.failed()) << text;
+        }
+    }
+    // Fields of what is not an object are missing, and reading them records the wrong type.
+    const auto fast = *json::FastDocument::parse(R"({"v":[1]})");
+    const json::Reader reader(fast);
+    const auto [x] = reader["v"].fields({"x"});
+    EXPECT_TRUE(x.missing());
+    EXPECT_EQ(reader.error()->kind, json::Error::Kind::wrongType);
+}
