@@ -18,32 +18,37 @@ constexpr std::array<int8_t, 256> decodeTable = [] {
     return table;
 }();
 
+// Written through a pointer into text of its final size: a fill's mask is hundreds of kilobytes.
 std::string encodeWith(std::span<const uint8_t> bytes, std::string_view digits, bool padded) {
+    const size_t whole = bytes.size() / 3;
+    const size_t rest = bytes.size() - whole * 3;
+    const size_t size = whole * 4 + (rest == 0 ? 0 : padded ? 4 : rest + 1);
     std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t word = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-        text += digits[(word >> 18) & 63];
-        text += digits[(word >> 12) & 63];
-        text += digits[(word >> 6) & 63];
-        text += digits[word & 63];
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        uint32_t word = uint32_t(bytes[i]) << 16;
-        if (rest == 2) {
-            word |= uint32_t(bytes[i + 1]) << 8;
+    text.resize_and_overwrite(size, [&](char* out, size_t) {
+        const uint8_t* in = bytes.data();
+        for (size_t i = 0; i < whole; ++i, in += 3, out += 4) {
+            const uint32_t word = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+            out[0] = digits[(word >> 18) & 63];
+            out[1] = digits[(word >> 12) & 63];
+            out[2] = digits[(word >> 6) & 63];
+            out[3] = digits[word & 63];
         }
-        text += digits[(word >> 18) & 63];
-        text += digits[(word >> 12) & 63];
-        if (rest == 2) {
-            text += digits[(word >> 6) & 63];
+        if (rest > 0) {
+            const uint32_t word = (uint32_t(in[0]) << 16) | (rest == 2 ? uint32_t(in[1]) << 8 : 0);
+            *out++ = digits[(word >> 18) & 63];
+            *out++ = digits[(word >> 12) & 63];
+            if (rest == 2) {
+                *out++ = digits[(word >> 6) & 63];
+            }
+            if (padded) {
+                *out++ = '=';
+                if (rest == 1) {
+                    *out++ = '=';
+                }
+            }
         }
-        if (padded) {
-            text.append(3 - rest, '=');
-        }
-    }
+        return size;
+    });
     return text;
 }
 
@@ -61,26 +66,42 @@ std::optional<std::vector<uint8_t>> decode(std::string_view text) {
     if (text.size() % 4 != 0) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const size_t padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
-        uint32_t word = 0;
-        for (size_t j = 0; j < 4; ++j) {
-            const int8_t digit = j >= 4 - padding ? 0 : decodeTable[static_cast<uint8_t>(text[i + j])];
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            word = (word << 6) | static_cast<uint32_t>(digit);
+    if (text.empty()) {
+        return std::vector<uint8_t>{};
+    }
+    // Only the last group may hold padding: one "=" at its end, or two.
+    const std::string_view last = text.substr(text.size() - 4);
+    const size_t padding = (last[3] == '=') + (last[2] == '=' && last[3] == '=');
+    const size_t groups = text.size() / 4;
+    std::vector<uint8_t> bytes(groups * 3 - padding);
+    const auto digit = [&text](size_t at) { return int32_t{decodeTable[static_cast<uint8_t>(text[at])]}; };
+    uint8_t* out = bytes.data();
+    for (size_t g = 0; g + 1 < groups; ++g, out += 3) {
+        const size_t i = g * 4;
+        const int32_t a = digit(i), b = digit(i + 1), c = digit(i + 2), d = digit(i + 3);
+        // A character outside the alphabet is −1, which the or of the four keeps negative.
+        if ((a | b | c | d) < 0) {
+            return std::nullopt;
         }
-        bytes.push_back(static_cast<uint8_t>(word >> 16));
-        if (padding < 2) {
-            bytes.push_back(static_cast<uint8_t>(word >> 8));
+        const auto word = static_cast<uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        out[0] = static_cast<uint8_t>(word >> 16);
+        out[1] = static_cast<uint8_t>(word >> 8);
+        out[2] = static_cast<uint8_t>(word);
+    }
+    uint32_t word = 0;
+    for (size_t j = 0; j < 4; ++j) {
+        const int32_t value = j >= 4 - padding ? 0 : digit(text.size() - 4 + j);
+        if (value < 0) {
+            return std::nullopt;
         }
-        if (padding < 1) {
-            bytes.push_back(static_cast<uint8_t>(word));
-        }
+        word = (word << 6) | static_cast<uint32_t>(value);
+    }
+    out[0] = static_cast<uint8_t>(word >> 16);
+    if (padding < 2) {
+        out[1] = static_cast<uint8_t>(word >> 8);
+    }
+    if (padding < 1) {
+        out[2] = static_cast<uint8_t>(word);
     }
     return bytes;
 }

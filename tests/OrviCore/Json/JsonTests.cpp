@@ -39,7 +39,9 @@ TEST(Json, NonFiniteNumbersFailToWrite) {
 }
 
 TEST(Json, TextThatIsNotUTF8FailsToWriteInsteadOfBeingReplaced) {
-    for (const char* text : {"caf\xC3", "\xFF", "a\xED\xA0\x80" "b"}) {
+    for (const char* text : {"caf\xC3", "\xFF",
+                             "a\xED\xA0\x80"
+                             "b"}) {
         const auto written = json::dump(json::Value::object({{"name", text}}));
         ASSERT_FALSE(written) << *written;
         EXPECT_EQ(written.error().kind, Kind::invalid);
@@ -184,9 +186,19 @@ TEST(Base64, RoundTripsAndRefusesMalformedText) {
         EXPECT_EQ(base64::decode(text), std::vector<uint8_t>(prefix.begin(), prefix.end()));
     }
     EXPECT_EQ(base64::encode(std::vector<uint8_t>{'M', 'a'}), "TWE=");
-    for (std::string_view bad : {"TWE", "TW==E", "TW\nE=", "T*E=", "=TWE", "TW=E"}) {
+    for (std::string_view bad :
+         {"TWE", "TW==E", "TW\nE=", "T*E=", "=TWE", "TW=E", "TQ==TWFu", "TWFu*WFuTWFu"}) {
         EXPECT_EQ(base64::decode(bad), std::nullopt) << bad;
     }
+    // Every byte value, at every offset into a group, in text of many groups.
+    std::vector<uint8_t> every;
+    for (int i = 0; i < 770; ++i) {
+        every.push_back(static_cast<uint8_t>(i * 7));
+    }
+    const std::string text = base64::encode(every);
+    EXPECT_EQ(text.substr(0, 8), "AAcOFRwj");
+    EXPECT_EQ(base64::decode(text), every);
+    EXPECT_EQ(base64::decode(text.substr(0, 400)), std::vector<uint8_t>(every.begin(), every.begin() + 300));
 }
 
 TEST(Base64, URLSafeWithoutPadding) {
