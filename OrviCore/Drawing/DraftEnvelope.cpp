@@ -38,6 +38,28 @@ CanvasBackground readBackground(const json::Reader& envelope) {
     return colour ? CanvasBackground::colour(static_cast<uint32_t>(*colour)) : CanvasBackground::blank();
 }
 
+// About the length of the draft's text, a little over rather than under: a point takes some 60
+// characters and a fill's mask a third more than its bytes.
+size_t expectedLength(const DrawingDraft& draft) {
+    size_t length = 4096;
+    const auto add = [&length](const MarkList& marks) {
+        for (const Mark& mark : marks) {
+            length += 512;
+            if (const Stroke* stroke = mark.ink()) {
+                length += stroke->points.size() * 72;
+            } else if (const Fill* fill = mark.fill()) {
+                length += fill->packedMask.size() / 3 * 4;
+            }
+        }
+    };
+    add(draft.pending());
+    add(draft.committed);
+    if (draft.cleared()) {
+        add(draft.cleared()->marks);
+    }
+    return length;
+}
+
 } // namespace
 
 json::Result<std::string> DraftEnvelope::encode(const DrawingDraft& draft) {
@@ -85,7 +107,7 @@ json::Result<std::string> DraftEnvelope::encode(const DrawingDraft& draft) {
         optionalText("clearedLiveSessionId", cleared->liveSessionID);
         optionalText("clearedRoomId", cleared->roomID);
     }
-    json::TextWriter out;
+    json::TextWriter out(expectedLength(draft));
     out.beginObject();
     json::writeInKeyOrder(out, members);
     out.endObject();

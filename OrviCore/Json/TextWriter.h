@@ -17,6 +17,10 @@ namespace orvi::json {
 // infinity in that order with its path, else text that is not UTF-8.
 class TextWriter final : public Sink {
   public:
+    TextWriter() = default;
+    // Room for about that much text, so that a large document is written into one buffer.
+    explicit TextWriter(size_t expectedSize) { text_.reserve(expectedSize); }
+
     void beginObject() override;
     void endObject() override;
     void beginArray() override;
