@@ -45,6 +45,19 @@ std::optional<std::string> firstNonFinite(const Value& value) {
 
 static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
 
+// Keys are short: compared here byte by byte, without a call to compare memory.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A parser is kept for the thread's next document: simdjson's buffers for a large file cost more to
 // get from the system than to fill. One that grew past this is let go.
 constexpr size_t keptParserCapacity = size_t{32} << 20;
@@ -209,12 +222,10 @@ Reader Reader::operator[](std::string_view key) const {
             }
             return Reader(TapeNode{}, error_);
         }
-        // The last of equal keys, as `parse` keeps it. Keys are short: their first byte and length
-        // tell most apart without a call to compare them.
+        // The last of equal keys, as `parse` keeps it.
         TapeNode found;
         for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
-            if (field.key.size() == key.size() && (key.empty() || field.key[0] == key[0]) &&
-                field.key == key) {
+            if (sameKey(field.key, key)) {
                 found = nodeOf(field.value);
             }
         }
@@ -241,8 +252,11 @@ void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNo
     size_t next = 0;
     for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
         size_t match = next;
-        if (match >= keys.size() || field.key != keys[match]) {
-            match = static_cast<size_t>(std::ranges::find(keys, field.key) - keys.begin());
+        if (match >= keys.size() || !sameKey(field.key, keys[match])) {
+            match = static_cast<size_t>(
+                std::ranges::find_if(keys,
+                                     [&field](std::string_view key) { return sameKey(field.key, key); }) -
+                keys.begin());
         }
         if (match < keys.size()) {
             found[match] = nodeOf(field.value);
