@@ -70,7 +70,7 @@ struct Services {
         auto key = noteId;
         auto saved = co_await storage.draft(std::move(key));
         const auto draft = saved && *saved ? DraftEnvelope::decode((*saved)->payload) : std::nullopt;
-        co_return draft ? draft->pending() : std::vector<Mark>{};
+        co_return draft ? draft->pending().vector() : std::vector<Mark>{};
     }
     QCoro::Task<bool> enqueueDraft() {
         auto marks = co_await draftMarks();
