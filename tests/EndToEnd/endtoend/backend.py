@@ -4,9 +4,7 @@ resources that point the app at them."""
 import json
 import os
 import sqlite3
-import ssl
 import subprocess
-import urllib.parse
 import urllib.request
 
 from .processes import RoadFailure, wait_until
@@ -123,21 +121,3 @@ class Backend:
 
     def certificate_authority(self):
         return self.start_line["caFile"]
-
-    def control(self, method, path, body=None):
-        """A request of the server's control interface, which only tests and tools speak; its status."""
-        api = urllib.parse.urlsplit(self.start_line["apiBase"])
-        request = urllib.request.Request("https://%s/control/%s" % (api.netloc, path), method=method,
-                                         data=None if body is None else json.dumps(body).encode(),
-                                         headers={"Content-Type": "application/json",
-                                                  "X-Orvi-Control": self.start_line["controlToken"]})
-        context = ssl.create_default_context(cafile=self.certificate_authority())
-        with urllib.request.urlopen(request, timeout=30, context=context) as reply:
-            return reply.status
-
-    def staff_role(self, email):
-        """The staff role the server keeps for the account of the address, or None."""
-        rows = self.query("SELECT staff_role FROM users WHERE email = ?", email)
-        if len(rows) != 1:
-            raise RoadFailure("the server holds %d accounts of %s, not one" % (len(rows), email))
-        return rows[0][0]
