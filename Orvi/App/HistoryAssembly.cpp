@@ -2,6 +2,7 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/History/HistoryReads.h"
@@ -23,12 +24,7 @@ QWidget* historyDestination(AppContainer& container, const Route::NoteHistory& r
     const auto usage = container.usage();
     const EntityID<NoteKind> note = route.id;
     NoteHistoryScreen::Actions actions{
-        .back =
-            [coordinator = QPointer(&coordinator)] {
-                if (coordinator) {
-                    coordinator->goBack();
-                }
-            },
+        .back = goBackAction(coordinator),
         .edit =
             [handoffs, usage, note] {
                 if (usage) {

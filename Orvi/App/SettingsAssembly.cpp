@@ -4,6 +4,7 @@
 #include "Orvi/Admin/AdminScreen.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/Settings/InvitationLinks.h"
 #include "Orvi/Settings/SettingsScreen.h"
 #include "Orvi/Settings/SettingsWork.h"
@@ -12,21 +13,9 @@
 
 namespace orvi {
 
-namespace {
-
-std::function<void()> goingBack(AppCoordinator& coordinator) {
-    return [coordinator = QPointer(&coordinator)] {
-        if (coordinator) {
-            coordinator->goBack();
-        }
-    };
-}
-
-} // namespace
-
 QWidget* settingsDestination(AppContainer& container, AppCoordinator& coordinator) {
     SettingsScreen::Inputs inputs{
-        .back = goingBack(coordinator),
+        .back = goBackAction(coordinator),
         .signOut = container.signOut(),
         .deleteAccount = container.deleteAccount(),
         .usage = container.usage(),
@@ -62,7 +51,7 @@ QWidget* adminDestination(AppContainer& container, AppCoordinator& coordinator) 
     if (!container.admin()) {
         return nullptr;
     }
-    return new AdminScreen(AdminModel::make(container.admin()), goingBack(coordinator));
+    return new AdminScreen(AdminModel::make(container.admin()), goBackAction(coordinator));
 }
 
 } // namespace orvi
