@@ -250,13 +250,61 @@ def sign_out(run):
     tile_of(b, a)
 
 
+def staff_console(run):
+    """A, made the service's owner by the server's control interface, gives B the admin role in the
+    console and B's row shows its badge; B then sees the console too, but asks nobody's role."""
+    a, b = run.a, run.b
+    a_email, b_email = run.facts["A e-mail"], run.facts["B e-mail"]
+    user_id = run.backend.query("SELECT user_id FROM users WHERE email = ?", a_email)[0][0]
+    status = run.backend.control("PUT", "staff-role", {"userId": user_id, "role": "OWNER"})
+    if status != 204:
+        raise road.RoadFailure("the server answered %s to making A the owner" % status)
+    for person in (a, b):
+        back_home(person)
+    a.press(role=BUTTON, name=text("home_settings"))
+    a.press(120, role=BUTTON, name=text("admin_title"))
+    a.press(120, role=BUTTON, name="%s, %s" % (PEOPLE["B"], b_email))
+    a.press(60, role=BUTTON, name=text("admin_make_admin"))
+    a.find(120, role=BUTTON, name="%s, %s, %s" % (PEOPLE["B"], text("admin_role_admin"), b_email))
+    if run.backend.staff_role(b_email) != "ADMIN":
+        raise road.RoadFailure("B: the server keeps the role %r" % run.backend.staff_role(b_email))
+    b.press(role=BUTTON, name=text("home_settings"))
+    b.press(120, role=BUTTON, name=text("admin_title"))
+    owner = "%s, %s, %s" % (PEOPLE["A"], text("admin_role_owner"), a_email)
+    b.press(120, role=BUTTON, name=owner)
+    b.press(role=BUTTON, name="%s, %s, %s" % (PEOPLE["B"], text("admin_role_admin"), b_email))
+    b.find(role=BUTTON, name=owner)
+    questions = [b.count(role=BUTTON, name=text(key)) for key in ("admin_make_admin", "admin_unmake_admin")]
+    if any(questions):
+        raise road.RoadFailure("B: an admin who is not the owner was asked about a role")
+    for person in (a, b):
+        back_home(person)
+
+
+def b_deletes_the_account(run):
+    """B deletes the account from the settings: the app ends in onboarding, the server no longer
+    knows the account."""
+    b = run.b
+    back_home(b)
+    b.press(role=BUTTON, name=text("home_settings"))
+    b.press(120, role=BUTTON, name=text("settings_delete_account"))
+    b.press(60, role=BUTTON, name=text("settings_delete_account_confirm"))
+    b.find(120, role=BUTTON, name=text("onboarding_create_account"))
+    left = run.backend.query("SELECT COUNT(*) FROM users WHERE email = ?", run.facts["B e-mail"])[0][0]
+    if left:
+        raise road.RoadFailure("B: the server still knows the deleted account")
+
+
+# The staff steps come after the whole road's numbers; the console needs both people signed in.
 STEPS = [
     (1, "both-sign-up-verify-and-enrol", both_sign_up),
     (2, "an-invitation-forwarded-and-accepted", invitation),
     (3, "a-draws-and-sends", a_draws_and_sends),
     (8, "a-sends-while-the-backend-is-stopped", a_sends_while_the_backend_is_stopped),
     (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
+    (11, "the-owner-makes-b-admin-and-b-sees-the-console", staff_console),
     (10, "a-signs-out-and-b-is-untouched", sign_out),
+    (12, "b-deletes-the-account", b_deletes_the_account),
 ]
 
 if __name__ == "__main__":

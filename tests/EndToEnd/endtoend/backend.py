@@ -121,3 +121,20 @@ class Backend:
 
     def certificate_authority(self):
         return self.start_line["caFile"]
+
+    def control(self, method, path, body=None):
+        """A request of the server's control interface, which only tests and tools speak; its status."""
+        # The control interface lies below the API's base, which is plain HTTP; only storage speaks TLS.
+        request = urllib.request.Request(self.start_line["apiBase"] + "control/" + path, method=method,
+                                         data=None if body is None else json.dumps(body).encode(),
+                                         headers={"Content-Type": "application/json",
+                                                  "X-Orvi-Control": self.start_line["controlToken"]})
+        with urllib.request.urlopen(request, timeout=30) as reply:
+            return reply.status
+
+    def staff_role(self, email):
+        """The staff role the server keeps for the account of the address, or None."""
+        rows = self.query("SELECT staff_role FROM users WHERE email = ?", email)
+        if len(rows) != 1:
+            raise RoadFailure("the server holds %d accounts of %s, not one" % (len(rows), email))
+        return rows[0][0]
