@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace orvi {
@@ -152,6 +153,10 @@ bool PeerLink::build(const IceServerUris& uris, Options options) {
 
 PeerLink::~PeerLink() {
     close();
+    if (pipeline_ != nullptr) {
+        // A link the stack refused is closed from the start, its pipeline maybe still in READY.
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
+    }
     if (channel_ != nullptr) {
         g_signal_handlers_disconnect_by_data(channel_, this);
         g_object_unref(channel_);
@@ -424,10 +429,11 @@ void PeerLink::close() {
     std::map<uint64_t, AsyncStream<PeerSignal>::Continuation> feeds;
     {
         const std::lock_guard guard(lock_);
-        if (!state_.closed) {
-            state_.closed = true;
-            feeds = std::exchange(state_.subscribers, {});
+        if (state_.closed) {
+            return;
         }
+        state_.closed = true;
+        feeds = std::exchange(state_.subscribers, {});
     }
     {
         // A send in progress finishes before the channel goes.
@@ -435,16 +441,27 @@ void PeerLink::close() {
     }
     if (channel_ != nullptr) {
         gst_webrtc_data_channel_close(channel_);
-        // The far side learns of the close by the channel's reset, which needs the pipeline running: a
-        // peer that does not answer in time just loses the connection.
-        std::unique_lock guard(lock_);
-        channelClosed_.wait_for(guard, std::chrono::milliseconds(250), [this] { return !state_.open; });
-    }
-    if (pipeline_ != nullptr) {
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
     }
     for (const auto& [id, feed] : feeds) {
         feed.finish();
+    }
+    // The far side learns of the close by the channel's reset, which needs the pipeline running
+    // until the stack's threads, on both sides, have got to it: under load that takes longer than
+    // any caller should wait. A peer that does not answer in time just loses the connection.
+    if (auto self = weak_from_this().lock()) {
+        std::thread([self] { self->endPipeline(std::chrono::seconds(5)); }).detach();
+    } else {
+        endPipeline(std::chrono::milliseconds(250));
+    }
+}
+
+void PeerLink::endPipeline(std::chrono::milliseconds patience) {
+    if (channel_ != nullptr) {
+        std::unique_lock guard(lock_);
+        channelClosed_.wait_for(guard, patience, [this] { return !state_.open; });
+    }
+    if (pipeline_ != nullptr) {
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "OrviLive/PeerTransport.h"
 #include "OrviLive/WebRTC/IceServerUris.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@ namespace orvi {
 // One WebRTC peer connection on GStreamer: a pipeline with one webrtcbin and the pre-negotiated live
 // channel. The stack's callbacks arrive on its own threads and only take the lock briefly; nothing
 // waits for the stack under the lock. A link the stack cannot build is closed from the start.
-class PeerLink : public PeerTransport {
+class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerLink> {
   public:
     struct Options {
         bool relayOnly = false;
@@ -49,6 +51,9 @@ class PeerLink : public PeerTransport {
     uint64_t bufferedAmount() const override;
     bool send(std::vector<uint8_t> bytes) override;
     Task<std::optional<std::string>> selectedPath() override;
+    // Ends the streams and closes the channel at once. The pipeline runs on until the far side has
+    // taken the close, or for a while at most: on a thread of its own when the link is shared, so
+    // that the caller never waits for the far side, else briefly in the caller.
     void close() override;
 
   private:
@@ -68,6 +73,7 @@ class PeerLink : public PeerTransport {
     Task<bool> apply(const char* action, PeerDescription description);
     std::optional<std::string> midOfLine(uint32_t index) const;
     bool closed() const;
+    void endPipeline(std::chrono::milliseconds patience);
 
     static void onIceCandidate(GstElement* webrtc, uint32_t index, char* sdp, PeerLink* link);
     static void onGatheringState(GstElement* webrtc, void* spec, PeerLink* link);
