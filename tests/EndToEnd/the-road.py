@@ -278,7 +278,15 @@ def staff_console(run):
     if any(questions):
         raise road.RoadFailure("B: an admin who is not the owner was asked about a role")
     for person in (a, b):
-        back_home(person)
+        leave_the_console(person)
+
+
+def leave_the_console(person):
+    """From the console by its back button to the settings under it, and on home; back_home alone
+    would wait in vain for home after the first screen."""
+    person.press(role=BUTTON, name=text("common_back"))
+    person.find(60, role=BUTTON, name=text("admin_title"))
+    back_home(person)
 
 
 def b_deletes_the_account(run):
