@@ -1,9 +1,7 @@
 #pragma once
 
 #include "OrviCore/Wire/LiveWireText.h"
-#include "OrviCore/Wire/ProtoFieldDescriptor.h"
-#include "OrviCore/Wire/ProtoReader.h"
-#include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/ProtoSchema.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,9 +16,6 @@ struct LiveComment {
     uint64_t clientTimestampMillis = 0; // on the author's clock
 
     friend bool operator==(const LiveComment&, const LiveComment&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct IdeaRoll {
@@ -28,9 +23,29 @@ struct IdeaRoll {
     uint32_t index = 0; // position in that audience's idea list, from 0
 
     friend bool operator==(const IdeaRoll&, const IdeaRoll&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire
+
+namespace orvi {
+
+template <> struct ProtoSchema<LiveWire::LiveComment> {
+    using Message = LiveWire::LiveComment;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"comment_id", 1, "string", singular, &Message::commentId},
+        ProtoField{"body", 2, "string", singular, &Message::body},
+        ProtoField{"client_timestamp_millis", 3, "uint64", singular, &Message::clientTimestampMillis},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::IdeaRoll> {
+    using Message = LiveWire::IdeaRoll;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"audience", 1, "string", singular, &Message::audience},
+        ProtoField{"index", 2, "uint32", singular, &Message::index},
+    };
+};
+
+} // namespace orvi

@@ -12,11 +12,14 @@
 #include "OrviCore/Wire/LiveWireText.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,9 +53,6 @@ struct Envelope {
     }
 
     friend bool operator==(const Envelope&, const Envelope&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct PayloadCase {
@@ -99,3 +99,26 @@ const std::map<std::string, std::vector<ProtoFieldDescriptor>>& schemaMessages()
 const std::map<std::string, RevisionWire::ProtoNames>& schemaEnums();
 
 } // namespace orvi::LiveWire
+
+namespace orvi {
+
+template <> struct ProtoSchema<LiveWire::Envelope> {
+    using Message = LiveWire::Envelope;
+    using enum ProtoFieldDescriptor::Label;
+
+    static constexpr std::tuple fields = std::tuple_cat(
+        std::tuple{
+            ProtoField{"protocol_version", 1, "uint32", singular, &Message::protocolVersion},
+            ProtoField{"session_id", 2, "string", singular, &Message::sessionId},
+            ProtoField{"note_id", 3, "string", singular, &Message::noteId},
+            ProtoField{"sender_user_id", 4, "string", singular, &Message::senderUserId},
+            ProtoField{"sender_device_id", 5, "string", singular, &Message::senderDeviceId},
+            ProtoField{"message_id", 6, "string", singular, &Message::messageId},
+            ProtoField{"sequence", 7, "uint64", singular, &Message::sequence},
+            ProtoField{"room_id", 8, "string", singular, &Message::roomId},
+        },
+        protoCases(&Message::payload, LiveWire::payloadCases,
+                   std::make_index_sequence<LiveWire::payloadCases.size()>()));
+};
+
+} // namespace orvi

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "OrviCore/Wire/LiveWireText.h"
-#include "OrviCore/Wire/ProtoFieldDescriptor.h"
-#include "OrviCore/Wire/ProtoReader.h"
-#include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/ProtoSchema.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +24,6 @@ struct FillBegin {
     Text authorDeviceId;
 
     friend bool operator==(const FillBegin&, const FillBegin&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct FillChunk {
@@ -38,18 +33,53 @@ struct FillChunk {
     std::vector<uint8_t> data;
 
     friend bool operator==(const FillChunk&, const FillChunk&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct FillWithdraw {
     Text fillId;
 
     friend bool operator==(const FillWithdraw&, const FillWithdraw&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire
+
+namespace orvi {
+
+template <> struct ProtoSchema<LiveWire::FillBegin> {
+    using Message = LiveWire::FillBegin;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"fill_id", 1, "string", singular, &Message::fillId},
+        ProtoField{"grid_width", 2, "uint32", singular, &Message::gridWidth},
+        ProtoField{"grid_height", 3, "uint32", singular, &Message::gridHeight},
+        ProtoField{"algorithm_version", 4, "uint32", singular, &Message::algorithmVersion},
+        ProtoField{"color_argb", 5, "fixed32", singular, &Message::colorArgb},
+        ProtoField{"geometry_kind", 6, "uint32", singular, &Message::geometryKind},
+        ProtoField{"total_bytes", 7, "uint32", singular, &Message::totalBytes},
+        ProtoField{"sha256", 8, "bytes", singular, &Message::sha256},
+        ProtoField{"chunk_count", 9, "uint32", singular, &Message::chunkCount},
+        ProtoField{"author_user_id", 10, "string", singular, &Message::authorUserId},
+        ProtoField{"author_device_id", 11, "string", singular, &Message::authorDeviceId},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::FillChunk> {
+    using Message = LiveWire::FillChunk;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"fill_id", 1, "string", singular, &Message::fillId},
+        ProtoField{"index", 2, "uint32", singular, &Message::index},
+        ProtoField{"count", 3, "uint32", singular, &Message::count},
+        ProtoField{"data", 4, "bytes", singular, &Message::data},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::FillWithdraw> {
+    using Message = LiveWire::FillWithdraw;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"fill_id", 1, "string", singular, &Message::fillId},
+    };
+};
+
+} // namespace orvi

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "OrviCore/Wire/ProtoFieldDescriptor.h"
-#include "OrviCore/Wire/ProtoReader.h"
-#include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/ProtoSchema.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,9 +16,6 @@ struct SessionHello {
     bool supportsIdeaRolls = false;
 
     friend bool operator==(const SessionHello&, const SessionHello&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct AuthChallenge {
@@ -28,18 +23,44 @@ struct AuthChallenge {
     uint64_t expiresAtMillis = 0;
 
     friend bool operator==(const AuthChallenge&, const AuthChallenge&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct AuthResponse {
     std::vector<uint8_t> signature; // ECDSA P-256 in DER form
 
     friend bool operator==(const AuthResponse&, const AuthResponse&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire
+
+namespace orvi {
+
+template <> struct ProtoSchema<LiveWire::SessionHello> {
+    using Message = LiveWire::SessionHello;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"supported_protocol_versions", 1, "uint32", repeated, &Message::supportedProtocolVersions},
+        ProtoField{"fill_geometry_kinds", 2, "uint32", repeated, &Message::fillGeometryKinds},
+        ProtoField{"supports_comments", 3, "bool", singular, &Message::supportsComments},
+        ProtoField{"supports_idea_rolls", 4, "bool", singular, &Message::supportsIdeaRolls},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::AuthChallenge> {
+    using Message = LiveWire::AuthChallenge;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"nonce", 1, "bytes", singular, &Message::nonce},
+        ProtoField{"expires_at_millis", 2, "uint64", singular, &Message::expiresAtMillis},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::AuthResponse> {
+    using Message = LiveWire::AuthResponse;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"signature", 1, "bytes", singular, &Message::signature},
+    };
+};
+
+} // namespace orvi

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "OrviCore/Wire/LiveWireText.h"
-#include "OrviCore/Wire/ProtoFieldDescriptor.h"
-#include "OrviCore/Wire/ProtoReader.h"
-#include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/ProtoSchema.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,9 +14,6 @@ struct RoomInvite {
     Text roomId;
 
     friend bool operator==(const RoomInvite&, const RoomInvite&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct RoomJoin {
@@ -26,9 +21,6 @@ struct RoomJoin {
     uint64_t lastSequence = 0; // sequence of the sender's latest envelope before this one
 
     friend bool operator==(const RoomJoin&, const RoomJoin&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct RoomLeave {
@@ -36,9 +28,6 @@ struct RoomLeave {
     bool keepsWork = false; // the sender's marks stay with the remaining devices
 
     friend bool operator==(const RoomLeave&, const RoomLeave&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct RoomClosed {
@@ -46,9 +35,6 @@ struct RoomClosed {
     Text reason; // free text
 
     friend bool operator==(const RoomClosed&, const RoomClosed&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 // Ids are sets in meaning, but kept in arrival order with duplicates and empty entries.
@@ -58,9 +44,55 @@ struct RoomCommitted {
     std::vector<Text> commentIds;
 
     friend bool operator==(const RoomCommitted&, const RoomCommitted&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire
+
+namespace orvi {
+
+template <> struct ProtoSchema<LiveWire::RoomInvite> {
+    using Message = LiveWire::RoomInvite;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"room_id", 1, "string", singular, &Message::roomId},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::RoomJoin> {
+    using Message = LiveWire::RoomJoin;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"room_id", 1, "string", singular, &Message::roomId},
+        ProtoField{"last_sequence", 2, "uint64", singular, &Message::lastSequence},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::RoomLeave> {
+    using Message = LiveWire::RoomLeave;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"room_id", 1, "string", singular, &Message::roomId},
+        ProtoField{"keeps_work", 2, "bool", singular, &Message::keepsWork},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::RoomClosed> {
+    using Message = LiveWire::RoomClosed;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"room_id", 1, "string", singular, &Message::roomId},
+        ProtoField{"reason", 2, "string", singular, &Message::reason},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::RoomCommitted> {
+    using Message = LiveWire::RoomCommitted;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"room_id", 1, "string", singular, &Message::roomId},
+        ProtoField{"mark_ids", 2, "string", repeated, &Message::markIds},
+        ProtoField{"comment_ids", 3, "string", repeated, &Message::commentIds},
+    };
+};
+
+} // namespace orvi

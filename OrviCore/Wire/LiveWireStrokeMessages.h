@@ -1,9 +1,7 @@
 #pragma once
 
 #include "OrviCore/Wire/LiveWireText.h"
-#include "OrviCore/Wire/ProtoFieldDescriptor.h"
-#include "OrviCore/Wire/ProtoReader.h"
-#include "OrviCore/Wire/ProtoWriter.h"
+#include "OrviCore/Wire/ProtoSchema.h"
 #include "OrviCore/Wire/RevisionOperations.h"
 
 #include <cstdint>
@@ -27,9 +25,6 @@ struct StrokeBegin {
     Text brushRecipeJson; // empty for a stroke without a recipe
 
     friend bool operator==(const StrokeBegin&, const StrokeBegin&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct StrokePoints {
@@ -37,18 +32,12 @@ struct StrokePoints {
     std::vector<Point> points;
 
     friend bool operator==(const StrokePoints&, const StrokePoints&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 struct StrokeEnd {
     Text strokeId;
 
     friend bool operator==(const StrokeEnd&, const StrokeEnd&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 // The same bytes as StrokeEnd; only the envelope's payload case tells the two apart.
@@ -56,9 +45,50 @@ struct StrokeCancel {
     Text strokeId;
 
     friend bool operator==(const StrokeCancel&, const StrokeCancel&) = default;
-    static const std::vector<ProtoFieldDescriptor>& protoFields();
-    ProtoWriter encodeFields(ProtoWriter writer) const;
-    void decodeFields(ProtoReader& reader);
 };
 
 } // namespace orvi::LiveWire
+
+namespace orvi {
+
+template <> struct ProtoSchema<LiveWire::StrokeBegin> {
+    using Message = LiveWire::StrokeBegin;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"stroke_id", 1, "string", singular, &Message::strokeId},
+        ProtoField{"tool", 2, "uint32", singular, &Message::tool},
+        ProtoField{"color_argb", 3, "fixed32", singular, &Message::colorArgb},
+        ProtoField{"width", 4, "float", singular, &Message::width},
+        ProtoField{"points", 5, "Point", repeated, &Message::points},
+        ProtoField{"brush_version", 6, "uint32", singular, &Message::brushVersion},
+        ProtoField{"glitter_colors_argb", 7, "fixed32", repeated, &Message::glitterColorsArgb},
+        ProtoField{"brush_recipe_json", 8, "string", singular, &Message::brushRecipeJson},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::StrokePoints> {
+    using Message = LiveWire::StrokePoints;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"stroke_id", 1, "string", singular, &Message::strokeId},
+        ProtoField{"points", 2, "Point", repeated, &Message::points},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::StrokeEnd> {
+    using Message = LiveWire::StrokeEnd;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"stroke_id", 1, "string", singular, &Message::strokeId},
+    };
+};
+
+template <> struct ProtoSchema<LiveWire::StrokeCancel> {
+    using Message = LiveWire::StrokeCancel;
+    using enum ProtoFieldDescriptor::Label;
+    static constexpr std::tuple fields{
+        ProtoField{"stroke_id", 1, "string", singular, &Message::strokeId},
+    };
+};
+
+} // namespace orvi

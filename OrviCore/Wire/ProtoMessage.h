@@ -15,12 +15,17 @@ namespace orvi {
 // writes the set fields in the message's fixed order and gives the writer back, and `protoFields`
 // documents the schema.
 template <class Message>
-concept ProtoMessage = std::default_initializable<Message> && std::equality_comparable<Message> &&
-    requires(Message message, const Message& constMessage, ProtoReader& reader, ProtoWriter writer) {
+concept ProtoHandWrittenMessage = requires(Message message, const Message& constMessage, ProtoReader& reader,
+                                           ProtoWriter writer) {
     { message.decodeFields(reader) } -> std::same_as<void>;
     { constMessage.encodeFields(writer) } -> std::same_as<ProtoWriter>;
     { Message::protoFields() } -> std::same_as<const std::vector<ProtoFieldDescriptor>&>;
 };
+
+// A message either described once (ProtoSchema.h) or written and read by hand.
+template <class Message>
+concept ProtoMessage = std::default_initializable<Message> && std::equality_comparable<Message> &&
+    (ProtoDescribed<Message> || ProtoHandWrittenMessage<Message>);
 
 template <ProtoMessage Message> std::vector<uint8_t> serializedData(const Message& message) {
     return ProtoWriter::serialized(message);
@@ -31,7 +36,7 @@ template <ProtoMessage Message> std::vector<uint8_t> serializedData(const Messag
 template <ProtoMessage Message> ProtoResult<Message> fromSerializedBytes(std::span<const uint8_t> bytes) {
     ProtoReader reader(bytes);
     Message message{};
-    message.decodeFields(reader);
+    decodeMessageFields(message, reader);
     if (const auto& failure = reader.failure()) {
         return std::unexpected(*failure);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Wire/ProtoDescribed.h"
 #include "OrviCore/Wire/ProtoError.h"
 #include "OrviCore/Wire/ProtoTag.h"
 #include "OrviCore/Wire/Varint.h"
@@ -86,7 +87,7 @@ class ProtoReader {
             return;
         }
         ProtoReader nested(bytes, start, index);
-        into.decodeFields(nested);
+        decodeMessageFields(into, nested);
         keepFailureOf(nested);
     }
 
@@ -185,5 +186,13 @@ class ProtoReader {
         return true;
     }
 };
+
+template <class Message> void decodeMessageFields(Message& message, ProtoReader& reader) {
+    if constexpr (ProtoDescribed<Message>) {
+        decodeDescribedFields(message, reader);
+    } else {
+        message.decodeFields(reader);
+    }
+}
 
 } // namespace orvi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Wire/ProtoDescribed.h"
 #include "OrviCore/Wire/ProtoTag.h"
 #include "OrviCore/Wire/Varint.h"
 
@@ -15,24 +16,24 @@
 
 namespace orvi {
 
-// Writes protobuf-compatible fields. A writer is a value of two words that each message's
-// `encodeFields` takes and gives back, so it travels in registers: a writer held in memory would be
-// stored back and reloaded after every byte, since any byte store may alias it. `serialized` runs a
-// message's `encodeFields` twice: once measuring, which counts the bytes in the writer and notes the
-// length of every nested message in the order they are written, and once filling a buffer of the
-// final size at one cursor, so no byte is moved after it is written. The writing primitives are
-// always inlined, for a call would put the writer in memory.
+// Writes protobuf-compatible fields. A writer is a value of two words that the encoding of each
+// message takes and gives back, so it travels in registers: a writer held in memory would be stored
+// back and reloaded after every byte, since any byte store may alias it. `serialized` encodes a
+// message twice: once measuring, which counts the bytes in the writer and notes the length of every
+// nested message in the order they are written, and once filling a buffer of the final size at one
+// cursor, so no byte is moved after it is written. The writing primitives are always inlined, for a
+// call would put the writer in memory.
 // The "IfSet" twins leave a field at its default out entirely.
 class ProtoWriter {
   public:
     // The message's whole encoding, in one allocation of its exact size.
     template <class Message> static std::vector<uint8_t> serialized(const Message& message) {
         const PlanInUse use;
-        const size_t size = message.encodeFields(ProtoWriter(nullptr, 0)).tally;
+        const size_t size = encodeMessageFields(message, ProtoWriter(nullptr, 0)).tally;
         std::vector<uint8_t> data(size);
         // An empty message writes nothing, and the null start of its buffer would read as measuring.
         if (size != 0) {
-            message.encodeFields(ProtoWriter(data.data(), 0));
+            encodeMessageFields(message, ProtoWriter(data.data(), 0));
         }
         return data;
     }
@@ -110,20 +111,20 @@ class ProtoWriter {
             const size_t slot = lengths.size();
             lengths.push_back(0);
             const size_t before = tally;
-            *this = message.encodeFields(*this);
+            *this = encodeMessageFields(message, *this);
             const size_t length = tally - before;
             lengths[slot] = length;
             tally += varintSize(tag) + varintSize(length);
             return;
         }
         writeVarintPair(tag, lengths[tally++]);
-        *this = message.encodeFields(*this);
+        *this = encodeMessageFields(message, *this);
     }
 
   private:
     // The lengths of the nested messages of the one serialization running on this thread, kept
     // between serializations so that measuring allocates nothing once warm; a message serialized from
-    // inside another's `encodeFields` uses lengths of its own while it runs.
+    // inside another's encoding uses lengths of its own while it runs.
     class PlanInUse {
       public:
         struct Plan {
@@ -203,6 +204,14 @@ class ProtoWriter {
         return static_cast<uint64_t>(field) << 3 | static_cast<uint8_t>(wireType);
     }
 };
+
+template <class Message> ProtoWriter encodeMessageFields(const Message& message, ProtoWriter writer) {
+    if constexpr (ProtoDescribed<Message>) {
+        return encodeDescribedFields(message, writer);
+    } else {
+        return message.encodeFields(writer);
+    }
+}
 
 } // namespace orvi
 
