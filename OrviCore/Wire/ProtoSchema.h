@@ -213,8 +213,11 @@ template <const auto& Row, class Message>
     }
 }
 
+// Always inlined, so that a small message such as a point is written inside the loop over the points
+// of the message carrying it.
 template <class Message, size_t... Index>
-ProtoWriter encodeRows(const Message& message, ProtoWriter writer, std::index_sequence<Index...>) {
+[[gnu::always_inline]] inline ProtoWriter encodeRows(const Message& message, ProtoWriter writer,
+                                                     std::index_sequence<Index...>) {
     (writeField<protoRow<Message, Index>()>(writer, message), ...);
     return writer;
 }
