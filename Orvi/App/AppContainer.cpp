@@ -191,7 +191,7 @@ AppContainer::~AppContainer() {
     }
     // The live links end their session and go first: their jobs reach the note repository and the
     // usage service.
-    endLiveStack();
+    closeLiveStack();
     // Each service holds what it was built over by reference: release them in the reverse order.
     pushRouter_.reset();
     pushWork_.reset();

@@ -240,6 +240,8 @@ class AppContainer : public ObservableObject {
     std::optional<Enrollment> usableEnrollment() const;
     // Ends the live links' session and lets go of the live stack.
     void endLiveStack();
+    // The same, waiting for the session's end, so that the stack goes now unless a canvas still holds it.
+    void closeLiveStack();
     std::shared_ptr<Storage> openedStorage() const { return storage_ ? *storage_ : nullptr; }
     std::shared_ptr<APIClient> client() const { return api_ ? *api_ : nullptr; }
 

@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <future>
+
 namespace orvi {
 
 namespace {
@@ -57,6 +59,23 @@ void AppContainer::endLiveStack() {
             links.endSession();
         });
     }
+}
+
+void AppContainer::closeLiveStack() {
+    if (!liveStack_) {
+        return;
+    }
+    // The session ends on the links' executor while this side waits, and the hold let go here is
+    // the last once the canvases are gone, so the stack goes with the container. Left to the
+    // executor's job, it would go on that thread after the container, or even the application, is
+    // gone, over the file area it stores peers' pictures in and with its threads still running.
+    const LinksAccess live = LiveStack::access(std::exchange(liveStack_, nullptr));
+    std::promise<void> ended;
+    live.executor->post([&links = *live.links, &ended] {
+        links.endSession();
+        ended.set_value();
+    });
+    ended.get_future().wait();
 }
 
 std::shared_ptr<LiveInviteSignaling> AppContainer::liveInvites() {

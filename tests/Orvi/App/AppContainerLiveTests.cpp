@@ -48,5 +48,20 @@ TEST(AppContainerLive, TheLiveStackIsBuiltOncePerSessionGenerationWithItsWatchRe
     EXPECT_TRUE(QTest::qWaitFor([&] { return oldWatch.expired(); }, 5000));
 }
 
+TEST(AppContainerLive, TheLiveStackGoesWithTheContainerAndNoneOfItsThreadsRunsOn) {
+    auto container = std::make_unique<AppContainer>(fixtureRun(), ResourceBundle({}));
+    container->coordinator().startSessionWatch();
+    QCoreApplication::processEvents();
+    const std::weak_ptr<LiveWatch> watch = container->liveStack()->watch();
+    const std::weak_ptr<Executor> executor = LiveStack::access(container->liveStack()).executor;
+    ASSERT_FALSE(executor.expired());
+
+    // No event loop runs after the container, as at the application's end: the stack is gone by
+    // the time its destructor returns, not left to a turn that never comes.
+    container.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(executor.expired());
+}
+
 } // namespace
 } // namespace orvi

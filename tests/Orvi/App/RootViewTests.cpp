@@ -177,6 +177,7 @@ TEST(RootView, TheNewNoteBackdropStaysOnlyWhileADraftIsOnTop) {
     Shown shown(fixtureEnrolled());
     const Route draft = Route::Draft{EntityID<ConversationKind>("c"), std::nullopt};
     QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
     shown.coordinator().setNewNoteBackdrop(picture, QRectF(0, 0, 4, 4));
     shown.coordinator().open(draft);
     shown.settle();
