@@ -63,15 +63,16 @@ function(orvi_test_area folder)
   set(target ${name}_tests)
   add_executable(${target} ${sources})
   # Test files name their fixtures and helpers briefly and open the namespaces they test with
-  # using-directives, which would meet in a batch; they compile one by one.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  # using-directives, which would meet in a batch; they compile one by one. The program's own
+  # functions are exported, so that a crash's stack names them.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF ENABLE_EXPORTS ON)
   # An area may need more of CTest, such as a fixture: ORVI_TEST_PROPERTIES_<program name>.
   set(properties LABELS "${name}" ${ORVI_TEST_PROPERTIES_${name}})
   if(ARG_QT)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} OrviQtTestMain GTest::gtest GTest::gmock Qt6::Test)
     list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   else()
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} OrviTestMain GTest::gtest GTest::gmock)
   endif()
   # The program's folders come from a header that only the tests using them include: as definitions on
   # the command line they would differ in every checkout and keep the compiler cache from sharing the

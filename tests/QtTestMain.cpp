@@ -1,3 +1,5 @@
+#include "tests/Support/CrashTrace.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +7,7 @@
 
 // GoogleTest inside a QApplication; widgets need one. Without a display the tests draw offscreen.
 int main(int argc, char** argv) {
+    orvi::installCrashTrace();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
