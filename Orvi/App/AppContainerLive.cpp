@@ -70,12 +70,14 @@ void AppContainer::closeLiveStack() {
     // executor's job, it would go on that thread after the container, or even the application, is
     // gone, over the file area it stores peers' pictures in and with its threads still running.
     const LinksAccess live = LiveStack::access(std::exchange(liveStack_, nullptr));
-    std::promise<void> ended;
-    live.executor->post([&links = *live.links, &ended] {
+    // Shared with the job, which may still be inside the call that wakes this side.
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    live.executor->post([&links = *live.links, ended] {
         links.endSession();
-        ended.set_value();
+        ended->set_value();
     });
-    ended.get_future().wait();
+    done.wait();
 }
 
 std::shared_ptr<LiveInviteSignaling> AppContainer::liveInvites() {
