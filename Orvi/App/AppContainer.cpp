@@ -20,6 +20,7 @@
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Conversations/ConversationReads.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Domain/WallClock.h"
 #include "Orvi/History/HistoryReads.h"
@@ -182,6 +183,9 @@ AppContainer::~AppContainer() {
     if (homeReads_) {
         QCoro::waitFor(homeReads_->stop());
     }
+    if (conversationReads_) {
+        QCoro::waitFor(conversationReads_->stop());
+    }
     if (invitations_) {
         QCoro::waitFor(invitations_->stop());
     }
@@ -203,6 +207,7 @@ AppContainer::~AppContainer() {
     backgroundSending_.reset();
     outboxDrain_.reset();
     homeReads_.reset();
+    conversationReads_.reset();
     contacts_.reset();
     invitations_.reset();
     noteContributions_.reset();
@@ -388,6 +393,9 @@ void AppContainer::makeSendingLayer() {
                                                       preferences_, outboxScheduler_.get());
     noteContributions_ =
         std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), outboxScheduler_.get());
+    conversationReads_ = std::make_shared<ConversationReads>(*notes_, *outbox_, outboxScheduler_, *drafts_,
+                                                             profiles_, conversationList_,
+                                                             contacts_ ? contacts_->groups() : std::nullopt);
     historyReads_ =
         std::make_shared<HistoryReads>(*notes_, ProfileRepository(readContext()), pictures_.get());
     homeReads_ = std::make_shared<HomeReads>(*conversationList_, SocialRepository(readContext()), *notes_,

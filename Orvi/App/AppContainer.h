@@ -39,6 +39,7 @@ class AdminSource;
 class AppPushWork;
 class BackgroundSending;
 class Contacts;
+class ConversationReads;
 class ConversationRepository;
 class DrawingPacks;
 class ForegroundRefresh;
@@ -132,6 +133,8 @@ class AppContainer : public ObservableObject {
     const std::shared_ptr<OutboxScheduler>& outboxScheduler() const { return outboxScheduler_; }
     const std::shared_ptr<BackgroundSending>& backgroundSending() const { return backgroundSending_; }
     const std::shared_ptr<NoteContributions>& noteContributions() const { return noteContributions_; }
+    // What the conversation screen reads; none without the data and sending layers.
+    const std::shared_ptr<ConversationReads>& conversationReads() const { return conversationReads_; }
     // What a note's history reads; none without the data layer.
     const std::shared_ptr<HistoryReads>& historyReads() const { return historyReads_; }
     // What the home screen reads; none without the data and sending layers.
@@ -272,6 +275,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<OutboxScheduler> outboxScheduler_;
     std::shared_ptr<BackgroundSending> backgroundSending_;
     std::shared_ptr<NoteContributions> noteContributions_;
+    std::shared_ptr<ConversationReads> conversationReads_;
     std::shared_ptr<HistoryReads> historyReads_;
     std::shared_ptr<HomeReads> homeReads_;
     std::shared_ptr<Invitations> invitations_;

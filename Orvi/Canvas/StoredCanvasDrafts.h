@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace orvi {
 
@@ -19,6 +20,10 @@ class StoredCanvasDrafts : public CanvasDrafts {
     StoredCanvasDrafts(Storage& storage, const FileStore& files, Clock now = epochMilliseconds);
 
     StoreTask<std::optional<DraftRecord>> saved(std::string key) override;
+    // The rows saved under those keys, in one read, in no particular order.
+    StoreTask<std::vector<DraftRecord>> savedAll(std::vector<std::string> keys) {
+        return storage_.drafts(std::move(keys));
+    }
     StoreTask<void> save(DrawingDraft draft, std::string key) override;
     StoreTask<void> remove(std::string key) override;
     StoreTask<void> saveComposite(std::string png, std::string key) override;

@@ -1,15 +1,15 @@
 #include "Orvi/Conversations/ContactAvatar.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/Conversations/Initials.h"
 #include "Orvi/Conversations/PeerAvatarLoader.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QImageReader>
-#include <QThreadPool>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -35,17 +35,6 @@ QImage decodedSquare(const std::filesystem::path& file, int side) {
 }
 
 } // namespace
-
-QString initials(const QString& name) {
-    const QStringList words = name.split(QRegularExpression(R"(\s+)"), Qt::SkipEmptyParts);
-    QString letters;
-    for (qsizetype i = 0; i < std::min<qsizetype>(2, words.size()); ++i) {
-        // The first character as a person reads it, a surrogate pair whole.
-        const QString& word = words[i];
-        letters += word.left(word.front().isHighSurrogate() && word.size() > 1 ? 2 : 1);
-    }
-    return letters.isEmpty() ? QStringLiteral("?") : letters.toUpper();
-}
 
 ContactAvatar::ContactAvatar(QString name, int size, std::optional<std::string> userId, QWidget* parent)
     : QWidget(parent), name_(std::move(name)), size_(size), userId_(std::move(userId)) {
@@ -78,8 +67,8 @@ void ContactAvatar::load() {
     }
     const uint64_t load = ++loads_;
     const int side = static_cast<int>(std::ceil(size_ * devicePixelRatioF()));
-    [](QPointer<ContactAvatar> self, std::shared_ptr<PeerAvatarLoader> loader, std::string userId, uint64_t load,
-       int side) -> QCoro::Task<void> {
+    [](QPointer<ContactAvatar> self, std::shared_ptr<PeerAvatarLoader> loader, std::string userId,
+       uint64_t load, int side) -> QCoro::Task<void> {
         std::string asked = userId;
         const std::optional<std::filesystem::path> file = co_await loader->file(std::move(asked));
         if (!file || !self || self->loads_ != load) {

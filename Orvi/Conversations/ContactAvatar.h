@@ -10,9 +10,6 @@
 
 namespace orvi {
 
-// The first characters of the first two words of a display name, upper-cased; "?" without a word.
-QString initials(const QString& name);
-
 // A person's round avatar of `size` points: their profile picture when the loader of an ancestor
 // finds one, else their initials on the accent disc. The picture is looked up each time the avatar
 // shows and whenever its person changes, and decoded off the main thread at device pixels; a load
@@ -24,7 +21,8 @@ class ContactAvatar : public QWidget {
   public:
     ContactAvatar(QString name, int size, std::optional<std::string> userId = std::nullopt,
                   QWidget* parent = nullptr);
-    ContactAvatar(QString name, int size, QWidget* parent) : ContactAvatar(std::move(name), size, std::nullopt, parent) {}
+    ContactAvatar(QString name, int size, QWidget* parent)
+        : ContactAvatar(std::move(name), size, std::nullopt, parent) {}
 
     const QString& name() const { return name_; }
     const std::optional<std::string>& userId() const { return userId_; }

@@ -1,9 +1,9 @@
 #include "Orvi/Home/HomeTileView.h"
 
+#include "Orvi/Conversations/AgeText.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Home/AgeText.h"
 #include "Orvi/Home/HomeStyle.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "OrviPlatform/Resources/Localization.h"

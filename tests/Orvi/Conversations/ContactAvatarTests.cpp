@@ -17,14 +17,6 @@ namespace {
 const std::string ada = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
 const std::string bea = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
 
-TEST(ContactAvatar, InitialsAreTheFirstLettersOfTheFirstTwoWordsUpperCased) {
-    for (const auto& [name, expected] : std::vector<std::pair<QString, QString>>{
-             {"Ada Lovelace King", "AL"}, {"  ada \t lovelace  king ", "AL"}, {"émile", "É"},
-             {"", "?"}, {"   ", "?"}, {"Ada", "A"}, {"straße weg", "SW"}}) {
-        EXPECT_EQ(initials(name), expected) << name.toStdString();
-    }
-}
-
 // A loader whose answers the test hands out, one person at a time.
 struct HeldLoader {
     std::map<std::string, std::optional<std::filesystem::path>> answers;

@@ -1,4 +1,4 @@
-#include "Orvi/Home/AgeText.h"
+#include "Orvi/Conversations/AgeText.h"
 #include "Orvi/Home/HomeTileView.h"
 #include "OrviPlatform/Resources/Localization.h"
 
@@ -120,27 +120,6 @@ TEST(HomeTileView, TransparencyIsFoundOnAReducedCopy) {
     EXPECT_FALSE(hasTransparentPixels(clear));
     clear.fill(Qt::transparent);
     EXPECT_TRUE(hasTransparentPixels(clear));
-}
-
-TEST(AgeText, TheAgeIsCountedInWholeUnits) {
-    struct Case {
-        int64_t elapsed;
-        QString text;
-    };
-    const std::vector<Case> cases = {
-        {-5, localized("age_now")},
-        {59'999, localized("age_now")},
-        {60'000, localizedFormat("age_minutes", {"1"})},
-        {3'599'999, localizedFormat("age_minutes", {"59"})},
-        {3'600'000, localizedFormat("age_hours", {"1"})},
-        {86'400'000 * 6, localizedFormat("age_days", {"6"})},
-        {604'800'000 * 3, localizedFormat("age_weeks", {"3"})},
-        {2'592'000'000LL * 11, localizedFormat("age_months", {"11"})},
-        {31'536'000'000LL * 2, localizedFormat("age_years", {"2"})},
-    };
-    for (const auto& each : cases) {
-        EXPECT_EQ(ageText(now - each.elapsed, now), each.text) << each.elapsed;
-    }
 }
 
 } // namespace

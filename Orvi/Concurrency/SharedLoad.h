@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvi {
+
+// One load that several coroutines await: it starts at once and runs to its end whoever still
+// waits, and each awaiting coroutine gets a copy of its value. Main thread.
+template <class T> class SharedLoad {
+  public:
+    // `task` is the running load.
+    static std::shared_ptr<SharedLoad> start(QCoro::Task<T> task) {
+        auto load = std::shared_ptr<SharedLoad>(new SharedLoad());
+        run(load, std::move(task));
+        return load;
+    }
+
+    bool isFinished() const { return value_.has_value(); }
+
+    // The value, once the load has ended.
+    QCoro::Task<T> value() {
+        Awaiter awaiter{*this};
+        co_await awaiter;
+        co_return *value_;
+    }
+
+  private:
+    struct Awaiter {
+        SharedLoad& load;
+        bool await_ready() const { return load.value_.has_value(); }
+        void await_suspend(std::coroutine_handle<> awaiting) { load.waiters_.push_back(awaiting); }
+        void await_resume() const {}
+    };
+
+    SharedLoad() = default;
+
+    static QCoro::Task<> run(std::shared_ptr<SharedLoad> load, QCoro::Task<T> task) {
+        T value = co_await std::move(task);
+        load->value_.emplace(std::move(value));
+        for (auto waiter : std::exchange(load->waiters_, {})) {
+            waiter.resume();
+        }
+    }
+
+    std::optional<T> value_;
+    std::vector<std::coroutine_handle<>> waiters_;
+};
+
+} // namespace orvi

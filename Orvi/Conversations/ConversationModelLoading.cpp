@@ -1,0 +1,109 @@
+#include "Orvi/Conversations/ConversationModel.h"
+
+namespace orvi {
+
+bool ConversationModel::isStale() const {
+    const auto last = reads_->lastRead(conversationID_);
+    return !last || reads_->continuousNow() - *last >= freshness;
+}
+
+QCoro::Task<> ConversationModel::load() {
+    const auto keptAlive = shared_from_this();
+    auto conversation = co_await reads_->conversation(conversationID_);
+    assign(conversation_, std::move(conversation));
+    auto me = co_await reads_->me();
+    assign(me_, std::move(me));
+    std::string conversationId = conversationID_.rawValue;
+    auto cached = co_await reads_->cachedNotes(std::move(conversationId));
+    if (cached) {
+        setNotes(std::move(*cached));
+        assign(loading_, false);
+    }
+    co_await refreshLocalState();
+    if (cached && !isStale()) {
+        co_return;
+    }
+    co_await refreshNotes(!cached);
+}
+
+QCoro::Task<> ConversationModel::reload() {
+    const auto keptAlive = shared_from_this();
+    const auto last = reads_->lastRead(conversationID_);
+    if (last && reads_->continuousNow() - *last < quickReload) {
+        co_await reloadFromCache();
+        co_return;
+    }
+    assign(reloading_, true);
+    co_await refreshNotes(false);
+    assign(reloading_, false);
+}
+
+QCoro::Task<> ConversationModel::watchOutbox(CancellationToken cancel) {
+    const auto keptAlive = shared_from_this();
+    auto changes = reads_->outboxChanges();
+    const auto stop = cancel.onCancel([&changes] { changes.close(); });
+    while (co_await changes.next()) {
+        std::string conversationId = conversationID_.rawValue;
+        auto cached = co_await reads_->cachedNotes(std::move(conversationId));
+        if (cached) {
+            setNotes(std::move(*cached));
+        }
+        co_await refreshLocalState();
+    }
+}
+
+QCoro::Task<> ConversationModel::watchComments(CancellationToken cancel) {
+    const auto keptAlive = shared_from_this();
+    // Subscribed before the first read, so that a change in between is not lost.
+    auto changes = reads_->commentChanges();
+    const auto stop = cancel.onCancel([&changes] { changes.close(); });
+    do {
+        auto counts = co_await reads_->commentCounts();
+        assign(commentCounts_, std::move(counts));
+    } while (co_await changes.next());
+}
+
+QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
+    const auto keptAlive = shared_from_this();
+    std::string conversationId = conversationID_.rawValue;
+    auto fresh = co_await reads_->refreshNotes(std::move(conversationId));
+    if (fresh) {
+        reads_->recordRead(conversationID_);
+        setNotes(std::move(*fresh));
+        assign(loadFailed_, false);
+    } else if (reportFailure && notes_.empty()) {
+        assign(loadFailed_, true);
+    }
+    assign(loading_, false);
+    co_await refreshLocalState();
+}
+
+QCoro::Task<> ConversationModel::reloadFromCache() {
+    const auto keptAlive = shared_from_this();
+    std::string conversationId = conversationID_.rawValue;
+    auto cached = co_await reads_->cachedNotes(std::move(conversationId));
+    if (cached) {
+        setNotes(std::move(*cached));
+    }
+    co_await refreshLocalState();
+}
+
+QCoro::Task<> ConversationModel::retrySending(std::string noteId) {
+    const auto keptAlive = shared_from_this();
+    const auto rows = pending_;
+    for (const PendingRevisionRecord& row : rows) {
+        if (row.noteId != noteId || row.state != PendingState::blocked) {
+            continue;
+        }
+        std::string pendingId = row.pendingId;
+        (void)co_await reads_->retryPending(std::move(pendingId));
+        if (!reads_->requestDrain()) {
+            [](std::shared_ptr<ConversationReading> reads) -> QCoro::Task<> {
+                (void)co_await reads->sendPending();
+            }(reads_);
+        }
+    }
+    co_await reloadFromCache();
+}
+
+} // namespace orvi

@@ -1,0 +1,303 @@
+#include "Orvi/Conversations/ConversationReads.h"
+
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "OrviCore/Drawing/DraftEnvelope.h"
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+// What a call answers once the reads have stopped: the caller ends quietly.
+std::unexpected<NoteFailure> stopped() {
+    return std::unexpected(NoteFailure(CancellationError{}));
+}
+
+BoundedStream<Change> endedChanges() {
+    auto [stream, sink] = BoundedStream<Change>::make(1);
+    sink.finish();
+    return std::move(stream);
+}
+
+const std::string compositeWord = NoteRepository::word(NoteRepository::Part::composite);
+
+} // namespace
+
+ConversationReads::ConversationReads(NoteRepository& notes, Outbox& outbox,
+                                     std::weak_ptr<OutboxScheduler> scheduler, StoredCanvasDrafts& drafts,
+                                     std::optional<ProfileRepository> profiles,
+                                     std::shared_ptr<ConversationRepository> conversations,
+                                     std::optional<GroupRepository> groups, Clock clock)
+    : notes_(notes), outbox_(outbox), scheduler_(std::move(scheduler)), drafts_(drafts),
+      profiles_(std::move(profiles)), conversations_(std::move(conversations)), groups_(std::move(groups)),
+      clock_(clock ? std::move(clock) : Clock(ContinuousClock::now)) {}
+
+QCoro::Task<> ConversationReads::stop() {
+    co_await work_.stop();
+}
+
+QCoro::Task<std::optional<Conversation>> ConversationReads::conversation(ConversationID id) {
+    const auto ticket = work_.enter();
+    if (!ticket || !conversations_) {
+        co_return std::nullopt;
+    }
+    const auto cached = co_await conversations_->cachedConversations();
+    const auto found = std::ranges::find(cached, id.rawValue, &Conversation::conversationId);
+    if (found == cached.end()) {
+        co_return std::nullopt;
+    }
+    co_return *found;
+}
+
+QCoro::Task<std::optional<Profile>> ConversationReads::ownProfile() {
+    const auto ticket = work_.enter();
+    if (!ticket || !profiles_) {
+        co_return std::nullopt;
+    }
+    auto own = co_await profiles_->context().storage.cachedProfile();
+    co_return own ? std::move(*own) : std::nullopt;
+}
+
+QCoro::Task<std::optional<PeerProfile>> ConversationReads::peerProfile(std::string userId) {
+    const auto ticket = work_.enter();
+    if (!ticket || !profiles_) {
+        co_return std::nullopt;
+    }
+    auto peer = co_await profiles_->context().storage.cachedPeerProfile(std::move(userId));
+    co_return peer ? std::move(*peer) : std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> ConversationReads::me() {
+    auto own = co_await ownProfile();
+    if (!own) {
+        co_return std::nullopt;
+    }
+    co_return std::move(own->userId);
+}
+
+std::optional<ConversationReading::Instant> ConversationReads::lastRead(const ConversationID& id) const {
+    const auto found = reads_.find(id);
+    return found == reads_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void ConversationReads::recordRead(const ConversationID& id) {
+    reads_.insert_or_assign(id, clock_());
+}
+
+BoundedStream<Change> ConversationReads::outboxChanges() {
+    return work_.isStopped() ? endedChanges() : outbox_.changes();
+}
+
+BoundedStream<Change> ConversationReads::commentChanges() {
+    auto* comments = work_.isStopped() ? nullptr : notes_.comments();
+    return comments ? comments->changes() : endedChanges();
+}
+
+QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::cachedNotes(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
+    co_return co_await notes_.cachedNotes(std::move(conversationId));
+}
+
+QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::refreshNotes(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
+    co_return co_await notes_.refreshNotes(std::move(conversationId));
+}
+
+std::vector<LiveNote> ConversationReads::liveNotes(const std::string& conversationId) {
+    return work_.isStopped() ? std::vector<LiveNote>() : notes_.liveNotes(conversationId);
+}
+
+QCoro::Task<std::vector<PendingRevisionRecord>> ConversationReads::pendingRevisions() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
+    auto rows = co_await outbox_.storage().pendingRevisions();
+    co_return std::move(rows).value_or(std::vector<PendingRevisionRecord>());
+}
+
+QCoro::Task<NoteResult<void>> ConversationReads::retryPending(std::string pendingId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
+    auto retried = co_await outbox_.retry(std::move(pendingId));
+    if (!retried) {
+        co_return noteFailed(retried.error());
+    }
+    co_return NoteResult<void>();
+}
+
+bool ConversationReads::requestDrain() {
+    const auto scheduler = scheduler_.lock();
+    if (!scheduler || work_.isStopped()) {
+        return false;
+    }
+    scheduler->requestDrain();
+    return true;
+}
+
+QCoro::Task<SendOutcome> ConversationReads::sendPending() {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return SendOutcome::nothingToDo;
+    }
+    co_return co_await outbox_.drain();
+}
+
+QCoro::Task<std::map<std::string, int64_t>> ConversationReads::commentCounts() {
+    const auto ticket = work_.enter();
+    if (!ticket || !notes_.comments()) {
+        co_return {};
+    }
+    co_return co_await notes_.comments()->commentCounts();
+}
+
+QCoro::Task<std::optional<std::filesystem::path>>
+ConversationReads::revisionComposite(std::string noteId, std::string revisionId) {
+    if (auto cached = notes_.cache().verifiedFile(NoteRepository::partName(revisionId, compositeWord))) {
+        co_return cached;
+    }
+    auto fetched =
+        co_await notes_.partFile(std::move(noteId), std::move(revisionId), NoteRepository::Part::composite);
+    if (!fetched) {
+        co_return std::nullopt;
+    }
+    co_return std::move(*fetched);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> ConversationReads::picture(Note note,
+                                                                             bool preferringNoteComposite) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return std::nullopt;
+    }
+    // The cached row may already know a newer revision than the note the screen holds.
+    std::string noteId = note.noteId;
+    if (auto cached = co_await notes_.context().storage.cachedNote(std::move(noteId));
+        cached && *cached && (*cached)->currentSequence >= note.currentSequence) {
+        note = std::move(**cached);
+    }
+    const auto noteComposite = notes_.cache().verifiedFile(NoteRepository::notePreviewName(note.noteId));
+    if (preferringNoteComposite && noteComposite) {
+        co_return noteComposite;
+    }
+    if (!note.currentRevisionId) {
+        co_return noteComposite;
+    }
+    std::string ofNote = note.noteId;
+    std::string revisionId = *note.currentRevisionId;
+    auto revision = co_await revisionComposite(std::move(ofNote), std::move(revisionId));
+    co_return revision ? revision : noteComposite;
+}
+
+QCoro::Task<std::vector<EarlierPicture>> ConversationReads::earlierPictures(Note note, size_t limit) {
+    const auto ticket = work_.enter();
+    if (!ticket || note.currentSequence < 2) {
+        co_return {};
+    }
+    std::string noteId = note.noteId;
+    auto cached = co_await notes_.context().storage.cachedRevisions(noteId);
+    std::vector<Revision> revisions = std::move(cached).value_or(std::vector<Revision>());
+    if (!note.isCompleteChain(revisions)) {
+        auto fetched = co_await notes_.refreshRevisions(noteId);
+        if (!fetched) {
+            co_return {};
+        }
+        revisions = std::move(*fetched);
+    }
+    // Only this note's revisions before its current one: a list that runs ahead of the note must
+    // not put the current picture among the earlier ones.
+    std::erase_if(revisions, [&note](const Revision& each) {
+        return each.noteId != note.noteId || each.sequence >= note.currentSequence;
+    });
+    std::ranges::stable_sort(revisions, std::ranges::greater(), &Revision::sequence);
+    if (revisions.size() > limit) {
+        revisions.resize(limit);
+    }
+    std::vector<EarlierPicture> pictures;
+    for (const Revision& each : revisions) {
+        std::string ofNote = noteId;
+        std::string revisionId = each.revisionId;
+        if (auto file = co_await revisionComposite(std::move(ofNote), std::move(revisionId))) {
+            pictures.push_back({each.revisionId, std::move(*file)});
+        }
+    }
+    co_return pictures;
+}
+
+QCoro::Task<std::map<std::string, DrawingDraft>> ConversationReads::drafts(std::vector<std::string> keys) {
+    const auto ticket = work_.enter();
+    if (!ticket || keys.empty()) {
+        co_return {};
+    }
+    auto rows = co_await drafts_.savedAll(std::move(keys));
+    std::map<std::string, DrawingDraft> drafts;
+    for (DraftRecord& row : rows.value_or(std::vector<DraftRecord>())) {
+        if (auto draft = DraftEnvelope::decode(row.payload)) {
+            drafts.insert_or_assign(std::move(row.draftKey), std::move(*draft));
+        }
+    }
+    co_return drafts;
+}
+
+std::optional<std::filesystem::path> ConversationReads::draftPicture(const std::string& key) const {
+    return work_.isStopped() ? std::nullopt : drafts_.compositeURL(key);
+}
+
+QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note note) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return {};
+    }
+    co_return co_await notes_.noteContributors(std::move(note));
+}
+
+QCoro::Task<void> ConversationReads::prefetch(std::string noteId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
+    co_await notes_.prefetch(std::move(noteId));
+}
+
+QCoro::Task<NoteResult<void>> ConversationReads::removeFromServer(std::string noteId, bool forEveryone) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return stopped();
+    }
+    if (!canonicalUUIDString(noteId)) {
+        co_return noteFailed(DomainError::malformed());
+    }
+    auto endpoint = forEveryone ? Endpoint::deleteNote(noteId) : Endpoint::deleteNoteForMe(noteId);
+    auto removed = co_await backendCall(notes_.context().api, std::move(endpoint));
+    if (!removed) {
+        co_return std::unexpected(removed.error());
+    }
+    // Removed for the user only, the note stays hidden here should a list still name it.
+    co_await notes_.forgetNote(std::move(noteId), !forEveryone);
+    co_return NoteResult<void>();
+}
+
+QCoro::Task<NoteResult<void>> ConversationReads::deleteNote(std::string noteId) {
+    co_return co_await removeFromServer(std::move(noteId), true);
+}
+
+QCoro::Task<NoteResult<void>> ConversationReads::removeNote(std::string noteId) {
+    co_return co_await removeFromServer(std::move(noteId), false);
+}
+
+} // namespace orvi

@@ -1,0 +1,124 @@
+#include "Orvi/Concurrency/Latch.h"
+#include "Orvi/Concurrency/LoadWindow.h"
+#include "Orvi/Concurrency/SharedLoad.h"
+#include "Orvi/Concurrency/TaskHandle.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace orvi {
+namespace {
+
+// Loads that each wait for the test to let them finish, and what the window did with them.
+struct HeldLoads {
+    std::map<size_t, std::unique_ptr<Latch>> gates;
+    std::vector<size_t> started;
+    std::vector<size_t> handled;
+    size_t running = 0;
+    size_t mostRunning = 0;
+
+    std::function<QCoro::Task<size_t>(size_t)> load() {
+        return [this](size_t item) { return held(item); };
+    }
+    QCoro::Task<size_t> held(size_t item) {
+        started.push_back(item);
+        mostRunning = std::max(mostRunning, ++running);
+        auto& gate = gates[item];
+        gate = std::make_unique<Latch>();
+        co_await gate->wait();
+        --running;
+        co_return item;
+    }
+    void finish(size_t item) { gates.at(item)->open(); }
+    QCoro::Task<WindowStep> handle(size_t item, std::function<WindowStep(size_t)> step) {
+        handled.push_back(item);
+        co_return step(item);
+    }
+    QCoro::Task<> window(size_t count, std::function<WindowStep(size_t)> step) {
+        co_await loadWindow<size_t>(count, 3, load(),
+                                    [this, step](size_t item) { return handle(item, step); });
+    }
+    std::shared_ptr<TaskHandle> run(size_t count, std::function<WindowStep(size_t)> step) {
+        return TaskHandle::start([this, count, step](const auto&) { return window(count, step); });
+    }
+};
+
+TEST(LoadWindow, AtMostThreeRunAndEachResultStartsTheNextInOrder) {
+    HeldLoads loads;
+    const auto window = loads.run(7, [](size_t) { return WindowStep::next; });
+    EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2}));
+    for (const size_t item : {1, 0, 3, 2, 4, 6, 5}) {
+        loads.finish(item);
+        QTest::qWait(0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
+    EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(loads.handled, (std::vector<size_t>{1, 0, 3, 2, 4, 6, 5}));
+    EXPECT_EQ(loads.mostRunning, 3u);
+}
+
+TEST(LoadWindow, AStopHandsOverNothingMoreButWaitsForTheLoadsUnderWay) {
+    HeldLoads loads;
+    const auto window =
+        loads.run(7, [](size_t item) { return item == 1 ? WindowStep::stop : WindowStep::next; });
+    loads.finish(1);
+    loads.finish(0);
+    QTest::qWait(10);
+    EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(loads.handled, (std::vector<size_t>{1}));
+    EXPECT_FALSE(window->isFinished()) << "item 2 still runs";
+    loads.finish(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
+    EXPECT_EQ(loads.handled, (std::vector<size_t>{1}));
+}
+
+TEST(LoadWindow, AHeldResultStartsNothingAndFewerItemsThanTheWidthAllRun) {
+    HeldLoads loads;
+    const auto window =
+        loads.run(5, [](size_t item) { return item == 0 ? WindowStep::hold : WindowStep::next; });
+    loads.finish(0);
+    QTest::qWait(10);
+    EXPECT_EQ(loads.started.size(), 3u) << "the held result made room that stays empty";
+    loads.finish(1);
+    QTest::qWait(10);
+    EXPECT_EQ(loads.started.size(), 4u);
+    for (const size_t item : {2, 3, 4}) {
+        loads.finish(item);
+        QTest::qWait(0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
+
+    HeldLoads two;
+    const auto small = two.run(2, [](size_t) { return WindowStep::next; });
+    EXPECT_EQ(two.started, (std::vector<size_t>{0, 1}));
+    two.finish(0);
+    two.finish(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return small->isFinished(); }));
+    const auto none = two.run(0, [](size_t) { return WindowStep::next; });
+    EXPECT_TRUE(none->isFinished());
+}
+
+QCoro::Task<> valueInto(std::vector<size_t>& answers, std::shared_ptr<SharedLoad<size_t>> load) {
+    answers.push_back(co_await load->value());
+}
+
+TEST(SharedLoad, EveryoneWaitingGetsTheOneLoadsValue) {
+    HeldLoads loads;
+    const auto load = SharedLoad<size_t>::start(loads.held(4));
+    std::vector<size_t> answers;
+    const auto first = TaskHandle::start([&answers, load](const auto&) { return valueInto(answers, load); });
+    const auto second = TaskHandle::start([&answers, load](const auto&) { return valueInto(answers, load); });
+    EXPECT_FALSE(load->isFinished());
+    loads.finish(4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isFinished() && second->isFinished(); }));
+    EXPECT_EQ(answers, (std::vector<size_t>{4, 4}));
+    EXPECT_EQ(loads.started.size(), 1u);
+    EXPECT_EQ(QCoro::waitFor(load->value()), 4u) << "after its end at once";
+}
+
+} // namespace
+} // namespace orvi
