@@ -1,5 +1,6 @@
 #include "Orvi/Conversations/ConversationModel.h"
 
+#include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Concurrency/SharedLoad.h"
 #include "Orvi/Conversations/NoteCards.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
@@ -52,6 +53,10 @@ QString ConversationModel::drawerName(const LiveNote& live) const {
         }
     }
     return localized("common_someone");
+}
+
+std::string ConversationModel::newNoteDraftKey() const {
+    return CanvasTarget::conversation(conversationID_).draftKey();
 }
 
 bool ConversationModel::showsEmptyNotes() const {

@@ -102,7 +102,7 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     bool newNoteIsPosting() const;
     std::optional<NewNoteFailure> newNoteFailure() const;
     // The saved draft of the conversation's new note is kept under this key.
-    std::string newNoteDraftKey() const { return "draft:" + conversationID_.rawValue; }
+    std::string newNoteDraftKey() const;
 
     // Loading: the cached conversation, user and notes, then the server's notes when they are stale
     // or the cache could not be read.

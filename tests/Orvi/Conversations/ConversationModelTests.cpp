@@ -393,6 +393,7 @@ TEST_F(ConversationModelTest, ARetryPutsOnlyTheNotesBlockedRevisionsBackAndAsksF
     ASSERT_TRUE(model->cards().size() == 2u);
     await(model->retrySending(note.noteId));
     EXPECT_TRUE(eventually([&] { return serverRevisions(note.noteId) == 2u; })) << "sent";
+    await(outbox.drain()); // joins the drain under way until it has removed the row
     const auto left = await(storage->pendingRevisions()).value();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().noteId, other.noteId) << "another note's blocked row stays";
