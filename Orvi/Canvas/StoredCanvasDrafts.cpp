@@ -1,5 +1,6 @@
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 
+#include "Orvi/Store/StoreValues.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 
 #include <QThreadPool>
@@ -24,6 +25,26 @@ bool continuesScalar(char character) {
 
 StoredCanvasDrafts::StoredCanvasDrafts(Storage& storage, const FileStore& files, Clock now)
     : storage_(storage), files_(files), now_(std::move(now)) {}
+
+StoreTask<std::vector<DraftRecord>> StoredCanvasDrafts::savedAll(std::vector<std::string> keys) {
+    return storage_.perform([keys = std::move(keys)](SQLiteConnection& db) {
+        // The keys travel as one JSON list, never spliced into the statement.
+        return StoreValues::rowsOf(
+            db,
+            "SELECT draftKey, payload, updatedAt FROM DrawingDraft "
+            "WHERE draftKey IN (SELECT value FROM json_each(?))",
+            [](const SQLiteStatement& row) -> std::optional<DraftRecord> {
+                auto key = row.text(0);
+                auto payload = row.blob(1);
+                const auto updatedAt = row.integer(2);
+                if (!key || !payload || !updatedAt) {
+                    return std::nullopt;
+                }
+                return DraftRecord{std::move(*key), std::move(*payload), *updatedAt};
+            },
+            StoreValues::jsonList(keys));
+    });
+}
 
 int64_t StoredCanvasDrafts::epochMilliseconds() {
     auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();

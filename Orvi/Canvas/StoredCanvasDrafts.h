@@ -21,9 +21,7 @@ class StoredCanvasDrafts : public CanvasDrafts {
 
     StoreTask<std::optional<DraftRecord>> saved(std::string key) override;
     // The rows saved under those keys, in one read, in no particular order.
-    StoreTask<std::vector<DraftRecord>> savedAll(std::vector<std::string> keys) {
-        return storage_.drafts(std::move(keys));
-    }
+    StoreTask<std::vector<DraftRecord>> savedAll(std::vector<std::string> keys);
     StoreTask<void> save(DrawingDraft draft, std::string key) override;
     StoreTask<void> remove(std::string key) override;
     StoreTask<void> saveComposite(std::string png, std::string key) override;

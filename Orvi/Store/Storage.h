@@ -72,8 +72,6 @@ class Storage {
 
     // Pending revisions, drafts, hidden notes and sync marks.
     StoreTask<std::optional<DraftRecord>> draft(std::string key);
-    // The saved drafts of those keys that have one, in one read, in no particular order.
-    StoreTask<std::vector<DraftRecord>> drafts(std::vector<std::string> keys);
     StoreTask<void> saveDraft(DraftRecord draft);
     StoreTask<void> removeDraft(std::string key);
     StoreTask<void> enqueuePendingRevision(PendingRevisionRecord record);

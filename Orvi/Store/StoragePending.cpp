@@ -113,25 +113,6 @@ StoreTask<std::optional<DraftRecord>> Storage::draft(std::string key) {
     });
 }
 
-StoreTask<std::vector<DraftRecord>> Storage::drafts(std::vector<std::string> keys) {
-    return perform([keys = std::move(keys)](SQLiteConnection& db) {
-        return rowsOf(
-            db,
-            "SELECT draftKey, payload, updatedAt FROM DrawingDraft "
-            "WHERE draftKey IN (SELECT value FROM json_each(?))",
-            [](const SQLiteStatement& row) -> std::optional<DraftRecord> {
-                auto key = row.text(0);
-                auto payload = row.blob(1);
-                const auto updatedAt = row.integer(2);
-                if (!key || !payload || !updatedAt) {
-                    return std::nullopt;
-                }
-                return DraftRecord{std::move(*key), std::move(*payload), *updatedAt};
-            },
-            jsonList(keys));
-    });
-}
-
 StoreTask<void> Storage::saveDraft(DraftRecord draft) {
     return write([draft = std::move(draft)](SQLiteConnection& db) {
         return done(db.run("INSERT INTO DrawingDraft (draftKey, payload, updatedAt) VALUES (?, ?, ?) "
