@@ -6,6 +6,7 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Home/HomeStyle.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
+#include "Orvi/Media/DecodedImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Animation.h"
@@ -36,16 +37,6 @@ void shadowedText(QPainter& painter, const QRectF& rect, int flags, const QStrin
     painter.drawText(rect, flags, text);
 }
 
-// The decoded picture as an image over the same memory, which it keeps alive.
-QImage imageOf(DecodedDrawingImages::Image surface) {
-    const auto bytes = surface->bytes();
-    auto* kept = new DecodedDrawingImages::Image(std::move(surface));
-    return QImage(
-        bytes.data(), (*kept)->width(), (*kept)->height(), (*kept)->stride(),
-        QImage::Format_ARGB32_Premultiplied,
-        [](void* held) { delete static_cast<DecodedDrawingImages::Image*>(held); }, kept);
-}
-
 QCoro::Task<> loadInto(QPointer<HomeTileView> view, std::filesystem::path file, QString key,
                        CancellationToken cancellation, std::function<void(QImage, bool)> loaded) {
     std::optional<std::string> version = key.toStdString();
@@ -60,23 +51,6 @@ QCoro::Task<> loadInto(QPointer<HomeTileView> view, std::filesystem::path file, 
 }
 
 } // namespace
-
-bool hasTransparentPixels(const QImage& image) {
-    if (!image.hasAlphaChannel()) {
-        return false;
-    }
-    const auto sample = image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                            .convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < sample.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(sample.constScanLine(y));
-        for (int x = 0; x < sample.width(); ++x) {
-            if (qAlpha(row[x]) < 255) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 HomeTileView::HomeTileView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -135,7 +135,4 @@ class HomeTileView : public QWidget {
     bool holdMoved_ = false;
 };
 
-// Whether the image has any pixel that is not fully opaque, judged on a 256 × 256 copy.
-bool hasTransparentPixels(const QImage& image);
-
 } // namespace orvi

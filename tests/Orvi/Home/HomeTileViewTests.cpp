@@ -1,5 +1,6 @@
 #include "Orvi/Conversations/AgeText.h"
 #include "Orvi/Home/HomeTileView.h"
+#include "Orvi/Media/DecodedImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 
 #include <gtest/gtest.h>
