@@ -1,0 +1,159 @@
+#include "Orvi/Conversations/LiveNoteCard.h"
+
+#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/Conversations/Initials.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/PlayAnimation.h"
+#include "OrviPlatform/UI/Shapes.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace orvi {
+
+namespace {
+
+using namespace conversationStyle;
+
+constexpr double padding = 12;
+constexpr double avatar = 44;
+constexpr double gap = 14;
+
+QFont styled(const QWidget* widget, OrviTextStyle style) {
+    return applied(style, shownContentSize(widget)).font;
+}
+
+// "Join": dark text on a green capsule, at least 44 points tall.
+class JoinButton : public QAbstractButton {
+  public:
+    explicit JoinButton(QWidget* parent) : QAbstractButton(parent) {
+        accessibility::setIdentifier(this, "conversation.live.join");
+        setText(localized("conversation_join"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(styled(this, OrviTextStyle::labelLarge));
+        return QSizeF(metrics.horizontalAdvance(text()) + 36, std::max(44.0, metrics.height() + 12)).toSize();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1 : 0.4);
+        painter.fillPath(capsule(QRectF(rect())), green);
+        painter.setFont(styled(this, OrviTextStyle::labelLarge));
+        painter.setPen(checkInk);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
+
+LiveNoteCard::LiveNoteCard(QString name, bool enabled, std::function<void()> join, QWidget* parent)
+    : QWidget(parent), button_(new JoinButton(this)) {
+    accessibility::setIdentifier(this, "conversation.live");
+    connect(button_, &QAbstractButton::clicked, this, [this] { runJoin(); });
+    set(std::move(name), enabled, std::move(join));
+}
+
+LiveNoteCard::~LiveNoteCard() = default;
+
+void LiveNoteCard::set(QString name, bool enabled, std::function<void()> join) {
+    name_ = std::move(name);
+    enabled_ = enabled;
+    join_ = std::move(join);
+    button_->setEnabled(enabled_);
+    accessibility::setLabel(this, drawingNowText() + ", " + localized("conversation_live_now"));
+    update();
+}
+
+QString LiveNoteCard::drawingNowText() const {
+    return localizedFormat("conversation_drawing_now", {name_});
+}
+
+QSize LiveNoteCard::sizeHint() const {
+    const double texts = QFontMetricsF(styled(this, OrviTextStyle::titleMedium)).height() + 2 +
+                         QFontMetricsF(styled(this, OrviTextStyle::bodySmall)).height();
+    return QSizeF(320, std::max({avatar, texts, double(button_->sizeHint().height())}) + 2 * padding)
+        .toSize();
+}
+
+void LiveNoteCard::showEvent(QShowEvent*) {
+    dot_ = 1;
+    pulse_ = repeatAnimation(Animation::easeInOut(pulseSeconds), true, this, [this](double f) {
+        dot_ = 1 - (1 - dimOpacity) * f;
+        update();
+    });
+}
+
+void LiveNoteCard::hideEvent(QHideEvent*) {
+    pulse_.reset();
+}
+
+void LiveNoteCard::resizeEvent(QResizeEvent*) {
+    const QSize size = button_->sizeHint();
+    button_->setGeometry(width() - static_cast<int>(padding) - size.width(), (height() - size.height()) / 2,
+                         size.width(), size.height());
+}
+
+void LiveNoteCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QPainterPath shape = continuousRoundedRect(card, 16);
+    painter.fillPath(shape, cardSurface);
+    painter.setPen(QPen(green, 2));
+    painter.drawPath(shape);
+
+    const QRectF disc(padding, (height() - avatar) / 2, avatar, avatar);
+    painter.setPen(QPen(green, 2));
+    painter.setBrush(cardSurface);
+    painter.drawEllipse(disc);
+    const QFont title = styled(this, OrviTextStyle::titleMedium);
+    painter.setFont(title);
+    painter.setPen(lightInk);
+    painter.drawText(disc, Qt::AlignCenter, initials(name_));
+
+    const QFont body = styled(this, OrviTextStyle::bodySmall);
+    const double titleHeight = QFontMetricsF(title).height();
+    const double bodyHeight = QFontMetricsF(body).height();
+    const double left = disc.right() + gap;
+    const double right = button_->x() - gap - 8;
+    const double top = (height() - titleHeight - 2 - bodyHeight) / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(
+        QColor(green.red(), green.green(), green.blue(), static_cast<int>(std::lround(255 * dot_))));
+    painter.drawEllipse(QRectF(left, top + titleHeight / 2 - 4, 8, 8));
+    const double textLeft = left + 16;
+    painter.setPen(lightInk);
+    painter.drawText(
+        QRectF(textLeft, top, std::max(0.0, right - textLeft), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(drawingNowText(), Qt::ElideRight, std::max(0.0, right - textLeft)));
+    painter.setFont(body);
+    painter.setPen(secondaryText);
+    painter.drawText(QRectF(left, top + titleHeight + 2, std::max(0.0, right - left), bodyHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, localized("conversation_live_now"));
+}
+
+void LiveNoteCard::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void LiveNoteCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint())) {
+        runJoin();
+    }
+}
+
+void LiveNoteCard::runJoin() {
+    if (enabled_ && join_) {
+        const auto join = join_; // joining may rebuild the list that holds this card
+        join();
+    }
+}
+
+} // namespace orvi
