@@ -4,6 +4,7 @@
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/CanvasAssembly.h"
+#include "Orvi/App/ConversationAssembly.h"
 #include "Orvi/App/FixtureHomeBench.h"
 #include "Orvi/App/GroupsAssembly.h"
 #include "Orvi/App/HistoryAssembly.h"
@@ -218,6 +219,9 @@ QWidget* SessionRootView::destination(const Route& route) const {
     if (const auto* comments = route.as<Route::NoteComments>()) {
         return canvasDestination(container_, CanvasTarget::note(comments->id), std::nullopt, &coordinator_,
                                  true);
+    }
+    if (const auto* conversation = route.as<Route::Conversation>()) {
+        return conversationDestination(container_, *conversation, coordinator_);
     }
     if (const auto* history = route.as<Route::NoteHistory>()) {
         return historyDestination(container_, *history, coordinator_);

@@ -91,6 +91,9 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     const std::set<std::string>& deletingIds() const { return deletingIds_; }
     // Deletes and removes that failed in the latest delete run.
     int64_t deleteFailures() const { return deleteFailures_; }
+    // The user has read the banners of these failures.
+    void clearLoadFailed() { assign(loadFailed_, false); }
+    void clearDeleteFailures() { assign(deleteFailures_, int64_t{0}); }
 
     // The group's name, the other member's name in a direct conversation, else the route's title.
     std::optional<std::string> title() const;

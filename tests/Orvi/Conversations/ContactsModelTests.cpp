@@ -21,7 +21,8 @@ Relationship friendOf(const std::string& peer, const std::string& name,
     return {"r-" + name, type, 1, peer, name, peerHasPartner};
 }
 
-PendingRequest request(const std::string& peer, PendingRequest::Status status = PendingRequest::Status::pending) {
+PendingRequest request(const std::string& peer,
+                       PendingRequest::Status status = PendingRequest::Status::pending) {
     return {"q-" + peer, PendingRequest::Direction::incoming, status, peer, "Someone"};
 }
 
@@ -53,7 +54,8 @@ TEST_F(ContactsModelTest, TheLoadShowsTheRelationshipFailureFirstThenTheProposal
                                              {false, false, true, proposals},
                                              {false, true, false, std::nullopt},
                                              {false, false, false, std::nullopt}}) {
-        contacts->server = row.relationshipsFail ? noteFailed(refresh) : NoteResult<std::vector<Relationship>>{};
+        contacts->server =
+            row.relationshipsFail ? noteFailed(refresh) : NoteResult<std::vector<Relationship>>{};
         contacts->friends = row.friendsFail ? noteFailed(DomainError::storage()) : NoteResult<PendingLists>{};
         contacts->partners = row.partnersFail ? noteFailed(proposals) : NoteResult<PendingLists>{};
         await(model.load());
@@ -110,8 +112,8 @@ TEST_F(ContactsModelTest, AFailedRemovalBringsThePersonBackAndItsFailureOutlasts
 
 TEST_F(ContactsModelTest, ThePartnerComesFirstNamesIgnoreCaseAndProposingNeedsNobodyPartnered) {
     const Relationship partner = friendOf(bea, "zoe", RelationshipType::partner);
-    contacts->server = std::vector<Relationship>{friendOf("p1", "bob"), friendOf("p2", "Ada"), friendOf("p3", "BOB"),
-                                                 partner};
+    contacts->server = std::vector<Relationship>{friendOf("p1", "bob"), friendOf("p2", "Ada"),
+                                                 friendOf("p3", "BOB"), partner};
     await(model.load());
     std::vector<std::string> order;
     for (const Relationship& person : model.people()) {
@@ -121,7 +123,8 @@ TEST_F(ContactsModelTest, ThePartnerComesFirstNamesIgnoreCaseAndProposingNeedsNo
     EXPECT_FALSE(model.canPropose(partner));
     EXPECT_FALSE(model.canPropose(friendOf("p1", "bob"))) << "the user has a partner";
 
-    contacts->server = std::vector<Relationship>{friendOf("p1", "Ann"), friendOf("p2", "Bo", RelationshipType::friend_, true),
+    contacts->server = std::vector<Relationship>{friendOf("p1", "Ann"),
+                                                 friendOf("p2", "Bo", RelationshipType::friend_, true),
                                                  friendOf("p3", "Cy"), friendOf("p4", "Di")};
     contacts->partners = PendingLists{{request("p3")}, {request("p4")}};
     await(model.load());

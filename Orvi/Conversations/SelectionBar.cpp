@@ -1,0 +1,47 @@
+#include "Orvi/Conversations/SelectionBar.h"
+
+#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Groups/GroupsLayout.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+
+namespace orvi {
+
+namespace {
+
+using namespace conversationStyle;
+
+QWidget* iconButton(OrviIcon icon, QColor tint, const QString& identifier, const char* label,
+                    std::function<void()> action) {
+    auto* button = new groups::IconButton(icon, 44, tint.rgba(), std::move(action));
+    accessibility::setIdentifier(button, identifier);
+    accessibility::setLabel(button, localized(label));
+    return button;
+}
+
+} // namespace
+
+SelectionBar::SelectionBar(std::function<void()> stop, std::function<void()> remove, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(iconButton(OrviIcon::x, lightInk, "conversation.stop-choosing",
+                              "conversation_stop_choosing", std::move(stop)));
+    count_ = new OrviText({}, OrviTextStyle::titleLarge, ThemeColour::fixed(lightInk.rgba()));
+    accessibility::setIdentifier(count_, "conversation.selected-count");
+    row->addWidget(count_, 1);
+    row->addWidget(iconButton(OrviIcon::trash2, red, "conversation.delete-selected",
+                              "conversation_delete_selected", std::move(remove)));
+}
+
+void SelectionBar::setCount(int64_t count) {
+    count_->setText(localizedFormat("conversation_selected", {QLocale().toString(qlonglong(count))}));
+}
+
+} // namespace orvi

@@ -1,0 +1,248 @@
+#include "Orvi/Accounts/FixtureSessionSource.h"
+#include "Orvi/App/AppCoordinator.h"
+#include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/Conversations/ConversationScreen.h"
+#include "Orvi/Conversations/EmptyNotes.h"
+#include "Orvi/Conversations/NoteCardView.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/Haptics.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/Orvi/Conversations/ConversationTesting.h"
+#include "tests/Orvi/Conversations/ScriptedMenu.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvi::testing {
+namespace {
+
+// Alice's screen of her conversation with Bob, over the real model and reads, with the app's
+// coordinator taking its routes; animations and arrivals at once.
+class ConversationScreenTest : public ConversationTest {
+  protected:
+    ConversationScreenTest() {
+        AnimationClock::install(&timers);
+        Haptics::install(&haptics);
+        UIEnvironment::shared().setReduceMotion(true);
+        coordinator.startSessionWatch();
+        QCoreApplication::sendPostedEvents();
+    }
+    ~ConversationScreenTest() override {
+        delete screen;
+        AnimationClock::install(nullptr);
+        Haptics::install(nullptr);
+        UIEnvironment::shared().reset();
+    }
+
+    ConversationScreen* show(std::shared_ptr<ConversationModel> model,
+                             std::shared_ptr<ScriptedMenu> menu = nullptr) {
+        screen = new ConversationScreen(std::move(model),
+                                        {.open = [this](const Route& route) { coordinator.open(route); },
+                                         .back =
+                                             [this] {
+                                                 ++backs;
+                                                 coordinator.goBack();
+                                             }},
+                                        std::move(menu), [this](ConversationScreen::MenuPanelWiring wiring) {
+                                            return panel(std::move(wiring));
+                                        });
+        screen->resize(390, 844);
+        screen->show();
+        return screen;
+    }
+    // A panel of one button a row, "panel.<row>".
+    QWidget* panel(ConversationScreen::MenuPanelWiring wiring) {
+        auto* widget = new QWidget;
+        auto* column = new QVBoxLayout(widget);
+        for (ConversationMenuRow row : wiring.rows) {
+            auto* button = new QPushButton(QString::number(int(row)), widget);
+            button->setObjectName("panel." + QString::number(int(row)));
+            QObject::connect(button, &QPushButton::clicked, widget,
+                             [choose = wiring.choose, row] { choose(row); });
+            column->addWidget(button);
+        }
+        return widget;
+    }
+    template <class W = QWidget> W* find(const QString& identifier) const {
+        for (W* widget : screen->findChildren<W*>(identifier)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+    QWidget* face(const std::string& noteId) const {
+        return find(QString::fromStdString("conversation.note." + noteId));
+    }
+    void settle() {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    bool shows(const QString& identifier) {
+        return eventually([&] {
+            settle();
+            return find(identifier) != nullptr;
+        });
+    }
+    void click(const QString& identifier) {
+        auto* button = find<QAbstractButton>(identifier);
+        ASSERT_NE(button, nullptr) << identifier.toStdString();
+        button->click();
+        settle();
+    }
+    // The mouse at `at` from `origin` on the screen, wherever the widget has moved meanwhile.
+    static void mouse(QWidget* on, QEvent::Type type, QPointF origin, QPoint at, quint64 time) {
+        const bool held = type != QEvent::MouseButtonRelease;
+        const QPointF global = origin + QPointF(at);
+        QMouseEvent event(type, on->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held ? Qt::LeftButton : Qt::NoButton, {});
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(on, &event);
+    }
+    int selectionTicks() const {
+        return static_cast<int>(std::ranges::count(haptics.played, Haptics::Kind::selection));
+    }
+
+    ManualAnimationClock timers;
+    RecordedHaptics haptics;
+    AppCoordinator coordinator{std::make_shared<FixtureSessionSource>(
+        SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())})};
+    ConversationScreen* screen = nullptr;
+    int backs = 0;
+};
+
+TEST_F(ConversationScreenTest, ShowsNothingWhileLoadingThenTheNotesNewestFirstAndATapOpensOne) {
+    const Note older = drawnNote();
+    const Note newer = drawnNote();
+    auto model = newModel();
+    show(model);
+    EXPECT_EQ(find("conversation.empty"), nullptr);
+    EXPECT_EQ(face(older.noteId), nullptr) << "blank while loading";
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + older.noteId)));
+    ASSERT_TRUE(face(newer.noteId));
+    EXPECT_LT(face(newer.noteId)->mapTo(screen, QPoint()).x(),
+              face(older.noteId)->mapTo(screen, QPoint()).x())
+        << "the newer note stands in the first, left cell";
+    EXPECT_TRUE(find("conversation.new-note"));
+    EXPECT_EQ(find<QWidget>("conversation.title")->property("text").toString(),
+              QString::fromStdString(model->title().value_or("")));
+
+    QTest::mouseClick(face(newer.noteId), Qt::LeftButton);
+    ASSERT_FALSE(coordinator.path().empty());
+    EXPECT_EQ(coordinator.path().back(), Route(Route::Note{EntityID<NoteKind>(newer.noteId)}));
+    click("conversation.new-note");
+    EXPECT_EQ(coordinator.path().back(),
+              Route(Route::Draft{EntityID<ConversationKind>(conversationId), std::nullopt}));
+}
+
+TEST_F(ConversationScreenTest, AConversationWithoutNotesShowsTheEmptyStateAndAnInaccessibleOneNoBodyLine) {
+    show(newModel());
+    ASSERT_TRUE(shows("conversation.empty"));
+    EmptyNotes open(false);
+    EmptyNotes closed(true);
+    EXPECT_EQ(open.findChildren<OrviText*>().size(), 2);
+    EXPECT_EQ(closed.findChildren<OrviText*>().size(), 1);
+}
+
+TEST_F(ConversationScreenTest, ALongPressChoosesTapsToggleAndTheChosenNotesAreDeletedAfterTheConfirmation) {
+    const Note first = drawnNote();
+    const Note second = drawnNote();
+    auto model = newModel();
+    show(model);
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + first.noteId)));
+    QTest::mousePress(face(first.noteId), Qt::LeftButton);
+    timers.advance(500);
+    QTest::mouseRelease(face(first.noteId), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(haptics.played, std::vector<Haptics::Kind>{Haptics::Kind::mediumImpact});
+    EXPECT_EQ(model->selection(), std::set<std::string>{first.noteId});
+    ASSERT_TRUE(find("conversation.selected-count"));
+    EXPECT_EQ(find("conversation.new-note"), nullptr);
+    EXPECT_EQ(find("conversation.title"), nullptr) << "the selection bar takes the header's place";
+
+    QTest::mouseClick(face(second.noteId), Qt::LeftButton);
+    EXPECT_EQ(model->selection().size(), 2u);
+    EXPECT_EQ(coordinator.path().size(), 0u) << "while choosing a tap chooses";
+    click("conversation.delete-selected");
+    click("conversation.cancel");
+    EXPECT_EQ(model->selection().size(), 2u) << "cancelling keeps the choice";
+
+    click("conversation.delete-selected");
+    click("conversation.confirm");
+    EXPECT_TRUE(find("conversation.title")) << "the header is back while the deletes run";
+    ASSERT_TRUE(eventually([&] { return model->cards().empty(); }));
+    EXPECT_EQ(model->deleteFailures(), 0);
+}
+
+TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHistoryAtThePictureReached) {
+    const Note note = drawnNote(3);
+    auto model = newModel();
+    show(model);
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId)));
+    QWidget* card = face(note.noteId);
+    const double travel = card->width() + 12;
+    const int past = static_cast<int>(std::ceil(0.45 * travel));
+    quint64 time = 1000;
+    const QPointF origin = card->mapToGlobal(QPointF(0, 0));
+    mouse(card, QEvent::MouseButtonPress, origin, QPoint(20, 100), time);
+    mouse(card, QEvent::MouseMove, origin, QPoint(34, 101), time += 16);
+    mouse(card, QEvent::MouseMove, origin, QPoint(20 + past, 101), time += 16);
+    EXPECT_EQ(selectionTicks(), 1);
+    mouse(card, QEvent::MouseMove, origin, QPoint(30, 101), time += 200);
+    mouse(card, QEvent::MouseMove, origin, QPoint(20 + past, 101), time += 200);
+    EXPECT_EQ(selectionTicks(), 2) << "one tick a crossing outward";
+    mouse(card, QEvent::MouseButtonRelease, origin, QPoint(20 + past, 101), time += 200);
+    ASSERT_TRUE(eventually([&] { return !coordinator.path().empty(); }));
+    const auto* history = coordinator.path().back().as<Route::NoteHistory>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->id.rawValue, note.noteId);
+    ASSERT_TRUE(history->revision);
+    EXPECT_NE(history->revision->rawValue, note.currentRevisionId.value_or(""))
+        << "past 0.252 of the way the scrub has reached an earlier picture";
+}
+
+TEST_F(ConversationScreenTest, TheMenuOpensRoutesAsksBeforeRemovingAndItsClosingGoesBackOnce) {
+    auto menu = std::make_shared<ScriptedMenu>();
+    menu->relation = Relationship{.type = RelationshipType::partner, .peerUserId = bob.userId};
+    drawnNote();
+    show(newModel(), menu);
+    settle();
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"load", "refresh"}));
+    click("conversation.menu");
+    click("panel." + QString::number(int(ConversationMenuRow::viewMembers)));
+    EXPECT_EQ(find("panel." + QString::number(int(ConversationMenuRow::mute))), nullptr)
+        << "the panel closed";
+    EXPECT_EQ(coordinator.path().back(), Route(Route::Group{EntityID<ConversationKind>(conversationId)}));
+    coordinator.goBack();
+
+    menu->failure = "conversation_menu_error_offline";
+    menu->sent = true;
+    menu->notify();
+    ASSERT_TRUE(shows("conversation.error"));
+    ASSERT_TRUE(find("conversation.proposal-sent"));
+    click("conversation.error");
+    EXPECT_EQ(menu->error(), std::nullopt);
+    timers.advance(2500);
+    settle();
+    EXPECT_FALSE(menu->proposalSent());
+    EXPECT_EQ(find("conversation.proposal-sent"), nullptr);
+
+    click("conversation.menu");
+    click("panel." + QString::number(int(ConversationMenuRow::removeFriend)));
+    click("conversation.confirm");
+    settle();
+    EXPECT_EQ(menu->calls.back(), "removeFriend");
+    EXPECT_EQ(backs, 1);
+    menu->notify();
+    settle();
+    EXPECT_EQ(backs, 1) << "closing goes back once";
+}
+
+} // namespace
+} // namespace orvi::testing
