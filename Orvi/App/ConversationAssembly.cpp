@@ -2,6 +2,7 @@
 
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/Conversations/ConversationModel.h"
 #include "Orvi/Conversations/ConversationReads.h"
@@ -25,12 +26,7 @@ QWidget* conversationDestination(AppContainer& container, const Route::Conversat
                                                coordinator->open(next);
                                            }
                                        },
-                                   .back =
-                                       [coordinator = QPointer(&coordinator)] {
-                                           if (coordinator) {
-                                               coordinator->goBack();
-                                           }
-                                       }},
+                                   .back = goBackAction(coordinator)},
                                   nullptr);
 }
 

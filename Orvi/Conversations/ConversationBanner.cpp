@@ -14,10 +14,6 @@ namespace {
 
 constexpr double inner = 12;
 
-QFont bannerFont(const QWidget* widget) {
-    return applied(OrviTextStyle::bodyMedium, shownContentSize(widget)).font;
-}
-
 } // namespace
 
 ConversationBanner::ConversationBanner(const QString& text, QColor accent, std::function<void()> action,
@@ -34,7 +30,7 @@ ConversationBanner::ConversationBanner(const QString& text, QColor accent, std::
 }
 
 QRectF ConversationBanner::textRect(double width) const {
-    return QFontMetricsF(bannerFont(this))
+    return QFontMetricsF(conversationStyle::fontOf(OrviTextStyle::bodyMedium, this))
         .boundingRect(QRectF(0, 0, std::max(1.0, width - 2 * inner), 10000), Qt::TextWordWrap, text());
 }
 
@@ -53,7 +49,7 @@ void ConversationBanner::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, conversationStyle::darkPanel);
     painter.setPen(QPen(accent_, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.drawPath(shape);
-    painter.setFont(bannerFont(this));
+    painter.setFont(conversationStyle::fontOf(OrviTextStyle::bodyMedium, this));
     painter.setPen(conversationStyle::lightInk);
     painter.drawText(QRectF(rect()).adjusted(inner, inner, -inner, -inner),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());

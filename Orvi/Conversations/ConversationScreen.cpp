@@ -11,6 +11,7 @@
 #include "Orvi/Conversations/RowConfirmationTexts.h"
 #include "Orvi/Conversations/SelectionBar.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Domain/WallClock.h"
 #include "Orvi/Groups/GroupsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -23,8 +24,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 namespace orvi {
 
 namespace {
@@ -33,12 +32,6 @@ using namespace conversationStyle;
 
 constexpr int newNoteSide = 56;
 constexpr int newNotePadding = 16;
-
-int64_t wallClockMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 QCoro::Task<> runMenuRow(std::shared_ptr<ConversationMenu> menu, ConversationMenuRow row) {
     switch (row) {
@@ -93,7 +86,7 @@ ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model,
     accessibility::setIdentifier(this, "route.conversation");
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, background);
+    colours.setColor(QPalette::Window, screenBackground);
     setPalette(colours);
 
     auto* column = new QVBoxLayout(this);

@@ -16,13 +16,7 @@ namespace {
 
 using namespace conversationStyle;
 
-constexpr double padding = 12;
-constexpr double gap = 14;
 constexpr QSizeF thumbnailSize(54, 72);
-
-QFont styled(const QWidget* widget, OrviTextStyle style) {
-    return applied(style, shownContentSize(widget)).font;
-}
 
 QString failureReason(NewNoteFailure failure) {
     switch (failure) {
@@ -96,9 +90,11 @@ QString DraftCard::accessibilityState(bool posting, std::optional<NewNoteFailure
 }
 
 QSize DraftCard::sizeHint() const {
-    const double texts = QFontMetricsF(styled(this, OrviTextStyle::titleMedium)).height() + 2 +
-                         2 * QFontMetricsF(styled(this, OrviTextStyle::bodySmall)).height();
-    return QSizeF(320, std::max({96.0, thumbnailSize.height() + 2 * padding, texts + 2 * padding})).toSize();
+    const double texts = QFontMetricsF(fontOf(OrviTextStyle::titleMedium, this)).height() + 2 +
+                         2 * QFontMetricsF(fontOf(OrviTextStyle::bodySmall, this)).height();
+    return QSizeF(320,
+                  std::max({96.0, thumbnailSize.height() + 2 * wideCardPadding, texts + 2 * wideCardPadding}))
+        .toSize();
 }
 
 void DraftCard::paintEvent(QPaintEvent*) {
@@ -110,7 +106,7 @@ void DraftCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(border, 2));
     painter.drawPath(shape);
 
-    const QRectF thumb(QPointF(padding, (height() - thumbnailSize.height()) / 2), thumbnailSize);
+    const QRectF thumb(QPointF(wideCardPadding, (height() - thumbnailSize.height()) / 2), thumbnailSize);
     const QPainterPath thumbShape = continuousRoundedRect(thumb, 10);
     painter.save();
     painter.setClipPath(thumbShape);
@@ -121,16 +117,16 @@ void DraftCard::paintEvent(QPaintEvent*) {
     }
     painter.restore();
 
-    double right = width() - padding;
+    double right = width() - wideCardPadding;
     if (failure_) {
         right -= 12;
         painter.drawPixmap(QPointF(right, height() / 2.0 - 6),
                            iconImage(OrviIcon::refreshCw, red, QSize(12, 12)));
-        right -= gap;
+        right -= wideCardGap;
     }
-    const double left = thumb.right() + gap;
-    const QFont title = styled(this, OrviTextStyle::titleMedium);
-    const QFont body = styled(this, OrviTextStyle::bodySmall);
+    const double left = thumb.right() + wideCardGap;
+    const QFont title = fontOf(OrviTextStyle::titleMedium, this);
+    const QFont body = fontOf(OrviTextStyle::bodySmall, this);
     const double titleHeight = QFontMetricsF(title).height();
     const double width = std::max(0.0, right - left);
     const QRectF status = QFontMetricsF(body).boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap,

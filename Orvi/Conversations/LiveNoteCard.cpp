@@ -18,13 +18,7 @@ namespace {
 
 using namespace conversationStyle;
 
-constexpr double padding = 12;
 constexpr double avatar = 44;
-constexpr double gap = 14;
-
-QFont styled(const QWidget* widget, OrviTextStyle style) {
-    return applied(style, shownContentSize(widget)).font;
-}
 
 // "Join": dark text on a green capsule, at least 44 points tall.
 class JoinButton : public QAbstractButton {
@@ -35,7 +29,7 @@ class JoinButton : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override {
-        const QFontMetricsF metrics(styled(this, OrviTextStyle::labelLarge));
+        const QFontMetricsF metrics(fontOf(OrviTextStyle::labelLarge, this));
         return QSizeF(metrics.horizontalAdvance(text()) + 36, std::max(44.0, metrics.height() + 12)).toSize();
     }
 
@@ -45,7 +39,7 @@ class JoinButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? 1 : 0.4);
         painter.fillPath(capsule(QRectF(rect())), green);
-        painter.setFont(styled(this, OrviTextStyle::labelLarge));
+        painter.setFont(fontOf(OrviTextStyle::labelLarge, this));
         painter.setPen(checkInk);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -76,9 +70,9 @@ QString LiveNoteCard::drawingNowText() const {
 }
 
 QSize LiveNoteCard::sizeHint() const {
-    const double texts = QFontMetricsF(styled(this, OrviTextStyle::titleMedium)).height() + 2 +
-                         QFontMetricsF(styled(this, OrviTextStyle::bodySmall)).height();
-    return QSizeF(320, std::max({avatar, texts, double(button_->sizeHint().height())}) + 2 * padding)
+    const double texts = QFontMetricsF(fontOf(OrviTextStyle::titleMedium, this)).height() + 2 +
+                         QFontMetricsF(fontOf(OrviTextStyle::bodySmall, this)).height();
+    return QSizeF(320, std::max({avatar, texts, double(button_->sizeHint().height())}) + 2 * wideCardPadding)
         .toSize();
 }
 
@@ -96,8 +90,8 @@ void LiveNoteCard::hideEvent(QHideEvent*) {
 
 void LiveNoteCard::resizeEvent(QResizeEvent*) {
     const QSize size = button_->sizeHint();
-    button_->setGeometry(width() - static_cast<int>(padding) - size.width(), (height() - size.height()) / 2,
-                         size.width(), size.height());
+    button_->setGeometry(width() - static_cast<int>(wideCardPadding) - size.width(),
+                         (height() - size.height()) / 2, size.width(), size.height());
 }
 
 void LiveNoteCard::paintEvent(QPaintEvent*) {
@@ -109,20 +103,20 @@ void LiveNoteCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(green, 2));
     painter.drawPath(shape);
 
-    const QRectF disc(padding, (height() - avatar) / 2, avatar, avatar);
+    const QRectF disc(wideCardPadding, (height() - avatar) / 2, avatar, avatar);
     painter.setPen(QPen(green, 2));
     painter.setBrush(cardSurface);
     painter.drawEllipse(disc);
-    const QFont title = styled(this, OrviTextStyle::titleMedium);
+    const QFont title = fontOf(OrviTextStyle::titleMedium, this);
     painter.setFont(title);
     painter.setPen(lightInk);
     painter.drawText(disc, Qt::AlignCenter, initials(name_));
 
-    const QFont body = styled(this, OrviTextStyle::bodySmall);
+    const QFont body = fontOf(OrviTextStyle::bodySmall, this);
     const double titleHeight = QFontMetricsF(title).height();
     const double bodyHeight = QFontMetricsF(body).height();
-    const double left = disc.right() + gap;
-    const double right = button_->x() - gap - 8;
+    const double left = disc.right() + wideCardGap;
+    const double right = button_->x() - wideCardGap - 8;
     const double top = (height() - titleHeight - 2 - bodyHeight) / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(

@@ -37,15 +37,10 @@ using namespace conversationStyle;
 
 constexpr double barInset = 8;
 constexpr double barHeight = 44;
-constexpr double badgeSide = 22;
 constexpr double shadowBlur = 16;
 constexpr double shadowDrop = 6;
 constexpr double shadowOpacity = 0.35;
 constexpr double swipeGrowth = 0.04;
-
-QFont pillFont(const QWidget* widget, OrviTextStyle style) {
-    return applied(style, shownContentSize(widget)).font;
-}
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
@@ -89,14 +84,14 @@ class AgeBadge : public QWidget {
         }
     }
     QSize sizeHint() const override {
-        return pillSize(pillFont(this, OrviTextStyle::labelMedium), text_, false).toSize();
+        return pillSize(fontOf(OrviTextStyle::labelMedium, this), text_, false).toSize();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintPill(painter, QRectF(rect()), pillFont(this, OrviTextStyle::labelMedium), text_, std::nullopt);
+        paintPill(painter, QRectF(rect()), fontOf(OrviTextStyle::labelMedium, this), text_, std::nullopt);
     }
 
   private:
@@ -118,8 +113,8 @@ class CommentButton : public QAbstractButton {
         update();
     }
     QSize sizeHint() const override {
-        const QSizeF pill = pillSize(pillFont(this, OrviTextStyle::labelMedium),
-                                     noteCardLook::commentCountText(count_), true);
+        const QSizeF pill =
+            pillSize(fontOf(OrviTextStyle::labelMedium, this), noteCardLook::commentCountText(count_), true);
         return QSizeF(pill.width(), std::max(barHeight, pill.height())).toSize();
     }
 
@@ -127,7 +122,7 @@ class CommentButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QFont font = pillFont(this, OrviTextStyle::labelMedium);
+        const QFont font = fontOf(OrviTextStyle::labelMedium, this);
         const QString text = noteCardLook::commentCountText(count_);
         const QSizeF pill = pillSize(font, text, true);
         paintPill(painter, QRectF(QPointF(0, (height() - pill.height()) / 2), pill), font, text,
@@ -285,7 +280,7 @@ class NoteCardView::Face : public QWidget {
                                iconImage(OrviIcon::pencil, green, QSize(12, 12)));
             return;
         case noteCardLook::Badge::contributors: {
-            const QFont font = pillFont(this, OrviTextStyle::labelSmall);
+            const QFont font = fontOf(OrviTextStyle::labelSmall, this);
             painter.setFont(font);
             const size_t shown = std::min<size_t>(3, card.contributors.size());
             for (size_t i = 0; i < shown; ++i) {
@@ -421,7 +416,7 @@ void NoteCardView::paintEvent(QPaintEvent*) {
     // What the moving face uncovers.
     painter.setOpacity(HistorySwipe::revealAlpha(progress));
     painter.fillPath(continuousRoundedRect(rest, corner), darkPanel);
-    const QFont font = applied(OrviTextStyle::bodyMedium, shownContentSize(this)).font;
+    const QFont font = fontOf(OrviTextStyle::bodyMedium, this);
     const QString text =
         localized(inputs_.card.note.currentSequence >= 1 ? "note_view_history" : "note_no_history");
     const double textHeight = QFontMetricsF(font).height();

@@ -15,7 +15,6 @@ namespace orvi {
 namespace {
 
 constexpr double badgeInset = 10;
-constexpr double badgeSide = 22;
 
 // The picture of a file, when one can be read from it.
 std::optional<QImage> readPicture(const std::optional<std::filesystem::path>& file) {
@@ -54,7 +53,8 @@ void PostingNoteCard::setFile(std::optional<std::filesystem::path> file) {
 
 void PostingNoteCard::resizeEvent(QResizeEvent*) {
     const QRectF card = cardIn(QRectF(rect()));
-    const QPointF centre(card.right() - badgeInset - badgeSide / 2, card.top() + badgeInset + badgeSide / 2);
+    const QPointF centre(card.right() - badgeInset - conversationStyle::badgeSide / 2,
+                         card.top() + badgeInset + conversationStyle::badgeSide / 2);
     spinner_->move((centre - QPointF(6, 6)).toPoint());
 }
 
@@ -73,8 +73,9 @@ void PostingNoteCard::paintEvent(QPaintEvent*) {
     painter.restore();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 153));
-    painter.drawEllipse(
-        QRectF(card.right() - badgeInset - badgeSide, card.top() + badgeInset, badgeSide, badgeSide));
+    painter.drawEllipse(QRectF(card.right() - badgeInset - conversationStyle::badgeSide,
+                               card.top() + badgeInset, conversationStyle::badgeSide,
+                               conversationStyle::badgeSide));
     painter.setPen(QPen(conversationStyle::green, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRect(card.adjusted(1, 1, -1, -1), NoteCardView::corner - 1));

@@ -9,6 +9,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
+#include "TestFolders.h"
 
 #include <QDir>
 #include <QPainter>
