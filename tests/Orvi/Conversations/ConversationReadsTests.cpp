@@ -53,8 +53,11 @@ TEST_F(ConversationReadsTest, TheCurrentPictureIsTheRevisionsCompositeAndTheNote
     EXPECT_EQ(hits(fetched), 1);
 
     notes->cache().remove(revision);
-    server.addFault(R"({"method":"GET","path":"/objects/**","action":"DROP","count":100})");
+    clearFaults(); // the counting rule would match the download before the dropping one
+    const auto dropped =
+        server.addFault(R"({"method":"GET","path":"/objects/**","action":"DROP","count":100})");
     EXPECT_EQ(await(reads->picture(note, false)), own) << "a failed download falls back";
+    EXPECT_GE(hits(dropped), 1);
     clearFaults();
 
     Note unsent = newNote();
