@@ -49,7 +49,9 @@ QCoro::Task<> deliver(std::shared_ptr<Arrivals<Result>> into, QCoro::Task<Result
 
 // Loads `count` items, at most `width` at a time, starting them in the items' order: `load(i)`
 // starts the load of item i, which runs on by itself; `handle` gets each result in the order they
-// arrive. Returns once every load it started has ended, also after a stop. Main thread.
+// arrive. Returns once every load it started has ended, also after a stop. Main thread. Pass both
+// as named values moved in, never as lambdas written in the call: g++ 12 destroys a lambda temporary
+// inside co_await twice, and its captures with it.
 template <class Result>
 QCoro::Task<> loadWindow(size_t count, size_t width, std::function<QCoro::Task<Result>(size_t)> load,
                          std::function<QCoro::Task<WindowStep>(Result)> handle) {

@@ -149,6 +149,7 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     void forgetPicture(const std::filesystem::path& file) const;
     QCoro::Task<> loadPictures(std::vector<Note> notes, std::map<std::string, bool> posting,
                                int64_t generation);
+    // Holds the model weakly, so that a screen that went releases it.
     static QCoro::Task<> loadContributors(std::weak_ptr<ConversationModel> model, std::vector<Note> notes,
                                           int64_t generation);
     QCoro::Task<std::vector<std::string>> contributorNames(std::vector<std::string> ids);

@@ -6,6 +6,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace orvi {
 
@@ -116,28 +117,29 @@ QCoro::Task<std::map<std::string, InProgress>> ConversationModel::readDrafts() {
 QCoro::Task<> ConversationModel::loadPictures(std::vector<Note> notes, std::map<std::string, bool> posting,
                                               int64_t generation) {
     const std::weak_ptr<const ConversationModel> model = weak_from_this();
-    co_await loadWindow<PictureResult>(
-        notes.size(), loadWindowWidth,
-        [&notes, &posting, model, reads = reads_](size_t index) {
-            const Note& note = notes[index];
-            const auto flag = posting.find(note.noteId);
-            return loadPicture(model, reads, note, flag != posting.end() && flag->second);
-        },
+    std::function<QCoro::Task<PictureResult>(size_t)> load = [&notes, &posting, model,
+                                                              reads = reads_](size_t index) {
+        const Note& note = notes[index];
+        const auto flag = posting.find(note.noteId);
+        return loadPicture(model, reads, note, flag != posting.end() && flag->second);
+    };
+    std::function<QCoro::Task<WindowStep>(PictureResult)> handle =
         [this, generation](PictureResult result) -> QCoro::Task<WindowStep> {
-            if (pictureGeneration_ != generation) {
-                co_return WindowStep::stop;
+        if (pictureGeneration_ != generation) {
+            co_return WindowStep::stop;
+        }
+        auto& [noteId, picture] = result;
+        if (picture && holdsNote(noteId)) {
+            auto [entry, added] = pictures_.try_emplace(noteId, *picture);
+            if (added || entry->second != *picture) {
+                entry->second = std::move(*picture);
+                notifyChanged();
             }
-            auto& [noteId, picture] = result;
-            if (picture && holdsNote(noteId)) {
-                auto [entry, added] = pictures_.try_emplace(noteId, *picture);
-                if (added || entry->second != *picture) {
-                    entry->second = std::move(*picture);
-                    notifyChanged();
-                }
-            }
-            rebuildCards();
-            co_return WindowStep::next;
-        });
+        }
+        rebuildCards();
+        co_return WindowStep::next;
+    };
+    co_await loadWindow<PictureResult>(notes.size(), loadWindowWidth, std::move(load), std::move(handle));
 }
 
 QCoro::Task<> ConversationModel::loadContributors(std::weak_ptr<ConversationModel> model,
@@ -148,35 +150,37 @@ QCoro::Task<> ConversationModel::loadContributors(std::weak_ptr<ConversationMode
     } else {
         co_return;
     }
-    co_await loadWindow<ContributorResult>(
-        notes.size(), loadWindowWidth,
-        [&notes, &reads, model](size_t index) { return loadContributorIDs(model, reads, notes[index]); },
+    std::function<QCoro::Task<ContributorResult>(size_t)> load = [&notes, &reads, model](size_t index) {
+        return loadContributorIDs(model, reads, notes[index]);
+    };
+    std::function<QCoro::Task<WindowStep>(ContributorResult)> handle =
         [model, generation](ContributorResult result) -> QCoro::Task<WindowStep> {
-            const auto held = model.lock();
-            const auto current = [&held, generation](const std::string& noteId) {
-                return held && held->pictureGeneration_ == generation && held->holdsNote(noteId);
-            };
-            auto& [noteId, ids] = result;
+        const auto held = model.lock();
+        const auto current = [&held, generation](const std::string& noteId) {
+            return held && held->pictureGeneration_ == generation && held->holdsNote(noteId);
+        };
+        auto& [noteId, ids] = result;
+        if (!current(noteId)) {
+            co_return WindowStep::hold;
+        }
+        if (ids.size() >= 2) {
+            auto names = co_await held->contributorNames(std::move(ids));
+            // A refresh or a removal while the names were read makes them someone else's.
             if (!current(noteId)) {
                 co_return WindowStep::hold;
             }
-            if (ids.size() >= 2) {
-                auto names = co_await held->contributorNames(std::move(ids));
-                // A refresh or a removal while the names were read makes them someone else's.
-                if (!current(noteId)) {
-                    co_return WindowStep::hold;
-                }
-                auto [entry, added] = held->contributors_.try_emplace(noteId, names);
-                if (added || entry->second != names) {
-                    entry->second = std::move(names);
-                    held->notifyChanged();
-                }
-            } else if (held->contributors_.erase(noteId) > 0) {
+            auto [entry, added] = held->contributors_.try_emplace(noteId, names);
+            if (added || entry->second != names) {
+                entry->second = std::move(names);
                 held->notifyChanged();
             }
-            held->rebuildCards();
-            co_return WindowStep::next;
-        });
+        } else if (held->contributors_.erase(noteId) > 0) {
+            held->notifyChanged();
+        }
+        held->rebuildCards();
+        co_return WindowStep::next;
+    };
+    co_await loadWindow<ContributorResult>(notes.size(), loadWindowWidth, std::move(load), std::move(handle));
 }
 
 QCoro::Task<std::vector<std::string>> ConversationModel::contributorNames(std::vector<std::string> ids) {

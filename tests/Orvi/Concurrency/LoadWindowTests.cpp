@@ -39,8 +39,10 @@ struct HeldLoads {
         co_return step(item);
     }
     QCoro::Task<> window(size_t count, std::function<WindowStep(size_t)> step) {
-        co_await loadWindow<size_t>(count, 3, load(),
-                                    [this, step](size_t item) { return handle(item, step); });
+        std::function<QCoro::Task<WindowStep>(size_t)> handled = [this, step](size_t item) {
+            return handle(item, step);
+        };
+        co_await loadWindow<size_t>(count, 3, load(), std::move(handled));
     }
     std::shared_ptr<TaskHandle> run(size_t count, std::function<WindowStep(size_t)> step) {
         return TaskHandle::start([this, count, step](const auto&) { return window(count, step); });
@@ -52,8 +54,9 @@ TEST(LoadWindow, AtMostThreeRunAndEachResultStartsTheNextInOrder) {
     const auto window = loads.run(7, [](size_t) { return WindowStep::next; });
     EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2}));
     for (const size_t item : {1, 0, 3, 2, 4, 6, 5}) {
+        const size_t handled = loads.handled.size();
         loads.finish(item);
-        QTest::qWait(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() > handled; })) << item;
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
     EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
@@ -67,7 +70,7 @@ TEST(LoadWindow, AStopHandsOverNothingMoreButWaitsForTheLoadsUnderWay) {
         loads.run(7, [](size_t item) { return item == 1 ? WindowStep::stop : WindowStep::next; });
     loads.finish(1);
     loads.finish(0);
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.running == 1; }));
     EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2}));
     EXPECT_EQ(loads.handled, (std::vector<size_t>{1}));
     EXPECT_FALSE(window->isFinished()) << "item 2 still runs";
@@ -81,14 +84,15 @@ TEST(LoadWindow, AHeldResultStartsNothingAndFewerItemsThanTheWidthAllRun) {
     const auto window =
         loads.run(5, [](size_t item) { return item == 0 ? WindowStep::hold : WindowStep::next; });
     loads.finish(0);
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() == 1; }));
     EXPECT_EQ(loads.started.size(), 3u) << "the held result made room that stays empty";
     loads.finish(1);
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() == 2; }));
     EXPECT_EQ(loads.started.size(), 4u);
     for (const size_t item : {2, 3, 4}) {
+        const size_t handled = loads.handled.size();
         loads.finish(item);
-        QTest::qWait(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() > handled; })) << item;
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
 
