@@ -27,7 +27,8 @@ template <class T> class SharedLoad {
     QCoro::Task<T> value() {
         Awaiter awaiter{*this};
         co_await awaiter;
-        co_return *value_;
+        // A copy for each waiter: QCoro moves from an lvalue given to co_return.
+        co_return T(*value_);
     }
 
   private:

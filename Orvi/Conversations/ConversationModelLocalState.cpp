@@ -228,7 +228,8 @@ QCoro::Task<std::vector<EarlierPicture>> ConversationModel::earlierPictures(std:
     const Note* note = findNote(noteId);
     if (const auto loaded = earlier_.find(noteId);
         loaded != earlier_.end() && (!note || loaded->second.revisionId == note->currentRevisionId)) {
-        co_return loaded->second.pictures;
+        // A copy: QCoro moves from an lvalue given to co_return, which would empty the kept ones.
+        co_return std::vector<EarlierPicture>(loaded->second.pictures);
     }
     if (!note) {
         co_return {};

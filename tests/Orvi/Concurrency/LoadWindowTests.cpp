@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orvi {
@@ -106,22 +107,28 @@ TEST(LoadWindow, AHeldResultStartsNothingAndFewerItemsThanTheWidthAllRun) {
     EXPECT_TRUE(none->isFinished());
 }
 
-QCoro::Task<> valueInto(std::vector<size_t>& answers, std::shared_ptr<SharedLoad<size_t>> load) {
+// A value that a move would empty, so that each waiter shows it got a copy.
+QCoro::Task<std::string> named(HeldLoads& loads, size_t item) {
+    const size_t value = co_await loads.held(item);
+    co_return "item " + std::to_string(value);
+}
+
+QCoro::Task<> valueInto(std::vector<std::string>& answers, std::shared_ptr<SharedLoad<std::string>> load) {
     answers.push_back(co_await load->value());
 }
 
 TEST(SharedLoad, EveryoneWaitingGetsTheOneLoadsValue) {
     HeldLoads loads;
-    const auto load = SharedLoad<size_t>::start(loads.held(4));
-    std::vector<size_t> answers;
+    const auto load = SharedLoad<std::string>::start(named(loads, 4));
+    std::vector<std::string> answers;
     const auto first = TaskHandle::start([&answers, load](const auto&) { return valueInto(answers, load); });
     const auto second = TaskHandle::start([&answers, load](const auto&) { return valueInto(answers, load); });
     EXPECT_FALSE(load->isFinished());
     loads.finish(4);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first->isFinished() && second->isFinished(); }));
-    EXPECT_EQ(answers, (std::vector<size_t>{4, 4}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"item 4", "item 4"}));
     EXPECT_EQ(loads.started.size(), 1u);
-    EXPECT_EQ(QCoro::waitFor(load->value()), 4u) << "after its end at once";
+    EXPECT_EQ(QCoro::waitFor(load->value()), "item 4") << "after its end at once";
 }
 
 } // namespace
