@@ -232,12 +232,16 @@ TEST_F(ConversationModelTest, AServerRefusalRereadsTheNotesAndAnOfflineOneDoesNo
 
     model->toggleChoice(first.noteId);
     model->toggleChoice(second.noteId);
-    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/)" + second.noteId + R"(","action":"DROP"})");
+    // Dropped more than once: Qt sends the request again when its connection closed unanswered.
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/)" + second.noteId +
+                    R"(","action":"DROP","count":10})");
     await(model->deleteChosen());
     EXPECT_EQ(cardIds(*model), (std::vector<std::string>{second.noteId}));
     EXPECT_EQ(model->deleteFailures(), 1);
     EXPECT_TRUE(model->deletingIds().empty());
     EXPECT_EQ(hits(lists), 0) << "offline: no re-read";
+    clearFaults();
+    const auto relists = countRequests("GET", noteLists);
 
     model->toggleChoice(second.noteId);
     EXPECT_EQ(model->selection(), (std::set<std::string>{second.noteId})) << "chosen again after its failure";
@@ -246,7 +250,7 @@ TEST_F(ConversationModelTest, AServerRefusalRereadsTheNotesAndAnOfflineOneDoesNo
         R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS","status":503})");
     await(model->deleteChosen());
     EXPECT_EQ(model->deleteFailures(), 1) << "counted anew for the run";
-    EXPECT_EQ(hits(lists), 1) << "the server's refusal re-reads the notes";
+    EXPECT_EQ(hits(relists), 1) << "the server's refusal re-reads the notes";
     EXPECT_FALSE(model->loadFailed()) << "without reporting the re-read's failure";
     EXPECT_EQ(cardIds(*model), (std::vector<std::string>{second.noteId}));
 

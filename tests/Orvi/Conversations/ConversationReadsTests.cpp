@@ -127,6 +127,7 @@ TEST_F(ConversationReadsTest, EarlierPicturesAreTheRevisionsBeforeTheCurrentOneN
     // A gap in the cached chain reads the list from the server; its failure answers nothing.
     ASSERT_TRUE(await(
         storage->storeRevisions({revisions[0], revisions[1], revisions[3], revisions[4]}, note.noteId, 1)));
+    clearFaults(); // the counting rule would match the list before the failing one
     server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions","action":"STATUS","status":503})");
     EXPECT_TRUE(await(reads->earlierPictures(note, 11)).empty());
     clearFaults();
@@ -203,10 +204,12 @@ TEST_F(ConversationReadsTest, DeletingAndRemovingAskTheServerThenForgetTheNoteLo
 TEST_F(ConversationReadsTest, AFailedRemovalChangesNothingLocallyAndBadIdsReachNoServer) {
     const Note note = drawnNote();
     ASSERT_TRUE(await(notes->refreshNotes(conversationId)));
-    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/**","action":"DROP","count":1})");
+    // Dropped more than once: Qt sends the request again when its connection closed unanswered.
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/**","action":"DROP","count":10})");
     const auto offline = await(reads->removeNote(note.noteId));
     ASSERT_FALSE(offline);
     EXPECT_EQ(domainError(offline.error()), DomainError::offline());
+    clearFaults();
     server.addFault(
         R"({"method":"DELETE","path":"/api/v1/notes/**","action":"STATUS","status":409,"code":"NO"})");
     const auto refused = await(reads->deleteNote(note.noteId));
