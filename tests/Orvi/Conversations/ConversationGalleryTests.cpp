@@ -7,12 +7,14 @@
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
+#include "TestFolders.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
-#include "TestFolders.h"
 
 #include <QDir>
 #include <QPainter>
+
+#include <algorithm>
 
 // The conversation screen's states and every kind of card as PNG files in the build folder
 // (gallery/), for people to look at; each must come out with something drawn on it.
@@ -78,12 +80,18 @@ class ConversationGallery : public ConversationTest {
     ManualAnimationClock timers;
 };
 
-TEST_F(ConversationGallery, TheScreenLoadingEmptyFullChoosingAndWithErrors) {
+TEST_F(ConversationGallery, TheScreenLoadingEmptyFailedFullChoosingAndWithErrors) {
     {
         auto screen = screenOf(newModel());
         save(*screen, "conversation-loading");
         ASSERT_TRUE(eventually([&] { return screen->model()->showsEmptyNotes(); }));
         save(*screen, "conversation-empty");
+        server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
+                        R"("status":503,"count":10})");
+        await(screen->model()->refreshNotes(true));
+        ASSERT_TRUE(screen->model()->loadFailed());
+        save(*screen, "conversation-load-failed");
+        clearFaults();
     }
     const Note first = drawnNote(2);
     const Note second = drawnNote();
@@ -93,17 +101,35 @@ TEST_F(ConversationGallery, TheScreenLoadingEmptyFullChoosingAndWithErrors) {
     menu->relation = Relationship{.type = RelationshipType::partner};
     auto screen = screenOf(model, menu);
     ASSERT_TRUE(eventually([&] { return model->cards().size() == 3 && model->pictures().size() == 3; }));
-    QTest::qWait(100); // the cards decode their pictures
+    ASSERT_TRUE(eventually([&] {
+        const auto views = screen->findChildren<NoteCardView*>();
+        return views.size() == 3 && std::ranges::all_of(views, [](NoteCardView* view) {
+                   return view->currentImage().has_value();
+               });
+    })) << "the cards decode their pictures";
     save(*screen, "conversation-full");
     model->toggleChoice(first.noteId);
     model->toggleChoice(second.noteId);
     QCoreApplication::processEvents();
     save(*screen, "conversation-choosing");
     model->clearSelection();
+    model->toggleChoice(second.noteId);
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/**","action":"DROP","count":10})");
+    await(model->deleteChosen());
+    ASSERT_EQ(model->deleteFailures(), 1);
     menu->failure = "conversation_menu_error_offline";
     menu->sent = true;
     menu->name = "Bob";
     menu->notify();
+    const auto laidOut = [&](const char* identifier) {
+        const auto banners = screen->findChildren<QWidget*>(identifier);
+        return std::ranges::any_of(
+            banners, [](QWidget* banner) { return banner->isVisible() && banner->height() > 0; });
+    };
+    ASSERT_TRUE(eventually([&] {
+        return laidOut("conversation.delete-error") && laidOut("conversation.error") &&
+               laidOut("conversation.proposal-sent");
+    })) << "the banners are laid out";
     save(*screen, "conversation-errors");
 }
 
