@@ -1,8 +1,7 @@
 #include "Orvi/Conversations/AgeText.h"
 
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
-
-#include <QLocale>
 
 #include <array>
 #include <limits>
@@ -38,8 +37,7 @@ QString ageText(int64_t sinceMillis, int64_t nowMillis) {
     const int64_t elapsed = saturatingElapsed(sinceMillis, nowMillis);
     for (const Unit& unit : units) {
         if (elapsed >= unit.length) {
-            return localizedFormat(unit.key,
-                                   {QLocale().toString(static_cast<qlonglong>(elapsed / unit.length))});
+            return localizedCount(unit.key, elapsed / unit.length);
         }
     }
     return localized("age_now");

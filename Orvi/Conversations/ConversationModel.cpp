@@ -5,9 +5,8 @@
 #include "Orvi/Conversations/NoteCards.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Notes/NewNotePosting.h"
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -158,8 +157,8 @@ DeleteConfirmationTexts ConversationModel::deleteConfirmationTexts(const std::ve
         return {localized("remove_notes_title." + plural), localized("remove_notes_body"),
                 localized("remove_notes_confirm")};
     }
-    return {localized("delete_notes_title." + plural),
-            localizedFormat("delete_notes_body", {QLocale().toString(total)}), localized("common_delete")};
+    return {localized("delete_notes_title." + plural), localizedCount("delete_notes_body", total),
+            localized("common_delete")};
 }
 
 QCoro::Task<> ConversationModel::deleteChosen() {

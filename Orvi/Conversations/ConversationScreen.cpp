@@ -13,13 +13,13 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/WallClock.h"
 #include "Orvi/Groups/GroupsLayout.h"
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
-#include <QLocale>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -237,8 +237,7 @@ void ConversationScreen::refreshBanners() {
     QStringList shown;
     std::vector<std::function<QWidget*()>> makers;
     if (const int64_t failures = model_->deleteFailures(); failures >= 1) {
-        const QString text =
-            localizedFormat("conversation_error_delete", {QLocale().toString(qlonglong(failures))});
+        const QString text = localizedCount("conversation_error_delete", failures);
         shown << "delete" + text;
         makers.emplace_back([this, text] {
             auto* banner = new ConversationBanner(text, red, [this] { model_->clearDeleteFailures(); });

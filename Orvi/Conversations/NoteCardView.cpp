@@ -10,6 +10,7 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Media/DecodedImage.h"
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
@@ -107,8 +108,7 @@ class CommentButton : public QAbstractButton {
     }
     void setCount(int64_t count) {
         count_ = count;
-        accessibility::setLabel(this,
-                                localizedFormat("comments_count", {QLocale().toString(qlonglong(count))}));
+        accessibility::setLabel(this, localizedCount("comments_count", count));
         resize(sizeHint());
         update();
     }

@@ -4,11 +4,11 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Groups/GroupsLayout.h"
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 
 namespace orvi {
 
@@ -41,7 +41,7 @@ SelectionBar::SelectionBar(std::function<void()> stop, std::function<void()> rem
 }
 
 void SelectionBar::setCount(int64_t count) {
-    count_->setText(localizedFormat("conversation_selected", {QLocale().toString(qlonglong(count))}));
+    count_->setText(localizedCount("conversation_selected", count));
 }
 
 } // namespace orvi

@@ -1,8 +1,8 @@
 #include "Orvi/Conversations/AgeText.h"
 
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +14,7 @@ namespace {
 constexpr int64_t now = 1'700'000'000'000;
 
 QString counted(const char* key, int64_t count) {
-    return localizedFormat(key, {QLocale().toString(static_cast<qlonglong>(count))});
+    return localizedCount(key, count);
 }
 
 TEST(AgeText, EachBandStartsAtItsUnitAndCountsWholeUnits) {

@@ -1,3 +1,4 @@
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <limits>
+#include <vector>
 
 namespace orvi {
 namespace {
@@ -61,6 +65,41 @@ TEST(ResourceBundle, TheInformationFileIsReadOncePerListOfFolders) {
     EXPECT_EQ(ResourceBundle({dir.path(), dir.path()}).info("OrviAppEnvironment"), "PRODUCTION")
         << "other folders read anew";
     EXPECT_EQ(ResourceBundle({QDir(dir.path()).filePath("none")}).information(), QJsonObject());
+}
+
+TEST(Localization, ACountTakesThePluralFormOfItsLanguageWrittenInItsLocale) {
+    QTemporaryDir dir;
+    write(dir.filePath("Strings/en.json"),
+          R"({"files": "%1 files", "files.one": "%1 file", "plain": "%1 plain"})");
+    write(dir.filePath("Strings/pl.json"),
+          R"({"files.one": "%1 plik", "files.few": "%1 pliki", "files.many": "%1 plików"})");
+    ResourceBundle bundle({dir.path()});
+    Localization strings(bundle);
+    struct Case {
+        const char* language;
+        const char* key;
+        int64_t count;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"en", "files", 1, "1 file"},
+        {"en", "files", 0, "0 files"},
+        {"en", "files", 2, "2 files"},
+        {"en", "files", 1000, "1,000 files"},
+        {"en", "files", std::numeric_limits<int64_t>::max(), "9,223,372,036,854,775,807 files"},
+        {"en", "plain", 1, "1 plain"},
+        {"pl", "files", 1, "1 plik"},
+        {"pl", "files", 3, "3 pliki"},
+        {"pl", "files", 5, "5 plików"},
+        {"pl", "files", 12, "12 plików"},
+        {"pl", "files", 22, "22 pliki"},
+        {"pl", "plain", 2, "2 plain"},
+    };
+    for (const Case& each : cases) {
+        strings.setLanguage(each.language);
+        EXPECT_EQ(countedText(strings, each.key, each.count), each.text)
+            << each.language << " " << each.key << " " << each.count;
+    }
 }
 
 TEST(Localization, AFormatIsFilledInOnePassSoAnArgumentsMarkersStay) {
