@@ -166,6 +166,8 @@ Frames scroll(QAbstractScrollArea& area) {
         bar->setValue(at);
         area.viewport()->repaint();
         QCoreApplication::processEvents();
+        // The cells the grid let go, as an app's event loop deletes them between frames.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         total += ms;
         frames.worstMs = std::max(frames.worstMs, ms);
