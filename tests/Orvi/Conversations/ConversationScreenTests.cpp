@@ -207,6 +207,35 @@ TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHisto
         << "past 0.252 of the way the scrub has reached an earlier picture";
 }
 
+TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFailureBannerGoes) {
+    const Note note = drawnNote();
+    storeComment(note.noteId, "c1");
+    auto model = newModel();
+    saveDraft(model->newNoteDraftKey(), true);
+    show(model);
+    ASSERT_TRUE(shows("conversation.draft"));
+    click("conversation.draft");
+    EXPECT_EQ(coordinator.path().back(),
+              Route(Route::Draft{EntityID<ConversationKind>(conversationId), std::nullopt}));
+    coordinator.goBack();
+    ASSERT_TRUE(shows("note.comments"));
+    click("note.comments");
+    EXPECT_EQ(coordinator.path().back(), Route(Route::NoteComments{EntityID<NoteKind>(note.noteId)}));
+    coordinator.goBack();
+
+    // Dropped more than once: Qt sends the request again on a fresh connection.
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/**","action":"DROP","count":10})");
+    model->toggleChoice(note.noteId);
+    await(model->deleteChosen());
+    ASSERT_TRUE(shows("conversation.delete-error"));
+    click("conversation.delete-error");
+    EXPECT_EQ(model->deleteFailures(), 0);
+    EXPECT_TRUE(eventually([&] {
+        settle();
+        return find("conversation.delete-error") == nullptr;
+    }));
+}
+
 TEST_F(ConversationScreenTest, TheMenuOpensRoutesAsksBeforeRemovingAndItsClosingGoesBackOnce) {
     auto menu = std::make_shared<ScriptedMenu>();
     menu->relation = Relationship{.type = RelationshipType::partner, .peerUserId = bob.userId};
