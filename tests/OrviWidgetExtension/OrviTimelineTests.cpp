@@ -7,7 +7,6 @@ namespace {
 using Entry = WidgetProjection::Conversation;
 using Problem = Entry::Problem;
 
-const std::string conversation = "00000000-0000-4000-8000-000000000001";
 const std::string noteId = "00000000-0000-4000-8000-000000000002";
 constexpr int64_t hours6 = 21'600'000;
 constexpr int64_t repair = 172'800'000;
@@ -53,9 +52,9 @@ TEST_F(OrviTimelineTest, PlansAnEntryAtEachChangeOfTheStreakPill) {
     for (const Plan& plan : plans) {
         SCOPED_TRACE(plan.name);
         write({"account",
-               {Entry{.id = conversation, .title = "Ann", .updatedAt = 5, .streak = plan.streak}},
+               {Entry{.id = widgetConversation, .title = "Ann", .updatedAt = 5, .streak = plan.streak}},
                "key"});
-        const widgets::Timeline timeline = widget().provider->timeline(chosen(conversation), now);
+        const widgets::Timeline timeline = widget().provider->timeline(chosen(widgetConversation), now);
         EXPECT_EQ(dates(timeline), plan.expected);
         EXPECT_EQ(timeline.policy, widgets::ReloadPolicy::never);
         // Later entries differ from the first only in their date.
@@ -70,10 +69,10 @@ TEST_F(OrviTimelineTest, BuildsTheEntryFromTheProjectionAndTheChosenConversation
     constexpr int64_t now = 2'000'000;
     const Streak streak(Streak::Active{3, now + 100 * hours6, true});
     write({"another-account",
-           {Entry{.id = conversation,
+           {Entry{.id = widgetConversation,
                   .title = "Ann",
                   .shown = ShownNote{noteId, false},
-                  .picture = picture(conversation + "-r", 8, 8, 0xFF3366CC),
+                  .picture = picture(widgetConversation + "-r", 8, 8, 0xFF3366CC),
                   .pictureVersion = 7,
                   .updatedAt = 5,
                   .streak = streak},
@@ -91,7 +90,7 @@ TEST_F(OrviTimelineTest, BuildsTheEntryFromTheProjectionAndTheChosenConversation
     const std::vector<Case> cases{
         {"nothing chosen", std::nullopt, std::nullopt, text("widget_configure"), 1},
         // Whoever the projection was written for, it is shown.
-        {"a picture", chosen(conversation), WidgetLink::Target{conversation, noteId, false},
+        {"a picture", chosen(widgetConversation), WidgetLink::Target{widgetConversation, noteId, false},
          text("widget_latest_drawing"), 4},
         {"no drawing yet", chosen("empty"), WidgetLink::Target{"empty", std::nullopt, true},
          text("widget_no_notes"), 1},
@@ -126,7 +125,7 @@ TEST_F(OrviTimelineTest, WithoutAReadableProjectionTheWidgetIsUnconfigured) {
             std::filesystem::create_directories(folder);
             std::ofstream(folder / WidgetProjection::fileName) << content;
         }
-        const widgets::Timeline timeline = widget().provider->timeline(chosen(conversation), 9);
+        const widgets::Timeline timeline = widget().provider->timeline(chosen(widgetConversation), 9);
         ASSERT_EQ(timeline.entries.size(), 1u);
         EXPECT_FALSE(timeline.entries.front()->url());
         EXPECT_EQ(timeline.entries.front()->accessibilityLabels(), QStringList{text("widget_configure")});

@@ -9,7 +9,6 @@ namespace {
 using Entry = WidgetProjection::Conversation;
 using Problem = Entry::Problem;
 
-const std::string conversation = "00000000-0000-4000-8000-000000000001";
 constexpr int64_t now = 5'000'000'000;
 const QColor ground = QColor::fromRgbF(0.06f, 0.07f, 0.06f, 1);
 
@@ -17,10 +16,10 @@ class OrviWidgetViewTest : public WidgetModuleTest {
   protected:
     std::shared_ptr<const widgets::Entry> entryFor(Entry shown) {
         write({"account", {std::move(shown)}, "key"});
-        return widget().provider->snapshot(chosen(conversation), now);
+        return widget().provider->snapshot(chosen(widgetConversation), now);
     }
     Entry pictured(const std::string& picture, std::optional<Streak> streak = std::nullopt) {
-        return Entry{.id = conversation,
+        return Entry{.id = widgetConversation,
                      .title = "Ann",
                      .shown = ShownNote{"note", false},
                      .picture = picture,
@@ -43,13 +42,14 @@ TEST_F(OrviWidgetViewTest, EveryFamilyAndDisplayHasItsGroundAndContent) {
         bool card;
     };
     const std::vector<Case> cases{
-        {"setting up", Entry{.id = conversation, .title = "Ann"}, false, true},
-        {"offline", Entry{.id = conversation, .title = "Ann", .problem = Problem::offline}, false, true},
-        {"unavailable", Entry{.id = conversation, .title = "Ann", .problem = Problem::unavailable}, false,
+        {"setting up", Entry{.id = widgetConversation, .title = "Ann"}, false, true},
+        {"offline", Entry{.id = widgetConversation, .title = "Ann", .problem = Problem::offline}, false,
          true},
-        {"gone", Entry{.id = conversation, .title = "Ann", .updatedAt = 5, .problem = Problem::gone}, false,
-         true},
-        {"empty", Entry{.id = conversation, .title = "Ann", .updatedAt = 5}, false, true},
+        {"unavailable", Entry{.id = widgetConversation, .title = "Ann", .problem = Problem::unavailable},
+         false, true},
+        {"gone", Entry{.id = widgetConversation, .title = "Ann", .updatedAt = 5, .problem = Problem::gone},
+         false, true},
+        {"empty", Entry{.id = widgetConversation, .title = "Ann", .updatedAt = 5}, false, true},
         {"a picture", pictured("opaque"), true, false},
         // The ground stays transparent for a picture display that cannot be shown.
         {"a failing picture", pictured("broken"), true, true},

@@ -17,6 +17,9 @@
 
 namespace orvi::testing {
 
+// The conversation the widget shows in these tests.
+inline const std::string widgetConversation = "00000000-0000-4000-8000-000000000001";
+
 // The built widget module, loaded once, over a group folder of the test's own: the user's data
 // folder points into the test's temporary folder.
 class WidgetModuleTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
+#include "tests/Support/RunTask.h"
 #include "tests/Support/ScriptedServer.h"
 
 #include <QCoroTask>
@@ -29,10 +30,6 @@ inline void PrintTo(const APIError& error, std::ostream* out) {
 } // namespace orvi
 
 namespace orvi::testing {
-
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
 
 // The local environment of a fake's address.
 inline AppEnvironment environmentOf(const ScriptedServer& server) {

@@ -8,8 +8,8 @@ using Kind = json::Error::Kind;
 
 namespace {
 
-const std::string note = R"("noteId":"n","conversationId":"c","creatorUserId":"u","currentSequence":2,)"
-                         R"("createdAt":1,"updatedAt":3)";
+const std::string noteFields = R"("noteId":"n","conversationId":"c","creatorUserId":"u","currentSequence":2,)"
+                               R"("createdAt":1,"updatedAt":3)";
 
 } // namespace
 
@@ -27,7 +27,7 @@ TEST(NoteBodies, CreateRequestsWriteExactBytes) {
 }
 
 TEST(NoteBodies, NotesReadWithTheirOptionalsAndDefaults) {
-    const auto plain = read<NoteDTO>("{" + note + "}");
+    const auto plain = read<NoteDTO>("{" + noteFields + "}");
     EXPECT_EQ(plain, (NoteDTO{.noteId = "n",
                               .conversationId = "c",
                               .creatorUserId = "u",
@@ -36,10 +36,11 @@ TEST(NoteBodies, NotesReadWithTheirOptionalsAndDefaults) {
                               .updatedAt = 3}));
     EXPECT_EQ(encode(plain), R"({"conversationId":"c","createdAt":1,"creatorUserId":"u","currentSequence":2,)"
                              R"("noteId":"n","updatedAt":3})");
-    EXPECT_EQ(
-        read<NoteDTO>("{" + note + R"(,"backgroundIsPaper":null,"backgroundColor":-1})").backgroundColor, -1);
+    EXPECT_EQ(read<NoteDTO>("{" + noteFields + R"(,"backgroundIsPaper":null,"backgroundColor":-1})")
+                  .backgroundColor,
+              -1);
     const auto full = read<NoteDTO>(
-        "{" + note +
+        "{" + noteFields +
         R"(,"live":{"startedByUserId":"u","startedAt":5},"comments":{"count":2,"latest":{"commentId":"k",)"
         R"("sequence":null,"authorUserId":"a","preview":"hi","createdAt":6}}})");
     EXPECT_EQ(full.live, (LiveNoteStateDTO{"u", 5, false}));
@@ -47,7 +48,7 @@ TEST(NoteBodies, NotesReadWithTheirOptionalsAndDefaults) {
     EXPECT_EQ(encode(*full.live), R"({"ended":false,"startedAt":5,"startedByUserId":"u"})");
     EXPECT_TRUE(read<LiveNoteStateDTO>(R"({"startedByUserId":"u","startedAt":5,"ended":true})").ended);
     EXPECT_EQ(read<NoteListDTO>("{}"), NoteListDTO{});
-    EXPECT_EQ(read<NoteListDTO>(R"({"notes":[{)" + note + "}]}").notes.size(), 1u);
+    EXPECT_EQ(read<NoteListDTO>(R"({"notes":[{)" + noteFields + "}]}").notes.size(), 1u);
 }
 
 TEST(NoteBodies, NotesRefuseMissingNullAndOutOfRange) {
@@ -56,18 +57,18 @@ TEST(NoteBodies, NotesRefuseMissingNullAndOutOfRange) {
          Kind::missing, "currentSequence"},
         {R"({"noteId":"n","conversationId":"c","creatorUserId":"u","currentSequence":2,"createdAt":1})",
          Kind::missing, "updatedAt"},
-        {"{" + note + R"(,"backgroundColor":4294967295})", Kind::outOfRange, "backgroundColor"},
-        {"{" + note + R"(,"backgroundColor":-1.5})", Kind::wrongType, "backgroundColor"},
-        {"{" + note + R"(,"live":{"startedByUserId":"u","startedAt":5,"ended":null}})", Kind::missing,
+        {"{" + noteFields + R"(,"backgroundColor":4294967295})", Kind::outOfRange, "backgroundColor"},
+        {"{" + noteFields + R"(,"backgroundColor":-1.5})", Kind::wrongType, "backgroundColor"},
+        {"{" + noteFields + R"(,"live":{"startedByUserId":"u","startedAt":5,"ended":null}})", Kind::missing,
          "live.ended"},
-        {"{" + note + R"(,"comments":{"count":2}})", Kind::missing, "comments.latest"},
-        {"{" + note +
+        {"{" + noteFields + R"(,"comments":{"count":2}})", Kind::missing, "comments.latest"},
+        {"{" + noteFields +
              R"(,"comments":{"count":2,"latest":{"commentId":"k","authorUserId":"a","createdAt":6}}})",
          Kind::missing, "comments.latest.preview"},
     });
     expectRefused<NoteListDTO>({
         {R"({"notes":null})", Kind::missing, "notes"},
         {R"({"notes":{}})", Kind::wrongType, "notes"},
-        {R"({"notes":[{)" + note + R"(},{"noteId":"n"}]})", Kind::missing, "notes[1].conversationId"},
+        {R"({"notes":[{)" + noteFields + R"(},{"noteId":"n"}]})", Kind::missing, "notes[1].conversationId"},
     });
 }

@@ -7,7 +7,7 @@ using Kind = orvi::json::Error::Kind;
 
 namespace {
 
-const std::string revision =
+const std::string revisionFields =
     R"("revisionId":"r","noteId":"n","sequence":2,"baseSequence":1,"authorUserId":"u",)"
     R"("authorDeviceId":"d","contentHash":"h","createdAt":7)";
 
@@ -57,29 +57,30 @@ TEST(RevisionBodies, UploadAuthorisationsRead) {
 }
 
 TEST(RevisionBodies, StoredRevisionsRead) {
-    EXPECT_EQ(read<RevisionDTO>("{" + revision + "}"), (RevisionDTO{.revisionId = "r",
-                                                                    .noteId = "n",
-                                                                    .sequence = 2,
-                                                                    .baseSequence = 1,
-                                                                    .authorUserId = "u",
-                                                                    .authorDeviceId = "d",
-                                                                    .contentHash = "h",
-                                                                    .createdAt = 7}));
+    EXPECT_EQ(read<RevisionDTO>("{" + revisionFields + "}"), (RevisionDTO{.revisionId = "r",
+                                                                          .noteId = "n",
+                                                                          .sequence = 2,
+                                                                          .baseSequence = 1,
+                                                                          .authorUserId = "u",
+                                                                          .authorDeviceId = "d",
+                                                                          .contentHash = "h",
+                                                                          .createdAt = 7}));
     const auto live = read<RevisionDTO>(
-        "{" + revision +
+        "{" + revisionFields +
         R"(,"liveSessionId":"s","roomId":null,"stickerCount":3,"acceptedCommentIds":["k"]})");
     EXPECT_EQ(live.liveSessionId, "s");
     EXPECT_EQ(live.roomId, std::nullopt);
     EXPECT_EQ(live.stickerCount, 3);
     EXPECT_EQ(live.acceptedCommentIds, (std::vector<std::string>{"k"}));
     EXPECT_EQ(read<RevisionListDTO>(R"({"noteId":"n","currentSequence":0})").revisions.size(), 0u);
-    EXPECT_EQ(read<RevisionListDTO>(R"({"noteId":"n","currentSequence":2,"revisions":[{)" + revision + "}]}")
-                  .revisions.size(),
-              1u);
+    EXPECT_EQ(
+        read<RevisionListDTO>(R"({"noteId":"n","currentSequence":2,"revisions":[{)" + revisionFields + "}]}")
+            .revisions.size(),
+        1u);
     expectRefused<RevisionDTO>({
-        {"{" + revision + R"(,"stickerCount":null})", Kind::missing, "stickerCount"},
-        {"{" + revision + R"(,"sequence":"2"})", Kind::wrongType, "sequence"},
-        {"{" + revision + R"(,"acceptedCommentIds":"k"})", Kind::wrongType, "acceptedCommentIds"},
+        {"{" + revisionFields + R"(,"stickerCount":null})", Kind::missing, "stickerCount"},
+        {"{" + revisionFields + R"(,"sequence":"2"})", Kind::wrongType, "sequence"},
+        {"{" + revisionFields + R"(,"acceptedCommentIds":"k"})", Kind::wrongType, "acceptedCommentIds"},
     });
     expectRefused<RevisionListDTO>({
         {R"({"noteId":"n","currentSequence":2,"revisions":null})", Kind::missing, "revisions"},

@@ -1,6 +1,7 @@
 #include "Orvi/Accounts/AccountEntry.h"
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/FixtureAccounts.h"
+#include "tests/Support/RunTask.h"
 
 #include <QCoroTask>
 
@@ -9,9 +10,7 @@
 namespace orvi {
 namespace {
 
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
+using testing::run;
 
 // An enroller that records each enrollment's force-refresh flag.
 class RecordingEnroller : public InstallationEnroller {

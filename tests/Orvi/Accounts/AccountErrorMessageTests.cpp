@@ -5,9 +5,8 @@
 namespace orvi {
 namespace {
 
-using enum AccountErrorMessage;
-
 TEST(AccountErrorMessage, FailuresMapByFlowStatusAndCode) {
+    using enum AccountErrorMessage;
     const struct {
         DomainError error;
         bool login, google, apple;

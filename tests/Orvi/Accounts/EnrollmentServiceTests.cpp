@@ -6,6 +6,7 @@
 #include "Orvi/Accounts/KeyMaterialStore.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Json/Base64.h"
+#include "tests/Orvi/Accounts/AccountUsers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,8 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string ada = "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10";
-const std::string bea = "1d5b0a6f-9a2c-4d3f-8e4b-6c7d8e9fa021";
+using accountUsers::ada;
+using accountUsers::bea;
 
 api::EnrollmentResponseDTO answerFor(const std::string& user, const std::string& device) {
     api::EnrollmentResponseDTO answer;

@@ -1,5 +1,6 @@
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/FixtureAccounts.h"
+#include "tests/Support/RunTask.h"
 
 #include <QCoroTask>
 
@@ -10,9 +11,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
+using testing::run;
 
 AccountFailure domain(DomainError error) {
     return error;

@@ -1,4 +1,5 @@
 #include "Orvi/Accounts/SessionStore.h"
+#include "tests/Orvi/Accounts/AccountUsers.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -12,10 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Snapshot = SessionStore::Snapshot;
-using Change = SessionStore::Change;
 
-const std::string ada = "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10";
-const std::string bea = "1d5b0a6f-9a2c-4d3f-8e4b-6c7d8e9fa021";
+using accountUsers::ada;
+using accountUsers::bea;
 const Enrollment adaHere{"uid-ada", ada, "device-1"};
 
 SessionState enrolledAs(const std::string& user) {
@@ -92,16 +92,16 @@ TEST_F(SessionStoreTest, DecodingTakesNullAsAbsentAndNeedsTheReauthenticationFla
 TEST_F(SessionStoreTest, OnlyChangesOfMeaningAreBroadcastAndOnlyChangesAreWritten) {
     SessionStore store(files());
     const auto& first = watch(store);
-    store.mutate([](Change& change) { change.setInstallationID("install-1"); }).value();
+    store.mutate([](SessionStore::Change& change) { change.setInstallationID("install-1"); }).value();
     EXPECT_EQ(SessionStore::decode(fileText())->installationID, "install-1");
     fs::remove(sessionFile());
-    store.mutate([](Change& change) { change.setInstallationID("install-1"); }).value();
+    store.mutate([](SessionStore::Change& change) { change.setInstallationID("install-1"); }).value();
     EXPECT_FALSE(fs::exists(sessionFile())) << "an equal snapshot is not written again";
 
-    store.mutate([](Change& change) { change.enroll(adaHere); }).value();
+    store.mutate([](SessionStore::Change& change) { change.enroll(adaHere); }).value();
     const auto& second = watch(store);
     const uint64_t older = store.generation() - 1;
-    store.mutate([&](Change& change) { change.requireReauthentication(older); }).value();
+    store.mutate([&](SessionStore::Change& change) { change.requireReauthentication(older); }).value();
     EXPECT_FALSE(store.snapshot().needsReauthentication) << "an older generation marks nothing";
     deliver();
     EXPECT_EQ(first, (std::vector<SessionState>{SessionState::SignedOut{}, enrolledAs(ada)}));
@@ -111,25 +111,25 @@ TEST_F(SessionStoreTest, OnlyChangesOfMeaningAreBroadcastAndOnlyChangesAreWritte
 
 TEST_F(SessionStoreTest, TheGenerationMovesWithTheIdentity) {
     SessionStore store(files());
-    const auto step = [&](const std::function<void(Change&)>& change) {
+    const auto step = [&](const std::function<void(SessionStore::Change&)>& change) {
         const uint64_t before = store.generation();
         store.mutate(change).value();
         return store.generation() - before;
     };
-    EXPECT_EQ(step([](Change& change) { change.setInstallationID("i"); }), 0u);
-    EXPECT_EQ(step([](Change& change) { change.enroll(adaHere); }), 1u);
-    EXPECT_EQ(step([](Change& change) { change.enroll({"uid-ada", ada, "device-2"}); }), 0u);
-    EXPECT_EQ(step([](Change& change) { change.enroll({"uid-ada", bea, "device-2"}); }), 1u);
+    EXPECT_EQ(step([](SessionStore::Change& change) { change.setInstallationID("i"); }), 0u);
+    EXPECT_EQ(step([](SessionStore::Change& change) { change.enroll(adaHere); }), 1u);
+    EXPECT_EQ(step([](SessionStore::Change& change) { change.enroll({"uid-ada", ada, "device-2"}); }), 0u);
+    EXPECT_EQ(step([](SessionStore::Change& change) { change.enroll({"uid-ada", bea, "device-2"}); }), 1u);
 
     const auto& states = watch(store);
     const uint64_t current = store.generation();
-    store.mutate([&](Change& change) { change.requireReauthentication(current); }).value();
+    store.mutate([&](SessionStore::Change& change) { change.requireReauthentication(current); }).value();
     EXPECT_TRUE(store.snapshot().needsReauthentication);
     EXPECT_TRUE(store.hasEnrollment());
-    EXPECT_EQ(step([](Change& change) { change.enroll({"uid-ada", bea, "device-2"}); }), 0u);
+    EXPECT_EQ(step([](SessionStore::Change& change) { change.enroll({"uid-ada", bea, "device-2"}); }), 0u);
     EXPECT_FALSE(store.snapshot().needsReauthentication);
 
-    EXPECT_EQ(step([](Change& change) { change.clear(); }), 1u);
+    EXPECT_EQ(step([](SessionStore::Change& change) { change.clear(); }), 1u);
     EXPECT_EQ(fileText(), R"({"needsReauthentication":false})");
     fs::remove(sessionFile());
     const uint64_t beforeForget = store.generation();
@@ -145,7 +145,7 @@ TEST_F(SessionStoreTest, TheGenerationMovesWithTheIdentity) {
 
 TEST_F(SessionStoreTest, AFailedWriteKeepsTheSnapshotTheFileAndTheGeneration) {
     SessionStore ready(files());
-    ready.mutate([](Change& change) { change.enroll(adaHere); }).value();
+    ready.mutate([](SessionStore::Change& change) { change.enroll(adaHere); }).value();
     const std::string before = fileText();
 
     SessionStore store(files({[](std::string_view, const fs::path&, const fs::path&)
@@ -170,7 +170,7 @@ TEST_F(SessionStoreTest, AWatcherWhoseContextIsGoneHearsNothingMore) {
         QObject gone;
         store.stateUpdates(&gone, [&](const SessionState& state) { heardByGone.push_back(state); }, {});
     }
-    store.mutate([](Change& change) { change.enroll(adaHere); }).value();
+    store.mutate([](SessionStore::Change& change) { change.enroll(adaHere); }).value();
     deliver();
     EXPECT_TRUE(heardByGone.empty());
 }

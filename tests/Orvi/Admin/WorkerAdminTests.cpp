@@ -1,5 +1,6 @@
 #include "Orvi/Admin/FixtureAdmin.h"
 #include "Orvi/Admin/WorkerAdmin.h"
+#include "tests/Support/RunTask.h"
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/TestDevServer.h"
 
@@ -11,9 +12,7 @@ using namespace orvi::testing;
 
 namespace {
 
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
+using orvi::testing::run;
 
 QByteArray json(const std::string& body) {
     return QByteArray::fromStdString(body);

@@ -1,6 +1,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/Live/LiveStack.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "tests/Orvi/App/FixtureRuns.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -11,12 +12,8 @@
 namespace orvi {
 namespace {
 
-LaunchConfiguration fixtureRun() {
-    LaunchConfiguration launch;
-    launch.mode = LaunchConfiguration::Mode::uiTest;
-    launch.fixtureSession = SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
-    return launch;
-}
+using testing::fixtureEnrolled;
+using testing::fixtureRun;
 
 int registrations(const AppCoordinator& coordinator, const std::shared_ptr<LiveWatch>& watch) {
     const auto observers = coordinator.observers();
@@ -25,7 +22,7 @@ int registrations(const AppCoordinator& coordinator, const std::shared_ptr<LiveW
 }
 
 TEST(AppContainerLive, TheLiveStackIsBuiltOncePerSessionGenerationWithItsWatchRegisteredOnce) {
-    AppContainer container(fixtureRun(), ResourceBundle({}));
+    AppContainer container(fixtureRun(fixtureEnrolled()), ResourceBundle({}));
     container.coordinator().startSessionWatch();
     QCoreApplication::processEvents();
     const size_t before = container.coordinator().observers().size();

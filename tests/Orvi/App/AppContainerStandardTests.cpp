@@ -30,7 +30,7 @@
 namespace orvi {
 namespace {
 
-const std::string user = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
+const std::string enrolledUser = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
 const std::string device = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
 
 // Points one XDG variable elsewhere for the life of the value.
@@ -92,7 +92,7 @@ void expectDataLayer(const AppContainer& container, bool present) {
 
 void enrol(SessionStore& session) {
     ASSERT_TRUE(session.mutate([](SessionStore::Change& change) {
-        change.enroll(Enrollment{.providerUID = "provider-uid", .userID = user, .deviceID = device});
+        change.enroll(Enrollment{.providerUID = "provider-uid", .userID = enrolledUser, .deviceID = device});
     }));
 }
 
@@ -192,7 +192,7 @@ TEST(AppContainerStandard, TheStoredEnrollmentIsTheCurrentAccountUntilItNeedsRea
     }
     AppContainer container(LaunchConfiguration::current(), built());
     EXPECT_EQ(container.coordinator().session(), SessionState(SessionState::Unknown{}));
-    EXPECT_EQ(container.currentAccountID(), user);
+    EXPECT_EQ(container.currentAccountID(), enrolledUser);
     const uint64_t generation = container.session()->generation();
     ASSERT_TRUE(container.session()->mutate(
         [&](SessionStore::Change& change) { change.requireReauthentication(generation); }));

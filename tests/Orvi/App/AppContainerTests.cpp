@@ -2,6 +2,8 @@
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "tests/Orvi/App/FixtureRuns.h"
+#include "tests/Orvi/App/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +14,12 @@
 namespace orvi {
 namespace {
 
-const std::string conversation = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
-const std::string note = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+const std::string widgetConversation = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+const std::string widgetNote = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
 
-LaunchConfiguration fixtureRun(SessionState state, std::vector<Route> routes = {}) {
-    LaunchConfiguration launch;
-    launch.mode = LaunchConfiguration::Mode::uiTest;
-    launch.fixtureSession = std::move(state);
-    launch.fixtureRoutes = std::move(routes);
-    return launch;
-}
-
-SessionState fixtureEnrolled() {
-    return SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
-}
-
-// Collects the navigation log.
-struct LogCapture {
-    static inline std::vector<std::string> messages;
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (std::string(context.category ? context.category : "") == "app.orvi.navigation") {
-            messages.push_back(message.toStdString());
-        }
-    }
-    QtMessageHandler previous;
-    LogCapture() : previous(qInstallMessageHandler(handler)) { messages.clear(); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-};
+using testing::fixtureEnrolled;
+using testing::fixtureRun;
+using testing::LogCapture;
 
 TEST(AppContainer, AFixtureRunFollowsItsOwnSessionSourceAndOpensItsRoutesOnceEnrolled) {
     Route settings = Route::Settings{};
@@ -74,7 +55,8 @@ TEST(AppContainer, AnInvitationLinkIsQueuedBeforeEnrolmentAndAnyOtherLinkIsIgnor
     log.messages.clear();
 
     EXPECT_FALSE(container.handle(QUrl("https://example.com/invite/abc")));
-    EXPECT_FALSE(container.handle(QUrl(QString::fromStdString("orvi://widget/" + conversation + "?key=k"))));
+    EXPECT_FALSE(
+        container.handle(QUrl(QString::fromStdString("orvi://widget/" + widgetConversation + "?key=k"))));
     EXPECT_EQ(log.messages, (std::vector<std::string>{"Ignored a link that is not Orvi's",
                                                       "Ignored a link that is not Orvi's"}));
     EXPECT_EQ(container.coordinator().pendingRoutes().size(), 2u);
@@ -95,10 +77,10 @@ TEST(AppContainer, AWidgetLinkOpensItsEntryOnlyWithTheStoredKeyAndCanonicalIdent
         return WidgetLink::url({std::move(conversationId), std::move(noteId), false}, withKey);
     };
     auto entry = [&](std::optional<std::string> noteId) -> std::optional<Route> {
-        return Route::WidgetEntry{EntityID<ConversationKind>(conversation),
+        return Route::WidgetEntry{EntityID<ConversationKind>(widgetConversation),
                                   noteId ? std::optional(EntityID<NoteKind>(*noteId)) : std::nullopt, false};
     };
-    std::string upper = conversation;
+    std::string upper = widgetConversation;
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
 
     struct Case {
@@ -109,25 +91,34 @@ TEST(AppContainer, AWidgetLinkOpensItsEntryOnlyWithTheStoredKeyAndCanonicalIdent
         std::optional<Route> expected;
     };
     const std::vector<Case> cases{
-        {"the stored key and canonical identifiers", link(conversation, note, key), account, {}, entry(note)},
-        {"no note", link(conversation, std::nullopt, key), account, {}, entry({})},
+        {"the stored key and canonical identifiers",
+         link(widgetConversation, widgetNote, key),
+         account,
+         {},
+         entry(widgetNote)},
+        {"no note", link(widgetConversation, std::nullopt, key), account, {}, entry({})},
         // The link format itself refuses a note that is not a lower-case UUID.
-        {"a note that is not canonical", link(conversation, "NOTE", key), account, {}, std::nullopt},
-        {"an upper-case conversation", link(upper, note, key), account, {}, std::nullopt},
-        {"a stale key", link(conversation, note, WidgetLink::newKey()), account, {}, std::nullopt},
-        {"no account known", link(conversation, note, key), std::nullopt, {}, std::nullopt},
+        {"a note that is not canonical", link(widgetConversation, "NOTE", key), account, {}, std::nullopt},
+        {"an upper-case conversation", link(upper, widgetNote, key), account, {}, std::nullopt},
+        {"a stale key",
+         link(widgetConversation, widgetNote, WidgetLink::newKey()),
+         account,
+         {},
+         std::nullopt},
+        {"no account known", link(widgetConversation, widgetNote, key), std::nullopt, {}, std::nullopt},
         {"another account's projection",
-         link(conversation, note, key),
+         link(widgetConversation, widgetNote, key),
          std::string(36, '0'),
          {},
          std::nullopt},
-        {"a closed projection", link(conversation, note, key), account, account, std::nullopt},
+        {"a closed projection", link(widgetConversation, widgetNote, key), account, account, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AppContainer::widgetEntryRoute(c.url, widget, c.account, c.closedFor), c.expected)
             << c.what;
     }
-    EXPECT_EQ(AppContainer::widgetEntryRoute(link(conversation, note, key), widget / "missing", account, {}),
+    EXPECT_EQ(AppContainer::widgetEntryRoute(link(widgetConversation, widgetNote, key), widget / "missing",
+                                             account, {}),
               std::nullopt);
 }
 

@@ -12,9 +12,9 @@
 namespace orvi {
 namespace {
 
-const std::string user = "3c2b1a09-8f7e-4d6c-9b5a-4e3d2c1b0a98";
-const std::string conversation = "7d6c5b4a-3e2f-4a1b-8c9d-0e1f2a3b4c5d";
-const std::string note = "1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d";
+const std::string projectedUser = "3c2b1a09-8f7e-4d6c-9b5a-4e3d2c1b0a98";
+const std::string projectedConversation = "7d6c5b4a-3e2f-4a1b-8c9d-0e1f2a3b4c5d";
+const std::string projectedNote = "1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d";
 
 QUrl linkOf(const WidgetLink::Target& target, const std::string& key) {
     return QUrl(QString::fromStdString(WidgetLink::url(target, key)));
@@ -26,7 +26,8 @@ TEST(AppContainerWidgets, AWidgetLinkOpensTheEntryOnlyWithTheKeyOfTheSignedInAcc
     {
         SessionStore stored(files);
         ASSERT_TRUE(stored.mutate([](SessionStore::Change& change) {
-            change.enroll(Enrollment{.providerUID = "provider-uid", .userID = user, .deviceID = "device"});
+            change.enroll(
+                Enrollment{.providerUID = "provider-uid", .userID = projectedUser, .deviceID = "device"});
         }));
     }
     AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
@@ -35,25 +36,28 @@ TEST(AppContainerWidgets, AWidgetLinkOpensTheEntryOnlyWithTheKeyOfTheSignedInAcc
     ASSERT_TRUE(container.widgetEntryWork());
     const std::filesystem::path folder = *container.widgets()->folder();
     const std::string key = WidgetLink::newKey();
-    ASSERT_TRUE((WidgetProjection{user, {}, key}.write(folder)));
+    ASSERT_TRUE((WidgetProjection{projectedUser, {}, key}.write(folder)));
 
-    EXPECT_TRUE(container.handle(linkOf({conversation, note, false}, key)));
-    const Route opened =
-        Route::WidgetEntry{EntityID<ConversationKind>(conversation), EntityID<NoteKind>(note), false};
+    EXPECT_TRUE(container.handle(linkOf({projectedConversation, projectedNote, false}, key)));
+    const Route opened = Route::WidgetEntry{EntityID<ConversationKind>(projectedConversation),
+                                            EntityID<NoteKind>(projectedNote), false};
     EXPECT_EQ(container.coordinator().pendingRoutes().back(), opened);
-    EXPECT_TRUE(container.handle(linkOf({conversation, std::nullopt, true}, key)));
-    EXPECT_EQ(container.coordinator().pendingRoutes().back(),
-              Route(Route::WidgetEntry{EntityID<ConversationKind>(conversation), std::nullopt, true}));
+    EXPECT_TRUE(container.handle(linkOf({projectedConversation, std::nullopt, true}, key)));
+    EXPECT_EQ(
+        container.coordinator().pendingRoutes().back(),
+        Route(Route::WidgetEntry{EntityID<ConversationKind>(projectedConversation), std::nullopt, true}));
 
     const std::size_t queued = container.coordinator().pendingRoutes().size();
-    EXPECT_FALSE(container.handle(linkOf({conversation, note, false}, WidgetLink::newKey())));
-    EXPECT_FALSE(container.handle(linkOf({"7D6C5B4A-3E2F-4A1B-8C9D-0E1F2A3B4C5D", note, false}, key)));
+    EXPECT_FALSE(
+        container.handle(linkOf({projectedConversation, projectedNote, false}, WidgetLink::newKey())));
+    EXPECT_FALSE(
+        container.handle(linkOf({"7D6C5B4A-3E2F-4A1B-8C9D-0E1F2A3B4C5D", projectedNote, false}, key)));
 
     // Sign-out's erasure: the projector is closed and the folder emptied; the key opens nothing.
     container.widgets()->close();
     EXPECT_FALSE(std::filesystem::exists(folder / WidgetProjection::fileName));
-    ASSERT_TRUE((WidgetProjection{user, {}, key}.write(folder)));
-    EXPECT_FALSE(container.handle(linkOf({conversation, note, false}, key)));
+    ASSERT_TRUE((WidgetProjection{projectedUser, {}, key}.write(folder)));
+    EXPECT_FALSE(container.handle(linkOf({projectedConversation, projectedNote, false}, key)));
     EXPECT_EQ(container.coordinator().pendingRoutes().size(), queued);
 }
 

@@ -1,5 +1,6 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "tests/Orvi/App/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,14 @@
 namespace orvi {
 namespace {
 
+using testing::LogCapture;
+
 Route conversationRoute(const std::string& id, std::optional<std::string> title = std::nullopt) {
     return Route::Conversation{EntityID<ConversationKind>(id), std::move(title)};
 }
 SessionState enrolled(const std::string& account) {
     return SessionState::Enrolled{EntityID<AccountKind>(account)};
 }
-
-// Collects what the coordinator logs.
-struct LogCapture {
-    static inline std::vector<std::string> messages;
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (std::string(context.category ? context.category : "") == "app.orvi.navigation") {
-            messages.push_back(message.toStdString());
-        }
-    }
-    QtMessageHandler previous;
-    LogCapture() : previous(qInstallMessageHandler(handler)) { messages.clear(); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-};
 
 struct Fixture {
     std::shared_ptr<FixtureSessionSource> source =

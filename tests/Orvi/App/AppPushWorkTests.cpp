@@ -13,58 +13,60 @@
 namespace orvi {
 namespace {
 
-const std::string conversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
-const std::string note = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
+const std::string pushedConversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+const std::string pushedNote = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
 
 Note cached(const std::string& id) {
-    return Note{.noteId = id, .conversationId = conversation, .creatorUserId = "u"};
+    return Note{.noteId = id, .conversationId = pushedConversation, .creatorUserId = "u"};
 }
 
-void enrol(SessionStore& session) {
+void enrolAnyone(SessionStore& session) {
     ASSERT_TRUE(session.mutate([](SessionStore::Change& change) {
         change.enroll(Enrollment{.providerUID = "p", .userID = "u", .deviceID = "d"});
     }));
 }
 
 PushEvent deletion() {
-    return PushEvent::Note{.change = PushEvent::NoteChange::deleted, .conversationId = conversation, .noteId = note};
+    return PushEvent::Note{
+        .change = PushEvent::NoteChange::deleted, .conversationId = pushedConversation, .noteId = pushedNote};
 }
 
 TEST(AppPushWork, OnlyCanonicalIdentifiersReachTheStoresAndMutesAreReadFromThePreferences) {
     AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
     Storage& storage = **container.storage();
-    const std::string unchecked = "../" + note;
-    for (const std::string& id : {note, unchecked}) {
+    const std::string unchecked = "../" + pushedNote;
+    for (const std::string& id : {pushedNote, unchecked}) {
         ASSERT_TRUE(QCoro::waitFor(storage.storeNote(cached(id), 1)));
     }
     AppPushWork work(container);
-    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, conversation, unchecked));
+    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, pushedConversation, unchecked));
     EXPECT_TRUE(QCoro::waitFor(storage.cachedNote(unchecked)).value_or(std::nullopt));
-    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, conversation, note));
-    EXPECT_FALSE(QCoro::waitFor(storage.cachedNote(note)).value_or(std::nullopt));
+    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, pushedConversation, pushedNote));
+    EXPECT_FALSE(QCoro::waitFor(storage.cachedNote(pushedNote)).value_or(std::nullopt));
 
-    EXPECT_FALSE(work.isMuted(conversation));
-    ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey, std::vector<std::string>{conversation}));
-    EXPECT_TRUE(work.isMuted(conversation));
+    EXPECT_FALSE(work.isMuted(pushedConversation));
+    ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey,
+                                            std::vector<std::string>{pushedConversation}));
+    EXPECT_TRUE(work.isMuted(pushedConversation));
     ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey, true));
-    EXPECT_FALSE(work.isMuted(conversation)) << "a value of another kind counts as none muted";
+    EXPECT_FALSE(work.isMuted(pushedConversation)) << "a value of another kind counts as none muted";
 }
 
 TEST(AppPushWork, TheContainersRouterHandlesPushesOnlyOnceADeviceIsEnrolled) {
     AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
-    const PushEvent event = PushEvent::GroupChanged{conversation};
+    const PushEvent event = PushEvent::GroupChanged{pushedConversation};
     PushEvent first = event;
     EXPECT_FALSE(QCoro::waitFor(container.pushRouter().handle(std::move(first), true)));
-    enrol(*container.session());
+    enrolAnyone(*container.session());
     PushEvent second = event;
     EXPECT_TRUE(QCoro::waitFor(container.pushRouter().handle(std::move(second), true)));
 }
 
 TEST(AppPushWork, AGoingContainerWaitsForThePushWorkUnderWayAndStoppedWorkTouchesNothing) {
     auto container = std::make_unique<AppContainer>(LaunchConfiguration::current(), ResourceBundle::main());
-    enrol(*container->session());
+    enrolAnyone(*container->session());
     Storage& storage = **container->storage();
-    ASSERT_TRUE(QCoro::waitFor(storage.storeNote(cached(note), 1)));
+    ASSERT_TRUE(QCoro::waitFor(storage.storeNote(cached(pushedNote), 1)));
 
     // The work stops at the store's thread, then goes on into the container's note and
     // conversation services, which must still be there.
@@ -76,11 +78,11 @@ TEST(AppPushWork, AGoingContainerWaitsForThePushWorkUnderWayAndStoppedWorkTouche
     EXPECT_TRUE(QCoro::waitFor(std::move(handled)));
 
     AppContainer kept(LaunchConfiguration::current(), ResourceBundle::main());
-    ASSERT_TRUE(QCoro::waitFor((*kept.storage())->storeNote(cached(note), 1)));
+    ASSERT_TRUE(QCoro::waitFor((*kept.storage())->storeNote(cached(pushedNote), 1)));
     AppPushWork stopped(kept);
     QCoro::waitFor(stopped.stop());
-    QCoro::waitFor(stopped.noteChanged(PushEvent::NoteChange::deleted, conversation, note));
-    EXPECT_TRUE(QCoro::waitFor((*kept.storage())->cachedNote(note)).value_or(std::nullopt));
+    QCoro::waitFor(stopped.noteChanged(PushEvent::NoteChange::deleted, pushedConversation, pushedNote));
+    EXPECT_TRUE(QCoro::waitFor((*kept.storage())->cachedNote(pushedNote)).value_or(std::nullopt));
 }
 
 } // namespace

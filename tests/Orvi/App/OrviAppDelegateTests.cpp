@@ -23,8 +23,8 @@
 namespace orvi {
 namespace {
 
-const std::string conversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
-const std::string note = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
+const std::string notifiedConversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+const std::string notifiedNote = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
 const std::string inviteId = "7d3f9a1c-2b4e-4f6a-8c0d-1e2f3a4b5c6d";
 
 // Keeps the launch handler the delegate registers, so a test runs it on a task of its own.
@@ -43,7 +43,7 @@ struct CapturedTasks : BackgroundTasks {
     }
 };
 
-void enrol(AppContainer& container) {
+void enrolSharingUsage(AppContainer& container) {
     ASSERT_TRUE(container.session()->mutate([](SessionStore::Change& change) {
         change.enroll(Enrollment{.providerUID = "p", .userID = "u", .deviceID = "d"});
     }));
@@ -87,10 +87,10 @@ TEST(OrviAppDelegate, TheOutboxTaskReportsWhetherEveryRowWentOutAndEndsAtOnceWit
 TEST(OrviAppDelegate, ADeliveryBringsNewDataOnceAndATapThatLeadsSomewhereCountsAnOpenAndOpensIt) {
     OrviAppDelegate delegate(LaunchConfiguration::current());
     AppContainer& container = delegate.container();
-    enrol(container);
+    enrolSharingUsage(container);
     const QJsonObject modified{{"eventType", "NOTE_MODIFIED"},
-                               {"conversationId", QString::fromStdString(conversation)},
-                               {"noteId", QString::fromStdString(note)}};
+                               {"conversationId", QString::fromStdString(notifiedConversation)},
+                               {"noteId", QString::fromStdString(notifiedNote)}};
     EXPECT_FALSE(
         QCoro::waitFor(delegate.didReceiveRemoteNotification(QJsonObject{{"eventType", "UNKNOWN"}})));
     EXPECT_TRUE(QCoro::waitFor(delegate.didReceiveRemoteNotification(modified)));
@@ -98,22 +98,22 @@ TEST(OrviAppDelegate, ADeliveryBringsNewDataOnceAndATapThatLeadsSomewhereCountsA
         << "a repeat brings nothing";
 
     const QJsonObject started{{"eventType", "LIVE_NOTE_STARTED"},
-                              {"conversationId", QString::fromStdString(conversation)},
-                              {"noteId", QString::fromStdString(note)}};
+                              {"conversationId", QString::fromStdString(notifiedConversation)},
+                              {"noteId", QString::fromStdString(notifiedNote)}};
     QCoro::waitFor(delegate.didReceiveResponse({"n1", started, false}));
     QCoro::waitFor(delegate.didReceiveResponse({"n2", modified, false}));
     EXPECT_EQ(container.coordinator().pendingRoutes(),
-              std::vector<Route>{Route::Note{EntityID<NoteKind>(note)}});
+              std::vector<Route>{Route::Note{EntityID<NoteKind>(notifiedNote)}});
     EXPECT_EQ(opens(container), 1);
 }
 
 std::vector<Route> groupRoute() {
-    return {Route::Conversation{EntityID<ConversationKind>(conversation), std::nullopt}};
+    return {Route::Conversation{EntityID<ConversationKind>(notifiedConversation), std::nullopt}};
 }
 
 QJsonObject groupChanged() {
     return {{"eventType", "GROUP_CHANGED"},
-            {"conversationId", QString::fromStdString(conversation)},
+            {"conversationId", QString::fromStdString(notifiedConversation)},
             {"aps", QJsonObject{{"alert", QJsonObject{{"title", "Ada"}, {"body", "renamed the group"}}},
                                 {"content-available", 1}}}};
 }
@@ -121,8 +121,8 @@ QJsonObject groupChanged() {
 QJsonObject liveInvite(const QString& sender) {
     return {{"eventType", "LIVE_INVITE"},
             {"inviteId", QString::fromStdString(inviteId)},
-            {"conversationId", QString::fromStdString(conversation)},
-            {"noteId", QString::fromStdString(note)},
+            {"conversationId", QString::fromStdString(notifiedConversation)},
+            {"noteId", QString::fromStdString(notifiedNote)},
             {"senderDisplayName", sender},
             {"expiresAt", QString::number(QDateTime::currentMSecsSinceEpoch() + 60'000)}};
 }
@@ -138,7 +138,7 @@ struct LaunchedDelegate {
     LaunchedDelegate(QDBusConnection bus, std::function<bool()> inFront,
                      const ResourceBundle& bundle = ResourceBundle::main())
         : centre(std::move(bus), std::move(inFront)), delegate(LaunchConfiguration::current(), bundle) {
-        enrol(delegate.container());
+        enrolSharingUsage(delegate.container());
         delegate.didFinishLaunching(tasks, centre);
         QObject::connect(&centre, &NotificationCenter::activated, [this] { ++activations; });
     }

@@ -17,7 +17,7 @@
 namespace orvi {
 namespace {
 
-const EntityID<NoteKind> note("7c9e6679-7425-40de-944b-e07fc1f90ae7");
+const EntityID<NoteKind> handedOffNote("7c9e6679-7425-40de-944b-e07fc1f90ae7");
 
 QImage picture(int width = 30, int height = 40) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -81,7 +81,7 @@ TEST(PaperHandoffLayer, ShowsOnlyWithAHandoffHeadsForThePaperAndLetsTouchesThrou
     EXPECT_TRUE(accessibility::isHidden(layer));
 
     const QRectF tile(20, 100, 100, 100);
-    enrolled.actions.continueWithHandoff(note, picture(), false, tile, 0.5);
+    enrolled.actions.continueWithHandoff(handedOffNote, picture(), false, tile, 0.5);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     ASSERT_TRUE(layer->isVisible());
@@ -95,15 +95,15 @@ TEST(PaperHandoffLayer, ShowsOnlyWithAHandoffHeadsForThePaperAndLetsTouchesThrou
     // A touch on the picture reaches the screen below it.
     EXPECT_EQ(window.childAt(layer->drawnFrame().center().toPoint()), below);
 
-    enrolled.actions.continueWithHandoff(note, std::nullopt, false, tile, 0);
+    enrolled.actions.continueWithHandoff(handedOffNote, std::nullopt, false, tile, 0);
     EXPECT_FALSE(layer->isVisible());
 }
 
 TEST(PaperHandoffActions, ACommittedTileOpensItsNoteUnderThePictureAndCompletesOnceRendered) {
     Enrolled enrolled;
     AppCoordinator& coordinator = enrolled.coordinator;
-    enrolled.actions.continueWithHandoff(note, picture(), true, QRectF(20, 100, 100, 100), 0.4);
-    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{note}});
+    enrolled.actions.continueWithHandoff(handedOffNote, picture(), true, QRectF(20, 100, 100, 100), 0.4);
+    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{handedOffNote}});
     std::shared_ptr<PaperHandoff> handoff = coordinator.paperHandoff();
     ASSERT_NE(handoff, nullptr);
     EXPECT_EQ(handoff->progress(), 1);
@@ -118,12 +118,12 @@ TEST(PaperHandoffActions, ACommittedTileOpensItsNoteUnderThePictureAndCompletesO
         double width, height, scale;
     };
     const std::vector<Report> refused{
-        {"another hand-off", QUuid::createUuid(), note, 390, 520, 3},
-        {"no hand-off", std::nullopt, note, 390, 520, 3},
+        {"another hand-off", QUuid::createUuid(), handedOffNote, 390, 520, 3},
+        {"no hand-off", std::nullopt, handedOffNote, 390, 520, 3},
         {"no note", handoff->id(), std::nullopt, 390, 520, 3},
         {"another note", handoff->id(), EntityID<NoteKind>("other"), 390, 520, 3},
-        {"no scale", handoff->id(), note, 390, 520, 0},
-        {"a size a point off", handoff->id(), note, 391, 520, 3},
+        {"no scale", handoff->id(), handedOffNote, 390, 520, 0},
+        {"a size a point off", handoff->id(), handedOffNote, 391, 520, 3},
     };
     for (const Report& report : refused) {
         enrolled.actions.paperRendered(report.id, report.note, 3, 4, report.width, report.height,
@@ -131,9 +131,10 @@ TEST(PaperHandoffActions, ACommittedTileOpensItsNoteUnderThePictureAndCompletesO
         EXPECT_FALSE(handoff->renderComplete()) << report.what;
         EXPECT_EQ(coordinator.paperHandoff(), handoff) << report.what;
     }
-    enrolled.actions.paperRendered(handoff->id(), note, 3, 4, 390.5, 519.5, 3);
+    enrolled.actions.paperRendered(handoff->id(), handedOffNote, 3, 4, 390.5, 519.5, 3);
     EXPECT_EQ(handoff->renderToken(), handoff->id().toString(QUuid::WithoutBraces).toUpper() + "|" +
-                                          QString::fromStdString(note.rawValue) + "|3|4|390.5x519.5|3.0");
+                                          QString::fromStdString(handedOffNote.rawValue) +
+                                          "|3|4|390.5x519.5|3.0");
     EXPECT_EQ(coordinator.paperHandoff(), nullptr) << "all three completions arrived";
     EXPECT_EQ(PaperHandoffActions::renderToken(QUuid(), "n", -1, 0, 390, 0.1, 2.625),
               "00000000-0000-0000-0000-000000000000|n|-1|0|390.0x0.1|2.625");
@@ -142,14 +143,14 @@ TEST(PaperHandoffActions, ACommittedTileOpensItsNoteUnderThePictureAndCompletesO
 TEST(PaperHandoffActions, NotesWithoutAPictureAndTheHistoryGoThroughTheCoordinator) {
     Enrolled enrolled;
     AppCoordinator& coordinator = enrolled.coordinator;
-    enrolled.actions.continueWithHandoff(note, std::nullopt, true, {}, 1);
-    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{note}});
+    enrolled.actions.continueWithHandoff(handedOffNote, std::nullopt, true, {}, 1);
+    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{handedOffNote}});
 
-    coordinator.setPath({Route::NoteHistory{note, std::nullopt}});
-    enrolled.actions.historyHandoff(note, picture(), QRectF(0, 0, 50, 50), 0.3, false);
+    coordinator.setPath({Route::NoteHistory{handedOffNote, std::nullopt}});
+    enrolled.actions.historyHandoff(handedOffNote, picture(), QRectF(0, 0, 50, 50), 0.3, false);
     EXPECT_EQ(coordinator.path().size(), 1u) << "the history's hand-off never opens the note";
-    enrolled.actions.historyEdit(note);
-    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{note}});
+    enrolled.actions.historyEdit(handedOffNote);
+    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{handedOffNote}});
     ASSERT_NE(coordinator.paperHandoff(), nullptr);
     EXPECT_TRUE(coordinator.paperHandoff()->progressAnimationComplete());
 
@@ -163,11 +164,11 @@ TEST(PaperHandoffActions, NotesWithoutAPictureAndTheHistoryGoThroughTheCoordinat
 
 TEST(PaperHandoffActions, ACanvasWithoutACoordinatorTouchesNothing) {
     PaperHandoffActions peerDraft(nullptr);
-    peerDraft.continueWithHandoff(note, picture(), true, {}, 1);
+    peerDraft.continueWithHandoff(handedOffNote, picture(), true, {}, 1);
     peerDraft.beginNewNote(EntityID<ConversationKind>("c"), picture(), {});
-    peerDraft.historyEdit(note);
+    peerDraft.historyEdit(handedOffNote);
     peerDraft.paperBounds(QRectF(0, 0, 1, 1));
-    peerDraft.paperRendered(QUuid::createUuid(), note, 1, 1, 1, 1, 1);
+    peerDraft.paperRendered(QUuid::createUuid(), handedOffNote, 1, 1, 1, 1, 1);
     peerDraft.startChooserDismissed();
     SUCCEED();
 }

@@ -10,7 +10,7 @@
 namespace orvi {
 namespace {
 
-class PaperHandoffTest : public testing::Test {
+class PaperHandoffTest : public ::testing::Test {
   protected:
     void SetUp() override { AnimationClock::install(&clock); }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/Orvi/App/FixtureRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,7 @@
 namespace orvi {
 namespace {
 
-SessionState fixtureEnrolled() {
-    return SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
-}
+using testing::fixtureEnrolled;
 
 // A PNG of one colour, twice as wide as high.
 std::string widePNG() {

@@ -9,56 +9,57 @@
 namespace orvi {
 namespace {
 
-EntityID<ConversationKind> conversation(std::string raw) {
+EntityID<ConversationKind> conversationID(std::string raw) {
     return EntityID<ConversationKind>(std::move(raw));
 }
-EntityID<NoteKind> note(std::string raw) {
+EntityID<NoteKind> noteID(std::string raw) {
     return EntityID<NoteKind>(std::move(raw));
 }
 
 TEST(Route, EqualityCoversEveryPayloadFieldTheOptionalOnesIncluded) {
-    Route titled = Route::Conversation{conversation("c1"), "A"};
-    Route untitled = Route::Conversation{conversation("c1"), std::nullopt};
+    Route titled = Route::Conversation{conversationID("c1"), "A"};
+    Route untitled = Route::Conversation{conversationID("c1"), std::nullopt};
     EXPECT_NE(titled, untitled);
     EXPECT_EQ(titled, titled);
-    Route plain = Route::Draft{conversation("c1"), std::nullopt};
-    Route paper = Route::Draft{conversation("c1"), NewNoteStart::Paper{0, std::nullopt}};
+    Route plain = Route::Draft{conversationID("c1"), std::nullopt};
+    Route paper = Route::Draft{conversationID("c1"), NewNoteStart::Paper{0, std::nullopt}};
     EXPECT_NE(plain, paper);
     EXPECT_NE(Route(Route::JoinPreview{"x"}), Route(Route::JoinPreview{"y"}));
-    EXPECT_NE(Route(Route::WidgetEntry{conversation("c"), std::nullopt, false}),
-              Route(Route::WidgetEntry{conversation("c"), std::nullopt, true}));
+    EXPECT_NE(Route(Route::WidgetEntry{conversationID("c"), std::nullopt, false}),
+              Route(Route::WidgetEntry{conversationID("c"), std::nullopt, true}));
     EXPECT_EQ(Route(Route::Settings{}), Route(Route::Settings{}));
-    EXPECT_NE(Route(Route::Note{note("n")}), Route(Route::NoteComments{note("n")}));
+    EXPECT_NE(Route(Route::Note{noteID("n")}), Route(Route::NoteComments{noteID("n")}));
 }
 
 TEST(Route, LogDescriptionsShowIdentifiersButNeverCodesOrNames) {
     const std::vector<std::pair<Route, std::string>> cases = {
-        {Route::Conversation{conversation("c1"), "Secret title"}, "conversation(c1)"},
-        {Route::Draft{conversation("c1"), std::nullopt}, "draft(c1, start: nil)"},
-        {Route::Draft{conversation("c1"), NewNoteStart::Paper{0, std::nullopt}}, "draft(c1, start: paper:0)"},
-        {Route::Draft{conversation("c1"), NewNoteStart::Paper{0xFF2A2A2A, std::nullopt}},
+        {Route::Conversation{conversationID("c1"), "Secret title"}, "conversation(c1)"},
+        {Route::Draft{conversationID("c1"), std::nullopt}, "draft(c1, start: nil)"},
+        {Route::Draft{conversationID("c1"), NewNoteStart::Paper{0, std::nullopt}},
+         "draft(c1, start: paper:0)"},
+        {Route::Draft{conversationID("c1"), NewNoteStart::Paper{0xFF2A2A2A, std::nullopt}},
          "draft(c1, start: paper:ff2a2a2a)"},
-        {Route::Draft{conversation("c1"), NewNoteStart::Paper{0x00FFFFFF, "grid"}},
+        {Route::Draft{conversationID("c1"), NewNoteStart::Paper{0x00FFFFFF, "grid"}},
          "draft(c1, start: paper:ffffff:grid)"},
-        {Route::Draft{conversation("c1"), NewNoteStart::Camera{}}, "draft(c1, start: camera)"},
-        {Route::Draft{conversation("c1"), NewNoteStart::Gallery{}}, "draft(c1, start: gallery)"},
+        {Route::Draft{conversationID("c1"), NewNoteStart::Camera{}}, "draft(c1, start: camera)"},
+        {Route::Draft{conversationID("c1"), NewNoteStart::Gallery{}}, "draft(c1, start: gallery)"},
         {Route::PeerDraft{EntityID<UserKind>("u1")}, "peerDraft(u1)"},
-        {Route::Note{note("n1")}, "note(n1)"},
-        {Route::NoteComments{note("n1")}, "noteComments(n1)"},
-        {Route::NoteHistory{note("n1"), std::nullopt}, "noteHistory(n1, revision: nil)"},
-        {Route::NoteHistory{note("n1"), EntityID<RevisionKind>("r7")}, "noteHistory(n1, revision: r7)"},
+        {Route::Note{noteID("n1")}, "note(n1)"},
+        {Route::NoteComments{noteID("n1")}, "noteComments(n1)"},
+        {Route::NoteHistory{noteID("n1"), std::nullopt}, "noteHistory(n1, revision: nil)"},
+        {Route::NoteHistory{noteID("n1"), EntityID<RevisionKind>("r7")}, "noteHistory(n1, revision: r7)"},
         {Route::Settings{}, "settings"},
         {Route::Admin{}, "admin"},
         {Route::Invite{InvitePane::scan}, "invite(scan)"},
-        {Route::Group{conversation("g1")}, "group(g1)"},
+        {Route::Group{conversationID("g1")}, "group(g1)"},
         {Route::NewGroup{}, "newGroup"},
         {Route::JoinPreview{"x"}, "joinPreview(<redacted>)"},
         {Route::JoinPreview{"y"}, "joinPreview(<redacted>)"},
         {Route::InvitePreview{"token"}, "invitePreview(<redacted>)"},
         {Route::Partnered{EntityID<UserKind>("u2"), "Sam"}, "partnered(u2)"},
-        {Route::WidgetEntry{conversation("c1"), std::nullopt, false},
+        {Route::WidgetEntry{conversationID("c1"), std::nullopt, false},
          "widgetEntry(c1, note: nil, startNew: false)"},
-        {Route::WidgetEntry{conversation("c1"), note("n2"), true},
+        {Route::WidgetEntry{conversationID("c1"), noteID("n2"), true},
          "widgetEntry(c1, note: n2, startNew: true)"},
         {Route::LiveInvite{EntityID<LiveInviteKind>("l1")}, "liveInvite(l1)"},
         {Route::LiveDiagnostic{}, "liveDiagnostic"},

@@ -1,4 +1,5 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include "OrviCore/Drawing/Brushes.h"
 
@@ -6,6 +7,7 @@
 
 using namespace orvi;
 using namespace orvi::testing;
+using orvi::fixtures::at;
 
 namespace {
 
@@ -38,10 +40,6 @@ class ManualSleeper {
     };
     std::vector<std::coroutine_handle<>> sleeping;
 };
-
-NormalizedPoint at(float x, float y) {
-    return {x, y, std::nullopt, std::nullopt};
-}
 
 class CanvasErasingTest : public CanvasStoreTest {
   protected:

@@ -1,17 +1,15 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include "OrviCore/Render/TextLayout.h"
 
 using namespace orvi;
 using namespace orvi::testing;
+using orvi::fixtures::at;
 
 namespace {
 
 using Event = CanvasInputEvent;
-
-NormalizedPoint at(float x, float y) {
-    return {x, y, std::nullopt, std::nullopt};
-}
 
 // A scratch canvas needs nothing read first, so it is ready at once.
 std::unique_ptr<CanvasModel> scratchModel(std::shared_ptr<RecordedUsage> statistics = nullptr) {

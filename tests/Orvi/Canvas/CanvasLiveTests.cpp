@@ -1,4 +1,5 @@
 #include "tests/Orvi/Canvas/CanvasLiveTesting.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include "OrviPlatform/Resources/Localization.h"
 
@@ -12,43 +13,39 @@ namespace {
 
 using Event = CanvasInputEvent;
 
-NormalizedPoint at(float x, float y, int64_t millis = 0) {
+// A point of a live stroke, which carries its time.
+NormalizedPoint timedAt(float x, float y, int64_t millis = 0) {
     return {x, y, std::nullopt, millis};
 }
 
 Stroke strokeOf(std::string id, size_t points) {
     std::vector<NormalizedPoint> line;
     for (size_t index = 0; index < points; ++index) {
-        line.push_back(at(0.1F + 0.8F * static_cast<float>(index) / static_cast<float>(points), 0.5F));
+        line.push_back(timedAt(0.1F + 0.8F * static_cast<float>(index) / static_cast<float>(points), 0.5F));
     }
     return *Stroke::make(std::move(id), "me", "d1", DrawingTool::pen, 0xFF000000, 0.01F, std::move(line), 1, {},
                          std::nullopt);
 }
 
 Sticker pictureOf(std::string id) {
-    return *Sticker::make(std::move(id), "me", "d1", "img", at(0.5F, 0.5F), 0.2F, 0, 1, std::nullopt,
+    return *Sticker::make(std::move(id), "me", "d1", "img", timedAt(0.5F, 0.5F), 0.2F, 0, 1, std::nullopt,
                           std::nullopt, std::nullopt);
 }
 
 // The peers' canvas with one finished stroke of a peer's.
 SessionCanvas withPeerStroke(SessionCanvas canvas, const PeerIdentity& peer, const std::string& id) {
     canvas = canvas.applying(
-        LiveStrokeOperation::Begin{.strokeId = id, .colorARGB = 0xFF000000, .width = 0.01F, .points = {at(0.2F, 0.2F)}},
+        LiveStrokeOperation::Begin{
+            .strokeId = id, .colorARGB = 0xFF000000, .width = 0.01F, .points = {timedAt(0.2F, 0.2F)}},
         peer, peer);
-    canvas = canvas.applying(LiveStrokeOperation::Points{id, {at(0.3F, 0.3F)}}, peer, peer);
+    canvas = canvas.applying(LiveStrokeOperation::Points{id, {timedAt(0.3F, 0.3F)}}, peer, peer);
     return canvas.applying(LiveStrokeOperation::End{id}, peer, peer);
 }
 
-std::vector<std::string> ids(const std::vector<Mark>& marks) {
-    std::vector<std::string> result;
-    for (const auto& mark : marks) {
-        result.push_back(mark.id());
-    }
-    return result;
-}
+using fixtures::idsOf;
 
-std::vector<std::string> ids(const SharedList<Mark>& marks) {
-    return ids(marks.items());
+std::vector<std::string> idsOf(const SharedList<Mark>& marks) {
+    return idsOf(marks.items());
 }
 
 const PeerIdentity mia{"u2", "d2"};
@@ -85,11 +82,11 @@ class CanvasLiveTest : public CanvasStoreTest {
     // Points a millisecond step apart, one sample each.
     void draw(CanvasModel& model, size_t points, int64_t step) {
         model.selectTool(DrawingTool::pen);
-        model.handleInput({Event::begin(at(0.1F, 0.2F))});
+        model.handleInput({Event::begin(timedAt(0.1F, 0.2F))});
         for (size_t index = 1; index < points; ++index) {
             now += step;
-            model.handleInput({Event::extend({at(0.1F + 0.01F * static_cast<float>(index), 0.2F,
-                                                 static_cast<int64_t>(index) * step)})});
+            model.handleInput({Event::extend({timedAt(0.1F + 0.01F * static_cast<float>(index), 0.2F,
+                                                      static_cast<int64_t>(index) * step)})});
         }
         model.handleInput({Event::end()});
     }
@@ -195,7 +192,8 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
 TEST_F(CanvasLiveTest, CancelUndoAndRedoWithdrawAndResendWholeStrokes) {
     auto model = joinedModel();
     model->selectTool(DrawingTool::pen);
-    model->handleInput({Event::begin(at(0.1F, 0.1F)), Event::extend({at(0.2F, 0.2F, 16)}), Event::cancel()});
+    model->handleInput(
+        {Event::begin(timedAt(0.1F, 0.1F)), Event::extend({timedAt(0.2F, 0.2F, 16)}), Event::cancel()});
     ASSERT_FALSE(live->calls.empty());
     EXPECT_TRUE(live->calls.back().starts_with("cancel "));
     EXPECT_TRUE(model->sharedMarks().empty());
@@ -308,7 +306,8 @@ TEST_F(CanvasLiveTest, TheDraftIsStampedOnceAndAnEmptyCommitCallsNothing) {
 TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastPlaceAlways) {
     auto model = joinedModel();
     model->chooseShapeTool();
-    model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.4F, 0.4F)}), Event::end()});
+    model->handleInput(
+        {Event::begin(timedAt(0.2F, 0.2F)), Event::extend({timedAt(0.4F, 0.4F)}), Event::end()});
     ASSERT_TRUE(model->activeSticker());
     const auto id = model->activeSticker()->stickerID;
     live->take();
@@ -337,27 +336,27 @@ TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) 
     live->play(live->commits, RoomCommit{.by = leo, .markIds = {"m1"}, .commentIds = {}});
     pump();
     model->replaceDraft(model->draft().dismiss({"m2"}));
-    EXPECT_EQ(ids(model->remoteMarksInProgress()), (std::vector<std::string>{"l1"}));
+    EXPECT_EQ(idsOf(model->remoteMarksInProgress()), (std::vector<std::string>{"l1"}));
     // No one handed over yet: every peer mark is drawn, known or not.
-    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"m1", "m2", "l1"}));
+    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m1", "m2", "l1"}));
 
     model->applyRemote(withPeerStroke(canvas, leo, "l1").handingOver("d2"));
-    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"l1"}));
+    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"l1"}));
     EXPECT_TRUE(model->remoteMarksForDraft().empty());
     // The post holds the user's and the peers' marks in the order this canvas first saw them.
     model->applyRemote(withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m3"), leo, "l1").handingOver("d2"));
     const auto posted = model->adoptRoomCommit();
-    EXPECT_EQ(ids(posted.pending()), (std::vector<std::string>{"own", "l1", "m3"}));
+    EXPECT_EQ(idsOf(posted.pending()), (std::vector<std::string>{"own", "l1", "m3"}));
     EXPECT_TRUE(posted.undoLog().empty());
 
     // A commit taking a mark hides it with no new canvas from the room, and so does an erase.
-    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"m3", "l1"}));
+    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m3", "l1"}));
     live->play(live->commits, RoomCommit{.by = leo, .markIds = {"l1"}, .commentIds = {}});
     pump();
-    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"m3"}));
+    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m3"}));
     model->applyRemote(withPeerStroke(withPeerStroke(canvas, leo, "l2"), leo, "l3").handingOver("d2"));
     model->replaceDraft(model->draft().dismiss({"l3"}));
-    EXPECT_EQ(ids(model->remoteMarksToShow()), (std::vector<std::string>{"l2"}));
+    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"l2"}));
 }
 
 TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevision) {
@@ -366,9 +365,9 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
                            .applying(LiveStrokeOperation::Begin{.strokeId = "m2",
                                                                 .colorARGB = 0xFF000000,
                                                                 .width = 0.01F,
-                                                                .points = {at(0.2F, 0.2F)}},
+                                                                .points = {timedAt(0.2F, 0.2F)}},
                                      mia, mia);
-    const auto grown = begun.applying(LiveStrokeOperation::Points{"m2", {at(0.4F, 0.4F)}}, mia, mia);
+    const auto grown = begun.applying(LiveStrokeOperation::Points{"m2", {timedAt(0.4F, 0.4F)}}, mia, mia);
     model->applyRemote(begun);
     ASSERT_EQ(model->remoteRevision(), 1);
     const struct {
@@ -380,7 +379,7 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
         {"a stroke in progress grown", grown, 0},
         {"equal marks in new lists", withPeerStroke(SessionCanvas(), mia, "m1"), 0},
         {"a device with nothing finished",
-         begun.applying(LiveStrokeOperation::Begin{.strokeId = "l1", .points = {at(0.5F, 0.5F)}},
+         begun.applying(LiveStrokeOperation::Begin{.strokeId = "l1", .points = {timedAt(0.5F, 0.5F)}},
                         PeerIdentity{"u3", "d3"}, PeerIdentity{"u3", "d3"}),
          0},
         {"a stroke ended", grown.applying(LiveStrokeOperation::End{"m2"}, mia, mia), 1},
@@ -392,7 +391,7 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
         model->applyRemote(frame.canvas);
         EXPECT_EQ(model->remoteFrame(), counted + 1) << frame.what;
         EXPECT_EQ(model->remoteRevision(), before + frame.revisions) << frame.what;
-        EXPECT_EQ(ids(model->remoteMarksToShow()), ids(frame.canvas.completedMarks())) << frame.what;
+        EXPECT_EQ(idsOf(model->remoteMarksToShow()), idsOf(frame.canvas.completedMarks())) << frame.what;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include "Orvi/Canvas/PhotoStoring.h"
 #include "OrviCore/Fill/FillPainting.h"
@@ -20,13 +21,7 @@ Mark ink(std::string id, float y = 0.5F) {
                                    {{0.1F, y, std::nullopt, 0}, {0.9F, y, std::nullopt, 16}}, 1, {}, {}));
 }
 
-std::vector<std::string> ids(const std::vector<Mark>& marks) {
-    std::vector<std::string> result;
-    for (const auto& mark : marks) {
-        result.push_back(mark.id());
-    }
-    return result;
-}
+using fixtures::idsOf;
 
 // An opened note's service: the note, its picture and the queued contributions, with what the
 // canvas asked of it. Each answer is a copy, which QCoro would otherwise move out of the member.
@@ -155,7 +150,7 @@ TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
     EXPECT_TRUE(canvas->openedNotePosted());
     EXPECT_EQ(canvas->note(), contributions->note);
     // A repeated canonical mark shows once in its place; two queued ones both stay.
-    EXPECT_EQ(ids(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
+    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
     EXPECT_EQ(canvas->colorARGB(), 0xFFFFFFFFU); // white ink on the note's dark paper
     EXPECT_EQ(statistics->counters["notes_opened"], 1);
 
@@ -169,9 +164,9 @@ TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
 
     // A discarded contribution leaves the draft.
     QCoro::waitFor(canvas->discardQueuedContribution("p1"));
-    EXPECT_EQ(ids(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
+    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
     QCoro::waitFor(canvas->discardQueuedContribution("p2"));
-    EXPECT_EQ(ids(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
 }
 
 TEST_F(CanvasOpeningTest, ANoteThatCannotBeReadStaysUnloaded) {

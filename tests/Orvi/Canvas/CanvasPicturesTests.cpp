@@ -1,4 +1,5 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include "Orvi/Canvas/PaintMarks.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
@@ -10,12 +11,9 @@
 
 using namespace orvi;
 using namespace orvi::testing;
+using orvi::fixtures::at;
 
 namespace {
-
-NormalizedPoint at(float x, float y) {
-    return {x, y, std::nullopt, std::nullopt};
-}
 
 // A PNG of the size, opaque red on its left half and clear on its right.
 std::vector<uint8_t> png(int width, int height) {

@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/ContactAvatar.h"
 #include "Orvi/Conversations/PeerAvatarLoader.h"
 #include "Orvi/Services/ProfileRepository.h"
+#include "tests/Orvi/Contacts/ContactsPeople.h"
 
 #include "tests/Orvi/Notes/NotesTesting.h"
 
@@ -14,8 +15,8 @@
 namespace orvi {
 namespace {
 
-const std::string ada = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
-const std::string bea = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
+using contactsPeople::ada;
+using contactsPeople::bea;
 
 // A loader whose answers the test hands out, one person at a time.
 struct HeldLoader {

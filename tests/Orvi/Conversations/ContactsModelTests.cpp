@@ -1,4 +1,5 @@
 #include "Orvi/Conversations/ContactsModel.h"
+#include "tests/Orvi/Contacts/ContactsPeople.h"
 
 #include "Orvi/Domain/CancellationError.h"
 #include "tests/Orvi/Conversations/ScriptedContacts.h"
@@ -12,8 +13,8 @@
 namespace orvi {
 namespace {
 
-const std::string ada = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
-const std::string bea = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
+using contactsPeople::ada;
+using contactsPeople::bea;
 const std::string chat = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
 
 Relationship friendOf(const std::string& peer, const std::string& name,

@@ -18,6 +18,10 @@ inline const std::string anaId = "0a1b2c3d-0000-4000-8000-000000000002";
 inline const std::string benId = "0a1b2c3d-0000-4000-8000-000000000003";
 inline const std::string caraId = "0a1b2c3d-0000-4000-8000-000000000004";
 
+inline GroupMember member(std::string id, std::string name, GroupRole role) {
+    return {std::move(id), std::move(name), role, 0};
+}
+
 inline GroupDetail crew(GroupRole mine, std::string name = "Crew") {
     return {groupId, std::move(name), meId, 1, 3, mine};
 }

@@ -7,10 +7,6 @@
 namespace orvi::testing {
 namespace {
 
-GroupMember member(std::string id, std::string name, GroupRole role) {
-    return {std::move(id), std::move(name), role, 0};
-}
-
 class GroupModelTest : public ::testing::Test {
   protected:
     std::shared_ptr<FakeGroupWork> work = std::make_shared<FakeGroupWork>();

@@ -19,10 +19,6 @@
 namespace orvi::testing {
 namespace {
 
-GroupMember member(std::string id, std::string name, GroupRole role) {
-    return {std::move(id), std::move(name), role, 0};
-}
-
 class GroupScreenTest : public ::testing::Test {
   protected:
     GroupScreenTest() {

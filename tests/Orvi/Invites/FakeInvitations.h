@@ -13,6 +13,10 @@
 
 namespace orvi::testing {
 
+// The relationships as the tests name them.
+inline constexpr auto friend_ = RelationshipType::friend_;
+inline constexpr auto partner = RelationshipType::partner;
+
 // Calls that wait, when the test gates them, until the test opens their latch; and the log of
 // what was asked.
 class Gates {

@@ -9,8 +9,6 @@ using namespace orvi::testing;
 
 namespace {
 
-constexpr auto friend_ = RelationshipType::friend_;
-constexpr auto partner = RelationshipType::partner;
 using Standing = PreviewStanding;
 
 class InvitePreviewModelTest : public ::testing::Test {

@@ -10,8 +10,6 @@ using namespace orvi::testing;
 
 namespace {
 
-constexpr auto friend_ = RelationshipType::friend_;
-constexpr auto partner = RelationshipType::partner;
 const std::string anaId = "0b9f6c1e-3c1a-4f6e-9a51-5d2f1c0e7a11";
 
 InvitationPreview fromAna(RelationshipType offered, std::optional<RelationshipType> existing = std::nullopt,

@@ -6,10 +6,10 @@ using namespace orvi;
 
 namespace {
 
-const std::string host = "orvi.test";
+const std::string acceptedHost = "orvi.test";
 
 std::optional<Route> acceptedRoute(const std::string& text) {
-    ScanGate gate(host);
+    ScanGate gate(acceptedHost);
     const auto outcome = gate.consider(text);
     if (const auto* accepted = std::get_if<ScanGate::Accepted>(&outcome)) {
         return accepted->route;
@@ -54,7 +54,7 @@ TEST(ScanGate, AcceptsOnlyHttpsInvitationLinksOfTheInviteHost) {
 
 TEST(ScanGate, RemembersOnlyTheLastRejectionAndIgnoresEverythingAfterAnAcceptance) {
     const auto outcomes = [](std::vector<std::string> texts) {
-        ScanGate gate(host);
+        ScanGate gate(acceptedHost);
         std::string shape;
         for (const auto& text : texts) {
             shape += "ARN"[gate.consider(text).index()];
@@ -66,7 +66,7 @@ TEST(ScanGate, RemembersOnlyTheLastRejectionAndIgnoresEverythingAfterAnAcceptanc
     EXPECT_EQ(outcomes({"https://orvi.test/invite/one", "https://orvi.test/invite/one",
                         "https://orvi.test/join/two", "nonsense"}),
               "ANNN");
-    ScanGate gate(host);
+    ScanGate gate(acceptedHost);
     gate.consider("https://orvi.test/join/two");
     gate.consider("https://orvi.test/invite/one");
     EXPECT_EQ(gate.accepted, Route(Route::JoinPreview{"two"}));

@@ -12,7 +12,6 @@
 #include "Orvi/Store/FileStore.h"
 #include "OrviLive/LiveRules.h"
 #include "OrviLive/WebRTC/WebRTCTransports.h"
-#include "OrviPlatform/NetworkPath/NetworkPathSource.h"
 #include "OrviPlatform/Push/PushChannel.h"
 #include "tests/Orvi/Live/LiveTesting.h"
 #include "tests/Support/TestDevServer.h"
@@ -28,16 +27,12 @@
 namespace orvi {
 namespace {
 
+using testing::StillPaths;
+
 using testing::collect;
 using testing::TestDevServer;
 
 constexpr int patience = 30000;
-
-// A network that never changes.
-struct StillPaths : NetworkPathSource {
-    bool start(Handler) override { return true; }
-    void cancel() override {}
-};
 
 std::string publicKeyOf(DeviceIdentityKey& key) {
     const auto der = key.publicKeyDER();

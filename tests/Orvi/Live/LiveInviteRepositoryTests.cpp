@@ -15,9 +15,9 @@ using testing::run;
 using testing::ScriptedServer;
 using testing::TestDevServer;
 
-const LiveSignalingError other{LiveSignalingError::Other{}};
+const LiveSignalingError otherFailure{LiveSignalingError::Other{}};
 constexpr char invite[] = "7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
-constexpr char conversation[] = "0b6f3c1e-9f1a-4c3e-8d5b-2a7e4f6c8d10";
+constexpr char invitedConversation[] = "0b6f3c1e-9f1a-4c3e-8d5b-2a7e4f6c8d10";
 
 // The repository over a scripted server, for exact bodies and answers a real server never gives.
 struct ScriptedInvites : ::testing::Test, testing::ScriptedBackend {
@@ -31,12 +31,12 @@ struct ScriptedInvites : ::testing::Test, testing::ScriptedBackend {
 TEST_F(ScriptedInvites, IdentifiersThatAreNotCanonicalSendNothing) {
     for (const std::string id : {"7A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D",
                                  "{7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}", "7a1b2c3d", "../x"}) {
-        EXPECT_EQ(run(invites.bootstrap(id)).error(), other) << id;
-        EXPECT_EQ(run(invites.cancelInvite(id)).error(), other) << id;
-        EXPECT_EQ(run(invites.candidatesAfter(id, 0)).error(), other) << id;
-        EXPECT_EQ(run(invites.postCandidates(id, "n", {"c"})).error(), other) << id;
+        EXPECT_EQ(run(invites.bootstrap(id)).error(), otherFailure) << id;
+        EXPECT_EQ(run(invites.cancelInvite(id)).error(), otherFailure) << id;
+        EXPECT_EQ(run(invites.candidatesAfter(id, 0)).error(), otherFailure) << id;
+        EXPECT_EQ(run(invites.postCandidates(id, "n", {"c"})).error(), otherFailure) << id;
     }
-    EXPECT_EQ(run(invites.createInvite("C-1", "n", "v=0", {}, std::nullopt)).error(), other);
+    EXPECT_EQ(run(invites.createInvite("C-1", "n", "v=0", {}, std::nullopt)).error(), otherFailure);
     // No candidates: nothing to post, whatever the id.
     EXPECT_TRUE(run(invites.postCandidates("../x", "n", {})));
     EXPECT_TRUE(server.requests().empty());
@@ -49,7 +49,7 @@ TEST_F(ScriptedInvites, RequestsCarryTheirPathsQueriesAndBodies) {
                 R"("nextAfter":9,"status":"PENDING"})");
     answer(200, R"({"inviteId":"i","iceServers":[],"expiresAt":77})");
     answer(200, R"({"inviteId":"i","negotiationId":"n","stored":1,"limit":9})");
-    const auto created = run(invites.createInvite(conversation, "note-1", "v=0", {}, std::nullopt));
+    const auto created = run(invites.createInvite(invitedConversation, "note-1", "v=0", {}, std::nullopt));
     ASSERT_TRUE(created);
     EXPECT_EQ(*created,
               (LiveInvite{.inviteId = "i", .roomId = "r", .negotiationId = "n", .expiresAtMillis = 5}));
@@ -65,7 +65,7 @@ TEST_F(ScriptedInvites, RequestsCarryTheirPathsQueriesAndBodies) {
     ASSERT_TRUE(run(invites.postCandidates(invite, "n", {"c1", "c2"})));
 
     EXPECT_EQ(requestLine(0),
-              QByteArray("POST /api/v1/conversations/") + conversation + "/live-invites HTTP/1.1");
+              QByteArray("POST /api/v1/conversations/") + invitedConversation + "/live-invites HTTP/1.1");
     EXPECT_EQ(body(0), R"({"candidates":[],"noteId":"note-1","offer":"v=0"})");
     EXPECT_EQ(requestLine(1), QByteArray("POST /api/v1/live-invites/") + invite + "/cancel HTTP/1.1");
     EXPECT_EQ(body(1), "{}");
@@ -99,7 +99,7 @@ TEST_F(ScriptedInvites, FailuresMapToLiveSignallingErrors) {
     EXPECT_EQ(run(invites.bootstrap(invite)).error(), LiveSignalingError{LiveSignalingError::NotFound{}});
     EXPECT_EQ(run(invites.bootstrap(invite)).error(),
               (LiveSignalingError{LiveSignalingError::Service{410, "GONE"}}));
-    EXPECT_EQ(run(invites.answer(invite)).error(), other);
+    EXPECT_EQ(run(invites.answer(invite)).error(), otherFailure);
     const auto unanswered = run(invites.answer(invite));
     ASSERT_TRUE(unanswered);
     EXPECT_FALSE(unanswered->answer);

@@ -47,7 +47,7 @@ struct ScriptedSignaling : ::testing::Test, testing::ScriptedBackend {
 };
 
 constexpr char conversation[] = "0b6f3c1e-9f1a-4c3e-8d5b-2a7e4f6c8d10";
-constexpr char note[] = "5d2c9b7a-1e3f-4a6b-9c8d-7e0f1a2b3c4d";
+constexpr char signaledNote[] = "5d2c9b7a-1e3f-4a6b-9c8d-7e0f1a2b3c4d";
 
 TEST_F(ScriptedSignaling, IdentifiersThatAreNotCanonicalSendNothing) {
     EXPECT_EQ(run(signaling.createSession("0B6F3C1E-9F1A-4C3E-8D5B-2A7E4F6C8D10", std::nullopt)).error(),
@@ -66,15 +66,15 @@ TEST_F(ScriptedSignaling, RequestsCarryTheirPathsQueriesAndBodies) {
     }
     server.enqueue(ScriptedServer::answer(201, "{}"));
     ASSERT_TRUE(run(signaling.createSession(conversation, std::nullopt)));
-    ASSERT_TRUE(run(signaling.createSession(conversation, std::string(note))));
-    ASSERT_TRUE(run(signaling.currentSession(conversation, std::string(note))));
+    ASSERT_TRUE(run(signaling.createSession(conversation, std::string(signaledNote))));
+    ASSERT_TRUE(run(signaling.currentSession(conversation, std::string(signaledNote))));
     ASSERT_TRUE(run(signaling.postSignal("s-1", "d-2", SignalType::iceCandidate, "a/b")));
     EXPECT_EQ(requestLine(0),
               QByteArray("POST /api/v1/conversations/") + conversation + "/live-sessions HTTP/1.1");
     EXPECT_EQ(body(0), "{}");
-    EXPECT_EQ(body(1), QByteArray(R"({"noteId":")") + note + "\"}");
+    EXPECT_EQ(body(1), QByteArray(R"({"noteId":")") + signaledNote + "\"}");
     EXPECT_EQ(requestLine(2), QByteArray("GET /api/v1/conversations/") + conversation +
-                                  "/live-sessions/current?noteId=" + note + " HTTP/1.1");
+                                  "/live-sessions/current?noteId=" + signaledNote + " HTTP/1.1");
     EXPECT_EQ(requestLine(3), "POST /api/v1/live-sessions/s-1/signals HTTP/1.1");
     EXPECT_EQ(body(3), R"({"messageType":"ICE_CANDIDATE","payload":"a/b","toDeviceId":"d-2"})");
 }

@@ -8,7 +8,6 @@
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Models/UsageKeys.h"
-#include "OrviPlatform/NetworkPath/NetworkPathSource.h"
 #include "tests/Orvi/Live/LiveTesting.h"
 #include "tests/OrviLive/Support/FakeTransport.h"
 #include "tests/OrviLive/Support/LiveLinksTesting.h"
@@ -23,6 +22,8 @@
 
 namespace orvi {
 namespace {
+
+using testing::StillPaths;
 
 using testing::collect;
 using testing::run;
@@ -59,12 +60,6 @@ TEST(LiveUsage, EachEventOfTheLinksIsOneCounterChange) {
         EXPECT_THAT(usage.counted, ::testing::ElementsAre(change));
     }
 }
-
-// A network that never changes.
-struct StillPaths : NetworkPathSource {
-    bool start(Handler) override { return true; }
-    void cancel() override {}
-};
 
 std::vector<uint8_t> pngPicture() {
     QImage image(8, 8, QImage::Format_ARGB32);

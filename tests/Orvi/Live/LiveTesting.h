@@ -4,6 +4,7 @@
 #include "Orvi/Live/MainThreadExecutor.h"
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Concurrency/Task.h"
+#include "OrviPlatform/NetworkPath/NetworkPathSource.h"
 
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/TestDevServer.h"
@@ -51,6 +52,12 @@ template <class T> std::shared_ptr<Collected<T>> collect(AsyncStream<T> stream) 
 }
 
 // The lines written to one logging category while it lives; one at a time.
+// A network that never changes.
+struct StillPaths : NetworkPathSource {
+    bool start(Handler) override { return true; }
+    void cancel() override {}
+};
+
 class LogLines {
   public:
     explicit LogLines(QByteArray category) {

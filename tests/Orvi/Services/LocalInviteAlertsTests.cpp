@@ -12,7 +12,7 @@
 namespace orvi {
 namespace {
 
-PendingLiveInvite invite(const std::string& id, const std::string& sender) {
+PendingLiveInvite pendingInvite(const std::string& id, const std::string& sender) {
     return {.inviteId = id,
             .conversationId = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f",
             .noteId = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03",
@@ -46,7 +46,7 @@ struct LocalInviteAlertsTest : ::testing::Test {
 TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRoutedAlike) {
     for (const auto& [sender, name] :
          {std::pair<std::string, QString>{"Ada", "Ada"}, {"%1 <b>", "%1 <b>"}, {"", "Someone"}}) {
-        const NotificationRequest alert = LocalInviteAlerts::alertOf(invite("i-1", sender));
+        const NotificationRequest alert = LocalInviteAlerts::alertOf(pendingInvite("i-1", sender));
         EXPECT_EQ(alert.identifier, "i-1");
         EXPECT_EQ(alert.content.title, name + " wants to draw with you");
         EXPECT_EQ(alert.content.userInfo.value("senderDisplayName").toString(), name);
@@ -55,11 +55,11 @@ TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRo
         EXPECT_TRUE(alert.content.timeSensitive);
         const std::optional<PushEvent> event = PushEvent::from(alert.content.userInfo);
         ASSERT_TRUE(event && event->as<PushEvent::LiveInvite>());
-        PendingLiveInvite expected = invite("i-1", name.toStdString());
+        PendingLiveInvite expected = pendingInvite("i-1", name.toStdString());
         EXPECT_EQ(event->as<PushEvent::LiveInvite>()->invite, expected);
     }
 
-    alerts.raise(invite("i-1", "Ada"));
+    alerts.raise(pendingInvite("i-1", "Ada"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return centre.deliveredNotifications().size() == 1; }, 2000));
     EXPECT_TRUE(centre.deliveredNotifications().front().local);
     ASSERT_EQ(server.notified.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRo
 }
 
 TEST_F(LocalInviteAlertsTest, AWithdrawalTakesBackTheAlertAndThePushesOfTheInvitationOnly) {
-    alerts.raise(invite("i-1", "Ada"));
+    alerts.raise(pendingInvite("i-1", "Ada"));
     show("push-1", {{"eventType", "LIVE_INVITE"}, {"inviteId", "i-1"}});
     show("push-2", {{"eventType", "LIVE_INVITE"}, {"inviteId", "i-2"}});
     show("push-3", {{"eventType", "LIVE_INVITE"}, {"inviteId", 1}});
@@ -79,8 +79,8 @@ TEST_F(LocalInviteAlertsTest, AWithdrawalTakesBackTheAlertAndThePushesOfTheInvit
 }
 
 TEST_F(LocalInviteAlertsTest, AnAlertWithdrawnOnItsWayIsClosedOnceShownAndAnotherStays) {
-    alerts.raise(invite("i-1", "Ada"));
-    alerts.raise(invite("i-2", "Bo"));
+    alerts.raise(pendingInvite("i-1", "Ada"));
+    alerts.raise(pendingInvite("i-2", "Bo"));
     alerts.withdraw("i-1");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return server.notified.size() == 2 && server.closed.size() == 1; }, 2000));
@@ -89,9 +89,9 @@ TEST_F(LocalInviteAlertsTest, AnAlertWithdrawnOnItsWayIsClosedOnceShownAndAnothe
     EXPECT_EQ(shown(), QStringList{"i-2"});
 
     // Raised again after a withdrawal, while the withdrawn alert is still on its way: the new one shows.
-    alerts.raise(invite("i-1", "Ada"));
+    alerts.raise(pendingInvite("i-1", "Ada"));
     alerts.withdraw("i-1");
-    alerts.raise(invite("i-1", "Ada"));
+    alerts.raise(pendingInvite("i-1", "Ada"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{"i-1", "i-2"}; }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.closed.size() == 2; }, 2000));
 }

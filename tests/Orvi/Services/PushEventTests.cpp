@@ -7,9 +7,9 @@
 namespace orvi {
 namespace {
 
-const std::string conversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
-const std::string note = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
-const std::string user = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
+const std::string pushedConversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+const std::string pushedNote = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
+const std::string pushedUser = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
 
 std::optional<PushEvent> parsed(const std::string& json) {
     return PushEvent::from(QJsonDocument::fromJson(QByteArray::fromStdString(json)).object());
@@ -108,22 +108,27 @@ TEST(PushEvent, ATapLeadsToTheEventsScreenOnlyForCanonicalIdentifiers) {
     using Change = PushEvent::NoteChange;
     const std::string upper = "0B1E3C6A-5D2F-4E8A-9C71-2F4D6B8E1A03";
     const std::vector<std::pair<PushEvent, std::optional<Route>>> cases{
-        {PushEvent::Note{Change::modified, conversation, note, "", ""}, Route::Note{EntityID<NoteKind>(note)}},
-        {PushEvent::Note{Change::created, conversation, upper, "", ""}, std::nullopt},
-        {PushEvent::Note{Change::deleted, conversation, note, "", ""}, std::nullopt},
-        {PushEvent::LiveInvite{{.inviteId = note}}, Route::LiveInvite{EntityID<LiveInviteKind>(note)}},
-        {PushEvent::InvitationAccepted{conversation, user},
-         Route::Conversation{EntityID<ConversationKind>(conversation), std::nullopt}},
-        {PushEvent::InvitationAccepted{std::nullopt, user}, std::nullopt},
+        {PushEvent::Note{Change::modified, pushedConversation, pushedNote, "", ""},
+         Route::Note{EntityID<NoteKind>(pushedNote)}},
+        {PushEvent::Note{Change::created, pushedConversation, upper, "", ""}, std::nullopt},
+        {PushEvent::Note{Change::deleted, pushedConversation, pushedNote, "", ""}, std::nullopt},
+        {PushEvent::LiveInvite{{.inviteId = pushedNote}},
+         Route::LiveInvite{EntityID<LiveInviteKind>(pushedNote)}},
+        {PushEvent::InvitationAccepted{pushedConversation, pushedUser},
+         Route::Conversation{EntityID<ConversationKind>(pushedConversation), std::nullopt}},
+        {PushEvent::InvitationAccepted{std::nullopt, pushedUser}, std::nullopt},
         {PushEvent::PartnerProposed{"q"}, Route::Invite{InvitePane::contacts}},
-        {PushEvent::PartnerAccepted{"q", user, "Ada"}, Route::Partnered{EntityID<UserKind>(user), "Ada"}},
+        {PushEvent::PartnerAccepted{"q", pushedUser, "Ada"},
+         Route::Partnered{EntityID<UserKind>(pushedUser), "Ada"}},
         {PushEvent::PartnerAccepted{"q", "", "Ada"}, Route::Invite{InvitePane::contacts}},
-        {PushEvent::GroupChanged{conversation}, Route::Conversation{EntityID<ConversationKind>(conversation), std::nullopt}},
-        {PushEvent::ReplyReminder{conversation, ""},
-         Route::WidgetEntry{EntityID<ConversationKind>(conversation), std::nullopt, false}},
-        {PushEvent::Comment{conversation, note, "", false}, Route::NoteComments{EntityID<NoteKind>(note)}},
-        {PushEvent::GroupAccessRevoked{conversation}, std::nullopt},
-        {PushEvent::LiveNoteStarted{conversation, note}, std::nullopt},
+        {PushEvent::GroupChanged{pushedConversation},
+         Route::Conversation{EntityID<ConversationKind>(pushedConversation), std::nullopt}},
+        {PushEvent::ReplyReminder{pushedConversation, ""},
+         Route::WidgetEntry{EntityID<ConversationKind>(pushedConversation), std::nullopt, false}},
+        {PushEvent::Comment{pushedConversation, pushedNote, "", false},
+         Route::NoteComments{EntityID<NoteKind>(pushedNote)}},
+        {PushEvent::GroupAccessRevoked{pushedConversation}, std::nullopt},
+        {PushEvent::LiveNoteStarted{pushedConversation, pushedNote}, std::nullopt},
     };
     for (const auto& [event, expected] : cases) {
         EXPECT_EQ(event.destination(), expected) << event.caseName();

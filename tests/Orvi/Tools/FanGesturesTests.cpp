@@ -35,7 +35,7 @@ struct Calls {
     }
 };
 
-struct Landing {
+struct LandingCase {
     const char* what;
     float y;
     FanDrag::Case drag;
@@ -49,7 +49,7 @@ TEST(FanGestures, ADragIsClassifiedByTheRowItLandsOn) {
     FanGestures gestures(penRows, 2, 1, 0);
     gestures.wheel = 7;
     gestures.paletteTurn = 4;
-    const std::vector<Landing> table{
+    const std::vector<LandingCase> table{
         {"on the ink row", 30 + 23, FanDrag::Palette{4}},
         {"24 pt from the size line", 92 + 24, FanDrag::Slider{FanRow::size}},
         {"25 pt from the size line, nearer it than opacity", 92 + 25, FanDrag::Ignored{}},
@@ -58,7 +58,7 @@ TEST(FanGestures, ADragIsClassifiedByTheRowItLandsOn) {
         {"40 pt below the wheel", 224 + 40, FanDrag::Ignored{}},
         {"above the top row", 2, FanDrag::Ignored{}},
     };
-    for (const Landing& landing : table) {
+    for (const LandingCase& landing : table) {
         SCOPED_TRACE(landing.what);
         EXPECT_EQ(gestures.classify(fan, 195, landing.y), FanDrag{landing.drag});
     }

@@ -1,16 +1,14 @@
 #include "OrviCore/Canvas/LoopClosureAssist.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace orvi;
+using orvi::fixtures::at;
 
 namespace {
-
-NormalizedPoint at(float x, float y) {
-    return NormalizedPoint{x, y, std::nullopt, std::nullopt};
-}
 
 // A stroke from (0.5, 0.5) out to the right by `out` and straight back to `back` from the start.
 LoopClosureAssist outAndBack(float radius, float out) {

@@ -9,16 +9,9 @@
 #include <limits>
 
 using namespace orvi;
+using orvi::fixtures::at;
 using RevisionWire::FrameStyle;
 using RevisionWire::TextFont;
-
-namespace {
-
-NormalizedPoint at(float x, float y) {
-    return NormalizedPoint{x, y, std::nullopt, std::nullopt};
-}
-
-} // namespace
 
 TEST(StickerSnap, Angle) {
     const struct {

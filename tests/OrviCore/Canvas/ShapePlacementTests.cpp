@@ -1,14 +1,12 @@
 #include "OrviCore/Canvas/ShapePlacement.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvi;
+using orvi::fixtures::at;
 
 namespace {
-
-NormalizedPoint at(float x, float y) {
-    return NormalizedPoint{x, y, std::nullopt, std::nullopt};
-}
 
 void expectNear(const NormalizedPoint& actual, float x, float y) {
     EXPECT_NEAR(actual.x, x, 1e-6);

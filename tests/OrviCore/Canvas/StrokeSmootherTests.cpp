@@ -1,17 +1,14 @@
 #include "OrviCore/Canvas/StrokeSmoother.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace orvi;
+using orvi::fixtures::at;
 
 namespace {
-
-NormalizedPoint at(float x, float y, std::optional<uint32_t> time,
-                   std::optional<float> pressure = std::nullopt) {
-    return NormalizedPoint{x, y, pressure, time};
-}
 
 const Smoothing light{Smoothing::light};
 

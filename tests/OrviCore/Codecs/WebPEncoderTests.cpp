@@ -1,33 +1,19 @@
 #include "OrviCore/Codecs/WebPEncoder.h"
 
 #include "OrviCore/Render/DrawingContext.h"
+#include "tests/OrviCore/Codecs/ImageTesting.h"
 
 #include <gtest/gtest.h>
-#include <webp/decode.h>
 
 #include <cstdlib>
 #include <vector>
 
 using namespace orvi;
+// libwebp's own decoder checks what we encode.
+using orvi::testing::Decoded;
+using orvi::testing::decodeWebP;
 
 namespace {
-
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-// libwebp's own decoder checks what we encode.
-Decoded decode(const std::vector<uint8_t>& webp) {
-    Decoded decoded;
-    uint8_t* pixels = WebPDecodeRGBA(webp.data(), webp.size(), &decoded.width, &decoded.height);
-    if (pixels != nullptr) {
-        decoded.rgba.assign(pixels, pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
-        WebPFree(pixels);
-    }
-    return decoded;
-}
 
 // A smooth gradient with a transparent left column whose colour is not black.
 std::vector<uint8_t> gradient(int width, int height) {
@@ -62,7 +48,7 @@ TEST(WebPEncoderTest, LossyKeepsSizeAlphaAndColoursWithinTolerance) {
     const std::vector<uint8_t> rgba = gradient(48, 32);
     const auto webp = WebPEncoder::encode(rgba, 48, 32, 85);
     ASSERT_TRUE(webp);
-    const Decoded decoded = decode(*webp);
+    const Decoded decoded = decodeWebP(*webp);
     ASSERT_EQ(decoded.width, 48);
     ASSERT_EQ(decoded.height, 32);
     EXPECT_LE(largestDifference(rgba, decoded.rgba), 12);
@@ -74,7 +60,7 @@ TEST(WebPEncoderTest, LosslessIsExactEvenUnderFullTransparency) {
     const std::vector<uint8_t> rgba = gradient(20, 9);
     const auto webp = WebPEncoder::encodeLossless(rgba, 20, 9);
     ASSERT_TRUE(webp);
-    const Decoded decoded = decode(*webp);
+    const Decoded decoded = decodeWebP(*webp);
     EXPECT_EQ(decoded.width, 20);
     EXPECT_EQ(decoded.rgba, rgba);
 }
@@ -88,7 +74,7 @@ TEST(WebPEncoderTest, PictureIsEncodedWithStraightColours) {
     }
     const auto webp = WebPEncoder::encode(picture, 100);
     ASSERT_TRUE(webp);
-    const Decoded decoded = decode(*webp);
+    const Decoded decoded = decodeWebP(*webp);
     ASSERT_EQ(decoded.width, 16);
     EXPECT_NEAR(decoded.rgba[0], 204, 6);
     EXPECT_NEAR(decoded.rgba[1], 51, 6);

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 using namespace orvi;
-using namespace orvi::fixtures;
+using fixtures::idsOf;
+using fixtures::restyle;
+using fixtures::sticker;
+using fixtures::stroke;
+using fixtures::strokeOfPoints;
 
 TEST(DrawingReplayTest, EmptyDrawing) {
     const DrawingReplay replay({});

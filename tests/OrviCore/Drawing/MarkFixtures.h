@@ -9,6 +9,12 @@
 // Small marks for tests, with the fields a test does not care about filled in.
 namespace orvi::fixtures {
 
+// A point, with neither time nor pressure unless given.
+inline NormalizedPoint at(float x, float y, std::optional<uint32_t> time = std::nullopt,
+                          std::optional<float> pressure = std::nullopt) {
+    return {x, y, pressure, time};
+}
+
 inline std::optional<Stroke> stroke(std::string id, std::vector<NormalizedPoint> points,
                                     DrawingTool tool = DrawingTool::pen, uint32_t argb = 0xFFFF0000,
                                     float width = 0.02f) {

@@ -1,23 +1,22 @@
 #include "OrviCore/Drawing/Mark.h"
 
 #include "MarkFixtures.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 using namespace orvi;
-using namespace orvi::fixtures;
+using fixtures::at;
+using fixtures::fill;
+using fixtures::sticker;
+using fixtures::stroke;
+using orvi::testing::infinity;
+using orvi::testing::notANumber;
 
 namespace {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
 const CanvasAspectRatio threeFour = CanvasAspectRatio::defaultRatio();
 const CanvasAspectRatio square{1, 1};
 
-NormalizedPoint at(float x, float y) {
-    return {x, y, std::nullopt, std::nullopt};
-}
 } // namespace
 
 TEST(StrokeGeometry, Touches) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 using namespace orvi;
-using namespace orvi::fixtures;
+using fixtures::idsOf;
+using fixtures::stroke;
+using fixtures::strokeOfPoints;
 
 namespace {
 std::vector<Mark> marksOf(std::initializer_list<const char*> ids) {

@@ -1,21 +1,22 @@
 #include "OrviCore/Drawing/Drawing.h"
 
 #include "MarkFixtures.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 using namespace orvi;
-using namespace orvi::fixtures;
+using fixtures::fill;
+using fixtures::idsOf;
+using fixtures::restyle;
+using fixtures::sticker;
+using fixtures::stroke;
+using orvi::testing::infinity;
+using orvi::testing::notANumber;
 using RevisionWire::FrameStyle;
 using RevisionWire::TextFont;
-
-namespace {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
-} // namespace
 
 TEST(CanvasValues, AspectRatiosAreNotReduced) {
     EXPECT_EQ(CanvasAspectRatio::make(0, 4), std::nullopt);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 using namespace orvi;
-using namespace orvi::fixtures;
+using fixtures::fill;
+using fixtures::restyle;
+using fixtures::sticker;
+using fixtures::stroke;
 
 namespace {
 constexpr uint32_t red = 0xFFFF0000;

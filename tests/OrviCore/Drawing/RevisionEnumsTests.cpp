@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi::RevisionWire;
+namespace orvi::RevisionWire {
 
 TEST(RevisionEnums, RawValuesStopAtTheCaseCount) {
     EXPECT_EQ(fromRaw<Tool>(14), Tool::glitter);
@@ -51,3 +51,5 @@ TEST(RevisionEnums, FrameStyleStoredNames) {
     EXPECT_EQ(frameStyleNamed("plain"), std::nullopt);
     EXPECT_EQ(frameStyleNamed(""), std::nullopt);
 }
+
+} // namespace orvi::RevisionWire

@@ -1,3 +1,4 @@
+#include "tests/OrviCore/Fill/FillColours.h"
 #include "tests/OrviCore/Fill/FillOperationScene.h"
 
 #include <gtest/gtest.h>
@@ -5,11 +6,10 @@
 #include <limits>
 
 using namespace orvi;
+using fillColours::red;
 using FillRaster::RegionResult;
 
 namespace {
-
-constexpr uint32_t red = 0xFFFF0000;
 
 // A square ring 2 px thick along x, y = 6...18 on a 24 × 24 raster, open at the top by `gap` pixels.
 FillScene ringScene(double gap) {

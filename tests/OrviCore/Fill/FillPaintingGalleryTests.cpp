@@ -17,7 +17,7 @@ using orvi::FillRaster::RegionResult;
 
 namespace {
 
-constexpr int side = 400;
+constexpr int gallerySide = 400;
 constexpr uint32_t paper = 0xFFFFFFFF;
 
 // A circle of radius `radius` round (cx, cy), leaving out `gapDegrees` at the right.
@@ -40,11 +40,11 @@ Mark ring(DrawingTool tool, float cx, float cy, float radius, float gapDegrees, 
 }
 
 PixelSurface paperWith(const std::vector<Mark>& marks) {
-    PixelSurface surface = *PixelSurface::make(side, side);
+    PixelSurface surface = *PixelSurface::make(gallerySide, gallerySide);
     DrawingContext context(surface);
     context.setFillColour(RGBA::fromARGB(paper));
-    context.fillRect({0, 0, side, side});
-    FillRaster::paintMarks(context, marks, {}, side, side);
+    context.fillRect({0, 0, gallerySide, gallerySide});
+    FillRaster::paintMarks(context, marks, {}, gallerySide, gallerySide);
     return surface;
 }
 
@@ -53,14 +53,14 @@ std::optional<Fill> tapped(const std::vector<Mark>& marks, int x, int y, uint32_
                            const std::string& id) {
     FillRequest request;
     request.aspectRatio = {1, 1};
-    request.tap = {static_cast<float>(x) / side, static_cast<float>(y) / side};
+    request.tap = {static_cast<float>(x) / gallerySide, static_cast<float>(y) / gallerySide};
     request.colorARGB = argb;
     request.fillID = id;
     request.authorUserID = "u";
     request.authorDeviceID = "d";
     request.paperARGB = paper;
     // A raster the size of the picture keeps the test quick; the tolerances scale with it.
-    const RegionResult result = FillRaster::operation(marks, {}, request, {side, side});
+    const RegionResult result = FillRaster::operation(marks, {}, request, {gallerySide, gallerySide});
     return result.created() ? std::optional(*result.created()) : std::nullopt;
 }
 

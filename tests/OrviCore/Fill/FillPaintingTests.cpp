@@ -1,4 +1,5 @@
 #include "OrviCore/Fill/FillPainting.h"
+#include "tests/OrviCore/Fill/FillColours.h"
 
 #include "OrviCore/Fill/FillLayerCache.h"
 #include "OrviCore/Render/TextLayout.h"
@@ -14,11 +15,11 @@
 
 using namespace orvi;
 using namespace orvi::testing;
+using fillColours::black;
 
 namespace {
 
 constexpr uint32_t green = 0xFF00A000;
-constexpr uint32_t black = 0xFF000000;
 
 // A black line across the middle, from x 0.05 to 0.95, drawn 8 pixels thick on a 100-pixel canvas.
 Mark middleLine() {

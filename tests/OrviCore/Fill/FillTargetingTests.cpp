@@ -8,6 +8,7 @@
 #include <limits>
 
 using namespace orvi;
+using orvi::fixtures::at;
 
 namespace orvi {
 void PrintTo(const FillTarget& target, std::ostream* out) {
@@ -21,13 +22,9 @@ void PrintTo(const FillTarget& target, std::ostream* out) {
 
 namespace {
 
-constexpr CanvasAspectRatio square{1, 1};
+constexpr CanvasAspectRatio squareCanvas{1, 1};
 const FillTargeting::Editable anyone = [](const std::string&) { return true; };
 const FillTargeting::Editable nobody = [](const std::string&) { return false; };
-
-NormalizedPoint at(float x, float y) {
-    return {x, y, {}, {}};
-}
 
 // A pen line across the middle, half width 0.01.
 Mark line(std::string id = "line", DrawingTool tool = DrawingTool::pen, float width = 0.02f) {
@@ -48,7 +45,7 @@ Mark stickerOverMiddle() {
 
 FillTarget targetOf(const std::vector<Mark>& marks, NormalizedPoint tap, float tolerance = 0,
                     const FillTargeting::Editable& editable = anyone) {
-    return FillTargeting::target(marks, tap, square, tolerance, editable);
+    return FillTargeting::target(marks, tap, squareCanvas, tolerance, editable);
 }
 
 } // namespace
@@ -126,7 +123,7 @@ TEST(FillTargeting, AStickerHidesWhatLiesBelowFromTheExactPass) {
     EXPECT_EQ(targetOf(marks, at(0.5f, 0.5f), 0.02f), FillTarget::stroke("line", 0xFF112233));
     // A caller's own cover test replaces the rectangle.
     const FillTargeting::ImageCovers never = [](const Sticker&, const NormalizedPoint&) { return false; };
-    EXPECT_EQ(FillTargeting::target(marks, at(0.5f, 0.5f), square, 0, anyone, never),
+    EXPECT_EQ(FillTargeting::target(marks, at(0.5f, 0.5f), squareCanvas, 0, anyone, never),
               FillTarget::stroke("line", 0xFF112233));
 }
 

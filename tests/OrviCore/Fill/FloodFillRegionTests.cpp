@@ -1,13 +1,13 @@
 #include "OrviCore/Fill/FloodFill.h"
+#include "tests/OrviCore/Fill/FillColours.h"
 #include "tests/OrviCore/Fill/FloodFillPicture.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvi;
+using fillColours::red;
 
 namespace {
-
-constexpr uint32_t red = 0xFFFF0000;
 
 std::optional<FloodFill::Mask> regionOf(const FloodPicture& picture, int64_t gap = 3,
                                         bool withFringe = false) {

@@ -1,14 +1,14 @@
 #include "OrviCore/Fill/FloodFill.h"
+#include "tests/OrviCore/Fill/FillColours.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvi;
+using fillColours::black;
+using fillColours::red;
+using fillColours::white;
 
 namespace {
-
-constexpr uint32_t white = 0xFFFFFFFF;
-constexpr uint32_t black = 0xFF000000;
-constexpr uint32_t red = 0xFFFF0000;
 
 // A white row that blends into black over `blends` steps toward the right.
 std::vector<uint32_t> rowFadingToBlack(const std::vector<uint8_t>& greys) {

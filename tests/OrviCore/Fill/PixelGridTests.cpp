@@ -4,7 +4,7 @@
 
 #include <limits>
 
-using namespace orvi::FloodFill;
+namespace orvi::FloodFill {
 
 TEST(PixelGrid, ColumnsAgreeWithDivision) {
     for (const int32_t width : {1, 3, 7, 1152, 1536, 46341}) {
@@ -31,3 +31,5 @@ TEST(PixelGrid, ManyStepsPollLikeSingleSteps) {
         EXPECT_EQ(asked, static_cast<int>((100000 + chunk - 1) / chunk * chunk / 4096)) << chunk;
     }
 }
+
+} // namespace orvi::FloodFill

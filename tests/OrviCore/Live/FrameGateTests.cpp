@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::LiveWire;
+namespace orvi::LiveWire {
 using Verdict = FrameGate::Verdict;
 
 namespace {
@@ -150,3 +149,5 @@ TEST(FrameGate, RemembersTheNewest4096Ids) {
     EXPECT_TRUE(admit(gate, frame(ping, "m0")).as<Verdict::Accept>());
     EXPECT_EQ(admit(gate, frame(ping, "m4096")), Verdict::drop("duplicate frame"));
 }
+
+} // namespace orvi::LiveWire

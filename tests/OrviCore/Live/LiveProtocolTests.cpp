@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::LiveWire;
+namespace orvi::LiveWire {
 
 namespace {
 
@@ -81,3 +80,5 @@ TEST(LiveProtocol, DecodingLimits) {
     EXPECT_EQ(LiveProtocol::decode(LiveProtocol::encode(envelope)), envelope);
     EXPECT_EQ(LiveProtocol::decode(std::vector<uint8_t>{0x00}), std::nullopt);
 }
+
+} // namespace orvi::LiveWire

@@ -1,38 +1,32 @@
 #include "OrviCore/Live/SessionCanvas.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvi;
 using Op = LiveStrokeOperation;
+using orvi::fixtures::idsOf;
 
 namespace {
 
 const PeerIdentity b0{"user-b", "b0"};
 
-Op begin(std::string id) {
+Op penBegin(std::string id) {
     return Op::Begin{std::move(id), DrawingTool::pen, 0xFF000000, 0.01f, {{0.1f, 0.1f, {}, {}}}, 1, {}, {}};
 }
 
 // A finished stroke of `id` drawn by `peer`.
 SessionCanvas drawn(SessionCanvas canvas, const PeerIdentity& peer, const std::string& id) {
-    canvas = canvas.applying(begin(id), peer, peer);
+    canvas = canvas.applying(penBegin(id), peer, peer);
     return canvas.applying(Op::End{id}, peer, std::nullopt);
-}
-
-std::vector<std::string> ids(const std::vector<Mark>& marks) {
-    std::vector<std::string> result;
-    for (const Mark& mark : marks) {
-        result.push_back(mark.id());
-    }
-    return result;
 }
 
 } // namespace
 
 TEST(SessionCanvas, OnlyTheCarrierDrawsForItself) {
     const SessionCanvas empty;
-    EXPECT_EQ(empty.applying(begin("s1"), b0, PeerIdentity{"user-c", "b0"}), empty);
-    EXPECT_EQ(empty.applying(begin("s1"), b0, PeerIdentity{"user-b", "b1"}), empty);
+    EXPECT_EQ(empty.applying(penBegin("s1"), b0, PeerIdentity{"user-c", "b0"}), empty);
+    EXPECT_EQ(empty.applying(penBegin("s1"), b0, PeerIdentity{"user-b", "b1"}), empty);
 
     // An invalid operation still gives a new device its entry.
     const SessionCanvas entered = empty.applying(Op::Points{"unknown", {}}, b0, std::nullopt);
@@ -59,8 +53,8 @@ TEST(SessionCanvas, ViewsFollowDeviceIdsNotArrival) {
     SessionCanvas one = drawn(drawn(drawn({}, b1, "x"), a1, "y"), b0, "z");
     SessionCanvas other = drawn(drawn(drawn({}, a1, "y"), b0, "z"), b1, "x");
     EXPECT_EQ(one, other);
-    EXPECT_EQ(ids(one.completedMarks()), (std::vector<std::string>{"y", "z", "x"}));
-    one = one.applying(begin("w"), b0, std::nullopt);
+    EXPECT_EQ(idsOf(one.completedMarks()), (std::vector<std::string>{"y", "z", "x"}));
+    one = one.applying(penBegin("w"), b0, std::nullopt);
     ASSERT_EQ(one.inProgress().size(), 1u);
     EXPECT_EQ(one.completed().size(), 3u);
     EXPECT_EQ(one.ordered()[1].peer, b0);
@@ -68,12 +62,12 @@ TEST(SessionCanvas, ViewsFollowDeviceIdsNotArrival) {
 
 TEST(SessionCanvas, HandOversAndDepartures) {
     const PeerIdentity c0{"user-c", "c0"};
-    SessionCanvas canvas = drawn({}, b0, "s1").applying(begin("s2"), b0, std::nullopt);
-    canvas = canvas.applying(begin("t1"), c0, std::nullopt);
+    SessionCanvas canvas = drawn({}, b0, "s1").applying(penBegin("s2"), b0, std::nullopt);
+    canvas = canvas.applying(penBegin("t1"), c0, std::nullopt);
 
     const SessionCanvas handed = canvas.handingOver("b0");
     EXPECT_TRUE(handed.byPeer().at("b0").handedOver);
-    EXPECT_EQ(ids(handed.handedOverMarks()), std::vector<std::string>{"s1"});
+    EXPECT_EQ(idsOf(handed.handedOverMarks()), std::vector<std::string>{"s1"});
     EXPECT_TRUE(handed.presentMarks().empty());
     EXPECT_EQ(handed.inProgress().size(), 1u);
     // A device with only strokes in progress leaves nothing behind.
@@ -82,9 +76,9 @@ TEST(SessionCanvas, HandOversAndDepartures) {
     EXPECT_EQ(handed.forgetting("nobody"), handed);
 
     // Any operation from the device takes the hand-over back.
-    const SessionCanvas back = handed.applying(begin("s3"), b0, std::nullopt);
+    const SessionCanvas back = handed.applying(penBegin("s3"), b0, std::nullopt);
     EXPECT_TRUE(back.handedOverMarks().empty());
-    EXPECT_EQ(ids(back.presentMarks()), std::vector<std::string>{"s1"});
+    EXPECT_EQ(idsOf(back.presentMarks()), std::vector<std::string>{"s1"});
     EXPECT_FALSE(handed.reclaiming("b0").byPeer().at("b0").handedOver);
 
     EXPECT_EQ(handed.forgettingDeparted({}).byPeer().size(), 1u);
@@ -96,14 +90,14 @@ TEST(SessionCanvas, AcknowledgedMarksLeave) {
     const SessionCanvas canvas = drawn(drawn({}, b0, "s1"), b0, "s2").handingOver("b0");
     EXPECT_EQ(canvas.acknowledging({}), canvas);
     const SessionCanvas partly = canvas.acknowledging({"s1"});
-    EXPECT_EQ(ids(partly.completedMarks()), std::vector<std::string>{"s2"});
+    EXPECT_EQ(idsOf(partly.completedMarks()), std::vector<std::string>{"s2"});
     EXPECT_TRUE(partly.byPeer().at("b0").handedOver);
     EXPECT_TRUE(canvas.acknowledging({"s1", "s2"}).byPeer().empty());
 }
 
 TEST(SessionCanvas, ACopySharesEveryPeersMarks) {
     SessionCanvas canvas = drawn(drawn({}, b0, "s1"), PeerIdentity{"user-c", "c0"}, "t1");
-    canvas = canvas.applying(begin("s2"), b0, std::nullopt);
+    canvas = canvas.applying(penBegin("s2"), b0, std::nullopt);
     const SessionCanvas next = canvas.applying(Op::Points{"s2", {{0.2f, 0.2f, {}, {}}}}, b0, std::nullopt);
     EXPECT_EQ(&next.byPeer().at("b0").strokes.completedMarks(),
               &canvas.byPeer().at("b0").strokes.completedMarks());

@@ -1,16 +1,16 @@
 #include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Live/StyleCodec.h"
 #include "tests/OrviCore/Live/LiveTesting.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace orvi;
+using orvi::testing::notANumber;
 
 namespace {
-
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 LiveWire::StickerPlace wirePlace() {
     LiveWire::StickerPlace place;

@@ -1,18 +1,17 @@
 #include "OrviCore/Live/LiveProtocol.h"
 #include "OrviCore/Live/StrokeCodec.h"
 #include "tests/OrviCore/Live/LiveTesting.h"
+#include "tests/Support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 using namespace orvi;
+using orvi::testing::infinity;
+using orvi::testing::notANumber;
 
 namespace {
-
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
 
 std::vector<LiveWire::Point> wirePoints(size_t count) {
     std::vector<LiveWire::Point> points;

@@ -17,8 +17,6 @@ using namespace orvi::testing;
 
 namespace {
 
-const Pictures noPictures;
-
 struct Export {
     TemporaryFolder folder;
     std::filesystem::path file = folder.path() / "note.gif";

@@ -44,8 +44,6 @@ Image decoded(const std::optional<std::vector<uint8_t>>& webp) {
     return image;
 }
 
-const Pictures noPictures;
-
 TEST(RevisionImagesTest, SizeKeepsTheLongEdgeAt1536) {
     const std::vector<std::pair<CanvasAspectRatio, ImageSize>> cases = {
         {{3, 4}, {1152, 1536}},  {{4, 3}, {1536, 1152}},  {{1, 1}, {1536, 1536}},

@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Render/DrawingContext.h"
+#include "OrviCore/Render/Pictures.h"
 #include "OrviCore/Render/PixelSurface.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace orvi::testing {
+
+inline const Pictures noPictures;
 
 // A pen stroke of the current brush through the points, y in the middle unless given.
 inline Mark penStroke(std::string id, std::vector<float> xs, uint32_t argb, float y = 0.5f) {

@@ -13,8 +13,8 @@ PixelSurface canvas(int width = 20, int height = 20, PixelFormat format = PixelF
     return *PixelSurface::make(width, height, format);
 }
 
-constexpr RGBA red{1, 0, 0, 1};
-constexpr RGBA blue{0, 0, 1, 1};
+constexpr RGBA redFill{1, 0, 0, 1};
+constexpr RGBA blueFill{0, 0, 1, 1};
 
 } // namespace
 
@@ -35,7 +35,7 @@ TEST(PixelSurfaceTest, SizesAndFormats) {
 TEST(DrawingContextTest, RowsRunTopDown) {
     PixelSurface surface = canvas(4, 4);
     DrawingContext context(surface);
-    context.setFillColour(red);
+    context.setFillColour(redFill);
     context.fillRect({0, 0, 4, 1});
     EXPECT_EQ(surface.pixel(1, 0), 0xFFFF0000u);
     EXPECT_EQ(surface.pixel(1, 3), 0u);
@@ -44,7 +44,7 @@ TEST(DrawingContextTest, RowsRunTopDown) {
 TEST(DrawingContextTest, GlobalAlphaScalesFillsAndIsSavedWithTheState) {
     PixelSurface surface = canvas();
     DrawingContext context(surface);
-    context.setFillColour(red);
+    context.setFillColour(redFill);
     context.save();
     context.setAlpha(0.5);
     context.fillRect({0, 0, 10, 20});
@@ -61,7 +61,7 @@ TEST(DrawingContextTest, LayerAppliesItsAlphaOnceToOverlappingPaint) {
     context.beginLayer();
     EXPECT_EQ(context.alpha(), 1);
     EXPECT_EQ(context.blendMode(), BlendMode::normal);
-    context.setFillColour(red);
+    context.setFillColour(redFill);
     context.fillRect({0, 0, 20, 20});
     context.fillRect({0, 0, 20, 20});
     context.endLayer();
@@ -72,7 +72,7 @@ TEST(DrawingContextTest, LayerAppliesItsAlphaOnceToOverlappingPaint) {
 TEST(DrawingContextTest, LayersNestAndCompositeWithTheirSavedBlendAndClip) {
     PixelSurface surface = canvas();
     DrawingContext context(surface);
-    context.setFillColour(blue);
+    context.setFillColour(blueFill);
     context.fillRect({0, 0, 20, 20});
     // Clip to the left half, then erase through three nested layers of alpha 0.5 each.
     context.addRect({0, 0, 10, 20});
@@ -99,7 +99,7 @@ TEST(DrawingContextTest, LayerBoundsLimitWhatItHolds) {
     PixelSurface surface = canvas();
     DrawingContext context(surface);
     context.beginLayer(Rect{0, 0, 5, 5});
-    context.setFillColour(red);
+    context.setFillColour(redFill);
     context.fillRect({0, 0, 20, 20});
     context.endLayer();
     EXPECT_EQ(surface.pixel(2, 2), 0xFFFF0000u);
@@ -109,7 +109,7 @@ TEST(DrawingContextTest, LayerBoundsLimitWhatItHolds) {
 TEST(DrawingContextTest, BlendModes) {
     struct Case {
         BlendMode mode;
-        uint32_t onBlue;  // where the destination was opaque blue
+        uint32_t onBlue;  // where the destination was opaque blueFill
         uint32_t onEmpty; // where it was empty
     };
     const Case cases[] = {
@@ -120,10 +120,10 @@ TEST(DrawingContextTest, BlendModes) {
     for (const Case& c : cases) {
         PixelSurface surface = canvas();
         DrawingContext context(surface);
-        context.setFillColour(blue);
+        context.setFillColour(blueFill);
         context.fillRect({0, 0, 10, 20});
         context.setBlendMode(c.mode);
-        context.setFillColour(red);
+        context.setFillColour(redFill);
         context.fillRect({0, 0, 20, 10});
         EXPECT_EQ(surface.pixel(5, 5), c.onBlue) << static_cast<int>(c.mode);
         EXPECT_EQ(surface.pixel(15, 5), c.onEmpty) << static_cast<int>(c.mode);
@@ -138,7 +138,7 @@ TEST(DrawingContextTest, FillThroughAGreyMaskPaintsWhereTheMaskIsWhite) {
     PixelSurface surface = canvas();
     DrawingContext context(surface);
     context.setInterpolation(Interpolation::none);
-    context.setFillColour(red);
+    context.setFillColour(redFill);
     context.fillThroughMask(mask, {0, 0, 20, 20});
     EXPECT_EQ(surface.pixel(3, 10), 0xFFFF0000u);
     EXPECT_EQ(surface.pixel(16, 10), 0u);
@@ -167,9 +167,9 @@ TEST(DrawingContextTest, PicturesComeOutUpright) {
     PixelSurface picture = canvas(2, 2);
     {
         DrawingContext context(picture);
-        context.setFillColour(red);
+        context.setFillColour(redFill);
         context.fillRect({0, 0, 2, 1});
-        context.setFillColour(blue);
+        context.setFillColour(blueFill);
         context.fillRect({0, 1, 2, 1});
     }
     PixelSurface surface = canvas();

@@ -1,6 +1,7 @@
 #include "OrviCore/Render/ImagePlacement.h"
 
 #include "OrviCore/Drawing/Sticker.h"
+#include "tests/OrviCore/Render/RenderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,8 @@
 #include <vector>
 
 using namespace orvi;
+using orvi::testing::pictureSticker;
 using RevisionWire::FrameStyle;
-
-namespace {
-
-Sticker pictureSticker(float width, float aspect) {
-    Sticker sticker;
-    sticker.center = {0.5f, 0.5f};
-    sticker.width = width;
-    sticker.aspectRatio = aspect;
-    return sticker;
-}
-
-} // namespace
 
 TEST(StampHolesTest, SquareCornersPutHolesOnEveryEdgeAndTwoOnEachCorner) {
     const std::vector<ImagePlacement::Hole> holes = ImagePlacement::stampHoles({10, 20, 100, 100}, 0, 10);

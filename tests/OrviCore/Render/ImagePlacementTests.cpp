@@ -37,15 +37,6 @@ PixelSurface topRed(int side) {
     return surface;
 }
 
-Sticker pictureSticker(float width, float aspect, float rotation = 0) {
-    Sticker sticker;
-    sticker.center = {0.5f, 0.5f};
-    sticker.width = width;
-    sticker.aspectRatio = aspect;
-    sticker.rotationDegrees = rotation;
-    return sticker;
-}
-
 bool blank(const PixelSurface& surface) {
     return std::ranges::all_of(surface.bytes(), [](uint8_t byte) { return byte == 0; });
 }

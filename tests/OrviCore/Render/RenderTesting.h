@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Drawing/Sticker.h"
 #include "OrviCore/Render/PixelSurface.h"
 #include "TestFolders.h"
 
@@ -9,6 +10,16 @@
 #include <string>
 
 namespace orvi::testing {
+
+// A picture sticker in the middle of the canvas, `width` of the canvas's width wide.
+inline Sticker pictureSticker(float width, float aspect, float rotation = 0) {
+    Sticker sticker;
+    sticker.center = {0.5f, 0.5f};
+    sticker.width = width;
+    sticker.aspectRatio = aspect;
+    sticker.rotationDegrees = rotation;
+    return sticker;
+}
 
 inline uint32_t alphaOf(uint32_t argb) {
     return argb >> 24;

@@ -39,7 +39,7 @@ std::vector<NormalizedPoint> wave() {
     return points;
 }
 
-PixelSurface canvas(int side = 200) {
+PixelSurface squareSurface(int side = 200) {
     return *PixelSurface::make(side, side);
 }
 
@@ -55,7 +55,7 @@ int paintedPixels(const PixelSurface& surface) {
 
 // One stamp of `tip` at (x, y) on a 200-pixel canvas, in opaque black.
 PixelSurface pressed(const ProceduralStamp& tip, float x, float y, float size) {
-    PixelSurface surface = canvas();
+    PixelSurface surface = squareSurface();
     DrawingContext context(surface);
     const Stamp stamp{x, y, size, 0, 1, 0};
     StrokeRenderer::press(context, tip, std::span(&stamp, 1), 0xFF000000u, 200, 200, std::nullopt,
@@ -66,7 +66,7 @@ PixelSurface pressed(const ProceduralStamp& tip, float x, float y, float size) {
 // An opaque layer of 0xFF2050C0 (or an empty one) with the finishing effects of `spec` over it.
 PixelSurface finished(const BrushSpec& spec, const Stroke& stroke, std::span<const Stamp> stamps = {},
                       std::optional<uint32_t> override = std::nullopt, bool prefilled = true) {
-    PixelSurface surface = canvas();
+    PixelSurface surface = squareSurface();
     DrawingContext context(surface);
     if (prefilled) {
         context.setFillColour(RGBA::fromARGB(0xFF2050C0u));
@@ -106,14 +106,14 @@ TEST(StrokeRendererTest, LayerAlpha) {
 }
 
 TEST(StrokeRendererTest, EmptyAndSinglePointPlainLines) {
-    PixelSurface empty = canvas();
+    PixelSurface empty = squareSurface();
     DrawingContext emptyContext(empty);
     StrokeRenderer::paint(emptyContext, strokeOf(DrawingTool::pen, 1, {}), 200, 200);
     EXPECT_EQ(paintedPixels(empty), 0);
 
     const BrushSpec pen = Brushes::spec(DrawingTool::pen, 1);
     ASSERT_FALSE(pen.stamp);
-    PixelSurface surface = canvas();
+    PixelSurface surface = squareSurface();
     DrawingContext context(surface);
     StrokeRenderer::paint(context, strokeOf(DrawingTool::pen, 1, {{0.5f, 0.5f}}, 0.1f, 0xFFFF0000u), 200,
                           200);
@@ -127,7 +127,7 @@ TEST(StrokeRendererTest, HighlighterHasSquareCapsThreeTimesTheWidth) {
     const BrushSpec spec = Brushes::current(DrawingTool::highlighter);
     EXPECT_EQ(spec.cap, BrushCap::square);
     EXPECT_EQ(spec.widthFactor, 3);
-    PixelSurface surface = canvas();
+    PixelSurface surface = squareSurface();
     DrawingContext context(surface);
     StrokeRenderer::paint(
         context, strokeOf(DrawingTool::highlighter, spec.version, {{0.3f, 0.5f}, {0.7f, 0.5f}}, 0.02f), 200,
@@ -176,8 +176,8 @@ TEST(StrokeRendererTest, EveryToolAndVersion) {
     for (const DrawingTool tool : allDrawingTools) {
         for (const BrushSpec& spec : Brushes::versions(tool)) {
             const Stroke stroke = strokeOf(tool, spec.version, wave(), 0.03f, argb);
-            PixelSurface first = canvas();
-            PixelSurface second = canvas();
+            PixelSurface first = squareSurface();
+            PixelSurface second = squareSurface();
             {
                 DrawingContext context(first);
                 StrokeRenderer::paint(context, stroke, 200, 200);
@@ -226,7 +226,7 @@ TEST(StrokeRendererTest, LayerAlphaCapsOverlappingStamps) {
     for (const uint32_t argb : {0xFF2050C0u, 0x802050C0u}) {
         const Stroke stroke = strokeOf(DrawingTool::marker, marker.version, wave(), 0.04f, argb);
         const uint32_t layer = StrokeRenderer::layerAlpha(marker, stroke, std::nullopt);
-        PixelSurface surface = canvas();
+        PixelSurface surface = squareSurface();
         DrawingContext context(surface);
         StrokeRenderer::paint(context, stroke, 200, 200);
         const auto& middle = stroke.points[20];
@@ -252,7 +252,7 @@ TEST(StrokeRendererTest, StampsOfEveryTipShape) {
     square.tip = StampTip::square;
     EXPECT_EQ(alphaOf(pressed(square, centre, centre, 0.2f).pixel(100 + 18, 100 + 18)), 255u);
     square.angleDegrees = 45;
-    PixelSurface turned = canvas();
+    PixelSurface turned = squareSurface();
     {
         DrawingContext context(turned);
         const Stamp stamp{centre, centre, 0.2f, 45, 1, 0};
@@ -300,7 +300,7 @@ TEST(StrokeRendererTest, SkippedStampsKeepTheirIndex) {
     const std::vector<uint32_t> colours{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
     // The first stamp's alpha rounds to 0; the second still takes the second colour.
     const std::vector<Stamp> stamps{{0.3f, 0.5f, 0.1f, 0, 0.001f, 0}, {0.7f, 0.5f, 0.1f, 0, 1, 0.1f}};
-    PixelSurface surface = canvas();
+    PixelSurface surface = squareSurface();
     DrawingContext context(surface);
     StrokeRenderer::press(context, *spec.stamp, stamps, 0xFFFF0000u, 200, 200, std::nullopt, std::nullopt,
                           noGlints, true, colours);
@@ -367,7 +367,7 @@ TEST(StrokeRendererTest, OverrideColourDrawsAnOpaqueFlatFootprint) {
     for (const DrawingTool tool :
          {DrawingTool::glitter, DrawingTool::watercolour, DrawingTool::neon, DrawingTool::crayon}) {
         const Stroke stroke = strokeOf(tool, Brushes::current(tool).version, wave(), 0.03f, 0x80FF0000u);
-        PixelSurface surface = canvas();
+        PixelSurface surface = squareSurface();
         DrawingContext context(surface);
         StrokeRenderer::paint(context, stroke, 200, 200, 0xFF000000u);
         uint32_t strongest = 0;
@@ -393,7 +393,7 @@ TEST(StrokeRendererTest, GlitterFlakesTakeTheGlitterColoursInTurn) {
     noGlints.glint = 0;
     ASSERT_GT(stamps.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        PixelSurface surface = canvas();
+        PixelSurface surface = squareSurface();
         DrawingContext context(surface);
         StrokeRenderer::press(context, *spec.stamp, stamps, stroke.colorARGB, 200, 200,
                               StrokeRenderer::StampRange{i, i + 1}, std::nullopt, spec.sparkle, false,
@@ -402,7 +402,7 @@ TEST(StrokeRendererTest, GlitterFlakesTakeTheGlitterColoursInTurn) {
         const int cy = static_cast<int>(200 * stamps[i].y);
         // Untinted flakes keep the given colour.
         EXPECT_EQ(surface.pixel(cx, cy) & 0x00FFFFFFu, redOf(surface.pixel(cx, cy)) << 16);
-        PixelSurface tinted = canvas();
+        PixelSurface tinted = squareSurface();
         DrawingContext tintedContext(tinted);
         StrokeRenderer::press(tintedContext, *spec.stamp, stamps, stroke.colorARGB, 200, 200,
                               StrokeRenderer::StampRange{i, i + 1}, std::nullopt, noGlints, true,
@@ -424,8 +424,8 @@ TEST(StrokeRendererTest, StampsLookAlikeDrawnEitherWay) {
              ProceduralStamp{0.1f, 1, StampTip::round, 1, 0.3f, 0, false, 0, 0, 0, 0},
              ProceduralStamp{0.1f, 1, StampTip::round, 0.4f, 0.7f, 0, false, 0, 0, 0, 0},
          }) {
-        PixelSurface straightIn = canvas();
-        PixelSurface oneByOne = canvas();
+        PixelSurface straightIn = squareSurface();
+        PixelSurface oneByOne = squareSurface();
         {
             DrawingContext context(straightIn);
             StrokeRenderer::press(context, tip, stamps, 0xFF2050C0u, 200, 200, std::nullopt, std::nullopt,
@@ -452,7 +452,7 @@ TEST(StrokeRendererTest, StampsLookAlikeDrawnEitherWay) {
 TEST(StrokeRendererTest, PressedStampsKeepToTheClipAndTheTransform) {
     const ProceduralStamp hard{0.1f, 1, StampTip::round, 1, 1, 0, false, 0, 0, 0, 0};
     const Stamp stamp{0.25f, 0.25f, 0.2f, 0, 1, 0};
-    PixelSurface surface = canvas();
+    PixelSurface surface = squareSurface();
     DrawingContext context(surface);
     context.scale(2, 2); // the 100-pixel canvas fills the surface
     context.addRect({0, 0, 25, 100});
@@ -586,7 +586,7 @@ TEST(StrokeRendererTest, StampPixelsStayExactlyAsTheyWere) {
         const ProceduralStamp tip{0.1f, 1, test.shape, test.hardness, test.roundness, 0, false, 0, 0, 0, 0};
         for (const auto& [painted, mask] :
              {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
-            PixelSurface surface = mask ? *PixelSurface::make(200, 200, PixelFormat::a8) : canvas();
+            PixelSurface surface = mask ? *PixelSurface::make(200, 200, PixelFormat::a8) : squareSurface();
             {
                 DrawingContext context(surface);
                 if (painted) {
@@ -646,7 +646,8 @@ TEST(StrokeRendererTest, StrokePixelsStayExactlyAsTheyWere) {
         uint64_t hash = 0;
         for (const float width : {0.015f, 0.04f}) {
             for (const bool mask : {false, true}) {
-                PixelSurface surface = mask ? *PixelSurface::make(200, 200, PixelFormat::a8) : canvas();
+                PixelSurface surface =
+                    mask ? *PixelSurface::make(200, 200, PixelFormat::a8) : squareSurface();
                 {
                     DrawingContext context(surface);
                     for (const auto& points : {wave(), edge}) {
@@ -721,7 +722,7 @@ TEST(StrokeRendererTest, MasksHoldTheAlphaOfTheColourDrawing) {
             for (NormalizedPoint& point : across.points) {
                 point = {point.y, point.x, point.pressure, point.timeOffsetMillis};
             }
-            PixelSurface colour = canvas();
+            PixelSurface colour = squareSurface();
             PixelSurface mask = *PixelSurface::make(200, 200, PixelFormat::a8);
             for (PixelSurface* surface : {&colour, &mask}) {
                 DrawingContext context(*surface);

@@ -2,19 +2,16 @@
 #include "OrviCore/Drawing/Stroke.h"
 #include "OrviCore/Stamps/Stamps.h"
 #include "OrviCore/Stamps/StrokeNoise.h"
+#include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace orvi;
+using orvi::fixtures::at;
 
 namespace {
-
-NormalizedPoint at(float x, float y, std::optional<uint32_t> time = std::nullopt,
-                   std::optional<float> pressure = std::nullopt) {
-    return NormalizedPoint{x, y, pressure, time};
-}
 
 // Built directly, so that out-of-range pressures reach the stamp walk.
 Stroke strokeOf(DrawingTool tool, std::vector<NormalizedPoint> points, float width = 0.004f,

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::LiveWire;
+namespace orvi::LiveWire {
 
 namespace {
 
@@ -127,3 +126,5 @@ TEST(LivePayload, EntryPoints) {
     EXPECT_FALSE(LivePayload::negotiable(std::vector<uint32_t>{4, 5}));
     EXPECT_FALSE(LivePayload::negotiable(std::vector<uint32_t>{}));
 }
+
+} // namespace orvi::LiveWire

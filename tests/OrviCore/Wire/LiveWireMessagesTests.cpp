@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::LiveWire;
+namespace orvi::LiveWire {
 
 namespace {
 
@@ -246,3 +245,5 @@ TEST(LiveWireMessages, CommentAndIdeaBytes) {
     EXPECT_EQ(encoded(IdeaRoll{"friend", 0}), "0A 06 66 72 69 65 6E 64");
     EXPECT_EQ(decoded<IdeaRoll>("10 80 80 80 80 10")->index, 0u);
 }
+
+} // namespace orvi::LiveWire

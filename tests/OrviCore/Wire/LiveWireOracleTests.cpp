@@ -10,8 +10,7 @@
 #include <bit>
 #include <random>
 
-using namespace orvi;
-using namespace orvi::LiveWire;
+namespace orvi::LiveWire {
 
 namespace oracle = orvi_oracle::live;
 namespace pb = google::protobuf;
@@ -226,3 +225,5 @@ TEST(LiveWireOracle, DeliberateDifferences) {
     EXPECT_EQ(ourBytes(kept.SerializeAsString()), unknown);
     EXPECT_EQ(encoded(*fromSerializedBytes<Envelope>(unknown)), "08 05");
 }
+
+} // namespace orvi::LiveWire

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 using namespace orvi;
-using namespace orvi::samples;
+using samples::everyKind;
+using samples::picture;
+using samples::stroke;
 
 namespace {
 

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::RevisionWire;
+namespace orvi::RevisionWire {
 
 namespace {
 
@@ -150,3 +149,5 @@ TEST(RevisionMessages, SchemaTables) {
         }
     }
 }
+
+} // namespace orvi::RevisionWire

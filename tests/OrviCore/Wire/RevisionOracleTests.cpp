@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::RevisionWire;
+namespace orvi::RevisionWire {
 
 // Google's protobuf library reads what we write and writes what we read, byte for byte.
 TEST(RevisionOracle, AgreesBothWaysOnGeneratedDeltas) {
@@ -56,3 +55,5 @@ TEST(RevisionOracle, DeliberateDifferences) {
     EXPECT_EQ(ourBytes(kept.SerializeAsString()), unknown);
     EXPECT_EQ(toHex(serializedData(*fromSerializedBytes<RevisionDelta>(unknown))), "08 01");
 }
+
+} // namespace orvi::RevisionWire

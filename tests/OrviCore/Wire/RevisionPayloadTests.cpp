@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::RevisionWire;
+namespace orvi::RevisionWire {
 using RevisionPayload::Refusal;
 
 namespace {
@@ -43,3 +42,5 @@ TEST(RevisionPayload, EncodeChecksNothing) {
     EXPECT_EQ(Refusal::unreadable(ProtoError::wrongWireType(3)).description(),
               "unreadable(wrongWireType(field 3))");
 }
+
+} // namespace orvi::RevisionWire

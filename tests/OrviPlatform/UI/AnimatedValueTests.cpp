@@ -8,7 +8,7 @@
 namespace orvi {
 namespace {
 
-class AnimatedValueTest : public testing::Test {
+class AnimatedValueTest : public ::testing::Test {
   protected:
     void TearDown() override { UIEnvironment::shared().reset(); }
 

@@ -6,7 +6,7 @@
 namespace orvi {
 namespace {
 
-class AnimationTest : public testing::Test {
+class AnimationTest : public ::testing::Test {
   protected:
     void SetUp() override { AnimationClock::install(&clock); }
     void TearDown() override {

@@ -9,8 +9,6 @@
 namespace orvi {
 namespace {
 
-using namespace IdentityErrorCode;
-
 struct LogEntry {
     QtMsgType type;
     QString category;
@@ -38,6 +36,7 @@ template <class Body> std::pair<int, int> logged(Body body) {
 }
 
 TEST(AccountErrorMapping, ServiceCodesBecomeTheAppsFailuresAndAreLoggedByKind) {
+    using namespace IdentityErrorCode;
     const IdentityServiceError foreign{.domain = "QNetworkReply", .code = 3};
     const struct {
         IdentityServiceError error;
@@ -104,6 +103,7 @@ TEST(AccountErrorMapping, ServiceCodesBecomeTheAppsFailuresAndAreLoggedByKind) {
 }
 
 TEST(AccountErrorMapping, RestMessagesNameTheirCodes) {
+    using namespace IdentityErrorCode;
     const struct {
         const char* message;
         int64_t code;

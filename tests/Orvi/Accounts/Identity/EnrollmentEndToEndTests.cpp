@@ -8,6 +8,7 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Store/OrviModel.h"
 #include "tests/Support/IdentityEmulator.h"
+#include "tests/Support/RunTask.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestKeyring.h"
 
@@ -22,9 +23,7 @@ using testing::IdentityEmulator;
 using testing::MemoryUserStore;
 using testing::TestDevServer;
 
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
+using testing::run;
 
 // One installation as the app puts it together: the account provider at the emulator, the API client
 // at a fresh development server, the device key in a keyring of the test's own, and the session, the

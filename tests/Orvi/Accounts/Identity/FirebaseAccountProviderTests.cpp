@@ -1,5 +1,6 @@
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
 #include "tests/Support/IdentityEmulator.h"
+#include "tests/Support/RunTask.h"
 
 #include <QCoroTask>
 #include <QTcpServer>
@@ -12,9 +13,7 @@ namespace {
 using testing::IdentityEmulator;
 using testing::MemoryUserStore;
 
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
+using testing::run;
 
 AccountFailure failure(DomainError error) {
     return error;

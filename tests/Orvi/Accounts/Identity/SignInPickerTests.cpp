@@ -5,6 +5,7 @@
 #include "Orvi/Accounts/Onboarding/OnboardingModel.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Support/IdentityEmulator.h"
+#include "tests/Support/RunTask.h"
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/TestBrowser.h"
 
@@ -27,9 +28,7 @@ using testing::MemoryUserStore;
 using testing::ScriptedServer;
 using testing::TestBrowser;
 
-template <class Task> auto run(Task&& task) {
-    return QCoro::waitFor(std::forward<Task>(task));
-}
+using testing::run;
 
 // The provider's page answers the authorisation the browser was sent to: a redirect with `fields` to
 // the app's listener, as a GET or as a form post.

@@ -21,7 +21,7 @@ TEST(SendSwipe, AReleaseSendsFromTheDistanceOrAnUpwardFling) {
              Case{20, -2000, false}, // a downward drag never sends
              Case{0, -900, false},   // no upward pull at all
          }) {
-        SCOPED_TRACE(testing::Message() << each.translation << " / " << each.fling);
+        SCOPED_TRACE(::testing::Message() << each.translation << " / " << each.fling);
         EXPECT_EQ(SendSwipe::sends(each.translation, each.fling), each.sends);
     }
 }

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvi;
-using namespace orvi::CameraScreenRules;
+namespace orvi::CameraScreenRules {
 
 TEST(CameraScreenRules, TheAreaFollowsThePermissionAndTheStep) {
     struct Case {
@@ -65,3 +64,5 @@ TEST(CameraScreenRules, BubblesSitOnTheBandsArcFlashFirst) {
     EXPECT_TRUE(bubbles(CameraAbilities{false, false, 2, 2}, 390, 80).empty());
     EXPECT_TRUE(bubbles(std::nullopt, 390, 80).empty());
 }
+
+} // namespace orvi::CameraScreenRules

@@ -7,7 +7,6 @@ using namespace orvi::testing;
 
 namespace {
 
-constexpr auto area = FileStore::Area::stickerLibrary;
 
 } // namespace
 
@@ -30,7 +29,7 @@ TEST_F(StickerLibraryTest, TheListingHidesDeletedStickersNewestFirstWhileTheFile
     EXPECT_TRUE(first.pending);
     EXPECT_FALSE(first.deleted);
     EXPECT_EQ(first.id.size(), 36u);
-    EXPECT_TRUE(files.exists(first.id + ".png", area));
+    EXPECT_TRUE(files.exists(first.id + ".png", libraryArea));
     const auto third = added(3000);
     const auto second = added(2000);
     const auto tie = added(2000);
@@ -47,7 +46,7 @@ TEST_F(StickerLibraryTest, TheListingHidesDeletedStickersNewestFirstWhileTheFile
     ASSERT_TRUE(remove(third.id));
     EXPECT_EQ(ids(entries()), (std::vector{second.id, tie.id, first.id}));
     EXPECT_TRUE(index()[1].deleted && index()[1].pending);
-    EXPECT_TRUE(files.exists(third.id + ".png", area));
+    EXPECT_TRUE(files.exists(third.id + ".png", libraryArea));
     EXPECT_EQ(domainError(pngData(third.id).error()), DomainError::malformed());
     EXPECT_EQ(domainError(pngData("never").error()), DomainError::malformed());
 
@@ -85,7 +84,7 @@ TEST_F(StickerLibraryTest, AFailedIndexWriteAfterAnAddTakesTheNewPictureAway) {
         auto png = solidPNG(20, 20);
         return await(failing.add(std::move(png)));
     }().error()), DomainError::storage());
-    const auto folder = files.directory(area);
+    const auto folder = files.directory(libraryArea);
     for (const auto& file : std::filesystem::directory_iterator(folder)) {
         EXPECT_TRUE(file.is_directory()) << file.path(); // the staging folder at most
     }
@@ -101,13 +100,14 @@ TEST_F(StickerLibraryTest, AnIndexThatDoesNotDecodeIsSetAsideAndTheLibraryStarts
          {Case{"no createdAt", "[{" + entry + "}]"}, Case{"mistyped width", R"([{"id":"a","width":"1","height":1,"createdAt":1,"deleted":false,"pending":false}])"},
           Case{"boolean as number", R"([{"id":"a","width":1,"height":1,"createdAt":1,"deleted":0,"pending":false}])"},
           Case{"not an array", R"({"id":"a"})"}, Case{"not JSON", "[{"}}) {
-        ASSERT_TRUE(files.write(bytes, StickerLibraryStore::indexName, area));
+        ASSERT_TRUE(files.write(bytes, StickerLibraryStore::indexName, libraryArea));
         EXPECT_TRUE(entries().empty()) << name;
-        EXPECT_EQ(files.read(StickerLibraryStore::corruptIndexName, area), bytes) << name;
+        EXPECT_EQ(files.read(StickerLibraryStore::corruptIndexName, libraryArea), bytes) << name;
         EXPECT_EQ(indexFile(), std::nullopt) << name;
     }
     // A key of its own is ignored.
-    ASSERT_TRUE(files.write("[{" + entry + R"(,"createdAt":7,"tag":"x"}])", StickerLibraryStore::indexName, area));
+    ASSERT_TRUE(files.write("[{" + entry + R"(,"createdAt":7,"tag":"x"}])", StickerLibraryStore::indexName,
+                            libraryArea));
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries()[0].createdAt, 7);
 }
@@ -117,7 +117,7 @@ TEST_F(StickerLibraryTest, APictureLearntFromTheServerIsFetchedOnceAndThenReadLo
     writeIndex({{.id = "from-server", .mediaID = uploaded(png), .createdAt = 1}});
     media->cache().remove(*index()[0].mediaID);
     EXPECT_EQ(pngData("from-server"), png);
-    EXPECT_EQ(files.read("from-server.png", area), png);
+    EXPECT_EQ(files.read("from-server.png", libraryArea), png);
 
     // Without a picture and without a media object there is nothing to show.
     writeIndex({{.id = "lost", .createdAt = 1}});
@@ -138,7 +138,7 @@ TEST_F(StickerLibraryTest, ASessionChangeDuringAFetchWritesNoPicture) {
     const auto fetched = await(std::move(fetching));
     ASSERT_FALSE(fetched);
     EXPECT_TRUE(std::holds_alternative<CancellationError>(fetched.error()));
-    EXPECT_FALSE(files.exists("s.png", area));
+    EXPECT_FALSE(files.exists("s.png", libraryArea));
 }
 
 TEST_F(StickerLibraryTest, HostileIdsNeverBecomePathsOutsideTheArea) {
@@ -152,5 +152,5 @@ TEST_F(StickerLibraryTest, HostileIdsNeverBecomePathsOutsideTheArea) {
         EXPECT_EQ(domainError(pngData(entry.id).error()), DomainError::storage()) << entry.id;
     }
     EXPECT_FALSE(std::filesystem::exists(files.durableRoot() / "x.png"));
-    EXPECT_FALSE(std::filesystem::exists(files.directory(area) / "a"));
+    EXPECT_FALSE(std::filesystem::exists(files.directory(libraryArea) / "a"));
 }

@@ -9,8 +9,6 @@ using namespace orvi::testing;
 
 namespace {
 
-constexpr auto area = FileStore::Area::stickerLibrary;
-
 std::optional<api::SavedStickerDTO> listed(const api::StickerLibraryPageDTO& page, const std::string& id) {
     const auto found = std::ranges::find(page.stickers, id, &api::SavedStickerDTO::stickerId);
     return found == page.stickers.end() ? std::nullopt : std::optional(*found);
@@ -138,7 +136,7 @@ TEST_F(StickerLibraryTest, AStickerDeletedWhileItsPictureGoesUpIsNotSavedAndIsRe
 TEST_F(StickerLibraryTest, AStickerWithNeitherPictureNorUploadIsSettledAsGoneAndTheRestStillGoOut) {
     const auto lost = added(1000);
     const auto kept = added(2000);
-    ASSERT_TRUE(files.remove(lost.id + ".png", area));
+    ASSERT_TRUE(files.remove(lost.id + ".png", libraryArea));
     ASSERT_TRUE(await(library.sync()));
     EXPECT_TRUE(index()[0].deleted);
     EXPECT_FALSE(index()[0].pending);
@@ -188,7 +186,7 @@ TEST_F(StickerLibraryTest, TheServersListIsTakenInPageByPageAndLocalChangesWin) 
     EXPECT_FALSE(index()[0].deleted);
     EXPECT_TRUE(listed(serverList(), "s5")->deletedAt);
     EXPECT_TRUE(pngData("s2"));
-    EXPECT_TRUE(files.exists("s2.png", area));
+    EXPECT_TRUE(files.exists("s2.png", libraryArea));
 }
 
 TEST_F(StickerLibraryTest, ASessionChangeEndsThePassBeforeItsNextWrite) {
@@ -206,11 +204,11 @@ TEST_F(StickerLibraryTest, ASessionChangeEndsThePassBeforeItsNextWrite) {
 
 TEST_F(StickerLibraryTest, ACorruptIndexIsSetAsideAndThePassBringsTheServersStickersBack) {
     savedElsewhere("theirs", uploaded(solidPNG(8, 8)));
-    ASSERT_TRUE(files.write("not json", StickerLibraryStore::indexName, area));
+    ASSERT_TRUE(files.write("not json", StickerLibraryStore::indexName, libraryArea));
     ASSERT_TRUE(await(library.sync()));
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries()[0].id, "theirs");
-    EXPECT_EQ(files.read(StickerLibraryStore::corruptIndexName, area), "not json");
+    EXPECT_EQ(files.read(StickerLibraryStore::corruptIndexName, libraryArea), "not json");
 }
 
 TEST_F(ScriptedStickerLibraryTest, ASaveAnsweredAsDeletedLeavesTheStickerDeletedAndSettled) {

@@ -10,6 +10,8 @@
 
 namespace orvi::testing {
 
+inline constexpr auto libraryArea = FileStore::Area::stickerLibrary;
+
 // Alice's sticker library on a real file store, against the development backend, on a clock the
 // test sets.
 class StickerLibraryTest : public NotesTest {
@@ -24,7 +26,7 @@ class StickerLibraryTest : public NotesTest {
     StickerLibraryStore::Entries entries() { return await(library.entries()).value(); }
     StickerLibraryStore::Entries index() { return await(library.readIndex()).value(); }
     std::optional<std::string> indexFile() const {
-        auto bytes = files.read(StickerLibraryStore::indexName, FileStore::Area::stickerLibrary);
+        auto bytes = files.read(StickerLibraryStore::indexName, libraryArea);
         return bytes ? std::optional(*bytes) : std::nullopt;
     }
     void writeIndex(StickerLibraryStore::Entries entries) { ASSERT_TRUE(await(library.writeIndex(std::move(entries)))); }

@@ -12,7 +12,7 @@ using namespace orvi;
 
 namespace {
 
-class SQLiteConnectionTest : public testing::Test {
+class SQLiteConnectionTest : public ::testing::Test {
   protected:
     std::filesystem::path file(const char* name) const { return folder.filePath(name).toStdString(); }
     SQLiteConnection opened(const char* name = "test.sqlite") const {
