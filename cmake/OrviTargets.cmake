@@ -62,10 +62,10 @@ function(orvi_test_area folder)
   string(REPLACE "/" "_" name "${folder}")
   set(target ${name}_tests)
   add_executable(${target} ${sources})
-  # Test files name their fixtures and helpers briefly and open the namespaces they test with
-  # using-directives, which would meet in a batch; they compile one by one. The program's own
+  # Test files are batched like every other source, so their file-local names and namespace-wide
+  # using-directives must be unique within the program, as a library's are. The program's own
   # functions are exported, so that a crash's stack names them.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF ENABLE_EXPORTS ON)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ORVI_TEST_UNITY_BATCH_SIZE} ENABLE_EXPORTS ON)
   # An area may need more of CTest, such as a fixture: ORVI_TEST_PROPERTIES_<program name>.
   set(properties LABELS "${name}" ${ORVI_TEST_PROPERTIES_${name}})
   if(ARG_QT)
