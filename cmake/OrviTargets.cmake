@@ -62,10 +62,13 @@ function(orvi_test_area folder)
   string(REPLACE "/" "_" name "${folder}")
   set(target ${name}_tests)
   add_executable(${target} ${sources})
-  # Test files are batched like every other source, so their file-local names and namespace-wide
-  # using-directives must be unique within the program, as a library's are. The program's own
-  # functions are exported, so that a crash's stack names them.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ORVI_TEST_UNITY_BATCH_SIZE} ENABLE_EXPORTS ON)
+  # Test files compile in batches like every other source: a file-local name must be unique within its
+  # program, and a file opens a namespace other than orvi and orvi::testing for itself only, by
+  # using-declarations or by wrapping its tests in it. Names that meet mostly fail the build as a
+  # redefinition or an ambiguity, but a helper that merely overloads another file's would not. The
+  # program's own functions are exported, so that a crash's stack names them.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ORVI_TEST_UNITY_BATCH_SIZE}
+                                             ENABLE_EXPORTS ON)
   # An area may need more of CTest, such as a fixture: ORVI_TEST_PROPERTIES_<program name>.
   set(properties LABELS "${name}" ${ORVI_TEST_PROPERTIES_${name}})
   if(ARG_QT)
