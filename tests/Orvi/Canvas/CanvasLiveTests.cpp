@@ -465,16 +465,20 @@ TEST_F(CanvasLiveTest, OwnLiveCommentsGoToEachNewReaderOnceAndAgainWhenTheyRetur
     const auto id = rows().at(0).commentId;
     live->take();
     const std::vector<LivePeer> withMia{{"u2", true, "d2"}, {"me", true, "d9"}};
+    // The comment goes out in a task of its own: wait for it rather than for turns of the event loop.
+    const auto sentOnce = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !live->calls.empty(); }, 5000));
+        pump();
+        return live->take();
+    };
     live->play(live->commentPeerLists, withMia);
-    pump();
-    EXPECT_EQ(live->take(), (std::vector<std::string>{"comment " + id + " mine to d2"}));
+    EXPECT_EQ(sentOnce(), (std::vector<std::string>{"comment " + id + " mine to d2"}));
     live->play(live->commentPeerLists, withMia);
     live->play(live->commentPeerLists, std::vector<LivePeer>{});
     pump();
     EXPECT_TRUE(live->calls.empty());
     live->play(live->commentPeerLists, withMia);
-    pump();
-    EXPECT_EQ(live->take(), (std::vector<std::string>{"comment " + id + " mine to d2"}));
+    EXPECT_EQ(sentOnce(), (std::vector<std::string>{"comment " + id + " mine to d2"}));
 }
 
 TEST_F(CanvasLiveTest, WhenThePostedNotesLastReaderLeavesEveryLiveCommentIsQueued) {
