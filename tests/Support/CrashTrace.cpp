@@ -7,6 +7,7 @@
 
 namespace orvi {
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 constexpr int traced[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -29,6 +30,7 @@ void trace(int signal) {
 }
 
 } // namespace
+#endif
 
 void installCrashTrace() {
 #if !defined(__SANITIZE_ADDRESS__)

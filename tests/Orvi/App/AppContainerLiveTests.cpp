@@ -46,7 +46,7 @@ TEST(AppContainerLive, TheLiveStackIsBuiltOncePerSessionGenerationWithItsWatchRe
 }
 
 TEST(AppContainerLive, TheLiveStackGoesWithTheContainerAndNoneOfItsThreadsRunsOn) {
-    auto container = std::make_unique<AppContainer>(fixtureRun(), ResourceBundle({}));
+    auto container = std::make_unique<AppContainer>(fixtureRun(fixtureEnrolled()), ResourceBundle({}));
     container->coordinator().startSessionWatch();
     QCoreApplication::processEvents();
     const std::weak_ptr<LiveWatch> watch = container->liveStack()->watch();
