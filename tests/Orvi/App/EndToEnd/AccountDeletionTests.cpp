@@ -7,30 +7,29 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "tests/Orvi/App/EndToEnd/AppLaunch.h"
-#include "tests/Support/TestDevServer.h"
-#include "tests/Support/TestKeyring.h"
 
 #include <QLabel>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace orvi {
 namespace {
 
 using testing::IdentityEmulator;
 using testing::Launch;
-using testing::TestDevServer;
-using testing::TestKeyring;
 
-// The number of rows `sql` counts in the database file at `path`; -1 when it cannot be read.
-int64_t countIn(const std::filesystem::path& path, const std::string& sql) {
+// The number of rows `sql` counts in the database file at `path`, its one parameter bound to
+// `bound` when given; -1 when it cannot be read.
+int64_t countIn(const std::filesystem::path& path, const std::string& sql,
+                const std::optional<std::string>& bound = std::nullopt) {
     sqlite3* db = nullptr;
     int64_t count = -1;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            (!bound || sqlite3_bind_text(statement, 1, bound->c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) &&
             sqlite3_step(statement) == SQLITE_ROW) {
             count = sqlite3_column_int64(statement, 0);
         }
@@ -69,16 +68,10 @@ QString deletionError(const Launch& app) {
 TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereOrOnTheServer) {
     const auto emulator = IdentityEmulator::running();
     ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
-    TestKeyring keyring; // also points XDG_DATA_HOME and XDG_RUNTIME_DIR into its folder
-    ASSERT_TRUE(keyring.ready());
-    QTemporaryDir home;
-    setenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8().constData(), 1);
-    setenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8().constData(), 1);
-    UIEnvironment::shared().setReduceMotion(true);
-    TestDevServer server(emulator->settings().emulatorHost);
-    QTemporaryDir resources;
-    const ResourceBundle bundle =
-        testing::bundleFor(resources, server.server().apiBase(), emulator->settings());
+    testing::LocalBackend backend(*emulator);
+    ASSERT_TRUE(backend.keyring.ready());
+    const ResourceBundle& bundle = backend.bundle;
+    testing::TestDevServer& server = backend.server;
     const std::string email = IdentityEmulator::uniqueEmail("deletion");
 
     Launch app(bundle);
@@ -86,8 +79,8 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const std::string userId = app.container->session()->snapshot().enrollment->userID;
     const auto serverDatabase = server.dataFolder() / "orvi-devserver.sqlite";
-    const std::string knowsUser = "SELECT count(*) FROM users WHERE user_id = '" + userId + "'";
-    ASSERT_EQ(countIn(serverDatabase, knowsUser), 1);
+    const std::string knowsUser = "SELECT count(*) FROM users WHERE user_id = ?";
+    ASSERT_EQ(countIn(serverDatabase, knowsUser, userId), 1);
     ASSERT_TRUE(
         SecretStore(StoredIdentityUser::tokenService, StoredIdentityUser::tokenAccount).read().value());
 
@@ -117,7 +110,7 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
         const QString expected = localized(refusal.text);
         EXPECT_TRUE(QTest::qWaitFor([&] { return deletionError(app) == expected; }, testing::patience))
             << refusal.fault << ": " << deletionError(app).toStdString();
-        EXPECT_EQ(countIn(serverDatabase, knowsUser), 1);
+        EXPECT_EQ(countIn(serverDatabase, knowsUser, userId), 1);
         EXPECT_TRUE(app.visible("route.settings"));
         EXPECT_TRUE(app.container->session()->snapshot().enrollment) << "the session stays";
         ASSERT_EQ(server.control("DELETE", "faults").status, 204);
@@ -125,7 +118,7 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
 
     askAndConfirm();
     ASSERT_TRUE(app.shows("root.onboarding"));
-    EXPECT_EQ(countIn(serverDatabase, knowsUser), 0) << "the server no longer knows the account";
+    EXPECT_EQ(countIn(serverDatabase, knowsUser, userId), 0) << "the server no longer knows the account";
     const FileStore files = FileStore::standard();
     EXPECT_EQ(tablesWithRows(files.durableRoot() / "Store" / "Orvi.sqlite"), std::vector<std::string>{});
     for (const FileStore::Area area : FileStore::areas) {

@@ -3,7 +3,10 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/RootView.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Support/IdentityEmulator.h"
+#include "tests/Support/TestDevServer.h"
+#include "tests/Support/TestKeyring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,6 +43,30 @@ inline ResourceBundle bundleFor(const QTemporaryDir& folder, const std::string& 
                                                        identity.emulatorHost.value_or("") + R"("})");
     return ResourceBundle(QStringList{folder.path()} + ResourceBundle::main().folders());
 }
+
+// What the app meets on the local backend, for one test: a Secret Service, XDG folders and a
+// development server of its own, and the resources that name the server and the emulator.
+struct LocalBackend {
+    TestKeyring keyring; // also points XDG_DATA_HOME and XDG_RUNTIME_DIR into its folder
+    QTemporaryDir home;
+    bool homeInPlace = pointConfigAndCacheAt(home); // before the server, which reads them
+    TestDevServer server;
+    QTemporaryDir resources;
+    ResourceBundle bundle;
+
+    explicit LocalBackend(const IdentityEmulator& emulator)
+        : server(emulator.settings().emulatorHost),
+          bundle(bundleFor(resources, server.server().apiBase(), emulator.settings())) {
+        UIEnvironment::shared().setReduceMotion(true);
+    }
+
+  private:
+    static bool pointConfigAndCacheAt(const QTemporaryDir& folder) {
+        setenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8().constData(), 1);
+        setenv("XDG_CACHE_HOME", folder.filePath("cache").toUtf8().constData(), 1);
+        return true;
+    }
+};
 
 // One launch of the app in this process: its container and its window.
 struct Launch {

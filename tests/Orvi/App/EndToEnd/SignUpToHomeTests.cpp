@@ -1,31 +1,18 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/App/EndToEnd/AppLaunch.h"
-#include "tests/Support/TestDevServer.h"
-#include "tests/Support/TestKeyring.h"
-
-#include <cstdlib>
 
 namespace orvi {
 namespace {
 
 using testing::IdentityEmulator;
 using testing::Launch;
-using testing::TestDevServer;
-using testing::TestKeyring;
 
 TEST(SignUpToHome, ASignUpByEmailVerifiedAtTheEmulatorEnrolsIntoHomeAndStaysEnrolledAfterARestart) {
     const auto emulator = IdentityEmulator::running();
     ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
-    TestKeyring keyring; // also points XDG_DATA_HOME and XDG_RUNTIME_DIR into its folder
-    ASSERT_TRUE(keyring.ready());
-    QTemporaryDir home;
-    setenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8().constData(), 1);
-    setenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8().constData(), 1);
-    UIEnvironment::shared().setReduceMotion(true);
-    TestDevServer server(emulator->settings().emulatorHost);
-    QTemporaryDir resources;
-    const ResourceBundle bundle =
-        testing::bundleFor(resources, server.server().apiBase(), emulator->settings());
+    testing::LocalBackend backend(*emulator);
+    ASSERT_TRUE(backend.keyring.ready());
+    const ResourceBundle& bundle = backend.bundle;
     const std::string email = IdentityEmulator::uniqueEmail("shell");
 
     {
