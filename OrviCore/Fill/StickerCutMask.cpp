@@ -9,21 +9,26 @@ namespace orvi {
 
 namespace {
 
-// Premultiplied RGBA bytes as a surface of width × height.
-std::optional<PixelSurface> surfaceOf(std::span<const uint8_t> rgba, int64_t width, int64_t height) {
+// The premultiplied RGBA bytes of the width-wide rectangle at (left, top) as a surface, each scaled by
+// its mask byte (none keeps every pixel whole), in one pass over the rows.
+std::optional<PixelSurface> surfaceOf(std::span<const uint8_t> rgba, const uint8_t* mask, int64_t stride,
+                                      int64_t left, int64_t top, int64_t width, int64_t height) {
     std::optional<PixelSurface> surface =
         PixelSurface::make(static_cast<int>(width), static_cast<int>(height));
     if (!surface) {
         return std::nullopt;
     }
     const std::span<uint8_t> rows = surface->bytes();
-    const auto stride = static_cast<size_t>(surface->stride());
-    size_t at = 0;
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(rows.data() + y * stride);
-        for (size_t x = 0; x < static_cast<size_t>(width); ++x, at += 4) {
-            row[x] = static_cast<uint32_t>(rgba[at + 3]) << 24 | static_cast<uint32_t>(rgba[at]) << 16 |
-                     static_cast<uint32_t>(rgba[at + 1]) << 8 | rgba[at + 2];
+    const auto rowBytes = static_cast<size_t>(surface->stride());
+    for (int64_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows.data() + static_cast<size_t>(y) * rowBytes);
+        const auto first = static_cast<size_t>(left + (top + y) * stride);
+        const uint8_t* from = rgba.data() + 4 * first;
+        const uint8_t* kept = mask ? mask + first : nullptr;
+        for (int64_t x = 0; x < width; ++x, from += 4) {
+            const unsigned m = kept ? kept[x] : 255;
+            const auto scaled = [m](unsigned channel) { return m == 255 ? channel : channel * m / 255; };
+            row[x] = scaled(from[3]) << 24 | scaled(from[0]) << 16 | scaled(from[1]) << 8 | scaled(from[2]);
         }
     }
     surface->markDirty();
@@ -84,30 +89,22 @@ std::optional<StickerCutMask> StickerCutMask::make(const PixelSurface& image) {
 }
 
 std::optional<PixelSurface> StickerCutMask::original() const {
-    return surfaceOf(pixels_, width_, height_);
+    return surfaceOf(pixels_, nullptr, width_, 0, 0, width_, height_);
 }
 
 std::optional<PixelSurface> StickerCutMask::image(bool trim) const {
-    std::vector<uint8_t> masked = pixels_;
-    for (size_t i = 0; i < mask_.size(); ++i) {
-        const unsigned m = mask_[i];
-        if (m == 255) {
-            continue;
-        }
-        for (size_t c = 4 * i; c < 4 * i + 4; ++c) {
-            masked[c] = static_cast<uint8_t>(masked[c] * m / 255);
-        }
-    }
     if (!trim) {
-        return surfaceOf(masked, width_, height_);
+        return surfaceOf(pixels_, mask_.data(), width_, 0, 0, width_, height_);
     }
+    // A pixel shows when its alpha survives the mask: both must be above zero.
     int64_t left = width_;
     int64_t top = height_;
     int64_t right = -1;
     int64_t bottom = -1;
     for (int64_t y = 0; y < height_; ++y) {
         for (int64_t x = 0; x < width_; ++x) {
-            if (masked[static_cast<size_t>(4 * (x + y * width_) + 3)] != 0) {
+            const auto i = static_cast<size_t>(x + y * width_);
+            if (pixels_[4 * i + 3] * unsigned{mask_[i]} >= 255) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -118,15 +115,7 @@ std::optional<PixelSurface> StickerCutMask::image(bool trim) const {
     if (right < 0) {
         return std::nullopt;
     }
-    const int64_t cropWidth = right - left + 1;
-    const int64_t cropHeight = bottom - top + 1;
-    std::vector<uint8_t> cropped;
-    cropped.reserve(static_cast<size_t>(cropWidth * cropHeight * 4));
-    for (int64_t y = top; y <= bottom; ++y) {
-        const auto row = masked.begin() + 4 * (left + y * width_);
-        cropped.insert(cropped.end(), row, row + 4 * cropWidth);
-    }
-    return surfaceOf(cropped, cropWidth, cropHeight);
+    return surfaceOf(pixels_, mask_.data(), width_, left, top, right - left + 1, bottom - top + 1);
 }
 
 void StickerCutMask::checkpoint() {
@@ -209,7 +198,8 @@ void StickerCutMask::cut(std::span<const Point> outline) {
 }
 
 void StickerCutMask::paint(Point from, Point to, double radius, bool restore) {
-    if (!finite(from) || !finite(to) || !std::isfinite(radius)) {
+    // A negative radius covers no pixel.
+    if (!finite(from) || !finite(to) || !std::isfinite(radius) || radius < 0) {
         return;
     }
     const double n =
@@ -226,6 +216,7 @@ void StickerCutMask::paint(Point from, Point to, double radius, bool restore) {
         return;
     }
     const uint8_t value = restore ? 255 : 0;
+    const double radiusSquared = radius * radius;
     const auto low = [](double edge) { return std::max(std::floor(edge), 0.0); };
     const auto high = [](double edge, int64_t side) {
         return std::min(std::ceil(edge), static_cast<double>(side - 1));
@@ -235,8 +226,10 @@ void StickerCutMask::paint(Point from, Point to, double radius, bool restore) {
         const double cx = from.x + (to.x - from.x) * static_cast<double>(i) / n;
         const double cy = from.y + (to.y - from.y) * static_cast<double>(i) / n;
         for (double y = low(cy - radius); y <= high(cy + radius, height_); ++y) {
+            const double dy = y + 0.5 - cy;
             for (double x = low(cx - radius); x <= high(cx + radius, width_); ++x) {
-                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius) {
+                const double dx = x + 0.5 - cx;
+                if (dx * dx + dy * dy <= radiusSquared) {
                     mask_[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width_)] =
                         value;
                 }

@@ -189,7 +189,7 @@ TEST(StickerCutMask, BrushStampsDiscsAlongTheSweep) {
                            "########\n");
 }
 
-TEST(StickerCutMask, BrushSweepsFromFarAwayAndIgnoresNonFiniteInput) {
+TEST(StickerCutMask, BrushSweepsFromFarAwayAndIgnoresNonFiniteInputOrANegativeRadius) {
     StickerCutMask mask = cutMask(8, 6);
     // Two million stamps, of which only those over the photo are visited.
     mask.paint({-1e6, 5.5}, {1e6, 5.5}, 0.5, false);
@@ -207,6 +207,8 @@ TEST(StickerCutMask, BrushSweepsFromFarAwayAndIgnoresNonFiniteInput) {
     mask.paint({1, 1}, {1, infinity}, 2, false);
     mask.paint({1, 1}, {1, 1}, infinity, false);
     mask.paint({-1e300, 1}, {1e300, 1}, 2, false);
+    // A pixel centre 0.3 from the stamp lies within the square of a radius of -0.4.
+    mask.paint({1.2, 1.5}, {1.2, 1.5}, -0.4, false);
     EXPECT_EQ(mask, before);
 }
 
