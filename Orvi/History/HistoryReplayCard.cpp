@@ -1,5 +1,6 @@
 #include "Orvi/History/HistoryReplayCard.h"
 
+#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 
@@ -135,8 +136,7 @@ void HistoryReplayCard::paintEvent(QPaintEvent*) {
         return;
     }
     // The frame's own memory, shown one pixel to one pixel.
-    QImage image(drawn->bytes().data(), drawn->width(), drawn->height(), drawn->stride(),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image = surfaceView(*drawn);
     image.setDevicePixelRatio(scale);
     painter.drawImage(QPointF(0, 0), image);
 }

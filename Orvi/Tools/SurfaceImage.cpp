@@ -28,4 +28,9 @@ QImage surfaceView(PixelSurface& surface) {
     return QImage(bytes.data(), surface.width(), surface.height(), surface.stride(), imageFormat(surface));
 }
 
+QImage surfaceView(const PixelSurface& surface) {
+    const std::span<const uint8_t> bytes = surface.bytes();
+    return QImage(bytes.data(), surface.width(), surface.height(), surface.stride(), imageFormat(surface));
+}
+
 } // namespace orvi

@@ -17,6 +17,7 @@
 #include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/IdeaButton.h"
 #include "Orvi/Tools/PickFromDrawingBanner.h"
+#include "Orvi/Tools/SurfaceImage.h"
 #include "Orvi/Tools/SwipeUpHint.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -74,8 +75,7 @@ class PictureLayer : public QWidget {
             return;
         }
         // The surface's memory seen as a Qt image, without a copy.
-        const QImage image(picture_->bytes().data(), picture_->width(), picture_->height(),
-                           picture_->stride(), QImage::Format_ARGB32_Premultiplied);
+        const QImage image = surfaceView(*picture_);
         QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
         const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
                             fitted.height());

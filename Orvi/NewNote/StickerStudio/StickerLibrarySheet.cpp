@@ -9,6 +9,7 @@
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
 #include "Orvi/Tools/CircleButton.h"
+#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -42,11 +43,7 @@ std::optional<QImage> thumbnail(const std::string& png) {
     if (!surface) {
         return std::nullopt;
     }
-    const auto rows = surface->bytes();
-    const QImage::Format format =
-        surface->format() == PixelFormat::rgb24 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    const QImage view(rows.data(), surface->width(), surface->height(), surface->stride(), format);
-    return view
+    return surfaceView(*surface)
         .scaled(StickerTile::thumbnailSide, StickerTile::thumbnailSide, Qt::KeepAspectRatio,
                 Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
