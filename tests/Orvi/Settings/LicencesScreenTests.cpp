@@ -148,17 +148,30 @@ QStringList linkedPackages(const QString& binary) {
             paths[loader.captured(1).section('/', -1)] = loader.captured(1);
         }
     }
-    QStringList packages;
-    for (const auto& needed : QRegularExpression(R"(\(NEEDED\).*\[([^\]]+)\])").globalMatch(dynamic)) {
-        const QString path = paths.value(needed.captured(1));
-        EXPECT_FALSE(path.isEmpty()) << needed.captured(1).toStdString();
-        QString owner;
-        for (const QString& candidate : {path, "/usr" + path}) {
-            if (!path.isEmpty() && owner.isEmpty()) {
-                owner = output("dpkg", {"-S", candidate}).section(':', 0, 0).trimmed();
-            }
+    // One dpkg query for every library: each query reads every package's file list, which under
+    // load took seconds a library.
+    QStringList needed;
+    QStringList candidates;
+    for (const auto& match : QRegularExpression(R"(\(NEEDED\).*\[([^\]]+)\])").globalMatch(dynamic)) {
+        const QString path = paths.value(match.captured(1));
+        EXPECT_FALSE(path.isEmpty()) << match.captured(1).toStdString();
+        needed << match.captured(1);
+        if (!path.isEmpty()) {
+            candidates << path << "/usr" + path;
         }
-        EXPECT_FALSE(owner.isEmpty()) << needed.captured(1).toStdString();
+    }
+    QMap<QString, QString> owners;
+    for (const QString& line : output("dpkg", QStringList{"-S"} + candidates).split('\n')) {
+        const qsizetype at = line.indexOf(": /");
+        if (at > 0) {
+            owners[line.mid(at + 2)] = line.left(at).section(':', 0, 0).trimmed();
+        }
+    }
+    QStringList packages;
+    for (const QString& library : needed) {
+        const QString path = paths.value(library);
+        const QString owner = owners.value(path, owners.value("/usr" + path));
+        EXPECT_FALSE(owner.isEmpty()) << library.toStdString();
         packages << owner;
     }
     packages.removeDuplicates();
