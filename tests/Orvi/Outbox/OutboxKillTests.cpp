@@ -25,6 +25,11 @@ struct KillPoint {
     size_t revisions = 1;
 };
 
+// Test listings, and so the test names CTest discovers, show a case by its name, not by its bytes.
+void PrintTo(const KillPoint& value, std::ostream* out) {
+    *out << value.name;
+}
+
 std::string hold(const std::string& method, const std::string& path, const char* phase = "BEFORE") {
     return R"({"method":")" + method + R"(","path":")" + path + R"(","phase":")" + phase +
            R"(","action":"HOLD"})";

@@ -57,6 +57,11 @@ struct ServerAnswer {
     SendOutcome outcome;
 };
 
+// Test listings, and so the test names CTest discovers, show a case by its name, not by its bytes.
+void PrintTo(const ServerAnswer& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class OutboxAnswerServerTest : public OutboxServerTest, public ::testing::WithParamInterface<ServerAnswer> {};
 
 } // namespace
@@ -83,7 +88,7 @@ TEST_F(OutboxServerTest, RowsOfOneNoteGoInOrderAndAFailedRowHoldsBackOnlyItsOwnN
     queue(first, {stroke("a2")});
     queue(second, {stroke("b1")});
     server.addFault(R"({"method":"POST","path":"/api/v1/notes/)" + first.noteId +
-             R"(/revisions/uploads","action":"STATUS","status":503})");
+                    R"(/revisions/uploads","action":"STATUS","status":503})");
     EXPECT_EQ(drain("first note's server fails", first), SendOutcome::retry);
     EXPECT_EQ(serverRevisions(first.noteId), 0u);
     EXPECT_EQ(serverRevisions(second.noteId), 1u);

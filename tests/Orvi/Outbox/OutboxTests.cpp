@@ -122,6 +122,11 @@ struct AnswerCase {
     size_t publishes = 1;
 };
 
+// Test listings, and so the test names CTest discovers, show a case by its name, not by its bytes.
+void PrintTo(const AnswerCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class OutboxAnswerTest : public OutboxTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(OutboxAnswerTest, AFailedPublishLeavesItsRowInTheStateItsAnswerCallsFor) {
