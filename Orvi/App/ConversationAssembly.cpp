@@ -4,13 +4,37 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/App/PlaceholderViews.h"
+#include "Orvi/Conversations/ConversationMenuModel.h"
+#include "Orvi/Conversations/ConversationMenuPanel.h"
+#include "Orvi/Conversations/ConversationMenuWork.h"
 #include "Orvi/Conversations/ConversationModel.h"
 #include "Orvi/Conversations/ConversationReads.h"
 #include "Orvi/Conversations/ConversationScreen.h"
+#include "Orvi/Services/PushRegistration.h"
 
 #include <QPointer>
 
 namespace orvi {
+
+namespace {
+
+// The conversation's menu, when there is a contacts service to act through; every mute change has
+// the backend's copy of the muted list uploaded again.
+std::shared_ptr<ConversationMenu> menuOf(AppContainer& container, const Route::Conversation& route) {
+    if (!container.contacts()) {
+        return nullptr;
+    }
+    auto work = std::make_shared<ConversationMenuWork>(
+        container.contacts(), container.conversationReads(), container.preferences(),
+        [container = QPointer(&container)] {
+            if (container) {
+                container->pushRegistration().uploadMutedConversations();
+            }
+        });
+    return std::make_shared<ConversationMenuModel>(route.id.rawValue, std::move(work));
+}
+
+} // namespace
 
 QWidget* conversationDestination(AppContainer& container, const Route::Conversation& route,
                                  AppCoordinator& coordinator) {
@@ -27,7 +51,7 @@ QWidget* conversationDestination(AppContainer& container, const Route::Conversat
                                            }
                                        },
                                    .back = goBackAction(coordinator)},
-                                  nullptr);
+                                  menuOf(container, route), ConversationMenuPanel::forScreen);
 }
 
 } // namespace orvi

@@ -345,15 +345,19 @@ void ConversationScreen::refreshMenu() {
     if (panel_ && panel_->property("wiring").toStringList() == signature) {
         return;
     }
+    MenuPanelWiring wiring{.rows = rows,
+                           .muted = menu_->muted(),
+                           .setMuted = [this](bool muted) { menu_->setMuted(muted); },
+                           .choose = [this](ConversationMenuRow row) { chooseMenuRow(row); },
+                           .dismiss = [this] { closeMenu(); }};
     if (panel_) {
+        // The open menu shows its new state in place: the new panel does not appear again.
         panel_->hide();
         panel_->deleteLater();
+        withoutAnimation([&] { panel_ = menuPanel_(this, std::move(wiring)); });
+    } else {
+        panel_ = menuPanel_(this, std::move(wiring));
     }
-    panel_ = menuPanel_({.rows = rows,
-                         .muted = menu_->muted(),
-                         .setMuted = [this](bool muted) { menu_->setMuted(muted); },
-                         .choose = [this](ConversationMenuRow row) { chooseMenuRow(row); },
-                         .dismiss = [this] { closeMenu(); }});
     panel_->setProperty("wiring", signature);
     panel_->setParent(this);
     panel_->show();
@@ -364,7 +368,9 @@ void ConversationScreen::placeOverlays() {
     newNote_->move(width() - newNotePadding - newNoteSide, height() - newNotePadding - newNoteSide);
     newNote_->raise();
     if (panel_) {
+        // The open menu dims everything under it, the new-note button too.
         panel_->setGeometry(rect());
+        panel_->raise();
     }
 }
 

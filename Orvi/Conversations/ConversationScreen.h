@@ -34,7 +34,8 @@ class SelectionBar;
 class ConversationScreen : public QWidget {
     Q_OBJECT
   public:
-    // How the menu's panel is wired: its rows, the mute switch, a choice and its dismissal.
+    // How the menu's panel is wired: its rows, the mute switch, a choice and its dismissal. The
+    // panel is made over the screen, its host.
     struct MenuPanelWiring {
         std::vector<ConversationMenuRow> rows;
         bool muted = false;
@@ -42,7 +43,7 @@ class ConversationScreen : public QWidget {
         std::function<void(ConversationMenuRow)> choose;
         std::function<void()> dismiss;
     };
-    using MenuPanel = std::function<QWidget*(MenuPanelWiring)>;
+    using MenuPanel = std::function<QWidget*(QWidget* host, MenuPanelWiring)>;
     using Clock = std::function<int64_t()>; // milliseconds since 1970
 
     static constexpr int clockMs = 30000;

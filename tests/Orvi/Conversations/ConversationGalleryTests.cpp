@@ -1,3 +1,4 @@
+#include "Orvi/Conversations/ConversationMenuPanel.h"
 #include "Orvi/Conversations/ConversationScreen.h"
 #include "Orvi/Conversations/DraftCard.h"
 #include "Orvi/Conversations/LiveNoteCard.h"
@@ -11,6 +12,7 @@
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QPainter>
 
@@ -53,9 +55,11 @@ class ConversationGallery : public ConversationTest {
         UIEnvironment::shared().reset();
     }
     std::unique_ptr<ConversationScreen> screenOf(std::shared_ptr<ConversationModel> model,
-                                                 std::shared_ptr<ScriptedMenu> menu = nullptr) {
+                                                 std::shared_ptr<ScriptedMenu> menu = nullptr,
+                                                 ConversationScreen::MenuPanel menuPanel = {}) {
         auto screen = std::make_unique<ConversationScreen>(
-            std::move(model), ConversationScreen::Actions{[](const Route&) {}, [] {}}, std::move(menu));
+            std::move(model), ConversationScreen::Actions{[](const Route&) {}, [] {}}, std::move(menu),
+            std::move(menuPanel));
         screen->setAttribute(Qt::WA_DontShowOnScreen);
         screen->resize(390, 844);
         screen->show();
@@ -219,6 +223,48 @@ TEST_F(ConversationGallery, EveryKindOfCard) {
     ASSERT_TRUE(eventually([&] { return card->currentImage() && neighbour->currentImage(); }));
     card->swipeChanged(90);
     save(swiped, "conversation-card-swiped");
+}
+
+TEST_F(ConversationGallery, TheSixMenusMutedAndNot) {
+    auto menu = std::make_shared<ScriptedMenu>();
+    menu->name = "Bob";
+    auto screen = screenOf(newModel(), menu, ConversationMenuPanel::forScreen);
+    ASSERT_TRUE(eventually([&] { return screen->model()->showsEmptyNotes(); }));
+    const auto shownPanel = [&]() -> ConversationMenuPanel* {
+        for (auto* panel : screen->findChildren<ConversationMenuPanel*>()) {
+            if (panel->isVisible()) {
+                return panel;
+            }
+        }
+        return nullptr;
+    };
+    using Row = ConversationMenuRow;
+    const std::vector<std::pair<QString, std::vector<Row>>> menus{
+        {"unknown", {Row::mute}},
+        {"group", {Row::mute, Row::viewMembers, Row::leaveGroup}},
+        {"friend", {Row::mute, Row::proposePartner, Row::removeFriend}},
+        {"proposal-sent", {Row::mute, Row::proposalSent, Row::removeFriend}},
+        {"friend-partnered", {Row::mute, Row::removeFriend}},
+        {"partner", {Row::mute, Row::removePartner}},
+    };
+    for (const auto& [name, rows] : menus) {
+        for (const bool muted : {false, true}) {
+            menu->shownRows = rows;
+            menu->isMuted = muted;
+            menu->notify();
+            if (!screen->menuOpen()) {
+                auto* button = screen->findChild<QAbstractButton*>("conversation.menu");
+                ASSERT_NE(button, nullptr);
+                button->click();
+            }
+            ASSERT_TRUE(eventually([&] {
+                ConversationMenuPanel* panel = shownPanel();
+                return panel && !panel->graphicsEffect() &&
+                       panel->card()->findChildren<QAbstractButton*>().size() == int(rows.size());
+            })) << name.toStdString();
+            save(*screen, "conversation-menu-" + name + (muted ? "-muted" : ""));
+        }
+    }
 }
 
 } // namespace

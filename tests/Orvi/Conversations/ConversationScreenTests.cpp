@@ -1,10 +1,18 @@
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/Conversations/ConversationMenuModel.h"
+#include "Orvi/Conversations/ConversationMenuPanel.h"
+#include "Orvi/Conversations/ConversationMenuWork.h"
 #include "Orvi/Conversations/ConversationScreen.h"
 #include "Orvi/Conversations/EmptyNotes.h"
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Services/Contacts.h"
+#include "Orvi/Services/PushRegistration.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -37,8 +45,15 @@ class ConversationScreenTest : public ConversationTest {
         UIEnvironment::shared().reset();
     }
 
+    // The menu's panel is the test's own unless one is given.
     ConversationScreen* show(std::shared_ptr<ConversationModel> model,
-                             std::shared_ptr<ScriptedMenu> menu = nullptr) {
+                             std::shared_ptr<ConversationMenu> menu = nullptr,
+                             ConversationScreen::MenuPanel menuPanel = {}) {
+        if (!menuPanel) {
+            menuPanel = [this](QWidget*, ConversationScreen::MenuPanelWiring wiring) {
+                return panel(std::move(wiring));
+            };
+        }
         screen = new ConversationScreen(std::move(model),
                                         {.open = [this](const Route& route) { coordinator.open(route); },
                                          .back =
@@ -46,9 +61,7 @@ class ConversationScreenTest : public ConversationTest {
                                                  ++backs;
                                                  coordinator.goBack();
                                              }},
-                                        std::move(menu), [this](ConversationScreen::MenuPanelWiring wiring) {
-                                            return panel(std::move(wiring));
-                                        });
+                                        std::move(menu), std::move(menuPanel));
         screen->resize(390, 844);
         screen->show();
         return screen;
@@ -271,6 +284,49 @@ TEST_F(ConversationScreenTest, TheMenuOpensRoutesAsksBeforeRemovingAndItsClosing
     menu->notify();
     settle();
     EXPECT_EQ(backs, 1) << "closing goes back once";
+}
+
+TEST_F(ConversationScreenTest, TheRealMenuMutesAndRemovesTheFriendOnTheBackendThenTheScreenGoesBack) {
+    ASSERT_TRUE(await(conversations->refresh()));
+    ASSERT_TRUE(
+        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    Preferences preferences(std::make_shared<UserDefaults>(root() / "defaults.json"));
+    int mutesChanged = 0;
+    auto menu = std::make_shared<ConversationMenuModel>(
+        conversationId,
+        std::make_shared<ConversationMenuWork>(std::make_shared<Contacts>(context(), conversations), reads,
+                                               preferences, [&] { ++mutesChanged; }));
+    show(newModel(), menu, ConversationMenuPanel::forScreen);
+    using Row = ConversationMenuRow;
+    ASSERT_TRUE(eventually([&] {
+        settle();
+        return menu->rows() == std::vector<Row>{Row::mute, Row::proposePartner, Row::removeFriend};
+    }));
+
+    click("conversation.menu");
+    ASSERT_TRUE(shows("conversation.menu.panel"));
+    EXPECT_EQ(accessibility::value(find("conversation.menu.mute")), localized("common_off"));
+    click("conversation.menu.mute");
+    EXPECT_EQ(preferences.stringList(PushRegistration::mutedKey, {}),
+              std::vector<std::string>{conversationId});
+    EXPECT_EQ(mutesChanged, 1);
+    ASSERT_TRUE(eventually([&] {
+        settle();
+        QWidget* mute = find("conversation.menu.mute");
+        return mute && accessibility::value(mute) == localized("common_on");
+    })) << "the open menu follows the model";
+
+    click("conversation.menu.remove-friend");
+    EXPECT_EQ(find("conversation.menu.panel"), nullptr) << "the panel closes before the question";
+    click("conversation.confirm");
+    ASSERT_TRUE(eventually([&] {
+        settle();
+        return backs == 1;
+    }));
+    EXPECT_TRUE(server.sendAs(alice, "GET", "api/v1/relationships")
+                    .as<api::RelationshipListDTO>()
+                    .relationships.empty())
+        << "removed by the relationship's id";
 }
 
 } // namespace
