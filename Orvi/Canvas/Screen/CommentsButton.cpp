@@ -5,6 +5,7 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/FanColours.h"
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
@@ -65,9 +66,9 @@ void CommentsButton::showCounts(int64_t total, int64_t unseen, bool readOnly) {
     unseen_ = unseen;
     readOnly_ = readOnly;
     if (unseen >= 1) {
-        accessibility::setLabel(this, localizedFormat("comments_unseen_count", {QString::number(unseen)}));
+        accessibility::setLabel(this, localizedCount("comments_unseen_count", unseen));
     } else if (total >= 1) {
-        accessibility::setLabel(this, localizedFormat("comments_count", {QString::number(total)}));
+        accessibility::setLabel(this, localizedCount("comments_count", total));
     } else {
         accessibility::setLabel(this, localized("comments_button"));
     }

@@ -22,11 +22,10 @@ TEST(CommentsButton, BadgeLabelAndRingFollowTheCounts) {
         int64_t total, unseen;
         QString badge, label;
     };
-    for (const Case& each : {Case{0, 0, "", localized("comments_button")},
-                             Case{3, 0, "", localizedFormat("comments_count", {"3"})},
-                             Case{7, 7, "7", localizedFormat("comments_unseen_count", {"7"})},
-                             Case{120, 99, "99", localizedFormat("comments_unseen_count", {"99"})},
-                             Case{300, 250, "99+", localizedFormat("comments_unseen_count", {"250"})}}) {
+    for (const Case& each :
+         {Case{0, 0, "", localized("comments_button")}, Case{1, 0, "", "1 comment"},
+          Case{3, 0, "", "3 comments"}, Case{4, 1, "1", "1 new comment"}, Case{7, 7, "7", "7 new comments"},
+          Case{120, 99, "99", "99 new comments"}, Case{300, 250, "99+", "250 new comments"}}) {
         CommentsButton button([] {});
         button.showCounts(each.total, each.unseen, false);
         EXPECT_EQ(CommentsButton::badgeText(each.unseen), each.badge) << each.unseen;
@@ -131,7 +130,7 @@ TEST_F(CommentsAreaTest, TheButtonOpensTheThreadOverTheDrawingAndARowTapClosesIt
     auto* button = find<CommentsButton>("canvas.comments");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
-    EXPECT_EQ(button->accessibleName(), localizedFormat("comments_unseen_count", {"1"}));
+    EXPECT_EQ(button->accessibleName(), QString("1 new comment"));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(26, 30));
     settle();
     ASSERT_TRUE(shown().commentsOpen());
