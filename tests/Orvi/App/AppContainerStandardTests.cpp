@@ -1,5 +1,7 @@
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/ConversationAssembly.h"
 #include "Orvi/App/OutboxDrain.h"
+#include "Orvi/App/RootView.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryRefresh.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
@@ -8,15 +10,15 @@
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/Services/Invitations.h"
-#include "Orvi/Tools/DrawingPacks.h"
-#include "Orvi/App/RootView.h"
 #include "Orvi/Store/OrviModel.h"
+#include "Orvi/Tools/DrawingPacks.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoroTask>
 #include <QFile>
 #include <QStandardPaths>
@@ -57,8 +59,8 @@ ResourceBundle localAt(const QTemporaryDir& folder, const std::string& apiBase) 
 
 // A row an earlier run was sending when it ended, written into the standard database.
 void leaveRowBeingSent(const std::string& pendingId) {
-    auto storage = Storage::open(FileStore::standard().durableRoot() / "Store" / "Orvi.sqlite",
-                                 OrviModel::versions());
+    auto storage =
+        Storage::open(FileStore::standard().durableRoot() / "Store" / "Orvi.sqlite", OrviModel::versions());
     ASSERT_TRUE(storage);
     const auto written = QCoro::waitFor((*storage)->enqueuePendingRevision(PendingRevisionRecord{
         .pendingId = pendingId, .noteId = "n-1", .payload = "marks", .state = PendingState::sending}));
@@ -66,7 +68,8 @@ void leaveRowBeingSent(const std::string& pendingId) {
 }
 
 std::vector<PendingRevisionRecord> rowsOf(const AppContainer& container) {
-    return QCoro::waitFor((*container.storage())->pendingRevisions()).value_or(std::vector<PendingRevisionRecord>{});
+    return QCoro::waitFor((*container.storage())->pendingRevisions())
+        .value_or(std::vector<PendingRevisionRecord>{});
 }
 
 // The data and sending layers, all absent or all present.
@@ -166,6 +169,24 @@ TEST(AppContainerStandard, WithABackendAndADatabaseSendsAreWiredRequeuedAndHeard
     EXPECT_TRUE(QCoro::waitFor(container.signOut()->parts().hasUnsentDrawings()));
 }
 
+TEST(AppContainerStandard, AConversationRouteOfAContainerWithContactsHasItsMenu) {
+    AppContainer container(LaunchConfiguration::current(), built());
+    ASSERT_NE(container.contacts(), nullptr);
+    const std::unique_ptr<QWidget> screen(conversationDestination(
+        container, Route::Conversation{EntityID<ConversationKind>(device), "A"}, container.coordinator()));
+    screen->setAttribute(Qt::WA_DontShowOnScreen);
+    screen->resize(390, 844);
+    screen->show();
+    auto* menu = screen->findChild<QAbstractButton*>("conversation.menu");
+    ASSERT_NE(menu, nullptr);
+    menu->click();
+    QCoreApplication::processEvents();
+    auto* panel = screen->findChild<QWidget*>("conversation.menu.panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_NE(screen->findChild<QWidget*>("conversation.menu.mute"), nullptr);
+}
+
 TEST(AppContainerStandard, AfterASignOutCutShortTheRowsAreWipedAndThePacksCheckedOnlyAfterTheWipe) {
     testing::TestDevServer server;
     QTemporaryDir resources;
@@ -213,7 +234,8 @@ TEST(AppContainerStandard, ANewEnrolledSessionRefreshesItsReadsAndSignOutEmpties
 
     Storage& storage = **container.storage();
     ASSERT_TRUE(QCoro::waitFor(storage.replaceCachedConversations(
-        {{Conversation{.conversationId = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f", .type = ConversationType::direct},
+        {{Conversation{.conversationId = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f",
+                       .type = ConversationType::direct},
           1}})));
     auto watch = container.conversationList()->watchConversations();
     EXPECT_EQ(QCoro::waitFor(watch.next()).value_or(std::vector<Conversation>{}).size(), 1u);
