@@ -2,6 +2,7 @@
 
 #include "Orvi/Conversations/ConversationReading.h"
 #include "Orvi/Services/Contacts.h"
+#include "Orvi/Services/PushLog.h"
 #include "Orvi/Services/PushRegistration.h"
 
 #include <algorithm>
@@ -79,7 +80,10 @@ void ConversationMenuWork::setMuted(const std::string& conversationId, bool mute
     } else {
         ids.erase(conversationId);
     }
-    (void)preferences_.set(PushRegistration::mutedKey, std::vector<std::string>(ids.begin(), ids.end()));
+    if (!preferences_.set(PushRegistration::mutedKey, std::vector<std::string>(ids.begin(), ids.end()))) {
+        // The backend's copy is uploaded from the stored list, which stays as it was.
+        qCWarning(pushLog) << "The muted conversations could not be saved";
+    }
     if (mutesChanged_) {
         mutesChanged_();
     }
