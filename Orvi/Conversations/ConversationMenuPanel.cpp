@@ -191,6 +191,47 @@ class MenuDivider : public QWidget {
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), panelLine); }
 };
 
+// What stays of a panel while it goes: its scrim, shadow and card fading out, the card moving to
+// the trailing edge unless motion is reduced. It takes no touches and removes itself.
+class LeavingMenu : public QWidget {
+  public:
+    LeavingMenu(QWidget* host, QImage shadow, QPixmap card, QPoint cardAt, bool moves, Animation animation)
+        : QWidget(host), shadow_(std::move(shadow)), card_(std::move(card)), cardAt_(cardAt), moves_(moves) {
+        setObjectName("conversation.menu.leaving");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(host->rect());
+        auto* going = new QVariantAnimation(this);
+        going->setStartValue(0.0);
+        going->setEndValue(1.0);
+        going->setDuration(animation.durationMs());
+        connect(going, &QVariantAnimation::valueChanged, this, [this, animation](const QVariant& value) {
+            gone_ = std::clamp(animation.value(value.toDouble() * animation.duration), 0.0, 1.0);
+            update();
+        });
+        connect(going, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        going->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(1 - gone_);
+        painter.fillRect(rect(), menuScrim);
+        const int travel =
+            moves_ ? int(std::lround(gone_ * (ConversationMenuPanel::cardWidth + cardTrailingInset))) : 0;
+        const QPoint at = cardAt_ + QPoint(travel, 0);
+        painter.drawImage(at + QPoint(-menuShadowMargin, -menuShadowMargin + menuShadowDrop), shadow_);
+        painter.drawPixmap(at, card_);
+    }
+
+  private:
+    QImage shadow_;
+    QPixmap card_;
+    QPoint cardAt_;
+    bool moves_;
+    double gone_ = 0;
+};
+
 } // namespace
 
 ConversationMenuPanel::ConversationMenuPanel(QWidget* host, std::vector<ConversationMenuRow> rows, bool muted,
@@ -300,6 +341,20 @@ void ConversationMenuPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), menuScrim);
     painter.drawImage(card_->pos() + QPoint(-menuShadowMargin, -menuShadowMargin + menuShadowDrop), shadow_);
+}
+
+void ConversationMenuPanel::hideEvent(QHideEvent* event) {
+    Overlay::hideEvent(event);
+    QWidget* host = parentWidget();
+    if (left_ || !host || !host->isVisible() || animationsDisabled()) {
+        return;
+    }
+    left_ = true;
+    auto* leaving =
+        new LeavingMenu(host, shadow_, card_->grab(), card_->pos(), !UIEnvironment::shared().reduceMotion(),
+                        currentAnimation().value_or(menuAppearance));
+    leaving->stackUnder(this);
+    leaving->show();
 }
 
 void ConversationMenuPanel::keyPressEvent(QKeyEvent* event) {

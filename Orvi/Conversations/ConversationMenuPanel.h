@@ -17,8 +17,9 @@ namespace orvi {
 // dark card of the rows, the destructive ones in red under a divider. It holds no state: the
 // presenter makes it anew with new rows or a new mute state. Tapping the mute row asks for the
 // opposite state, any other row is chosen, and a tap on the scrim, Escape or the escape gesture
-// dismisses it. It appears with the presenter's animation: fading and moving in from the trailing
-// edge, only fading under Reduce Motion, at once when animations are off. Main thread.
+// dismisses it. It appears and goes with the presenter's animation: fading and moving in from the
+// trailing edge and out to it, only fading under Reduce Motion, at once when animations are off.
+// Main thread.
 class ConversationMenuPanel : public Overlay {
     Q_OBJECT
   public:
@@ -39,6 +40,8 @@ class ConversationMenuPanel : public Overlay {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The panel goes at once; a picture of it fades (and moves) out in its place.
+    void hideEvent(QHideEvent* event) override;
     void layoutContent() override;
 
   private:
@@ -52,6 +55,7 @@ class ConversationMenuPanel : public Overlay {
     // How far in the card has come: 0 out of sight, 1 in place.
     double shown_ = 1;
     bool moves_ = false;
+    bool left_ = false;
 };
 
 } // namespace orvi

@@ -351,10 +351,13 @@ void ConversationScreen::refreshMenu() {
                            .choose = [this](ConversationMenuRow row) { chooseMenuRow(row); },
                            .dismiss = [this] { closeMenu(); }};
     if (panel_) {
-        // The open menu shows its new state in place: the new panel does not appear again.
-        panel_->hide();
-        panel_->deleteLater();
-        withoutAnimation([&] { panel_ = menuPanel_(this, std::move(wiring)); });
+        // The open menu shows its new state in place: the old panel does not go, nor the new one
+        // appear.
+        withoutAnimation([&] {
+            panel_->hide();
+            panel_->deleteLater();
+            panel_ = menuPanel_(this, std::move(wiring));
+        });
     } else {
         panel_ = menuPanel_(this, std::move(wiring));
     }

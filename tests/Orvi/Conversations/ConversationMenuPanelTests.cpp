@@ -163,6 +163,23 @@ TEST_F(ConversationMenuPanelTest, TheCardMovesInFromTheTrailingEdgeUnlessMotionI
 
     withoutAnimation([&] { open({Row::mute}); });
     EXPECT_EQ(panel->graphicsEffect(), nullptr) << "at once";
+    withoutAnimation([&] { panel->dismiss(); });
+    EXPECT_EQ(find("conversation.menu.leaving"), nullptr) << "and gone at once";
+}
+
+TEST_F(ConversationMenuPanelTest, ADismissedPanelGoesAtOnceAndItsPictureFadesOutInItsPlace) {
+    for (const bool reduced : {false, true}) {
+        UIEnvironment::shared().setReduceMotion(reduced);
+        open({Row::mute, Row::removeFriend});
+        ASSERT_TRUE(atRest());
+        tap("conversation.menu.scrim", QPoint(20, 400));
+        QWidget* leaving = find("conversation.menu.leaving");
+        ASSERT_NE(leaving, nullptr);
+        EXPECT_TRUE(leaving->isVisible());
+        EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents))
+            << "the host takes touches again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return find("conversation.menu.leaving") == nullptr; }, 2000));
+    }
 }
 
 } // namespace menuPanel
