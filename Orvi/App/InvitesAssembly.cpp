@@ -73,13 +73,13 @@ std::shared_ptr<QRCapture> scannerCapture() {
 QWidget* scannerDestination(AppContainer& container, AppCoordinator& coordinator) {
     const std::string host = container.inviteHost().value_or("");
     auto capture = scannerCapture();
-    auto* frames = &capture->session().frames();
+    auto session = capture->session();
     auto controller = std::make_unique<ScannerController>(
         host, std::make_unique<CapturedQR>(std::move(capture)), CameraPermission{});
     // A desktop has no settings page for the camera: the way there does nothing.
     ScannerScreen::Actions actions{
         .back = goBackAction(coordinator), .open = replaceTop(coordinator), .openSettings = [] {}};
-    auto* screen = new ScannerScreen(std::move(controller), frames, std::move(actions),
+    auto* screen = new ScannerScreen(std::move(controller), std::move(session), std::move(actions),
                                      scannerFixtureCodes(container, QString::fromStdString(host)));
     coordinator.registerObserver((new ScannerPhases(screen))->observer());
     return screen;

@@ -11,7 +11,7 @@ QCoro::Task<std::optional<QRScanning::Started>> CapturedQR::start(std::function<
     if (!started) {
         co_return std::nullopt;
     }
-    co_return Started{started->hasTorch};
+    co_return Started{started->hasTorch, started->device};
 }
 
 } // namespace orvi

@@ -6,8 +6,10 @@
 #include "OrviPlatform/Barcode/QRCodeImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Label.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +21,21 @@ constexpr int side = 224;
 constexpr int margin = 8;
 const QColor systemGrey(142, 142, 147);
 
+// Shows `widget` at `opacity`, hidden at 0 and drawn as it is at 1.
+void fade(QWidget* widget, double opacity) {
+    widget->setVisible(opacity > 0);
+    if (opacity >= 1) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
 } // namespace
 
 // Where the code lies for assistive technologies; the card draws it.
@@ -27,8 +44,10 @@ class InvitationQR::Picture : public Label {
     explicit Picture(QWidget* parent) : Label({}, parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 };
 
-InvitationQR::InvitationQR(std::optional<QUrl> url, bool failed, QWidget* parent)
-    : QWidget(parent), picture_(new Picture(this)), linkIcon_(new Label({}, this)),
+InvitationQR::InvitationQR(std::optional<QUrl> url, bool failed, QWidget* parent, FrameClock& clock)
+    : QWidget(parent), codeShown_(
+                           0, this, [this] { showContents(); }, clock),
+      picture_(new Picture(this)), linkIcon_(new Label({}, this)),
       spinner_(new OrviSpinner(36, QColor::fromRgba(invites::accent), this)) {
     setFixedSize(side + 2 * margin, side + 2 * margin);
     picture_->setGeometry(margin, margin, side, side);
@@ -41,7 +60,8 @@ InvitationQR::InvitationQR(std::optional<QUrl> url, bool failed, QWidget* parent
     accessibility::setHidden(linkIcon_);
     spinner_->setObjectName("invite.qr-progress");
     spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-    setLink(std::move(url), failed);
+    // What the view is made with shows at once; only later changes animate.
+    withoutAnimation([&] { setLink(std::move(url), failed); });
 }
 
 std::optional<QImage> InvitationQR::qrImage(const QString& text) {
@@ -50,39 +70,75 @@ std::optional<QImage> InvitationQR::qrImage(const QString& text) {
 }
 
 void InvitationQR::setLink(std::optional<QUrl> url, bool failed) {
+    failed_ = failed;
     if (url != url_) {
         url_ = std::move(url);
         image_ = url_ ? qrImage(url_->toString(QUrl::FullyEncoded)) : std::nullopt;
-        face_ = QImage();
-        update();
+        if (image_) {
+            drawn_ = image_;
+            face_ = QImage();
+        }
+        withAnimation(Animation::easeInOut(changeSeconds), [this] { codeShown_.set(image_ ? 1 : 0); });
     }
-    // A link too long for a code would otherwise leave the spinner turning for good.
-    const bool showsCode = image_.has_value();
-    picture_->setVisible(showsCode);
-    linkIcon_->setVisible(!showsCode && (failed || url_));
-    spinner_->setVisible(!showsCode && !failed && !url_);
+    showContents();
+}
+
+void InvitationQR::showContents() {
+    const double code = codeShown_.value();
+    if (code <= 0 && !image_ && drawn_) {
+        // Faded out: the card alone from now on.
+        drawn_.reset();
+        face_ = QImage();
+    }
+    picture_->setVisible(image_.has_value());
+    // A link too long for a code would otherwise leave the spinner turning for good. While a code
+    // fades in or out, the spinner is what it takes the place of.
+    const bool icon = failed_ || (url_ && !image_);
+    fade(linkIcon_, icon ? 1 - code : 0);
+    fade(spinner_, icon ? 0 : 1 - code);
+    update();
+}
+
+void InvitationQR::paint(QPainter& painter) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (card_.isNull() || card_.devicePixelRatio() != ratio) {
+        card_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        card_.setDevicePixelRatio(ratio);
+        card_.fill(Qt::transparent);
+        QPainter card(&card_);
+        card.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 20, 20);
+        card.fillPath(shape, Qt::white);
+        card.setPen(QPen(QColor::fromRgba(invites::accent), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        card.drawPath(shape);
+        face_ = QImage();
+    }
+    const double code = codeShown_.value();
+    if (!drawn_ || code <= 0) {
+        painter.drawImage(QPointF(0, 0), card_);
+        return;
+    }
+    if (face_.isNull()) {
+        face_ = card_.copy();
+        face_.setDevicePixelRatio(ratio);
+        QPainter face(&face_);
+        face.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        face.drawImage(QRectF(margin, margin, side, side), *drawn_);
+    }
+    if (code >= 1) {
+        // At rest a repaint is one copy of the card with its code.
+        painter.drawImage(QPointF(0, 0), face_);
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), card_);
+    painter.setOpacity(painter.opacity() * code);
+    painter.drawImage(QPointF(0, 0), face_);
 }
 
 void InvitationQR::paintEvent(QPaintEvent*) {
-    // The card and its code are drawn once per link and pixel ratio; a repaint copies them.
-    const qreal ratio = devicePixelRatioF();
-    if (face_.isNull() || face_.devicePixelRatio() != ratio) {
-        face_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        face_.setDevicePixelRatio(ratio);
-        face_.fill(Qt::transparent);
-        QPainter painter(&face_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 20, 20);
-        painter.fillPath(card, Qt::white);
-        painter.setPen(QPen(QColor::fromRgba(invites::accent), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawPath(card);
-        if (image_) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(QRectF(margin, margin, side, side), *image_);
-        }
-    }
-    QPainter(this).drawImage(QPointF(0, 0), face_);
+    QPainter painter(this);
+    paint(painter);
 }
 
 } // namespace orvi

@@ -5,12 +5,12 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/ContentSizeCategory.h"
+#include "OrviPlatform/UI/ScaleFadeEffect.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
@@ -65,8 +65,9 @@ PartnerCelebrationView::titleRuns(const QString& format, const QString& name, co
 }
 
 PartnerCelebrationView::PartnerCelebrationView(const QString& name, bool opening, bool failed,
-                                               std::function<void()> proceed, QWidget* parent)
-    : QWidget(parent), content_(new QWidget(this)),
+                                               std::function<void()> proceed, QWidget* parent,
+                                               FrameClock& clock)
+    : QWidget(parent), clock_(clock), content_(new QWidget(this)), effect_(new ScaleFadeEffect(content_)),
       subtitle_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(subtitleColour), content_)),
       button_(new OrviPrimaryButton("celebration_continue", false, std::nullopt, std::move(proceed), this)) {
     auto* column = new QVBoxLayout(content_);
@@ -101,10 +102,19 @@ PartnerCelebrationView::PartnerCelebrationView(const QString& name, bool opening
     body->addWidget(content_, 1);
     body->addWidget(button_);
 
-    auto* fade = new QGraphicsOpacityEffect(content_);
-    fade->setOpacity(0);
-    content_->setGraphicsEffect(fade);
+    effect_->set(entranceScale, 0);
+    content_->setGraphicsEffect(effect_);
     setOpening(opening, failed);
+}
+
+PartnerCelebrationView::~PartnerCelebrationView() = default;
+
+double PartnerCelebrationView::contentScale() const {
+    return effect_ ? effect_->scale() : 1;
+}
+
+double PartnerCelebrationView::contentOpacity() const {
+    return effect_ ? effect_->opacity() : 1;
 }
 
 void PartnerCelebrationView::setOpening(bool opening, bool failed) {
@@ -121,11 +131,41 @@ void PartnerCelebrationView::showEvent(QShowEvent*) {
         return;
     }
     shown_ = true;
-    auto* fade = new QPropertyAnimation(content_->graphicsEffect(), "opacity", this);
-    fade->setDuration(300);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setEndValue(1.0);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // The fade runs whatever the motion setting: Reduce Motion only leaves out the growing.
+    fromScale_ = UIEnvironment::shared().reduceMotion() ? 1 : entranceScale;
+    if (animationsDisabled()) {
+        present(1);
+        return;
+    }
+    present(0);
+    entrance_ = clock_.link(this, [this](double timestamp) { enter(timestamp); });
+}
+
+void PartnerCelebrationView::enter(double timestamp) {
+    if (!startedAt_) {
+        startedAt_ = timestamp;
+    }
+    const double elapsed = timestamp - *startedAt_;
+    if (elapsed >= entranceSeconds) {
+        // Stopped, not dropped: this runs inside the link's own frame.
+        entrance_->invalidate();
+        present(1);
+        return;
+    }
+    present(Animation::easeOut(entranceSeconds).value(elapsed));
+}
+
+void PartnerCelebrationView::present(double fraction) {
+    if (!effect_) {
+        return;
+    }
+    if (fraction >= 1) {
+        // At rest the content draws itself, with no effect in between.
+        content_->setGraphicsEffect(nullptr);
+        effect_ = nullptr;
+        return;
+    }
+    effect_->set(fromScale_ + (1 - fromScale_) * fraction, fraction);
 }
 
 } // namespace orvi

@@ -33,6 +33,7 @@ QCoro::Task<> ScannerController::resume(bool fixture) {
     }
     if (started) {
         assign(unavailable_, false);
+        assign(device_, started->device);
         assign(cameraOn_, true);
         assign(hasTorch_, started->hasTorch);
         assign(torchOn_, false);

@@ -22,6 +22,7 @@ class QRScanning {
   public:
     struct Started {
         bool hasTorch = false;
+        std::optional<CaptureSession::Device> device;
     };
     virtual ~QRScanning() = default;
     virtual QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode) = 0;
@@ -46,6 +47,8 @@ class ScannerController : public ObservableObject {
                       CameraPermission permission);
 
     const std::optional<CameraAccess>& access() const { return access_; }
+    // The camera that started, for the live picture; none before a start.
+    const std::optional<CaptureSession::Device>& device() const { return device_; }
     bool running() const { return running_; }
     bool cameraOn() const { return cameraOn_; }
     bool unavailable() const { return unavailable_; }
@@ -70,6 +73,7 @@ class ScannerController : public ObservableObject {
     std::unique_ptr<QRScanning> capture_;
     CameraPermission permission_;
     std::optional<CameraAccess> access_;
+    std::optional<CaptureSession::Device> device_;
     bool running_ = false;
     bool cameraOn_ = false;
     bool unavailable_ = false;

@@ -3,7 +3,7 @@
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/Invites/InvitesLayout.h"
-#include "OrviPlatform/Camera/CameraFrames.h"
+#include "OrviPlatform/Camera/CameraPreview.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Label.h"
@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVideoFrame>
 #include <array>
 
 namespace orvi {
@@ -51,7 +50,8 @@ class NoticeButton : public QAbstractButton {
     explicit NoticeButton(std::function<void()> action) {
         auto* padding = new QVBoxLayout(this);
         padding->setContentsMargins(16, 12, 16, 12);
-        auto* label = invites::text(localized("scanner_not_invitation"), OrviTextStyle::bodyMedium, lightText);
+        auto* label =
+            invites::text(localized("scanner_not_invitation"), OrviTextStyle::bodyMedium, lightText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         padding->addWidget(label);
         setText(label->text());
@@ -93,36 +93,6 @@ class Viewfinder : public QWidget {
 
 } // namespace
 
-// The camera's newest frame filling the area; black without one.
-class ScannerScreen::Preview : public QWidget {
-  public:
-    explicit Preview(CameraFrames* frames) {
-        if (frames) {
-            following_ = frames->follow(this, [this, frames] {
-                frame_ = frames->newest().toImage();
-                update();
-            });
-        }
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (frame_.isNull()) {
-            return;
-        }
-        const QSizeF filled = QSizeF(frame_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(
-            QRectF(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled),
-            frame_);
-    }
-
-  private:
-    std::unique_ptr<CameraFrames::Following> following_;
-    QImage frame_;
-};
-
 QPainterPath ScanFrame::corners(QSizeF size) {
     const qreal w = size.width();
     const qreal h = size.height();
@@ -150,9 +120,9 @@ void ScanFrame::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(0.18 * width(), 0.5 * height()), QPointF(0.82 * width(), 0.5 * height()));
 }
 
-ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller, CameraFrames* frames,
-                             Actions actions, std::optional<std::vector<QString>> fixtureCodes,
-                             QWidget* parent)
+ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
+                             std::shared_ptr<CaptureSession> session, Actions actions,
+                             std::optional<std::vector<QString>> fixtureCodes, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)), actions_(std::move(actions)),
       fixtureCodes_(std::move(fixtureCodes)) {
     prepareScreen(this, "route.scan");
@@ -183,7 +153,7 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller, Came
         accessibility::setIdentifier(fixture, "scanner.fixture");
         pictures->addWidget(fixture);
     } else {
-        pictures->addWidget(preview_ = new Preview(frames));
+        pictures->addWidget(preview_ = new CameraPreview(std::move(session)));
         unavailable_ = text(localized("scanner_unavailable"), OrviTextStyle::bodyLarge, lightText);
         unavailable_->setAlignment(Qt::AlignCenter);
         accessibility::setIdentifier(unavailable_, "scanner.unavailable");
@@ -278,6 +248,8 @@ void ScannerScreen::refresh() {
     if (unavailable_) {
         unavailable_->setVisible(controller_->unavailable());
         preview_->setVisible(!controller_->unavailable());
+        // The picture needs no levelling here: the coordinator it makes is left unused.
+        preview_->showDevice(controller_->device(), [](const auto&) {});
     }
     notice_->setVisible(controller_->showNotOrvi());
     torch_->setVisible(controller_->hasTorch());

@@ -15,7 +15,8 @@ class QStackedLayout;
 
 namespace orvi {
 
-class CameraFrames;
+class CameraPreview;
+class CaptureSession;
 class Label;
 class OrviText;
 
@@ -44,9 +45,10 @@ class ScannerScreen : public QWidget {
         std::function<void()> openSettings;
     };
 
-    // `frames` is the camera's live picture, shown while it runs; none shows black.
-    ScannerScreen(std::unique_ptr<ScannerController> controller, CameraFrames* frames, Actions actions,
-                  std::optional<std::vector<QString>> fixtureCodes, QWidget* parent = nullptr);
+    // `session` is the camera's, whose live picture shows while it runs; none shows black.
+    ScannerScreen(std::unique_ptr<ScannerController> controller, std::shared_ptr<CaptureSession> session,
+                  Actions actions, std::optional<std::vector<QString>> fixtureCodes,
+                  QWidget* parent = nullptr);
 
     ScannerController& controller() const { return *controller_; }
     void scenePhaseChanged(ScenePhase phase);
@@ -56,7 +58,6 @@ class ScannerScreen : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    class Preview;
     QWidget* makePanel(const QString& buttonKey, std::function<void()> action);
     void refresh();
 
@@ -70,7 +71,7 @@ class ScannerScreen : public QWidget {
     QWidget* askPanel_ = nullptr;
     QWidget* settingsPanel_ = nullptr;
     QWidget* restrictedPanel_ = nullptr;
-    Preview* preview_ = nullptr;
+    CameraPreview* preview_ = nullptr;
     OrviText* unavailable_ = nullptr;
     QWidget* notice_ = nullptr;
     QWidget* torch_ = nullptr;

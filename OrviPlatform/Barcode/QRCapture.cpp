@@ -132,8 +132,8 @@ QRCapture::QRCapture(std::shared_ptr<CaptureSession> session, std::shared_ptr<Ca
 
 QRCapture::~QRCapture() = default;
 
-CaptureSession& QRCapture::session() const {
-    return *state_->session;
+const std::shared_ptr<CaptureSession>& QRCapture::session() const {
+    return state_->session;
 }
 
 QCoro::Task<std::optional<QRCapture::Started>> QRCapture::start(OnCode onCode) {

@@ -45,8 +45,8 @@ class QRCapture {
     void stop();
     void setTorch(bool on);
 
-    // For the preview; the reference never changes.
-    CaptureSession& session() const;
+    // For the preview; the session never changes.
+    const std::shared_ptr<CaptureSession>& session() const;
 
     // The texts of the QR codes in a frame, read from its luminance where it has a plane of it;
     // codes whose content is not text are left out.

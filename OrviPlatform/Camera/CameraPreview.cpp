@@ -8,6 +8,9 @@ namespace orvi {
 CameraPreview::CameraPreview(std::shared_ptr<CaptureSession> session, QWidget* parent)
     : QWidget(parent), session_(std::move(session)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!session_) {
+        return;
+    }
     following_ = session_->frames().follow(this, [this] {
         picture_ = session_->frames().newest().toImage();
         update();

@@ -13,8 +13,8 @@
 namespace orvi {
 
 // The live picture of a capture session: its newest frame filling the view, cropping what overflows,
-// on black. For each device it is told of it makes a rotation coordinator, the angles that keep the
-// picture and the shots level; with no motion sensor here both stay 0. Main thread.
+// on black; without a session, black alone. For each device it is told of it makes a rotation coordinator,
+// the angles that keep the picture and the shots level; with no motion sensor here both stay 0. Main thread.
 class CameraPreview : public QWidget {
     Q_OBJECT
   public:
@@ -25,7 +25,7 @@ class CameraPreview : public QWidget {
     };
     using Coordinated = std::function<void(std::optional<RotationCoordinator>)>;
 
-    // The session is kept for the frames it hands over.
+    // The session, when given, is kept for the frames it hands over.
     explicit CameraPreview(std::shared_ptr<CaptureSession> session, QWidget* parent = nullptr);
     ~CameraPreview() override;
 

@@ -1,4 +1,5 @@
 #include "Orvi/Invites/InvitationQR.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,13 +31,37 @@ QString zbarRead(const QImage& picture) {
     return QString::fromUtf8(read);
 }
 
-TEST(InvitationQR, ShowsTheCodeOfTheLinkOnceThereIsOne) {
-    InvitationQR view(std::nullopt, false);
+TEST(InvitationQR, TheCodeOfANewLinkFadesInOverAQuarterSecondAsTheSpinnerFadesOut) {
+    ManualFrameClock clock;
+    InvitationQR view(std::nullopt, false, nullptr, clock);
     EXPECT_TRUE(view.findChild<QWidget*>("invite.qr")->isHidden());
     const QUrl link("https://orvi.test/invite/Tk-3_a.b");
     view.setLink(link, false);
-    EXPECT_TRUE(shows(view, "invite.qr"));
+    EXPECT_TRUE(shows(view, "invite.qr")) << "assistive technologies find the code at once";
+    EXPECT_EQ(view.codeOpacity(), 0);
+    clock.advance(0);
+    clock.advance(InvitationQR::changeSeconds / 2);
+    EXPECT_GT(view.codeOpacity(), 0.3);
+    EXPECT_LT(view.codeOpacity(), 0.7);
+    EXPECT_TRUE(shows(view, "invite.qr-progress")) << "the spinner fades out meanwhile";
+    clock.advance(InvitationQR::changeSeconds / 2);
+    EXPECT_EQ(view.codeOpacity(), 1);
+    EXPECT_FALSE(shows(view, "invite.qr-progress"));
+    EXPECT_FALSE(shows(view, "invite.qr-link"));
+    EXPECT_EQ(clock.running(), 0);
     EXPECT_EQ(zbarRead(view.grab().toImage()), link.toString());
+
+    // Going, the code fades out and the spinner back in; under Reduce Motion a change is at once.
+    view.setLink(std::nullopt, false);
+    clock.advance(0);
+    clock.advance(InvitationQR::changeSeconds);
+    EXPECT_EQ(view.codeOpacity(), 0);
+    EXPECT_TRUE(shows(view, "invite.qr-progress"));
+    UIEnvironment::shared().setReduceMotion(true);
+    view.setLink(link, false);
+    EXPECT_EQ(view.codeOpacity(), 1);
+    EXPECT_EQ(clock.running(), 0);
+    UIEnvironment::shared().reset();
 }
 
 TEST(InvitationQR, ShowsTheLinkIconWhenThereIsNoCode) {

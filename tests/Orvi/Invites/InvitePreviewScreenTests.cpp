@@ -1,5 +1,6 @@
 #include "Orvi/Invites/InvitePreviewScreen.h"
 #include "Orvi/Invites/PartnerCelebrationView.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
 
@@ -258,6 +259,42 @@ TEST(PartnerCelebrationView, TheNameIsPlainTextAndCannotSplitTheTitle) {
     EXPECT_EQ(view.findChild<QAbstractButton*>("celebration.continue")->text(), "Opening…");
     view.setOpening(false, true);
     EXPECT_EQ(view.findChild<QAbstractButton*>("celebration.continue")->text(), "Try again");
+}
+
+TEST(PartnerCelebrationView, TheContentFadesInAndGrowsFromNinetyFourHundredthsUnlessMotionIsReduced) {
+    const struct {
+        bool reduceMotion;
+        double firstScale;
+    } cases[] = {{false, PartnerCelebrationView::entranceScale}, {true, 1.0}};
+    for (const auto& c : cases) {
+        UIEnvironment::shared().setReduceMotion(c.reduceMotion);
+        ManualFrameClock clock;
+        PartnerCelebrationView view(
+            "Ana", false, false, [] {}, nullptr, clock);
+        EXPECT_EQ(view.contentOpacity(), 0) << c.reduceMotion;
+        view.show();
+        clock.advance(0);
+        EXPECT_EQ(view.contentOpacity(), 0) << c.reduceMotion;
+        EXPECT_DOUBLE_EQ(view.contentScale(), c.firstScale) << c.reduceMotion;
+        clock.advance(PartnerCelebrationView::entranceSeconds / 2);
+        // Easing out: past half way at half time.
+        EXPECT_GT(view.contentOpacity(), 0.5) << c.reduceMotion;
+        EXPECT_LT(view.contentOpacity(), 1) << c.reduceMotion;
+        if (!c.reduceMotion) {
+            EXPECT_GT(view.contentScale(), PartnerCelebrationView::entranceScale);
+            EXPECT_LT(view.contentScale(), 1);
+        } else {
+            EXPECT_EQ(view.contentScale(), 1);
+        }
+        clock.advance(PartnerCelebrationView::entranceSeconds / 2);
+        EXPECT_EQ(view.contentOpacity(), 1) << c.reduceMotion;
+        EXPECT_EQ(view.contentScale(), 1) << c.reduceMotion;
+        EXPECT_EQ(clock.running(), 0) << c.reduceMotion;
+        view.hide();
+        view.show();
+        EXPECT_EQ(clock.running(), 0) << "it comes in once: " << c.reduceMotion;
+    }
+    UIEnvironment::shared().reset();
 }
 
 } // namespace

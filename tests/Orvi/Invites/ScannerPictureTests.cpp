@@ -1,6 +1,8 @@
 #include "Orvi/Invites/CapturedQR.h"
 #include "Orvi/Invites/InvitationQR.h"
+#include "Orvi/Invites/ScannerScreen.h"
 #include "Orvi/Invites/StillPictureSession.h"
+#include "OrviPlatform/Camera/CameraPreview.h"
 
 #include <QImage>
 #include <QProcess>
@@ -105,6 +107,33 @@ TEST(ScannerPicture, OurOwnCodeReadsBackAsTheExactLink) {
     }
     frame.unmap();
     EXPECT_EQ(QRCapture::codes(frame), std::vector<std::string>{link.toString().toStdString()});
+}
+
+TEST(ScannerPicture, TheScreenShowsThePicturesOfTheCameraThatStarted) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("scene.png").toStdString();
+    QImage scene(640, 480, QImage::Format_RGB32);
+    scene.fill(QColor(160, 160, 160));
+    ASSERT_TRUE(scene.save(QString::fromStdString(file.string())));
+    auto capture = std::make_shared<QRCapture>(std::make_shared<StillPictureSession>(file),
+                                               std::make_shared<CameraThread>(QStringLiteral("app.orvi.qr")));
+    auto controller = std::make_unique<ScannerController>(
+        "orvi.test", std::make_unique<CapturedQR>(capture),
+        CameraPermission{[] { return CameraAccess::allowed; },
+                         []() -> QCoro::Task<CameraAccess> { co_return CameraAccess::allowed; }});
+    ScannerScreen screen(std::move(controller), capture->session(), {[] {}, [](Route) {}, [] {}},
+                         std::nullopt);
+    screen.resize(390, 844);
+    screen.show();
+    auto* preview = screen.findChild<CameraPreview*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->picture().isNull(); }, 10000));
+    EXPECT_EQ(preview->picture().size(), QSize(640, 480));
+    EXPECT_GT(qGray(preview->picture().pixel(320, 240)), 100) << "the scene, not the black of no picture";
+    ASSERT_TRUE(screen.controller().device());
+    ASSERT_TRUE(preview->coordinator());
+    EXPECT_EQ(preview->coordinator()->device, screen.controller().device()->id);
+    screen.hide();
 }
 
 TEST(ScannerPicture, APictureThatCannotBeUsedLeavesTheCameraUnavailable) {
