@@ -16,8 +16,9 @@
 
 #include "bench/RatioReport.h"
 
-// The profile picture's repaint at 80 points and pixel ratio 2 from a 4032 × 3024 JPEG beside
-// drawing a ready 160-pixel image; 50 people appended to the 500 the console shows beside building
+// The profile picture's repaint at 80 points and pixel ratio 2 from a 4032 × 3024 JPEG (the view's
+// own paint, once the photo is decoded) beside drawing a ready 160-pixel image, each through a
+// painter made for it; 50 people appended to the 500 the console shows beside building
 // those 50 rows alone; opening the largest licence beside setting its text on a plain text view.
 
 namespace {
@@ -52,11 +53,18 @@ QImage frame() {
 
 void BM_ProfilePictureRepaint(benchmark::State& state) {
     ProfilePicture picture("Ada Lovelace", photoFile(), pictureSide);
-    picture.resize(pictureSide, pictureSide);
     QImage target = frame();
-    picture.render(&target); // the one decode
+    {
+        QPainter painter(&target);
+        picture.paint(painter); // the one decode at this pixel ratio
+    }
+    if (!picture.showsPicture()) {
+        state.SkipWithError("the photo did not decode");
+    }
     for (auto _ : state) {
-        picture.render(&target);
+        QPainter painter(&target);
+        picture.paint(painter);
+        painter.end();
         benchmark::DoNotOptimize(target.constBits());
     }
 }

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <chrono>
 #include <cmath>
@@ -63,7 +62,8 @@ QImage ProfilePicture::decodedSquare(const std::filesystem::path& file, int side
         return {};
     }
     const QByteArray bytes = input.readAll();
-    const auto surface = ImageDecoder::decode(byteSpan(std::string_view(bytes.constData(), bytes.size())), side, side);
+    const auto surface =
+        ImageDecoder::decode(byteSpan(std::string_view(bytes.constData(), bytes.size())), side, side);
     if (!surface) {
         return {};
     }
@@ -72,12 +72,34 @@ QImage ProfilePicture::decodedSquare(const std::filesystem::path& file, int side
     return filled.copy((filled.width() - side) / 2, (filled.height() - side) / 2, side, side);
 }
 
-ProfilePicture::ProfilePicture(QString name, std::optional<std::filesystem::path> file, int size, QWidget* parent)
+namespace {
+
+// The square cut to its circle, antialiased, so that a repaint is a single copy.
+QImage circleOf(const QImage& square, qreal ratio) {
+    if (square.isNull()) {
+        return {};
+    }
+    QImage round(square.size(), QImage::Format_ARGB32_Premultiplied);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(square));
+    painter.drawEllipse(QRectF(round.rect()));
+    painter.end();
+    round.setDevicePixelRatio(ratio);
+    return round;
+}
+
+} // namespace
+
+ProfilePicture::ProfilePicture(QString name, std::optional<std::filesystem::path> file, int size,
+                               QWidget* parent)
     : QWidget(parent), name_(std::move(name)), file_(std::move(file)), size_(size),
       initials_(new ContactAvatar(name_, size, this)) {
     setFixedSize(size, size);
     accessibility::setHidden(this);
-    refresh();
+    refresh(devicePixelRatioF());
 }
 
 void ProfilePicture::setPicture(QString name, std::optional<std::filesystem::path> file) {
@@ -87,27 +109,36 @@ void ProfilePicture::setPicture(QString name, std::optional<std::filesystem::pat
     name_ = std::move(name);
     file_ = std::move(file);
     initials_->setPerson(name_, std::nullopt);
-    refresh();
+    refresh(devicePixelRatioF());
 }
 
-void ProfilePicture::refresh() {
-    const qreal ratio = devicePixelRatioF();
-    picture_ = file_ ? cachedSquare(*file_, static_cast<int>(std::ceil(size_ * ratio))) : QImage();
-    picture_.setDevicePixelRatio(ratio);
+QImage ProfilePicture::pictureAt(qreal ratio) const {
+    return file_ ? circleOf(cachedSquare(*file_, static_cast<int>(std::ceil(size_ * ratio))), ratio)
+                 : QImage();
+}
+
+void ProfilePicture::refresh(qreal ratio) {
+    picture_ = pictureAt(ratio);
     initials_->setVisible(picture_.isNull());
     update();
 }
 
-void ProfilePicture::paintEvent(QPaintEvent*) {
+void ProfilePicture::paint(QPainter& painter) {
     if (picture_.isNull()) {
         return;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(rect()));
-    painter.setClipPath(circle);
+    // Drawn where the view went on to another pixel ratio: at that one from now on.
+    if (const qreal ratio = painter.device()->devicePixelRatioF(); picture_.devicePixelRatio() != ratio) {
+        if (QImage sharper = pictureAt(ratio); !sharper.isNull()) {
+            picture_ = std::move(sharper);
+        }
+    }
     painter.drawImage(QRectF(rect()), picture_);
+}
+
+void ProfilePicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter);
 }
 
 } // namespace orvi

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 #include <filesystem>
 #include <optional>
 
@@ -11,12 +13,14 @@ namespace orvi {
 class ContactAvatar;
 
 // The person's own picture in a circle of `size` points: the local file, decoded once per file,
-// modification time and pixel size through the core's capped decoder and cropped to fill the
-// square; the initials avatar of `name` when there is no file or it does not decode.
+// modification time and pixel size through the core's capped decoder, cropped to fill the square
+// and cut to the circle once; the initials avatar of `name` when there is no file or it does not
+// decode.
 class ProfilePicture : public QWidget {
     Q_OBJECT
   public:
-    ProfilePicture(QString name, std::optional<std::filesystem::path> file, int size, QWidget* parent = nullptr);
+    ProfilePicture(QString name, std::optional<std::filesystem::path> file, int size,
+                   QWidget* parent = nullptr);
 
     void setPicture(QString name, std::optional<std::filesystem::path> file);
     bool showsPicture() const { return !picture_.isNull(); }
@@ -24,12 +28,15 @@ class ProfilePicture : public QWidget {
 
     // The file filling a square of `side` pixels; a null image when it cannot be shown.
     static QImage decodedSquare(const std::filesystem::path& file, int side);
+    // What a repaint draws, at the pixel ratio of the painter's device.
+    void paint(QPainter& painter);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void refresh();
+    QImage pictureAt(qreal ratio) const;
+    void refresh(qreal ratio);
 
     QString name_;
     std::optional<std::filesystem::path> file_;
