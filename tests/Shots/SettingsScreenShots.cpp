@@ -1,23 +1,29 @@
-// The settings screen over fake services, its language menu, the app information card, the licences
-// of the built app and the staff console over a scripted source, each in a 390 × 844 window, saved
-// into the build folder (screenshots/) for a person to look at.
+// The settings screen over fake services (the profile editor, the framing, the devices and the
+// invitation links in each of their states), its language menu, the app information card, the
+// licences of the built app and the staff console over a scripted source, each in a 390 × 844
+// window, saved into the build folder (screenshots/) for a person to look at.
 #include "Orvi/Admin/AdminScreen.h"
+#include "Orvi/Settings/ActiveLinksSection.h"
 #include "Orvi/Settings/LanguageSection.h"
 #include "Orvi/Settings/LicencesScreen.h"
 #include "Orvi/Settings/SettingsScreen.h"
+#include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Admin/FakeAdminSource.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
 #include "tests/Orvi/Settings/FakeSettingsWork.h"
 #include "tests/Orvi/Settings/FakeSignOut.h"
+#include "tests/Support/ScenePhoto.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +51,7 @@ struct Settings {
     FakeSignOut signOut;
     std::shared_ptr<UserDefaults> defaults =
         std::make_shared<UserDefaults>(signOut.folder.path().toStdString() + "/settings.json");
+    std::shared_ptr<PhotoPicker> picker;
     std::expected<void, AccountFailure> deletion;
 
     Settings() {
@@ -65,7 +72,7 @@ struct Settings {
                 .admin = admin,
                 .openAdmin = [] {},
                 .preferences = Preferences(defaults),
-                .picker = nullptr,
+                .picker = picker,
                 .terms = QUrl("https://orvi.test/terms"),
                 .privacy = QUrl("https://orvi.test/privacy"),
                 .openURL = [](const QUrl&) {}};
@@ -154,6 +161,170 @@ TEST(SettingsScreenShots, TheSettingsInEachState) {
         painter.end();
         menu->close();
         save(shot, "settings-language-menu");
+    }
+    UIEnvironment::shared().reset();
+}
+
+// A photo the picker hands over at once.
+class PickedPhoto : public PhotoPicker {
+  public:
+    QCoro::Task<PhotoPick> pick() override {
+        co_return PhotoPick{PhotoPick::Outcome::loaded, QByteArray("photo")};
+    }
+};
+
+// Scrolls the settings so that `section` stands near the top, its header above it.
+void scrollTo(SettingsScreen& screen, QWidget* section) {
+    ASSERT_NE(section, nullptr);
+    auto* scroll = screen.findChild<QScrollArea*>();
+    scroll->verticalScrollBar()->setValue(section->mapTo(scroll->widget(), QPoint(0, 0)).y() - 72);
+}
+
+QWidget* devicesOf(SettingsScreen& screen) {
+    return screen.findChild<QWidget*>("settings.devices");
+}
+
+QWidget* linksOf(SettingsScreen& screen) {
+    return screen.findChild<ActiveLinksSection*>();
+}
+
+TEST(SettingsScreenShots, TheProfileEditorInEachState) {
+    UIEnvironment::shared().setReduceMotion(true);
+    {
+        Settings settings;
+        const auto profile = settings.work->gated("profile");
+        settingsPicture("editor-placeholder", settings.everything());
+        profile->open();
+    }
+    {
+        Settings settings;
+        settings.work->fetched = std::unexpected(NoteFailure(DomainError::offline()));
+        settingsPicture("editor-failed", settings.everything());
+    }
+    {
+        Settings settings;
+        settingsPicture("editor-81-graphemes", settings.everything(), [](SettingsScreen& screen) {
+            press(screen, "settings.edit-name");
+            auto* field = shown<QLineEdit>(screen, "settings.name-field");
+            ASSERT_NE(field, nullptr);
+            field->selectAll();
+            QTest::keyClicks(
+                field, "Augusta Ada King, Countess of Lovelace, who wrote the first program for an engine");
+        });
+    }
+    {
+        Settings settings;
+        const auto renaming = settings.work->gated("rename");
+        settingsPicture("editor-saving", settings.everything(), [](SettingsScreen& screen) {
+            press(screen, "settings.edit-name");
+            QTest::keyClicks(shown<QLineEdit>(screen, "settings.name-field"), " Lovelace");
+            press(screen, "settings.name-save");
+        });
+        renaming->open();
+    }
+    {
+        UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::accessibilityMedium);
+        Settings settings;
+        settingsPicture("editor-stacked", settings.everything());
+        UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::large);
+    }
+    {
+        // A save that fails keeps the framing open with its error over the photo.
+        QTemporaryDir folder;
+        const QString file = folder.filePath("photo.jpg");
+        const QImage photo = scenePhoto(QSize(1200, 900));
+        ASSERT_TRUE(photo.save(file, "JPEG", 90));
+        Settings settings;
+        settings.picker = std::make_shared<PickedPhoto>();
+        settings.work->staged =
+            AvatarFraming{CanvasPhoto{"staged", 1200, 900, false}, std::filesystem::path(file.toStdString())};
+        settings.work->uploaded = std::unexpected(NoteFailure(DomainError::offline()));
+        settingsPicture("framing-error", settings.everything(), [](SettingsScreen& screen) {
+            screen.choosePicture();
+            settle();
+            QTest::qWait(300);
+            press(screen, "photo-framing.use");
+        });
+    }
+    UIEnvironment::shared().reset();
+}
+
+TEST(SettingsScreenShots, TheDevicesInEachState) {
+    UIEnvironment::shared().setReduceMotion(true);
+    {
+        Settings settings;
+        const auto devices = settings.work->gated("devices");
+        settingsPicture("devices-loading", settings.everything(),
+                        [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
+        devices->open();
+    }
+    {
+        Settings settings;
+        settings.work->devices = std::unexpected(NoteFailure(DomainError::offline()));
+        settingsPicture("devices-failed", settings.everything(),
+                        [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
+    }
+    {
+        Settings settings;
+        settings.work->devices =
+            std::vector<DeviceSummary>{{"device-1", "Linux Box", 1'700'000'000'000, true},
+                                       {"device-2", "Ada's phone", 1'690'000'000'000, false},
+                                       {"device-3", "", 1'695'000'000'000, false}};
+        settingsPicture("devices-three", settings.everything(),
+                        [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
+    }
+    {
+        Settings settings;
+        const auto wipe = settings.signOut.parts->gated("clear");
+        settingsPicture("devices-signing-out", settings.everything(), [](SettingsScreen& screen) {
+            screen.askSignOut();
+            settle();
+            press(screen, "settings.sign-out-confirm");
+            scrollTo(screen, devicesOf(screen));
+        });
+        wipe->open();
+        settle();
+    }
+    UIEnvironment::shared().reset();
+}
+
+TEST(SettingsScreenShots, TheInvitationLinksInEachState) {
+    UIEnvironment::shared().setReduceMotion(true);
+    const auto atLinks = [](SettingsScreen& screen) { scrollTo(screen, linksOf(screen)); };
+    {
+        Settings settings;
+        const auto fetch = settings.links->gated("fetch1");
+        settingsPicture("links-loading", settings.everything(), atLinks);
+        fetch->open();
+    }
+    {
+        Settings settings;
+        settings.links->answers = {std::vector<InvitationSummary>{}};
+        settingsPicture("links-none", settings.everything(), atLinks);
+    }
+    {
+        Settings settings;
+        settings.links->answers = {std::unexpected(NoteFailure(DomainError::offline()))};
+        settingsPicture("links-error", settings.everything(), atLinks);
+    }
+    {
+        Settings settings;
+        settingsPicture("links-both-kinds", settings.everything(), atLinks);
+    }
+    {
+        Settings settings;
+        settings.links->answers = {std::vector<InvitationSummary>{someLink("l2", RelationshipType::partner)}};
+        settingsPicture("links-qr-open", settings.everything(), [&](SettingsScreen& screen) {
+            press(screen, "links.qr");
+            atLinks(screen);
+        });
+    }
+    {
+        Settings settings;
+        settingsPicture("links-copied", settings.everything(), [&](SettingsScreen& screen) {
+            press(screen, "links.copy");
+            atLinks(screen);
+        });
     }
     UIEnvironment::shared().reset();
 }

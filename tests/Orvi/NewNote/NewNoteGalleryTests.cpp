@@ -7,10 +7,10 @@
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "TestFolders.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
+#include "tests/Support/ScenePhoto.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,15 +69,7 @@ TEST_F(NewNoteGallery, TheChooserAndItsStyleGrid) {
 }
 
 TEST_F(NewNoteGallery, PhotoFramingWithAndWithoutABorder) {
-    QImage photo(800, 600, QImage::Format_RGB32);
-    QPainter painter(&photo);
-    QLinearGradient sky(0, 0, 0, 600);
-    sky.setColorAt(0, QColor(90, 150, 220));
-    sky.setColorAt(1, QColor(230, 200, 140));
-    painter.fillRect(photo.rect(), sky);
-    painter.setBrush(QColor(250, 220, 60));
-    painter.drawEllipse(QPointF(420, 260), 90, 90);
-    painter.end();
+    const QImage photo = testing::scenePhoto(QSize(800, 600));
     const auto path = folder.filePath("photo.jpg");
     ASSERT_TRUE(photo.save(path, "JPG"));
     for (const bool borders : {false, true}) {

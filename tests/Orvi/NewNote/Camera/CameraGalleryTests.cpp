@@ -1,5 +1,6 @@
 #include "TestFolders.h"
 #include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
+#include "tests/Support/ScenePhoto.h"
 
 #include "Orvi/DesignSystem/CanonicalFonts.h"
 #include "Orvi/NewNote/Camera/CameraView.h"
@@ -7,8 +8,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,15 +19,7 @@ using namespace orvi;
 namespace {
 
 std::vector<uint8_t> scenery() {
-    QImage image(720, 960, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, 960);
-    sky.setColorAt(0, QColor(120, 170, 220));
-    sky.setColorAt(1, QColor(60, 120, 70));
-    painter.fillRect(image.rect(), sky);
-    painter.setBrush(QColor(240, 200, 60));
-    painter.drawEllipse(QPointF(480, 260), 90, 90);
-    painter.end();
+    const QImage image = orvi::testing::scenePhoto(QSize(720, 960));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     image.save(&buffer, "JPEG");
