@@ -130,16 +130,18 @@ QCoro::Task<> HomeModel::picturePass() {
     assignTileInput(sources_.localLatest, std::move(latest));
     assignTileInput(sources_.pending, std::move(waiting));
 
-    const auto shown = tiles();
-    for (const auto& tile : shown) {
-        if (!tile.latest) {
-            continue;
+    // The tiles are taken again as each picture arrives, so the missing ones are listed first.
+    std::vector<LatestNote> missing;
+    for (const auto& tile : tiles()) {
+        if (tile.latest && !sources_.previews.contains(previewKey(*tile.latest))) {
+            missing.push_back(*tile.latest);
         }
-        auto key = previewKey(*tile.latest);
+    }
+    for (auto& latestNote : missing) {
+        auto key = previewKey(latestNote);
         if (sources_.previews.contains(key)) {
             continue;
         }
-        LatestNote latestNote = *tile.latest;
         auto picture = co_await reads_->previewPicture(std::move(latestNote));
         if (picture) {
             sources_.previews.emplace(std::move(key), std::move(*picture));

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace orvi {
 
 namespace {
@@ -188,17 +190,34 @@ BoundedStream<Change> HomeReads::outboxChanges() {
 QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
     const uint64_t changeCount = outbox_.changeCount();
     if (!waiting_ || waiting_->changeCount != changeCount) {
-        auto rows = co_await outbox_.storage().pendingRevisions();
-        WaitingNotes read{changeCount, {}};
-        for (const auto& row : rows.value_or(std::vector<PendingRevisionRecord>())) {
-            if (row.state != PendingState::blocked) {
-                read.notes.insert(row.noteId);
+        // Only the ids: the entries' payloads are the drawings themselves.
+        auto notes = co_await outbox_.storage().waitingNoteIds();
+        if (!notes) {
+            // A failed read is not kept: the next question reads again.
+            co_return false;
+        }
+        // The pictures found stay for the notes that still wait: each is checked again anyway.
+        std::map<std::string, VerifiedPicture> pictures;
+        if (waiting_) {
+            for (auto& [id, picture] : waiting_->pictures) {
+                if (notes->contains(id)) {
+                    pictures.emplace(id, std::move(picture));
+                }
             }
         }
-        // A change while the rows were read leaves them to be read again next time.
-        waiting_ = std::move(read);
+        // A change while the ids were read leaves them to be read again next time.
+        waiting_ = WaitingNotes{changeCount, std::move(*notes), std::move(pictures)};
     }
     co_return waiting_->notes.contains(noteId);
+}
+
+std::optional<HomeReads::VerifiedPicture> HomeReads::standing(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return VerifiedPicture{file, static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size),
+                           static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std::string noteId) {
@@ -211,7 +230,22 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std:
     if (!waits) {
         co_return std::nullopt;
     }
-    co_return notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId));
+    // A picture verified before is taken again while it is the same file, as the media cache itself
+    // takes a file it has hashed: every write of a cached file puts a new file in its place.
+    auto& pictures = waiting_->pictures;
+    if (const auto known = pictures.find(noteId); known != pictures.end()) {
+        if (const auto now = standing(known->second.file); now && now->sameFile(known->second)) {
+            co_return known->second.file;
+        }
+        pictures.erase(known);
+    }
+    auto verified = notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId));
+    if (verified) {
+        if (auto identity = standing(*verified)) {
+            pictures.emplace(noteId, std::move(*identity));
+        }
+    }
+    co_return verified;
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(LatestNote latest) {

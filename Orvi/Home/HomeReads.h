@@ -7,6 +7,8 @@
 #include "Orvi/Services/SocialRepository.h"
 #include "Orvi/Store/Preferences.h"
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,10 +62,25 @@ class HomeReads final : public HomeReading {
     QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft() override;
 
   private:
-    // The notes with a row that is queued or being sent, as read at the outbox's `changeCount`.
+    // A waiting note's picture as verified, and which file it was then: its inode, size and time of
+    // change.
+    struct VerifiedPicture {
+        std::filesystem::path file;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t modifiedNanos = 0;
+        bool sameFile(const VerifiedPicture& other) const {
+            return inode == other.inode && size == other.size && modifiedNanos == other.modifiedNanos;
+        }
+    };
+    // The file as it stands; none when it is gone or not a plain file.
+    static std::optional<VerifiedPicture> standing(const std::filesystem::path& file);
+    // The notes with an entry that is queued or being sent, as read at the outbox's `changeCount`,
+    // and the pictures of theirs found so far.
     struct WaitingNotes {
         uint64_t changeCount = 0;
         std::set<std::string> notes;
+        std::map<std::string, VerifiedPicture> pictures;
     };
 
     // Whether an incoming request of the list at `endpoint` waits; fails as the request did.

@@ -77,6 +77,8 @@ class Storage {
     StoreTask<void> enqueuePendingRevision(PendingRevisionRecord record);
     // In queue order: oldest first, then by id. Without a state, every entry.
     StoreTask<std::vector<PendingRevisionRecord>> pendingRevisions(std::optional<PendingState> state = {});
+    // The notes with an entry that is queued or being sent, read without the entries themselves.
+    StoreTask<std::set<std::string>> waitingNoteIds();
     StoreTask<void> removePendingRevision(std::string pendingId);
     StoreTask<std::optional<PendingRevisionRecord>> pendingRevision(std::string pendingId);
     // Queues the record, captures the note's live comments for it and takes the sent marks out of

@@ -148,6 +148,13 @@ StoreTask<std::vector<PendingRevisionRecord>> Storage::pendingRevisions(std::opt
     });
 }
 
+StoreTask<std::set<std::string>> Storage::waitingNoteIds() {
+    return perform([](SQLiteConnection& db) {
+        return textSet(db, "SELECT DISTINCT noteId FROM PendingRevision WHERE state IN (?, ?)",
+                       rawValue(PendingState::queued), rawValue(PendingState::sending));
+    });
+}
+
 StoreTask<void> Storage::removePendingRevision(std::string pendingId) {
     return write([pendingId = std::move(pendingId)](SQLiteConnection& db) {
         return done(db.run("DELETE FROM PendingRevision WHERE pendingId = ?", pendingId));

@@ -115,9 +115,12 @@ template <class Items, class Step> auto eachOf(const Items& items, Step step) {
 }
 
 // The texts of a query's first column as a set; values that are not texts are skipped.
-inline SQLiteResult<std::set<std::string>> textSet(SQLiteConnection& db, std::string_view sql) {
+template <class... Values>
+SQLiteResult<std::set<std::string>> textSet(SQLiteConnection& db, std::string_view sql,
+                                            const Values&... values) {
     return mapped(
-        rowsOf(db, sql, [](const SQLiteStatement& row) { return row.text(0); }),
+        rowsOf(
+            db, sql, [](const SQLiteStatement& row) { return row.text(0); }, values...),
         [](std::vector<std::string> texts) { return std::set<std::string>(texts.begin(), texts.end()); });
 }
 

@@ -3,6 +3,9 @@
 
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+
 namespace orvi::testing {
 namespace {
 
@@ -154,6 +157,15 @@ TEST_F(HomeReadsTest, AWaitingPictureNeedsARowThatIsNotBlockedAndAVerifiedFile) 
     for (const char* bad : {"../x", "a/b", "a\\b", ".."}) {
         EXPECT_EQ(await(reads->pendingPicture(bad)), std::nullopt) << bad;
     }
+
+    // A picture found before is checked again once its file is another.
+    const auto file = *notes->cache().verifiedFile(NoteRepository::notePreviewName(queued));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not the picture";
+    EXPECT_EQ(await(reads->pendingPicture(queued)), std::nullopt) << "changed in place";
+    notes->cache().store(picture, NoteRepository::notePreviewName(queued));
+    EXPECT_EQ(await(reads->pendingPicture(queued)), file) << "written again";
+    std::filesystem::remove(file);
+    EXPECT_EQ(await(reads->pendingPicture(queued)), std::nullopt) << "removed";
 
     // The rows are read again once the outbox has changed.
     const std::string later = newLowerCaseUUID();

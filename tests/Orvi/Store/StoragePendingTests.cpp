@@ -78,6 +78,25 @@ TEST_F(StoreTest, AnUnknownStateTextReadsAsBlockedAndIsFoundWithTheBlockedOnes) 
     EXPECT_TRUE(await(store().pendingRevisions(PendingState::queued))->empty());
 }
 
+TEST_F(StoreTest, TheWaitingNotesAreThoseWithAQueuedOrSendingEntryEachNamedOnce) {
+    EXPECT_EQ(value(store().waitingNoteIds()), std::set<std::string>());
+    const struct {
+        const char* pendingId;
+        const char* noteId;
+        PendingState state;
+    } rows[] = {{"q1", "twice", PendingState::queued},   {"q2", "twice", PendingState::sending},
+                {"s", "sending", PendingState::sending}, {"b", "blocked", PendingState::blocked},
+                {"o", "odd", PendingState::queued},      {"m", "mixed", PendingState::blocked},
+                {"m2", "mixed", PendingState::queued}};
+    for (const auto& row : rows) {
+        auto record = pending(row.pendingId, 1, row.state);
+        record.noteId = row.noteId;
+        ASSERT_TRUE(await(store().enqueuePendingRevision(record)));
+    }
+    execute("UPDATE PendingRevision SET state = 'PAUSED' WHERE pendingId = 'o'");
+    EXPECT_EQ(value(store().waitingNoteIds()), (std::set<std::string>{"mixed", "sending", "twice"}));
+}
+
 TEST_F(StoreTest, QueueingFromADraftTakesTheSentMarksOutAndCapturesTheLiveComments) {
     const DrawingDraft draft = fixtures::draftWithLog();
     ASSERT_FALSE(draft.undoLog().empty());
