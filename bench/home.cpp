@@ -1,10 +1,10 @@
 // The home pages beside what they stand on: a move of the carried tile over a home of 60 picture
-// tiles beside moving a plain widget that paints the same picture, each frame drawing what the
-// move uncovered; a frame of a page turn of six picture tiles beside drawing the same decoded
-// pictures at the same places with QPainter::drawImage alone; and the tile views that live while
-// every page of a 3-page and of a 30-page home is turned to (the "tileViews" counter); and the
-// frames of the add menu opening over the screen blurred once, beside the same frames with the
-// pages under a QGraphicsBlurEffect of radius 12.
+// tiles, the others dimmed and the cells outlined, beside moving a plain widget that paints the
+// same picture, each frame drawing what the move uncovered; a frame of a page turn of six picture
+// tiles beside drawing the same decoded pictures at the same places with QPainter::drawImage
+// alone; the tile views that live while every page of a 3-page and of a 30-page home is turned to
+// (the "tileViews" counter); and the frames of the add menu opening over the screen blurred once,
+// beside the same frames with the pages under a QGraphicsBlurEffect of radius 12.
 #include "Orvi/Home/HomePager.h"
 #include "Orvi/Home/HomeScreen.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
@@ -12,87 +12,26 @@
 #include <QElapsedTimer>
 #include <QGraphicsBlurEffect>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include "bench/RatioReport.h"
 #include "bench/WidgetProcess.h"
 #include "tests/Orvi/Home/FakeHomeReading.h"
+#include "tests/Orvi/Home/PicturePages.h"
 
 namespace {
 
 using namespace orvi;
 
 constexpr int pictureCount = 6;
-constexpr int tilesPerPage = 6;
+constexpr int tilesPerPage = testing::PicturePages::tilesPerPage;
 constexpr QSize screen{390, 780};
 
 // A home of `pages` full pages of one-cell tiles, each showing one of six drawings, offscreen.
-struct Home {
-    QTemporaryDir folder;
-    QWidget window;
-    std::vector<HomeTile> tiles;
-    std::vector<TilePlacement> placements;
-    HomePager* pager = nullptr;
+struct Home : testing::PicturePages {
     QImage frame{screen, QImage::Format_ARGB32_Premultiplied};
 
-    explicit Home(int pages) {
-        for (int picture = 0; picture < pictureCount; ++picture) {
-            QImage drawing(1200, 900, QImage::Format_RGB32);
-            QPainter painter(&drawing);
-            QLinearGradient shade(0, 0, 1200, 900);
-            shade.setColorAt(0, QColor::fromHsv(picture * 60, 160, 230));
-            shade.setColorAt(1, QColor::fromHsv(picture * 60 + 30, 200, 90));
-            painter.fillRect(drawing.rect(), shade);
-            painter.end();
-            drawing.save(path(picture));
-        }
-        for (int index = 0; index < pages * tilesPerPage; ++index) {
-            const auto id = "c" + std::to_string(index);
-            tiles.push_back(
-                HomeTile{.conversation = Conversation{.conversationId = id, .name = "Tile " + id},
-                         .title = "Tile " + id,
-                         .latest = LatestNote{"n" + id, "r" + std::to_string(index % pictureCount), 1},
-                         .picture = path(index % pictureCount).toStdString()});
-            const int cell = index % tilesPerPage;
-            placements.push_back({id, index / tilesPerPage, cell % 2, cell / 2, TileSize::oneByOne});
-        }
-        pager = new HomePager(
-            [](int page, QWidget* parent) {
-                return new HomePageGrid(page, HomePageActions{}, std::make_shared<HomeTileMotion>(), parent);
-            },
-            [this](HomePageGrid& grid) {
-                HomePageGrid::State state;
-                for (size_t index = 0; index < tiles.size(); ++index) {
-                    if (placements[index].page == grid.page()) {
-                        state.placed.push_back({placements[index], tiles[index], false});
-                    }
-                }
-                grid.setState(std::move(state));
-            },
-            &window);
-        window.resize(screen);
-        pager->setGeometry(window.rect());
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.show();
-        pager->setCount(pages);
-        settle();
-    }
-    QString path(int picture) const { return folder.filePath(QString("drawing-%1.png").arg(picture)); }
-    // Lets the shown pages decode their pictures and the views let go of go.
-    void settle() {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            const auto views = pager->findChildren<HomeTileView*>();
-            if (std::ranges::all_of(views, [](HomeTileView* view) { return view->picture().has_value(); })) {
-                return;
-            }
-        }
-    }
+    explicit Home(int pages) : PicturePages(pages, pictureCount, QSize(1200, 900), screen) { settle(); }
     int liveViews() const { return static_cast<int>(pager->findChildren<HomeTileView*>().size()); }
     void draw(const QRect& area) { window.render(&frame, area.topLeft(), QRegion(area)); }
 };
@@ -103,13 +42,13 @@ QPointF fingerAt(int step) {
     return {40 * std::cos(angle), 40 * std::sin(angle)};
 }
 
+// The tile lifted as the screen lifts it: its look over the pages, which dim the others and outline
+// the cells; the first frame draws the whole window.
 void carryMove(benchmark::State& state) {
     bench::WidgetProcess::shared();
     Home home(10);
-    auto* page = home.pager->pageGrid(0);
-    auto* view = page->tileView("c0");
-    const QRectF lifted = QRectF(view->geometry()).translated(page->pos());
-    home.pager->showCarried(view->look(view->size()), lifted);
+    const QRectF lifted = home.lift("c0");
+    home.draw(home.window.rect());
     QWidget* carried = home.pager->carriedView();
     int step = 0;
     for (auto _ : state) {

@@ -6,7 +6,10 @@
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QChildEvent>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace orvi {
 
@@ -54,6 +57,7 @@ const HomePageGrid::Placed* HomePageGrid::placedTile(const std::string& id) cons
 
 HomeTileView* HomePageGrid::makeTileView(const std::string& id) {
     auto* view = new HomeTileView(this);
+    connect(view, &HomeTileView::lookChanged, this, [this, view] { Q_EMIT shownChanged(view->geometry()); });
     // Each call finds the tile as it stands then.
     HomeTileView::Actions actions;
     actions.open = [this](const Route& route) { actions_.open(route); };
@@ -143,6 +147,7 @@ void HomePageGrid::setState(State state) {
     place(true);
     showEditing();
     update();
+    Q_EMIT shownChanged(rect());
 }
 
 HomeTileView* HomePageGrid::tileView(const std::string& id) const {
@@ -272,6 +277,39 @@ void HomePageGrid::resizeStepped(bool up) {
     if (const auto span = homeResize::stepped(edited->placement, up)) {
         actions_.resize(edited->placement.id, span);
     }
+}
+
+void HomePageGrid::childEvent(QChildEvent* event) {
+    QWidget::childEvent(event);
+    if (event->added()) {
+        event->child()->installEventFilter(this);
+    } else if (event->removed()) {
+        Q_EMIT shownChanged(rect());
+    }
+}
+
+bool HomePageGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType() || watched->parent() != this) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* child = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Move:
+        Q_EMIT shownChanged(
+            child->geometry().united(QRect(static_cast<QMoveEvent*>(event)->oldPos(), child->size())));
+        break;
+    case QEvent::Resize:
+        Q_EMIT shownChanged(
+            child->geometry().united(QRect(child->pos(), static_cast<QResizeEvent*>(event)->oldSize())));
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        Q_EMIT shownChanged(child->geometry());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomePageGrid::paintEvent(QPaintEvent*) {

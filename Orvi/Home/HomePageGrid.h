@@ -58,9 +58,16 @@ class HomePageGrid : public QWidget {
     HomeTileView* tileView(const std::string& id) const;
     const std::map<std::string, HomeTileView*>& tileViews() const { return tiles_; }
 
+  Q_SIGNALS:
+    // What the page shows changed within `area` (its own coordinates): its state, a tile's look,
+    // or a child widget that moved, was resized, shown, hidden or removed.
+    void shownChanged(const QRect& area);
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     HomeTileView* makeTileView(const std::string& id);

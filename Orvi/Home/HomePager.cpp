@@ -6,11 +6,14 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace orvi {
 
@@ -80,8 +83,112 @@ class HomePager::CarriedTile : public QWidget {
     QRectF frame_;
 };
 
+// While a tile is carried, the pages as Qt would draw them under it (the backgrounds of the widgets
+// beneath, the pager's dots, then the pages in their stacking order, with their outlines and dimmed
+// tiles), drawn once into one picture and laid opaque over the pages. A move of the carried tile
+// then repaints its old and new rectangles by copying from the picture alone, instead of every
+// tile, outline and background beneath. What the pages show again elsewhere is drawn into the
+// picture again, where it changed, before the next paint.
+class HomePager::CarryCover : public QWidget {
+  public:
+    explicit CarryCover(HomePager* pager) : QWidget(pager), pager_(pager) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        accessibility::setIdentifier(this, "home.carry.cover");
+        accessibility::setHidden(this);
+        hide();
+    }
+    void cover() {
+        setGeometry(pager_->rect());
+        stale_ = rect();
+        show();
+    }
+    void uncover() {
+        hide();
+        picture_ = QImage();
+        stale_ = QRegion();
+    }
+    void changed(const QRegion& area) {
+        if (isHidden()) {
+            return;
+        }
+        const QRegion within = area & rect();
+        stale_ += within;
+        update(within);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { changed(rect()); }
+    void paintEvent(QPaintEvent* event) override {
+        if (!stale_.isEmpty()) {
+            retake(std::exchange(stale_, QRegion()));
+        }
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const double ratio = picture_.devicePixelRatio();
+        for (const QRect& area : event->region()) {
+            painter.drawImage(area.topLeft(), picture_,
+                              QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        }
+    }
+
+  private:
+    // Draws `area` of the pages into the picture as the widgets under the cover draw it.
+    void retake(QRegion area) {
+        const double ratio = devicePixelRatioF();
+        if (picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio) {
+            picture_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture_.setDevicePixelRatio(ratio);
+            area = rect();
+        }
+        // Only what the widgets around the pager leave of it shows.
+        std::vector<QWidget*> beneath;
+        for (QWidget* widget = pager_->parentWidget(); widget; widget = widget->parentWidget()) {
+            beneath.push_back(widget);
+            area &= QRect(pager_->mapFrom(widget, QPoint(0, 0)), widget->size());
+            if (widget->isWindow()) {
+                break;
+            }
+        }
+        if (area.isEmpty()) {
+            return;
+        }
+        {
+            QPainter clear(&picture_);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& each : area) {
+                clear.fillRect(each, Qt::transparent);
+            }
+        }
+        const QPoint corner = area.boundingRect().topLeft();
+        for (auto widget = beneath.rbegin(); widget != beneath.rend(); ++widget) {
+            const QPoint offset = pager_->mapTo(*widget, QPoint(0, 0));
+            (*widget)->render(&picture_, corner, area.translated(offset),
+                              (*widget)->isWindow() ? QWidget::RenderFlags(QWidget::DrawWindowBackground)
+                                                    : QWidget::RenderFlags());
+        }
+        pager_->render(&picture_, corner, area, QWidget::RenderFlags());
+        for (QObject* child : pager_->children()) {
+            auto* page = qobject_cast<HomePageGrid*>(child);
+            if (!page || page->isHidden()) {
+                continue;
+            }
+            const QRegion part = area & page->geometry();
+            if (!part.isEmpty()) {
+                page->render(&picture_, part.boundingRect().topLeft(), part.translated(-page->pos()),
+                             QWidget::DrawChildren);
+            }
+        }
+    }
+
+    HomePager* pager_;
+    QImage picture_;
+    QRegion stale_; // where the picture no longer shows the pages
+};
+
 HomePager::HomePager(MakePage make, Fill fill, QWidget* parent)
-    : QWidget(parent), make_(std::move(make)), fill_(std::move(fill)), carried_(new CarriedTile(this)) {
+    : QWidget(parent), make_(std::move(make)), fill_(std::move(fill)), carried_(new CarriedTile(this)),
+      cover_(new CarryCover(this)) {
     accessibility::setIdentifier(this, "home.pager");
 }
 
@@ -113,6 +220,7 @@ void HomePager::setCount(int count) {
     }
     buildPages();
     update();
+    cover_->changed(rect());
 }
 
 void HomePager::setPage(int page, bool animated) {
@@ -141,6 +249,7 @@ void HomePager::setPage(int page, bool animated) {
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
     update();
+    cover_->changed(rect());
     if (changed) {
         Q_EMIT pageChanged(page_);
     }
@@ -196,6 +305,8 @@ void HomePager::buildPages() {
     for (int index = first; index <= last; ++index) {
         if (!pages_.contains(index)) {
             auto* grid = make_(index, this);
+            connect(grid, &HomePageGrid::shownChanged, this,
+                    [this, grid](const QRect& area) { cover_->changed(area.translated(grid->pos())); });
             grid->resize(pageSize);
             fill_(*grid);
             grid->setVisible(true);
@@ -217,11 +328,16 @@ void HomePager::arrange() {
     if (auto* shown = pageGrid(page_)) {
         shown->raise();
     }
+    cover_->raise();
     carried_->raise();
+    // The pages' own moves repaint them; the cover has to draw them again.
+    cover_->changed(rect());
 }
 
 void HomePager::showCarried(const QPixmap& look, const QRectF& frame) {
     carried_->show(look, frame);
+    cover_->cover();
+    carried_->raise();
 }
 
 void HomePager::moveCarried(const QRectF& frame) {
@@ -230,13 +346,24 @@ void HomePager::moveCarried(const QRectF& frame) {
 
 void HomePager::hideCarried() {
     carried_->hide();
+    cover_->uncover();
 }
 
 QWidget* HomePager::carriedView() const {
     return carried_;
 }
 
+QWidget* HomePager::carryCover() const {
+    return cover_;
+}
+
+void HomePager::moveEvent(QMoveEvent*) {
+    // What the widgets beneath draw under the pages may differ at the new place.
+    cover_->changed(rect());
+}
+
 void HomePager::resizeEvent(QResizeEvent*) {
+    cover_->setGeometry(rect());
     arrange();
 }
 

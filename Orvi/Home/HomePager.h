@@ -53,10 +53,14 @@ class HomePager : public QWidget {
     QRect gridFrame() const;
 
     // The carried tile's look, drawn lifted over `frame` (pager coordinates) until it is hidden.
+    // Meanwhile the pages under it are drawn once into one picture, which a move of the tile copies
+    // from; what changes on the pages is taken into the picture again.
     void showCarried(const QPixmap& look, const QRectF& frame);
     void moveCarried(const QRectF& frame);
     void hideCarried();
     QWidget* carriedView() const;
+    // The picture of the pages over them while a tile is carried.
+    QWidget* carryCover() const;
 
   Q_SIGNALS:
     void pageChanged(int page);
@@ -64,6 +68,7 @@ class HomePager : public QWidget {
     void tapped();
 
   protected:
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -72,6 +77,7 @@ class HomePager : public QWidget {
 
   private:
     class CarriedTile;
+    class CarryCover;
 
     void arrange();
     void buildPages();
@@ -88,6 +94,7 @@ class HomePager : public QWidget {
     QPointer<QVariantAnimation> paging_;
     std::map<int, HomePageGrid*> pages_;
     CarriedTile* carried_;
+    CarryCover* cover_;
 };
 
 } // namespace orvi

@@ -76,7 +76,12 @@ void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool s
     updateAccessibility();
     loadPicture();
     look_ = {};
+    redraw();
+}
+
+void HomeTileView::redraw() {
     update();
+    Q_EMIT lookChanged();
 }
 
 void HomeTileView::setActions(Actions actions) {
@@ -122,7 +127,7 @@ void HomeTileView::loadPicture() {
         bordered_ = hasTransparentPixels(image);
         picture_ = std::move(image);
         look_ = {};
-        update();
+        redraw();
     });
 }
 
@@ -227,7 +232,7 @@ void HomeTileView::swipe(double translation) {
     }
     offset_ = dampedOffset(translation);
     publishPreview();
-    update();
+    redraw();
 }
 
 void HomeTileView::endSwipe(double translation) {
@@ -239,7 +244,7 @@ void HomeTileView::endSwipe(double translation) {
     }
     offset_ = 0;
     publishPreview();
-    update();
+    redraw();
     QPointer<HomeTileView> self(this);
     if (translation <= -activation) {
         QTimer::singleShot(0, this, [self] { self->startNewNote(); });

@@ -96,6 +96,10 @@ class HomeTileView : public QWidget {
     void continueLatest(int step, bool opens);
     void startNewNote();
 
+  Q_SIGNALS:
+    // What the tile draws changed, beyond its place and size.
+    void lookChanged();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -114,6 +118,7 @@ class HomeTileView : public QWidget {
     QRectF windowFrame() const;
     void publishPreview();
     void updateAccessibility();
+    void redraw();
 
     HomeTile tile_;
     int64_t now_ = 0;
