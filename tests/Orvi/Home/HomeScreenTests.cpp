@@ -134,6 +134,12 @@ TEST_F(HomeScreenTest, PlaceholdersShowUntilTheFirstListThenTheEmptyStateOrThePa
     ASSERT_TRUE(eventually([&] { return shows("home.tile." + QString::fromStdString(group)); }));
     EXPECT_TRUE(shows("home.pager"));
     EXPECT_FALSE(shows("home.empty"));
+
+    // Shown again, the screen asks the server again.
+    const auto another = crew();
+    screen->hide();
+    screen->show();
+    EXPECT_TRUE(eventually([&] { return shows("home.tile." + QString::fromStdString(another)); }));
 }
 
 TEST_F(HomeScreenTest, ATapOpensTheConversationAndSwipesStartOrContinueANote) {
@@ -282,6 +288,7 @@ TEST_F(HomeScreenTest, ACarriedTileTurnsThePagesAtTheEdgeAndIsPinnedWhereItIsDro
     EXPECT_EQ(tile->opacity(), 0) << "the overlay shows the tile under the finger";
     send(tile, QEvent::MouseMove, start + QPointF(40, 30), Qt::LeftButton);
     EXPECT_TRUE(screen->pager()->carriedView()->isVisible());
+    EXPECT_TRUE(screen->pager()->carryCover()->isVisible()) << "the pages' picture under the tile";
     save("carrying");
 
     send(tile, QEvent::MouseMove, QPointF(10, start.y()), Qt::LeftButton);
@@ -302,6 +309,7 @@ TEST_F(HomeScreenTest, ACarriedTileTurnsThePagesAtTheEdgeAndIsPinnedWhereItIsDro
 
     send(tile, QEvent::MouseButtonRelease, edge, Qt::NoButton);
     EXPECT_FALSE(screen->carried());
+    EXPECT_FALSE(screen->pager()->carryCover()->isVisible());
     EXPECT_EQ(screen->edge(), 0);
     ASSERT_TRUE(model->isPinned(conversationId));
     EXPECT_EQ(model->layout().pins.at(conversationId).page, 1);
