@@ -290,6 +290,11 @@ TEST_F(HomeScreenTest, ACarriedTileTurnsThePagesAtTheEdgeAndIsPinnedWhereItIsDro
     EXPECT_TRUE(screen->pager()->carriedView()->isVisible());
     EXPECT_TRUE(screen->pager()->carryCover()->isVisible()) << "the pages' picture under the tile";
     save("carrying");
+    QWidget* cover = screen->pager()->carryCover();
+    const QImage covered = screen->grab().toImage();
+    cover->hide();
+    EXPECT_TRUE(covered == screen->grab().toImage()) << "the picture shows what the pages do";
+    cover->show();
 
     send(tile, QEvent::MouseMove, QPointF(10, start.y()), Qt::LeftButton);
     EXPECT_EQ(screen->edge(), -1);
