@@ -83,16 +83,14 @@ bool appendEscaped(std::string& out, std::string_view text) {
     return true;
 }
 
-// A float's shortest decimal text taken apart: its significant digits, without leading zeros, and
-// the power of ten of the last one.
+// A float's shortest decimal: significand × 10^exponent, the significand without trailing zeros.
 struct ShortDecimal {
     bool negative = false;
-    std::array<char, 32> digits{};
-    int count = 0;
     uint64_t significand = 0;
     int exponent = 0;
 };
 
+// The decimal of a float's shortest text, as `std::to_chars` writes it.
 ShortDecimal takenApart(const char* first, const char* last) {
     ShortDecimal decimal;
     const char* at = first;
@@ -104,10 +102,7 @@ ShortDecimal takenApart(const char* first, const char* last) {
             continue;
         }
         decimal.exponent -= fraction ? 1 : 0;
-        if (decimal.count > 0 || *at != '0') {
-            decimal.digits[size_t(decimal.count++)] = *at;
-            decimal.significand = decimal.significand * 10 + static_cast<uint64_t>(*at - '0');
-        }
+        decimal.significand = decimal.significand * 10 + static_cast<uint64_t>(*at - '0');
     }
     if (at < last) {
         int written = 0;
@@ -117,16 +112,139 @@ ShortDecimal takenApart(const char* first, const char* last) {
     return decimal;
 }
 
+constexpr std::array<uint64_t, 20> powersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The decimal `std::to_chars` finds for a float, worked out exactly in integers for the floats
+// between 2^-27 and 2^24 that are not powers of two (every coordinate, width and pressure of a draft
+// among them), or none for the rest and for a decimal that lies exactly on a tie or a boundary of
+// the float's rounding interval. The float is m·2^q; the decimal of 10^-J steps nearest to it is
+// c = round(m·2^q·10^J), and it reads back as the float when |c·10^-J − m·2^q| < 2^(q−1), that is
+// |c·2^(1−q) − 2m·10^J| < 10^J. That holds for every J from one that gives nine digits down to the
+// shortest one, and for none below it; at J = 0 the float's interval holds one integer at most, so
+// no decimal of fewer digits reads back to it and differs.
+// One step of that search in integers of type `Wide`, which must hold 2m·10^J·2: c, or none when
+// the decimal lies outside the interval, or 0 for a tie or a boundary, which the caller leaves to the
+// library.
+template <class Wide> std::optional<uint64_t> nearestWithin(uint64_t m, int shift, uint64_t power) {
+    const Wide scaled = Wide{m} * power; // value·10^J·2^shift
+    auto c = static_cast<uint64_t>(scaled >> shift);
+    if (shift > 0) {
+        const Wide rest = scaled & ((Wide{1} << shift) - 1);
+        const Wide half = Wide{1} << (shift - 1);
+        if (rest == half) {
+            return 0;
+        }
+        c += rest > half ? 1 : 0;
+    }
+    const Wide twice = scaled << 1;
+    const Wide rounded = Wide{c} << (shift + 1);
+    const Wide off = rounded > twice ? rounded - twice : twice - rounded;
+    if (off == power) {
+        return 0;
+    }
+    return off < power ? std::optional(c) : std::nullopt;
+}
+
+template <class Wide> bool shortestIn(uint64_t m, int shift, int from, uint64_t& shortest, int& steps) {
+    for (int j = from; j >= 0; --j) {
+        const std::optional<uint64_t> c = nearestWithin<Wide>(m, shift, powersOfTen[size_t(j)]);
+        if (!c) {
+            break;
+        }
+        if (*c == 0) {
+            return false;
+        }
+        shortest = *c;
+        steps = j;
+    }
+    return steps >= 0;
+}
+
+bool shortestExactly(float value, ShortDecimal& decimal) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    const auto biased = static_cast<int>((bits >> 23) & 0xFF);
+    const uint32_t fraction = bits & 0x7FFFFF;
+    if (biased < 100 || biased > 150 || fraction == 0) {
+        return false;
+    }
+    const uint64_t m = fraction | (uint32_t{1} << 23);
+    const int shift = 150 - biased; // −q, 0...50
+    // floor(log10 2^e), which is floor(log10 value) or one less.
+    const int tens = ((biased - 127) * 78913) >> 18;
+    const int from = 8 - tens;
+    uint64_t shortest = 0;
+    int steps = -1;
+    // 2m·10^J·2 fits 64 bits up to J = 11, for every value from about 0.001 up.
+    __extension__ using Wider = unsigned __int128;
+    if (!(from <= 11 ? shortestIn<uint64_t>(m, shift, from, shortest, steps)
+                     : shortestIn<Wider>(m, shift, from, shortest, steps))) {
+        return false;
+    }
+    int exponent = -steps;
+    while (shortest % 10 == 0) {
+        shortest /= 10;
+        ++exponent;
+    }
+    decimal.negative = (bits >> 31) != 0;
+    decimal.significand = shortest;
+    decimal.exponent = exponent;
+    return true;
+}
+
+// The decimal digits of `value`, written at `out`; how many.
+int writeDigits(uint64_t value, char* out) {
+    // floor(log10 value) + 1 from its bit width, one short just above a power of ten.
+    int count = (std::bit_width(value | 1) * 1233) >> 12;
+    count += value >= powersOfTen[size_t(count)] ? 1 : 0;
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    char* at = out + count;
+    while (value >= 100) {
+        const auto pair = static_cast<size_t>(value % 100) * 2;
+        value /= 100;
+        at -= 2;
+        std::memcpy(at, pairs + pair, 2);
+    }
+    if (value >= 10) {
+        at -= 2;
+        std::memcpy(at, pairs + value * 2, 2);
+    } else {
+        *--at = static_cast<char>('0' + value);
+    }
+    return count;
+}
+
 // Prints a float as `dump` prints `json::number` of it: the shortest float text read as a double,
 // printed by the library's own double formatting, whose digits are not always the shortest.
 char* printNumber(float value, char* out) {
     static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    ShortDecimal decimal;
     char shortest[32];
-    const char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
-    const ShortDecimal decimal = takenApart(shortest, end);
-    if (decimal.count == 0 || decimal.count > 15 || decimal.exponent < -22 || decimal.exponent > 22) {
+    const char* end = shortest;
+    if (!shortestExactly(value, decimal)) {
+        end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+        decimal = takenApart(shortest, end);
+        while (decimal.significand != 0 && decimal.significand % 10 == 0) {
+            decimal.significand /= 10;
+            ++decimal.exponent;
+        }
+    }
+    if (decimal.significand == 0 || decimal.significand >= powersOfTen[15] || decimal.exponent < -22 ||
+        decimal.exponent > 22) {
+        if (end == shortest) {
+            end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+        }
         double read = 0;
         std::from_chars(shortest, end, read);
         return nlohmann::detail::to_chars(out, out + 64, read);
@@ -155,14 +273,8 @@ char* printNumber(float value, char* out) {
     if (decimal.negative) {
         *at++ = '-';
     }
-    int count = decimal.count;
-    int exponent = decimal.exponent;
-    while (count > 1 && decimal.digits[size_t(count - 1)] == '0') {
-        --count;
-        ++exponent;
-    }
-    std::memcpy(at, decimal.digits.data(), size_t(count));
-    return nlohmann::detail::dtoa_impl::format_buffer(at, count, exponent, -4,
+    const int count = writeDigits(decimal.significand, at);
+    return nlohmann::detail::dtoa_impl::format_buffer(at, count, decimal.exponent, -4,
                                                       std::numeric_limits<double>::digits10);
 }
 

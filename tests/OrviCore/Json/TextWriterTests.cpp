@@ -49,6 +49,21 @@ TEST(TextWriter, FloatsAreWrittenAsDumpWritesThem) {
     }
 }
 
+// Stored drafts hold the text the library's own formatting gave: one float pattern in every 4,093,
+// across every sign, exponent and significand, is written as it was.
+TEST(TextWriter, FloatsAcrossEveryBitPatternAreWrittenAsDumpWritesThem) {
+    constexpr uint64_t stride = 4093;
+    for (uint64_t pattern = 0; pattern <= UINT32_MAX; pattern += stride) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(pattern));
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        json::TextWriter text;
+        text.number(value);
+        ASSERT_EQ(*std::move(text).finish(), *json::dump(json::number(value))) << pattern;
+    }
+}
+
 // Decimal text with few digits and a small exponent is read by a shortcut; these lie on both sides of
 // where it stops, and of every power of ten a float reaches.
 TEST(TextWriter, FloatsAroundEveryPowerOfTenAreWrittenAsDumpWritesThem) {
