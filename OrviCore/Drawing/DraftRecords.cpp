@@ -94,14 +94,15 @@ void require(const json::Reader& record) {
 }
 
 void writePoint(json::Sink& out, const NormalizedPoint& point) {
-    out.beginObject();
-    out.optionalMember("pressure", point.pressure);
-    if (point.timeOffsetMillis) {
-        out.member("t", static_cast<int32_t>(*point.timeOffsetMillis));
-    }
-    out.member("x", point.x);
-    out.member("y", point.y);
-    out.endObject();
+    using Value = decltype(json::NumberMember::value);
+    const json::NumberMember members[]{
+        {"pressure", point.pressure ? Value(*point.pressure) : Value()},
+        {"t",
+         point.timeOffsetMillis ? Value(int64_t{static_cast<int32_t>(*point.timeOffsetMillis)}) : Value()},
+        {"x", point.x},
+        {"y", point.y},
+    };
+    out.numberObject(members);
 }
 
 NormalizedPoint readPoint(const json::Reader& record) {

@@ -5,10 +5,17 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <variant>
 
 // Where a record writes itself: the text of a file as it goes (`json::TextWriter`) or a value to edit
 // (`json::ValueWriter`). One description of a record serves both.
 namespace orvi::json {
+
+// A member of an object of numbers: a float, an integer, or nothing, which leaves the member out.
+struct NumberMember {
+    std::string_view key;
+    std::variant<std::monostate, float, int64_t> value;
+};
 
 class Sink {
   public:
@@ -27,6 +34,22 @@ class Sink {
     // A 32-bit float as the shortest decimal that reads back to the same float (0.1f is written 0.1).
     // A NaN or an infinity fails the writing.
     virtual void number(float value) = 0;
+
+    // An object of numbers alone, as its members written one by one would give. A text writes the
+    // small records a large document is made of this way at once.
+    virtual void numberObject(std::span<const NumberMember> members) {
+        beginObject();
+        for (const NumberMember& member : members) {
+            if (const auto* value = std::get_if<float>(&member.value)) {
+                key(member.key);
+                number(*value);
+            } else if (const auto* value = std::get_if<int64_t>(&member.value)) {
+                key(member.key);
+                integer(*value);
+            }
+        }
+        endObject();
+    }
 
     // Shorthands for members.
     void member(std::string_view name, std::string_view text) {

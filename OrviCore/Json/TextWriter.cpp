@@ -15,20 +15,16 @@ namespace {
 
 constexpr size_t openEnd = std::numeric_limits<size_t>::max();
 
-// False, with nothing written, for text that is not UTF-8.
-bool appendEscaped(std::string& out, std::string_view text) {
+bool isPlain(std::string_view text) {
     // Most text, every key among it, is plain: printable ASCII that needs no escape.
-    const auto plain = [](char c) {
+    return std::ranges::all_of(text, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-    };
-    if (std::ranges::all_of(text, plain)) {
-        out.reserve(out.size() + text.size() + 2);
-        out += '"';
-        out.append(text);
-        out += '"';
-        return true;
-    }
+    });
+}
+
+// Text that is not plain, quoted and escaped; false, with nothing written, for text that is not UTF-8.
+bool appendEscaped(std::string& out, std::string_view text) {
     if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         // Multi-byte text is left to the library, which checks it.
         try {
@@ -199,14 +195,19 @@ bool shortestExactly(float value, ShortDecimal& decimal) {
     return true;
 }
 
+int digitCount(uint64_t value) {
+    // floor(log10 value) + 1 from its bit width, one short just above a power of ten.
+    const int count = (std::bit_width(value | 1) * 1233) >> 12;
+    return count + (value >= powersOfTen[size_t(count)] ? 1 : 0);
+}
+
 // The decimal digits of `value`, written at `out`; how many.
 int writeDigits(uint64_t value, char* out) {
-    // floor(log10 value) + 1 from its bit width, one short just above a power of ten.
-    int count = (std::bit_width(value | 1) * 1233) >> 12;
-    count += value >= powersOfTen[size_t(count)] ? 1 : 0;
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
+    const int count = digitCount(value);
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char* at = out + count;
     while (value >= 100) {
         const auto pair = static_cast<size_t>(value % 100) * 2;
@@ -273,6 +274,14 @@ char* printNumber(float value, char* out) {
     if (decimal.negative) {
         *at++ = '-';
     }
+    // A fraction below 1, the commonest number of a draft, the library writes as 0.000ddd: its digits
+    // go there at once rather than moved into place.
+    const int point = digitCount(decimal.significand) + decimal.exponent;
+    if (point > -4 && point <= 0) {
+        std::memcpy(at, "0.0000", size_t(2 - point));
+        at += 2 - point;
+        return at + writeDigits(decimal.significand, at);
+    }
     const int count = writeDigits(decimal.significand, at);
     return nlohmann::detail::dtoa_impl::format_buffer(at, count, decimal.exponent, -4,
                                                       std::numeric_limits<double>::digits10);
@@ -280,22 +289,50 @@ char* printNumber(float value, char* out) {
 
 } // namespace
 
+char* TextWriter::grow(size_t count) {
+    text_.resize_and_overwrite(std::max(text_.size() * 2, size_ + count + 4096),
+                               [](char*, size_t size) { return size; });
+    return text_.data() + size_;
+}
+
+void TextWriter::put(std::string_view text) {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    size_ += text.size();
+}
+
+void TextWriter::quoted(std::string_view text) {
+    if (isPlain(text)) {
+        char* at = room(text.size() + 2);
+        *at = '"';
+        std::memcpy(at + 1, text.data(), text.size());
+        at[text.size() + 1] = '"';
+        size_ += text.size() + 2;
+        return;
+    }
+    scratch_.clear();
+    if (!appendEscaped(scratch_, text)) {
+        notUTF8_ = true;
+        return;
+    }
+    put(scratch_);
+}
+
 void TextWriter::beginValue() {
     if (!levels_.empty() && !levels_.back().isObject && levels_.back().count++ > 0) {
-        text_ += ',';
+        put(',');
     }
 }
 
 void TextWriter::closeMember() {
     const Level& level = levels_.back();
     if (members_.size() > level.membersFrom) {
-        members_.back().end = text_.size();
+        members_.back().end = size_;
     }
 }
 
 void TextWriter::beginObject() {
     beginValue();
-    text_ += '{';
+    put('{');
     levels_.push_back({true, 0, members_.size(), {}});
 }
 
@@ -319,19 +356,19 @@ void TextWriter::endObject() {
     }
     members_.erase(first, members_.end());
     levels_.pop_back();
-    text_ += '}';
+    put('}');
 }
 
 void TextWriter::beginArray() {
     beginValue();
-    text_ += '[';
+    put('[');
     levels_.push_back({false});
 }
 
 void TextWriter::endArray() {
     assert(!levels_.empty() && !levels_.back().isObject);
     levels_.pop_back();
-    text_ += ']';
+    put(']');
 }
 
 void TextWriter::key(std::string_view key) {
@@ -339,42 +376,82 @@ void TextWriter::key(std::string_view key) {
     closeMember();
     Level& level = levels_.back();
     if (level.count++ > 0) {
-        text_ += ',';
+        put(',');
     }
     level.key = key;
-    members_.push_back({key, text_.size(), openEnd});
-    notUTF8_ = !appendEscaped(text_, key) || notUTF8_;
-    text_ += ':';
+    members_.push_back({key, size_, openEnd});
+    quoted(key);
+    put(':');
 }
 
 void TextWriter::string(std::string_view text) {
     beginValue();
-    notUTF8_ = !appendEscaped(text_, text) || notUTF8_;
+    quoted(text);
 }
 
 void TextWriter::boolean(bool value) {
     beginValue();
-    text_ += value ? "true" : "false";
+    put(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void TextWriter::integer(int64_t value) {
     beginValue();
-    char buffer[24];
-    text_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    char* at = room(24);
+    size_ = static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - text_.data());
 }
 
 void TextWriter::number(float value) {
     beginValue();
     if (!std::isfinite(value)) {
         failNonFinite();
-        text_ += '0';
+        put('0');
         return;
     }
     // Printed straight into the text: at most 2 + 4 + 17 + 6 characters.
-    const size_t size = text_.size();
-    text_.resize_and_overwrite(size + 32, [size, value](char* text, size_t) {
-        return static_cast<size_t>(printNumber(value, text + size) - text);
-    });
+    size_ = static_cast<size_t>(printNumber(value, room(32)) - text_.data());
+}
+
+void TextWriter::numberObject(std::span<const NumberMember> members) {
+    // Plain keys in byte order and finite numbers need neither sorting nor a path: the object is
+    // written in one go. Anything else goes member by member.
+    size_t length = 2;
+    std::string_view previous;
+    for (const NumberMember& member : members) {
+        if (std::holds_alternative<std::monostate>(member.value)) {
+            continue;
+        }
+        const auto* value = std::get_if<float>(&member.value);
+        if ((length > 2 && member.key <= previous) || !isPlain(member.key) ||
+            (value && !std::isfinite(*value))) {
+            Sink::numberObject(members);
+            return;
+        }
+        previous = member.key;
+        length += member.key.size() + 4 + 32;
+    }
+    beginValue();
+    char* const start = room(length);
+    char* at = start;
+    *at++ = '{';
+    for (const NumberMember& member : members) {
+        if (std::holds_alternative<std::monostate>(member.value)) {
+            continue;
+        }
+        if (at - start > 1) {
+            *at++ = ',';
+        }
+        *at++ = '"';
+        at = std::copy(member.key.begin(), member.key.end(), at);
+        *at++ = '"';
+        *at++ = ':';
+        if (const auto* value = std::get_if<float>(&member.value)) {
+            at = printNumber(*value, at);
+        } else {
+            at = std::to_chars(at, at + 24, std::get<int64_t>(member.value)).ptr;
+        }
+    }
+    *at++ = '}';
+    size_ += static_cast<size_t>(at - start);
 }
 
 void TextWriter::failNonFinite() {
@@ -410,6 +487,7 @@ Result<std::string> TextWriter::finish() && {
     if (notUTF8_) {
         return std::unexpected(Error{Error::Kind::invalid, "", "text is not UTF-8"});
     }
+    text_.resize(size_);
     return std::move(text_);
 }
 

@@ -19,7 +19,7 @@ class TextWriter final : public Sink {
   public:
     TextWriter() = default;
     // Room for about that much text, so that a large document is written into one buffer.
-    explicit TextWriter(size_t expectedSize) { text_.reserve(expectedSize); }
+    explicit TextWriter(size_t expectedSize) { grow(expectedSize); }
 
     void beginObject() override;
     void endObject() override;
@@ -31,6 +31,7 @@ class TextWriter final : public Sink {
     void boolean(bool value) override;
     void integer(int64_t value) override;
     void number(float value) override;
+    void numberObject(std::span<const NumberMember> members) override;
 
     // The text, or the error of the first non-finite number.
     Result<std::string> finish() &&;
@@ -56,7 +57,20 @@ class TextWriter final : public Sink {
     void closeMember();
     void failNonFinite();
 
+    // Room for `count` more characters after the text; where they go.
+    char* room(size_t count) { return text_.size() - size_ >= count ? text_.data() + size_ : grow(count); }
+    char* grow(size_t count);
+    void put(char c) {
+        *room(1) = c;
+        ++size_;
+    }
+    void put(std::string_view text);
+    // Text as a JSON string, or a note that it is not UTF-8.
+    void quoted(std::string_view text);
+
+    // The text is the first `size_` characters; the rest is room to write into.
     std::string text_;
+    size_t size_ = 0;
     std::vector<Level> levels_;
     std::vector<Member> members_;
     std::string scratch_;

@@ -129,3 +129,32 @@ TEST(TextWriter, FailsAsDumpFails) {
     ASSERT_FALSE(notUTF8.text);
     EXPECT_EQ(notUTF8.text.error(), notUTF8.dumped.error());
 }
+
+// An object of numbers comes out as its members written one by one would: in key order whatever
+// the order given, without its absent members, and failing at the first non-finite number's path.
+TEST(TextWriter, AnObjectOfNumbersIsWrittenAsItsMembersWouldBe) {
+    using Value = decltype(json::NumberMember::value);
+    const std::vector<std::vector<json::NumberMember>> objects{
+        {{"pressure", 0.5f}, {"t", int64_t{16}}, {"x", 0.1f}, {"y", -3e-7f}},
+        {{"pressure", Value()}, {"t", Value()}, {"x", 1e20f}, {"y", 123456.0f}},
+        {{"y", 2.0f}, {"x", 1.0f}},
+        {{"b", int64_t{-1}}, {"a", 0.25f}, {"a\n", 1.0f}},
+        {},
+        {{"x", 1.0f}, {"y", INFINITY}},
+    };
+    for (const auto& members : objects) {
+        const Written written = writeBoth([&members](json::Sink& out) {
+            out.beginArray();
+            out.numberObject(members);
+            out.numberObject(members);
+            out.endArray();
+        });
+        ASSERT_EQ(written.text.has_value(), written.dumped.has_value());
+        if (written.text) {
+            EXPECT_EQ(*written.text, *written.dumped);
+        } else {
+            EXPECT_EQ(written.text.error(), written.dumped.error());
+            EXPECT_EQ(written.text.error().path, "[0].y");
+        }
+    }
+}
