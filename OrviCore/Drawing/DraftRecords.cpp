@@ -223,12 +223,7 @@ std::optional<Stroke> readStroke(const json::Reader& record) {
     const auto toolName = record["tool"].get<std::string>();
     const uint32_t argb = readColour(record["colorArgb"]);
     const float width = record["width"].get<float>();
-    const std::vector<json::Reader> samples = record["points"].elements();
-    std::vector<NormalizedPoint> points;
-    points.reserve(samples.size());
-    for (const json::Reader& sample : samples) {
-        points.push_back(readPoint(sample));
-    }
+    std::vector<NormalizedPoint> points = record["points"].mapElements<NormalizedPoint>(&readPoint);
     const auto storedVersion = record["brushVersion"].getOr<int64_t>(1);
     std::vector<uint32_t> glitter;
     for (const json::Reader& value : elementsOrEmpty(record["glitterColors"])) {

@@ -273,6 +273,35 @@ std::vector<Reader> Reader::elements() const {
     return *optionalElements();
 }
 
+void Reader::visitElements(void* into, void (*reserve)(void*, size_t), void* context,
+                           void (*visit)(void*, const Reader&)) const {
+    if (!present()) {
+        fail(Error::Kind::missing, "required array is missing");
+        return;
+    }
+    if (tape_) {
+        const simdjson::dom::element element = elementOf(*tape_);
+        if (!element.is_array()) {
+            fail(Error::Kind::wrongType, "expected an array");
+            return;
+        }
+        const simdjson::dom::array array(element);
+        reserve(into, array.size());
+        for (const simdjson::dom::element item : array) {
+            visit(context, Reader(nodeOf(item), error_));
+        }
+        return;
+    }
+    if (!value_->is_array()) {
+        fail(Error::Kind::wrongType, "expected an array");
+        return;
+    }
+    reserve(into, value_->size());
+    for (size_t i = 0; i < value_->size(); ++i) {
+        visit(context, Reader(&(*value_)[i], path_ + "[" + std::to_string(i) + "]", *this));
+    }
+}
+
 std::optional<std::vector<Reader>> Reader::optionalElements() const {
     if (!present()) {
         return std::nullopt;

@@ -152,6 +152,20 @@ class Reader {
 
     // The elements of a required array, each a reader of its own.
     std::vector<Reader> elements() const;
+    // What `read` makes of each element of a required array, in order, without a reader of every
+    // element held at once.
+    template <class T, class Read> std::vector<T> mapElements(Read&& read) const {
+        std::vector<T> mapped;
+        const auto reserve = [](void* into, size_t count) {
+            static_cast<std::vector<T>*>(into)->reserve(count);
+        };
+        auto each = [&mapped, &read](const Reader& element) { mapped.push_back(read(element)); };
+        const auto visit = [](void* context, const Reader& element) {
+            (*static_cast<decltype(each)*>(context))(element);
+        };
+        visitElements(&mapped, reserve, &each, visit);
+        return mapped;
+    }
     // The elements of an optional array: missing or null give none.
     std::optional<std::vector<Reader>> optionalElements() const;
     // The members of a required object, in key order.
@@ -187,6 +201,9 @@ class Reader {
 
     bool exists() const;
     bool isNull() const;
+    // The elements of a required array: their count to `reserve`, then each to `visit`.
+    void visitElements(void* into, void (*reserve)(void*, size_t), void* context,
+                       void (*visit)(void*, const Reader&)) const;
     // The nodes of the members `keys` of this object of a fast document, the last of equal keys.
     void findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const;
     // The value as that type, or none for a value of another type.
