@@ -410,6 +410,22 @@ std::optional<double> Reader::asNumber() const {
     return value_->is_number() ? std::optional(value_->get<double>()) : std::nullopt;
 }
 
+Reader::NumberLook Reader::lookAtNumber() const {
+    if (tape_) {
+        if (!tape_->exists) {
+            return {false, std::nullopt};
+        }
+        const simdjson::dom::element element = elementOf(*tape_);
+        double number = 0;
+        if (element.get_double().get(number) == simdjson::SUCCESS) {
+            return {true, number};
+        }
+        return {!element.is_null(), std::nullopt};
+    }
+    const bool there = present();
+    return {there, there ? asNumber() : std::nullopt};
+}
+
 std::optional<std::string> Reader::asString() const {
     if (tape_) {
         std::string_view text;
@@ -421,15 +437,6 @@ std::optional<std::string> Reader::asString() const {
 
 Value Reader::asValue() const {
     return tape_ ? valueOf(elementOf(*tape_)) : *value_;
-}
-
-double Reader::convertNumber() const {
-    const std::optional<double> number = asNumber();
-    if (!number) {
-        fail(Error::Kind::wrongType, "expected a number");
-        return 0;
-    }
-    return *number;
 }
 
 } // namespace orvi::json

@@ -123,6 +123,14 @@ class Reader {
 
     // Required: missing, null, wrong type or out of range records an error and gives T{}.
     template <Readable T> T get() const {
+        if constexpr (isNumber<T>) {
+            const NumberLook look = lookAtNumber();
+            if (!look.present) {
+                fail(Error::Kind::missing, "required value is missing");
+                return T{};
+            }
+            return numberAs<T>(look.number);
+        }
         if (!present()) {
             fail(Error::Kind::missing, "required value is missing");
             return T{};
@@ -132,6 +140,14 @@ class Reader {
 
     // Optional: missing or null give none; a present value must be well-formed.
     template <Readable T> std::optional<T> optional() const {
+        if constexpr (isNumber<T>) {
+            const NumberLook look = lookAtNumber();
+            if (!look.present) {
+                return std::nullopt;
+            }
+            const T converted = numberAs<T>(look.number);
+            return failed() ? std::nullopt : std::optional(converted);
+        }
         if (!present()) {
             return std::nullopt;
         }
@@ -144,6 +160,10 @@ class Reader {
 
     // A default for a missing or null member; a malformed value is an error.
     template <Readable T> T getOr(T fallback) const {
+        if constexpr (isNumber<T>) {
+            const NumberLook look = lookAtNumber();
+            return look.present ? numberAs<T>(look.number) : fallback;
+        }
         if (!present()) {
             return fallback;
         }
@@ -201,6 +221,31 @@ class Reader {
 
     bool exists() const;
     bool isNull() const;
+    // A number's reading in one look: whether it is there and not null, and the number it is if it is
+    // one. Floats are read at every point of a stroke.
+    struct NumberLook {
+        bool present;
+        std::optional<double> number;
+    };
+    NumberLook lookAtNumber() const;
+    template <class T> static constexpr bool isNumber = std::same_as<T, float> || std::same_as<T, double>;
+    // The number as T, or an error for none (a value of another type) or one beyond a float.
+    template <class T> T numberAs(std::optional<double> number) const {
+        if (!number) {
+            fail(Error::Kind::wrongType, "expected a number");
+            return 0;
+        }
+        if constexpr (std::same_as<T, float>) {
+            // Anything from FLT_MAX plus half an ulp upward would round to infinity.
+            if (std::abs(*number) >= 0x1.ffffffp127) {
+                fail(Error::Kind::outOfRange, "number does not fit in a 32-bit float");
+                return 0;
+            }
+            return static_cast<float>(*number);
+        } else {
+            return *number;
+        }
+    }
     // The elements of a required array: their count to `reserve`, then each to `visit`.
     void visitElements(void* into, void (*reserve)(void*, size_t), void* context,
                        void (*visit)(void*, const Reader&)) const;
@@ -215,7 +260,6 @@ class Reader {
 
     template <Readable T> T convert() const;
     template <std::integral T> T convertInteger() const;
-    double convertNumber() const;
 
     const Value* value_ = nullptr;
     std::optional<TapeNode> tape_; // set for the readers of a fast document
@@ -271,16 +315,8 @@ template <Readable T> T Reader::convert() const {
             return {};
         }
         return *std::move(text);
-    } else if constexpr (std::same_as<T, float>) {
-        const double number = convertNumber();
-        // Anything from FLT_MAX plus half an ulp upward would round to infinity.
-        if (std::abs(number) >= 0x1.ffffffp127) {
-            fail(Error::Kind::outOfRange, "number does not fit in a 32-bit float");
-            return 0;
-        }
-        return static_cast<float>(number);
     } else {
-        return convertNumber();
+        return numberAs<T>(asNumber());
     }
 }
 
