@@ -118,15 +118,7 @@ constexpr std::array<uint64_t, 20> powersOfTen = [] {
     return powers;
 }();
 
-// The decimal `std::to_chars` finds for a float, worked out exactly in integers for the floats
-// between 2^-27 and 2^24 that are not powers of two (every coordinate, width and pressure of a draft
-// among them), or none for the rest and for a decimal that lies exactly on a tie or a boundary of
-// the float's rounding interval. The float is m·2^q; the decimal of 10^-J steps nearest to it is
-// c = round(m·2^q·10^J), and it reads back as the float when |c·10^-J − m·2^q| < 2^(q−1), that is
-// |c·2^(1−q) − 2m·10^J| < 10^J. That holds for every J from one that gives nine digits down to the
-// shortest one, and for none below it; at J = 0 the float's interval holds one integer at most, so
-// no decimal of fewer digits reads back to it and differs.
-// One step of that search in integers of type `Wide`, which must hold 2m·10^J·2: c, or none when
+// One step of the search below in integers of type `Wide`, which must hold 2m·10^J·2: c, or none when
 // the decimal lies outside the interval, or 0 for a tie or a boundary, which the caller leaves to the
 // library.
 template <class Wide> std::optional<uint64_t> nearestWithin(uint64_t m, int shift, uint64_t power) {
@@ -164,6 +156,14 @@ template <class Wide> bool shortestIn(uint64_t m, int shift, int from, uint64_t&
     return steps >= 0;
 }
 
+// The decimal `std::to_chars` finds for a float, worked out exactly in integers for the floats
+// between 2^-27 and 2^24 that are not powers of two (nearly every coordinate, width and pressure of a
+// draft), false for the rest and for a decimal that lies exactly on a tie or a boundary of
+// the float's rounding interval. The float is m·2^q; the decimal of 10^-J steps nearest to it is
+// c = round(m·2^q·10^J), and it reads back as the float when |c·10^-J − m·2^q| < 2^(q−1), that is
+// |c·2^(1−q) − 2m·10^J| < 10^J. That holds for every J from one that gives nine digits down to the
+// shortest one, and for none below it; at J = 0 the float's interval holds one integer at most, so
+// no decimal of fewer digits reads back to it and differs.
 bool shortestExactly(float value, ShortDecimal& decimal) {
     const auto bits = std::bit_cast<uint32_t>(value);
     const auto biased = static_cast<int>((bits >> 23) & 0xFF);
