@@ -243,14 +243,15 @@ Reader Reader::operator[](std::string_view key) const {
 }
 
 void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const {
-    if (!isObject()) {
+    simdjson::dom::object object;
+    if (!tape_->exists || elementOf(*tape_).get(object) != simdjson::SUCCESS) {
         if (present()) {
             fail(Error::Kind::wrongType, "expected an object");
         }
         return;
     }
     size_t next = 0;
-    for (const simdjson::dom::key_value_pair field : simdjson::dom::object(elementOf(*tape_))) {
+    for (const simdjson::dom::key_value_pair field : object) {
         size_t match = next;
         if (match >= keys.size() || !sameKey(field.key, keys[match])) {
             match = static_cast<size_t>(
@@ -424,6 +425,26 @@ Reader::NumberLook Reader::lookAtNumber() const {
     }
     const bool there = present();
     return {there, there ? asNumber() : std::nullopt};
+}
+
+Reader::IntegerLook Reader::lookAtInteger() const {
+    if (tape_) {
+        if (!tape_->exists) {
+            return {false, std::nullopt};
+        }
+        const simdjson::dom::element element = elementOf(*tape_);
+        uint64_t unsignedValue = 0;
+        if (element.get_uint64().get(unsignedValue) == simdjson::SUCCESS) {
+            return {true, Integer{true, unsignedValue, 0}};
+        }
+        int64_t signedValue = 0;
+        if (element.get_int64().get(signedValue) == simdjson::SUCCESS) {
+            return {true, Integer{false, 0, signedValue}};
+        }
+        return {!element.is_null(), std::nullopt};
+    }
+    const bool there = present();
+    return {there, there ? asInteger() : std::nullopt};
 }
 
 std::optional<std::string> Reader::asString() const {

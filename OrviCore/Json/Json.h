@@ -130,6 +130,13 @@ class Reader {
                 return T{};
             }
             return numberAs<T>(look.number);
+        } else if constexpr (isInteger<T>) {
+            const IntegerLook look = lookAtInteger();
+            if (!look.present) {
+                fail(Error::Kind::missing, "required value is missing");
+                return T{};
+            }
+            return integerAs<T>(look.integer);
         }
         if (!present()) {
             fail(Error::Kind::missing, "required value is missing");
@@ -147,6 +154,13 @@ class Reader {
             }
             const T converted = numberAs<T>(look.number);
             return failed() ? std::nullopt : std::optional(converted);
+        } else if constexpr (isInteger<T>) {
+            const IntegerLook look = lookAtInteger();
+            if (!look.present) {
+                return std::nullopt;
+            }
+            const T converted = integerAs<T>(look.integer);
+            return failed() ? std::nullopt : std::optional(converted);
         }
         if (!present()) {
             return std::nullopt;
@@ -163,6 +177,9 @@ class Reader {
         if constexpr (isNumber<T>) {
             const NumberLook look = lookAtNumber();
             return look.present ? numberAs<T>(look.number) : fallback;
+        } else if constexpr (isInteger<T>) {
+            const IntegerLook look = lookAtInteger();
+            return look.present ? integerAs<T>(look.integer) : fallback;
         }
         if (!present()) {
             return fallback;
@@ -229,6 +246,13 @@ class Reader {
     };
     NumberLook lookAtNumber() const;
     template <class T> static constexpr bool isNumber = std::same_as<T, float> || std::same_as<T, double>;
+    // The same for an integer.
+    struct IntegerLook {
+        bool present;
+        std::optional<Integer> integer;
+    };
+    IntegerLook lookAtInteger() const;
+    template <class T> static constexpr bool isInteger = std::integral<T> && !std::same_as<T, bool>;
     // The number as T, or an error for none (a value of another type) or one beyond a float.
     template <class T> T numberAs(std::optional<double> number) const {
         if (!number) {
@@ -259,7 +283,8 @@ class Reader {
     Value asValue() const;
 
     template <Readable T> T convert() const;
-    template <std::integral T> T convertInteger() const;
+    // The integer as T, or an error for none (a value of another type) or one outside T.
+    template <std::integral T> T integerAs(std::optional<Integer> integer) const;
 
     const Value* value_ = nullptr;
     std::optional<TapeNode> tape_; // set for the readers of a fast document
@@ -270,8 +295,7 @@ class Reader {
     std::shared_ptr<std::optional<Error>> errorOwner_;
 };
 
-template <std::integral T> T Reader::convertInteger() const {
-    const std::optional<Integer> integer = asInteger();
+template <std::integral T> T Reader::integerAs(std::optional<Integer> integer) const {
     if (integer && integer->isUnsigned) {
         const uint64_t raw = integer->unsignedValue;
         if (raw > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
@@ -307,7 +331,7 @@ template <Readable T> T Reader::convert() const {
         }
         return *boolean;
     } else if constexpr (std::integral<T>) {
-        return convertInteger<T>();
+        return integerAs<T>(asInteger());
     } else if constexpr (std::same_as<T, std::string>) {
         std::optional<std::string> text = asString();
         if (!text) {
