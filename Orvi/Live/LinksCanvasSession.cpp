@@ -100,7 +100,9 @@ LinksCanvasSession::~LinksCanvasSession() {
 }
 
 void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
-    enqueueAtOnce([conversationId, noteId](LiveLinks& links) { links.ensure(conversationId, noteId); });
+    // Joining views the note as well as keeping its connection: only a viewed note's room is
+    // joined, and only the room's proven peers get the canvas's marks and show as participants.
+    enqueueAtOnce([conversationId, noteId](LiveLinks& links) { links.join(conversationId, noteId); });
 }
 
 void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {

@@ -108,6 +108,14 @@ TEST_F(CanvasSession, PicturesAreReadOnlyWhenAPeerStillNeedsThem) {
                                     "sticker_place", "sticker_place"));
 }
 
+TEST_F(CanvasSession, JoiningANoteViewsItSoItsProvenPeersAreAskedIntoTheRoom) {
+    LiveLinksTesting::setViewingNote(*engine, "");
+    LiveLinksTesting::setRoomMembers(*engine, "room", {});
+    session->join("conversation", "note");
+    settle();
+    EXPECT_THAT(sent(), ElementsAre("room_invite"));
+}
+
 TEST_F(CanvasSession, JobsQueuedBeforeTheSessionGoesStillRunInOrder) {
     session->send(begin());
     session->commit({"stroke-1"}, {});
