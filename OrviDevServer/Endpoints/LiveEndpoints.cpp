@@ -49,6 +49,29 @@ HTTPResponse createSession(Call& call) {
         return validationError("a live session lasts a minute to an hour");
     }
     const int64_t now = call.server->clock.now();
+    // A note has one live session at a time: a device asking for one while it is open joins it,
+    // so that a device coming late to a note meets the devices drawing on it.
+    if (body->noteId) {
+        auto open =
+            firstRow(database.query(
+                         "SELECT session_id FROM live_sessions WHERE conversation_id = ? AND note_id = ? AND "
+                         "expires_at > ? ORDER BY created_at DESC LIMIT 1",
+                         conversationId, *body->noteId, now),
+                     [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+        if (!open) {
+            return databaseFailure();
+        }
+        if (*open) {
+            if (!join(database, **open, call.caller, now)) {
+                return databaseFailure();
+            }
+            auto joined = findSession(database, **open, now);
+            if (!joined || !*joined) {
+                return databaseFailure();
+            }
+            return answer(**joined);
+        }
+    }
     const auto sessionId = newIdentifier();
     if (!database.run(
             "INSERT INTO live_sessions (session_id, conversation_id, note_id, room_id, initiator_device_id, "

@@ -1,6 +1,7 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/IceServerBodies.h"
 #include "Orvi/API/Bodies/LiveSessionBodies.h"
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestRoomSocket.h"
 
@@ -92,6 +93,31 @@ TEST_F(Live, MembersJoinWithTheirKeysAndSignalEachOtherInOrder) {
     EXPECT_EQ(synced.session.members.size(), 2u);
     EXPECT_EQ(synced.signals.size(), 2u);
     EXPECT_TRUE(server.sendAs(bob, "POST", path + "/ice").as<api::IceConfigurationDTO>().iceServers.empty());
+}
+
+TEST_F(Live, ANotesOpenSessionIsJoinedByWhoeverAsksForOneAndAnotherNoteGetsItsOwn) {
+    const auto note = [&] {
+        return server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", "{}")
+            .as<api::NoteDTO>(201)
+            .noteId;
+    };
+    const std::string first = note();
+    const std::string sessions = "api/v1/conversations/" + conversationId + "/live-sessions";
+    const std::string forFirst = R"({"noteId":")" + first + R"("})";
+    const auto opened = server.sendAs(alice, "POST", sessions, forFirst).as<api::LiveSessionDTO>(201);
+    const auto joined = server.sendAs(bob, "POST", sessions, forFirst).as<api::LiveSessionDTO>(200);
+    EXPECT_EQ(joined.sessionId, opened.sessionId);
+    EXPECT_EQ(joined.roomId, opened.roomId);
+    ASSERT_EQ(joined.members.size(), 2U);
+    // Asking again adds no member twice.
+    EXPECT_EQ(server.sendAs(bob, "POST", sessions, forFirst).as<api::LiveSessionDTO>(200).members.size(), 2U);
+
+    const auto other = server.sendAs(bob, "POST", sessions, R"({"noteId":")" + note() + R"("})")
+                           .as<api::LiveSessionDTO>(201);
+    EXPECT_NE(other.sessionId, opened.sessionId);
+    // Without a note every ask opens a session of its own.
+    EXPECT_NE(server.sendAs(alice, "POST", sessions, "{}").as<api::LiveSessionDTO>(201).sessionId,
+              session.sessionId);
 }
 
 TEST_F(Live, RefusesOutsidersUnknownDevicesAndEndedSessions) {
