@@ -1,0 +1,608 @@
+#include "Orvi/API/AppEnvironment.h"
+#include "Orvi/Accounts/DeviceIdentityKey.h"
+#include "Orvi/Accounts/EnrollmentService.h"
+#include "Orvi/Accounts/EnrollmentTransport.h"
+#include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
+#include "Orvi/Accounts/KeyMaterialStore.h"
+#include "Orvi/Accounts/LocalDataReset.h"
+#include "Orvi/Accounts/SessionAuthorizer.h"
+#include "Orvi/Accounts/VerificationEmailSender.h"
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/ModelPlacing.h"
+#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
+#include "Orvi/Live/LinksCanvasSession.h"
+#include "Orvi/Live/LiveInviteCenter.h"
+#include "Orvi/Live/LiveInviteJoinModel.h"
+#include "Orvi/Live/LiveInviteJoinWork.h"
+#include "Orvi/Live/LiveInviteRepository.h"
+#include "Orvi/Live/LiveNoteHold.h"
+#include "Orvi/Live/LiveNoteService.h"
+#include "Orvi/Live/LiveStack.h"
+#include "Orvi/Media/MediaRepository.h"
+#include "Orvi/Notes/NewNotePosting.h"
+#include "Orvi/Notes/NoteCommentStore.h"
+#include "Orvi/Notes/NoteContributions.h"
+#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/LoopbackMessaging.h"
+#include "Orvi/Services/PushEvent.h"
+#include "Orvi/Store/FileStore.h"
+#include "Orvi/Store/OrviModel.h"
+#include "Orvi/Store/Storage.h"
+#include "Orvi/Store/UserDefaults.h"
+#include "OrviCore/Codecs/PNGEncoder.h"
+#include "OrviLive/LiveRules.h"
+#include "OrviLive/WebRTC/WebRTCTransports.h"
+#include "OrviPlatform/Push/PushChannel.h"
+#include "tests/Orvi/Live/LiveTesting.h"
+#include "tests/Support/IdentityEmulator.h"
+#include "tests/Support/TestDevServer.h"
+#include "tests/Support/TestKeyring.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// Two people drawing one note together, each on a device of their own as the app puts it together:
+// signed in at the identity emulator and enrolled with a key in a keyring item of its own, a store,
+// folders, notes, outbox and comments of its own, the app's live stack over the development backend
+// and real webrtcbin links on 127.0.0.1, and a canvas drawn by the app's surface. The second person
+// comes in through the first one's invitation, pushed by the backend's relay; a second device of
+// theirs joins the drawing later, cold.
+namespace orvi {
+namespace {
+
+using testing::IdentityEmulator;
+using testing::MemoryUserStore;
+using testing::TestDevServer;
+
+// Long enough for a loaded machine to bring up links; every wait ends as soon as its event comes.
+constexpr int coDrawingPatience = 30000;
+constexpr char coDrawingPassword[] = "correct horse battery";
+
+template <class Task> auto awaited(Task&& task) {
+    return QCoro::waitFor(std::forward<Task>(task));
+}
+
+int64_t coDrawingWallClock() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A PNG of one colour with a transparent corner, for a picture sticker whose bytes must travel.
+std::vector<uint8_t> stickerPicture() {
+    constexpr int side = 48;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool corner = x < 12 && y < 12;
+            rgba.insert(rgba.end(), {uint8_t(0x30), uint8_t(0x90), uint8_t(0xD0), uint8_t(corner ? 0 : 255)});
+        }
+    }
+    return PNGEncoder::encode(rgba, side, side).value_or(std::vector<uint8_t>{});
+}
+
+const std::string& authorOf(const Mark& mark) {
+    static const std::string none;
+    if (const auto* stroke = mark.ink()) {
+        return stroke->authorUserID;
+    }
+    if (const auto* sticker = mark.image()) {
+        return sticker->authorUserID;
+    }
+    if (const auto* fill = mark.fill()) {
+        return fill->authorUserID;
+    }
+    if (const auto* edit = mark.restyle()) {
+        return edit->authorUserID;
+    }
+    return none;
+}
+
+std::set<std::string> markIDs(const std::vector<Mark>& marks) {
+    std::set<std::string> ids;
+    for (const Mark& mark : marks) {
+        ids.insert(mark.id());
+    }
+    return ids;
+}
+
+// One device as the app assembles it, signed up (or in) at the emulator and enrolled at the server.
+class Device {
+  public:
+    Device(TestDevServer& server, const IdentityEmulator& emulator, const std::string& keyItem,
+           const std::string& email, const std::string& name, bool signUp)
+        : files_(base() / "durable", base() / "disposable") {
+        EXPECT_TRUE(files_.prepareRoots());
+        auto opened = Storage::open(base() / "Store" / "Orvi.sqlite", OrviModel::versions());
+        EXPECT_TRUE(opened);
+        storage_ = std::move(*opened);
+        const QUrl apiBase(QString::fromStdString(server.server().apiBase()));
+        session_ = std::make_shared<SessionStore>(files_);
+        provider_ = std::make_shared<FirebaseAccountProvider>(
+            emulator.settings(), std::make_shared<MemoryUserStore>(),
+            std::make_shared<VerificationEmailSender>(apiBase));
+        if (signUp) {
+            EXPECT_TRUE(awaited(provider_->createAccount(email, coDrawingPassword, name)));
+            EXPECT_TRUE(emulator.openVerificationLink(email));
+        } else {
+            EXPECT_TRUE(awaited(provider_->signIn(email, coDrawingPassword)));
+        }
+        key_ = std::make_shared<DeviceIdentityKey>(
+            std::make_shared<KeychainKeyStore>(KeychainKeyStore::productionService, keyItem));
+        auto environment =
+            AppEnvironment::make(AppEnvironmentID::local, apiBase, server.server().settings().inviteHost);
+        EXPECT_TRUE(environment);
+        api_ = std::make_shared<APIClient>(*environment,
+                                           std::make_shared<SessionAuthorizer>(provider_, session_));
+        EnrollmentService enrollment(provider_, std::make_shared<APIEnrollmentTransport>(api_), key_,
+                                     session_, std::make_shared<StoredDataReset>(storage_, files_),
+                                     "Linux x86_64");
+        EXPECT_TRUE(awaited(enrollment.enroll(true)));
+        const auto enrolled = session_->snapshot().enrollment;
+        EXPECT_TRUE(enrolled);
+        if (enrolled) {
+            me_ = {.subject = enrolled->providerUID,
+                   .token = awaited(provider_->idToken(false)).value_or(""),
+                   .userId = enrolled->userID,
+                   .deviceId = enrolled->deviceID};
+        }
+
+        transfers_ = TestDevServer::storageOf(server.server().authorityFile(), folder_.filePath("transfers"));
+        media_ = std::make_unique<MediaRepository>(context(), *transfers_, MediaCache(files_));
+        comments_ = std::make_shared<NoteCommentStore>(context(), [] {});
+        notes_ = std::make_shared<NoteRepository>(context(), *media_, files_, comments_.get());
+        outbox_ = std::make_unique<Outbox>(*storage_, *notes_, Outbox::Clock{}, comments_.get());
+        drafts_ = std::make_shared<StoredCanvasDrafts>(*storage_, files_);
+        pictures_ = std::make_shared<StoredCanvasPictures>(files_);
+        poster_ = std::make_shared<NewNotePosting>(
+            *notes_, *outbox_, *drafts_, pictures_.get(),
+            Preferences(std::make_shared<UserDefaults>(base() / "defaults.json")), nullptr);
+        contributions_ = std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), nullptr);
+        conversations_ = std::make_shared<ConversationRepository>(context());
+        invites_ = std::make_shared<LiveInviteRepository>(*api_);
+        liveNotes_ = std::make_shared<LiveNoteService>(*api_);
+
+        // The stack as the container builds it, with only loopback candidates and a still network.
+        LiveStack::Inputs inputs;
+        inputs.me = {.deviceId = me_.deviceId, .userId = me_.userId};
+        inputs.api = api_;
+        inputs.key = key_;
+        inputs.invites = invites_;
+        inputs.transports = std::make_shared<WebRTCTransports>(true);
+        inputs.notes = notes_;
+        inputs.files = &files_;
+        inputs.network = std::make_unique<testing::StillPaths>();
+        // Drawing for a moment is enough to ask the other person in.
+        inputs.timing.inviteAfterDrawing = 200;
+        stack_ = LiveStack::make(std::move(inputs));
+        const LinksAccess access = LiveStack::access(stack_);
+        // The system shows the pushes' alerts: the centre raises none of its own.
+        centre_ = LiveInviteCenter::make(
+            {}, [access] { return access; }, LiveInviteCenter::systemClock());
+    }
+
+    ~Device() {
+        closeCanvas();
+        pushes_.reset();
+        centre_.reset();
+        stack_.reset();
+        // Picture and store work left on the shared pool ends, with its continuations, before the
+        // store and the folders go.
+        do {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        } while (QThreadPool::globalInstance()->activeThreadCount() > 0);
+    }
+
+    const TestDevServer::Device& me() const { return me_; }
+    CanvasModel& model() const { return *model_; }
+    NoteRepository& notes() const { return *notes_; }
+    Outbox& outbox() const { return *outbox_; }
+    Storage& storage() const { return *storage_; }
+    const std::shared_ptr<LiveInviteCenter>& centre() const { return centre_; }
+    // What the join screen answers an invitation with.
+    std::shared_ptr<LiveInviteJoinWork> joinWork() const {
+        return std::make_shared<LiveInviteJoinWork>(LiveStack::access(stack_), invites_, centre_);
+    }
+
+    // Reads the conversation list, where the canvas finds the participants' names.
+    void refreshConversations() { EXPECT_TRUE(awaited(conversations_->refresh())); }
+
+    // The relay's channel for this device, its live pushes handed on as the push router does.
+    void listen(TestDevServer& server, const std::string& token) {
+        const auto registered = server.sendAs(me_, "PUT", "api/v1/devices/me/fcm-token",
+                                              R"({"fcmToken":")" + token + R"(","pushPlatform":"APPLE"})");
+        ASSERT_EQ(registered.status, 204) << registered.body;
+        QUrl relay(QString::fromStdString(server.server().apiBase()) + "api/v1/push/channel");
+        relay.setScheme("ws");
+        QNetworkRequest request(relay);
+        request.setRawHeader(LoopbackMessaging::tokenHeader, QByteArray::fromStdString(token));
+        pushes_ = std::make_unique<PushChannel>(request);
+        QObject::connect(pushes_.get(), &PushChannel::received,
+                         [this](const QString& id, const QJsonObject& info) {
+                             route(info);
+                             pushes_->acknowledge(id);
+                         });
+        pushes_->start();
+    }
+
+    // The canvas screen's model and surface, following the note's room as a shown screen does.
+    void openCanvas(CanvasTarget target, std::optional<NewNoteStart> start) {
+        const LinksAccess access = LiveStack::access(stack_);
+        CanvasModel::Services services;
+        services.drafts = drafts_;
+        services.poster = poster_;
+        services.contributions = contributions_;
+        services.pictureStore = pictures_;
+        services.comments = comments_;
+        services.live = std::make_shared<LinksCanvasSession>(
+            access.links, access.executor, pictures_,
+            [conversations = conversations_] { return conversations->cachedConversations(); });
+        if (const auto* conversation = target.conversation()) {
+            services.freshNote = LiveNoteHold::make(liveNotes_, conversation->rawValue, cancellableSleep);
+        }
+        model_ = std::make_unique<CanvasModel>(CanvasAuthor{me_.userId, me_.deviceId}, std::move(target),
+                                               std::move(start), std::move(services));
+        awaited(model_->open());
+        model_->followLive();
+        view_ = std::make_unique<DrawingCanvasUIView>();
+        view_->setPlacing(std::make_shared<ModelPlacing>(model_.get()));
+        view_->setModel(model_.get());
+        view_->resize(300, 400);
+        view_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    }
+    void closeCanvas() {
+        if (model_) {
+            model_->stopLive();
+        }
+        view_.reset();
+        model_.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // What a failed wait tells of the canvas.
+    std::string state() const {
+        return "(loaded " + std::to_string(model_->loaded()) + ", open failed " +
+               std::to_string(model_->openFailed()) + ", live note " + model_->liveNoteID().value_or("none") +
+               ", following " + std::to_string(model_->followingLive()) + ", participants " +
+               std::to_string(model_->participants().size()) + ", remote " +
+               std::to_string(model_->remoteMarksToShow().items().size()) + ", in progress " +
+               std::to_string(model_->remote().inProgress().size()) + ")";
+    }
+    // Whether the canvas has joined its note's live room.
+    bool inRoom() const {
+        const auto& live = model_->services().live;
+        return model_->liveNoteID() && live && live->roomID();
+    }
+    size_t provenPeers() const {
+        const LinksAccess access = LiveStack::access(stack_);
+        std::function<Task<size_t>(LiveLinks&)> count = [](LiveLinks& links) -> Task<size_t> {
+            co_return links.currentDiagnostics().provenPeers.size();
+        };
+        return awaited(access.run(std::move(count)));
+    }
+
+    // What the canvas shows, finished: every mark's id, and whether each of their pictures is decoded.
+    std::set<std::string> shownIDs() const { return markIDs(model_->displayMarks()); }
+    bool picturesDecoded() const {
+        for (const Mark& mark : model_->displayMarks()) {
+            const Sticker* sticker = mark.image();
+            if (sticker && sticker->hasImage() && !model_->pictures().contains(sticker->imageID)) {
+                return false;
+            }
+        }
+        return model_->remote().inProgress().empty();
+    }
+    bool shows(const std::set<std::string>& ids) const { return shownIDs() == ids && picturesDecoded(); }
+
+    // The canvas as the surface composes it, in its raw rows; kept as a PNG under `name`.
+    std::vector<uint8_t> picture(const std::string& name) const {
+        view_->update();
+        (void)view_->grab();
+        const PixelSurface* frame = view_->frame();
+        if (!frame) {
+            return {};
+        }
+        const QString folder = QDir::current().filePath("live-co-drawing");
+        QDir().mkpath(folder);
+        frame->writePNG(QDir(folder).filePath(QString::fromStdString(name + ".png")).toStdString());
+        const auto bytes = frame->bytes();
+        return {bytes.begin(), bytes.end()};
+    }
+
+    // A stroke of the pen through the corners, a point every 16 ms, eight points a side.
+    void drawPath(const std::vector<std::pair<float, float>>& corners) {
+        model_->selectTool(DrawingTool::pen);
+        model_->handleInput(
+            {CanvasInputEvent::begin({corners.front().first, corners.front().second, std::nullopt, 0})});
+        int64_t time = 0;
+        for (size_t corner = 1; corner < corners.size(); ++corner) {
+            const auto [fromX, fromY] = corners[corner - 1];
+            const auto [toX, toY] = corners[corner];
+            constexpr int steps = 8;
+            for (int step = 1; step <= steps; ++step) {
+                const float t = static_cast<float>(step) / steps;
+                time += 16;
+                model_->handleInput({CanvasInputEvent::extend(
+                    {{fromX + (toX - fromX) * t, fromY + (toY - fromY) * t, std::nullopt, time}})});
+            }
+        }
+        model_->handleInput({CanvasInputEvent::end()});
+    }
+    // The newest of the user's own marks.
+    std::optional<Mark> lastOwn() const {
+        std::optional<Mark> last;
+        for (const Mark& mark : model_->draft().pending()) {
+            if (authorOf(mark) == me_.userId) {
+                last = mark;
+            }
+        }
+        return last;
+    }
+    std::string lastOwnMark() const {
+        const auto last = lastOwn();
+        return last ? last->id() : std::string();
+    }
+
+  private:
+    std::filesystem::path base() const { return folder_.path().toStdString(); }
+    ReadContext context() {
+        return {*api_, *storage_, [] { return uint64_t(1); }, [] { return coDrawingWallClock(); }};
+    }
+    void route(const QJsonObject& userInfo) {
+        const std::optional<PushEvent> event = PushEvent::from(userInfo);
+        if (!event) {
+            return;
+        }
+        if (const auto* invite = event->as<PushEvent::LiveInvite>()) {
+            centre_->receive(invite->invite, true, LiveRules::nowMillis());
+        } else if (const auto* answer = event->as<PushEvent::LiveAnswer>()) {
+            centre_->answerAvailable(answer->inviteId);
+        } else if (const auto* cancel = event->as<PushEvent::LiveInviteCancel>()) {
+            centre_->forget(cancel->inviteId);
+        }
+    }
+
+    QTemporaryDir folder_;
+    FileStore files_;
+    std::shared_ptr<Storage> storage_;
+    std::shared_ptr<SessionStore> session_;
+    std::shared_ptr<FirebaseAccountProvider> provider_;
+    std::shared_ptr<DeviceIdentityKey> key_;
+    std::shared_ptr<APIClient> api_;
+    TestDevServer::Device me_;
+    std::unique_ptr<StorageTransport> transfers_;
+    std::unique_ptr<MediaRepository> media_;
+    std::shared_ptr<NoteCommentStore> comments_;
+    std::shared_ptr<NoteRepository> notes_;
+    std::unique_ptr<Outbox> outbox_;
+    std::shared_ptr<StoredCanvasDrafts> drafts_;
+    std::shared_ptr<StoredCanvasPictures> pictures_;
+    std::shared_ptr<NewNotePosting> poster_;
+    std::shared_ptr<NoteContributions> contributions_;
+    std::shared_ptr<ConversationRepository> conversations_;
+    std::shared_ptr<LiveInviteRepository> invites_;
+    std::shared_ptr<LiveNoteService> liveNotes_;
+    std::shared_ptr<LiveStack> stack_;
+    std::shared_ptr<LiveInviteCenter> centre_;
+    std::unique_ptr<PushChannel> pushes_;
+    std::unique_ptr<CanvasModel> model_;
+    std::unique_ptr<DrawingCanvasUIView> view_;
+};
+
+TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostHoldsEachMarkOnceByItsDrawer) {
+    const auto emulator = IdentityEmulator::running();
+    ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
+    testing::TestKeyring keyring;
+    ASSERT_TRUE(keyring.ready());
+    TestDevServer server(emulator->settings().emulatorHost);
+    const std::string adaEmail = IdentityEmulator::uniqueEmail("ada");
+    const std::string boEmail = IdentityEmulator::uniqueEmail("bo");
+    Device ada(server, *emulator, "device-identity-ada", adaEmail, "Ada", true);
+    Device bo(server, *emulator, "device-identity-bo", boEmail, "Bo", true);
+    ASSERT_FALSE(ada.me().userId.empty());
+    ASSERT_FALSE(bo.me().userId.empty());
+    const std::string conversation = server.befriend(ada.me(), bo.me());
+    ASSERT_FALSE(conversation.empty());
+    ada.refreshConversations();
+    bo.refreshConversations();
+    bo.listen(server, "dev-bo");
+
+    // Ada starts a note on white paper, which the server soon holds live, and draws; a moment later
+    // her links ask Bo in.
+    ada.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
+                   NewNoteStart::Paper{0xFFFFFFFF});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.inRoom(); }, coDrawingPatience));
+    const std::string note = ada.model().liveNoteID().value_or("");
+    ada.drawPath({{0.1F, 0.15F}, {0.45F, 0.2F}});
+    const std::string adaLine = ada.lastOwnMark();
+    ASSERT_FALSE(adaLine.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.centre()->inbox().pending().empty(); }, coDrawingPatience));
+    const PendingLiveInvite invite = bo.centre()->inbox().pending().front();
+    EXPECT_EQ(invite.noteId, note);
+    EXPECT_EQ(invite.fromUserId, ada.me().userId);
+
+    // Bo opens the invitation on the join screen's model, and then the note it names.
+    LiveInviteJoinModel join(invite.inviteId, bo.joinWork());
+    awaited(join.start());
+    const auto* ready = join.state().as<LiveInviteJoinModel::State::Ready>();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->note, note);
+    EXPECT_TRUE(bo.centre()->inbox().pending().empty());
+    bo.openCanvas(CanvasTarget::note(EntityID<NoteKind>(ready->note)), std::nullopt);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ada.provenPeers() == 1 && bo.provenPeers() == 1; }, coDrawingPatience));
+
+    // Turn by turn, each mark settled on both, pictures decoded, before the pictures are compared.
+    std::set<std::string> expected{adaLine};
+    int turn = 0;
+    const auto settled = [&](const std::vector<const Device*>& devices) -> ::testing::AssertionResult {
+        if (QTest::qWaitFor(
+                [&] {
+                    return std::ranges::all_of(devices,
+                                               [&](const Device* device) { return device->shows(expected); });
+                },
+                coDrawingPatience)) {
+            return ::testing::AssertionSuccess();
+        }
+        auto failure = ::testing::AssertionFailure() << "expected " << ::testing::PrintToString(expected);
+        for (const Device* device : devices) {
+            failure << "; shown " << ::testing::PrintToString(device->shownIDs()) << " " << device->state()
+                    << (device->picturesDecoded() ? "" : " (not all decoded or some in progress)");
+        }
+        return failure;
+    };
+    const auto alike = [&](const std::string& step) {
+        ++turn;
+        const std::string name = std::to_string(turn) + "-" + step;
+        const std::vector<uint8_t> seen = ada.picture(name + "-ada");
+        EXPECT_FALSE(seen.empty()) << step;
+        EXPECT_TRUE(seen == bo.picture(name + "-bo")) << "the canvases differ after " << step;
+    };
+    ASSERT_TRUE(settled({&ada, &bo})) << "Bo came in and got Ada's line";
+    alike("newcomer");
+
+    bo.drawPath({{0.55F, 0.15F}, {0.9F, 0.2F}});
+    const std::string boLine = bo.lastOwnMark();
+    expected.insert(boLine);
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("stroke");
+
+    // A picture sticker: its bytes go with it to Bo, who stores and draws them.
+    ada.model().chooseImageTool(false);
+    awaited(ada.model().importPicture(stickerPicture()));
+    ASSERT_TRUE(ada.model().activeSticker());
+    const std::string sticker = ada.model().activeSticker()->stickerID;
+    ada.model().commitHeld();
+    ada.model().dropHeld();
+    // Out of the picture tool, which outlines the pictures it could pick up again.
+    ada.model().leavePictureTool();
+    expected.insert(sticker);
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("sticker");
+
+    // Bo draws a box and fills it.
+    bo.drawPath({{0.1F, 0.7F}, {0.4F, 0.7F}, {0.4F, 0.9F}, {0.1F, 0.9F}, {0.1F, 0.7F}});
+    const std::string box = bo.lastOwnMark();
+    expected.insert(box);
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("box");
+    bo.model().chooseInk(0xFFFFB040);
+    bo.model().selectTool(DrawingTool::fill);
+    bo.model().fill({0.25F, 0.8F, std::nullopt, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.model().fillTask(); }, coDrawingPatience));
+    const std::string fill = bo.lastOwnMark();
+    ASSERT_TRUE(bo.lastOwn()->fill()) << "the tap filled the box";
+    expected.insert(fill);
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("fill");
+
+    // Ada restyles her line: the recoloured stroke reaches Bo.
+    ada.model().chooseInk(0xFF20A040);
+    ada.model().selectTool(DrawingTool::fill);
+    const auto adaColourOnBo = [&] {
+        for (const Mark& mark : bo.model().displayMarks()) {
+            if (mark.id() == adaLine && mark.ink()) {
+                return mark.ink()->colorARGB;
+            }
+        }
+        return uint32_t(0);
+    };
+    const uint32_t before = adaColourOnBo();
+    ada.model().fill({0.275F, 0.175F, std::nullopt, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ada.model().fillTask(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return adaColourOnBo() != before; }, coDrawingPatience));
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("restyle");
+
+    // Bo writes a word, and then takes it back.
+    bo.model().chooseWriteTool();
+    bo.model().startTextBox({0.5F, 0.6F, std::nullopt, 0});
+    bo.model().setWritingText("hello");
+    bo.model().finishWriting();
+    bo.model().dropHeld();
+    bo.model().leaveTextTool();
+    const std::string text = bo.lastOwnMark();
+    ASSERT_TRUE(bo.lastOwn()->image()) << "the words became a sticker";
+    expected.insert(text);
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("text");
+    bo.model().undo();
+    expected.erase(text);
+    ASSERT_TRUE(settled({&ada, &bo}));
+    alike("undo");
+
+    // A live comment of Ada's reaches Bo's thread under the note.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().canComment(); }, coDrawingPatience));
+    ada.model().setCommentDraft("look at this");
+    ada.model().sendComment();
+    const auto boHasComment = [&] {
+        const auto thread = awaited(bo.storage().commentThread(note)).value_or(std::vector<NoteComment>{});
+        return std::ranges::any_of(thread, [&](const NoteComment& comment) {
+            return comment.body == "look at this" && comment.authorUserId == ada.me().userId;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(boHasComment, coDrawingPatience));
+
+    // Bo's second device opens the note cold, after all of this was drawn, and gets all of it.
+    Device second(server, *emulator, "device-identity-bo-2", boEmail, "Bo", false);
+    ASSERT_EQ(second.me().userId, bo.me().userId);
+    ASSERT_NE(second.me().deviceId, bo.me().deviceId);
+    second.refreshConversations();
+    second.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt);
+    ASSERT_TRUE(settled({&ada, &bo, &second})) << "the late device got the whole drawing";
+    const std::string coldJoin = std::to_string(++turn) + "-cold-join";
+    EXPECT_TRUE(second.picture(coldJoin + "-second") == ada.picture(coldJoin + "-ada"))
+        << "the late device draws what the others do";
+
+    // Ada posts: the others seal the note, show her name and keep no unsaved work.
+    const auto posted = awaited(ada.model().post());
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->rawValue, conversation);
+    for (Device* other : {&bo, &second}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->model().postedLiveNote(); }, coDrawingPatience));
+        EXPECT_EQ(other->model().postedBy(), "Ada");
+        EXPECT_FALSE(other->model().draft().hasUnsavedWork());
+    }
+    const std::string afterPost = std::to_string(++turn) + "-posted";
+    EXPECT_TRUE(bo.picture(afterPost + "-bo") == second.picture(afterPost + "-second"));
+
+    // The server's revision holds every mark once, credited to whoever drew it.
+    ASSERT_NE(awaited(ada.outbox().drain()), SendOutcome::retry);
+    const auto content = awaited(bo.notes().content(note, std::nullopt));
+    ASSERT_TRUE(content);
+    std::multiset<std::string> onServer;
+    std::map<std::string, std::string> drawers;
+    for (const Mark& mark : content->drawing.marks) {
+        onServer.insert(mark.id());
+        drawers[mark.id()] = authorOf(mark);
+    }
+    EXPECT_EQ(std::set<std::string>(onServer.begin(), onServer.end()), expected);
+    EXPECT_EQ(onServer.size(), expected.size()) << "no mark twice";
+    const std::map<std::string, std::string> credited{{adaLine, ada.me().userId},
+                                                      {sticker, ada.me().userId},
+                                                      {boLine, bo.me().userId},
+                                                      {box, bo.me().userId},
+                                                      {fill, bo.me().userId}};
+    EXPECT_EQ(drawers, credited);
+}
+
+} // namespace
+} // namespace orvi
