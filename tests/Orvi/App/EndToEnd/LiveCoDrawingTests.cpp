@@ -199,6 +199,14 @@ class Device {
 
     ~Device() {
         closeCanvas();
+        // The session ends while this thread still runs its event loop, as the container ends it:
+        // closing the links' peer connections may need this thread.
+        const LinksAccess access = LiveStack::access(stack_);
+        std::function<Task<bool>(LiveLinks&)> end = [](LiveLinks& links) -> Task<bool> {
+            links.endSession();
+            co_return true;
+        };
+        awaited(access.run(std::move(end)));
         pushes_.reset();
         centre_.reset();
         stack_.reset();
