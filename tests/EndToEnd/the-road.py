@@ -3,8 +3,8 @@
 app, one backend, driven through the accessibility tree; a picture of both windows per step in the
 output folder. Controls are found by the labels and roles assistive technology reads (Qt 6.4's
 AT-SPI bridge serves no identifiers); the labels are taken from the app's own English strings by
-their keys. The steps keep the numbers of the whole road; the ones between need the conversation
-screen and live links between the two."""
+their keys. The steps keep the numbers of the whole road; step 7, live drawing together, is not on
+it yet."""
 
 import json
 import os
@@ -15,7 +15,7 @@ import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from endtoend import road  # noqa: E402
+from endtoend import decoders, road  # noqa: E402
 
 with open(os.path.join(sys.argv[2], "Resources", "Strings", "en.json")) as strings_file:
     STRINGS = json.load(strings_file)
@@ -33,8 +33,26 @@ def text(key, *arguments):
 
 def pattern(key):
     """A regular expression for the app's English text of a key, whatever fills its %1, %2…"""
-    return "^%s$" % re.sub(r"%\d", ".+", re.escape(STRINGS[key]))
+    return "^%s$" % part(key)
 
+
+def part(key, *fillings):
+    """The app's English text of a key as a part of a regular expression, its %1, %2… filled by the
+    regular expressions given, or else by ".+"."""
+    def filling(match):
+        index = int(match.group(1)) - 1
+        return fillings[index] if index < len(fillings) else ".+"
+
+    return re.sub(r"%(\d)", filling, re.escape(STRINGS[key]))
+
+
+def counted(key, count):
+    """The app's English text of a counted key for the count, in English's plural forms."""
+    return text(key + ".one" if count == 1 and key + ".one" in STRINGS else key, str(count))
+
+
+# A note's age as the home tiles and the cards show it while the road runs: now, or minutes.
+RECENT_AGE = "(%s|%s)" % (part("age_now"), part("age_minutes", r"\d+"))
 
 BUTTON = "push button"
 PEOPLE = {"A": "Ada", "B": "Bo"}
@@ -139,13 +157,13 @@ def draw_a_note(run, person, peer):
     stroke_and_send(person)
 
 
-def stroke(person, tries=6):
+def stroke(person, tries=6, lower=0):
     """A zigzag across the paper, below the header, through the pointer, until the note can be sent.
     The canvas takes no touches until it has opened and a picture flying onto its paper has landed,
     which the accessibility tree does not show: a stroke drawn before then is not kept, and the next
     one is, as when a person draws again."""
     send = person.find(120, role=BUTTON, name=text("canvas_post"))
-    top = send["y"] + send["height"] + 120
+    top = send["y"] + send["height"] + 120 + lower
     points = [(60 + 6 * step, top + int(80 * ((step % 20) / 20.0))) for step in range(50)]
     for attempt in range(1, tries + 1):
         person.ask("drag", points=points)
@@ -159,8 +177,8 @@ def stroke(person, tries=6):
     raise road.RoadFailure("%s: none of %d strokes made the note ready to send" % (person.name, tries))
 
 
-def stroke_and_send(person):
-    stroke(person)
+def stroke_and_send(person, lower=0):
+    stroke(person, lower=lower)
     person.press(role=BUTTON, name=text("canvas_post"))
 
 
@@ -170,6 +188,135 @@ def a_draws_and_sends(run):
                     "one note of one revision on the server")
     run.facts["first note"] = next(iter(revisions_by_note(run)))
     back_home(run.a)
+
+
+def revision_of(run, note, sequence):
+    rows = run.backend.query("SELECT revision_id FROM revisions WHERE note_id = ? AND sequence = ?", note, sequence)
+    if len(rows) != 1:
+        raise road.RoadFailure("the server holds %d revisions %d of the note %s, not one" % (len(rows), sequence, note))
+    return rows[0][0]
+
+
+def cached_file(person, name):
+    """The path of a file of the person's app caches by its name, once it lies beside the side file
+    that says its digest (what the app writes only once the file is whole), or None."""
+    for folder, _, files in os.walk(person.folder):
+        if name in files and name + ".sha256" in files:
+            return os.path.join(folder, name)
+    return None
+
+
+def open_conversation(person, peer):
+    """From home, a tap on the tile of the conversation with the peer: its screen and its title."""
+    home(person)
+    person.click(**tile_label(peer))
+    person.find(60, role=BUTTON, name=text("conversation_new_note"))
+
+
+def note_card(person, timeout=120, **extra):
+    """The conversation's card of the road's one note."""
+    return person.find(timeout, **dict({"name~": pattern("note_description")}, **extra))
+
+
+def b_sees_the_note(run):
+    """B's home tile shows the age of A's note and B's conversation its card, through the server's
+    push or the refresh; the composite B fetched is, pixel for pixel, the one A made and sent."""
+    a, b = run.a, run.b
+    note = run.facts["first note"]
+    home(b)
+    b.find(120, **{"name~": "^%s(, .+)?, %s(, |$)" % (PEOPLE["A"], RECENT_AGE)})
+    open_conversation(b, a)
+    note_card(b)
+    name = "revision-%s-composite" % revision_of(run, note, 1)
+    mine = road.wait_until(lambda: cached_file(a, name), 60, "A's composite of the note's first revision")
+    theirs = road.wait_until(lambda: cached_file(b, name), 120, "B's composite of the note's first revision")
+    a_pixels, b_pixels = decoders.webp_pixels(mine), decoders.webp_pixels(theirs)
+    if a_pixels[:2] != b_pixels[:2] or a_pixels[2] != b_pixels[2]:
+        differing = sum(1 for x, y in zip(a_pixels[2][3::4], b_pixels[2][3::4]) if x != y)
+        raise road.RoadFailure("B's composite (%dx%d) is not A's (%dx%d): %d alpha values differ"
+                               % (b_pixels[0], b_pixels[1], a_pixels[0], a_pixels[1], differing))
+    if len(set(a_pixels[2][i:i + 4] for i in range(0, len(a_pixels[2]), 4 * 97))) < 2:
+        raise road.RoadFailure("A's composite is one colour: the stroke is not on it")
+
+
+def b_draws_on_it(run):
+    """B opens the note from the card, draws on it and sends; A sees the second revision in the
+    history, plays it, and saves the versions' GIF, which giflib reads with one frame a version."""
+    a, b = run.a, run.b
+    note = run.facts["first note"]
+    b.press(**{"name~": pattern("note_description")})
+    stroke_and_send(b, lower=200)
+    road.wait_until(lambda: revisions_by_note(run) == {note: 2}, 120, "the note's second revision on the server")
+    run.facts["revisions"] = 2
+    open_conversation(a, b)
+    a.press(120, action=text("note_view_history"), **{"name~": pattern("note_description")})
+    # Both versions, the newest B's; the history stays on the version it showed when the newer one
+    # came in, so A turns to the newer.
+    versions = {"name~": pattern("history_revision_from")}
+    mine = part("history_revision_from_by", ".+", re.escape(text("common_you")))
+    theirs = {"name~": "^(?!%s$)%s$" % (mine, part("history_revision_from"))}
+    road.wait_until(lambda: a.count(**versions) == 2, 120, "A's history to show two versions")
+    a.find(**theirs)
+    by_me = ", %s$" % re.escape(text("history_by_you"))
+    if a.count(role="heading", **{"name~": by_me}):
+        a.press(action=text("history_newer"), **{"name~": "^%s$" % mine})
+    a.find(60, role="heading", **{"name~": "^(?!.*%s)" % by_me})
+    play = dict(role=BUTTON, name=text("history_play"), inside=theirs)
+    a.press(60, **play)
+    a.find(120, state="enabled", **play)
+    pictures = a.path("home", "Pictures")
+    a.press(60, role=BUTTON, name=text("history_gif"))
+    a.press(60, role=BUTTON, name=text("history_gif_versions"))
+    a.press(60, role=BUTTON, name=text("history_gif_save"))
+    a.find(180, name=text("history_gif_saved"))
+    gifs = [name for name in os.listdir(pictures) if name.endswith(".gif")] if os.path.isdir(pictures) else []
+    if len(gifs) != 1:
+        raise road.RoadFailure("A: the Pictures folder holds %s, not one GIF" % gifs)
+    width, height, frames = decoders.gif_shape(os.path.join(pictures, gifs[0]))
+    if frames != 2:
+        raise road.RoadFailure("A: giflib reads %d frames (%dx%d) in the GIF of two versions" % (frames, width, height))
+    print("road: A: giflib reads the GIF of the versions as %dx%d, %d frames" % (width, height, frames), flush=True)
+    a.press(60, role=BUTTON, name=text("common_close"))
+
+
+def b_comments(run):
+    """B comments on the note from its canvas; A's card counts the comment, and the comments A opens
+    from that count show it, by B."""
+    a, b = run.a, run.b
+    note = run.facts["first note"]
+    comment = "Lovely, the second line is mine"
+    back_to(b, lambda: b.count(role=BUTTON, name=text("conversation_new_note")))
+    # A note without comments shows no count on its card: B opens the note and its comments there.
+    b.press(**{"name~": pattern("note_description")})
+    b.press(120, role=BUTTON, name=text("comments_button"))
+    b.type(comment, role="text")
+    b.press(60, role=BUTTON, name=text("comments_send"))
+    road.wait_until(lambda: run.backend.query("SELECT body FROM comments WHERE note_id = ?", note) == [(comment,)],
+                    120, "B's comment on the server")
+    # The card's count is no element of its own: the card is one element. A opens the note, whose
+    # comments button counts the new comment.
+    back_to(a, lambda: a.count(role=BUTTON, name=text("conversation_new_note")))
+    a.press(120, **{"name~": pattern("note_description")})
+    a.press(120, role=BUTTON, **{"name~": "^(%s|%s)$" % (part("comments_unseen_count", "1"),
+                                                           re.escape(counted("comments_count", 1)))})
+    row = a.find(120, **{"name~": "^.+, %s$" % re.escape(comment)})
+    print("road: A: the comment reads %r" % row["name"], flush=True)
+    for person in (a, b):
+        back_home(person)
+
+
+def back_to(person, there, tries=4):
+    """Back by the screens' back buttons until a screen is there."""
+    for _ in range(tries):
+        if there():
+            return
+        person.press(role=BUTTON, name=text("common_back"))
+        try:
+            road.wait_until(there, 10, "the screen under this one")
+            return
+        except road.RoadFailure:
+            continue
+    raise road.RoadFailure("%s: %d screens back, the screen looked for is not there" % (person.name, tries))
 
 
 def a_sends_while_the_backend_is_stopped(run):
@@ -190,8 +337,9 @@ def a_sends_while_the_backend_is_stopped(run):
     # The outbox tries again after its first back-off, 30 s.
     road.wait_until(lambda: local_rows(a, "PendingRevision") == 0, 180, "A's outbox to send with the server back")
     held = revisions_by_note(run)
-    if held != {note: 2}:
-        raise road.RoadFailure("the server holds %s, not the note %s with two revisions" % (held, note))
+    expected = run.facts.get("revisions", 1) + 1
+    if held != {note: expected}:
+        raise road.RoadFailure("the server holds %s, not the note %s with %d revisions" % (held, note, expected))
 
 
 def local_rows(person, table):
@@ -308,6 +456,9 @@ STEPS = [
     (1, "both-sign-up-verify-and-enrol", both_sign_up),
     (2, "an-invitation-forwarded-and-accepted", invitation),
     (3, "a-draws-and-sends", a_draws_and_sends),
+    (4, "b-sees-the-note-as-a-drew-it", b_sees_the_note),
+    (5, "b-draws-on-it-and-a-replays-and-makes-the-gif", b_draws_on_it),
+    (6, "b-comments-and-a-sees-it", b_comments),
     (8, "a-sends-while-the-backend-is-stopped", a_sends_while_the_backend_is_stopped),
     (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
     (11, "the-owner-makes-b-admin-and-b-sees-the-console", staff_console),

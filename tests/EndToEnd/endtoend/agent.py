@@ -252,12 +252,23 @@ class Person:
         xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))
         self.display.sync()
 
+    def focus_under_pointer(self):
+        """The keyboard to the top-level window under the pointer, as a desktop's window manager
+        gives it on a click. The person's X server has no window manager: without this, a window that
+        lost the keyboard to one that came and went (another start of the program, a dialog) stays
+        inactive, and its fields take no focus."""
+        window = self.display.screen().root.query_pointer().child
+        if window:
+            window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+            self.display.sync()
+
     def button(self, down):
         xtest.fake_input(self.display, X.ButtonPress if down else X.ButtonRelease, 1)
         self.display.sync()
 
     def click_at(self, x, y):
         self.pointer(x, y)
+        self.focus_under_pointer()
         self.button(True)
         self.button(False)
 
@@ -346,9 +357,22 @@ class Person:
         if op == "type":
             node = self.element(request["match"], seconds)
             box = extents_of(node)
-            self.click_at(box["x"] + box["width"] // 2, box["y"] + box["height"] // 2)
-            wait_until(lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED), seconds,
-                       "the field to take the focus")
+            focused = lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED)  # noqa: E731
+            # A click the busy app missed is clicked again, as a person would.
+            for _ in range(max(1, int(seconds) // 5)):
+                self.click_at(box["x"] + box["width"] // 2, box["y"] + box["height"] // 2)
+                try:
+                    wait_until(focused, 5, "the field to take the focus")
+                    break
+                except RoadFailure:
+                    continue
+            if not focused():
+                window = self.display.screen().root.query_pointer().child
+                raise RoadFailure("the field at %s takes no focus; the keyboard is on the window %s, the "
+                                  "pointer over %s; the app's windows are %s" % (
+                                      box, self.display.get_input_focus().focus, window,
+                                      [(role_of(frame), states_of(frame))
+                                       for frame in children(self.application())]))
             self.type_text(request["text"])
             return {}
         if op == "drag":
@@ -384,8 +408,10 @@ class Person:
                     continue
                 info = describe(child)
                 text = " text=%r" % info["text"] if info.get("text") else ""
-                lines.append("%s%s %r%s at %d,%d %dx%d" % ("  " * depth, info["role"], info["name"], text, info["x"],
-                                                            info["y"], info["width"], info["height"]))
+                states = [state for state in ("focused", "enabled") if state in info["states"]]
+                lines.append("%s%s %r%s at %d,%d %dx%d [%s]" % ("  " * depth, info["role"], info["name"], text, info["x"],
+                                                                 info["y"], info["width"], info["height"],
+                                                                 " ".join(states)))
                 visit(child, depth + 1)
 
         for which in ("app", "host"):
