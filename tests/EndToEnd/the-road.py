@@ -149,14 +149,6 @@ def revisions_by_note(run):
         "WHERE conversation_id = ? GROUP BY notes.note_id", conversation_id(run)))
 
 
-def draw_a_note(run, person, peer):
-    """From home: a new note in the conversation with the peer, a stroke across its paper, sent."""
-    home(person)
-    person.press(action=text("home_new_note_action"), **tile_label(peer))
-    person.press(role=BUTTON, name=text("new_note_blank"))
-    stroke_and_send(person)
-
-
 def stroke(person, tries=6, lower=0):
     """A zigzag across the paper, below the header, through the pointer, until the note can be sent.
     The canvas takes no touches until it has opened and a picture flying onto its paper has landed,
@@ -182,8 +174,108 @@ def stroke_and_send(person, lower=0):
     person.press(role=BUTTON, name=text("canvas_post"))
 
 
+TOOL_KEYS = [key for key in STRINGS if key.startswith("tool_") and "." not in key]
+
+
+def choose_tool(person, key):
+    """From the tools button, the fan's wheel turned to the tool and the tool taken, then the fan
+    closed by the same button. The wheel shows a few of its tools at a time: a press on the one at
+    its right turns it on."""
+    wanted = text(key)
+    tools = {"role": BUTTON, "name~": "^(%s)$" % "|".join(re.escape(text(other)) for other in TOOL_KEYS)}
+    person.press(role=BUTTON, **{"name~": "^%s$" % part("canvas_tools_open")})
+    person.find(60, **tools)
+    def shown():
+        return sorted(button["name"] for button in person.ask("all", match=tools)["elements"])
+
+    for _ in range(2 * len(TOOL_KEYS)):
+        names = shown()
+        if wanted in names:
+            break
+        buttons = road.wait_until(lambda: person.ask("all", match=tools)["elements"], 10,
+                                  "%s: the wheel's tools" % person.name)
+        rightmost = max(buttons, key=lambda button: button["x"])
+        try:
+            person.press(5, role=BUTTON, name=rightmost["name"])
+            # The wheel turns before the next press reads it.
+            road.wait_until(lambda: shown() != names, 10, "%s: the wheel to turn" % person.name)
+        except road.RoadFailure:
+            continue
+    person.press(role=BUTTON, name=wanted)
+    closing = dict(role=BUTTON, name=text("canvas_tools_close", wanted))
+    opening = dict(role=BUTTON, name=text("canvas_tools_open", wanted))
+    # The fan rebuilds its buttons as the wheel turns: a press may find the one it looked for gone.
+    for _ in range(5):
+        road.wait_until(lambda: person.count(**opening) or person.count(**closing), 60,
+                        "%s: the tools button to show %s" % (person.name, wanted))
+        if person.count(**opening):
+            break
+        try:
+            person.press(5, **closing)
+        except road.RoadFailure:
+            continue
+    person.find(60, **opening)
+    road.wait_until(lambda: person.count(**tools) == 0, 60, "%s: the tool fan to close" % person.name)
+
+
+def paper_changed(person, draw, box, what):
+    """Draws, and fails unless the paper within the box (x, y, width, height) looks different."""
+    before = person.picture()
+    draw()
+
+    def changed():
+        after = person.picture()
+        x, y, width, height = box
+        differing = 0
+        for row in range(y, y + height):
+            was, now = before.row(row)[x * 3:(x + width) * 3], after.row(row)[x * 3:(x + width) * 3]
+            differing += sum(1 for index in range(0, len(was), 3) if was[index:index + 3] != now[index:index + 3])
+        return differing >= 100
+
+    road.wait_until(changed, 30, "%s: %s to show on the paper" % (person.name, what))
+
+
+def drag(person, points, pause=0.01):
+    person.ask("drag", points=points, pause=pause)
+
+
+def a_draws_with_every_tool(run):
+    """A draws with the brush and the pencil, closes an outline with a small gap that the fill
+    closes, and draws a shape, each seen on the paper."""
+    a = run.a
+    send = a.find(role=BUTTON, name=text("canvas_post"))
+    top = send["y"] + send["height"] + 220
+    for key, y in (("tool_brush", top), ("tool_pencil", top + 60)):
+        choose_tool(a, key)
+        line = [(60 + 10 * step, y + (step % 2) * 6) for step in range(28)]
+        paper_changed(a, lambda: drag(a, line), (60, y - 10, 280, 30), text(key))
+    # A square with a gap of a few pixels in its left side, then the fill inside it.
+    choose_tool(a, "tool_pen")
+    left, upper, side = 80, top + 130, 120
+    outline = ([(left, upper + 6)] + [(left + step * 10, upper) for step in range(13)] +
+               [(left + side, upper + step * 10) for step in range(13)] +
+               [(left + side - step * 10, upper + side) for step in range(13)] +
+               [(left, upper + side - step * 10) for step in range(12)] + [(left, upper + 12)])
+    drag(a, outline)
+    choose_tool(a, "tool_fill")
+    inside = (left + side // 2, upper + side // 2)
+    paper_changed(a, lambda: a.ask("click", x=inside[0], y=inside[1]), (left + 20, upper + 20, 80, 80),
+                  "the fill inside the outline with a gap")
+    choose_tool(a, "tool_shapes")
+    shape = [(240 + 4 * step, upper + 10 + 4 * step) for step in range(20)]
+    paper_changed(a, lambda: drag(a, shape), (236, upper + 6, 90, 90), "the shape")
+
+
 def a_draws_and_sends(run):
-    draw_a_note(run, run.a, run.b)
+    """A starts a note on blank paper from home, draws with the pen and the other tools, and sends:
+    the server holds one note of one revision."""
+    a = run.a
+    home(a)
+    a.press(action=text("home_new_note_action"), **tile_label(run.b))
+    a.press(role=BUTTON, name=text("new_note_blank"))
+    stroke(a)
+    a_draws_with_every_tool(run)
+    a.press(role=BUTTON, name=text("canvas_post"))
     road.wait_until(lambda: list(revisions_by_note(run).values()) == [1], 120,
                     "one note of one revision on the server")
     run.facts["first note"] = next(iter(revisions_by_note(run)))

@@ -13,6 +13,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 import traceback
 
 import warnings
@@ -231,8 +232,15 @@ class Person:
                     pending.append(child)
             except GLib.Error:
                 continue  # an element that went away while it was read
-        found.sort(key=lambda node: (extents_of(node)["y"], extents_of(node)["x"]))
-        return found
+        placed = []
+        for node in found:
+            try:
+                box = extents_of(node)
+            except GLib.Error:
+                continue  # an element that went away while it was read
+            placed.append(((box["y"], box["x"]), node))
+        placed.sort(key=lambda entry: entry[0])
+        return [node for _, node in placed]
 
     def element(self, query, seconds):
         index = query.get("index", 0)
@@ -334,7 +342,13 @@ class Person:
         if op == "find":
             return describe(self.element(request["match"], seconds))
         if op == "all":
-            return {"elements": [describe(node) for node in self.all_matching(request["match"])]}
+            elements = []
+            for node in self.all_matching(request["match"]):
+                try:
+                    elements.append(describe(node))
+                except GLib.Error:
+                    continue  # an element that went away while it was read
+            return {"elements": elements}
         if op == "count":
             return {"count": len(self.all_matching(request["match"]))}
         if op == "press":
@@ -380,6 +394,8 @@ class Person:
             self.pointer(*points[0])
             self.button(True)
             for x, y in points[1:]:
+                # A pause lets the app see every point, where it would merge quick moves into one.
+                time.sleep(request.get("pause", 0))
                 self.pointer(x, y)
             self.button(False)
             return {}
