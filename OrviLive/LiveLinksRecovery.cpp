@@ -310,7 +310,8 @@ void LiveLinks::scheduleEnsureRetry(bool immediately) {
 Task<void> LiveLinks::retryEnsure(int64_t wait, EnsureRequest request) {
     co_await runtime->sleep(wait);
     retryJob.reset();
-    if (foreground) {
+    // A note left while its retry waited is nobody's to open a session for.
+    if (foreground && viewingNoteId == request.noteId) {
         log("trying again");
         ensure(request.conversationId, request.noteId);
     }

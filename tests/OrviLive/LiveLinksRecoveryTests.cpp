@@ -65,6 +65,17 @@ TEST_F(Recovery, AFailingNoteIsRetriedAfterOneThenTenSecondsAndThenLookedAtSlowl
     EXPECT_THAT(timesOf("looking again for this note (3 of 3)"), ElementsAre(111000));
 }
 
+// A retry that was waiting when the note was left opens nothing: no session for a note nobody
+// has open, which would show the others someone drawing on it.
+TEST_F(Recovery, ANoteLeftWhileItsRetryWaitsIsNotTriedAgain) {
+    engine->join("conversation", "note");
+    runtime->advance(500);
+    engine->leave("note", false);
+    runtime->advance(120'000);
+    EXPECT_THAT(timesOf("trying again"), IsEmpty());
+    EXPECT_THAT(timesOf("looking again for this note (1 of 3)"), IsEmpty());
+}
+
 TEST_F(Recovery, LeavingTheNoteLingersTwoMinutesOrHalfAMinuteOverARelay) {
     for (const bool relayed : {false, true}) {
         SCOPED_TRACE(relayed);
