@@ -187,7 +187,12 @@ HTTPResponse releaseHold(Call& call) {
         return *refused;
     }
     auto& database = call.server->database;
-    if (!database.run("UPDATE notes SET hold_expires_at = NULL WHERE note_id = ?", call.captures[0])) {
+    // The creator's hold is what keeps a note drawn live: once released, the note reads as any
+    // other, so nobody is shown it being drawn after its drawer has sent it and left.
+    if (!database.run(
+            "UPDATE notes SET hold_expires_at = NULL, live_started_by = NULL, live_started_at = NULL "
+            "WHERE note_id = ?",
+            call.captures[0])) {
         return databaseFailure();
     }
     if (call.request.queryValue("posting") != "1") {

@@ -206,6 +206,24 @@ TEST_F(Notes, AReleasedOrLapsedHoldDeletesOnlyANoteWithoutRevisions) {
     EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + drawn.noteId).status, 200);
 }
 
+TEST_F(Notes, AReleasedHoldEndsTheNotesLiveDrawingWhetherARevisionIsOnItsWayOrAlreadyThere) {
+    for (const bool sentFirst : {false, true}) {
+        SCOPED_TRACE(sentFirst);
+        const auto note = createNote(alice, R"({"live":true})");
+        EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/notes/" + note.noteId + "/hold").status, 204);
+        if (sentFirst) {
+            send(alice, note.noteId, 0);
+        }
+        EXPECT_TRUE(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>().live);
+        EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId + "/hold?posting=1").status,
+                  204);
+        EXPECT_FALSE(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>().live);
+        const auto listed = server.sendAs(bob, "GET", "api/v1/conversations/" + conversationId + "/notes");
+        EXPECT_EQ(listed.status, 200);
+        EXPECT_EQ(listed.body.find("startedByUserId"), std::string::npos);
+    }
+}
+
 TEST_F(Notes, CommentsWrittenWhileDrawingArriveWithTheRevision) {
     const auto note = createNote(alice);
     const auto authorized = authorize(alice, note.noteId);
