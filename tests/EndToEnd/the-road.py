@@ -241,7 +241,7 @@ def drag(person, points, pause=0.01):
 
 def a_draws_with_every_tool(run):
     """A draws with the brush and the pencil, closes an outline with a small gap that the fill
-    closes, and draws a shape, each seen on the paper."""
+    closes, draws a shape and writes a text sticker, each seen on the paper."""
     a = run.a
     send = a.find(role=BUTTON, name=text("canvas_post"))
     top = send["y"] + send["height"] + 220
@@ -264,6 +264,13 @@ def a_draws_with_every_tool(run):
     choose_tool(a, "tool_shapes")
     shape = [(240 + 4 * step, upper + 10 + 4 * step) for step in range(20)]
     paper_changed(a, lambda: drag(a, shape), (236, upper + 6, 90, 90), "the shape")
+    # A text sticker: a tap where it goes, the words typed, and a tap beside it to set it down.
+    choose_tool(a, "tool_write")
+    words = upper + side + 60
+    a.ask("click", x=120, y=words)
+    a.find(60, role="text", name=text("tool_write"), state="focused")
+    paper_changed(a, lambda: a.ask("keys", text="Hello Bo"), (40, words - 40, 310, 80), "the text sticker")
+    a.ask("click", x=300, y=upper - 40)
 
 
 def a_draws_and_sends(run):

@@ -374,6 +374,13 @@ class Person:
             focused = lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED)  # noqa: E731
             # A click the busy app missed is clicked again, as a person would.
             for _ in range(max(1, int(seconds) // 5)):
+                if not box["width"] or not box["height"]:
+                    # Found before its screen was laid out: found again once it has a place.
+                    node = self.element(request["match"], seconds)
+                    box = extents_of(node)
+                    if not box["width"] or not box["height"]:
+                        time.sleep(1)
+                        continue
                 self.click_at(box["x"] + box["width"] // 2, box["y"] + box["height"] // 2)
                 try:
                     wait_until(focused, 5, "the field to take the focus")
@@ -387,6 +394,10 @@ class Person:
                                       box, self.display.get_input_focus().focus, window,
                                       [(role_of(frame), states_of(frame))
                                        for frame in children(self.application())]))
+            self.type_text(request["text"])
+            return {}
+        if op == "keys":
+            # Into whatever holds the keyboard, as a person types after tapping where the text goes.
             self.type_text(request["text"])
             return {}
         if op == "drag":
