@@ -1,3 +1,4 @@
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/App/AppCoordinator.h"
@@ -246,6 +247,90 @@ TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFa
     EXPECT_TRUE(eventually([&] {
         settle();
         return find("conversation.delete-error") == nullptr;
+    }));
+}
+
+TEST_F(ConversationScreenTest, ATapRetriesOnlyAFailedCardWhileOneOnItsWayOpensItsNote) {
+    const Note posting = drawnNote();
+    const Note failed = drawnNote();
+    await(scheduler->suspend());
+    ASSERT_TRUE(
+        await(outbox.enqueue(posting.noteId, 1, {stroke("q")}, std::nullopt, std::nullopt, std::nullopt)));
+    auto blocked =
+        await(outbox.enqueue(failed.noteId, 1, {stroke("b")}, std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_TRUE(blocked);
+    blocked->state = PendingState::blocked;
+    blocked->attempts = 7;
+    ASSERT_TRUE(await(storage->enqueuePendingRevision(*blocked)));
+    auto model = newModel();
+    show(model);
+    ASSERT_TRUE(eventually([&] {
+        settle();
+        return model->cards().size() == 2u && face(failed.noteId) && face(posting.noteId);
+    }));
+    auto stateOf = [&](const std::string& noteId) {
+        const auto rows = await(storage->pendingRevisions()).value_or(std::vector<PendingRevisionRecord>());
+        for (const PendingRevisionRecord& row : rows) {
+            if (row.noteId == noteId) {
+                return row.state;
+            }
+        }
+        return PendingState::sending;
+    };
+
+    QTest::mouseClick(face(posting.noteId), Qt::LeftButton);
+    ASSERT_EQ(coordinator.path().size(), 1u);
+    EXPECT_EQ(coordinator.path().back(), Route(Route::Note{EntityID<NoteKind>(posting.noteId)}))
+        << "a note whose revision is on its way opens like any other";
+    coordinator.goBack();
+
+    QTest::mouseClick(face(failed.noteId), Qt::LeftButton);
+    EXPECT_TRUE(coordinator.path().empty()) << "a failed card is retried, not opened";
+    ASSERT_TRUE(eventually([&] { return stateOf(failed.noteId) == PendingState::queued; }));
+    EXPECT_EQ(stateOf(posting.noteId), PendingState::queued);
+    scheduler->resume();
+    EXPECT_TRUE(eventually([&] { return serverRevisions(failed.noteId) == 2u; })) << "sent";
+}
+
+TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
+    const Note note = drawnNote();
+    const api::CreateNoteRequestDTO startLive{
+        .backgroundMediaId = std::nullopt, .backgroundColor = std::nullopt, .live = true};
+    const auto live =
+        server
+            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId + "/notes", *api::encode(startLive))
+            .as<api::NoteDTO>(201);
+    auto model = newModel();
+    show(model);
+    ASSERT_TRUE(shows("conversation.live.join"));
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId)));
+    EXPECT_EQ(face(live.noteId), nullptr) << "a live note is not among the cards";
+
+    model->toggleChoice(note.noteId);
+    settle();
+    click("conversation.live.join");
+    EXPECT_TRUE(coordinator.path().empty()) << "no joining while choosing";
+    model->toggleChoice(note.noteId);
+    settle();
+    click("conversation.live.join");
+    ASSERT_EQ(coordinator.path().size(), 1u);
+    EXPECT_EQ(coordinator.path().back(), Route(Route::Note{EntityID<NoteKind>(live.noteId)}));
+}
+
+TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBannerDismissesIt) {
+    auto model = newModel();
+    show(model);
+    ASSERT_TRUE(eventually([&] { return model->showsEmptyNotes(); }));
+    server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
+                    R"("status":503,"count":10})");
+    await(model->refreshNotes(true));
+    ASSERT_TRUE(model->loadFailed());
+    ASSERT_TRUE(shows("conversation.error"));
+    click("conversation.error");
+    EXPECT_FALSE(model->loadFailed());
+    EXPECT_TRUE(eventually([&] {
+        settle();
+        return find("conversation.error") == nullptr;
     }));
 }
 
