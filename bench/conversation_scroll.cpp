@@ -1,9 +1,10 @@
 // Scrolling a conversation of 1,000 notes top to bottom in fixed steps, offscreen: the note list's
 // lazily built grid of note cards beside a plain icon-mode list view of the same items, whose
 // delegate paints the same 900 × 1200 pictures from the same decoded-image cache at the card size.
-// Each frame is a scroll step, the paint of the view and one turn of the event loop. Printed: the
-// mean and the worst frame and the growth of the resident memory, ours over the list view's, and
-// how many cards the grid keeps for 10,000 notes and for 1,000.
+// Each frame is a scroll step, the paint of the view and one turn of the event loop; each side
+// scrolls three times in a fresh process. Printed: the mean and the worst frame and the peak growth
+// of the resident memory, ours over the list view's, and how many cards the grid keeps for 10,000
+// notes and for 1,000.
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Media/DecodedImage.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -150,50 +153,55 @@ struct Frames {
     long grownKilobytes = 0;
 };
 
-// Scrolls `area` from top to bottom, a step a frame.
+constexpr int rounds = 3;
+
+// Scrolls `area` from top to bottom, a step a frame, `rounds` times. Frame times are the last
+// round's; the growth is the peak of all rounds over the resident memory at the start. The first
+// screen's decodes wait until that has been read.
 Frames scroll(QAbstractScrollArea& area) {
     QScrollBar* bar = area.verticalScrollBar();
+    DecodedDrawingImages& images = DecodedDrawingImages::shared();
+    images.holdDecodes();
     bar->setValue(0);
+    area.viewport()->repaint();
     QCoreApplication::processEvents();
     const long before = residentKilobytes();
+    images.releaseDecodes();
     long peak = before;
     Frames frames;
-    int count = 0;
-    double total = 0;
-    QElapsedTimer clock;
-    for (int at = 0; at <= bar->maximum(); at += step) {
-        clock.start();
-        bar->setValue(at);
-        area.viewport()->repaint();
+    for (int round = 0; round < rounds; ++round) {
+        bar->setValue(0);
         QCoreApplication::processEvents();
-        // The cells the grid let go, as an app's event loop deletes them between frames.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        total += ms;
-        frames.worstMs = std::max(frames.worstMs, ms);
-        ++count;
-        peak = std::max(peak, residentKilobytes());
+        frames.worstMs = 0;
+        int count = 0;
+        double total = 0;
+        QElapsedTimer clock;
+        for (int at = 0; at <= bar->maximum(); at += step) {
+            clock.start();
+            bar->setValue(at);
+            area.viewport()->repaint();
+            QCoreApplication::processEvents();
+            // The cells the grid let go, as an app's event loop deletes them between frames.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            total += ms;
+            frames.worstMs = std::max(frames.worstMs, ms);
+            ++count;
+            peak = std::max(peak, residentKilobytes());
+        }
+        frames.meanMs = count ? total / count : 0;
     }
-    frames.meanMs = count ? total / count : 0;
     frames.grownKilobytes = peak - before;
     return frames;
 }
 
-Frames ours;
-Frames theirs;
-
-void BM_NoteGridScroll(benchmark::State& state) {
+Frames scrollGrid() {
     auto grid = noteGrid(noteCount);
     grid->show();
-    for (auto _ : state) {
-        ours = scroll(*grid);
-    }
-    state.counters["mean_ms"] = ours.meanMs;
-    state.counters["worst_ms"] = ours.worstMs;
-    state.counters["grown_kB"] = static_cast<double>(ours.grownKilobytes);
+    return scroll(*grid);
 }
 
-void BM_PlainListViewScroll(benchmark::State& state) {
+Frames scrollListView() {
     QListView view;
     NotesModel model;
     PictureDelegate delegate(&view);
@@ -206,16 +214,58 @@ void BM_PlainListViewScroll(benchmark::State& state) {
     view.setItemDelegate(&delegate);
     view.resize(phone);
     view.show();
-    for (auto _ : state) {
-        theirs = scroll(view);
-    }
-    state.counters["mean_ms"] = theirs.meanMs;
-    state.counters["worst_ms"] = theirs.worstMs;
-    state.counters["grown_kB"] = static_cast<double>(theirs.grownKilobytes);
+    return scroll(view);
 }
 
-BENCHMARK(BM_NoteGridScroll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainListViewScroll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+constexpr const char* sideOption = "--scroll-side=";
+
+// Each side scrolls in a process of its own, so that both start alike: neither finds pictures the
+// other decoded, nor raster blocks it gave back, nor heap it left.
+Frames scrolledApart(const char* side) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString(sideOption) + side});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        return {};
+    }
+    Frames frames;
+    const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+    if (figures.size() == 3) {
+        frames.meanMs = figures[0].toDouble();
+        frames.worstMs = figures[1].toDouble();
+        frames.grownKilobytes = figures[2].toLong();
+    }
+    return frames;
+}
+
+Frames ours;
+Frames theirs;
+
+void report(benchmark::State& state, const Frames& frames) {
+    if (frames.meanMs <= 0) {
+        state.SkipWithError("the scrolling process failed");
+    }
+    state.counters["mean_ms"] = frames.meanMs;
+    state.counters["worst_ms"] = frames.worstMs;
+    state.counters["grown_kB"] = static_cast<double>(frames.grownKilobytes);
+}
+
+void BM_NoteGridScroll(benchmark::State& state) {
+    for (auto _ : state) {
+        ours = scrolledApart("grid");
+    }
+    report(state, ours);
+}
+
+void BM_PlainListViewScroll(benchmark::State& state) {
+    for (auto _ : state) {
+        theirs = scrolledApart("list");
+    }
+    report(state, theirs);
+}
+
+BENCHMARK(BM_NoteGridScroll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainListViewScroll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double ratio(double a, double b) {
     return b > 0 ? a / b : 0;
@@ -227,6 +277,12 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     UIEnvironment::shared().setReduceMotion(true);
+    if (argc == 2 && std::string_view(argv[1]).starts_with(sideOption)) {
+        const std::string_view side = std::string_view(argv[1]).substr(std::string_view(sideOption).size());
+        const Frames frames = side == "grid" ? scrollGrid() : scrollListView();
+        std::printf("%f %f %ld", frames.meanMs, frames.worstMs, frames.grownKilobytes);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("ratio mean frame, note grid / list view: %.3f\n", ratio(ours.meanMs, theirs.meanMs));
