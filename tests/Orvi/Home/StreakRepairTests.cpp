@@ -15,9 +15,9 @@ class StreakRepairTest : public HomeTest {
                             .members = {{alice.userId, "Alice"}, {bob.userId, "%1 Bob %@"}},
                             .streak = Streak(Streak::Lapsed{4, wallMillis() + 3'600'000})};
     }
-    std::string status(const char* path, int code, const std::string& serverCode = "") {
+    std::string status(const char* path, int code, const std::string& serverCode = "", int count = 1) {
         return server.addFault(std::string(R"({"path":")") + path + R"(","action":"STATUS","status":)" +
-                               std::to_string(code) +
+                               std::to_string(code) + R"(,"count":)" + std::to_string(count) +
                                (serverCode.empty() ? "" : R"(,"code":")" + serverCode + "\"") + "}");
     }
     // Opens a prompt on the lapsed streak and waits until its count is in.
@@ -56,7 +56,9 @@ TEST_F(StreakRepairTest, OpeningLoadsTheCountOrFailsIntoTheErrorLine) {
     EXPECT_EQ(model->streakRepair(), std::nullopt);
     EXPECT_EQ(model->removeError(), std::string(HomeModel::offlineError));
 
-    status(repairsPath, 500);
+    // Under load Qt sometimes loses this answer with its connection and sends the GET again on a
+    // fresh one (the server serves the 500, then a second GET); that second try must fail alike.
+    status(repairsPath, 500, "", 2);
     await(model->openStreakRepair(lapsed()));
     EXPECT_EQ(model->streakRepair(), std::nullopt);
     EXPECT_EQ(model->removeError(), std::string(HomeModel::repairFailedError));
