@@ -396,8 +396,8 @@ def b_comments(run):
     # comments button counts the new comment.
     back_to(a, lambda: a.count(role=BUTTON, name=text("conversation_new_note")))
     a.press(120, **{"name~": pattern("note_description")})
-    a.press(120, role=BUTTON, **{"name~": "^(%s|%s)$" % (part("comments_unseen_count", "1"),
-                                                           re.escape(counted("comments_count", 1)))})
+    counts = [re.escape(counted(key, 1)) for key in ("comments_unseen_count", "comments_count")]
+    a.press(120, role=BUTTON, **{"name~": "^(%s)$" % "|".join(counts)})
     row = a.find(120, **{"name~": "^.+, %s$" % re.escape(comment)})
     print("road: A: the comment reads %r" % row["name"], flush=True)
     for person in (a, b):
