@@ -26,8 +26,12 @@ std::optional<PixelSurface> surfaceOf(std::span<const uint8_t> rgba, const uint8
         const uint8_t* from = rgba.data() + 4 * first;
         const uint8_t* kept = mask ? mask + first : nullptr;
         for (int64_t x = 0; x < width; ++x, from += 4) {
-            const unsigned m = kept ? kept[x] : 255;
-            const auto scaled = [m](unsigned channel) { return m == 255 ? channel : channel * m / 255; };
+            const uint32_t m = kept ? kept[x] : 255;
+            // channel × m / 255 rounded down, without a division or a branch, so that the loop vectorises.
+            const auto scaled = [m](uint32_t channel) {
+                const uint32_t product = channel * m;
+                return (product + 1 + (product >> 8)) >> 8;
+            };
             row[x] = scaled(from[3]) << 24 | scaled(from[0]) << 16 | scaled(from[1]) << 8 | scaled(from[2]);
         }
     }
