@@ -4,10 +4,10 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Media/SurfaceImage.h"
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
 #include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
+#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Canvas/PictureBox.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/ImagePlacement.h"
@@ -202,7 +202,7 @@ class FramingPhotoArea : public QWidget {
                 painter.setClipRect(window);
                 painter.drawImage(QRectF(window.x() - shownWidth * crop.left,
                                          window.y() - shownHeight * crop.top, shownWidth, shownHeight),
-                                  surfaceImage(*image));
+                                  surfaceView(*image));
                 painter.restore();
             }
         }
@@ -323,7 +323,7 @@ class FramingPhotoArea : public QWidget {
             ImagePlacement::paintFramed(context, *part, Rect{box.left, box.top, box.width(), box.height()},
                                         frame);
         }
-        painter.drawImage(window, surfaceImage(*canvas));
+        painter.drawImage(window, surfaceView(*canvas));
     }
 
     PhotoFramingModel& model_;

@@ -3,11 +3,11 @@
 #include "Orvi/Canvas/Screen/CanvasHeader.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "Orvi/Media/SurfaceImage.h"
 #include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanPainting.h"
+#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -121,10 +121,10 @@ class CutCanvas : public QWidget {
         const QRectF frame = model_.pictureFrame(size());
         if (!model_.previewing() && model_.original()) {
             painter.setOpacity(0.3);
-            painter.drawImage(frame, surfaceImage(*model_.original()));
+            painter.drawImage(frame, surfaceView(*model_.original()));
             painter.setOpacity(1);
         }
-        painter.drawImage(frame, surfaceImage(*model_.preview()));
+        painter.drawImage(frame, surfaceView(*model_.preview()));
         const auto outline = model_.outlineInCanvas(size());
         if (!outline.empty()) {
             QPainterPath path(outline.front());
