@@ -254,6 +254,25 @@ class Person:
 
         return wait_until(found, seconds, "an element %s" % json.dumps(query))
 
+    def settled_element(self, query, seconds):
+        """The element and its place once it has one and keeps it: found again on each look, as a
+        screen laid out anew replaces or moves its elements, and read until two looks agree, as a
+        moving field (an animated layout) is clicked where it stops."""
+        last = {}
+
+        def settled():
+            try:
+                node = self.element(query, seconds)
+                box = extents_of(node)
+            except GLib.Error:
+                return None  # an element that went away while it was read
+            previous, last["box"] = last.get("box"), box
+            if box["width"] and box["height"] and box == previous:
+                return node, box
+            return None
+
+        return wait_until(settled, seconds, "an element %s in a place it keeps" % json.dumps(query))
+
     # The pointer and the keyboard.
 
     def pointer(self, x, y):
@@ -369,31 +388,29 @@ class Person:
             self.click_at(x, y)
             return {"x": x, "y": y}
         if op == "type":
-            node = self.element(request["match"], seconds)
-            box = extents_of(node)
+            node, box = self.settled_element(request["match"], seconds)
             focused = lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED)  # noqa: E731
-            # A click the busy app missed is clicked again, as a person would.
+            clicked = []
+            # A click the busy app missed is clicked again, as a person would, where the field is then:
+            # the focus moving into a form can move its fields (a header that shrinks), and a click at
+            # where a field was lands on another control or on none.
             for _ in range(max(1, int(seconds) // 5)):
-                if not box["width"] or not box["height"]:
-                    # Found before its screen was laid out: found again once it has a place.
-                    node = self.element(request["match"], seconds)
-                    box = extents_of(node)
-                    if not box["width"] or not box["height"]:
-                        time.sleep(1)
-                        continue
-                self.click_at(box["x"] + box["width"] // 2, box["y"] + box["height"] // 2)
+                point = (box["x"] + box["width"] // 2, box["y"] + box["height"] // 2)
+                clicked.append(point)
+                self.click_at(*point)
                 try:
                     wait_until(focused, 5, "the field to take the focus")
                     break
                 except RoadFailure:
-                    continue
+                    node, box = self.settled_element(request["match"], seconds)
             if not focused():
                 window = self.display.screen().root.query_pointer().child
-                raise RoadFailure("the field at %s takes no focus; the keyboard is on the window %s, the "
-                                  "pointer over %s; the app's windows are %s" % (
-                                      box, self.display.get_input_focus().focus, window,
-                                      [(role_of(frame), states_of(frame))
-                                       for frame in children(self.application())]))
+                raise RoadFailure("the field at %s takes no focus after clicks at %s; the keyboard is on the "
+                                  "window %s, the pointer over %s; the focused elements are %s; the app's windows "
+                                  "are %s" % (box, clicked, self.display.get_input_focus().focus, window,
+                                              [describe(each) for each in self.all_matching({"state": "focused"})],
+                                              [(role_of(frame), states_of(frame))
+                                               for frame in children(self.application())]))
             self.type_text(request["text"])
             return {}
         if op == "keys":
