@@ -21,9 +21,9 @@ struct StoredComments {
 
 // Stores the comments in the note's thread, each with the next sequence. A comment identifier the
 // same author already used is taken as already held; one another author holds is refused, for that
-// comment alone. Comments carry their author only together with a live room that holds them; here,
-// where no room is open, a comment is the caller's own or refused. A body over the limits refuses
-// the whole post.
+// comment alone. A comment is the caller's own, or, in a live room of the note that the caller took
+// part in, that of another device of the room; a room the caller was never in is not found. A body
+// over the limits or another author outside the room refuses the whole post.
 std::expected<StoredComments, HTTPResponse> storeComments(Call& call, const std::string& noteId,
                                                           const std::vector<api::CommentInputDTO>& comments,
                                                           const std::optional<std::string>& roomId);

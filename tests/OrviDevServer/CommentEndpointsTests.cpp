@@ -1,5 +1,6 @@
 #include "Orvi/API/Bodies/CommentBodies.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 
@@ -13,6 +14,10 @@ using testing::TestDevServer;
 std::string comment(const std::string& id, const std::string& body = "hello",
                     const std::string& author = "") {
     return R"({"commentId":")" + id + R"(","body":")" + body + R"(","clientCreatedAt":1)" + author + "}";
+}
+
+std::string authoredBy(const TestDevServer::Device& author) {
+    return R"(,"authorUserId":")" + author.userId + R"(","authorDeviceId":")" + author.deviceId + R"(")";
 }
 
 std::string post(const std::vector<std::string>& comments, const std::string& extra = "") {
@@ -101,11 +106,7 @@ TEST_F(Comments, RefusesPostsItCannotTakeAndStoresNothingOfThem) {
              {"over 100 at once", post(tooMany), 400},
              {"a blank body", post({comment("a"), comment("b", "   ")}), 400},
              {"a body over 280 characters", post({comment("a", std::string(281, 'x'))}), 400},
-             {"another author",
-              post({comment("a", "hi",
-                            R"(,"authorUserId":")" + bob.userId + R"(","authorDeviceId":")" + bob.deviceId +
-                                R"(")")}),
-              400},
+             {"another author", post({comment("a", "hi", authoredBy(bob))}), 400},
              {"a room that is not open", post({comment("a")}, R"(,"roomId":"room-1")"), 404},
              {"no comments list", "{}", 400},
          }) {
@@ -118,6 +119,45 @@ TEST_F(Comments, RefusesPostsItCannotTakeAndStoresNothingOfThem) {
     const auto stranger = server.enroll("stranger");
     EXPECT_EQ(server.sendAs(stranger, "GET", thread).status, 404);
     EXPECT_EQ(server.sendAs(stranger, "POST", thread, post({comment("s")})).status, 404);
+}
+
+// Whoever posts a live room's drawing hands in every comment written in the room, under its author.
+TEST_F(Comments, ADeviceOfTheRoomHandsInTheRoomsCommentsUnderTheirAuthors) {
+    const auto session =
+        server
+            .sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/live-sessions",
+                    R"({"noteId":")" + noteId + R"("})")
+            .as<api::LiveSessionDTO>(201);
+    ASSERT_TRUE(session.roomId);
+    const std::string inRoom = R"(,"roomId":")" + *session.roomId + R"(")";
+    const auto alicesComment = post({comment("from-alice", "hi", authoredBy(alice))}, inRoom);
+    EXPECT_EQ(server.sendAs(bob, "POST", thread, alicesComment).status, 404) << "bob has not joined yet";
+
+    ASSERT_EQ(server.sendAs(bob, "POST", "api/v1/live-sessions/" + session.sessionId + "/members").status,
+              200);
+    const auto handedIn =
+        posted(bob, post({comment("from-alice", "hi", authoredBy(alice)), comment("from-bob")}, inRoom));
+    EXPECT_EQ(handedIn.acceptedCommentIds, (std::vector<std::string>{"from-alice", "from-bob"}));
+    ASSERT_EQ(handedIn.comments.size(), 2u);
+    EXPECT_EQ(handedIn.comments[0].authorUserId, alice.userId);
+    EXPECT_EQ(handedIn.comments[0].authorDeviceId, alice.deviceId);
+    EXPECT_EQ(handedIn.comments[0].roomId, session.roomId);
+    EXPECT_EQ(handedIn.comments[1].authorUserId, bob.userId);
+
+    // Handing the same comments in again, from either side, holds them as they are.
+    EXPECT_EQ(posted(alice, alicesComment).comments.at(0).sequence, 1);
+    EXPECT_EQ(posted(bob, alicesComment).acceptedCommentIds, std::vector<std::string>{"from-alice"});
+
+    const auto bobsOtherDevice = server.enroll("bob");
+    EXPECT_EQ(server
+                  .sendAs(bob, "POST", thread,
+                          post({comment("elsewhere", "hi", authoredBy(bobsOtherDevice))}, inRoom))
+                  .status,
+              400)
+        << "a device that never joined the room";
+    const auto page = api::decode<api::CommentPageDTO>(server.sendAs(alice, "GET", thread).body);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->comments.size(), 2u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Orvi/API/AppEnvironment.h"
+#include "Orvi/API/Bodies/CommentBodies.h"
 #include "Orvi/Accounts/DeviceIdentityKey.h"
 #include "Orvi/Accounts/EnrollmentService.h"
 #include "Orvi/Accounts/EnrollmentTransport.h"
@@ -610,6 +611,15 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
                                                       {box, bo.me().userId},
                                                       {fill, bo.me().userId}};
     EXPECT_EQ(drawers, credited);
+
+    // The live comment went to the note's thread with the drawing, under its author.
+    const auto thread = server.sendAs(
+        bo.me(), "GET", "api/v1/conversations/" + conversation + "/notes/" + note + "/comments");
+    const auto page = api::decode<api::CommentPageDTO>(thread.body);
+    ASSERT_TRUE(page) << thread.body;
+    EXPECT_TRUE(std::ranges::any_of(page->comments, [&](const api::CommentDTO& comment) {
+        return comment.body == "look at this" && comment.authorUserId == ada.me().userId;
+    })) << thread.body;
 }
 
 } // namespace
