@@ -50,12 +50,27 @@ cairo_pattern_t* stretchedPattern(cairo_surface_t* image, int width, int height,
     return pattern;
 }
 
-// Cairo's smooth filters sample too few source pixels when shrinking far; halving first keeps
-// every source pixel in the average.
-std::optional<PixelSurface> halvedUntil(const PixelSurface& image, double targetWidth, double targetHeight) {
+} // namespace
+
+RGBA RGBA::fromARGB(uint32_t argb) {
+    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+            ((argb >> 24) & 0xFF) / 255.0};
+}
+
+int DrawingContext::halvings(const PixelSurface& image, double width, double height) {
+    int times = 0;
+    // A side of one pixel halves no further.
+    for (int w = image.width(), h = image.height(); w > 2 * width && h > 2 * height && (w > 1 || h > 1);
+         w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        ++times;
+    }
+    return times;
+}
+
+std::optional<PixelSurface> DrawingContext::halved(const PixelSurface& image, int times) {
     std::optional<PixelSurface> current;
     const PixelSurface* source = &image;
-    while (source->width() > 2 * targetWidth && source->height() > 2 * targetHeight) {
+    for (int step = 0; step < times; ++step) {
         std::optional<PixelSurface> half = PixelSurface::make(
             std::max(1, source->width() / 2), std::max(1, source->height() / 2), image.format());
         if (!half) {
@@ -73,13 +88,6 @@ std::optional<PixelSurface> halvedUntil(const PixelSurface& image, double target
         source = &*current;
     }
     return current;
-}
-
-} // namespace
-
-RGBA RGBA::fromARGB(uint32_t argb) {
-    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-            ((argb >> 24) & 0xFF) / 255.0};
 }
 
 DrawingContext::DrawingContext(PixelSurface& surface) : cr_(cairo_create(surface.cairo())) {
@@ -296,7 +304,7 @@ void DrawingContext::drawImage(const PixelSurface& image, const Rect& rect) {
     const double deviceHeight = std::hypot(matrix.xy, matrix.yy) * rect.height;
     std::optional<PixelSurface> reduced;
     if (state().interpolation != Interpolation::none) {
-        reduced = halvedUntil(image, deviceWidth, deviceHeight);
+        reduced = halved(image, halvings(image, deviceWidth, deviceHeight));
     }
     const PixelSurface& source = reduced ? *reduced : image;
     cairo_pattern_t* pattern =

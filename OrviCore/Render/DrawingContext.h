@@ -100,8 +100,18 @@ class DrawingContext {
     // Paints the whole clip; `extend` continues the end colours beyond the two circles.
     void drawRadialGradient(double centreX, double centreY, double startRadius, double endRadius,
                             std::span<const GradientStop> stops, bool extend);
-    // Draws the picture upright, not tiled, stretched into `rect`.
+    // Draws the picture upright, not tiled, stretched into `rect`. Cairo's smooth filters sample
+    // too few source pixels when shrinking far, so unless the interpolation is none the picture is
+    // first halved as often as `halvings` says, which keeps every source pixel in the average.
     void drawImage(const PixelSurface& image, const Rect& rect);
+
+    // How often drawImage halves a picture drawn `width` × `height` device pixels large: as long as
+    // both its sides are more than twice as long.
+    static int halvings(const PixelSurface& image, double width, double height);
+    // The picture halved that often, each time through the good filter, as drawImage halves it;
+    // none for no halving. Drawn in place of `image`, it gives the same pixels, so a caller that
+    // draws one picture at one size again and again may keep it.
+    static std::optional<PixelSurface> halved(const PixelSurface& image, int times);
 
     cairo_t* cairo() const { return cr_; }
 

@@ -65,8 +65,8 @@ BorderControlsModel PhotoFramingModel::borderControls() const {
             .offersCustom = inputs_.book != nullptr};
 }
 
-const PixelSurface* PhotoFramingModel::shownImage() const {
-    return loaded_ && loaded_->turns == quarterTurns_ ? loaded_->image.get() : nullptr;
+std::shared_ptr<const PixelSurface> PhotoFramingModel::shownImage() const {
+    return loaded_ && loaded_->turns == quarterTurns_ ? loaded_->image : nullptr;
 }
 
 QRectF PhotoFramingModel::canvasRect(QSizeF area, CanvasAspectRatio aspect) {

@@ -67,7 +67,7 @@ class PhotoFramingModel : public ObservableObject {
     BorderControlsModel borderControls() const;
     bool pickingColour() const { return pickingColour_; }
     // The decoded photo turned by the turns chosen now; none while that one is loading or failed.
-    const PixelSurface* shownImage() const;
+    std::shared_ptr<const PixelSurface> shownImage() const;
 
     // The largest canvas-shaped rectangle centred in an area of that size.
     static QRectF canvasRect(QSizeF area, CanvasAspectRatio aspect);

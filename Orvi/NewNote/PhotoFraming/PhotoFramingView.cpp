@@ -5,12 +5,10 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
+#include "Orvi/NewNote/PhotoFraming/FramedPreview.h"
 #include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/SurfaceImage.h"
-#include "OrviCore/Canvas/PictureBox.h"
-#include "OrviCore/Render/DrawingContext.h"
-#include "OrviCore/Render/ImagePlacement.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Overlays.h"
@@ -32,21 +30,6 @@ namespace {
 
 constexpr uint32_t bar = 0xFF121613;
 constexpr uint32_t capsule = 0xFF171C18;
-
-// The pixels of `image` in the rectangle, scaled to `width` × `height`; none when they cannot be had.
-// Cut at the size it is shown, the part is small however large the photo is.
-std::optional<PixelSurface> cut(const PixelSurface& image, QRectF part, int width, int height) {
-    auto scaled = PixelSurface::make(width, height);
-    if (!scaled) {
-        return std::nullopt;
-    }
-    const double sx = width / part.width();
-    const double sy = height / part.height();
-    DrawingContext context(*scaled);
-    context.setInterpolation(Interpolation::low);
-    context.drawImage(image, {-part.x() * sx, -part.y() * sy, image.width() * sx, image.height() * sy});
-    return scaled;
-}
 
 // A round icon button: the icon centred in its circle.
 class IconCircle : public CircleButton {
@@ -191,10 +174,13 @@ class FramingPhotoArea : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF window = PhotoFramingModel::canvasRect(size(), model_.inputs().aspect);
-        if (const PixelSurface* image = model_.shownImage()) {
+        if (const std::shared_ptr<const PixelSurface> image = model_.shownImage()) {
             const PhotoCrop crop = model_.currentCrop();
             if (const auto frame = model_.currentFrame()) {
-                paintFramed(painter, *image, crop, *frame, window);
+                if (const PixelSurface* framed = framed_.paint(image, crop, *frame, window.size(),
+                                                               painter.device()->devicePixelRatioF())) {
+                    painter.drawImage(window, surfaceView(*framed));
+                }
             } else {
                 const double shownWidth = window.width() / (crop.right - crop.left);
                 const double shownHeight = window.height() / (crop.bottom - crop.top);
@@ -294,39 +280,8 @@ class FramingPhotoArea : public QWidget {
         }
     }
 
-    static void paintFramed(QPainter& painter, const PixelSurface& image, const PhotoCrop& crop,
-                            const ImageFrame& frame, const QRectF& window) {
-        const PictureBox box = pictureWithin(frame, float(window.width()), float(window.height()));
-        const double cropWidth = (crop.right - crop.left) * image.width();
-        const double cropHeight = (crop.bottom - crop.top) * image.height();
-        const double ratio = double(box.width()) / double(box.height());
-        const double partWidth = ratio * cropHeight < cropWidth ? ratio * cropHeight : cropWidth;
-        const double partHeight = partWidth / ratio;
-        const double partX = crop.left * image.width() + (cropWidth - partWidth) / 2;
-        const double partY = crop.top * image.height() + (cropHeight - partHeight) / 2;
-        const int left = std::max(0, int(std::floor(partX)));
-        const int top = std::max(0, int(std::floor(partY)));
-        const int right = std::min(image.width(), int(std::ceil(partX + partWidth)));
-        const int bottom = std::min(image.height(), int(std::ceil(partY + partHeight)));
-        const double scale = painter.device()->devicePixelRatioF();
-        const auto part = cut(image, QRectF(left, top, right - left, bottom - top),
-                              std::max(1, int(std::ceil(box.width() * scale))),
-                              std::max(1, int(std::ceil(box.height() * scale))));
-        auto canvas = PixelSurface::make(int(std::ceil(window.width() * scale)),
-                                         int(std::ceil(window.height() * scale)));
-        if (!part || !canvas) {
-            return;
-        }
-        {
-            DrawingContext context(*canvas);
-            context.scale(scale, scale);
-            ImagePlacement::paintFramed(context, *part, Rect{box.left, box.top, box.width(), box.height()},
-                                        frame);
-        }
-        painter.drawImage(window, surfaceView(*canvas));
-    }
-
     PhotoFramingModel& model_;
+    FramedPreview framed_;
     std::optional<QPointF> pressAt_;
     std::optional<QPointF> touchStart_;
     std::optional<double> spanStart_;

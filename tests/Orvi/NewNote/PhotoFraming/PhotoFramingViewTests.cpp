@@ -127,6 +127,68 @@ TEST_F(FramingViewTest, RotateHidesThePhotoUntilItsTurnedOneIsLoaded) {
     EXPECT_EQ(view->model().shownImage()->width(), 300);
 }
 
+// The photo area painted at `ratio` device pixels a point.
+QImage paintedArea(PhotoFramingView& screen, double ratio) {
+    auto* area = screen.findChild<QWidget*>("photo-framing.photo");
+    QImage image(area->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    area->render(&image);
+    return image;
+}
+
+TEST_F(FramingViewTest, AFramedPaintAfterOthersIsThatOfAFreshScreen) {
+    // Fine slanting stripes on a square photo large enough to be halved before its part is cut: any
+    // photo, part or surface kept from an earlier paint that no longer fits shows.
+    QImage stripes(2048, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(stripes.scanLine(y));
+        for (int x = 0; x < stripes.width(); ++x) {
+            row[x] = (x + 2 * y) % 7 < 3 ? qRgb(240, 40, 40) : qRgb(20, 60, 200);
+        }
+    }
+    const auto path = folder.filePath("stripes.png");
+    ASSERT_TRUE(stripes.save(path, "PNG"));
+    std::vector<std::unique_ptr<Window>> windows;
+    const auto open = [&] {
+        auto* screen = new PhotoFramingView({.photo = {"p", 2048, 2048, false},
+                                             .file = path.toStdString(),
+                                             .aspect = {3, 4},
+                                             .borders = true},
+                                            {.cancel = [] {}, .use = [](PhotoCrop) {}}, pool);
+        windows.push_back(std::make_unique<Window>(screen, 390, 844));
+        screen->resize(390, 844);
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->model().shownImage() != nullptr; }));
+        screen->model().pickStyle(FrameStyle::polaroid);
+        return screen;
+    };
+    PhotoFramingView& dragged = *open();
+    const QSizeF area = dragged.findChild<QWidget*>("photo-framing.photo")->size();
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QPointF step : {QPointF(3.3, 2.1), QPointF(-7.7, 5.25), QPointF(-12.1, -9.9)}) {
+            dragged.model().drag(step, area);
+            (void)paintedArea(dragged, ratio);
+        }
+    }
+    dragged.model().endGesture();
+    PhotoFramingView& fresh = *open();
+    fresh.model().drag({-12.1, -9.9}, area);
+    fresh.model().endGesture();
+    EXPECT_EQ(paintedArea(dragged, 2), paintedArea(fresh, 2));
+    EXPECT_EQ(paintedArea(dragged, 1), paintedArea(fresh, 1));
+
+    // Turned, the photo is another of the same size: nothing of the first may stay.
+    dragged.model().rotate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dragged.model().shownImage() != nullptr; }));
+    PhotoFramingView& turned = *open();
+    turned.model().drag({-12.1, -9.9}, area);
+    turned.model().endGesture();
+    turned.model().rotate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned.model().shownImage() != nullptr; }));
+    EXPECT_EQ(paintedArea(dragged, 1), paintedArea(turned, 1));
+}
+
 TEST(BorderControlsView, ItShowsTheValuesItIsGivenAndReportsChoices) {
     std::vector<std::string> picks;
     std::vector<float> widths;
