@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <span>
 
 namespace orvi {
@@ -141,6 +143,31 @@ struct RowQuadratic {
         return between((-b - root) * inverseA, (-b + root) * inverseA);
     }
 };
+
+// `span` of a row less the pixels equal to `pixel` at either end. Under a thick stroke those ends are
+// long, so they are judged sixteen bytes at a time.
+template <class Pixel> Span withoutEnds(const Pixel* row, Span span, Pixel pixel) {
+    constexpr int run = 16 / sizeof(Pixel);
+    // The pixel repeated over a word.
+    const uint64_t word = pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
+    const auto allAlike = [&](int from) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(row + from);
+        return ((eightBytesAt(bytes) ^ word) | (eightBytesAt(bytes + 8) ^ word)) == 0;
+    };
+    while (span.last - span.first >= run && allAlike(span.first)) {
+        span.first += run;
+    }
+    while (!span.empty() && row[span.first] == pixel) {
+        ++span.first;
+    }
+    while (span.last - span.first >= run && allAlike(span.last - run)) {
+        span.last -= run;
+    }
+    while (!span.empty() && row[span.last - 1] == pixel) {
+        --span.last;
+    }
+    return span;
+}
 
 // The sub-pixel offsets at which stamps too small for an edge ramp are sampled.
 constexpr std::array<double, 4> subsamples{0.125, 0.375, 0.625, 0.875};
@@ -435,13 +462,10 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const bool opaque = source >> 24 == 255;
     const auto paintRows = [&](auto alphaOnly, auto squareSpans, auto&& coverage) {
         using Pixel = std::conditional_t<alphaOnly, uint8_t, uint32_t>;
-        const auto unchanged = [&](Pixel pixel) {
-            if constexpr (alphaOnly) {
-                return pixel == 255;
-            } else {
-                return opaque && pixel == source;
-            }
-        };
+        // The pixel that "over" leaves as it is, if there is one.
+        const std::optional<Pixel> unchanged = alphaOnly ? std::optional<Pixel>(255)
+                                               : opaque  ? std::optional<Pixel>(static_cast<Pixel>(source))
+                                                         : std::nullopt;
         const auto lay = [&](Pixel& pixel, uint32_t covered) {
             if constexpr (alphaOnly) {
                 overAlpha(pixel, source >> 24, covered);
@@ -460,11 +484,8 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
             for (int y = first; y < last; ++y) {
                 auto [reached, full] = batch[size_t(y - first)];
                 auto* row = reinterpret_cast<Pixel*>(rows + static_cast<size_t>(y) * stride);
-                while (!reached.empty() && unchanged(row[reached.first])) {
-                    ++reached.first;
-                }
-                while (!reached.empty() && unchanged(row[reached.last - 1])) {
-                    --reached.last;
+                if (unchanged) {
+                    reached = withoutEnds(row, reached, *unchanged);
                 }
                 const double py = y + 0.5;
                 const auto [u, v] = linesOf(py);
