@@ -16,11 +16,24 @@ namespace {
 constexpr size_t openEnd = std::numeric_limits<size_t>::max();
 
 bool isPlain(std::string_view text) {
-    // Most text, every key among it, is plain: printable ASCII that needs no escape.
-    return std::ranges::all_of(text, [](char c) {
+    // Most text, every key among it, is plain: printable ASCII that needs no escape. Long text (a
+    // fill's mask) is judged 64 characters at a time without a branch, which vectorises.
+    const auto escaped = [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-    });
+        return unsigned{byte < 0x20} | unsigned{byte >= 0x80} | unsigned{c == '"'} | unsigned{c == '\\'};
+    };
+    constexpr size_t run = 64;
+    size_t at = 0;
+    for (; at + run <= text.size(); at += run) {
+        unsigned any = 0;
+        for (size_t i = at; i < at + run; ++i) {
+            any |= escaped(text[i]);
+        }
+        if (any != 0) {
+            return false;
+        }
+    }
+    return std::ranges::none_of(text.substr(at), escaped);
 }
 
 // Text that is not plain, quoted and escaped; false, with nothing written, for text that is not UTF-8.
@@ -84,6 +97,8 @@ struct ShortDecimal {
     bool negative = false;
     uint64_t significand = 0;
     int exponent = 0;
+    // Known to lie well inside the rounding interval of the double it reads as (see below).
+    bool clearOfDoubleBounds = false;
 };
 
 // The decimal of a float's shortest text, as `std::to_chars` writes it.
@@ -118,17 +133,24 @@ constexpr std::array<uint64_t, 20> powersOfTen = [] {
     return powers;
 }();
 
-// One step of the search below in integers of type `Wide`, which must hold 2m·10^J·2: c, or none when
-// the decimal lies outside the interval, or 0 for a tie or a boundary, which the caller leaves to the
-// library.
-template <class Wide> std::optional<uint64_t> nearestWithin(uint64_t m, int shift, uint64_t power) {
+// A decimal of 10^-J steps nearest to a float: c, and twice its distance from the float in units of
+// 10^-J·2^q (the float being m·2^q).
+struct Nearest {
+    uint64_t c;
+    uint64_t twiceOff;
+};
+
+// One step of the search below in integers of type `Wide`, which must hold 2m·10^J·2: the nearest
+// decimal, or none when it lies outside the interval, or c = 0 for a tie or a boundary, which the caller
+// leaves to the library.
+template <class Wide> std::optional<Nearest> nearestWithin(uint64_t m, int shift, uint64_t power) {
     const Wide scaled = Wide{m} * power; // value·10^J·2^shift
     auto c = static_cast<uint64_t>(scaled >> shift);
     if (shift > 0) {
         const Wide rest = scaled & ((Wide{1} << shift) - 1);
         const Wide half = Wide{1} << (shift - 1);
         if (rest == half) {
-            return 0;
+            return Nearest{0, 0};
         }
         c += rest > half ? 1 : 0;
     }
@@ -136,24 +158,41 @@ template <class Wide> std::optional<uint64_t> nearestWithin(uint64_t m, int shif
     const Wide rounded = Wide{c} << (shift + 1);
     const Wide off = rounded > twice ? rounded - twice : twice - rounded;
     if (off == power) {
-        return 0;
+        return Nearest{0, 0};
     }
-    return off < power ? std::optional(c) : std::nullopt;
+    return off < power ? std::optional(Nearest{c, static_cast<uint64_t>(off)}) : std::nullopt;
 }
 
-template <class Wide> bool shortestIn(uint64_t m, int shift, int from, uint64_t& shortest, int& steps) {
+template <class Wide> bool shortestIn(uint64_t m, int shift, int from, Nearest& shortest, int& steps) {
     for (int j = from; j >= 0; --j) {
-        const std::optional<uint64_t> c = nearestWithin<Wide>(m, shift, powersOfTen[size_t(j)]);
-        if (!c) {
+        const std::optional<Nearest> nearest = nearestWithin<Wide>(m, shift, powersOfTen[size_t(j)]);
+        if (!nearest) {
             break;
         }
-        if (*c == 0) {
+        if (nearest->c == 0) {
             return false;
         }
-        shortest = *c;
+        shortest = *nearest;
         steps = j;
     }
     return steps >= 0;
+}
+
+// Whether a decimal c·10^-J that reads back as the float m·2^q, at `twiceOff` (see `Nearest`), lies
+// within 31/64 of a double's gap of the double nearest to it, which is the margin `printNumber` asks of
+// the decimals it writes itself. The float is a double of the same binade (it is not a power of two),
+// so the decimal lies N·2^29/10^J gaps of a double from a double, N = twiceOff/2, and only the fraction
+// of that matters. Worked out in doubles within 2^-24 of a gap, and said only with room to spare; false
+// for J above 15, where the numbers would no longer be exact.
+bool clearOfDoubleBounds(uint64_t twiceOff, int j) {
+    static constexpr std::array<double, 16> inverseTens{1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                                        1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+    if (j >= int(inverseTens.size())) {
+        return false;
+    }
+    const double gaps = static_cast<double>(twiceOff) * 0x1p28 * inverseTens[size_t(j)];
+    const double fraction = gaps - static_cast<double>(static_cast<uint64_t>(gaps));
+    return std::abs(fraction - 0.5) > 1.0 / 64 + 0x1p-20;
 }
 
 // The decimal `std::to_chars` finds for a float, worked out exactly in integers for the floats
@@ -176,7 +215,7 @@ bool shortestExactly(float value, ShortDecimal& decimal) {
     // floor(log10 2^e), which is floor(log10 value) or one less.
     const int tens = ((biased - 127) * 78913) >> 18;
     const int from = 8 - tens;
-    uint64_t shortest = 0;
+    Nearest shortest{};
     int steps = -1;
     // 2m·10^J·2 fits 64 bits up to J = 11, for every value from about 0.001 up.
     __extension__ using Wider = unsigned __int128;
@@ -184,13 +223,14 @@ bool shortestExactly(float value, ShortDecimal& decimal) {
                      : shortestIn<Wider>(m, shift, from, shortest, steps))) {
         return false;
     }
+    decimal.clearOfDoubleBounds = clearOfDoubleBounds(shortest.twiceOff, steps);
     int exponent = -steps;
-    while (shortest % 10 == 0) {
-        shortest /= 10;
+    while (shortest.c % 10 == 0) {
+        shortest.c /= 10;
         ++exponent;
     }
     decimal.negative = (bits >> 31) != 0;
-    decimal.significand = shortest;
+    decimal.significand = shortest.c;
     decimal.exponent = exponent;
     return true;
 }
@@ -224,12 +264,39 @@ int writeDigits(uint64_t value, char* out) {
     return count;
 }
 
-// Prints a float as `dump` prints `json::number` of it: the shortest float text read as a double,
-// printed by the library's own double formatting, whose digits are not always the shortest.
-char* printNumber(float value, char* out) {
+// The double that a decimal of fewer than 16 digits and a power of ten up to 22 reads as, when the
+// decimal lies too near that double's rounding bounds for its digits to be what the library prints
+// of the double; none when they are.
+std::optional<double> nearBounds(const ShortDecimal& decimal) {
     static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Its digits and a small power of ten are exact doubles, so one multiplication or division rounds
+    // to the nearest double, as a full parse does, and a fused multiply-add gives the rounding's error
+    // exactly (times the power, for a division).
+    const double significand = static_cast<double>(decimal.significand);
+    const double power = powers[size_t(std::abs(decimal.exponent))];
+    const bool divided = decimal.exponent < 0;
+    const double read = divided ? significand / power : significand * power;
+    const double error =
+        std::abs(divided ? std::fma(-read, power, significand) : std::fma(significand, power, -read));
+    // The library prints the shortest digits it finds between the double's neighbours, less a margin
+    // of its own arithmetic (well under 1/500 of the gap). The float's digits are the only ones that
+    // short in there, so where they lie clear of that margin they are what it prints. Below a power of
+    // two the gap is narrower, and near the margin the library decides.
+    const auto bits = std::bit_cast<uint64_t>(read);
+    const bool powerOfTwo = (bits & ((uint64_t{1} << 52) - 1)) == 0;
+    // Half the gap to the next double is 2^(e − 53) for a double in [2^e, 2^(e+1)).
+    const double halfGap = (divided ? power : 1.0) * std::bit_cast<double>(((bits >> 52) - 53) << 52);
+    if (powerOfTwo || !(error < halfGap * (1 - 1.0 / 32))) {
+        return decimal.negative ? -read : read;
+    }
+    return std::nullopt;
+}
+
+// Prints a float as `dump` prints `json::number` of it: the shortest float text read as a double,
+// printed by the library's own double formatting, whose digits are not always the shortest.
+char* printNumber(float value, char* out) {
     ShortDecimal decimal;
     char shortest[32];
     const char* end = shortest;
@@ -250,25 +317,10 @@ char* printNumber(float value, char* out) {
         std::from_chars(shortest, end, read);
         return nlohmann::detail::to_chars(out, out + 64, read);
     }
-    // Its digits and a small power of ten are exact doubles, so one multiplication or division rounds
-    // to the nearest double, as a full parse does, and a fused multiply-add gives the rounding's error
-    // exactly (times the power, for a division).
-    const double significand = static_cast<double>(decimal.significand);
-    const double power = powers[size_t(std::abs(decimal.exponent))];
-    const bool divided = decimal.exponent < 0;
-    const double read = divided ? significand / power : significand * power;
-    const double error =
-        std::abs(divided ? std::fma(-read, power, significand) : std::fma(significand, power, -read));
-    // The library prints the shortest digits it finds between the double's neighbours, less a margin
-    // of its own arithmetic (well under 1/500 of the gap). The float's digits are the only ones that
-    // short in there, so where they lie clear of that margin they are what it prints. Below a power of
-    // two the gap is narrower, and near the margin the library decides.
-    const auto bits = std::bit_cast<uint64_t>(read);
-    const bool powerOfTwo = (bits & ((uint64_t{1} << 52) - 1)) == 0;
-    // Half the gap to the next double is 2^(e − 53) for a double in [2^e, 2^(e+1)).
-    const double halfGap = (divided ? power : 1.0) * std::bit_cast<double>(((bits >> 52) - 53) << 52);
-    if (powerOfTwo || !(error < halfGap * (1 - 1.0 / 32))) {
-        return nlohmann::detail::to_chars(out, out + 64, decimal.negative ? -read : read);
+    if (!decimal.clearOfDoubleBounds) {
+        if (const std::optional<double> read = nearBounds(decimal)) {
+            return nlohmann::detail::to_chars(out, out + 64, *read);
+        }
     }
     char* at = out;
     if (decimal.negative) {

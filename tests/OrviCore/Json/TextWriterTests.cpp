@@ -64,6 +64,30 @@ TEST(TextWriter, FloatsAcrossEveryBitPatternAreWrittenAsDumpWritesThem) {
     }
 }
 
+// A draft's numbers are mostly floats between 2^-27 and 2^24, whose digits are worked out without the
+// library: runs of neighbouring floats in each of those binades, and many fractions below 1.
+TEST(TextWriter, FloatsOfEveryBinadeADraftUsesAreWrittenAsDumpWritesThem) {
+    std::mt19937 random(11);
+    std::vector<float> values;
+    for (int exponent = -28; exponent <= 25; ++exponent) {
+        const uint32_t start =
+            std::bit_cast<uint32_t>(std::ldexp(1.0f, exponent)) + static_cast<uint32_t>(random() % (1u << 22));
+        for (uint32_t step = 0; step < 2048; ++step) {
+            values.push_back(std::bit_cast<float>(start + step));
+            values.push_back(-std::bit_cast<float>(start + step));
+        }
+    }
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back(unit(random));
+    }
+    for (const float value : values) {
+        json::TextWriter text;
+        text.number(value);
+        ASSERT_EQ(*std::move(text).finish(), *json::dump(json::number(value))) << std::bit_cast<uint32_t>(value);
+    }
+}
+
 // Decimal text with few digits and a small exponent is read by a shortcut; these lie on both sides of
 // where it stops, and of every power of ten a float reaches.
 TEST(TextWriter, FloatsAroundEveryPowerOfTenAreWrittenAsDumpWritesThem) {
