@@ -241,25 +241,34 @@ int digitCount(uint64_t value) {
     return count + (value >= powersOfTen[size_t(count)] ? 1 : 0);
 }
 
-// The decimal digits of `value`, written at `out`; how many.
+// The eight decimal digits of a value below 10^8, leading zeros and all, as the bytes of a word in
+// memory order: its halves, their hundreds and those hundreds' tens are split side by side in lanes of
+// one word, each division a multiplication and a shift.
+uint64_t eightDigits(uint32_t value) {
+    const uint64_t halves = value / 10000 | uint64_t{value % 10000} << 32;
+    const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007F0000007Fu;
+    const uint64_t pairs = (halves - hundreds * 100) << 16 | hundreds;
+    const uint64_t tens = (pairs * 103) >> 10 & 0x000F000F000F000Fu;
+    const uint64_t digits = ((pairs - tens * 10) << 8 | tens) + 0x3030303030303030u;
+    return std::endian::native == std::endian::little ? digits : std::byteswap(digits);
+}
+
+// The decimal digits of `value`, below 10^16, written at `out`; how many. Up to eight bytes beyond
+// them may be overwritten.
 int writeDigits(uint64_t value, char* out) {
     const int count = digitCount(value);
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char* at = out + count;
-    while (value >= 100) {
-        const auto pair = static_cast<size_t>(value % 100) * 2;
-        value /= 100;
-        at -= 2;
-        std::memcpy(at, pairs + pair, 2);
-    }
-    if (value >= 10) {
-        at -= 2;
-        std::memcpy(at, pairs + value * 2, 2);
+    const auto put = [&out](uint64_t digits, int length) {
+        // The last `length` of the eight digits.
+        const int unwanted = 8 * (8 - length);
+        digits = std::endian::native == std::endian::little ? digits >> unwanted : digits << unwanted;
+        std::memcpy(out, &digits, sizeof digits);
+        out += length;
+    };
+    if (count > 8) {
+        put(eightDigits(static_cast<uint32_t>(value / 100000000)), count - 8);
+        put(eightDigits(static_cast<uint32_t>(value % 100000000)), 8);
     } else {
-        *--at = static_cast<char>('0' + value);
+        put(eightDigits(static_cast<uint32_t>(value)), count);
     }
     return count;
 }
@@ -466,19 +475,17 @@ void TextWriter::number(float value) {
 void TextWriter::numberObject(std::span<const NumberMember> members) {
     // Plain keys in byte order and finite numbers need neither sorting nor a path: the object is
     // written in one go. Anything else goes member by member.
+    if (!keysPlainAndInOrder(members)) {
+        Sink::numberObject(members);
+        return;
+    }
     size_t length = 2;
-    std::string_view previous;
     for (const NumberMember& member : members) {
-        if (std::holds_alternative<std::monostate>(member.value)) {
-            continue;
-        }
         const auto* value = std::get_if<float>(&member.value);
-        if ((length > 2 && member.key <= previous) || !isPlain(member.key) ||
-            (value && !std::isfinite(*value))) {
+        if (value && !std::isfinite(*value)) {
             Sink::numberObject(members);
             return;
         }
-        previous = member.key;
         length += member.key.size() + 4 + 32;
     }
     beginValue();
@@ -504,6 +511,22 @@ void TextWriter::numberObject(std::span<const NumberMember> members) {
     }
     *at++ = '}';
     size_ += static_cast<size_t>(at - start);
+}
+
+bool TextWriter::keysPlainAndInOrder(std::span<const NumberMember> members) {
+    const auto same = [](const NumberMember& member, const std::string& key) { return member.key == key; };
+    if (std::ranges::equal(members, orderedKeys_, same)) {
+        return true;
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (!isPlain(members[i].key) || (i > 0 && members[i].key <= members[i - 1].key)) {
+            return false;
+        }
+    }
+    orderedKeys_.assign(members.size(), {});
+    std::ranges::transform(members, orderedKeys_.begin(),
+                           [](const NumberMember& member) { return std::string(member.key); });
+    return true;
 }
 
 void TextWriter::failNonFinite() {

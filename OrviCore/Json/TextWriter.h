@@ -56,6 +56,9 @@ class TextWriter final : public Sink {
     // Closes the text of the last member of an object, if it has one.
     void closeMember();
     void failNonFinite();
+    // Whether the keys of an object of numbers, present or not, are plain and in byte order. A
+    // document's small records repeat their keys, so the last ones found so are kept to compare with.
+    bool keysPlainAndInOrder(std::span<const NumberMember> members);
 
     // Room for `count` more characters after the text; where they go.
     char* room(size_t count) { return text_.size() - size_ >= count ? text_.data() + size_ : grow(count); }
@@ -74,6 +77,7 @@ class TextWriter final : public Sink {
     std::vector<Level> levels_;
     std::vector<Member> members_;
     std::string scratch_;
+    std::vector<std::string> orderedKeys_;
     // The path of the first non-finite number in key order, as steps.
     std::optional<std::vector<PathStep>> nonFinite_;
     bool notUTF8_ = false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 
 using namespace orvi;
@@ -181,4 +182,13 @@ TEST(TextWriter, AnObjectOfNumbersIsWrittenAsItsMembersWouldBe) {
             EXPECT_EQ(written.text.error().path, "[0].y");
         }
     }
+    // The finite ones one after another in one document, each judged after another's keys.
+    const Written all = writeBoth([&objects](json::Sink& out) {
+        out.beginArray();
+        for (const auto& members : std::span(objects).first(objects.size() - 1)) {
+            out.numberObject(members);
+        }
+        out.endArray();
+    });
+    EXPECT_EQ(*all.text, *all.dumped);
 }
