@@ -339,7 +339,8 @@ char* printNumber(float value, char* out) {
     // go there at once rather than moved into place.
     const int point = digitCount(decimal.significand) + decimal.exponent;
     if (point > -4 && point <= 0) {
-        std::memcpy(at, "0.0000", size_t(2 - point));
+        // Eight characters at once, of which the digits overwrite those beyond the zeros wanted.
+        std::memcpy(at, "0.000000", 8);
         at += 2 - point;
         return at + writeDigits(decimal.significand, at);
     }
