@@ -200,9 +200,10 @@ bool clearOfDoubleBounds(uint64_t twiceOff, int j) {
 // draft), false for the rest and for a decimal that lies exactly on a tie or a boundary of
 // the float's rounding interval. The float is m·2^q; the decimal of 10^-J steps nearest to it is
 // c = round(m·2^q·10^J), and it reads back as the float when |c·10^-J − m·2^q| < 2^(q−1), that is
-// |c·2^(1−q) − 2m·10^J| < 10^J. That holds for every J from one that gives nine digits down to the
-// shortest one, and for none below it; at J = 0 the float's interval holds one integer at most, so
-// no decimal of fewer digits reads back to it and differs.
+// |c·2^(1−q) − 2m·10^J| < 10^J. That holds for the first J whose steps are finer than 2^q, and
+// every J from there down to the shortest one (a coarser grid's decimal lies on every finer grid),
+// and for none below it; at J = 0 the float's interval holds one integer at most, so no decimal of
+// fewer digits reads back to it and differs.
 bool shortestExactly(float value, ShortDecimal& decimal) {
     const auto bits = std::bit_cast<uint32_t>(value);
     const auto biased = static_cast<int>((bits >> 23) & 0xFF);
@@ -212,12 +213,11 @@ bool shortestExactly(float value, ShortDecimal& decimal) {
     }
     const uint64_t m = fraction | (uint32_t{1} << 23);
     const int shift = 150 - biased; // −q, 0...50
-    // floor(log10 2^e), which is floor(log10 value) or one less.
-    const int tens = ((biased - 127) * 78913) >> 18;
-    const int from = 8 - tens;
+    // floor(log10 2^-q) + 1: 10^-J < 2^q from this J on.
+    const int from = ((shift * 78913) >> 18) + 1;
     Nearest shortest{};
     int steps = -1;
-    // 2m·10^J·2 fits 64 bits up to J = 11, for every value from about 0.001 up.
+    // 2m·10^J·2 fits 64 bits up to J = 11, for every value from about 0.0001 up.
     __extension__ using Wider = unsigned __int128;
     if (!(from <= 11 ? shortestIn<uint64_t>(m, shift, from, shortest, steps)
                      : shortestIn<Wider>(m, shift, from, shortest, steps))) {
