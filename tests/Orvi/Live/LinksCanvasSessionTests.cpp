@@ -89,10 +89,12 @@ TEST_F(CanvasSession, ABurstReachesTheLinksInCallOrderThoughTheFillTakesLonger) 
     session->placeFill(*Fill::make("fill-1", "user-me", "device-me", 64, 64, 1, 0xff00ff00,
                                    std::vector<uint8_t>(512, 0xff)));
     session->withdrawFill("fill-1");
+    session->editStyle(*StyleEdit::make("restyle-1", "user-me", "device-me", "stroke-1", 0xffff0000));
+    session->withdrawStyle("restyle-1");
     session->withdrawSticker("sticker-9");
     settle();
     EXPECT_THAT(sent(), ElementsAre("stroke_begin", "stroke_points", "stroke_end", "fill_withdraw",
-                                    "sticker_withdraw"));
+                                    "style_edit", "style_withdraw", "sticker_withdraw"));
 }
 
 TEST_F(CanvasSession, PicturesAreReadOnlyWhenAPeerStillNeedsThem) {
