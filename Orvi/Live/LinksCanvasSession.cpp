@@ -102,44 +102,46 @@ LinksCanvasSession::~LinksCanvasSession() {
 void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
     // Joining views the note as well as keeping its connection: only a viewed note's room is
     // joined, and only the room's proven peers get the canvas's marks and show as participants.
-    enqueueAtOnce([conversationId, noteId](LiveLinks& links) { links.join(conversationId, noteId); });
+    enqueueAtOnce([conversationId = conversationId, noteId = noteId](LiveLinks& links) {
+        links.join(conversationId, noteId);
+    });
 }
 
 void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {
-    enqueueAtOnce([noteId, keepsWork](LiveLinks& links) { links.leave(noteId, keepsWork); });
+    enqueueAtOnce([noteId = noteId, keepsWork](LiveLinks& links) { links.leave(noteId, keepsWork); });
 }
 
 void LinksCanvasSession::send(const LiveStrokeOperation& operation) {
-    enqueueAtOnce([operation](LiveLinks& links) { links.sendStroke(operation); });
+    enqueueAtOnce([operation = operation](LiveLinks& links) { links.sendStroke(operation); });
 }
 
 void LinksCanvasSession::placeSticker(const Sticker& sticker) {
     // What to place and which picture to offer are fixed now, not when the job runs.
-    const std::optional<std::string> imageId =
-        sticker.hasImage() ? std::optional(sticker.imageID) : std::nullopt;
-    enqueue([placed = placement(sticker), imageId, pictures = pictures_](LiveLinks& links) {
-        return std::optional(placeWithPicture(links, placed, imageId, pictures));
-    });
+    std::optional<std::string> imageId = sticker.hasImage() ? std::optional(sticker.imageID) : std::nullopt;
+    enqueue(
+        [placed = placement(sticker), imageId = std::move(imageId), pictures = pictures_](LiveLinks& links) {
+            return std::optional(placeWithPicture(links, placed, imageId, pictures));
+        });
 }
 
 void LinksCanvasSession::withdrawSticker(const std::string& stickerId) {
-    enqueueAtOnce([stickerId](LiveLinks& links) { links.withdrawSticker(stickerId); });
+    enqueueAtOnce([stickerId = stickerId](LiveLinks& links) { links.withdrawSticker(stickerId); });
 }
 
 void LinksCanvasSession::placeFill(const Fill& fill) {
-    enqueue([fill](LiveLinks& links) { return std::optional(links.shareFill(fill)); });
+    enqueue([fill = fill](LiveLinks& links) { return std::optional(links.shareFill(fill)); });
 }
 
 void LinksCanvasSession::withdrawFill(const std::string& fillId) {
-    enqueueAtOnce([fillId](LiveLinks& links) { links.withdrawFill(fillId); });
+    enqueueAtOnce([fillId = fillId](LiveLinks& links) { links.withdrawFill(fillId); });
 }
 
 void LinksCanvasSession::editStyle(const StyleEdit& edit) {
-    enqueueAtOnce([edit](LiveLinks& links) { links.shareStyle(edit); });
+    enqueueAtOnce([edit = edit](LiveLinks& links) { links.shareStyle(edit); });
 }
 
 void LinksCanvasSession::withdrawStyle(const std::string& editId) {
-    enqueueAtOnce([editId](LiveLinks& links) { links.withdrawStyle(editId); });
+    enqueueAtOnce([editId = editId](LiveLinks& links) { links.withdrawStyle(editId); });
 }
 
 void LinksCanvasSession::commit(const IdSet& markIds, const IdSet& commentIds) {
@@ -163,7 +165,8 @@ void LinksCanvasSession::stepOut() {
 void LinksCanvasSession::sendComment(const std::string& commentId, const std::string& body,
                                      int64_t clientTimestampMillis,
                                      const std::optional<std::set<std::string>>& recipientDevices) {
-    enqueueAtOnce([commentId, body, clientTimestampMillis, recipientDevices](LiveLinks& links) {
+    enqueueAtOnce([commentId = commentId, body = body, clientTimestampMillis,
+                   recipientDevices = recipientDevices](LiveLinks& links) {
         links.sendComment(commentId, body, clientTimestampMillis, recipientDevices);
     });
 }

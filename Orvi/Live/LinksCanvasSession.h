@@ -58,7 +58,9 @@ class LinksCanvasSession : public LiveCanvasSession {
     QCoro::Task<std::map<std::string, std::string>> participantNames(std::string conversationId) override;
 
     // One queued operation; it captures what it needs by value, never the session. Most end at once;
-    // one that waits for something gives the task the worker awaits before the next.
+    // one that waits for something gives the task the worker awaits before the next. A job copies an
+    // argument once, with an initialised capture: a plain capture of a const reference makes a const
+    // member, which every move of the job on its way into the queue would copy again.
     using Operation = std::function<std::optional<Task<void>>(LiveLinks& links)>;
 
   private:

@@ -168,10 +168,8 @@ template <class T> class AsyncStream {
             }
         }
 
-        bool await_ready() {
-            const std::lock_guard guard(state->lock);
-            return !state->values.empty() || state->finished;
-        }
+        // Whether to wait is decided once, under the lock, in `await_suspend`.
+        bool await_ready() const noexcept { return false; }
         template <class Promise> bool await_suspend(std::coroutine_handle<Promise> self) {
             const std::lock_guard guard(state->lock);
             if (!state->values.empty() || state->finished) {
@@ -182,6 +180,8 @@ template <class T> class AsyncStream {
             return true;
         }
         std::optional<T> await_resume() {
+            // Resumed, it no longer waits: what woke it has already taken it off as the waiter.
+            abandoned.reset();
             const std::lock_guard guard(state->lock);
             if (state->values.empty()) {
                 return std::nullopt;
