@@ -3,6 +3,8 @@
 #include "Orvi/Store/Storage.h"
 #include "Orvi/Widget/WidgetProjector.h"
 
+#include <QTimer>
+
 namespace orvi {
 
 namespace {
@@ -47,20 +49,36 @@ QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> s
 } // namespace
 
 WidgetWatch::WidgetWatch(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
-                         Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn)
-    : lists_(std::make_shared<ConversationRepository::Watch>(conversations.watchConversations())),
-      sent_(std::make_shared<BoundedStream<Outbox::SentNote>>(outbox.sentNotes())) {
-    followConversations(lists_, projector);
-    followSentNotes(sent_, std::move(storage), std::move(projector), std::move(sentIn));
+                         Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn) {
+    QTimer::singleShot(0, &startContext_,
+                       [this, projector = std::move(projector), &conversations, &outbox,
+                        storage = std::move(storage), sentIn = std::move(sentIn)]() mutable {
+                           start(std::move(projector), conversations, outbox, std::move(storage),
+                                 std::move(sentIn));
+                       });
 }
 
 WidgetWatch::~WidgetWatch() {
     stop();
 }
 
+void WidgetWatch::start(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
+                        Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn) {
+    if (stopped_) {
+        return;
+    }
+    lists_ = std::make_shared<ConversationRepository::Watch>(conversations.watchConversations());
+    sent_ = std::make_shared<BoundedStream<Outbox::SentNote>>(outbox.sentNotes());
+    followConversations(lists_, projector);
+    followSentNotes(sent_, std::move(storage), std::move(projector), std::move(sentIn));
+}
+
 void WidgetWatch::stop() {
-    lists_->close();
-    sent_->close();
+    stopped_ = true;
+    if (lists_) {
+        lists_->close();
+        sent_->close();
+    }
 }
 
 } // namespace orvi

@@ -3,6 +3,8 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +17,8 @@ class WidgetProjector;
 // What feeds the widget projector: every conversation list the repository yields asks for a pass,
 // and every note the outbox sent records the account's own change in its conversation, after
 // `sentIn` has heard of that conversation. Both follow the projector weakly and end when stopped.
-// Main thread.
+// They start once the event loop runs, not inside the build that makes the watch, so the first
+// list's read is no part of that build. `conversations` and `outbox` outlive the watch. Main thread.
 class WidgetWatch {
   public:
     using SentIn = std::function<void(const std::string& conversationId)>;
@@ -31,6 +34,12 @@ class WidgetWatch {
     void stop();
 
   private:
+    void start(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
+               Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn);
+
+    // The start waits on the event loop with this, and goes with the watch.
+    QObject startContext_;
+    bool stopped_ = false;
     std::shared_ptr<ConversationRepository::Watch> lists_;
     std::shared_ptr<BoundedStream<Outbox::SentNote>> sent_;
 };
