@@ -83,6 +83,9 @@ template <class T> class AsyncStream {
         bool finished = false;
         bool consumerLeft = false;
         std::optional<Waiter> waiter;
+        // The flag of the last wait, which the next wait takes again while it is unset: a wait ends
+        // resumed by the one wake-up its waiter got, or abandoned, which sets its flag for good.
+        std::shared_ptr<std::atomic<bool>> waitFlag;
         std::function<void()> terminated;
 
         bool yield(T value) {
@@ -98,7 +101,7 @@ template <class T> class AsyncStream {
                 }
                 woken = std::exchange(waiter, std::nullopt);
             }
-            wake(woken);
+            wake(std::move(woken));
             return true;
         }
 
@@ -110,7 +113,7 @@ template <class T> class AsyncStream {
                 woken = std::exchange(waiter, std::nullopt);
                 terminated = nullptr;
             }
-            wake(woken);
+            wake(std::move(woken));
         }
 
         void consumerGone() {
@@ -142,9 +145,9 @@ template <class T> class AsyncStream {
             handler();
         }
 
-        static void wake(const std::optional<Waiter>& woken) {
+        static void wake(std::optional<Waiter> woken) {
             if (woken) {
-                woken->job->resume(woken->handle, woken->abandoned);
+                woken->job->resume(woken->handle, std::move(woken->abandoned));
             }
         }
     };
@@ -175,7 +178,10 @@ template <class T> class AsyncStream {
             if (!state->values.empty() || state->finished) {
                 return false;
             }
-            abandoned = std::make_shared<std::atomic<bool>>(false);
+            if (!state->waitFlag || state->waitFlag->load()) {
+                state->waitFlag = std::make_shared<std::atomic<bool>>(false);
+            }
+            abandoned = state->waitFlag;
             state->waiter = Waiter{self, self.promise().job, abandoned};
             return true;
         }
