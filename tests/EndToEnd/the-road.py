@@ -3,8 +3,8 @@
 app, one backend, driven through the accessibility tree; a picture of both windows per step in the
 output folder. Controls are found by the labels and roles assistive technology reads (Qt 6.4's
 AT-SPI bridge serves no identifiers); the labels are taken from the app's own English strings by
-their keys. The steps keep the numbers of the whole road; step 7, live drawing together, is not on
-it yet."""
+their keys. Each person's desktop runs its own notification daemon, whose notifications the person
+taps."""
 
 import json
 import os
@@ -15,7 +15,7 @@ import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from endtoend import decoders, road  # noqa: E402
+from endtoend import decoders, png, road  # noqa: E402
 
 with open(os.path.join(sys.argv[2], "Resources", "Strings", "en.json")) as strings_file:
     STRINGS = json.load(strings_file)
@@ -218,21 +218,23 @@ def choose_tool(person, key):
     road.wait_until(lambda: person.count(**tools) == 0, 60, "%s: the tool fan to close" % person.name)
 
 
+def differs(before, after, box):
+    """Whether two pictures of a screen differ within the box (x, y, width, height) in at least a
+    hundred pixels."""
+    x, y, width, height = box
+    differing = 0
+    for row in range(y, y + height):
+        was, now = before.row(row)[x * 3:(x + width) * 3], after.row(row)[x * 3:(x + width) * 3]
+        differing += sum(1 for index in range(0, len(was), 3) if was[index:index + 3] != now[index:index + 3])
+    return differing >= 100
+
+
 def paper_changed(person, draw, box, what):
     """Draws, and fails unless the paper within the box (x, y, width, height) looks different."""
     before = person.picture()
     draw()
-
-    def changed():
-        after = person.picture()
-        x, y, width, height = box
-        differing = 0
-        for row in range(y, y + height):
-            was, now = before.row(row)[x * 3:(x + width) * 3], after.row(row)[x * 3:(x + width) * 3]
-            differing += sum(1 for index in range(0, len(was), 3) if was[index:index + 3] != now[index:index + 3])
-        return differing >= 100
-
-    road.wait_until(changed, 30, "%s: %s to show on the paper" % (person.name, what))
+    road.wait_until(lambda: differs(before, person.picture(), box), 30,
+                    "%s: %s to show on the paper" % (person.name, what))
 
 
 def drag(person, points, pause=0.01):
@@ -241,7 +243,8 @@ def drag(person, points, pause=0.01):
 
 def a_draws_with_every_tool(run):
     """A draws with the brush and the pencil, closes an outline with a small gap that the fill
-    closes, draws a shape and writes a text sticker, each seen on the paper."""
+    closes, draws a shape, writes a text sticker and places a photo from a picture file, each seen on
+    the paper."""
     a = run.a
     send = a.find(role=BUTTON, name=text("canvas_post"))
     top = send["y"] + send["height"] + 220
@@ -271,6 +274,44 @@ def a_draws_with_every_tool(run):
     a.find(60, role="text", name=text("tool_write"), state="focused")
     paper_changed(a, lambda: a.ask("keys", text="Hello Bo"), (40, words - 40, 310, 80), "the text sticker")
     a.ask("click", x=300, y=upper - 40)
+    place_photo(a, (300, words + 10), (300, upper - 40))
+
+
+# Qt's own file dialog, in Qt's English: its field for the file's name and its button.
+FILE_NAME_FIELD = {"role": "text", "name": "File name:"}
+OPEN_BUTTON = {"role": BUTTON, "name": "Open"}
+
+
+def place_photo(person, spot, beside):
+    """A picture file in the person's Pictures folder, as a photo taken elsewhere lies there; the
+    person takes the picture tool, taps where the photo goes, chooses the file by its name in the file
+    dialog the app opens over that folder, sees the photo on the paper and sets it down with a tap
+    beside it."""
+    folder = person.path("home", "Pictures")
+    os.makedirs(folder, exist_ok=True)
+    width, height, colours = 120, 80, ((230, 120, 40), (40, 140, 220))
+    quarters = b"".join(bytes(colours[(x < width // 2) != (y < height // 2)])
+                        for y in range(height) for x in range(width))
+    png.write(os.path.join(folder, "photo.png"), png.Picture(width, height, quarters))
+    choose_tool(person, "tool_image")
+    x, y = spot
+
+    def choose():
+        person.ask("click", x=x, y=y)
+        person.type("photo.png", **FILE_NAME_FIELD)
+        person.press(**OPEN_BUTTON)
+
+    paper_changed(person, choose, (x - 40, y - 30, 80, 60), "the photo")
+    # The paper takes no touches while the photo flies onto it: a tap then is tapped again.
+    for _ in range(6):
+        person.ask("click", x=beside[0], y=beside[1])
+        try:
+            road.wait_until(lambda: person.count(role=BUTTON, name=text("sticker_remove")) == 0, 5,
+                            "%s: the photo to be set down" % person.name)
+            return
+        except road.RoadFailure:
+            continue
+    raise road.RoadFailure("%s: taps beside the photo do not set it down" % person.name)
 
 
 def a_draws_and_sends(run):
@@ -285,7 +326,7 @@ def a_draws_and_sends(run):
     a.press(role=BUTTON, name=text("canvas_post"))
     road.wait_until(lambda: list(revisions_by_note(run).values()) == [1], 120,
                     "one note of one revision on the server")
-    run.facts["first note"] = next(iter(revisions_by_note(run)))
+    run.facts["first note"] = run.facts["latest note"] = next(iter(revisions_by_note(run)))
     back_home(run.a)
 
 
@@ -330,12 +371,23 @@ def b_sees_the_note(run):
     mine = road.wait_until(lambda: cached_file(a, name), 60, "A's composite of the note's first revision")
     theirs = road.wait_until(lambda: cached_file(b, name), 120, "B's composite of the note's first revision")
     a_pixels, b_pixels = decoders.webp_pixels(mine), decoders.webp_pixels(theirs)
-    if a_pixels[:2] != b_pixels[:2] or a_pixels[2] != b_pixels[2]:
-        differing = sum(1 for x, y in zip(a_pixels[2][3::4], b_pixels[2][3::4]) if x != y)
-        raise road.RoadFailure("B's composite (%dx%d) is not A's (%dx%d): %d alpha values differ"
-                               % (b_pixels[0], b_pixels[1], a_pixels[0], a_pixels[1], differing))
+    differences = unlike(a_pixels, b_pixels, 4)
+    if differences:
+        raise road.RoadFailure("B's composite %s" % differences)
     if len(set(a_pixels[2][i:i + 4] for i in range(0, len(a_pixels[2]), 4 * 97))) < 2:
         raise road.RoadFailure("A's composite is one colour: the stroke is not on it")
+
+
+def unlike(a_pixels, b_pixels, channels):
+    """How B's pixels differ from A's, each given as (width, height, bytes of `channels` a pixel), or
+    None when they are the same, byte for byte."""
+    if a_pixels == b_pixels:
+        return None
+    a_bytes, b_bytes = a_pixels[2], b_pixels[2]
+    differing = sum(1 for index in range(0, min(len(a_bytes), len(b_bytes)), channels)
+                    if a_bytes[index:index + channels] != b_bytes[index:index + channels])
+    return "(%dx%d) is not A's (%dx%d): %d pixels differ" % (b_pixels[0], b_pixels[1], a_pixels[0], a_pixels[1],
+                                                            differing)
 
 
 def b_draws_on_it(run):
@@ -346,7 +398,6 @@ def b_draws_on_it(run):
     b.press(**{"name~": pattern("note_description")})
     stroke_and_send(b, lower=200)
     road.wait_until(lambda: revisions_by_note(run) == {note: 2}, 120, "the note's second revision on the server")
-    run.facts["revisions"] = 2
     open_conversation(a, b)
     a.press(120, action=text("note_view_history"), **{"name~": pattern("note_description")})
     # Both versions, the newest B's; the history stays on the version it showed when the newer one
@@ -404,6 +455,102 @@ def b_comments(run):
         back_home(person)
 
 
+def live_invitation():
+    """The summary of the desktop's notification of A's live invitation: the sender's name, as the
+    push shows it, or the app's own alert of it."""
+    name = re.escape(PEOPLE["A"])
+    return "^(%s|%s)$" % (name, part("notif_live_invite_title", name))
+
+
+def paper_box(person):
+    """Where the paper of a note on blank paper lies on the person's screen: three by four, across the
+    canvas's width, in the middle of its height. The canvas starts where its text field does, the
+    element a tap with the text tool writes into."""
+    field = person.find(60, role="text", name=text("tool_write"))
+    canvas = max((label for label in person.ask("all", match={"role": "label"})["elements"]
+                  if (label["x"], label["y"]) == (field["x"], field["y"])), key=lambda label: label["width"])
+    height = canvas["width"] * 4 // 3
+    return canvas["x"], canvas["y"] + (canvas["height"] - height) // 2, canvas["width"], height
+
+
+def canvas_pixels(person, box):
+    """What the person's screen shows within the box (x, y, width, height), as (width, height, RGB
+    bytes)."""
+    x, y, width, height = box
+    picture = person.picture()
+    return width, height, b"".join(picture.row(row)[x * 3:(x + width) * 3] for row in range(y, y + height))
+
+
+def draw_live_together(run):
+    """A starts a note on blank paper and draws on; the server soon holds the note live, and after a
+    moment of drawing in its room A's links ask B in, whose desktop shows the invitation: B taps it and
+    joins. Each sees the other in the room; both draw at once over their peer link, and both canvases
+    end with the same pixels. A sends: the room's commit is the live note's first revision, stamped
+    with the room, and it seals B's line on B's canvas."""
+    a, b = run.a, run.b
+    for person in (a, b):
+        back_home(person)
+    tapped = b.tap_notification_later(live_invitation())
+    a.press(action=text("home_new_note_action"), **tile_label(b))
+    a.press(role=BUTTON, name=text("new_note_blank"))
+    stroke(a)
+    paper = paper_box(a)
+    # A's links ask B in once A has drawn in the note's room for a moment, and lines drawn before the
+    # room stands do not count: A draws on until B has tapped.
+    left, top = paper[0] + 50, paper[1] + 250
+    for line in range(200):
+        if b.answered():
+            break
+        drag(a, [(left + 6 * step, top + 16 * (line % 8) + 4 * (step % 2)) for step in range(40)])
+    tapped()
+    # The participants' bubbles, each labelled with the other's name.
+    b.find(120, role=BUTTON, name=PEOPLE["A"])
+    a.find(120, role=BUTTON, name=PEOPLE["B"])
+    if paper_box(b) != paper:
+        raise road.RoadFailure("B's paper lies at %s, A's at %s" % (paper_box(b), paper))
+    # Two lines side by side, apart: each canvas stacks marks in the order it first saw them, its own
+    # line first, so lines that crossed could differ where they cross.
+    for attempt in range(3):
+        y = paper[1] + 420 + 24 * attempt
+        starts = {a: paper[0] + 30, b: paper[0] + paper[2] // 2 + 10}
+        before = {person: person.picture() for person in starts}
+        drawing = [person.ask_later("drag", points=[(x + 6 * step, y + 3 * (step % 5)) for step in range(25)],
+                                    pause=0.01) for person, x in starts.items()]
+        for drawn in drawing:
+            drawn()
+        try:
+            for person, x in starts.items():
+                road.wait_until(lambda: differs(before[person], person.picture(), (x - 5, y - 5, 160, 25)), 10,
+                                "%s: the line drawn at once to show" % person.name)
+            break
+        except road.RoadFailure:
+            # A canvas just opened may not take the first touches yet: both draw again, lower.
+            continue
+    else:
+        raise road.RoadFailure("the lines drawn at once do not both show")
+    try:
+        road.wait_until(lambda: unlike(canvas_pixels(a, paper), canvas_pixels(b, paper), 3) is None, 60,
+                        "both canvases to show the same pixels")
+    except road.RoadFailure:
+        differences = unlike(canvas_pixels(a, paper), canvas_pixels(b, paper), 3)
+        raise road.RoadFailure("B's canvas %s" % differences) from None
+    run.picture(7, "the-canvases-drawn-together")
+    others = [each for each in revisions_by_note(run) if each != run.facts["latest note"]]
+    if len(others) != 1:
+        raise road.RoadFailure("the server holds %d notes beside the first, not the one live note" % len(others))
+    note = others[0]
+    a.press(role=BUTTON, name=text("canvas_post"))
+    road.wait_until(lambda: revisions_by_note(run).get(note) == 1, 120, "the live note's first revision")
+    stamps = run.backend.query("SELECT live_session_id, room_id FROM revisions WHERE note_id = ?", note)
+    if not all(stamps[0]):
+        raise road.RoadFailure("the live note's revision carries the live session and room %s" % (stamps[0],))
+    road.wait_until(lambda: b.count(role=BUTTON, name=text("canvas_post"), state="enabled") == 0, 60,
+                    "B: the room's commit to seal B's line")
+    run.facts["latest note"] = note
+    for person in (a, b):
+        back_home(person)
+
+
 def back_to(person, there, tries=4):
     """Back by the screens' back buttons until a screen is there."""
     for _ in range(tries):
@@ -423,7 +570,8 @@ def a_sends_while_the_backend_is_stopped(run):
     A's outbox keeps the send until the server is back on its ports, and the note then has exactly
     one revision more."""
     a = run.a
-    note = run.facts["first note"]
+    note = run.facts["latest note"]
+    before = revisions_by_note(run)
     home(a)
     a.press(action=text("home_continue_action"), **tile_label(run.b))
     stroke(a)
@@ -436,9 +584,9 @@ def a_sends_while_the_backend_is_stopped(run):
     # The outbox tries again after its first back-off, 30 s.
     road.wait_until(lambda: local_rows(a, "PendingRevision") == 0, 180, "A's outbox to send with the server back")
     held = revisions_by_note(run)
-    expected = run.facts.get("revisions", 1) + 1
-    if held != {note: expected}:
-        raise road.RoadFailure("the server holds %s, not the note %s with %d revisions" % (held, note, expected))
+    expected = dict(before, **{note: before[note] + 1})
+    if held != expected:
+        raise road.RoadFailure("the server holds the notes' revisions %s, not %s" % (held, expected))
 
 
 def local_rows(person, table):
@@ -558,6 +706,7 @@ STEPS = [
     (4, "b-sees-the-note-as-a-drew-it", b_sees_the_note),
     (5, "b-draws-on-it-and-a-replays-and-makes-the-gif", b_draws_on_it),
     (6, "b-comments-and-a-sees-it", b_comments),
+    (7, "a-and-b-draw-live-together", draw_live_together),
     (8, "a-sends-while-the-backend-is-stopped", a_sends_while_the_backend_is_stopped),
     (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
     (11, "the-owner-makes-b-admin-and-b-sees-the-console", staff_console),

@@ -1,11 +1,12 @@
 """One person's side of the road, run inside that person's own session bus (dbus-run-session).
 
-It starts the person's keyring and the app (and the widget host when asked), then serves the road's
-requests, one JSON object a line on standard input, each answered by one line on the pipe it is given:
-it finds elements in the app's accessibility tree over AT-SPI, acts on them as assistive technology
-does, moves the pointer and types through XTest on the person's X display, reads the clipboard and
-the keyring's items, and captures the screen. Every wait is for a condition, with a deadline. On
-"quit", or when its input ends, it stops what it started, by PID.
+It starts the person's keyring, the desktop's notification daemon and the app (and the widget host
+when asked), then serves the road's requests, one JSON object a line on standard input, each
+answered by one line on the pipe it is given: it finds elements in the app's accessibility tree over
+AT-SPI, acts on them as assistive technology does, moves the pointer and types through XTest on the
+person's X display, reads the clipboard and the keyring's items, and captures the screen. Every wait
+is for a condition, with a deadline. On "quit", or when its input ends, it stops what it started, by
+PID.
 """
 
 import json
@@ -161,6 +162,7 @@ class Person:
         keyring.stdin.close()
         wait_until(lambda: name_has_owner("org.freedesktop.secrets"), 60, "the keyring on the session bus")
         self.display = xdisplay.Display(os.environ["DISPLAY"])
+        self.start_notifier()
         self.launch_app()
         return {"pids": self.pids()}
 
@@ -172,6 +174,53 @@ class Person:
         self.started.append(self.host)
         wait_until(lambda: name_has_owner("app.orvi.WidgetHost"), 60, "the widget host on the session bus")
         return {"pids": self.pids()}
+
+    def start_notifier(self):
+        """The desktop's notification daemon on this bus and display, before the bus would start one
+        on the app's first notification: Debian's dunst, where a click on a notification takes its
+        default action, as a tap does. It prints each notification it is given into its log, which
+        tells what it shows."""
+        settings = os.path.join(os.path.dirname(self.config["logs"]), "dunstrc")
+        with open(settings, "w") as file:
+            file.write("[global]\n    mouse_left_click = do_action, close_current\n")
+        notifier = subprocess.Popen(["dunst", "-config", settings, "-print"], stdin=subprocess.DEVNULL,
+                                    stdout=self.log("dunst.log"), stderr=subprocess.STDOUT)
+        self.started.append(notifier)
+        wait_until(lambda: notifier.poll() is None and name_has_owner("org.freedesktop.Notifications"), 60,
+                   "the notification daemon on the session bus")
+
+    def notifications(self):
+        """What the notification daemon was given, oldest first: each one's summary and body."""
+        with open(os.path.join(self.config["logs"], "dunst.log"), errors="replace") as file:
+            printed = file.read()
+        return [{"summary": re.search(r"^\tsummary: '(.*)'$", block, re.M).group(1),
+                 "body": re.search(r"^\tbody: '(.*)'$", block, re.M).group(1)}
+                for block in re.findall(r"^\{$(.*?)^\}$", printed, re.M | re.S)
+                if re.search(r"^\tsummary: ", block, re.M)]
+
+    def notification_window(self):
+        """The daemon's window while it shows notifications: its place on the screen, or None."""
+        for window in self.display.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable or \
+                        (window.get_wm_class() or ("",))[0] != "Dunst":
+                    continue
+                geometry = window.get_geometry()
+            except Exception:  # noqa: BLE001 - a window that went away while it was read
+                continue
+            return {"x": geometry.x, "y": geometry.y, "width": geometry.width, "height": geometry.height}
+        return None
+
+    def tap_notification(self, summary, seconds):
+        """Once the daemon was given a notification whose summary answers to the regular expression,
+        after this request came, and shows it: a click on the one on top, where it sorts the most
+        urgent, as a person taps it."""
+        earlier = len(self.notifications())
+        given = wait_until(lambda: [each for each in self.notifications()[earlier:]
+                                    if re.search(summary, each["summary"])], seconds, "a notification %r" % summary)
+        box = wait_until(self.notification_window, seconds, "the notification daemon's window")
+        self.click_at(box["x"] + box["width"] // 2, box["y"] + min(box["height"] // 2, 24))
+        return given[-1]
 
     def launch_app(self):
         self.app = subprocess.Popen([self.config["program"]], stdin=subprocess.DEVNULL, stdout=self.log("orvi.log"),
@@ -439,6 +488,8 @@ class Person:
             return {"items": secret_items(request["schema"])}
         if op == "host":
             return self.start_host()
+        if op == "tap notification":
+            return self.tap_notification(request["summary~"], seconds)
         if op == "dump":
             return {"tree": self.dump()}
         raise RoadFailure("no request %r" % op)

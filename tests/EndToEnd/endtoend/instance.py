@@ -31,8 +31,8 @@ class Instance:
         return os.path.join(self.folder, *parts)
 
     def logs(self):
-        return [("%s %s" % (self.name, name), os.path.join(self.logs_folder, name))
-                for name in ("orvi.log", "agent.log", "keyring.log", "widget-host.log", "xserver.log")]
+        names = ("orvi.log", "agent.log", "keyring.log", "widget-host.log", "dunst.log", "xserver.log")
+        return [("%s %s" % (self.name, name), os.path.join(self.logs_folder, name)) for name in names]
 
     def start(self, resources, certificate_authority, widget_host=None):
         for part in ("data", "config", "cache", "runtime", "home", "logs"):
@@ -119,10 +119,19 @@ class Instance:
         return answer
 
     def ask(self, op, timeout=60, **request):
+        return self.ask_later(op, timeout, **request)()
+
+    def answered(self):
+        """Whether the agent's answer to the request sent last is in, without waiting for it."""
+        return b"\n" in self.buffer or bool(select.select([self.answers], [], [], 0)[0])
+
+    def ask_later(self, op, timeout=60, **request):
+        """Sends a request and answers a function that waits for its answer, so that requests to two
+        people's apps run at the same time."""
         request.update(op=op, timeout=timeout)
         self.agent.stdin.write((json.dumps(request) + "\n").encode())
         self.agent.stdin.flush()
-        return self.reply(timeout + 60, json.dumps(request))
+        return lambda: self.reply(timeout + 60, json.dumps(request))
 
     # What the road says to a person's app.
 
@@ -147,6 +156,12 @@ class Instance:
 
     def start_widget_host(self):
         self.pids = self.ask("host", 120)["pids"]
+
+    def tap_notification_later(self, summary, timeout=120):
+        """Asks for a tap on the notification the desktop shows on top once one whose summary answers
+        to the regular expression comes after this request; answers a function that waits for what
+        that one said."""
+        return self.ask_later("tap notification", timeout, **{"summary~": summary})
 
     def picture(self):
         raw = self.path("screen.raw")
