@@ -149,6 +149,13 @@ Task<void> LiveLinks::invite(LiveSession session) {
     }
     outstandingInvite =
         OutstandingInvite{created->inviteId, created->expiresAtMillis, session.conversationId, noteId};
+    // A link to the invited device from before (one lingering after another note) cannot carry the
+    // offer the invitation sent: it goes, as it does on the answering side, so the invitation's own
+    // transport links the two.
+    if (const auto old = links.find(created->toDeviceId);
+        old != links.end() && (!old->second->invite || old->second->invite->inviteId != created->inviteId)) {
+        dropLink(old->second);
+    }
     const auto link =
         makeLink(LiveMember{created->toUserId, created->toDeviceId, created->toIdentityPublicKey}, transport,
                  InviteLink{created->inviteId, created->negotiationId});

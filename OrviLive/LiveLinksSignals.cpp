@@ -179,7 +179,13 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
         co_return;
     }
     case SignalType::bye:
-        co_await handleBye(std::move(signal), std::move(in));
+        // A goodbye in the room of a session this device has moved on from says nothing of the links
+        // of the current one: it could take the link of an invitation on its way to the same device.
+        if (current && current->session.sessionId == sessionId) {
+            co_await handleBye(std::move(signal), std::move(in));
+        } else {
+            log("goodbye for another window dropped");
+        }
         co_return;
     }
 }

@@ -17,8 +17,8 @@ class Invitations : public Scenario {
     }
 
     // a opens the note alone and draws; its invitation goes out once it has drawn for 3 s.
-    void aDrawsAlone() {
-        device("a").engine->join("conversation", "note");
+    void aDrawsAlone(const std::string& noteId = "note") {
+        device("a").engine->join("conversation", noteId);
         runtime->advance(500);
         device("a").engine->sendStroke(LiveStrokeOperation::Begin{.strokeId = "s1",
                                                                   .tool = DrawingTool::pen,
@@ -26,6 +26,20 @@ class Invitations : public Scenario {
                                                                   .width = 3,
                                                                   .points = {{.x = 0.1f, .y = 0.1f}}});
         runtime->advance(3500);
+    }
+
+    // b answers a's first invitation from the answer it prepared; the bootstrap it answered.
+    std::optional<std::optional<LiveInviteBootstrap>> bAnswersPrepared() {
+        ScenarioDevice& b = device("b");
+        b.engine->keepPrepared({"invite-1"});
+        runtime->advance(10);
+        EXPECT_TRUE(b.logs("prepared the answer to device-a's invitation in 0ms"));
+        std::optional<std::optional<LiveInviteBootstrap>> answered;
+        runtime->start([](LiveLinks& engine, auto& into) -> Task<void> {
+            into = co_await engine.answerPrepared("invite-1");
+        }(*b.engine, answered));
+        runtime->advance(5000);
+        return answered;
     }
 
     // A made invitation to b from a device that is not in the scenario.
@@ -44,15 +58,7 @@ TEST_F(Invitations, AnInvitedDeviceAnswersAndBothProveThemselvesWithoutTheRoom) 
     aDrawsAlone();
     ASSERT_TRUE(a.logs("invited device-b to draw"));
 
-    b.engine->keepPrepared({"invite-1"});
-    runtime->advance(10);
-    EXPECT_TRUE(b.logs("prepared the answer to device-a's invitation in 0ms"));
-    std::optional<std::optional<LiveInviteBootstrap>> answered;
-    runtime->start([](LiveLinks& engine, auto& into) -> Task<void> {
-        into = co_await engine.answerPrepared("invite-1");
-    }(*b.engine, answered));
-    runtime->advance(5000);
-
+    const auto answered = bAnswersPrepared();
     ASSERT_TRUE(answered && *answered);
     EXPECT_EQ((*answered)->inviteId, "invite-1");
     EXPECT_TRUE(b.logs("answering an invitation from device-a"));
@@ -60,6 +66,28 @@ TEST_F(Invitations, AnInvitedDeviceAnswersAndBothProveThemselvesWithoutTheRoom) 
     EXPECT_THAT(provenDevices(*a.engine), ElementsAre("device-b"));
     EXPECT_THAT(provenDevices(*b.engine), ElementsAre("device-a"));
     EXPECT_EQ(b.engine->currentSessionId(), a.engine->currentSessionId());
+}
+
+// A device still linked from the note before, where it lingers, is asked to the next note like any
+// other: the link of the invitation is the one whose offer the invitation carries, so the answer
+// links the two at once, not after the watch on the channel gives up.
+TEST_F(Invitations, ADeviceLingeringOnTheNoteBeforeAnswersTheNextNotesInvitationAtOnce) {
+    ScenarioDevice& a = device("a");
+    ScenarioDevice& b = device("b");
+    allJoin({"a", "b"});
+    runtime->advance(5000);
+    ASSERT_THAT(provenDevices(*a.engine), ElementsAre("device-b"));
+    b.engine->leave("note", false);
+    aDrawsAlone("note-2");
+    ASSERT_TRUE(a.logs("invited device-b to draw"));
+
+    const auto answered = bAnswersPrepared();
+    ASSERT_TRUE(answered && *answered);
+    EXPECT_TRUE(a.logs("invitation accepted by device-b"));
+    EXPECT_THAT(provenDevices(*a.engine), ElementsAre("device-b"));
+    EXPECT_THAT(provenDevices(*b.engine), ElementsAre("device-a"));
+    EXPECT_EQ(b.engine->currentSessionId(), a.engine->currentSessionId());
+    EXPECT_FALSE(b.logs("rebuilding the link to device-a"));
 }
 
 TEST_F(Invitations, AnUnansweredInvitationIsAskedAfterEveryTwoSecondsForTenThenEveryTen) {

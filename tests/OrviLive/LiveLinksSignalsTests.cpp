@@ -1,4 +1,5 @@
 #include "OrviCore/Live/CandidatePayload.h"
+#include "OrviLive/LiveLinksWindow.h"
 #include "tests/OrviLive/Support/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -96,4 +97,26 @@ TEST_F(Signals, ASignalPredatesAGoodbyeOnlyWhenMadeBeforeIt) {
     EXPECT_FALSE(engine->predatesGoodbye({.fromDeviceId = "device-a", .createdAt = 5000}, "session-1"));
     EXPECT_TRUE(engine->predatesGoodbye({.fromDeviceId = "device-a", .createdAt = 4999}, "session-1"));
     EXPECT_FALSE(engine->predatesGoodbye({.fromDeviceId = "device-b", .createdAt = 1}, "session-1"));
+}
+
+// A goodbye in the room of a session this device has moved on from leaves the current session's link
+// to its sender alone, an invitation's link on its way among them; in the current window it takes it.
+TEST_F(Signals, AGoodbyeTakesItsSendersLinkOnlyInTheCurrentWindow) {
+    inRoom({"device-b"});
+    for (const auto& [windowSession, taken] :
+         {std::pair{"session-before", false}, std::pair{"session-1", true}}) {
+        SCOPED_TRACE(windowSession);
+        LiveLinksTesting::addLink(*engine, member("b"), std::make_shared<FakeTransport>(), true, 5);
+        const auto window = std::make_shared<LiveLinks::Window>(
+            LiveSession{.sessionId = windowSession, .conversationId = "conversation", .noteId = "note"}, 0,
+            "device-me", *runtime);
+        Signal bye{.messageId = std::string("bye in ") + windowSession,
+                   .fromDeviceId = "device-b",
+                   .type = SignalType::bye,
+                   .payload = "bye",
+                   .createdAt = runtime->now()};
+        bool done = false;
+        run(engine->dispatchSignal(std::move(bye), window), done);
+        EXPECT_EQ(LiveLinksTesting::link(*engine, "device-b") == nullptr, taken);
+    }
 }

@@ -57,6 +57,8 @@ class Instance:
             "ORVI_RESOURCES": resources,
             "ORVI_LOCAL_CA": certificate_authority,
             "LANG": "C.UTF-8",
+            # Times in the app's log, to read a failure's order of events by.
+            "QT_MESSAGE_PATTERN": "%{time hh:mm:ss.zzz} %{category}: %{message}",
             "NO_AT_BRIDGE": "0",
         })
         config = self.path("agent.json")
