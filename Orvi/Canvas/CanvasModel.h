@@ -746,6 +746,9 @@ class CanvasModel : public ObservableObject {
     StrokeBatcher liveBatcher_;
     int64_t sharedPoints_ = 0;
     NormalizedPoint sharedStart_; // the first point of the stroke being drawn, as it went out
+    // A device came into the room after the stroke being drawn began: it never heard the begin, so
+    // the finished stroke goes to the room whole.
+    bool strokeStartMissed_ = false;
     std::map<std::string, Mark> sharedMarks_;
     int64_t lastInHandShare_ = 0;
     std::shared_ptr<TaskHandle> inHandShare_;

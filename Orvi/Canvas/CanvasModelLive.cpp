@@ -175,6 +175,7 @@ void CanvasModel::peersChanged(std::vector<PeerIdentity> peers) {
         return;
     }
     // A newcomer gets the whole unposted drawing: pictures and text first, restyles last.
+    strokeStartMissed_ = strokeStartMissed_ || liveBatcher_.isOpen();
     const auto marks = marksToShare();
     for (auto kind : {EditKind::sticker, EditKind::fill, EditKind::stroke, EditKind::style}) {
         for (const auto& mark : marks) {

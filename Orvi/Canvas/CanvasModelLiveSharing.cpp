@@ -46,6 +46,7 @@ void CanvasModel::beginLiveStroke() {
     }
     sharedPoints_ = 1;
     sharedStart_ = points.front();
+    strokeStartMissed_ = false;
     services_.live->send(liveBatcher_.begin(inProgressID_, stroke->tool, stroke->colorARGB, stroke->width,
                                             points.front(), wallClock(), stroke->glitterColors,
                                             stroke->brushRecipe));
@@ -84,16 +85,18 @@ void CanvasModel::endLiveStroke() {
     }
     sendAll(liveBatcher_.end(now));
     sharedPoints_ = 0;
-    // The stroke as the peers put it together, so that keeping the same stroke sends nothing more.
+    // The stroke as the peers put it together, so that keeping the same stroke sends nothing more;
+    // a device that came in after its begin put nothing together and gets it whole from the sync.
     // The first point went out before the smoother settled it; where it moved since, the kept
     // stroke differs and goes again whole.
     std::vector<NormalizedPoint> sent(points.begin(), points.end());
     if (!sent.empty()) {
         sent.front() = sharedStart_;
     }
-    if (auto stroke = frozenStroke(std::move(sent))) {
+    if (auto stroke = frozenStroke(std::move(sent)); stroke && !strokeStartMissed_) {
         sharedMarks_.insert_or_assign(stroke->strokeID, Mark::ink(*stroke));
     }
+    strokeStartMissed_ = false;
 }
 
 void CanvasModel::cancelLiveStroke() {

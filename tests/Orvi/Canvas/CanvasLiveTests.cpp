@@ -228,6 +228,41 @@ TEST_F(CanvasLiveTest, ANewcomerGetsTheWholeUnpostedDrawingPicturesFirstRestyles
     EXPECT_TRUE(live->calls.empty());
 }
 
+TEST_F(CanvasLiveTest, AStrokeBegunBeforeANewcomerCameGoesToTheRoomWholeOnceFinished) {
+    for (const bool newcomer : {false, true}) {
+        SCOPED_TRACE(newcomer ? "a newcomer during the stroke" : "nobody new");
+        conversation = newcomer ? "c-newcomer" : "c-alone";
+        auto model = joinedModel();
+        model->selectTool(DrawingTool::pen);
+        // Slow enough for the smoother to keep the first point where it went out.
+        constexpr int64_t step = 60;
+        model->handleInput({Event::begin(timedAt(0.1F, 0.2F))});
+        for (int64_t index = 1; index < 40; ++index) {
+            now += step;
+            model->handleInput(
+                {Event::extend({timedAt(0.1F + 0.01F * static_cast<float>(index), 0.2F, index * step)})});
+        }
+        ASSERT_FALSE(live->take().empty()) << "the stroke streams while it is drawn";
+        if (newcomer) {
+            live->play(live->peers, std::vector<PeerIdentity>{mia});
+            pump();
+            EXPECT_TRUE(live->take().empty()) << "the draft holds nothing finished yet";
+        }
+        model->handleInput({Event::end()});
+        pump();
+        // The newcomer heard only the stroke's last points and its end, naming a stroke it never
+        // heard begin: the finished stroke follows whole.
+        const auto calls = live->take();
+        const auto begins =
+            std::ranges::count_if(calls, [](const std::string& call) { return call.starts_with("begin "); });
+        EXPECT_EQ(begins, newcomer ? 1 : 0) << ::testing::PrintToString(calls);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_TRUE(calls.back().starts_with("end ")) << ::testing::PrintToString(calls);
+        model->syncSharedMarks();
+        EXPECT_TRUE(live->calls.empty()) << "the stroke went whole once";
+    }
+}
+
 TEST_F(CanvasLiveTest, AnotherDevicesCommitSealsItsMarksAndShowsWhoPostedForAWhile) {
     live->names = {{"u2", "Mia"}};
     auto model = joinedModel();
