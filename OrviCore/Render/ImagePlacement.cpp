@@ -36,6 +36,35 @@ void paintOutlined(DrawingContext& context, const PixelSurface& picture, const R
     context.drawImage(picture, rect);
 }
 
+// The picture stretched into `shown`, seen only through `opening`, with the frame's rounded corners
+// and border around the opening.
+void paintThroughFrame(DrawingContext& context, const PixelSurface& picture, const Rect& shown,
+                       const Rect& opening, const std::optional<ImageFrame>& frame) {
+    if (!frame || !frame->isVisible() ||
+        (frame->style == RevisionWire::FrameStyle::outline && !frame->hasBorder())) {
+        if (shown == opening) {
+            context.drawImage(picture, shown);
+            return;
+        }
+        context.save();
+        context.addRect(opening);
+        context.clipToPath(FillRule::winding);
+        context.drawImage(picture, shown);
+        context.restore();
+        return;
+    }
+    const double shorter = std::min(opening.width, opening.height);
+    const double radius = shorter * frame->corner * 0.5;
+    context.save();
+    context.addRoundedRect(opening, radius);
+    context.clipToPath(FillRule::winding);
+    context.drawImage(picture, shown);
+    context.restore();
+    if (frame->hasBorder()) {
+        paintBorder(context, opening, radius, shorter * frame->width, frame->style, *frame->argb);
+    }
+}
+
 // The centre coordinate of a picture reaching `half` each way from it, kept on the canvas.
 float keptInside(float spot, float half) {
     if (!std::isfinite(half) || half >= 0.5f || !std::isfinite(spot)) {
@@ -75,25 +104,24 @@ void paintFramed(DrawingContext& context, const PixelSurface& picture, const Rec
     if (!isFinite(destination) || destination.width <= 0 || destination.height <= 0) {
         return;
     }
-    if (!frame || !frame->isVisible() ||
-        (frame->style == RevisionWire::FrameStyle::outline && !frame->hasBorder())) {
-        context.drawImage(picture, destination);
-        return;
-    }
-    if (frame->style == RevisionWire::FrameStyle::outline) {
+    if (frame && frame->style == RevisionWire::FrameStyle::outline && frame->hasBorder()) {
         paintOutlined(context, picture, destination, *frame);
         return;
     }
-    const double shorter = std::min(destination.width, destination.height);
-    const double radius = shorter * frame->corner * 0.5;
-    context.save();
-    context.addRoundedRect(destination, radius);
-    context.clipToPath(FillRule::winding);
-    context.drawImage(picture, destination);
-    context.restore();
-    if (frame->hasBorder()) {
-        paintBorder(context, destination, radius, shorter * frame->width, frame->style, *frame->argb);
+    paintThroughFrame(context, picture, destination, destination, frame);
+}
+
+void paintFramedPart(DrawingContext& context, const PixelSurface& picture, const Rect& part,
+                     const Rect& destination, const std::optional<ImageFrame>& frame) {
+    if (!isFinite(destination) || destination.width <= 0 || destination.height <= 0 || !isFinite(part) ||
+        part.width <= 0 || part.height <= 0) {
+        return;
     }
+    const double sx = destination.width / part.width;
+    const double sy = destination.height / part.height;
+    const Rect shown{destination.x - part.x * sx, destination.y - part.y * sy, picture.width() * sx,
+                     picture.height() * sy};
+    paintThroughFrame(context, picture, shown, destination, frame);
 }
 
 NormalizedPoint startingCentre(std::optional<NormalizedPoint> spot, float imageAspect, float canvasAspect,

@@ -35,6 +35,12 @@ void paint(DrawingContext& context, const PixelSurface& picture, const Sticker& 
 // The picture stretched into `destination`, with the frame's rounded corners and border.
 void paintFramed(DrawingContext& context, const PixelSurface& picture, const Rect& destination,
                  const std::optional<ImageFrame>& frame);
+// The `part` of the picture (in its pixels) stretched into `destination` with the frame, drawn from
+// the whole picture at the context's interpolation: one resample, where cutting the part out first
+// would take two. A part has no silhouette of its own, so an outline's border is drawn as a plain
+// one around it.
+void paintFramedPart(DrawingContext& context, const PixelSurface& picture, const Rect& part,
+                     const Rect& destination, const std::optional<ImageFrame>& frame);
 
 // The border of a framed picture alone: the ring between `picture` (corners of `radius`) and the
 // rectangle grown by `stroke`, deeper at the bottom for a polaroid, perforated for a stamp.

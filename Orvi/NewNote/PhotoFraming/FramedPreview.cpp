@@ -26,7 +26,7 @@ PixelSurface* cleared(std::optional<PixelSurface>& kept, int width, int height) 
 } // namespace
 
 const PixelSurface* FramedPreview::paint(const std::shared_ptr<const PixelSurface>& photo,
-                                         const PhotoCrop& crop, const ImageFrame& frame, QSizeF window,
+                                         const PhotoCrop& crop, const ImageFrame& frame, QRectF window,
                                          double scale) {
     const PixelSurface& image = *photo;
     const PictureBox box = pictureWithin(frame, float(window.width()), float(window.height()));
@@ -37,40 +37,38 @@ const PixelSurface* FramedPreview::paint(const std::shared_ptr<const PixelSurfac
     const double partHeight = partWidth / ratio;
     const double partX = crop.left * image.width() + (cropWidth - partWidth) / 2;
     const double partY = crop.top * image.height() + (cropHeight - partHeight) / 2;
-    const int left = std::max(0, int(std::floor(partX)));
-    const int top = std::max(0, int(std::floor(partY)));
-    const int right = std::min(image.width(), int(std::ceil(partX + partWidth)));
-    const int bottom = std::min(image.height(), int(std::ceil(partY + partHeight)));
 
-    // The photo's pixels in that rectangle, scaled to the box as it is shown: cut at that size, the
-    // part is small however large the photo is.
-    PixelSurface* part = cleared(part_, std::max(1, int(std::ceil(box.width() * scale))),
-                                 std::max(1, int(std::ceil(box.height() * scale))));
-    if (!part) {
-        return nullptr;
-    }
-    {
-        const double sx = part->width() / double(right - left);
-        const double sy = part->height() / double(bottom - top);
-        const Rect stretched{-left * sx, -top * sy, image.width() * sx, image.height() * sy};
-        DrawingContext context(*part);
-        context.setInterpolation(Interpolation::low);
-        context.drawImage(reduced(photo, stretched.width, stretched.height), stretched);
-    }
-    PixelSurface* canvas =
-        cleared(canvas_, int(std::ceil(window.width() * scale)), int(std::ceil(window.height() * scale)));
+    const double startX = std::floor(window.x() * scale);
+    const double startY = std::floor(window.y() * scale);
+    PixelSurface* canvas = cleared(canvas_, int(std::ceil(window.right() * scale) - startX),
+                                   int(std::ceil(window.bottom() * scale) - startY));
     if (!canvas) {
         return nullptr;
     }
+    // Straight from the photo into the window, one resample from the photo as halved for the size it
+    // is drawn at: cutting the part out first would resample twice.
+    const double shownWidth = image.width() * box.width() / partWidth * scale;
+    const double shownHeight = image.height() * box.height() / partHeight * scale;
+    const PixelSurface& source = reduced(photo, shownWidth, shownHeight);
+    const double shrinkX = double(source.width()) / image.width();
+    const double shrinkY = double(source.height()) / image.height();
     DrawingContext context(*canvas);
+    context.translate(-startX, -startY);
     context.scale(scale, scale);
-    ImagePlacement::paintFramed(context, *part, Rect{box.left, box.top, box.width(), box.height()}, frame);
+    context.translate(window.x(), window.y());
+    context.setInterpolation(Interpolation::low);
+    ImagePlacement::paintFramedPart(
+        context, source, Rect{partX * shrinkX, partY * shrinkY, partWidth * shrinkX, partHeight * shrinkY},
+        Rect{box.left, box.top, box.width(), box.height()}, frame);
     return canvas;
+}
+
+QPointF FramedPreview::corner(QRectF window, double scale) {
+    return QPointF(std::floor(window.x() * scale), std::floor(window.y() * scale)) / scale;
 }
 
 const PixelSurface& FramedPreview::reduced(const std::shared_ptr<const PixelSurface>& photo, double width,
                                            double height) {
-    // The part's context draws untransformed: its units are device pixels.
     const int times = DrawingContext::halvings(*photo, width, height);
     if (times == 0) {
         return *photo;

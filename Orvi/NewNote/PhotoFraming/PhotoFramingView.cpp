@@ -177,9 +177,17 @@ class FramingPhotoArea : public QWidget {
         if (const std::shared_ptr<const PixelSurface> image = model_.shownImage()) {
             const PhotoCrop crop = model_.currentCrop();
             if (const auto frame = model_.currentFrame()) {
-                if (const PixelSurface* framed = framed_.paint(image, crop, *frame, window.size(),
-                                                               painter.device()->devicePixelRatioF())) {
-                    painter.drawImage(window, surfaceView(*framed));
+                // The painter's own scale: a widget rendered into an image may have another than
+                // the screen's.
+                const double scale = painter.deviceTransform().m11();
+                if (const PixelSurface* framed = framed_.paint(image, crop, *frame, window, scale)) {
+                    QImage pixels = surfaceView(*framed);
+                    pixels.setDevicePixelRatio(scale);
+                    // Pixel for pixel: a smooth transform would resample the window once more.
+                    painter.save();
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                    painter.drawImage(FramedPreview::corner(window, scale), pixels);
+                    painter.restore();
                 }
             } else {
                 const double shownWidth = window.width() / (crop.right - crop.left);

@@ -128,6 +128,37 @@ TEST(ImagePlacementTest, FramesDrawCornersAndBorderOfEveryStyle) {
     }
 }
 
+TEST(ImagePlacementTest, APartIsFramedAsThatPartCutOutWouldBe) {
+    // Red on the left half, blue on the right; the right half is framed, shrunk to a half.
+    PixelSurface picture = solid(400, 200, blue);
+    {
+        DrawingContext context(picture);
+        context.setFillColour(RGBA::fromARGB(red));
+        context.fillRect({0, 0, 200, 200});
+    }
+    const PixelSurface right = solid(200, 200, blue);
+    for (const std::optional<ImageFrame>& frame :
+         {std::optional<ImageFrame>(), std::optional(ImageFrame(red, 0.05f, 0, FrameStyle::polaroid))}) {
+        PixelSurface part = *PixelSurface::make(200, 200);
+        DrawingContext partContext(part);
+        partContext.setInterpolation(Interpolation::high);
+        ImagePlacement::paintFramedPart(partContext, picture, {200, 0, 200, 200}, {50, 50, 100, 100}, frame);
+        PixelSurface cut = *PixelSurface::make(200, 200);
+        DrawingContext cutContext(cut);
+        ImagePlacement::paintFramed(cutContext, right, {50, 50, 100, 100}, frame);
+        EXPECT_TRUE(std::ranges::equal(part.bytes(), cut.bytes())) << frame.has_value();
+        EXPECT_EQ(part.pixel(51, 100), blue);
+        EXPECT_EQ(part.pixel(45, 100), frame ? red : 0u); // nothing of the left half beside the part
+    }
+    // No part, or none to be had, draws nothing.
+    PixelSurface surface = *PixelSurface::make(200, 200);
+    DrawingContext context(surface);
+    ImagePlacement::paintFramedPart(context, picture, {0, 0, 0, 200}, {50, 50, 100, 100}, std::nullopt);
+    ImagePlacement::paintFramedPart(context, picture, {0, 0, 200, 200},
+                                    {50, 50, std::numeric_limits<double>::infinity(), 100}, std::nullopt);
+    EXPECT_TRUE(blank(surface));
+}
+
 TEST(ImagePlacementTest, StampBorderIsPerforatedAlongItsOuterEdge) {
     PixelSurface surface = *PixelSurface::make(300, 220);
     DrawingContext context(surface);

@@ -1,7 +1,9 @@
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
+#include "Orvi/NewNote/PhotoFraming/FramedPreview.h"
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 #include "Orvi/Tools/ColourBook.h"
 #include "Orvi/Tools/FanBubbles.h"
+#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
@@ -137,9 +139,10 @@ QImage paintedArea(PhotoFramingView& screen, double ratio) {
     return image;
 }
 
-TEST_F(FramingViewTest, AFramedPaintAfterOthersIsThatOfAFreshScreen) {
-    // Fine slanting stripes on a square photo large enough to be halved before its part is cut: any
-    // photo, part or surface kept from an earlier paint that no longer fits shows.
+// Fine slanting stripes on a square photo of 2048 pixels a side, large enough to be halved before
+// it is drawn: any resample too many, or any photo or surface kept from an earlier paint that no
+// longer fits, shows.
+QString stripedPhoto(const QTemporaryDir& folder) {
     QImage stripes(2048, 2048, QImage::Format_RGB32);
     for (int y = 0; y < stripes.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(stripes.scanLine(y));
@@ -148,7 +151,41 @@ TEST_F(FramingViewTest, AFramedPaintAfterOthersIsThatOfAFreshScreen) {
         }
     }
     const auto path = folder.filePath("stripes.png");
-    ASSERT_TRUE(stripes.save(path, "PNG"));
+    EXPECT_TRUE(stripes.save(path, "PNG"));
+    return path;
+}
+
+TEST_F(FramingViewTest, TheFramedWindowIsShownPixelForPixel) {
+    // The window of a phone-sized screen does not begin on a whole pixel: drawn there, a window of
+    // whole pixels would be resampled once more.
+    PhotoFramingView& screen = *new PhotoFramingView({.photo = {"p", 2048, 2048, false},
+                                                      .file = stripedPhoto(folder).toStdString(),
+                                                      .aspect = {3, 4},
+                                                      .borders = true},
+                                                     {.cancel = [] {}, .use = [](PhotoCrop) {}}, pool);
+    window = std::make_unique<Window>(&screen, 390, 844);
+    screen.resize(390, 844);
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.model().shownImage() != nullptr; }));
+    screen.model().pickStyle(FrameStyle::polaroid);
+    const QSizeF size = screen.findChild<QWidget*>("photo-framing.photo")->size();
+    const QRectF shown = PhotoFramingModel::canvasRect(size, screen.model().inputs().aspect);
+    for (const double ratio : {1.0, 2.0, 1.5}) {
+        FramedPreview preview;
+        const PixelSurface* framed = preview.paint(screen.model().shownImage(), screen.model().currentCrop(),
+                                                   *screen.model().currentFrame(), shown, ratio);
+        ASSERT_NE(framed, nullptr);
+        const QImage expected = surfaceView(*framed).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QPoint corner = (FramedPreview::corner(shown, ratio) * ratio).toPoint();
+        // The middle ninth of the window, clear of the grid around it.
+        const QSize third = (shown.size() * ratio / 3).toSize();
+        const QRect ninth = QRect(QPoint(third.width(), third.height()), third).adjusted(3, 3, -3, -3);
+        EXPECT_EQ(paintedArea(screen, ratio).copy(ninth.translated(corner)), expected.copy(ninth)) << ratio;
+    }
+}
+
+TEST_F(FramingViewTest, AFramedPaintAfterOthersIsThatOfAFreshScreen) {
+    const QString path = stripedPhoto(folder);
     std::vector<std::unique_ptr<Window>> windows;
     const auto open = [&] {
         auto* screen = new PhotoFramingView({.photo = {"p", 2048, 2048, false},
