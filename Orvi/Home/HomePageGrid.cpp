@@ -57,6 +57,9 @@ const HomePageGrid::Placed* HomePageGrid::placedTile(const std::string& id) cons
 
 HomeTileView* HomePageGrid::makeTileView(const std::string& id) {
     auto* view = new HomeTileView(this);
+    // No place yet, so that its first placement puts it in its cell at once instead of flying there
+    // from a widget's default corner rectangle.
+    view->setGeometry(QRect());
     connect(view, &HomeTileView::lookChanged, this, [this, view] { Q_EMIT shownChanged(view->geometry()); });
     // Each call finds the tile as it stands then.
     HomeTileView::Actions actions;

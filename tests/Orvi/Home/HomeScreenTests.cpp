@@ -275,11 +275,18 @@ TEST_F(HomeScreenTest, ATileHeldInPlaceEntersEditModeWhereItIsPinnedAndResized) 
 }
 
 TEST_F(HomeScreenTest, ACarriedTileTurnsThePagesAtTheEdgeAndIsPinnedWhereItIsDropped) {
-    crew();
+    const auto other = crew();
     build();
     ASSERT_TRUE(eventually([&] { return model->tiles().size() == 2; }));
     auto* tile = shownTile();
     ASSERT_TRUE(tile);
+    // A tile that arrives stands in its cell at once, rather than flying in from the page's corner.
+    const auto& placements = model->settlement().placements;
+    const auto at = *std::ranges::find(placements, other, &TilePlacement::id);
+    auto* page = screen->pager()->pageGrid(static_cast<int>(at.page));
+    ASSERT_TRUE(page && page->tileView(other));
+    EXPECT_EQ(page->tileView(other)->geometry(),
+              HomePageGrid::onPage(page->grid().tileFrame(at.column, at.row, at.size)).toRect());
     ASSERT_EQ(screen->pager()->count(), 1);
     const QPointF start = centre(tile);
     pressAndHold(tile);
