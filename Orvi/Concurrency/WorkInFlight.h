@@ -53,8 +53,9 @@ class WorkInFlight : public QObject {
 
   private:
     void leave() {
-        // Announced from the event loop: the last ticket goes while its call's frame unwinds.
-        if (--count_ == 0) {
+        // Only a stop waits for the news, which comes from the event loop: the last ticket goes while
+        // its call's frame unwinds. Before a stop none is posted, so a call costs no event.
+        if (--count_ == 0 && stopped_) {
             QMetaObject::invokeMethod(this, &WorkInFlight::ended, Qt::QueuedConnection);
         }
     }

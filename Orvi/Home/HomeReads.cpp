@@ -235,7 +235,8 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std:
     auto& pictures = waiting_->pictures;
     if (const auto known = pictures.find(noteId); known != pictures.end()) {
         if (const auto now = standing(known->second.file); now && now->sameFile(known->second)) {
-            co_return known->second.file;
+            // A copy: QCoro's co_return moves from any lvalue it is given, which would empty the entry.
+            co_return std::optional(known->second.file);
         }
         pictures.erase(known);
     }
