@@ -2,8 +2,8 @@
 
 #include "OrviCore/Codecs/ImageDecoder.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 
 namespace orvi {
 
@@ -12,7 +12,16 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
     if (!stream) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    // Read in large pieces into room made once: a character at a time, a photo took milliseconds.
+    std::string bytes;
+    std::error_code unknown;
+    if (const auto size = std::filesystem::file_size(file, unknown); !unknown) {
+        bytes.reserve(size);
+    }
+    std::array<char, 1 << 16> piece;
+    while (stream.read(piece.data(), piece.size()) || stream.gcount() > 0) {
+        bytes.append(piece.data(), static_cast<size_t>(stream.gcount()));
+    }
     if (stream.bad()) {
         return std::nullopt;
     }
