@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -173,8 +174,11 @@ void BM_GroupPictureTile(benchmark::State& state) {
     TileFile tile;
     for (auto _ : state) {
         GroupPicture picture(tile.file, 180, std::nullopt);
-        while (!picture.showsPicture()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        // Waits asleep, as the app would, so the decoding thread has the processor to itself.
+        QEventLoop read;
+        QObject::connect(&picture, &GroupPicture::loaded, &read, &QEventLoop::quit);
+        if (!picture.showsPicture()) {
+            read.exec();
         }
     }
 }
