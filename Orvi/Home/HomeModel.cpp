@@ -109,7 +109,9 @@ QCoro::Task<> HomeModel::picturePass() {
     picturesAgain_ = false;
     const auto conversations = conversations_;
     std::map<std::string, LatestNote> latest;
-    std::map<std::string, PendingPicture> waiting;
+    // Each conversation's newest note, whose picture may wait in the outbox.
+    std::map<std::string, PendingPicture> newest;
+    std::vector<std::string> newestIds;
     for (const auto& conversation : conversations) {
         std::string conversationId = conversation.conversationId;
         auto notes = co_await reads_->cachedNotes(std::move(conversationId));
@@ -119,12 +121,16 @@ QCoro::Task<> HomeModel::picturePass() {
         if (auto posted = newestPostedNote(*notes)) {
             latest.emplace(conversation.conversationId, std::move(*posted));
         }
-        const Note newest = *newestNote(*notes);
-        std::string noteId = newest.noteId;
-        auto picture = co_await reads_->pendingPicture(std::move(noteId));
-        if (picture) {
-            waiting.emplace(conversation.conversationId,
-                            PendingPicture{newest.noteId, *picture, newest.updatedAt});
+        const Note& note = *newestNote(*notes);
+        newestIds.push_back(note.noteId);
+        newest.emplace(conversation.conversationId, PendingPicture{note.noteId, {}, note.updatedAt});
+    }
+    const auto pictures = co_await reads_->pendingPictures(std::move(newestIds));
+    std::map<std::string, PendingPicture> waiting;
+    for (auto& [conversationId, note] : newest) {
+        if (const auto picture = pictures.find(note.noteId); picture != pictures.end()) {
+            note.picture = picture->second;
+            waiting.emplace(conversationId, std::move(note));
         }
     }
     assignTileInput(sources_.localLatest, std::move(latest));

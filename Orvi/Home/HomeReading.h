@@ -53,8 +53,10 @@ class HomeReading {
     virtual BoundedStream<Change> commentChanges() = 0;
     virtual BoundedStream<Change> outboxChanges() = 0;
 
-    // The local picture of the note's drawing while it waits in the outbox.
-    virtual QCoro::Task<std::optional<std::filesystem::path>> pendingPicture(std::string noteId) = 0;
+    // The local pictures of the notes' drawings that wait in the outbox, by note id; notes without
+    // one are left out. One call for a whole pass, so the outbox's rows are looked up once.
+    virtual QCoro::Task<std::map<std::string, std::filesystem::path>>
+    pendingPictures(std::vector<std::string> noteIds) = 0;
     // The revision's composite picture, fetched when it is missing.
     virtual QCoro::Task<std::optional<std::filesystem::path>> previewPicture(LatestNote latest) = 0;
 

@@ -187,7 +187,7 @@ BoundedStream<Change> HomeReads::outboxChanges() {
     return work_.isStopped() ? endedStream<Change>() : outbox_.changes();
 }
 
-QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
+QCoro::Task<bool> HomeReads::readWaitingNotes() {
     const uint64_t changeCount = outbox_.changeCount();
     if (!waiting_ || waiting_->changeCount != changeCount) {
         // Only the ids: the entries' payloads are the drawings themselves.
@@ -208,7 +208,7 @@ QCoro::Task<bool> HomeReads::waitsInOutbox(std::string noteId) {
         // A change while the ids were read leaves them to be read again next time.
         waiting_ = WaitingNotes{changeCount, std::move(*notes), std::move(pictures)};
     }
-    co_return waiting_->notes.contains(noteId);
+    co_return true;
 }
 
 std::optional<HomeReads::VerifiedPicture> HomeReads::standing(const std::filesystem::path& file) {
@@ -220,23 +220,30 @@ std::optional<HomeReads::VerifiedPicture> HomeReads::standing(const std::filesys
                            static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std::string noteId) {
+QCoro::Task<std::map<std::string, std::filesystem::path>>
+HomeReads::pendingPictures(std::vector<std::string> noteIds) {
     const auto ticket = work_.enter();
-    if (!ticket) {
-        co_return {};
+    std::map<std::string, std::filesystem::path> found;
+    if (!ticket || !co_await readWaitingNotes()) {
+        co_return found;
     }
-    std::string waiting = noteId;
-    const bool waits = co_await waitsInOutbox(std::move(waiting));
-    if (!waits) {
-        co_return std::nullopt;
+    for (const auto& noteId : noteIds) {
+        if (waiting_->notes.contains(noteId)) {
+            if (auto picture = waitingPicture(noteId)) {
+                found.emplace(noteId, std::move(*picture));
+            }
+        }
     }
+    co_return found;
+}
+
+std::optional<std::filesystem::path> HomeReads::waitingPicture(const std::string& noteId) {
     // A picture verified before is taken again while it is the same file, as the media cache itself
     // takes a file it has hashed: every write of a cached file puts a new file in its place.
     auto& pictures = waiting_->pictures;
     if (const auto known = pictures.find(noteId); known != pictures.end()) {
         if (const auto now = standing(known->second.file); now && now->sameFile(known->second)) {
-            // A copy: QCoro's co_return moves from any lvalue it is given, which would empty the entry.
-            co_return std::optional(known->second.file);
+            return known->second.file;
         }
         pictures.erase(known);
     }
@@ -246,7 +253,7 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::pendingPicture(std:
             pictures.emplace(noteId, std::move(*identity));
         }
     }
-    co_return verified;
+    return verified;
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(LatestNote latest) {

@@ -51,7 +51,8 @@ class HomeReads final : public HomeReading {
     QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override;
     BoundedStream<Change> commentChanges() override;
     BoundedStream<Change> outboxChanges() override;
-    QCoro::Task<std::optional<std::filesystem::path>> pendingPicture(std::string noteId) override;
+    QCoro::Task<std::map<std::string, std::filesystem::path>>
+    pendingPictures(std::vector<std::string> noteIds) override;
     QCoro::Task<std::optional<std::filesystem::path>> previewPicture(LatestNote latest) override;
     HomeLayoutChoices layoutChoices() override;
     void saveLayout(const HomeLayoutChoices& choices) override;
@@ -85,7 +86,10 @@ class HomeReads final : public HomeReading {
 
     // Whether an incoming request of the list at `endpoint` waits; fails as the request did.
     QCoro::Task<NoteResult<bool>> incomingWaiting(Endpoint endpoint);
-    QCoro::Task<bool> waitsInOutbox(std::string noteId);
+    // Brings `waiting_` up to the outbox's rows; false when they cannot be read.
+    QCoro::Task<bool> readWaitingNotes();
+    // The verified picture of a note that waits.
+    std::optional<std::filesystem::path> waitingPicture(const std::string& noteId);
 
     ConversationRepository& conversations_;
     SocialRepository social_;

@@ -92,7 +92,7 @@ TEST_F(HomeScreenShots, AFullHomePageByPage) {
     crew.members.push_back({"u-fay", "Fay"});
     reads->summaries["n-crew"] = {"n-crew", 2, "k2", "u-fay", "Love the colours!", now - 120'000};
     add("gus", "Gus");
-    reads->pendingPictures["n-gus"] = drawing("gus-waiting", 200);
+    reads->waitingPictures["n-gus"] = drawing("gus-waiting", 200);
     add("old", "Old friend").inaccessible = true;
     add("big", "Hana");
     reads->layout.sizes["big"] = TileSize::twoByThree;

@@ -20,7 +20,7 @@ class FakeHomeReading final : public HomeReading {
     std::vector<Conversation> conversations;
     std::map<std::string, std::vector<Note>> notes;               // by conversation id
     std::map<std::string, std::filesystem::path> pictures;        // by revision id
-    std::map<std::string, std::filesystem::path> pendingPictures; // by note id
+    std::map<std::string, std::filesystem::path> waitingPictures; // by note id
     LiveNotes live;
     std::optional<std::string> partnerId;
     RequestAttention attention;
@@ -62,8 +62,15 @@ class FakeHomeReading final : public HomeReading {
     }
     BoundedStream<Change> commentChanges() override { return ended(); }
     BoundedStream<Change> outboxChanges() override { return ended(); }
-    QCoro::Task<std::optional<std::filesystem::path>> pendingPicture(std::string noteId) override {
-        co_return found(pendingPictures, noteId);
+    QCoro::Task<std::map<std::string, std::filesystem::path>>
+    pendingPictures(std::vector<std::string> noteIds) override {
+        std::map<std::string, std::filesystem::path> waiting;
+        for (const auto& noteId : noteIds) {
+            if (auto picture = found(waitingPictures, noteId)) {
+                waiting.emplace(noteId, std::move(*picture));
+            }
+        }
+        co_return waiting;
     }
     QCoro::Task<std::optional<std::filesystem::path>> previewPicture(LatestNote latest) override {
         co_return found(pictures, latest.revisionId);

@@ -149,30 +149,30 @@ TEST_F(HomeReadsTest, AWaitingPictureNeedsARowThatIsNotBlockedAndAVerifiedFile) 
     for (const auto& noteId : {queued, blocked}) {
         notes->cache().store(picture, NoteRepository::notePreviewName(noteId));
     }
-    EXPECT_EQ(await(reads->pendingPicture(queued)),
-              notes->cache().verifiedFile(NoteRepository::notePreviewName(queued)));
-    EXPECT_TRUE(await(reads->pendingPicture(queued)));
-    EXPECT_EQ(await(reads->pendingPicture(blocked)), std::nullopt);
-    EXPECT_EQ(await(reads->pendingPicture(unrendered)), std::nullopt);
-    for (const char* bad : {"../x", "a/b", "a\\b", ".."}) {
-        EXPECT_EQ(await(reads->pendingPicture(bad)), std::nullopt) << bad;
-    }
+    const auto pending = [this](const std::string& noteId) -> std::optional<std::filesystem::path> {
+        const auto found = await(reads->pendingPictures({noteId}));
+        return found.contains(noteId) ? std::optional(found.at(noteId)) : std::nullopt;
+    };
+    const auto file = *notes->cache().verifiedFile(NoteRepository::notePreviewName(queued));
+    using Found = std::map<std::string, std::filesystem::path>;
+    EXPECT_EQ(await(reads->pendingPictures({queued, blocked, unrendered, "../x", "a/b", "a\\b", ".."})),
+              (Found{{queued, file}}));
+    EXPECT_EQ(pending(queued), file) << "found again";
 
     // A picture found before is checked again once its file is another.
-    const auto file = *notes->cache().verifiedFile(NoteRepository::notePreviewName(queued));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "not the picture";
-    EXPECT_EQ(await(reads->pendingPicture(queued)), std::nullopt) << "changed in place";
+    EXPECT_EQ(pending(queued), std::nullopt) << "changed in place";
     notes->cache().store(picture, NoteRepository::notePreviewName(queued));
-    EXPECT_EQ(await(reads->pendingPicture(queued)), file) << "written again";
+    EXPECT_EQ(pending(queued), file) << "written again";
     std::filesystem::remove(file);
-    EXPECT_EQ(await(reads->pendingPicture(queued)), std::nullopt) << "removed";
+    EXPECT_EQ(pending(queued), std::nullopt) << "removed";
 
     // The rows are read again once the outbox has changed.
     const std::string later = newLowerCaseUUID();
     notes->cache().store(picture, NoteRepository::notePreviewName(later));
-    EXPECT_EQ(await(reads->pendingPicture(later)), std::nullopt);
+    EXPECT_EQ(pending(later), std::nullopt);
     ASSERT_TRUE(await(outbox.enqueue(later, 0, {stroke("s")}, std::nullopt, std::nullopt, std::nullopt)));
-    EXPECT_TRUE(await(reads->pendingPicture(later)));
+    EXPECT_TRUE(pending(later));
 }
 
 TEST_F(HomeReadsTest, ARevisionPictureIsTheVerifiedCompositeOrDownloaded) {
