@@ -105,7 +105,34 @@ void writePoint(json::Sink& out, const NormalizedPoint& point) {
     out.numberObject(members);
 }
 
+// A point of plain numbers in range, read without a reader for each of them.
+std::optional<NormalizedPoint> plainPoint(const json::Reader& record) {
+    const auto numbers = record.plainNumbers({"pressure", "t", "x", "y"});
+    if (!numbers) {
+        return std::nullopt;
+    }
+    const auto& [pressure, t, x, y] = *numbers;
+    const auto pointX = x.as<float>();
+    const auto pointY = y.as<float>();
+    const auto pointPressure = pressure.as<float>();
+    const auto offset = t.as<int32_t>();
+    if (!pointX || !pointY || pressure.there != pointPressure.has_value() || t.there != offset.has_value()) {
+        return std::nullopt;
+    }
+    NormalizedPoint point;
+    point.x = *pointX;
+    point.y = *pointY;
+    point.pressure = pointPressure;
+    if (offset) {
+        point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*offset, 0));
+    }
+    return point;
+}
+
 NormalizedPoint readPoint(const json::Reader& record) {
+    if (const auto point = plainPoint(record)) {
+        return *point;
+    }
     require(record);
     const auto [pressure, t, x, y] = record.fields({"pressure", "t", "x", "y"});
     NormalizedPoint point;

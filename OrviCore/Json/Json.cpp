@@ -58,6 +58,17 @@ bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The index in `keys` of `key`, looked for first at `next`, the one after the last key matched, as
+// records are written in the order of their keys; `keys.size()` for none.
+size_t matchKey(std::string_view key, std::span<const std::string_view> keys, size_t next) {
+    if (next < keys.size() && sameKey(key, keys[next])) {
+        return next;
+    }
+    return static_cast<size_t>(
+        std::ranges::find_if(keys, [key](std::string_view candidate) { return sameKey(key, candidate); }) -
+        keys.begin());
+}
+
 // A parser is kept for the thread's next document: simdjson's buffers for a large file cost more to
 // get from the system than to fill. One that grew past this is let go.
 constexpr size_t keptParserCapacity = size_t{32} << 20;
@@ -252,18 +263,40 @@ void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNo
     }
     size_t next = 0;
     for (const simdjson::dom::key_value_pair field : object) {
-        size_t match = next;
-        if (match >= keys.size() || !sameKey(field.key, keys[match])) {
-            match = static_cast<size_t>(
-                std::ranges::find_if(keys,
-                                     [&field](std::string_view key) { return sameKey(field.key, key); }) -
-                keys.begin());
-        }
-        if (match < keys.size()) {
+        if (const size_t match = matchKey(field.key, keys, next); match < keys.size()) {
             found[match] = nodeOf(field.value);
             next = match + 1;
         }
     }
+}
+
+bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const {
+    simdjson::dom::object object;
+    if (!tape_->exists || elementOf(*tape_).get(object) != simdjson::SUCCESS) {
+        return false;
+    }
+    size_t next = 0;
+    for (const simdjson::dom::key_value_pair field : object) {
+        const size_t match = matchKey(field.key, keys, next);
+        if (match == keys.size()) {
+            continue;
+        }
+        next = match + 1;
+        switch (field.value.type()) {
+        case simdjson::dom::element_type::INT64: {
+            const int64_t integer = field.value.get_int64().value_unsafe();
+            // As a reader converts an integer it reads as a float.
+            found[match] = PlainNumber{true, true, static_cast<double>(integer), integer};
+            break;
+        }
+        case simdjson::dom::element_type::DOUBLE:
+            found[match] = PlainNumber{true, false, field.value.get_double().value_unsafe(), 0};
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<Reader> Reader::elements() const {

@@ -87,7 +87,40 @@ struct TapeNode {
     alignas(8) std::array<std::byte, 16> element{};
     bool exists = false;
 };
+
+// Anything from FLT_MAX plus half an ulp upward would round to infinity.
+inline bool fitsFloat(double number) {
+    return std::abs(number) < 0x1.ffffffp127;
+}
+
+template <std::integral T> bool fitsInteger(int64_t raw) {
+    const bool below =
+        std::is_signed_v<T> ? raw < static_cast<int64_t>(std::numeric_limits<T>::min()) : raw < 0;
+    const bool above =
+        raw > 0 && static_cast<uint64_t>(raw) > static_cast<uint64_t>(std::numeric_limits<T>::max());
+    return !below && !above;
+}
 } // namespace detail
+
+// A member of an object of numbers, read straight off the tape of a fast document.
+struct PlainNumber {
+    bool there = false;
+    bool integral = false; // an integer that fits in 64 signed bits, in `integer`
+    double number = 0;
+    int64_t integer = 0;
+
+    // The member as T when it is there and a reader would read it as T without an error.
+    template <class T> std::optional<T> as() const {
+        if constexpr (std::same_as<T, float>) {
+            return there && detail::fitsFloat(number) ? std::optional(static_cast<float>(number))
+                                                      : std::nullopt;
+        } else {
+            return there && integral && detail::fitsInteger<T>(integer)
+                       ? std::optional(static_cast<T>(integer))
+                       : std::nullopt;
+        }
+    }
+};
 
 class Reader {
   public:
@@ -114,6 +147,18 @@ class Reader {
             return std::array<Reader, N>{Reader(found[I], error_)...};
         }
         (std::make_index_sequence<N>{});
+    }
+
+    // The members `keys` of this object when it is one on the tape of a fast document and each of them
+    // is missing or a number, none otherwise: a point's four numbers without a reader for each. A
+    // caller reads what gives none, or a number it cannot take, through `fields`, which applies the rules.
+    template <size_t N>
+    std::optional<std::array<PlainNumber, N>> plainNumbers(const std::string_view (&keys)[N]) const {
+        std::array<PlainNumber, N> found{};
+        if (!tape_ || !plainNumbersOnTape(keys, found)) {
+            return std::nullopt;
+        }
+        return found;
     }
 
     // Present means there and not null; missing means not there at all (a null is there).
@@ -260,8 +305,7 @@ class Reader {
             return 0;
         }
         if constexpr (std::same_as<T, float>) {
-            // Anything from FLT_MAX plus half an ulp upward would round to infinity.
-            if (std::abs(*number) >= 0x1.ffffffp127) {
+            if (!detail::fitsFloat(*number)) {
                 fail(Error::Kind::outOfRange, "number does not fit in a 32-bit float");
                 return 0;
             }
@@ -275,6 +319,8 @@ class Reader {
                        void (*visit)(void*, const Reader&)) const;
     // The nodes of the members `keys` of this object of a fast document, the last of equal keys.
     void findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const;
+    // The same as numbers, or false for what is not an object of numbers and missing members.
+    bool plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const;
     // The value as that type, or none for a value of another type.
     std::optional<bool> asBoolean() const;
     std::optional<Integer> asInteger() const;
@@ -306,11 +352,7 @@ template <std::integral T> T Reader::integerAs(std::optional<Integer> integer) c
     }
     if (integer) {
         const int64_t raw = integer->signedValue;
-        const bool below =
-            std::is_signed_v<T> ? raw < static_cast<int64_t>(std::numeric_limits<T>::min()) : raw < 0;
-        const bool above =
-            raw > 0 && static_cast<uint64_t>(raw) > static_cast<uint64_t>(std::numeric_limits<T>::max());
-        if (below || above) {
+        if (!detail::fitsInteger<T>(raw)) {
             fail(Error::Kind::outOfRange, "integer out of range");
             return T{};
         }

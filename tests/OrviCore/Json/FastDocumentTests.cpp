@@ -85,3 +85,30 @@ TEST(FastDocument, FieldsFindWhatLookupFindsInAnyOrder) {
     EXPECT_TRUE(x.missing());
     EXPECT_EQ(reader.error()->kind, json::Error::Kind::wrongType);
 }
+
+TEST(FastDocument, PlainNumbersAreWhatTheReaderWouldRead) {
+    // Each member as a float and as a 32-bit integer is what a reader reads without an error, or none.
+    for (const char* text :
+         {R"({"a":1,"b":-2.5})", R"({"b":2})", R"({"a":1e39,"b":3.0})", R"({"a":4294967296})",
+          R"({"b":1,"x":"y","b":-7})", R"({"a":-2147483649,"b":2147483647})", R"({})"}) {
+        const auto fast = *json::FastDocument::parse(text);
+        const auto plain = json::Reader(fast).plainNumbers({"a", "b"});
+        ASSERT_TRUE(plain) << text;
+        const json::Value parsed = *json::parse(text);
+        for (size_t i = 0; const char* key : {"a", "b"}) {
+            const json::Reader asFloat(parsed), asInteger(parsed);
+            const auto number = asFloat[key].optional<float>();
+            const auto integer = asInteger[key].optional<int32_t>();
+            EXPECT_EQ((*plain)[i].as<float>(), asFloat.failed() ? std::nullopt : number) << text << key;
+            EXPECT_EQ((*plain)[i].as<int32_t>(), asInteger.failed() ? std::nullopt : integer) << text << key;
+            EXPECT_EQ((*plain)[i].there, !asFloat[key].missing()) << text << key;
+            ++i;
+        }
+    }
+    // What is not an object of numbers is left to the reader's rules.
+    for (const char* text :
+         {R"({"a":null})", R"({"b":"1"})", R"({"a":[1]})", R"({"a":18446744073709551615})", R"([1])"}) {
+        EXPECT_FALSE(json::Reader(*json::FastDocument::parse(text)).plainNumbers({"a", "b"})) << text;
+    }
+    EXPECT_FALSE(json::Reader(*json::parse(R"({"a":1})")).plainNumbers({"a", "b"}));
+}
