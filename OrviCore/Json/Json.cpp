@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <ranges>
@@ -44,6 +45,7 @@ std::optional<std::string> firstNonFinite(const Value& value) {
 }
 
 static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
+static_assert(sizeof(simdjson::dom::element) == sizeof(simdjson::internal::tape_ref));
 
 // Keys are short: compared here byte by byte, without a call to compare memory.
 bool sameKey(std::string_view a, std::string_view b) {
@@ -60,13 +62,14 @@ bool sameKey(std::string_view a, std::string_view b) {
 
 // The index in `keys` of `key`, looked for first at `next`, the one after the last key matched, as
 // records are written in the order of their keys; `keys.size()` for none.
-size_t matchKey(std::string_view key, std::span<const std::string_view> keys, size_t next) {
-    if (next < keys.size() && sameKey(key, keys[next])) {
-        return next;
-    }
+size_t findKey(std::string_view key, std::span<const std::string_view> keys) {
     return static_cast<size_t>(
         std::ranges::find_if(keys, [key](std::string_view candidate) { return sameKey(key, candidate); }) -
         keys.begin());
+}
+
+inline size_t matchKey(std::string_view key, std::span<const std::string_view> keys, size_t next) {
+    return next < keys.size() && sameKey(key, keys[next]) ? next : findKey(key, keys);
 }
 
 // A parser is kept for the thread's next document: simdjson's buffers for a large file cost more to
@@ -271,29 +274,51 @@ void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNo
 }
 
 bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const {
-    simdjson::dom::object object;
-    if (!tape_->exists || elementOf(*tape_).get(object) != simdjson::SUCCESS) {
+    if (!tape_->exists) {
         return false;
     }
+    // Walked on the tape itself, whose layout simdjson documents: its element is that one reference.
+    using simdjson::internal::tape_type;
+    const auto at = std::bit_cast<simdjson::internal::tape_ref>(elementOf(*tape_));
+    if (at.tape_ref_type() != tape_type::START_OBJECT) {
+        return false;
+    }
+    const uint64_t* words = at.doc->tape.get();
+    const uint8_t* strings = at.doc->string_buf.get();
+    const size_t end = at.matching_brace_index() - 1;
     size_t next = 0;
-    for (const simdjson::dom::key_value_pair field : object) {
-        const size_t match = matchKey(field.key, keys, next);
-        if (match == keys.size()) {
-            continue;
-        }
-        next = match + 1;
-        switch (field.value.type()) {
-        case simdjson::dom::element_type::INT64: {
-            const int64_t integer = field.value.get_int64().value_unsafe();
+    // Each member is its key's word, then its value's: a number's is followed by its eight bytes, and a
+    // nested value's gives the word after its end.
+    for (size_t word = at.json_index + 1; word < end;) {
+        const uint8_t* keyText = strings + (words[word] & simdjson::internal::JSON_VALUE_MASK);
+        uint32_t keyLength = 0;
+        std::memcpy(&keyLength, keyText, sizeof keyLength);
+        const std::string_view key(reinterpret_cast<const char*>(keyText + sizeof keyLength), keyLength);
+        const uint64_t value = words[word + 1];
+        const auto type = static_cast<tape_type>(value >> 56);
+        const size_t match = matchKey(key, keys, next);
+        if (type == tape_type::INT64 && match < keys.size()) {
+            const auto integer = std::bit_cast<int64_t>(words[word + 2]);
             // As a reader converts an integer it reads as a float.
             found[match] = PlainNumber{true, true, static_cast<double>(integer), integer};
-            break;
+        } else if (type == tape_type::DOUBLE && match < keys.size()) {
+            found[match] = PlainNumber{true, false, std::bit_cast<double>(words[word + 2]), 0};
+        } else if (match < keys.size()) {
+            return false;
         }
-        case simdjson::dom::element_type::DOUBLE:
-            found[match] = PlainNumber{true, false, field.value.get_double().value_unsafe(), 0};
+        next = match < keys.size() ? match + 1 : next;
+        switch (type) {
+        case tape_type::INT64:
+        case tape_type::UINT64:
+        case tape_type::DOUBLE:
+            word += 3;
+            break;
+        case tape_type::START_ARRAY:
+        case tape_type::START_OBJECT:
+            word = static_cast<uint32_t>(value);
             break;
         default:
-            return false;
+            word += 2;
         }
     }
     return true;

@@ -90,7 +90,8 @@ TEST(FastDocument, PlainNumbersAreWhatTheReaderWouldRead) {
     // Each member as a float and as a 32-bit integer is what a reader reads without an error, or none.
     for (const char* text :
          {R"({"a":1,"b":-2.5})", R"({"b":2})", R"({"a":1e39,"b":3.0})", R"({"a":4294967296})",
-          R"({"b":1,"x":"y","b":-7})", R"({"a":-2147483649,"b":2147483647})", R"({})"}) {
+          R"({"b":1,"x":"y","b":-7})", R"({"x":{"a":1},"a":2,"y":[1,[2]],"z":null,"b":3})",
+          R"({"a":-2147483649,"b":2147483647})", R"({})"}) {
         const auto fast = *json::FastDocument::parse(text);
         const auto plain = json::Reader(fast).plainNumbers({"a", "b"});
         ASSERT_TRUE(plain) << text;
