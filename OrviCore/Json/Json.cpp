@@ -60,14 +60,15 @@ bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The index in `keys` of `key`, looked for first at `next`, the one after the last key matched, as
-// records are written in the order of their keys; `keys.size()` for none.
+// The index in `keys` of `key`, or `keys.size()` for none.
 size_t findKey(std::string_view key, std::span<const std::string_view> keys) {
     return static_cast<size_t>(
         std::ranges::find_if(keys, [key](std::string_view candidate) { return sameKey(key, candidate); }) -
         keys.begin());
 }
 
+// The same, looked for first at `next`, the one after the last key matched, as records are written in
+// the order of their keys.
 inline size_t matchKey(std::string_view key, std::span<const std::string_view> keys, size_t next) {
     return next < keys.size() && sameKey(key, keys[next]) ? next : findKey(key, keys);
 }
@@ -277,7 +278,8 @@ bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::spa
     if (!tape_->exists) {
         return false;
     }
-    // Walked on the tape itself, whose layout simdjson documents: its element is that one reference.
+    // The tape is walked word by word, laid out as simdjson documents it; an element is nothing but the
+    // reference to its word.
     using simdjson::internal::tape_type;
     const auto at = std::bit_cast<simdjson::internal::tape_ref>(elementOf(*tape_));
     if (at.tape_ref_type() != tape_type::START_OBJECT) {

@@ -319,7 +319,7 @@ class Reader {
                        void (*visit)(void*, const Reader&)) const;
     // The nodes of the members `keys` of this object of a fast document, the last of equal keys.
     void findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const;
-    // The same as numbers, or false for what is not an object of numbers and missing members.
+    // What `plainNumbers` gives, into `found`; false where it gives none.
     bool plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const;
     // The value as that type, or none for a value of another type.
     std::optional<bool> asBoolean() const;
