@@ -83,9 +83,6 @@ template <class T> class AsyncStream {
         bool finished = false;
         bool consumerLeft = false;
         std::optional<Waiter> waiter;
-        // The flag of the last wait, which the next wait takes again while it is unset: a wait ends
-        // resumed by the one wake-up its waiter got, or abandoned, which sets its flag for good.
-        std::shared_ptr<std::atomic<bool>> waitFlag;
         std::function<void()> terminated;
 
         bool yield(T value) {
@@ -101,7 +98,7 @@ template <class T> class AsyncStream {
                 }
                 woken = std::exchange(waiter, std::nullopt);
             }
-            wake(std::move(woken));
+            wake(woken);
             return true;
         }
 
@@ -113,7 +110,7 @@ template <class T> class AsyncStream {
                 woken = std::exchange(waiter, std::nullopt);
                 terminated = nullptr;
             }
-            wake(std::move(woken));
+            wake(woken);
         }
 
         void consumerGone() {
@@ -145,9 +142,9 @@ template <class T> class AsyncStream {
             handler();
         }
 
-        static void wake(std::optional<Waiter> woken) {
+        static void wake(const std::optional<Waiter>& woken) {
             if (woken) {
-                woken->job->resume(woken->handle, std::move(woken->abandoned));
+                woken->job->resume(woken->handle, woken->abandoned);
             }
         }
     };
@@ -171,23 +168,20 @@ template <class T> class AsyncStream {
             }
         }
 
-        // Whether to wait is decided once, under the lock, in `await_suspend`.
-        bool await_ready() const noexcept { return false; }
+        bool await_ready() {
+            const std::lock_guard guard(state->lock);
+            return !state->values.empty() || state->finished;
+        }
         template <class Promise> bool await_suspend(std::coroutine_handle<Promise> self) {
             const std::lock_guard guard(state->lock);
             if (!state->values.empty() || state->finished) {
                 return false;
             }
-            if (!state->waitFlag || state->waitFlag->load()) {
-                state->waitFlag = std::make_shared<std::atomic<bool>>(false);
-            }
-            abandoned = state->waitFlag;
+            abandoned = std::make_shared<std::atomic<bool>>(false);
             state->waiter = Waiter{self, self.promise().job, abandoned};
             return true;
         }
         std::optional<T> await_resume() {
-            // Resumed, it no longer waits: what woke it has already taken it off as the waiter.
-            abandoned.reset();
             const std::lock_guard guard(state->lock);
             if (state->values.empty()) {
                 return std::nullopt;
