@@ -1,4 +1,5 @@
 #include "OrviPlatform/Vision/SubjectSegmenter.h"
+#include "tests/Support/DiscOnGradient.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvi;
+using orvi::testing::discOnGradient;
 
 namespace {
 
@@ -14,21 +16,6 @@ std::expected<std::vector<float>, SegmentationError> maskOf(const QImage& pictur
     const QImage rows = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return SubjectSegmenter::subjectMask(std::span(rows.constBits(), size_t(rows.sizeInBytes())),
                                          rows.width(), rows.height(), rows.bytesPerLine());
-}
-
-// A red disc on a grey ramp.
-QImage discOnGradient(QSize size, QPointF centre, double radius) {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    QLinearGradient ramp(0, 0, size.width(), size.height());
-    ramp.setColorAt(0, QColor(40, 60, 50));
-    ramp.setColorAt(1, QColor(170, 180, 175));
-    painter.fillRect(picture.rect(), ramp);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(220, 30, 40));
-    painter.drawEllipse(centre, radius, radius);
-    return picture;
 }
 
 double intersectionOverUnion(const std::vector<float>& mask, QSize size, QPointF centre, double radius) {

@@ -1,10 +1,9 @@
 #include "tests/Orvi/NewNote/StickerLibrary/StickerLibraryTesting.h"
 
 #include "Orvi/NewNote/StickerStudio/StickerCutScreenModel.h"
+#include "tests/Support/DiscOnGradient.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QPainter>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -15,23 +14,11 @@ namespace {
 
 // A red disc on a grey ramp, 200 × 100, as PNG bytes; flat, one grey.
 std::vector<uint8_t> photo(bool flat = false) {
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.fill(QColor(90, 120, 100));
-    if (!flat) {
-        QPainter painter(&image);
-        QLinearGradient ramp(0, 0, 200, 100);
-        ramp.setColorAt(0, QColor(40, 60, 50));
-        ramp.setColorAt(1, QColor(170, 180, 175));
-        painter.fillRect(image.rect(), ramp);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(220, 30, 40));
-        painter.drawEllipse(QPointF(90, 50), 30, 30);
+    QImage image = discOnGradient({200, 100}, {90, 50}, 30);
+    if (flat) {
+        image.fill(QColor(90, 120, 100));
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return {bytes.begin(), bytes.end()};
+    return pngOf(image);
 }
 
 // A canvas in which the 200 × 100 picture fits at twice its size: frame (16, 116, 400, 200).

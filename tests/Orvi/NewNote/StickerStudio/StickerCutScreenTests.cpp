@@ -3,37 +3,18 @@
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "TestFolders.h"
+#include "tests/Support/DiscOnGradient.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace orvi;
+using namespace orvi::testing;
 
 namespace {
-
-std::vector<uint8_t> discPhoto() {
-    QImage image(300, 240, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient ramp(0, 0, 300, 240);
-    ramp.setColorAt(0, QColor(60, 90, 120));
-    ramp.setColorAt(1, QColor(190, 200, 180));
-    painter.fillRect(image.rect(), ramp);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(240, 190, 40));
-    painter.drawEllipse(QPointF(150, 120), 70, 70);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return {bytes.begin(), bytes.end()};
-}
 
 class CutScreenViewTest : public ::testing::Test {
   protected:
@@ -92,7 +73,7 @@ TEST_F(CutScreenViewTest, UntilThePhotoIsThereOnlyLeavingWorks) {
 }
 
 TEST_F(CutScreenViewTest, ADragOnThePictureOutlinesItAndTheToolsActOnTheModel) {
-    open(discPhoto());
+    open(pngOf(discOnGradient({300, 240}, {150, 120}, 70)));
     settle();
     picture("sticker-cut");
     auto* photo = find<QWidget>("sticker-cut.photo");
