@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -39,21 +40,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> perIteration;
 };
 
+using RatioPairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Runs the benchmarks the command line names, then prints one ratio a line, in the order given.
+inline int ratiosMain(int& argc, char** argv, RatioPairs ratios) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [ours, theirs] : ratios) {
+        reporter.printRatio(ours, theirs);
+    }
+    runEndings();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The same for benches that need a Qt application (`QCoreApplication`, `QGuiApplication` or
+// `QApplication`) alive throughout; one that shows anything draws offscreen unless told otherwise.
+template <class Application> int qtRatiosMain(int argc, char** argv, RatioPairs ratios) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Application application(argc, argv);
+    return ratiosMain(argc, argv, ratios);
+}
+
 } // namespace orvi::bench
 
 // `ORVI_RATIOS_MAIN({"a", "b"}, {"c", "d"})` prints one ratio a line, in the order given.
 #define ORVI_RATIOS_MAIN(...)                                                                                \
     int main(int argc, char** argv) {                                                                        \
-        benchmark::Initialize(&argc, argv);                                                                  \
-        orvi::bench::RatioReporter reporter;                                                                 \
-        benchmark::RunSpecifiedBenchmarks(&reporter);                                                        \
-        for (const auto& [ours, theirs] :                                                                    \
-             std::initializer_list<std::pair<const char*, const char*>>{__VA_ARGS__}) {                      \
-            reporter.printRatio(ours, theirs);                                                               \
-        }                                                                                                    \
-        orvi::bench::runEndings();                                                                           \
-        benchmark::Shutdown();                                                                               \
-        return 0;                                                                                            \
+        return orvi::bench::ratiosMain(argc, argv, {__VA_ARGS__});                                           \
     }
 
 #define ORVI_RATIO_MAIN(ours, theirs) ORVI_RATIOS_MAIN({ours, theirs})
+
+// `ORVI_QT_RATIOS_MAIN(QApplication, {"a", "b"})`: the same with a `QApplication` alive throughout.
+#define ORVI_QT_RATIOS_MAIN(Application, ...)                                                                \
+    int main(int argc, char** argv) {                                                                        \
+        return orvi::bench::qtRatiosMain<Application>(argc, argv, {__VA_ARGS__});                            \
+    }

@@ -124,14 +124,6 @@ BENCHMARK(smootherStroke)->Name("StrokeSmoother::add")->Unit(benchmark::kMillise
 BENCHMARK(storedSave)->Name("StoredCanvasDrafts.save")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sqliteSave)->Name("sqlite3 upsert")->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    // The store resumes its callers through the event loop of their thread.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("CanvasModel.handleInput", "StrokeSmoother::add");
-    reporter.printRatio("StoredCanvasDrafts.save/real_time", "sqlite3 upsert/real_time");
-    benchmark::Shutdown();
-    return 0;
-}
+// The store resumes its callers through the event loop of their thread.
+ORVI_QT_RATIOS_MAIN(QCoreApplication, {"CanvasModel.handleInput", "StrokeSmoother::add"},
+                    {"StoredCanvasDrafts.save/real_time", "sqlite3 upsert/real_time"})

@@ -203,17 +203,12 @@ BENCHMARK(BM_QtFullDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The tile is decoded at pixel ratio 2, as on a phone.
     setenv("QT_SCALE_FACTOR", "2", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_DragOver500Strokes", "BM_DragOnAnEmptyPad");
-    reporter.printRatio("BM_RenderPicturePNG", "BM_BareDrawingAndLibpng");
-    reporter.printRatio("BM_StorePicture", "BM_NormalizeBackground");
-    reporter.printRatio("BM_GroupPictureTile/real_time", "BM_QtFullDecode/real_time");
-    benchmark::Shutdown();
-    return 0;
+    return orvi::bench::qtRatiosMain<QApplication>(
+        argc, argv,
+        {{"BM_DragOver500Strokes", "BM_DragOnAnEmptyPad"},
+         {"BM_RenderPicturePNG", "BM_BareDrawingAndLibpng"},
+         {"BM_StorePicture", "BM_NormalizeBackground"},
+         {"BM_GroupPictureTile/real_time", "BM_QtFullDecode/real_time"}});
 }

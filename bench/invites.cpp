@@ -110,14 +110,5 @@ BENCHMARK(BM_JoinPreviewDecoded);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_InvitationQR", "BM_ReadyImage");
-    reporter.printRatio("BM_JoinPreviewAfterAChange", "BM_JoinPreviewDecoded");
-    benchmark::Shutdown();
-    return 0;
-}
+ORVI_QT_RATIOS_MAIN(QApplication, {"BM_InvitationQR", "BM_ReadyImage"},
+                    {"BM_JoinPreviewAfterAChange", "BM_JoinPreviewDecoded"})

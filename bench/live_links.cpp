@@ -135,11 +135,4 @@ void gateCodecAndCanvas(benchmark::State& state) {
 BENCHMARK(throughTheEngine);
 BENCHMARK(gateCodecAndCanvas);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("throughTheEngine", "gateCodecAndCanvas");
-    benchmark::Shutdown();
-    return 0;
-}
+ORVI_RATIO_MAIN("throughTheEngine", "gateCodecAndCanvas")

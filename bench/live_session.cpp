@@ -205,15 +205,6 @@ BENCHMARK(fillAssemblyZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(verifyOurs);
 BENCHMARK(verifyOpenSSL);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("inboundOurs", "inboundProtobuf");
-    reporter.printRatio("canvasBatch/3x2000", "canvasBatch/empty");
-    reporter.printRatio("fillFramesOurs", "fillFramesZlib");
-    reporter.printRatio("fillAssemblyOurs", "fillAssemblyZlib");
-    reporter.printRatio("verifyOurs", "verifyOpenSSL");
-    benchmark::Shutdown();
-    return 0;
-}
+ORVI_RATIOS_MAIN({"inboundOurs", "inboundProtobuf"}, {"canvasBatch/3x2000", "canvasBatch/empty"},
+                 {"fillFramesOurs", "fillFramesZlib"}, {"fillAssemblyOurs", "fillAssemblyZlib"},
+                 {"verifyOurs", "verifyOpenSSL"})

@@ -217,15 +217,6 @@ BENCHMARK(BM_SetPlainText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_ProfilePictureRepaint", "BM_DrawReadyImage");
-    reporter.printRatio("BM_AppendFiftyToFiveHundred", "BM_BuildFiftyRows");
-    reporter.printRatio("BM_OpenLargestLicence", "BM_SetPlainText");
-    benchmark::Shutdown();
-    return 0;
-}
+ORVI_QT_RATIOS_MAIN(QApplication, {"BM_ProfilePictureRepaint", "BM_DrawReadyImage"},
+                    {"BM_AppendFiftyToFiveHundred", "BM_BuildFiftyRows"},
+                    {"BM_OpenLargestLicence", "BM_SetPlainText"})

@@ -430,20 +430,11 @@ BENCHMARK(PlainFileWrite)->Arg(64 << 10)->Arg(4 << 20)->Unit(benchmark::kMicrose
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Storage resumes its callers through the event loop of their thread.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("StorageNotes/iterations:3/real_time", "SQLiteNotes/iterations:3/real_time");
-    reporter.printRatio("StorageOpen/real_time", "SQLiteOpen/real_time");
-    reporter.printRatio("StorageMigration/iterations:10/real_time",
-                        "SQLiteBackupCopies/iterations:10/real_time");
-    for (const char* size : {"65536", "4194304"}) {
-        reporter.printRatio(std::string("FileStoreWrite/") + size + "/real_time",
-                            std::string("PlainFileWrite/") + size + "/real_time");
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+// Storage resumes its callers through the event loop of their thread.
+ORVI_QT_RATIOS_MAIN(QCoreApplication,
+                    {"StorageNotes/iterations:3/real_time", "SQLiteNotes/iterations:3/real_time"},
+                    {"StorageOpen/real_time", "SQLiteOpen/real_time"},
+                    {"StorageMigration/iterations:10/real_time",
+                     "SQLiteBackupCopies/iterations:10/real_time"},
+                    {"FileStoreWrite/65536/real_time", "PlainFileWrite/65536/real_time"},
+                    {"FileStoreWrite/4194304/real_time", "PlainFileWrite/4194304/real_time"})
