@@ -282,24 +282,33 @@ FILE_NAME_FIELD = {"role": "text", "name": "File name:"}
 OPEN_BUTTON = {"role": BUTTON, "name": "Open"}
 
 
-def place_photo(person, spot, beside):
-    """A picture file in the person's Pictures folder, as a photo taken elsewhere lies there; the
-    person takes the picture tool, taps where the photo goes, chooses the file by its name in the file
-    dialog the app opens over that folder, sees the photo on the paper and sets it down with a tap
-    beside it."""
+def picture_file(person, name, width, height, colour_at):
+    """A picture file in the person's Pictures folder, as a photo taken elsewhere lies there, its
+    pixels' colours from their places."""
     folder = person.path("home", "Pictures")
     os.makedirs(folder, exist_ok=True)
+    pixels = b"".join(bytes(colour_at(x, y)) for y in range(height) for x in range(width))
+    png.write(os.path.join(folder, name), png.Picture(width, height, pixels))
+
+
+def choose_file(person, name):
+    """The file chosen by its name in the file dialog the app opens over the Pictures folder."""
+    person.type(name, **FILE_NAME_FIELD)
+    person.press(**OPEN_BUTTON)
+
+
+def place_photo(person, spot, beside):
+    """The person takes the picture tool, taps where the photo goes, chooses a picture file, sees the
+    photo on the paper and sets it down with a tap beside it."""
     width, height, colours = 120, 80, ((230, 120, 40), (40, 140, 220))
-    quarters = b"".join(bytes(colours[(x < width // 2) != (y < height // 2)])
-                        for y in range(height) for x in range(width))
-    png.write(os.path.join(folder, "photo.png"), png.Picture(width, height, quarters))
+    picture_file(person, "photo.png", width, height,
+                 lambda x, y: colours[(x < width // 2) != (y < height // 2)])
     choose_tool(person, "tool_image")
     x, y = spot
 
     def choose():
         person.ask("click", x=x, y=y)
-        person.type("photo.png", **FILE_NAME_FIELD)
-        person.press(**OPEN_BUTTON)
+        choose_file(person, "photo.png")
 
     paper_changed(person, choose, (x - 40, y - 30, 80, 60), "the photo")
     # The paper takes no touches while the photo flies onto it: a tap then is tapped again.
@@ -611,6 +620,75 @@ def widget_host(run):
     a.find(name=text("widget_entry_drawing"))
 
 
+def pick(person, **choice):
+    """A choice pressed until it shows as selected: the controls are made again after each choice, so
+    a press that reaches the ones going away is pressed again, as a person taps again."""
+    for _ in range(5):
+        person.press(**choice)
+        try:
+            person.find(5, state="selected", **choice)
+            return
+        except road.RoadFailure:
+            continue
+    raise road.RoadFailure("%s: %s does not show as chosen" % (person.name, choice["name"]))
+
+
+def a_frames_a_photo_and_cuts_a_sticker(run):
+    """A starts a note from a picture file, frames it as an instant photo with a cream border, draws
+    on it, cuts a sticker out of the same picture with the automatic cut, places it, finds it in the
+    sticker library and sends: the server holds the new note and A's sticker, and the note's paper
+    keeps the border A chose."""
+    a = run.a
+    picture_file(a, "disc.png", 400, 300, lambda x, y: (200, 40, 60) if (x - 200) ** 2 + (y - 150) ** 2 < 8100
+                 else (90 + x // 4, 110 + x // 4, 160))
+    before = revisions_by_note(run)
+    back_home(a)
+    a.press(action=text("home_new_note_action"), **tile_label(run.b))
+    # The dialog is modal: a press would wait for it to close, so the button is clicked.
+    a.click(role=BUTTON, name=text("new_note_choose_photo"))
+    choose_file(a, "disc.png")
+    photo = a.find(120, name=text("crop_description"))
+    pick(a, role=BUTTON, name=text("fan_frame_style", text("frame_style_polaroid")))
+    pick(a, role=BUTTON, name="Colour F2E3C6")
+    middle = (photo["x"] + photo["width"] // 2, photo["y"] + photo["height"] // 2)
+    drag(a, [(middle[0] + 4 * step, middle[1] + 2 * step) for step in range(15)])
+    a.click(role=BUTTON, name=text("camera_use_photo"))
+    stroke(a)
+    choose_tool(a, "tool_sticker")
+    a.ask("click", x=200, y=450)
+    a.find(60, name=text("sticker_library_empty"))
+    a.click(role=BUTTON, name=text("sticker_create"))
+    choose_file(a, "disc.png")
+    a.press(120, role=BUTTON, name=text("sticker_auto"))
+    save = dict(role=BUTTON, name=text("sticker_save_use"))
+    # The button takes presses again once the cut and its preview are done.
+    road.wait_until(lambda: "Press" in a.find(60, **save)["actions"], 60, "the cut to finish")
+    a.press(**save)
+    road.wait_until(lambda: a.count(role=BUTTON, name=text("sticker_auto")) == 0, 60, "the cut screen to close")
+    road.wait_until(lambda: a.count(role=BUTTON, name=text("sticker_remove")) == 1, 60, "the sticker on the paper")
+    a.ask("click", x=60, y=700)
+    road.wait_until(lambda: a.count(role=BUTTON, name=text("sticker_remove")) == 0, 30, "the sticker set down")
+    a.ask("click", x=300, y=650)
+    a.find(60, role=BUTTON, name=text("sticker_preview"))
+    if a.count(role=BUTTON, name=text("sticker_preview")) != 1:
+        raise road.RoadFailure("A's sticker library does not show the one sticker cut")
+    # A tap above the sheet closes it.
+    a.ask("click", x=200, y=150)
+    road.wait_until(lambda: a.count(name=text("sticker_library")) == 0, 30, "the sticker library to close")
+    road.wait_until(lambda: run.backend.query("SELECT COUNT(*) FROM stickers WHERE deleted_at IS NULL")[0][0] == 1,
+                    120, "the server to hold A's sticker")
+    a.press(role=BUTTON, name=text("canvas_post"))
+    held = road.wait_until(lambda: [note for note, count in revisions_by_note(run).items()
+                                    if note not in before and count == 1], 120, "the photo note on the server")
+    name = "revision-%s-composite" % revision_of(run, held[0], 1)
+    width, height, pixels = decoders.webp_pixels(road.wait_until(lambda: cached_file(a, name), 60,
+                                                                 "A's composite of the photo note"))
+    border = pixels[(height // 2 * width + 3) * 4:(height // 2 * width + 3) * 4 + 3]
+    if any(abs(got - wanted) > 12 for got, wanted in zip(border, (0xF2, 0xE3, 0xC6))):
+        raise road.RoadFailure("the photo note's border is %s, not the cream chosen" % border.hex())
+    back_home(a)
+
+
 def keyring_items(person):
     """The app's items in the person's keyring, as (service, account) pairs."""
     return sorted((item.get("service"), item.get("account")) for item in person.secrets("app.orvi.Secret"))
@@ -709,6 +787,7 @@ STEPS = [
     (7, "a-and-b-draw-live-together", draw_live_together),
     (8, "a-sends-while-the-backend-is-stopped", a_sends_while_the_backend_is_stopped),
     (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
+    (13, "a-frames-a-photo-and-cuts-a-sticker", a_frames_a_photo_and_cuts_a_sticker),
     (11, "the-owner-makes-b-admin-and-b-sees-the-console", staff_console),
     (10, "a-signs-out-and-b-is-untouched", sign_out),
     (12, "b-deletes-the-account", b_deletes_the_account),
