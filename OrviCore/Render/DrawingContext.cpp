@@ -1,7 +1,11 @@
 #include "OrviCore/Render/DrawingContext.h"
 
+#include "OrviCore/Render/PixelOver.h"
+#include "OrviCore/Support/ClearBytes.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace orvi {
@@ -233,10 +237,91 @@ void DrawingContext::setSource(const RGBA& colour) {
     cairo_set_operator(cr_, cairoOperator(state().blend));
 }
 
+bool DrawingContext::laidBehind(const RGBA& colour, void (*draw)(cairo_t*)) {
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    // Into an 8-bit mask Cairo's own composite stays: at a few pixels of a line's rim it does not give
+    // the same bytes twice, so no arithmetic of ours could keep the pixels masks get today.
+    if (state().blend != BlendMode::destinationOver ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    double scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) {
+        return false;
+    }
+    // The coverage, drawn opaque into a mask group of this context: the same clip and whole-pixel
+    // offset give the same polygon and rows to the scan converter (a clip, anti-aliased as every
+    // drawing here is, joins the polygon either way), and opaque paint over nothing leaves each
+    // pixel's coverage as it is.
+    cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+    cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    draw(cr_);
+    cairo_surface_t* coverage = cairo_surface_reference(cairo_get_group_target(cr_));
+    cairo_pattern_destroy(cairo_pop_group(cr_));
+    cairo_surface_flush(coverage);
+    cairo_surface_flush(target);
+    double fromX = 0, fromY = 0, toX = 0, toY = 0;
+    cairo_surface_get_device_offset(coverage, &fromX, &fromY);
+    cairo_surface_get_device_offset(target, &toX, &toY);
+    // Both offsets are whole pixels; the group lies within the target.
+    const auto dx = static_cast<int>(toX - fromX);
+    const auto dy = static_cast<int>(toY - fromY);
+    const int width = cairo_image_surface_get_width(coverage);
+    const int height = cairo_image_surface_get_height(coverage);
+    const uint8_t* covered = cairo_image_surface_get_data(coverage);
+    const auto coverageStride = static_cast<size_t>(cairo_image_surface_get_stride(coverage));
+    uint8_t* pixels = cairo_image_surface_get_data(target);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
+    const uint32_t source =
+        PixelOver::premultiplied({colour.red, colour.green, colour.blue, colour.alpha * state().alpha});
+    const auto lay = [&](uint8_t* row, int x, uint32_t covers) {
+        if (covers == 0) {
+            return;
+        }
+        uint8_t* at = row + 4 * static_cast<ptrdiff_t>(x + dx);
+        uint32_t pixel;
+        std::memcpy(&pixel, at, sizeof pixel);
+        // Nothing goes under an opaque pixel, and under a clear one lies the paint itself.
+        if (pixel >> 24 == 255) {
+            return;
+        }
+        if (pixel == 0) {
+            pixel = covers >= 255 ? source : PixelOver::times(source, covers);
+        } else {
+            PixelOver::under(pixel, source, covers);
+        }
+        std::memcpy(at, &pixel, sizeof pixel);
+    };
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = covered + static_cast<size_t>(y) * coverageStride;
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y + dy) * static_cast<ptrdiff_t>(stride);
+        // Much of a line's bounds is clear: eight clear bytes are passed over at once.
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            if (eightBytesAt(from + x) != 0) {
+                for (int i = x; i < x + 8; ++i) {
+                    lay(row, i, from[i]);
+                }
+            }
+        }
+        for (; x < width; ++x) {
+            lay(row, x, from[x]);
+        }
+    }
+    cairo_surface_destroy(coverage);
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
 void DrawingContext::fillPath(FillRule rule) {
     setSource(state().fill);
     cairo_set_fill_rule(cr_, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_fill(cr_);
+    if (!laidBehind(state().fill, cairo_fill)) {
+        cairo_fill(cr_);
+    }
 }
 
 void DrawingContext::strokePath(double width, LineCap cap, LineJoin join) {
@@ -248,7 +333,9 @@ void DrawingContext::strokePath(double width, LineCap cap, LineJoin join) {
     cairo_set_line_join(cr_, join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
                              : join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
                                                        : CAIRO_LINE_JOIN_MITER);
-    cairo_stroke(cr_);
+    if (!laidBehind(state().stroke, cairo_stroke)) {
+        cairo_stroke(cr_);
+    }
 }
 
 void DrawingContext::clipToPath(FillRule rule) {

@@ -44,6 +44,12 @@ inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage = 255) {
     pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
 }
 
+// `source` (premultiplied) laid under the pixel through a coverage of 0...255: pixman's "over reverse".
+inline void under(uint32_t& pixel, uint32_t source, uint32_t coverage) {
+    const uint32_t paint = coverage >= 255 ? source : times(source, coverage);
+    pixel = plus(pixel, times(paint, 255 - (pixel >> 24)));
+}
+
 // One byte `top` laid over `below`: top + below · (255 − top) / 255, the product rounded by adding
 // `Rounding` before the division. 128 rounds exactly, as pixman's "over" does; Cairo's span filler lays
 // a plain line's coverage with 127, one level lower for some pairs.

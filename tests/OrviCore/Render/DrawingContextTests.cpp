@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <functional>
+#include <span>
+#include <vector>
+
 using namespace orvi;
 using namespace orvi::testing;
 
@@ -127,6 +133,72 @@ TEST(DrawingContextTest, BlendModes) {
         context.fillRect({0, 0, 20, 10});
         EXPECT_EQ(surface.pixel(5, 5), c.onBlue) << static_cast<int>(c.mode);
         EXPECT_EQ(surface.pixel(15, 5), c.onEmpty) << static_cast<int>(c.mode);
+    }
+}
+
+// Lines and discs laid behind by hand land exactly where and as Cairo's own "destination over" lays
+// them: under clips that cut them, a clip of a path, a turn and a scale, and in a layer off the pixel grid.
+TEST(DrawingContextTest, DrawingBehindGivesCairosOwnPixels) {
+    const struct {
+        const char* name;
+        std::function<void(DrawingContext&)> set;
+    } cases[] = {
+        {"no clip", [](DrawingContext&) {}},
+        {"clip off the pixel grid",
+         [](DrawingContext& context) {
+             context.addRect({20.3, 15.6, 70.5, 60.25});
+             context.clipToPath();
+         }},
+        {"clip of a path",
+         [](DrawingContext& context) {
+             context.addEllipse({10, 5, 90, 70});
+             context.clipToPath();
+         }},
+        {"turned and scaled",
+         [](DrawingContext& context) {
+             context.rotate(0.3);
+             context.scale(0.8, 0.8);
+         }},
+        {"in a layer",
+         [](DrawingContext& context) {
+             context.translate(3.5, -2.25);
+             context.beginLayer(Rect{5.7, 4.2, 80.6, 66.1});
+         }},
+    };
+    const double line[] = {10, 60, 40, 10, 70, 55, 95, 20, 30, 35};
+    for (const auto& test : cases) {
+        std::vector<uint8_t> pixels[2];
+        for (const bool byCairo : {true, false}) {
+            PixelSurface surface = canvas(110, 80);
+            DrawingContext context(surface);
+            context.setFillColour({0.2, 0.5, 0.1, 0.7});
+            context.fillRect({25, 20, 50, 30});
+            test.set(context);
+            context.setBlendMode(BlendMode::destinationOver);
+            const RGBA colour{0.9, 0.3, 0.6, 0.45};
+            if (byCairo) {
+                cairo_t* cr = context.cairo();
+                cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+                cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+                context.addPolyline(line, false);
+                cairo_set_line_width(cr, 13.3);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_stroke(cr);
+                context.addEllipse({60.4, 40.2, 21.7, 21.7});
+                cairo_fill(cr);
+            } else {
+                context.setStrokeColour(colour);
+                context.addPolyline(line, false);
+                context.strokePath(13.3, LineCap::round, LineJoin::round);
+                context.setFillColour(colour);
+                context.fillEllipse({60.4, 40.2, 21.7, 21.7});
+            }
+            context.endLayer();
+            const std::span<const uint8_t> bytes = surface.bytes();
+            pixels[byCairo].assign(bytes.begin(), bytes.end());
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << test.name;
     }
 }
 
