@@ -239,11 +239,12 @@ void DrawingContext::setSource(const RGBA& colour) {
 
 bool DrawingContext::laidBehind(const RGBA& colour, void (*draw)(cairo_t*)) {
     cairo_surface_t* target = cairo_get_group_target(cr_);
-    // Into an 8-bit mask Cairo's own composite stays: at a few pixels of a line's rim it does not give
-    // the same bytes twice, so no arithmetic of ours could keep the pixels masks get today.
     if (state().blend != BlendMode::destinationOver ||
-        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return false;
+    }
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_A8) {
         return false;
     }
     double scaleX = 0, scaleY = 0;
@@ -279,6 +280,10 @@ bool DrawingContext::laidBehind(const RGBA& colour, void (*draw)(cairo_t*)) {
         PixelOver::premultiplied({colour.red, colour.green, colour.blue, colour.alpha * state().alpha});
     const auto lay = [&](uint8_t* row, int x, uint32_t covers) {
         if (covers == 0) {
+            return;
+        }
+        if (format == CAIRO_FORMAT_A8) {
+            PixelOver::underAlpha(row[x + dx], source >> 24, covers);
             return;
         }
         uint8_t* at = row + 4 * static_cast<ptrdiff_t>(x + dx);

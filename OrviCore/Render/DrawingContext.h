@@ -126,9 +126,9 @@ class DrawingContext {
     State& state() { return states_.back(); }
     const State& state() const { return states_.back(); }
     void setSource(const RGBA& colour);
-    // Under "destination over" into 32-bit colour, `draw` (which consumes the path) is laid behind by
-    // hand: Cairo composites every run of every row of it through pixman's slowest path.
-    // False, with nothing drawn, where it cannot be.
+    // Under "destination over" into 32-bit colour or an 8-bit mask, `draw` (which consumes the path) is laid
+    // behind by hand: Cairo composites every run of every row of it through pixman's slowest path. False,
+    // with nothing drawn, where it cannot be.
     bool laidBehind(const RGBA& colour, void (*draw)(cairo_t*));
 
     cairo_t* cr_;

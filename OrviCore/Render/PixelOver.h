@@ -64,4 +64,10 @@ inline void overAlpha(uint8_t& alpha, uint32_t sourceAlpha, uint32_t coverage = 
     alpha = overByte(paint, alpha);
 }
 
+// The alpha byte alone of `under`: what a mask holds where a colour surface holds the whole word.
+inline void underAlpha(uint8_t& alpha, uint32_t sourceAlpha, uint32_t coverage) {
+    const uint32_t paint = coverage >= 255 ? sourceAlpha : times(sourceAlpha, coverage);
+    alpha = static_cast<uint8_t>(plus(alpha, times(paint, 255 - alpha)));
+}
+
 } // namespace orvi::PixelOver

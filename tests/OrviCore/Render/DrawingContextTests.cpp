@@ -7,7 +7,6 @@
 #include <cairo.h>
 
 #include <functional>
-#include <span>
 #include <vector>
 
 using namespace orvi;
@@ -136,8 +135,9 @@ TEST(DrawingContextTest, BlendModes) {
     }
 }
 
-// Lines and discs laid behind by hand land exactly where and as Cairo's own "destination over" lays
-// them: under clips that cut them, a clip of a path, a turn and a scale, and in a layer off the pixel grid.
+// Lines and discs laid behind by hand, in colour and into masks, land exactly where and as Cairo's own
+// "destination over" lays them: under clips that cut them, a clip of a path, a turn and a scale, and in a
+// layer off the pixel grid.
 TEST(DrawingContextTest, DrawingBehindGivesCairosOwnPixels) {
     const struct {
         const char* name;
@@ -166,39 +166,45 @@ TEST(DrawingContextTest, DrawingBehindGivesCairosOwnPixels) {
          }},
     };
     const double line[] = {10, 60, 40, 10, 70, 55, 95, 20, 30, 35};
+    const PixelFormat formats[] = {PixelFormat::argb32, PixelFormat::a8};
     for (const auto& test : cases) {
-        std::vector<uint8_t> pixels[2];
-        for (const bool byCairo : {true, false}) {
-            PixelSurface surface = canvas(110, 80);
-            DrawingContext context(surface);
-            context.setFillColour({0.2, 0.5, 0.1, 0.7});
-            context.fillRect({25, 20, 50, 30});
-            test.set(context);
-            context.setBlendMode(BlendMode::destinationOver);
-            const RGBA colour{0.9, 0.3, 0.6, 0.45};
-            if (byCairo) {
-                cairo_t* cr = context.cairo();
-                cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
-                cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
-                context.addPolyline(line, false);
-                cairo_set_line_width(cr, 13.3);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
-                context.addEllipse({60.4, 40.2, 21.7, 21.7});
-                cairo_fill(cr);
-            } else {
-                context.setStrokeColour(colour);
-                context.addPolyline(line, false);
-                context.strokePath(13.3, LineCap::round, LineJoin::round);
-                context.setFillColour(colour);
-                context.fillEllipse({60.4, 40.2, 21.7, 21.7});
+        for (const PixelFormat format : formats) {
+            std::vector<uint32_t> pixels[2];
+            for (const bool byCairo : {true, false}) {
+                PixelSurface surface = canvas(110, 80, format);
+                DrawingContext context(surface);
+                context.setFillColour({0.2, 0.5, 0.1, 0.7});
+                context.fillRect({25, 20, 50, 30});
+                test.set(context);
+                context.setBlendMode(BlendMode::destinationOver);
+                const RGBA colour{0.9, 0.3, 0.6, 0.45};
+                if (byCairo) {
+                    cairo_t* cr = context.cairo();
+                    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+                    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+                    context.addPolyline(line, false);
+                    cairo_set_line_width(cr, 13.3);
+                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                    cairo_stroke(cr);
+                    context.addEllipse({60.4, 40.2, 21.7, 21.7});
+                    cairo_fill(cr);
+                } else {
+                    context.setStrokeColour(colour);
+                    context.addPolyline(line, false);
+                    context.strokePath(13.3, LineCap::round, LineJoin::round);
+                    context.setFillColour(colour);
+                    context.fillEllipse({60.4, 40.2, 21.7, 21.7});
+                }
+                context.endLayer();
+                for (int y = 0; y < surface.height(); ++y) {
+                    for (int x = 0; x < surface.width(); ++x) {
+                        pixels[byCairo].push_back(surface.pixel(x, y));
+                    }
+                }
             }
-            context.endLayer();
-            const std::span<const uint8_t> bytes = surface.bytes();
-            pixels[byCairo].assign(bytes.begin(), bytes.end());
+            EXPECT_EQ(pixels[0], pixels[1]) << test.name << (format == PixelFormat::a8 ? " into a mask" : "");
         }
-        EXPECT_EQ(pixels[0], pixels[1]) << test.name;
     }
 }
 
