@@ -198,7 +198,8 @@ bool StampRaster::intoMask() const {
     return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8;
 }
 
-std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds) const {
+std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds,
+                                                              std::optional<PixelFormat> format) const {
     const Box box = mappedBox(toPixels_, bounds.x, bounds.y, bounds.maxX(), bounds.maxY());
     const double width = cairo_image_surface_get_width(surface_);
     const double height = cairo_image_surface_get_height(surface_);
@@ -209,8 +210,8 @@ std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds
     const int top = static_cast<int>(std::floor(std::max(box.minY, 0.0)));
     const int right = static_cast<int>(std::ceil(std::min(box.maxX, width)));
     const int bottom = static_cast<int>(std::ceil(std::min(box.maxY, height)));
-    std::optional<PixelSurface> pixels =
-        PixelSurface::make(right - left, bottom - top, intoMask() ? PixelFormat::a8 : PixelFormat::argb32);
+    std::optional<PixelSurface> pixels = PixelSurface::make(
+        right - left, bottom - top, format.value_or(intoMask() ? PixelFormat::a8 : PixelFormat::argb32));
     if (!pixels) {
         return std::nullopt;
     }
@@ -221,7 +222,7 @@ std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds
     return Scratch{std::move(*pixels), std::move(context), left, top};
 }
 
-void StampRaster::composite(const Scratch& scratch) const {
+void StampRaster::composite(const Scratch& scratch, cairo_operator_t op, double alpha) const {
     double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
     cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
     cairo_surface_get_device_scale(surface_, &scaleX, &scaleY);
@@ -230,8 +231,8 @@ void StampRaster::composite(const Scratch& scratch) const {
     cairo_identity_matrix(cr_);
     cairo_scale(cr_, 1 / scaleX, 1 / scaleY);
     cairo_set_source_surface(cr_, scratch.pixels.cairo(), scratch.x - offsetX, scratch.y - offsetY);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    cairo_paint(cr_);
+    cairo_set_operator(cr_, op);
+    cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
 }
 

@@ -52,10 +52,13 @@ class StampRaster {
         int x; // where the pixels go
         int y;
     };
-    // None when the bounds miss the surface or the pixels cannot be had.
-    std::optional<Scratch> scratchUnder(const Rect& bounds) const;
-    // Composites the scratch back in place with normal blending, through the clip.
-    void composite(const Scratch& scratch) const;
+    // None when the bounds miss the surface or the pixels cannot be had. The pixels are in the
+    // surface's own format unless `format` says otherwise.
+    std::optional<Scratch> scratchUnder(const Rect& bounds,
+                                        std::optional<PixelFormat> format = std::nullopt) const;
+    // Composites the scratch back in place with `op` and `alpha` (normal blending by default), through
+    // the clip.
+    void composite(const Scratch& scratch, cairo_operator_t op = CAIRO_OPERATOR_OVER, double alpha = 1) const;
     // The same for a scratch taken as a layer clipped to user-space `clip`, as a layer of the context
     // would land. A mask's layer that no clip cuts is laid by hand, with the same arithmetic: Cairo
     // composites one-byte pixels over one-byte pixels by its slowest, general path.

@@ -228,6 +228,53 @@ void pressWith(StampPen& pen, DrawingContext& context, const StampLook& look, st
     }
 }
 
+// Lightens the paint inside each stamp's inset disc down to the interior share of its alpha: a layer of
+// the discs in black, taken out of the paint. Only its alpha counts, so over colour pixels it is a
+// one-byte scratch of its own under the discs alone, a quarter of the bytes to press and to take out.
+void wetEdge(DrawingContext& context, const ProceduralStamp& tip, const WetEdgeSpec& edge,
+             std::span<const Stamp> stamps, double width, double height) {
+    const std::shared_ptr<const TipLevels> mask = tip.hardness < 1 ? softTip(tip.hardness) : nullptr;
+    const auto radiusOf = [&](const Stamp& stamp) {
+        return std::max(width * stamp.size * edge.inset * 0.5, 0.5);
+    };
+    const auto pressAll = [&](StampPen& pen) {
+        for (const Stamp& stamp : stamps) {
+            pen.draw(width * stamp.x, height * stamp.y, radiusOf(stamp), 0, 1, false, mask.get(),
+                     tip.hardness, {0, 0, 0, 1});
+        }
+    };
+    const double alpha = 1 - edge.interior;
+    if (const std::optional<StampRaster> raster = StampRaster::of(context); raster && !raster->intoMask()) {
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const Stamp& stamp : stamps) {
+            // The disc's square and the pixels around it a press may reach.
+            const double half = radiusOf(stamp) + 2;
+            minX = std::min(minX, width * stamp.x - half);
+            maxX = std::max(maxX, width * stamp.x + half);
+            minY = std::min(minY, height * stamp.y - half);
+            maxY = std::max(maxY, height * stamp.y + half);
+        }
+        if (!(minX < maxX && minY < maxY)) {
+            return;
+        }
+        if (std::optional<StampRaster::Scratch> discs =
+                raster->scratchUnder({minX, minY, maxX - minX, maxY - minY}, PixelFormat::a8)) {
+            StampPen pen(*discs->context, StampRaster::of(*discs->context));
+            pressAll(pen);
+            raster->composite(*discs, CAIRO_OPERATOR_DEST_OUT, alpha);
+            return;
+        }
+    }
+    context.save();
+    context.setAlpha(alpha);
+    context.setBlendMode(BlendMode::destinationOut);
+    context.beginLayer();
+    StampPen pen(context, StampRaster::of(context));
+    pressAll(pen);
+    context.endLayer();
+    context.restore();
+}
+
 // Whether `finish` adds nothing to a layer of stamps: no wet edge or grain (drawn only in a stroke's
 // own colours), no sparkle and no core.
 bool finishesNothing(const BrushSpec& spec, std::optional<uint32_t> colourARGB) {
@@ -361,20 +408,7 @@ void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const 
 void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke, double width, double height,
             std::span<const Stamp> stamps, std::optional<uint32_t> colourARGB) {
     if (!colourARGB && spec.wetEdge && spec.stamp) {
-        const std::shared_ptr<const TipLevels> mask =
-            spec.stamp->hardness < 1 ? softTip(spec.stamp->hardness) : nullptr;
-        context.save();
-        context.setAlpha(1 - spec.wetEdge->interior);
-        context.setBlendMode(BlendMode::destinationOut);
-        context.beginLayer();
-        StampPen pen(context, StampRaster::of(context));
-        for (const Stamp& stamp : stamps) {
-            const double radius = std::max(width * stamp.size * spec.wetEdge->inset * 0.5, 0.5);
-            pen.draw(width * stamp.x, height * stamp.y, radius, 0, 1, false, mask.get(), spec.stamp->hardness,
-                     {0, 0, 0, 1});
-        }
-        context.endLayer();
-        context.restore();
+        wetEdge(context, *spec.stamp, *spec.wetEdge, stamps, width, height);
     }
     if (!colourARGB && spec.grain) {
         const double cell = width * spec.grain->cell;
