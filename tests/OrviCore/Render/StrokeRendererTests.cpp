@@ -663,6 +663,52 @@ TEST(StrokeRendererTest, StrokePixelsStayExactlyAsTheyWere) {
     }
 }
 
+// Watercolour in colour, opaque and not, under a turned map, a clip with a scale and inside a layer that
+// starts off the surface's corner: the wet edge's discs land wherever the map puts them, through the clip.
+TEST(StrokeRendererTest, WetEdgesUnderTurnsClipsAndLayersStayExactlyAsTheyWere) {
+    const struct {
+        const char* name;
+        std::function<void(DrawingContext&)> set;
+        uint64_t hash;
+    } cases[] = {
+        {"turned",
+         [](DrawingContext& context) {
+             context.translate(100, 100);
+             context.rotate(0.3);
+             context.translate(-100, -100);
+         },
+         17623871867176427653u},
+        {"clipped and scaled",
+         [](DrawingContext& context) {
+             context.addRect({20.5, 30, 120, 140.25});
+             context.clipToPath();
+             context.scale(0.8, 0.9);
+         },
+         13628064104001790255u},
+        {"in a layer",
+         [](DrawingContext& context) {
+             context.translate(7, 5);
+             context.beginLayer(Rect{-3.5, -2.5, 190, 180});
+         },
+         8094566341522036764u},
+    };
+    for (const auto& test : cases) {
+        PixelSurface surface = squareSurface();
+        {
+            DrawingContext context(surface);
+            test.set(context);
+            for (const float width : {0.02f, 0.06f}) {
+                for (const uint32_t colour : {0xFF2050C0u, 0x80E03010u}) {
+                    StrokeRenderer::paint(
+                        context, strokeOf(DrawingTool::watercolour, 1, wave(), width, colour), 200, 200);
+                }
+            }
+            context.endLayer();
+        }
+        EXPECT_EQ(hashOf(surface), test.hash) << test.name;
+    }
+}
+
 // Strokes in black into masks under a clip and a scale, and inside a layer that starts off the
 // surface's corner: where a clip cuts a stroke's paint and where nothing does.
 TEST(StrokeRendererTest, ClippedAndScaledMaskStrokesStayExactlyAsTheyWere) {
