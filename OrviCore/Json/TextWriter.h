@@ -3,6 +3,7 @@
 #include "OrviCore/Json/Json.h"
 #include "OrviCore/Json/Sink.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -56,10 +57,10 @@ class TextWriter final : public Sink {
     // Closes the text of the last member of an object, if it has one.
     void closeMember();
     void failNonFinite();
-    // Whether the keys of an object of numbers, present or not, are plain and in byte order. A
-    // document's small records repeat their keys, so the last ones found so are kept to compare with.
-    bool keysPlainAndInOrder(std::span<const NumberMember> members);
-
+    // Whether the keys of an object of numbers, present or not, are those kept from the last one.
+    bool sameNumberKeys(std::span<const NumberMember> members) const;
+    // Keeps the keys of an object of numbers, when they are plain, in byte order and short enough.
+    bool keepNumberKeys(std::span<const NumberMember> members);
     // Room for `count` more characters after the text; where they go.
     char* room(size_t count) { return text_.size() - size_ >= count ? text_.data() + size_ : grow(count); }
     char* grow(size_t count);
@@ -77,7 +78,15 @@ class TextWriter final : public Sink {
     std::vector<Level> levels_;
     std::vector<Member> members_;
     std::string scratch_;
-    std::vector<std::string> orderedKeys_;
+    // A document's small records repeat their keys: those of the last object of numbers, each with
+    // its text ("key":) and room beyond it, to copy in one go.
+    struct NumberKey {
+        static constexpr size_t room = 16;
+        std::array<char, room> text{};
+        size_t keyLength = 0;
+        size_t length = 0;
+    };
+    std::vector<NumberKey> numberKeys_;
     // The path of the first non-finite number in key order, as steps.
     std::optional<std::vector<PathStep>> nonFinite_;
     bool notUTF8_ = false;

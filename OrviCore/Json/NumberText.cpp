@@ -1,0 +1,274 @@
+#include "OrviCore/Json/NumberText.h"
+
+#include "OrviCore/Json/Json.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace orvi::json {
+
+namespace {
+
+template <size_t Count> constexpr std::array<uint64_t, Count> powersOf(uint64_t base) {
+    std::array<uint64_t, Count> powers{};
+    uint64_t power = 1;
+    for (uint64_t& entry : powers) {
+        entry = power;
+        power *= base;
+    }
+    return powers;
+}
+
+constexpr auto powersOfTen = powersOf<20>(10);
+// Enough for the finest steps a float of the exact range below needs, 10^-16.
+constexpr auto powersOfFive = powersOf<17>(5);
+
+constexpr std::array<double, 23> doublePowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+int digitCount(uint64_t value) {
+    // floor(log10 value) + 1 from its bit width, one short just above a power of ten.
+    const int count = (std::bit_width(value | 1) * 1233) >> 12;
+    return count + (value >= powersOfTen[size_t(count)] ? 1 : 0);
+}
+
+// The eight decimal digits of a value below 10^8, leading zeros and all, as the bytes of a word in
+// memory order: its halves, their hundreds and those hundreds' tens are split side by side in lanes of
+// one word, each division a multiplication and a shift.
+uint64_t eightDigits(uint32_t value) {
+    const uint64_t halves = value / 10000 | uint64_t{value % 10000} << 32;
+    const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007F0000007Fu;
+    const uint64_t pairs = (halves - hundreds * 100) << 16 | hundreds;
+    const uint64_t tens = (pairs * 103) >> 10 & 0x000F000F000F000Fu;
+    const uint64_t digits = ((pairs - tens * 10) << 8 | tens) + 0x3030303030303030u;
+    return std::endian::native == std::endian::little ? digits : std::byteswap(digits);
+}
+
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+// The last eight decimal digits' count of trailing zeros: the bytes at their end that hold '0'.
+int trailingZeros(uint64_t lastEight) {
+    const uint64_t values = lastEight - 0x3030303030303030u;
+    return (littleEndian ? std::countl_zero(values) : std::countr_zero(values)) / 8;
+}
+
+// The last `count` of eight digits, first in memory order.
+uint64_t lastOf(uint64_t eight, int count) {
+    const int unwanted = 8 * (8 - count);
+    return littleEndian ? eight >> unwanted : eight << unwanted;
+}
+
+// The text of significand·10^exponent, a decimal of at most nine digits that may end in zeros, laid
+// out as the library lays out the shortest digits of a double.
+char* laidOut(bool negative, uint32_t significand, int exponent, char* out) {
+    *out = '-';
+    out += negative ? 1 : 0;
+    const int count = digitCount(significand);
+    const uint64_t last = eightDigits(significand % 100000000);
+    const int point = count + exponent;
+    const bool fraction = point > -4 && point <= 0;
+    // The leading zeros of a fraction, eight characters at once, of which the digits overwrite those
+    // beyond the zeros wanted.
+    std::memcpy(out, "0.000000", 8);
+    char* const digits = fraction ? out + 2 - point : out;
+    // A ninth digit goes first; fewer digits overwrite it.
+    const bool nine = count > 8;
+    *digits = static_cast<char>('0' + significand / 100000000);
+    const uint64_t shown = lastOf(last, std::min(count, 8));
+    std::memcpy(digits + (nine ? 1 : 0), &shown, sizeof shown);
+    const int length = count - trailingZeros(last);
+    if (fraction) {
+        return digits + length;
+    }
+    return nlohmann::detail::dtoa_impl::format_buffer(digits, length, exponent + trailingZeros(last), -4,
+                                                      std::numeric_limits<double>::digits10);
+}
+
+// The text of c·10^-J for a c below 10^J of at least J − 3 digits, a fraction the library writes as
+// 0.000ddd and the commonest number of a draft: "0." and the J digits of c, leading zeros and all, up
+// to its last digit that is not zero. Those are at most eight digits and a ninth before them, put in
+// place over sixteen characters of zeros.
+char* fractionLaidOut(bool negative, uint32_t c, int j, char* out) {
+    *out = '-';
+    out += negative ? 1 : 0;
+    std::memcpy(out, "0.00000000000000", 16);
+    const uint64_t last = eightDigits(c % 100000000);
+    const int before = std::max(j - 8, 0); // the digits before the last eight
+    // With no digit before the last eight, the ninth lands on the point, which is put back.
+    out[1 + before] = static_cast<char>('0' + c / 100000000);
+    out[1] = '.';
+    const uint64_t shown = lastOf(last, std::min(j, 8));
+    std::memcpy(out + 2 + before, &shown, sizeof shown);
+    return out + 2 + j - trailingZeros(last);
+}
+
+// A float's exact range: the floats between 2^-27 and 2^23 that are not powers of two (nearly every
+// coordinate, width and pressure of a draft), each m·2^-s with m of 24 bits and s from 1 to 50.
+//
+// The decimal of 10^-J steps nearest to it is c = round(m·10^J / 2^s) = round(m·5^J / 2^(s−J)), and
+// it reads back as the float when it lies within half the float's step 2^-s of it, that is when its
+// distance `off` = |c·2^(s−J) − m·5^J| is below 5^J/2 (never equal to it: 5^J is odd). A tie is a
+// float exactly halfway between two such decimals.
+struct Nearest {
+    uint64_t c;
+    uint64_t off;
+    bool tie;
+};
+
+Nearest nearestAt(uint64_t m, int s, int j) {
+    const uint64_t scaled = m * powersOfFive[size_t(j)]; // below 2^62
+    const int shift = s - j;
+    const uint64_t unit = uint64_t{1} << shift;
+    const uint64_t c = (scaled + unit / 2) >> shift;
+    const uint64_t rounded = c << shift;
+    return {c, rounded > scaled ? rounded - scaled : scaled - rounded,
+            shift > 0 && (scaled & (unit - 1)) == unit / 2};
+}
+
+// For each J, 2^93/5^J rounded, modulo 2^64 (see `clearOfDoubleBounds`).
+constexpr std::array<uint64_t, 17> gapFractions = [] {
+    __extension__ using Wide = unsigned __int128;
+    std::array<uint64_t, 17> fractions{};
+    for (size_t j = 0; j < fractions.size(); ++j) {
+        const Wide power = powersOfFive[j];
+        fractions[j] = static_cast<uint64_t>(((Wide{1} << 93) + power / 2) / power);
+    }
+    return fractions;
+}();
+
+// Whether a decimal at distance `off` of 10^-J steps from a float of the exact range lies clear of the
+// rounding bounds of the double nearest to it, by a margin wide enough for the library to print the
+// double with the decimal's own digits. The float is a double of the same binade, whose step is 2^-29
+// of the float's, so the decimal lies off·2^29/5^J steps of a double from a double; its bound is
+// half a step away. That fraction comes out of one multiplication as a fixed-point number of 64 bits
+// (to within 2^-28), and the library's own margin is under 1/500 of a step.
+bool clearOfDoubleBounds(uint64_t off, int j) {
+    constexpr uint64_t half = uint64_t{1} << 63;
+    constexpr uint64_t margin = uint64_t{1} << 56; // 1/256 of a step
+    const uint64_t fraction = off * gapFractions[size_t(j)];
+    return fraction - (half - margin) >= 2 * margin;
+}
+
+// A float's shortest decimal from its text: significand × 10^exponent.
+struct ShortDecimal {
+    bool negative = false;
+    uint64_t significand = 0;
+    int exponent = 0;
+};
+
+// The decimal of a float's shortest text, as `std::to_chars` writes it.
+ShortDecimal takenApart(const char* first, const char* last) {
+    ShortDecimal decimal;
+    const char* at = first;
+    decimal.negative = *at == '-';
+    at += decimal.negative ? 1 : 0;
+    for (bool fraction = false; at < last && *at != 'e'; ++at) {
+        if (*at == '.') {
+            fraction = true;
+            continue;
+        }
+        decimal.exponent -= fraction ? 1 : 0;
+        decimal.significand = decimal.significand * 10 + static_cast<uint64_t>(*at - '0');
+    }
+    if (at < last) {
+        int written = 0;
+        std::from_chars(at + (at[1] == '+' ? 2 : 1), last, written);
+        decimal.exponent += written;
+    }
+    return decimal;
+}
+
+// The double that a decimal of fewer than 16 digits and a power of ten up to 22 reads as, when the
+// decimal lies too near that double's rounding bounds for its digits to be what the library prints
+// of the double; none when they are.
+std::optional<double> nearBounds(const ShortDecimal& decimal) {
+    // Its digits and a small power of ten are exact doubles, so one multiplication or division rounds
+    // to the nearest double, as a full parse does, and a fused multiply-add gives the rounding's error
+    // exactly (times the power, for a division).
+    const double significand = static_cast<double>(decimal.significand);
+    const double power = doublePowersOfTen[size_t(std::abs(decimal.exponent))];
+    const bool divided = decimal.exponent < 0;
+    const double read = divided ? significand / power : significand * power;
+    const double error =
+        std::abs(divided ? std::fma(-read, power, significand) : std::fma(significand, power, -read));
+    // The library prints the shortest digits it finds between the double's neighbours, less a margin
+    // of its own arithmetic (well under 1/500 of the gap). The float's digits are the only ones that
+    // short in there, so where they lie clear of that margin they are what it prints. Below a power of
+    // two the gap is narrower, and near the margin the library decides.
+    const auto bits = std::bit_cast<uint64_t>(read);
+    const bool powerOfTwo = (bits & ((uint64_t{1} << 52) - 1)) == 0;
+    // Half the gap to the next double is 2^(e − 53) for a double in [2^e, 2^(e+1)).
+    const double halfGap = (divided ? power : 1.0) * std::bit_cast<double>(((bits >> 52) - 53) << 52);
+    if (powerOfTwo || !(error < halfGap * (1 - 1.0 / 32))) {
+        return decimal.negative ? -read : read;
+    }
+    return std::nullopt;
+}
+
+// Any float, from the text `std::to_chars` gives it.
+char* writeFromShortestText(float value, char* out) {
+    char shortest[32];
+    const char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    ShortDecimal decimal = takenApart(shortest, end);
+    while (decimal.significand != 0 && decimal.significand % 10 == 0) {
+        decimal.significand /= 10;
+        ++decimal.exponent;
+    }
+    if (decimal.significand == 0 || decimal.significand >= powersOfTen[9] || decimal.exponent < -22 ||
+        decimal.exponent > 22) {
+        double read = 0;
+        std::from_chars(shortest, end, read);
+        return nlohmann::detail::to_chars(out, out + numberRoom, read);
+    }
+    if (const std::optional<double> read = nearBounds(decimal)) {
+        return nlohmann::detail::to_chars(out, out + numberRoom, *read);
+    }
+    return laidOut(decimal.negative, static_cast<uint32_t>(decimal.significand), decimal.exponent, out);
+}
+
+} // namespace
+
+char* writeNumber(float value, char* out) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    const auto biased = static_cast<int>((bits >> 23) & 0xFF);
+    const uint32_t fraction = bits & 0x7FFFFF;
+    if (biased < 100 || biased > 149 || fraction == 0) {
+        return writeFromShortestText(value, out);
+    }
+    // In the exact range the shortest decimal is found in two steps. Steps of 10^-J for the first J
+    // finer than the float's own step always give a decimal that reads back; steps ten times coarser
+    // give at most one, and when they do it is the shortest (a decimal of fewer digits lies on these
+    // steps too) once its trailing zeros go; when they do not, the finer steps' nearest decimal is
+    // the shortest and closest one.
+    const uint64_t m = fraction | (uint32_t{1} << 23);
+    const int s = 150 - biased;
+    const int fine = ((s * 78913) >> 18) + 1; // floor(log10 2^s) + 1
+    const Nearest coarse = nearestAt(m, s, fine - 1);
+    const Nearest finer = nearestAt(m, s, fine);
+    const bool coarseReads = 2 * coarse.off < powersOfFive[size_t(fine - 1)];
+    if (!coarseReads && finer.tie) {
+        return writeFromShortestText(value, out);
+    }
+    const Nearest& shortest = coarseReads ? coarse : finer;
+    const int steps = coarseReads ? fine - 1 : fine;
+    const bool negative = (bits >> 31) != 0;
+    if (clearOfDoubleBounds(shortest.off, steps)) {
+        const auto c = static_cast<uint32_t>(shortest.c);
+        return c < powersOfTen[size_t(steps)] && c >= powersOfTen[size_t(std::max(steps - 4, 0))]
+                   ? fractionLaidOut(negative, c, steps, out)
+                   : laidOut(negative, c, -steps, out);
+    }
+    // Its digits and 10^J are exact doubles, so one division reads it as a full parse would.
+    const double read = static_cast<double>(shortest.c) / doublePowersOfTen[size_t(steps)];
+    return nlohmann::detail::to_chars(out, out + numberRoom, negative ? -read : read);
+}
+
+} // namespace orvi::json
