@@ -1,6 +1,7 @@
 #include "OrviCore/Json/Base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace orvi::base64 {
 
@@ -18,8 +19,24 @@ constexpr std::array<int8_t, 256> decodeTable = [] {
     return table;
 }();
 
+// The two digits of every twelve bits, so that three bytes take two lookups.
+using DigitPairs = std::array<std::array<char, 2>, 4096>;
+
+constexpr DigitPairs pairsOf(std::string_view digits) {
+    DigitPairs pairs{};
+    for (size_t bits = 0; bits < pairs.size(); ++bits) {
+        pairs[bits] = {digits[bits >> 6], digits[bits & 63]};
+    }
+    return pairs;
+}
+
+constexpr DigitPairs standardPairs = pairsOf(alphabet);
+constexpr DigitPairs urlPairs = pairsOf(urlAlphabet);
+
 // Written through a pointer into text of its final size: a fill's mask is hundreds of kilobytes.
-std::string encodeWith(std::span<const uint8_t> bytes, std::string_view digits, bool padded) {
+std::string encodeWith(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool padded) {
+    // The single digit of six bits is the second of the pair that those bits end.
+    const auto digit = [&pairs](uint32_t bits) { return pairs[bits & 63][1]; };
     const size_t whole = bytes.size() / 3;
     const size_t rest = bytes.size() - whole * 3;
     const size_t size = whole * 4 + (rest == 0 ? 0 : padded ? 4 : rest + 1);
@@ -28,17 +45,15 @@ std::string encodeWith(std::span<const uint8_t> bytes, std::string_view digits, 
         const uint8_t* in = bytes.data();
         for (size_t i = 0; i < whole; ++i, in += 3, out += 4) {
             const uint32_t word = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
-            out[0] = digits[(word >> 18) & 63];
-            out[1] = digits[(word >> 12) & 63];
-            out[2] = digits[(word >> 6) & 63];
-            out[3] = digits[word & 63];
+            std::memcpy(out, pairs[word >> 12].data(), 2);
+            std::memcpy(out + 2, pairs[word & 0xFFF].data(), 2);
         }
         if (rest > 0) {
             const uint32_t word = (uint32_t(in[0]) << 16) | (rest == 2 ? uint32_t(in[1]) << 8 : 0);
-            *out++ = digits[(word >> 18) & 63];
-            *out++ = digits[(word >> 12) & 63];
+            *out++ = digit(word >> 18);
+            *out++ = digit(word >> 12);
             if (rest == 2) {
-                *out++ = digits[(word >> 6) & 63];
+                *out++ = digit(word >> 6);
             }
             if (padded) {
                 *out++ = '=';
@@ -55,11 +70,11 @@ std::string encodeWith(std::span<const uint8_t> bytes, std::string_view digits, 
 } // namespace
 
 std::string encode(std::span<const uint8_t> bytes) {
-    return encodeWith(bytes, alphabet, true);
+    return encodeWith(bytes, standardPairs, true);
 }
 
 std::string encodeURL(std::span<const uint8_t> bytes) {
-    return encodeWith(bytes, urlAlphabet, false);
+    return encodeWith(bytes, urlPairs, false);
 }
 
 std::optional<std::vector<uint8_t>> decode(std::string_view text) {

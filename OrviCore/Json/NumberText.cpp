@@ -27,8 +27,6 @@ template <size_t Count> constexpr std::array<uint64_t, Count> powersOf(uint64_t 
 }
 
 constexpr auto powersOfTen = powersOf<20>(10);
-// Enough for the finest steps a float of the exact range below needs, 10^-16.
-constexpr auto powersOfFive = powersOf<17>(5);
 
 constexpr std::array<double, 23> doublePowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -117,43 +115,68 @@ char* fractionLaidOut(bool negative, uint32_t c, int j, char* out) {
 // it reads back as the float when it lies within half the float's step 2^-s of it, that is when its
 // distance `off` = |c·2^(s−J) − m·5^J| is below 5^J/2 (never equal to it: 5^J is odd). A tie is a
 // float exactly halfway between two such decimals.
+//
+// Two grids of decimals serve each s: steps of 10^-J for the first J finer than the float's own step,
+// whose nearest decimal always reads back, and steps ten times coarser, which hold at most one that
+// does.
+struct Grid {
+    uint64_t five = 0;         // 5^J
+    uint64_t unit = 0;         // 2^(s−J), one step of the grid in the units c·2^(s−J) is counted in
+    uint64_t half = 0;         // half of it, or, on a grid as fine as those units, more than any rest
+    uint64_t gapFraction = 0;  // 2^93/5^J rounded, modulo 2^64 (see `clearOfDoubleBounds`)
+    uint64_t fractionFrom = 0; // the least c that is written as 0.000ddd, or more than any c
+    int shift = 0;             // s − J
+    int steps = 0;             // J
+};
+
+constexpr std::array<std::array<Grid, 2>, 50> grids = [] {
+    __extension__ using Wide = unsigned __int128;
+    std::array<std::array<Grid, 2>, 50> table{};
+    for (int s = 1; s <= 50; ++s) {
+        int fine = 0;
+        while (powersOfTen[size_t(fine)] <= uint64_t{1} << s) {
+            ++fine;
+        }
+        for (int coarser = 0; coarser < 2; ++coarser) {
+            Grid& grid = table[size_t(s - 1)][size_t(coarser)];
+            grid.steps = fine - 1 + coarser;
+            grid.shift = s - grid.steps;
+            grid.five = powersOf<17>(5)[size_t(grid.steps)];
+            grid.unit = uint64_t{1} << grid.shift;
+            grid.half = grid.shift > 0 ? grid.unit / 2 : 1;
+            grid.gapFraction = static_cast<uint64_t>(((Wide{1} << 93) + grid.five / 2) / grid.five);
+            // Below 1 (s of 24 and more), from 10^-4 up.
+            grid.fractionFrom = s < 24 ? std::numeric_limits<uint64_t>::max()
+                                       : powersOfTen[size_t(std::max(grid.steps - 4, 0))];
+        }
+    }
+    return table;
+}();
+
 struct Nearest {
     uint64_t c;
     uint64_t off;
     bool tie;
 };
 
-Nearest nearestAt(uint64_t m, int s, int j) {
-    const uint64_t scaled = m * powersOfFive[size_t(j)]; // below 2^62
-    const int shift = s - j;
-    const uint64_t unit = uint64_t{1} << shift;
-    const uint64_t c = (scaled + unit / 2) >> shift;
-    const uint64_t rounded = c << shift;
-    return {c, rounded > scaled ? rounded - scaled : scaled - rounded,
-            shift > 0 && (scaled & (unit - 1)) == unit / 2};
+Nearest nearestOn(uint64_t m, const Grid& grid) {
+    const uint64_t scaled = m * grid.five; // below 2^62
+    const uint64_t rest = scaled & (grid.unit - 1);
+    const bool up = rest >= grid.half;
+    return {(scaled >> grid.shift) + (up ? 1 : 0), up ? grid.unit - rest : rest, rest == grid.half};
 }
 
-// For each J, 2^93/5^J rounded, modulo 2^64 (see `clearOfDoubleBounds`).
-constexpr std::array<uint64_t, 17> gapFractions = [] {
-    __extension__ using Wide = unsigned __int128;
-    std::array<uint64_t, 17> fractions{};
-    for (size_t j = 0; j < fractions.size(); ++j) {
-        const Wide power = powersOfFive[j];
-        fractions[j] = static_cast<uint64_t>(((Wide{1} << 93) + power / 2) / power);
-    }
-    return fractions;
-}();
-
-// Whether a decimal at distance `off` of 10^-J steps from a float of the exact range lies clear of the
+// Whether a decimal at distance `off` on a grid from a float of the exact range lies clear of the
 // rounding bounds of the double nearest to it, by a margin wide enough for the library to print the
 // double with the decimal's own digits. The float is a double of the same binade, whose step is 2^-29
 // of the float's, so the decimal lies off·2^29/5^J steps of a double from a double; its bound is
 // half a step away. That fraction comes out of one multiplication as a fixed-point number of 64 bits
-// (to within 2^-28), and the library's own margin is under 1/500 of a step.
-bool clearOfDoubleBounds(uint64_t off, int j) {
+// (to within 2^-28). The margin is 1/256 of a step: a run over every float of the range found none
+// whose digits the library does not print farther than 1/1250 of a step from the bound.
+bool clearOfDoubleBounds(uint64_t off, const Grid& grid) {
     constexpr uint64_t half = uint64_t{1} << 63;
-    constexpr uint64_t margin = uint64_t{1} << 56; // 1/256 of a step
-    const uint64_t fraction = off * gapFractions[size_t(j)];
+    constexpr uint64_t margin = uint64_t{1} << 56;
+    const uint64_t fraction = off * grid.gapFraction;
     return fraction - (half - margin) >= 2 * margin;
 }
 
@@ -238,37 +261,33 @@ char* writeFromShortestText(float value, char* out) {
 
 char* writeNumber(float value, char* out) {
     const auto bits = std::bit_cast<uint32_t>(value);
-    const auto biased = static_cast<int>((bits >> 23) & 0xFF);
+    const uint32_t biased = (bits >> 23) & 0xFF;
     const uint32_t fraction = bits & 0x7FFFFF;
-    if (biased < 100 || biased > 149 || fraction == 0) {
+    if (biased - 100 >= grids.size() || fraction == 0) {
         return writeFromShortestText(value, out);
     }
-    // In the exact range the shortest decimal is found in two steps. Steps of 10^-J for the first J
-    // finer than the float's own step always give a decimal that reads back; steps ten times coarser
-    // give at most one, and when they do it is the shortest (a decimal of fewer digits lies on these
-    // steps too) once its trailing zeros go; when they do not, the finer steps' nearest decimal is
-    // the shortest and closest one.
+    // The coarser grid's decimal, when it reads back, is the shortest (a decimal of fewer digits lies
+    // on that grid too) once its trailing zeros go; when it does not, the finer grid's is the shortest
+    // and closest one.
+    const auto& pair = grids[149 - biased]; // s − 1
     const uint64_t m = fraction | (uint32_t{1} << 23);
-    const int s = 150 - biased;
-    const int fine = ((s * 78913) >> 18) + 1; // floor(log10 2^s) + 1
-    const Nearest coarse = nearestAt(m, s, fine - 1);
-    const Nearest finer = nearestAt(m, s, fine);
-    const bool coarseReads = 2 * coarse.off < powersOfFive[size_t(fine - 1)];
+    const Nearest coarse = nearestOn(m, pair[0]);
+    const Nearest finer = nearestOn(m, pair[1]);
+    const bool coarseReads = 2 * coarse.off < pair[0].five;
     if (!coarseReads && finer.tie) {
         return writeFromShortestText(value, out);
     }
+    const Grid& grid = pair[coarseReads ? 0 : 1];
     const Nearest& shortest = coarseReads ? coarse : finer;
-    const int steps = coarseReads ? fine - 1 : fine;
     const bool negative = (bits >> 31) != 0;
-    if (clearOfDoubleBounds(shortest.off, steps)) {
-        const auto c = static_cast<uint32_t>(shortest.c);
-        return c < powersOfTen[size_t(steps)] && c >= powersOfTen[size_t(std::max(steps - 4, 0))]
-                   ? fractionLaidOut(negative, c, steps, out)
-                   : laidOut(negative, c, -steps, out);
+    const auto c = static_cast<uint32_t>(shortest.c);
+    if (!clearOfDoubleBounds(shortest.off, grid)) {
+        // Its digits and 10^J are exact doubles, so one division reads it as a full parse would.
+        const double read = static_cast<double>(c) / doublePowersOfTen[size_t(grid.steps)];
+        return nlohmann::detail::to_chars(out, out + numberRoom, negative ? -read : read);
     }
-    // Its digits and 10^J are exact doubles, so one division reads it as a full parse would.
-    const double read = static_cast<double>(shortest.c) / doublePowersOfTen[size_t(steps)];
-    return nlohmann::detail::to_chars(out, out + numberRoom, negative ? -read : read);
+    return c >= grid.fractionFrom ? fractionLaidOut(negative, c, grid.steps, out)
+                                  : laidOut(negative, c, -grid.steps, out);
 }
 
 } // namespace orvi::json

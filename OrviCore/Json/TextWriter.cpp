@@ -28,13 +28,19 @@ bool sameShortText(const char* a, const char* b, size_t length) {
         std::memcpy(&wordB, b + at, sizeof wordB);
         return wordA == wordB;
     };
+    const auto bothEnds = [length, &same](auto word) {
+        return same(word, 0) && same(word, length - sizeof word);
+    };
     if (length >= 8) {
-        return same(uint64_t{}, 0) && same(uint64_t{}, length - 8);
+        return bothEnds(uint64_t{});
     }
     if (length >= 4) {
-        return same(uint32_t{}, 0) && same(uint32_t{}, length - 4);
+        return bothEnds(uint32_t{});
     }
-    return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
+    if (length >= 2) {
+        return bothEnds(uint16_t{});
+    }
+    return length == 0 || *a == *b;
 }
 
 bool isPlain(std::string_view text) {
@@ -144,12 +150,6 @@ void TextWriter::quoted(std::string_view text) {
     put(scratch_);
 }
 
-void TextWriter::beginValue() {
-    if (!levels_.empty() && !levels_.back().isObject && levels_.back().count++ > 0) {
-        put(',');
-    }
-}
-
 void TextWriter::closeMember() {
     const Level& level = levels_.back();
     if (members_.size() > level.membersFrom) {
@@ -241,11 +241,7 @@ void TextWriter::numberObject(std::span<const NumberMember> members) {
     // Finite numbers under plain keys in byte order need neither sorting nor a path: the object is
     // written in one go, each member from the text kept for its key. Anything else goes member by
     // member.
-    const bool finite = std::ranges::all_of(members, [](const NumberMember& member) {
-        const auto* value = std::get_if<float>(&member.value);
-        return !value || std::isfinite(*value);
-    });
-    if (!finite || !(sameNumberKeys(members) || keepNumberKeys(members))) {
+    if (!sameNumberKeysAndFinite(members) && !(allFinite(members) && keepNumberKeys(members))) {
         Sink::numberObject(members);
         return;
     }
@@ -253,33 +249,45 @@ void TextWriter::numberObject(std::span<const NumberMember> members) {
     char* const start = room(2 + members.size() * (1 + NumberKey::room + numberRoom));
     char* at = start;
     *at++ = '{';
-    for (size_t i = 0; i < members.size(); ++i) {
-        const auto& value = members[i].value;
-        if (std::holds_alternative<std::monostate>(value)) {
+    const NumberKey* kept = numberKeys_.data();
+    bool first = true;
+    for (const NumberMember& member : members) {
+        const NumberKey& key = *kept++;
+        if (std::holds_alternative<std::monostate>(member.value)) {
             continue;
         }
         *at = ',';
-        at += at - start > 1 ? 1 : 0;
-        std::memcpy(at, numberKeys_[i].text.data(), NumberKey::room);
-        at += numberKeys_[i].length;
-        if (const auto* number = std::get_if<float>(&value)) {
+        at += first ? 0 : 1;
+        first = false;
+        std::memcpy(at, key.text.data(), NumberKey::room);
+        at += key.length;
+        if (const auto* number = std::get_if<float>(&member.value)) {
             at = writeNumber(*number, at);
         } else {
-            at = std::to_chars(at, at + 24, std::get<int64_t>(value)).ptr;
+            at = std::to_chars(at, at + 24, std::get<int64_t>(member.value)).ptr;
         }
     }
     *at++ = '}';
     size_ += static_cast<size_t>(at - start);
 }
 
-bool TextWriter::sameNumberKeys(std::span<const NumberMember> members) const {
+bool TextWriter::allFinite(std::span<const NumberMember> members) {
+    return std::ranges::all_of(members, [](const NumberMember& member) {
+        const auto* value = std::get_if<float>(&member.value);
+        return !value || std::isfinite(*value);
+    });
+}
+
+bool TextWriter::sameNumberKeysAndFinite(std::span<const NumberMember> members) const {
     if (members.size() != numberKeys_.size()) {
         return false;
     }
     for (size_t i = 0; i < members.size(); ++i) {
         const NumberKey& kept = numberKeys_[i];
         const std::string_view key = members[i].key;
-        if (key.size() != kept.keyLength || !sameShortText(key.data(), kept.text.data() + 1, key.size())) {
+        const auto* value = std::get_if<float>(&members[i].value);
+        if (key.size() != kept.keyLength || !sameShortText(key.data(), kept.text.data() + 1, key.size()) ||
+            (value && !std::isfinite(*value))) {
             return false;
         }
     }

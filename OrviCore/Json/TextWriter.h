@@ -53,12 +53,18 @@ class TextWriter final : public Sink {
     using PathStep = std::variant<std::string_view, size_t>;
 
     // A comma before every element or member but the first.
-    void beginValue();
+    void beginValue() {
+        if (!levels_.empty() && !levels_.back().isObject && levels_.back().count++ > 0) {
+            put(',');
+        }
+    }
     // Closes the text of the last member of an object, if it has one.
     void closeMember();
     void failNonFinite();
-    // Whether the keys of an object of numbers, present or not, are those kept from the last one.
-    bool sameNumberKeys(std::span<const NumberMember> members) const;
+    // Whether the keys of an object of numbers, present or not, are those kept from the last one, and
+    // its numbers finite.
+    bool sameNumberKeysAndFinite(std::span<const NumberMember> members) const;
+    static bool allFinite(std::span<const NumberMember> members);
     // Keeps the keys of an object of numbers, when they are plain, in byte order and short enough.
     bool keepNumberKeys(std::span<const NumberMember> members);
     // Room for `count` more characters after the text; where they go.
