@@ -159,11 +159,21 @@ struct Nearest {
     bool tie;
 };
 
+// Where a float's digits go, half of them one way and half the other, the choices are masks rather
+// than branches.
+uint64_t maskOf(bool condition) {
+    return 0 - uint64_t{condition};
+}
+
+uint64_t chosen(uint64_t mask, uint64_t ifSet, uint64_t otherwise) {
+    return otherwise ^ ((ifSet ^ otherwise) & mask);
+}
+
 Nearest nearestOn(uint64_t m, const Grid& grid) {
     const uint64_t scaled = m * grid.five; // below 2^62
     const uint64_t rest = scaled & (grid.unit - 1);
     const bool up = rest >= grid.half;
-    return {(scaled >> grid.shift) + (up ? 1 : 0), up ? grid.unit - rest : rest, rest == grid.half};
+    return {(scaled >> grid.shift) + uint64_t{up}, chosen(maskOf(up), grid.unit - rest, rest), rest == grid.half};
 }
 
 // Whether a decimal at distance `off` on a grid from a float of the exact range lies clear of the
@@ -274,11 +284,12 @@ char* writeNumber(float value, char* out) {
     const Nearest coarse = nearestOn(m, pair[0]);
     const Nearest finer = nearestOn(m, pair[1]);
     const bool coarseReads = 2 * coarse.off < pair[0].five;
-    if (!coarseReads && finer.tie) {
+    if (finer.tie && !coarseReads) {
         return writeFromShortestText(value, out);
     }
     const Grid& grid = pair[coarseReads ? 0 : 1];
-    const Nearest& shortest = coarseReads ? coarse : finer;
+    const uint64_t pick = maskOf(coarseReads);
+    const Nearest shortest{chosen(pick, coarse.c, finer.c), chosen(pick, coarse.off, finer.off), false};
     const bool negative = (bits >> 31) != 0;
     const auto c = static_cast<uint32_t>(shortest.c);
     if (!clearOfDoubleBounds(shortest.off, grid)) {
