@@ -46,14 +46,16 @@ bool sameShortText(const char* a, const char* b, size_t length) {
 bool isPlain(std::string_view text) {
     // Most text, every key among it, is plain: printable ASCII that needs no escape. Long text (a
     // fill's mask) is judged 64 characters at a time without a branch, which vectorises.
+    // Bytes of flags, so that the vector lanes stay a byte wide.
     const auto escaped = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return unsigned{byte < 0x20} | unsigned{byte >= 0x80} | unsigned{c == '"'} | unsigned{c == '\\'};
+        const auto byte = static_cast<uint8_t>(c);
+        return static_cast<uint8_t>(uint8_t{byte < 0x20} | uint8_t{byte >= 0x80} | uint8_t{c == '"'} |
+                                    uint8_t{c == '\\'});
     };
     constexpr size_t run = 64;
     size_t at = 0;
     for (; at + run <= text.size(); at += run) {
-        unsigned any = 0;
+        uint8_t any = 0;
         for (size_t i = at; i < at + run; ++i) {
             any |= escaped(text[i]);
         }

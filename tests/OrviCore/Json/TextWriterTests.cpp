@@ -164,6 +164,14 @@ TEST(TextWriter, AnObjectOfNumbersIsWrittenAsItsMembersWouldBe) {
         {{"pressure", Value()}, {"t", Value()}, {"x", 1e20f}, {"y", 123456.0f}},
         {{"y", 2.0f}, {"x", 1.0f}},
         {{"b", int64_t{-1}}, {"a", 0.25f}, {"a\n", 1.0f}},
+        // Keys of the same lengths as the last ones' that differ in one character, at each length.
+        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcd", 2.0f}, {"abcdefg", 3.0f}, {"abcdefghijk", 4.0f}},
+        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcd", 2.0f}, {"abcdefg", 3.0f}, {"abcdefghijl", 4.0f}},
+        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcd", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
+        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcc", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
+        {{"ab", 0.5f}, {"abb", 1.0f}, {"abcc", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
+        {{"aa", 0.5f}, {"abb", 1.0f}, {"abcc", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
+        {{"aVeryLongKeyName", 0.5f}, {"b", int64_t{7}}},
         {},
         {{"x", 1.0f}, {"y", INFINITY}},
     };
