@@ -3,11 +3,10 @@
 #include "OrviCore/Json/NumberText.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
