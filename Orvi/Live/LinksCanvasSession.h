@@ -75,8 +75,8 @@ class LinksCanvasSession : public LiveCanvasSession {
     };
 
     void enqueue(Operation operation) { queue_.yield(std::move(operation)); }
-    template <class Run> void enqueueAtOnce(Run run) {
-        enqueue([run = std::move(run)](LiveLinks& links) -> std::optional<Task<void>> {
+    template <class Run> void enqueueAtOnce(Run&& run) {
+        enqueue([run = std::forward<Run>(run)](LiveLinks& links) -> std::optional<Task<void>> {
             run(links);
             return std::nullopt;
         });
