@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,14 @@ Task<void> threadOfEachValue(AsyncStream<int> stream, std::promise<std::vector<s
         threads.push_back(std::this_thread::get_id());
     }
     done.set_value(threads);
+}
+
+// Takes every value into `taken`, then keeps its promise.
+Task<void> collect(AsyncStream<int> stream, std::vector<int>& taken, std::promise<void>& done) {
+    while (auto value = co_await stream.next()) {
+        taken.push_back(*value);
+    }
+    done.set_value();
 }
 
 Task<void> job(std::shared_ptr<Job>& seen) {
@@ -196,5 +205,57 @@ TEST(Job, RunsOnASerialExecutorsThread) {
     for (const auto& thread : threads) {
         EXPECT_EQ(thread, threads.front());
         EXPECT_NE(thread, std::this_thread::get_id());
+    }
+}
+
+// The consumer's thread and two producers race on every wait: each producer's values all arrive,
+// in its order, and a job cancelled while values are on their way is never resumed.
+TEST(AsyncStream, ValuesRacingTheWaitsOfAJobOnItsOwnThreadArriveOnceInOrder) {
+    for (int round = 0; round < 20; ++round) {
+        auto executor = std::make_shared<SerialExecutor>();
+        auto [stream, continuation] = AsyncStream<int>::make();
+        std::vector<int> taken;
+        std::promise<void> done;
+        Job::start(executor, collect(std::move(stream), taken, done));
+        std::thread first([producer = continuation] {
+            for (int value = 0; value < 200; ++value) {
+                producer.yield(value);
+            }
+        });
+        std::thread second([producer = continuation] {
+            for (int value = 1000; value < 1200; ++value) {
+                producer.yield(value);
+            }
+        });
+        first.join();
+        second.join();
+        continuation.finish();
+        done.get_future().wait();
+        ASSERT_EQ(taken.size(), 400u);
+        std::vector<int> firsts;
+        std::vector<int> seconds;
+        for (int value : taken) {
+            (value < 1000 ? firsts : seconds).push_back(value);
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(firsts));
+        EXPECT_TRUE(std::ranges::is_sorted(seconds));
+    }
+
+    for (int round = 0; round < 50; ++round) {
+        auto executor = std::make_shared<SerialExecutor>();
+        auto [stream, continuation] = AsyncStream<int>::make();
+        bool resumed = false;
+        bool destroyed = false;
+        const auto waiting = Job::start(executor, waitForever(std::move(stream), resumed, destroyed));
+        std::thread yielding([producer = continuation] {
+            for (int value = 0; value < 50; ++value) {
+                producer.yield(value);
+            }
+        });
+        waiting->cancel();
+        yielding.join();
+        executor->drain();
+        // However far it got, its frame went, and the stream with it.
+        EXPECT_FALSE(continuation.yield(0));
     }
 }
