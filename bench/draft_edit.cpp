@@ -3,6 +3,8 @@
 #include "bench/LargeDraft.h"
 #include "bench/RatioReport.h"
 
+#include <string>
+
 namespace {
 
 using namespace orvi;
@@ -24,6 +26,17 @@ const DrawingDraft& smallDraft() {
     return small;
 }
 
+// Each draft with its last edit undone, for redo to bring back.
+const DrawingDraft& largeUndone() {
+    static const DrawingDraft undone = largeDraft().undo();
+    return undone;
+}
+
+const DrawingDraft& smallUndone() {
+    static const DrawingDraft undone = smallDraft().undo();
+    return undone;
+}
+
 const Stroke& newStroke() {
     static const Stroke stroke = [] {
         Stroke copy = *largeDraft().pending().front().ink();
@@ -33,40 +46,43 @@ const Stroke& newStroke() {
     return stroke;
 }
 
-void BM_AddStrokeToLargeDraft(benchmark::State& state) {
-    const DrawingDraft& draft = largeDraft();
+// An edit measured as "BM_<name>LargeDraft" and "BM_<name>SmallDraft", each on the draft it starts
+// from. The drafts are held, not copied: a copy would forget what the last edit knew of its log.
+struct Edit {
+    const char* name;
+    const DrawingDraft& (*large)();
+    const DrawingDraft& (*small)();
+    DrawingDraft (*apply)(const DrawingDraft&);
+};
+
+const Edit edits[] = {
+    {"AddStrokeTo", largeDraft, smallDraft, [](const DrawingDraft& draft) { return draft.add(newStroke()); }},
+    {"UndoOn", largeDraft, smallDraft, [](const DrawingDraft& draft) { return draft.undo(); }},
+    {"RedoOn", largeUndone, smallUndone, [](const DrawingDraft& draft) { return draft.redo(); }},
+};
+
+void measure(benchmark::State& state, const DrawingDraft& (*start)(),
+             DrawingDraft (*apply)(const DrawingDraft&)) {
+    const DrawingDraft& draft = start();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(draft.add(newStroke()));
+        benchmark::DoNotOptimize(apply(draft));
     }
 }
 
-void BM_AddStrokeToSmallDraft(benchmark::State& state) {
-    const DrawingDraft& draft = smallDraft();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(draft.add(newStroke()));
+void registerEdits() {
+    for (const Edit& edit : edits) {
+        const std::string name = std::string("BM_") + edit.name;
+        benchmark::RegisterBenchmark((name + "LargeDraft").c_str(), measure, edit.large, edit.apply)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "SmallDraft").c_str(), measure, edit.small, edit.apply)
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 
-void BM_UndoOnLargeDraft(benchmark::State& state) {
-    const DrawingDraft& draft = largeDraft();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(draft.undo());
-    }
-}
-
-void BM_UndoOnSmallDraft(benchmark::State& state) {
-    const DrawingDraft& draft = smallDraft();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(draft.undo());
-    }
-}
-
-BENCHMARK(BM_AddStrokeToLargeDraft)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AddStrokeToSmallDraft)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOnLargeDraft)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOnSmallDraft)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const int registered = (registerEdits(), 0);
 
 } // namespace
 
 ORVI_RATIOS_MAIN({"BM_AddStrokeToLargeDraft", "BM_AddStrokeToSmallDraft"},
-                 {"BM_UndoOnLargeDraft", "BM_UndoOnSmallDraft"})
+                 {"BM_UndoOnLargeDraft", "BM_UndoOnSmallDraft"},
+                 {"BM_RedoOnLargeDraft", "BM_RedoOnSmallDraft"})
