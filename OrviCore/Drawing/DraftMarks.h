@@ -20,9 +20,10 @@ template <class Marks> IdSet ids(const Marks& marks) {
 }
 // Every mark whose id is in `ids` goes; the others keep their order.
 void removeIDs(MarkList& marks, const IdSet& ids);
-void removeID(MarkList& marks, const std::string& id);
+// Both give how many marks they took away or replaced.
+size_t removeID(MarkList& marks, const std::string& id);
 // Every mark with the replacement's id becomes the replacement, in place.
-void replaceByID(MarkList& marks, const Mark& replacement);
+size_t replaceByID(MarkList& marks, const Mark& replacement);
 // The first mark with that id, or null.
 const Mark* find(const MarkList& marks, const std::string& id);
 

@@ -141,14 +141,17 @@ DrawingDraft DrawingDraft::add(const StyleEdit& edit) const {
 }
 
 DrawingDraft DrawingDraft::appendingMark(Mark mark) const {
-    const bool settled = undoLogHint_.settled && !erasing_;
+    std::optional<DraftIdTally> tally = settledTally();
     DrawingDraft draft = finishingErase();
-    if (!settled) {
+    if (!tally) {
         draft.undoLog_ = draft.effectiveUndoLog();
     }
     draft.pending_.push_back(mark);
     draft.undoLog_.push_back(DraftEdit::added(std::move(mark)));
-    draft.undoLogHint_.settled = draft.concernsUnsealedPending(draft.undoLog_.back());
+    if (tally) {
+        tally->adjust(draft.pending_.back().id(), {.pending = 1, .logged = 1}); // the mark and its entry
+    }
+    draft.settleIf(draft.concernsUnsealedPending(draft.undoLog_.back()), std::move(tally));
     draft.forgetUndone();
     return draft;
 }
@@ -179,17 +182,20 @@ DrawingDraft DrawingDraft::recolorPending(const std::string& id, uint32_t argb) 
 }
 
 DrawingDraft DrawingDraft::replacingPending(const Mark& before, const Mark& after) const {
-    const bool settled = undoLogHint_.settled && !erasing_;
+    std::optional<DraftIdTally> tally = settledTally();
     DrawingDraft draft = finishingErase();
     if (before == after || std::ranges::find(draft.pending_, before) == draft.pending_.end()) {
         return draft;
     }
-    if (!settled) {
+    if (!tally) {
         draft.undoLog_ = draft.effectiveUndoLog();
     }
     DraftMarks::replaceByID(draft.pending_, after);
     draft.undoLog_.push_back(DraftEdit::changed(before, after));
-    draft.undoLogHint_.settled = draft.concernsUnsealedPending(draft.undoLog_.back());
+    if (tally) {
+        tally->adjustLogged(draft.undoLog_.back(), 1);
+    }
+    draft.settleIf(draft.concernsUnsealedPending(draft.undoLog_.back()), std::move(tally));
     draft.forgetUndone();
     return draft;
 }
@@ -229,19 +235,10 @@ bool DrawingDraft::concernsUnsealedPending(const DraftEdit& edit) const {
     return named && all;
 }
 
-bool DrawingDraft::keepsEffectiveWithout(const DraftEdit& undone) const {
-    std::vector<std::string_view> left; // a few ids at most
-    DraftMarks::forEachNamedID(undone, [&](const std::string& id) {
-        if (DraftMarks::find(pending_, id) == nullptr) {
-            left.push_back(id);
-        }
-    });
-    return std::ranges::none_of(undoLog_, [&left](const DraftEdit& edit) {
-        bool names = false;
-        const bool nameable = DraftMarks::forEachNamedID(
-            edit, [&](const std::string& id) { names = names || std::ranges::find(left, id) != left.end(); });
-        return names || (!nameable && edit.erased() == nullptr);
-    });
+void DrawingDraft::settleIf(bool effective, std::optional<DraftIdTally> tally) {
+    if (effective) {
+        undoLogHint_.tally = tally ? std::move(*tally) : DraftIdTally::of(pending_, undoLog_);
+    }
 }
 
 void DrawingDraft::dropLiveIDsWhenEmpty() {

@@ -2,6 +2,7 @@
 
 #include "OrviCore/Drawing/CanvasBackground.h"
 #include "OrviCore/Drawing/DraftEdit.h"
+#include "OrviCore/Drawing/DraftIdTally.h"
 #include "OrviCore/Drawing/Drawing.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvi {
@@ -140,9 +142,12 @@ class DrawingDraft {
     // Whether every mark the entry names is pending and unsealed, so that an effective undo log
     // stays effective with it. Newest marks are looked for first.
     bool concernsUnsealedPending(const DraftEdit& edit) const;
-    // Whether an effective undo log stays effective now that the entry was undone: no other entry
-    // names a mark that left with it.
-    bool keepsEffectiveWithout(const DraftEdit& undone) const;
+    // The tally of a draft whose undo log is known to be effective; none during a gesture, since
+    // closing it changes the marks.
+    std::optional<DraftIdTally> settledTally() const { return erasing_ ? std::nullopt : undoLogHint_.tally; }
+    // Lets the draft be known to have an effective undo log when it has one: with the tally brought
+    // up to date by the edit, or a fresh one when the edit pruned the log.
+    void settleIf(bool effective, std::optional<DraftIdTally> tally);
     void dropLiveIDsWhenEmpty();
 
     MarkList pending_;
@@ -154,20 +159,24 @@ class DrawingDraft {
     IdSet sealed_;
 
     // Whether the undo log is known to equal its effective log, so that the next edit need not prune
-    // it again. Only an edit that keeps it so sets it on the draft it returns; any copy of a draft,
-    // which every other operation starts from, forgets it. It says nothing of the draft's value: all
-    // hints compare equal.
+    // it again, and then the tally of the draft's ids, so that undo need not search every mark. Only
+    // an edit that keeps the log so sets it on the draft it returns; any copy of a draft, which every
+    // other operation starts from, forgets it. It says nothing of the draft's value: all hints
+    // compare equal.
     struct SettledHint {
-        bool settled = false;
+        std::optional<DraftIdTally> tally; // present when the log is known to be effective
 
         SettledHint() = default;
         SettledHint(const SettledHint&) {}
-        SettledHint(SettledHint&&) = default;
+        SettledHint(SettledHint&& other) noexcept : tally(std::exchange(other.tally, std::nullopt)) {}
         SettledHint& operator=(const SettledHint&) {
-            settled = false;
+            tally.reset();
             return *this;
         }
-        SettledHint& operator=(SettledHint&&) = default;
+        SettledHint& operator=(SettledHint&& other) noexcept {
+            tally = std::exchange(other.tally, std::nullopt);
+            return *this;
+        }
         friend bool operator==(const SettledHint&, const SettledHint&) { return true; }
     };
     SettledHint undoLogHint_;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <ranges>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orvi {
 
@@ -25,30 +28,83 @@ std::vector<Mark> reinserting(std::vector<Mark> marks, std::vector<IndexedMark> 
     return marks;
 }
 
-// Reverts an addition or a change on the pending marks; anything else is passed over.
-void revert(MarkList& pending, const DraftEdit& edit) {
-    if (const Mark* mark = edit.added()) {
-        DraftMarks::removeID(pending, mark->id());
-    } else if (const auto* changed = edit.changed()) {
-        DraftMarks::replaceByID(pending, changed->before);
+// Whether each id an undone entry touched is still pending, as the last revert that touched it left
+// it. A group names a few ids at most.
+using Presence = std::vector<std::pair<const std::string*, bool>>;
+
+void note(Presence& presence, const std::string& id, bool pending) {
+    const auto found =
+        std::ranges::find_if(presence, [&id](const auto& known) { return *known.first == id; });
+    if (found == presence.end()) {
+        presence.emplace_back(&id, pending);
+    } else {
+        found->second = pending;
     }
 }
 
-// Applies an addition or a change again; anything else is passed over.
-void reapply(MarkList& pending, const DraftEdit& edit) {
+// Reverts an addition or a change on the pending marks and their tally, where the entry counts
+// `logged` more times; anything else is passed over.
+void revert(MarkList& pending, DraftIdTally& tally, const DraftEdit& edit, int64_t logged,
+            Presence& presence) {
+    if (const Mark* mark = edit.added()) {
+        const std::string& id = mark->id();
+        // Most often the newest mark is the one, and then the only one, of that id.
+        size_t removed = 1;
+        if (tally.counts(id).pending == 1 && !pending.empty() && pending.back().id() == id) {
+            pending.pop_back();
+        } else {
+            removed = DraftMarks::removeID(pending, id);
+        }
+        tally.adjust(id, {.pending = -static_cast<int64_t>(removed), .logged = logged});
+        note(presence, id, false);
+    } else if (const auto* changed = edit.changed()) {
+        const size_t replaced = DraftMarks::replaceByID(pending, changed->before);
+        tally.adjustLogged(edit, logged);
+        if (changed->before.id() == changed->after.id()) {
+            note(presence, changed->after.id(), replaced > 0);
+        }
+    }
+}
+
+// Applies an addition or a change again, on the tally too when there is one, where the entry counts
+// `logged` more times; anything else is passed over.
+void reapply(MarkList& pending, DraftIdTally* tally, const DraftEdit& edit, int64_t logged) {
     if (const Mark* mark = edit.added()) {
         pending.push_back(*mark);
+        if (tally) {
+            tally->adjust(mark->id(), {.pending = 1, .logged = logged});
+        }
     } else if (const auto* changed = edit.changed()) {
         DraftMarks::replaceByID(pending, changed->after);
+        if (tally) {
+            tally->adjustLogged(edit, logged);
+        }
     }
+}
+
+// Whether an effective undo log stays effective now that the entry was undone: no other entry, as
+// the tally counts them, names a mark that left with it.
+bool keepsEffectiveWithout(const DraftEdit& undone, const MarkList& pending, const DraftIdTally& tally,
+                           const Presence& presence) {
+    if (tally.unnamedEntries() > 0) {
+        return false;
+    }
+    bool keeps = true;
+    DraftMarks::forEachNamedID(undone, [&](const std::string& id) {
+        const auto known =
+            std::ranges::find_if(presence, [&id](const auto& seen) { return *seen.first == id; });
+        const bool left = known == presence.end() ? DraftMarks::find(pending, id) == nullptr : !known->second;
+        keeps = keeps && !(left && tally.counts(id).logged > 0);
+    });
+    return keeps;
 }
 
 } // namespace
 
 DrawingDraft DrawingDraft::undo() const {
-    const bool settled = undoLogHint_.settled && !erasing_;
+    std::optional<DraftIdTally> tally = settledTally();
     DrawingDraft draft = finishingErase();
-    if (!settled) {
+    if (!tally) {
         std::vector<DraftEdit> log = draft.effectiveUndoLog();
         if (log.empty()) {
             return draft;
@@ -58,6 +114,9 @@ DrawingDraft DrawingDraft::undo() const {
         return draft;
     }
     DraftEdit last = draft.undoLog_.back();
+    if (!tally && last.erased() == nullptr) {
+        tally = DraftIdTally::of(draft.pending_, draft.undoLog_);
+    }
     draft.undoLog_.pop_back();
     if (const auto* erased = last.erased()) {
         draft.pending_ = reinserting(std::move(draft.pending_), erased->removed);
@@ -67,21 +126,24 @@ DrawingDraft DrawingDraft::undo() const {
             draft.dismissed_.erase(id);
         }
     } else {
+        Presence presence;
         if (const auto* edits = last.grouped()) {
+            tally->adjustLogged(last, -1);
             for (const DraftEdit& edit : std::views::reverse(*edits)) {
-                revert(draft.pending_, edit);
+                revert(draft.pending_, *tally, edit, 0, presence);
             }
         } else {
-            revert(draft.pending_, last);
+            revert(draft.pending_, *tally, last, -1, presence);
         }
-        draft.undoLogHint_.settled = draft.keepsEffectiveWithout(last);
+        const bool effective = keepsEffectiveWithout(last, draft.pending_, *tally, presence);
+        draft.settleIf(effective, std::move(tally));
     }
     draft.redoLog_.push_back(std::move(last));
     return draft;
 }
 
 DrawingDraft DrawingDraft::redo() const {
-    const bool settled = undoLogHint_.settled && !erasing_;
+    std::optional<DraftIdTally> tally = settledTally();
     DrawingDraft draft = finishingErase();
     if (draft.cleared_) {
         ClearedContribution cleared = std::move(*draft.cleared_);
@@ -115,18 +177,22 @@ DrawingDraft DrawingDraft::redo() const {
         draft.undoLog_ = prunedUndoLog(draft.undoLog_, draft.pending_);
         return draft;
     }
-    if (!settled) {
+    if (!tally) {
         draft.undoLog_ = draft.effectiveUndoLog();
     }
+    DraftIdTally* counting = tally ? &*tally : nullptr;
     if (const auto* edits = last.grouped()) {
+        if (counting) {
+            counting->adjustLogged(last, 1);
+        }
         for (const DraftEdit& edit : *edits) {
-            reapply(draft.pending_, edit);
+            reapply(draft.pending_, counting, edit, 0);
         }
     } else {
-        reapply(draft.pending_, last);
+        reapply(draft.pending_, counting, last, 1);
     }
     draft.undoLog_.push_back(std::move(last));
-    draft.undoLogHint_.settled = draft.concernsUnsealedPending(draft.undoLog_.back());
+    draft.settleIf(draft.concernsUnsealedPending(draft.undoLog_.back()), std::move(tally));
     return draft;
 }
 
