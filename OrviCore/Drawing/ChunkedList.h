@@ -132,11 +132,20 @@ template <class T> class ChunkedList {
             ownedSpine(size_ / chunkSize).push_back(std::make_shared<Chunk>());
             spine_->back()->claim(0);
         } else if (!(*spine_)[size_ / chunkSize]->claim(offset)) {
-            // Another list wrote there first: this one goes on in a chunk of its own.
+            // Another list wrote there first. When it wrote this very value, as a list that took a
+            // value away and puts it back finds it, the slot serves both; else this list goes on in a
+            // chunk of its own.
+            const Chunk& shared = *(*spine_)[size_ / chunkSize];
+            if (shared.written(offset) && isSameValue(*shared.slot(offset), value)) {
+                ++size_;
+                return;
+            }
             ownedLastChunk();
             (*spine_)[size_ / chunkSize]->claim(offset);
         }
-        new ((*spine_)[size_ / chunkSize]->raw(offset)) T(std::move(value));
+        Chunk& last = *(*spine_)[size_ / chunkSize];
+        new (last.raw(offset)) T(std::move(value));
+        last.markWritten(offset);
         ++size_;
     }
     void pop_back() {
@@ -200,6 +209,16 @@ template <class T> class ChunkedList {
   private:
     static constexpr size_t chunkSize = 64;
 
+    // Whether a slot holding `a` may stand for `b`: the same payload for a handle that has one, which
+    // costs nothing whatever the payload, and equal values for any other.
+    static bool isSameValue(const T& a, const T& b) {
+        if constexpr (requires { a.sharesPayload(b); }) {
+            return a.sharesPayload(b);
+        } else {
+            return a == b;
+        }
+    }
+
     class Chunk {
       public:
         Chunk() = default;
@@ -212,15 +231,23 @@ template <class T> class ChunkedList {
         }
         void* raw(size_t index) { return storage_ + index * sizeof(T); }
         T* slot(size_t index) { return std::launder(reinterpret_cast<T*>(raw(index))); }
+        const T* slot(size_t index) const {
+            return std::launder(reinterpret_cast<const T*>(storage_ + index * sizeof(T)));
+        }
         // Takes slot `index` for a new value when no list has written there: the values before it
         // are all any list sees of this chunk.
         bool claim(size_t index) {
             size_t expected = index;
             return used_.compare_exchange_strong(expected, index + 1, std::memory_order_relaxed);
         }
+        // Whether the value of a claimed slot is there for any list to read: its writer may be on
+        // another thread.
+        bool written(size_t index) const { return written_[index].load(std::memory_order_acquire); }
+        void markWritten(size_t index) { written_[index].store(true, std::memory_order_release); }
         // Gives the last slot back, its value ended, when no other list sees this chunk.
         void release() {
             const size_t last = used_.load(std::memory_order_relaxed) - 1;
+            written_[last].store(false, std::memory_order_relaxed);
             slot(last)->~T();
             used_.store(last, std::memory_order_relaxed);
         }
@@ -230,6 +257,7 @@ template <class T> class ChunkedList {
             auto copy = std::make_shared<Chunk>();
             for (size_t i = 0; i < count; ++i) {
                 new (copy->raw(i)) T(*slot(i));
+                copy->markWritten(i);
                 copy->used_.store(i + 1, std::memory_order_relaxed);
             }
             return copy;
@@ -237,6 +265,7 @@ template <class T> class ChunkedList {
 
       private:
         std::atomic<size_t> used_{0};
+        std::atomic<bool> written_[chunkSize] = {};
         alignas(T) std::byte storage_[chunkSize * sizeof(T)];
     };
     using Spine = std::vector<std::shared_ptr<Chunk>>;

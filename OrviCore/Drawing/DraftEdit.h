@@ -66,6 +66,9 @@ class DraftEdit {
         return grouped ? &grouped->edits : nullptr;
     }
 
+    // Whether both are copies of one entry, not merely equal.
+    bool sharesPayload(const DraftEdit& other) const { return payload_ == other.payload_; }
+
     friend bool operator==(const DraftEdit& a, const DraftEdit& b) {
         return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;
     }

@@ -165,16 +165,23 @@ class DrawingDraft {
     // compare equal.
     struct SettledHint {
         std::optional<DraftIdTally> tally; // present when the log is known to be effective
+        // On a draft that undo returned, the tally of the draft it undid, when redoing the entry
+        // brings back just those counts.
+        std::optional<DraftIdTally> beforeUndo;
 
         SettledHint() = default;
         SettledHint(const SettledHint&) {}
-        SettledHint(SettledHint&& other) noexcept : tally(std::exchange(other.tally, std::nullopt)) {}
+        SettledHint(SettledHint&& other) noexcept
+            : tally(std::exchange(other.tally, std::nullopt)),
+              beforeUndo(std::exchange(other.beforeUndo, std::nullopt)) {}
         SettledHint& operator=(const SettledHint&) {
             tally.reset();
+            beforeUndo.reset();
             return *this;
         }
         SettledHint& operator=(SettledHint&& other) noexcept {
             tally = std::exchange(other.tally, std::nullopt);
+            beforeUndo = std::exchange(other.beforeUndo, std::nullopt);
             return *this;
         }
         friend bool operator==(const SettledHint&, const SettledHint&) { return true; }

@@ -43,8 +43,9 @@ void note(Presence& presence, const std::string& id, bool pending) {
 }
 
 // Reverts an addition or a change on the pending marks and their tally, where the entry counts
-// `logged` more times; anything else is passed over.
-void revert(MarkList& pending, DraftIdTally& tally, const DraftEdit& edit, int64_t logged,
+// `logged` more times; anything else is passed over. False when reapplying it would not put back
+// just the ids it took away: an addition took away more marks than its own.
+bool revert(MarkList& pending, DraftIdTally& tally, const DraftEdit& edit, int64_t logged,
             Presence& presence) {
     if (const Mark* mark = edit.added()) {
         const std::string& id = mark->id();
@@ -57,13 +58,16 @@ void revert(MarkList& pending, DraftIdTally& tally, const DraftEdit& edit, int64
         }
         tally.adjust(id, {.pending = -static_cast<int64_t>(removed), .logged = logged});
         note(presence, id, false);
-    } else if (const auto* changed = edit.changed()) {
+        return removed == 1;
+    }
+    if (const auto* changed = edit.changed()) {
         const size_t replaced = DraftMarks::replaceByID(pending, changed->before);
         tally.adjustLogged(edit, logged);
         if (changed->before.id() == changed->after.id()) {
             note(presence, changed->after.id(), replaced > 0);
         }
     }
+    return true;
 }
 
 // Applies an addition or a change again, on the tally too when there is one, where the entry counts
@@ -126,17 +130,22 @@ DrawingDraft DrawingDraft::undo() const {
             draft.dismissed_.erase(id);
         }
     } else {
+        const DraftIdTally before = *tally;
         Presence presence;
+        bool redoable = true; // whether redoing the entry brings back the tally as it was before
         if (const auto* edits = last.grouped()) {
             tally->adjustLogged(last, -1);
             for (const DraftEdit& edit : std::views::reverse(*edits)) {
-                revert(draft.pending_, *tally, edit, 0, presence);
+                redoable = revert(draft.pending_, *tally, edit, 0, presence) && redoable;
             }
         } else {
-            revert(draft.pending_, *tally, last, -1, presence);
+            redoable = revert(draft.pending_, *tally, last, -1, presence);
         }
         const bool effective = keepsEffectiveWithout(last, draft.pending_, *tally, presence);
         draft.settleIf(effective, std::move(tally));
+        if (effective && redoable) {
+            draft.undoLogHint_.beforeUndo = before;
+        }
     }
     draft.redoLog_.push_back(std::move(last));
     return draft;
@@ -144,6 +153,8 @@ DrawingDraft DrawingDraft::undo() const {
 
 DrawingDraft DrawingDraft::redo() const {
     std::optional<DraftIdTally> tally = settledTally();
+    // Redoing what undo just undid brings back the tally undo started from.
+    std::optional<DraftIdTally> undone = tally ? undoLogHint_.beforeUndo : std::nullopt;
     DrawingDraft draft = finishingErase();
     if (draft.cleared_) {
         ClearedContribution cleared = std::move(*draft.cleared_);
@@ -180,7 +191,7 @@ DrawingDraft DrawingDraft::redo() const {
     if (!tally) {
         draft.undoLog_ = draft.effectiveUndoLog();
     }
-    DraftIdTally* counting = tally ? &*tally : nullptr;
+    DraftIdTally* counting = tally && !undone ? &*tally : nullptr;
     if (const auto* edits = last.grouped()) {
         if (counting) {
             counting->adjustLogged(last, 1);
@@ -192,6 +203,9 @@ DrawingDraft DrawingDraft::redo() const {
         reapply(draft.pending_, counting, last, 1);
     }
     draft.undoLog_.push_back(std::move(last));
+    if (undone) {
+        tally = std::move(undone);
+    }
     draft.settleIf(draft.concernsUnsealedPending(draft.undoLog_.back()), std::move(tally));
     return draft;
 }

@@ -55,6 +55,9 @@ class Mark {
                                       std::vector<Fill> fills, std::vector<StyleEdit> styles,
                                       const std::vector<EditKind>& order);
 
+    // Whether both are copies of one mark, not merely equal.
+    bool sharesPayload(const Mark& other) const { return payload_ == other.payload_; }
+
     friend bool operator==(const Mark& a, const Mark& b) {
         return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;
     }

@@ -108,5 +108,24 @@ TEST(ChunkedList, ReadsAndComparesLikeAVector) {
     EXPECT_EQ(taken.size(), 72u);
 }
 
+// A copy that takes its last value away and puts the same value back serves itself from the slot the
+// other list wrote; what either adds after that is its own.
+TEST(ChunkedList, AValuePutBackWhereItWasLeavesBothListsTheirOwn) {
+    const List original{1, 2, 3};
+    List undone = original;
+    undone.pop_back();
+    List redone = undone;
+    redone.push_back(3);
+    EXPECT_EQ(redone, original);
+    undone.push_back(4);
+    redone.push_back(5);
+    List grown = original;
+    grown.push_back(6);
+    EXPECT_EQ(original.vector(), (std::vector{1, 2, 3}));
+    EXPECT_EQ(undone.vector(), (std::vector{1, 2, 4}));
+    EXPECT_EQ(redone.vector(), (std::vector{1, 2, 3, 5}));
+    EXPECT_EQ(grown.vector(), (std::vector{1, 2, 3, 6}));
+}
+
 } // namespace
 } // namespace orvi
