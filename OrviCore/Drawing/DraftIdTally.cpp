@@ -25,7 +25,7 @@ uint32_t slotOf(uint64_t key, int level) {
 } // namespace
 
 // A trie on the hash's bits: a slot holds nothing, one key's counts, or the node of the next level.
-// Few slots a node keep the path that an adjustment copies short.
+// Nodes of few slots keep what an adjustment copies small.
 struct DraftIdTally::Node {
     struct Leaf {
         uint64_t key = 0;
@@ -50,6 +50,11 @@ bool isZero(const Counts& counts) {
     return counts.pending == 0 && counts.logged == 0;
 }
 
+void add(Counts& counts, const Counts& by) {
+    counts.pending += by.pending;
+    counts.logged += by.logged;
+}
+
 // Visits the ids an entry names; false when it names none and is no erase.
 template <class Visit> bool forEachLoggedID(const DraftEdit& entry, Visit&& visit) {
     // A group that holds anything else names no id at all, though the walk visits some first.
@@ -60,6 +65,8 @@ template <class Visit> bool forEachLoggedID(const DraftEdit& entry, Visit&& visi
     return true;
 }
 
+// A copy of the node, or of an empty one, with `by` added to the key's counts; a key whose counts come
+// to nothing goes.
 std::shared_ptr<const Node> adjusted(const Node* node, uint64_t key, Counts by, int level) {
     auto copy = node ? std::make_shared<Node>(*node) : std::make_shared<Node>();
     const uint32_t slot = slotOf(key, level);
@@ -76,8 +83,7 @@ std::shared_ptr<const Node> adjusted(const Node* node, uint64_t key, Counts by, 
     }
     Leaf& leaf = copy->leaves[slot];
     if (leaf.key == key) {
-        leaf.counts.pending += by.pending;
-        leaf.counts.logged += by.logged;
+        add(leaf.counts, by);
         if (isZero(leaf.counts)) {
             copy->leafSlots &= ~(1u << slot);
         }
@@ -132,8 +138,7 @@ DraftIdTally DraftIdTally::of(const MarkList& pending, const EditLog& undoLog) {
     std::vector<Leaf> merged;
     for (const Leaf& leaf : leaves) {
         if (!merged.empty() && merged.back().key == leaf.key) {
-            merged.back().counts.pending += leaf.counts.pending;
-            merged.back().counts.logged += leaf.counts.logged;
+            add(merged.back().counts, leaf.counts);
         } else {
             merged.push_back(leaf);
         }
