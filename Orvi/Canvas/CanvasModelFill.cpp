@@ -96,7 +96,13 @@ void CanvasModel::fill(const NormalizedPoint& tap) {
     assign(fillTolerance_, currentFillTolerance());
     auto request = std::make_shared<FillSnapshot>();
     request->tap = tap;
+    // The peers' lines bound a region as the user sees them, unless the user erased them here.
     request->marks = draft_.visibleMarks();
+    for (const auto& mark : remoteCompleted_.items()) {
+        if (!draft_.dismissed().contains(mark.id())) {
+            request->marks.push_back(mark);
+        }
+    }
     request->aspectRatio = draft_.aspectRatio();
     request->tolerance = fillTolerance_;
     request->colorARGB = inkARGB();

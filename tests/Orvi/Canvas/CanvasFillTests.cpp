@@ -153,6 +153,50 @@ TEST_F(CanvasFillTest, ARecolourChangesAPendingMarkInPlaceAndRestylesASentOne) {
     EXPECT_EQ(lines.back(), "OrviFill: floor=unknown rgba=FF0000FF result=RECOLOR_STYLE_EDIT");
 }
 
+// A live peer's square from 0.3 to 0.7 as the room delivers it, eight points a side.
+SessionCanvas peersSquare() {
+    const PeerIdentity peer{"peer", "peer-device"};
+    const std::vector<std::pair<float, float>> corners{
+        {0.3F, 0.3F}, {0.7F, 0.3F}, {0.7F, 0.7F}, {0.3F, 0.7F}, {0.3F, 0.3F}};
+    std::vector<NormalizedPoint> points{{corners.front().first, corners.front().second, std::nullopt, 0}};
+    for (size_t corner = 1; corner < corners.size(); ++corner) {
+        const auto [fromX, fromY] = corners[corner - 1];
+        const auto [toX, toY] = corners[corner];
+        for (int step = 1; step <= 8; ++step) {
+            const float t = static_cast<float>(step) / 8;
+            points.push_back({fromX + (toX - fromX) * t, fromY + (toY - fromY) * t, std::nullopt, 0});
+        }
+    }
+    return SessionCanvas()
+        .applying(
+            LiveStrokeOperation::Begin{
+                .strokeId = "square", .colorARGB = 0xFF000000, .width = 0.01F, .points = {points.front()}},
+            peer, peer)
+        .applying(LiveStrokeOperation::Points{"square",
+                                              std::vector<NormalizedPoint>(points.begin() + 1, points.end())},
+                  peer, peer)
+        .applying(LiveStrokeOperation::End{"square"}, peer, peer);
+}
+
+TEST_F(CanvasFillTest, APeersLinesBoundTheRegionUnlessTheUserErasedThem) {
+    for (const bool erased : {false, true}) {
+        SCOPED_TRACE(erased ? "erased here" : "shown");
+        auto model = scratchModel();
+        model->applyRemote(peersSquare());
+        if (erased) {
+            model->replaceDraft(model->draft().dismiss({"square"}));
+        }
+        tap(*model, 0.5F, 0.5F);
+        finish(*model);
+        ASSERT_EQ(model->draft().pending().size(), 1U);
+        const auto* fill = model->draft().pending().front().fill();
+        ASSERT_TRUE(fill);
+        EXPECT_TRUE(fill->covers(NormalizedPoint{0.5F, 0.5F}));
+        EXPECT_EQ(fill->covers(NormalizedPoint{0.1F, 0.1F}), erased);
+        EXPECT_EQ(fill->covers(NormalizedPoint{0.9F, 0.9F}), erased);
+    }
+}
+
 TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
     HeldFloor floor;
     auto model = openModel(CanvasTarget::conversation(EntityID<ConversationKind>("c1")),
