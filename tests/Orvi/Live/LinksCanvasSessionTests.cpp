@@ -1,8 +1,13 @@
 #include "Orvi/Live/LinksCanvasSession.h"
 
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/ModelPlacing.h"
 #include "tests/OrviLive/Support/EngineFixture.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
+#include <QTest>
 #include <gmock/gmock.h>
 
 using namespace orvi;
@@ -29,6 +34,43 @@ class RecordingPictures : public CanvasPictures {
 
     std::map<std::string, std::vector<uint8_t>> stored;
     std::vector<std::string> read;
+};
+
+// A canvas on its surface, opened on a note whose one line came with an earlier revision.
+class ShownCanvas {
+  public:
+    explicit ShownCanvas(std::shared_ptr<LiveCanvasSession> live)
+        : model_(CanvasAuthor{"user-me", "device-me"}, CanvasTarget::scratch(), std::nullopt,
+                 {.live = std::move(live)}) {
+        QCoro::waitFor(model_.open());
+        const auto line =
+            *Stroke::make("line", "user-b", "device-b", DrawingTool::pen, 0xFF000000, 0.02F,
+                          {{.x = 0.2F, .y = 0.5F}, {.x = 0.8F, .y = 0.5F}}, 1, {}, std::nullopt);
+        model_.replaceDraft(DrawingDraft(model_.draft().background, {Mark::ink(line)}, {}, {}, std::nullopt,
+                                         std::nullopt, {}, {}));
+        model_.followLive();
+        view_.setPlacing(std::make_shared<ModelPlacing>(&model_));
+        view_.setModel(&model_);
+        view_.resize(120, 160);
+        view_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    }
+    CanvasModel& model() { return model_; }
+    // The canvas as its surface composes it.
+    std::vector<uint8_t> picture() {
+        view_.update();
+        (void)view_.grab();
+        const PixelSurface* frame = view_.frame();
+        if (!frame) {
+            return {};
+        }
+        const auto bytes = frame->bytes();
+        return {bytes.begin(), bytes.end()};
+    }
+
+  private:
+    CanvasModel model_;
+    DrawingCanvasUIView view_;
 };
 
 class CanvasSession : public EngineFixture {
@@ -95,6 +137,31 @@ TEST_F(CanvasSession, ABurstReachesTheLinksInCallOrderThoughTheFillTakesLonger) 
     settle();
     EXPECT_THAT(sent(), ElementsAre("stroke_begin", "stroke_points", "stroke_end", "fill_withdraw",
                                     "style_edit", "style_withdraw", "sticker_withdraw"));
+}
+
+// The peer restyles the note's line and takes it back; this canvas shows each step as the peer's own
+// canvas does, which holds the restyle among its marks and then no longer.
+TEST_F(CanvasSession, APeersRestyleAndItsWithdrawalReachTheCanvasAsThePeerDrawsThem) {
+    ShownCanvas here(std::shared_ptr<LiveCanvasSession>(session.get(), [](LiveCanvasSession*) {}));
+    ShownCanvas theirs(nullptr);
+    settle();
+    const auto restyle = *StyleEdit::make("edit-1", "user-b", "device-b", "line", 0xFFFF0000);
+    const DrawingDraft before = theirs.model().draft();
+    const auto unstyled = theirs.picture();
+
+    deliver("b", LiveWire::StyleEdit{"edit-1", "user-b", "device-b", "line", 0xFFFF0000});
+    settle();
+    theirs.model().replaceDraft(theirs.model().draft().add(restyle));
+    EXPECT_THAT(here.model().remote().completedMarks(), ElementsAre(Mark::restyle(restyle)));
+    EXPECT_NE(theirs.picture(), unstyled);
+    EXPECT_EQ(here.picture(), theirs.picture());
+
+    deliver("b", LiveWire::StyleWithdraw{"edit-1"});
+    settle();
+    theirs.model().replaceDraft(before);
+    EXPECT_THAT(here.model().remote().completedMarks(), ::testing::IsEmpty());
+    EXPECT_EQ(theirs.picture(), unstyled);
+    EXPECT_EQ(here.picture(), theirs.picture());
 }
 
 TEST_F(CanvasSession, PicturesAreReadOnlyWhenAPeerStillNeedsThem) {
