@@ -81,6 +81,8 @@ DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent)
 
 DrawingCanvasUIView::~DrawingCanvasUIView() {
     cancelSettling();
+    // The words input outlives this view's members: losing the focus as it goes must not reach them.
+    disconnect(wordsInput_, nullptr, this, nullptr);
 }
 
 void DrawingCanvasUIView::setPlacing(std::shared_ptr<CanvasPlacing> placing) {
