@@ -169,6 +169,117 @@ template <class Pixel> Span withoutEnds(const Pixel* row, Span span, Pixel pixel
     return span;
 }
 
+// `pixel` over the columns [first, last) of a row, eight bytes at a time: a stamp's rows are too short
+// for a call to memset to pay.
+template <class Pixel> void fill(Pixel* row, Span span, Pixel pixel) {
+    constexpr int run = 8 / sizeof(Pixel);
+    const uint64_t word = pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
+    int x = span.first;
+    for (; x + run <= span.last; x += run) {
+        std::memcpy(row + x, &word, sizeof word);
+    }
+    for (; x < span.last; ++x) {
+        row[x] = pixel;
+    }
+}
+
+// A soft disc: the unit disc through `toPixel`, solid out to `middle − width/2` and fading linearly to
+// nothing at `middle + width/2`, its coverage worked out at pixel centres through `n`, the inverse map.
+struct SoftDisc {
+    const Affine& toPixel;
+    const Affine& n;
+    double middle;
+    double width;
+
+    // The coverage byte of the pixel whose centre maps to (u, v).
+    int32_t coverage(double u, double v) const {
+        return static_cast<int32_t>(unit(0.5 - (std::sqrt(u * u + v * v) - middle) / width) * 255 + 0.5);
+    }
+
+    // Lays `source` over `rows` of `Pixel` through the disc, in `columns` of rows [top, bottom). Where
+    // "over" leaves `unchanged` pixels as they are (always so for opaque paint), the rims' ends that
+    // hold them are left alone.
+    template <class Pixel>
+    void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source,
+               std::optional<Pixel> unchanged) const;
+};
+
+template <class Pixel>
+void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source,
+                     std::optional<Pixel> unchanged) const {
+    const auto lay = [&](Pixel& pixel, uint32_t covered) {
+        if constexpr (sizeof(Pixel) == 1) {
+            overAlpha(pixel, source >> 24, covered);
+        } else {
+            over(pixel, source, covered);
+        }
+    };
+    // From the disc's centre, a pixel dx across and dy down lies within radius L of the square where
+    // a·dx² + 2k·dy·dx + m·dy² < L²: on row dy, dx within −k·dy/a ± √(L²/a − (det/a)²·dy²). Centred
+    // on the disc the terms stay small, and the ends need not be exact (see RowQuadratic::within).
+    const double a = n.xx * n.xx + n.yx * n.yx;
+    const double k = n.xx * n.xy + n.yx * n.yy;
+    const double determinant = n.xx * n.yy - n.xy * n.yx;
+    const double outer = middle + width / 2;
+    const double inner = std::max(middle - width / 2, 0.0);
+    const double outerReach = outer * outer / a;
+    const double innerReach = inner * inner / a;
+    const double narrowing = determinant * determinant / (a * a);
+    const double lean = -k / a;
+    // Columns are pixel indices: their centres lie half a pixel to the right.
+    const double across = toPixel.x0 - 0.5;
+    // The ends clamped to the box, whose columns are small and positive, are floored by truncation.
+    const double low = columns.first - 1;
+    const double high = columns.last - 1;
+    const auto between = [&](double middleX, double halfSquared) {
+        const double half = std::sqrt(std::max(halfSquared, 0.0));
+        const double from = std::min(high, std::max(low, middleX - half));
+        const double to = std::min(high, std::max(low, middleX + half));
+        return Span{static_cast<int>(from + 1), static_cast<int>(to + 1)};
+    };
+    for (int y = top; y < bottom; ++y) {
+        const double py = y + 0.5;
+        const double dy = py - toPixel.y0;
+        const double middleX = across + lean * dy;
+        const double narrowed = narrowing * dy * dy;
+        const Span reached = between(middleX, outerReach - narrowed);
+        if (reached.empty()) {
+            continue;
+        }
+        // Within the reached columns, and as wide as they are only where both are empty.
+        const Span full = between(middleX, innerReach - narrowed);
+        auto* row = reinterpret_cast<Pixel*>(rows + static_cast<size_t>(y) * stride);
+        Span leftRim{reached.first, full.first};
+        Span rightRim{full.last, reached.last};
+        if (unchanged) {
+            while (!leftRim.empty() && row[leftRim.first] == *unchanged) {
+                ++leftRim.first;
+            }
+            while (!rightRim.empty() && row[rightRim.last - 1] == *unchanged) {
+                --rightRim.last;
+            }
+        }
+        // u and v from pixel centre to centre, as every other shape has them.
+        const Line u{n.xx, n.xx * 0.5 + n.xy * py + n.x0};
+        const Line v{n.yx, n.yx * 0.5 + n.yy * py + n.y0};
+        const auto rim = [&](Span span) {
+            for (int x = span.first; x < span.last; ++x) {
+                lay(row[x], static_cast<uint32_t>(coverage(u.at(x), v.at(x))));
+            }
+        };
+        rim(leftRim);
+        if (source >> 24 == 255) {
+            // Opaque paint at full coverage leaves the source itself, the pixel "over" leaves alone.
+            fill(row, full, *unchanged);
+        } else {
+            for (int x = full.first; x < full.last; ++x) {
+                lay(row[x], 255);
+            }
+        }
+        rim(rightRim);
+    }
+}
+
 // The sub-pixel offsets at which stamps too small for an edge ramp are sampled.
 constexpr std::array<double, 4> subsamples{0.125, 0.375, 0.625, 0.875};
 
@@ -376,9 +487,6 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const double uInner = small ? 0 : 1 - uReach / 2;
     const double vInner = small ? 0 : 1 - vReach / 2;
 
-    const auto softRamp = [&](double u, double v) {
-        return unit(0.5 - (std::sqrt(u * u + v * v) - softMiddle) / softWidth);
-    };
     const auto inside = [&](double u, double v) {
         return shape == Shape::square ? std::abs(u) <= 1 && std::abs(v) <= 1 : u * u + v * v <= 1;
     };
@@ -420,6 +528,18 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     cairo_surface_flush(surface_);
     uint8_t* rows = cairo_image_surface_get_data(surface_);
     const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
+    const bool opaque = source >> 24 == 255;
+    if (soft) {
+        const SoftDisc disc{toPixel, n, softMiddle, softWidth};
+        if (intoMask()) {
+            disc.press<uint8_t>(rows, stride, {left, right}, top, bottom, source, uint8_t{255});
+        } else {
+            disc.press<uint32_t>(rows, stride, {left, right}, top, bottom, source,
+                                 opaque ? std::optional<uint32_t>(source) : std::nullopt);
+        }
+        cairo_surface_mark_dirty(surface_);
+        return;
+    }
     // A row's line in the square: along it u and v change linearly from pixel centre to centre.
     struct RowLines {
         Line u;
@@ -460,7 +580,6 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     // and in colour a pixel that already holds the source when the source is opaque (its two rounded
     // products add up to it exactly). Stamps of a stroke lie thickly on each other, so the ends of a
     // row often hold such pixels; they are left alone, their coverage never worked out.
-    const bool opaque = source >> 24 == 255;
     const auto paintRows = [&](auto alphaOnly, auto squareSpans, auto&& coverage) {
         using Pixel = std::conditional_t<alphaOnly, uint8_t, uint32_t>;
         // The pixel that "over" leaves as it is, if there is one.
@@ -532,9 +651,7 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         const std::false_type round;
         const std::true_type straight;
         const auto samples = [&](double x, double y, double, double) { return sampled(x, y); };
-        if (soft) {
-            paintRows(alphaOnly, round, [&](double, double, double u, double v) { return softRamp(u, v); });
-        } else if (small && square) {
+        if (small && square) {
             paintRows(alphaOnly, straight, samples);
         } else if (small) {
             paintRows(alphaOnly, round, samples);
