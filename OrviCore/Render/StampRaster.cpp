@@ -169,18 +169,22 @@ template <class Pixel> Span withoutEnds(const Pixel* row, Span span, Pixel pixel
     return span;
 }
 
-// `pixel` over the columns [first, last) of a row, eight bytes at a time: a stamp's rows are too short
-// for a call to memset to pay.
+// `pixel` over the columns of `span`, eight bytes a store, the last store overlapping those before: a
+// stamp's rows are short, and their last few pixels would cost a loop of their own.
 template <class Pixel> void fill(Pixel* row, Span span, Pixel pixel) {
-    constexpr int run = 8 / sizeof(Pixel);
     const uint64_t word = pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
-    int x = span.first;
-    for (; x + run <= span.last; x += run) {
-        std::memcpy(row + x, &word, sizeof word);
+    auto* bytes = reinterpret_cast<uint8_t*>(row + span.first);
+    const int length = (span.last - span.first) * int(sizeof(Pixel));
+    if (length < 8) {
+        for (int x = span.first; x < span.last; ++x) {
+            row[x] = pixel;
+        }
+        return;
     }
-    for (; x < span.last; ++x) {
-        row[x] = pixel;
+    for (int at = 0; at < length - 8; at += 8) {
+        std::memcpy(bytes + at, &word, sizeof word);
     }
+    std::memcpy(bytes + length - 8, &word, sizeof word);
 }
 
 // A soft disc: the unit disc through `toPixel`, solid out to `middle − width/2` and fading linearly to
