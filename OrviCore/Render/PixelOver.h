@@ -44,6 +44,12 @@ inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage = 255) {
     pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
 }
 
+// `over` for an opaque source: its paint through a coverage has that coverage for alpha, and the two
+// products, by factors that add up to 255, add up to at most 255 in every channel.
+inline void overOpaque(uint32_t& pixel, uint32_t source, uint32_t coverage) {
+    pixel = times(source, coverage) + times(pixel, 255 - coverage);
+}
+
 // `source` (premultiplied) laid under the pixel through a coverage of 0...255: pixman's "over reverse".
 inline void under(uint32_t& pixel, uint32_t source, uint32_t coverage) {
     const uint32_t paint = coverage >= 255 ? source : times(source, coverage);
@@ -62,6 +68,11 @@ template <unsigned Rounding = 128> uint8_t overByte(uint32_t top, uint32_t below
 inline void overAlpha(uint8_t& alpha, uint32_t sourceAlpha, uint32_t coverage = 255) {
     const uint32_t paint = coverage >= 255 ? sourceAlpha : times(sourceAlpha, coverage);
     alpha = overByte(paint, alpha);
+}
+
+// The alpha byte alone of `overOpaque`.
+inline void overOpaque(uint8_t& alpha, uint8_t, uint32_t coverage) {
+    alpha = overByte(coverage, alpha);
 }
 
 // The alpha byte alone of `under`: what a mask holds where a colour surface holds the whole word.

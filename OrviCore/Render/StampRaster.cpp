@@ -17,6 +17,7 @@ namespace {
 
 using PixelOver::over;
 using PixelOver::overAlpha;
+using PixelOver::overOpaque;
 using PixelOver::premultiplied;
 
 // `outer` after `inner`.
@@ -200,19 +201,24 @@ struct SoftDisc {
         return static_cast<int32_t>(unit(0.5 - (std::sqrt(u * u + v * v) - middle) / width) * 255 + 0.5);
     }
 
-    // Lays `source` over `rows` of `Pixel` through the disc, in `columns` of rows [top, bottom). Where
-    // "over" leaves `unchanged` pixels as they are (always so for opaque paint), the rims' ends that
-    // hold them are left alone.
-    template <class Pixel>
-    void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source,
-               std::optional<Pixel> unchanged) const;
+    // Lays `source`, `Opaque` or not, over `rows` of `Pixel` through the disc, in `columns` of rows
+    // [top, bottom).
+    template <class Pixel, bool Opaque>
+    void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const;
 };
 
-template <class Pixel>
-void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source,
-                     std::optional<Pixel> unchanged) const {
+template <class Pixel, bool Opaque>
+void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const {
+    constexpr bool alphaOnly = sizeof(Pixel) == 1;
+    // The pixel "over" leaves as it is, if any: an opaque byte of a mask, and opaque paint itself. The
+    // rims' ends that hold it are left alone.
+    const std::optional<Pixel> unchanged = alphaOnly ? std::optional<Pixel>(255)
+                                           : Opaque  ? std::optional<Pixel>(static_cast<Pixel>(source))
+                                                     : std::nullopt;
     const auto lay = [&](Pixel& pixel, uint32_t covered) {
-        if constexpr (sizeof(Pixel) == 1) {
+        if constexpr (Opaque) {
+            overOpaque(pixel, static_cast<Pixel>(source), covered);
+        } else if constexpr (alphaOnly) {
             overAlpha(pixel, source >> 24, covered);
         } else {
             over(pixel, source, covered);
@@ -272,7 +278,7 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
             }
         };
         rim(leftRim);
-        if (source >> 24 == 255) {
+        if constexpr (Opaque) {
             // Opaque paint at full coverage leaves the source itself, the pixel "over" leaves alone.
             fill(row, full, *unchanged);
         } else {
@@ -535,11 +541,21 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const bool opaque = source >> 24 == 255;
     if (soft) {
         const SoftDisc disc{toPixel, n, softMiddle, softWidth};
+        const Span columns{left, right};
+        const auto pressAll = [&](auto pixel, auto opaquePaint) {
+            disc.press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
+        };
+        const auto pressAs = [&](auto pixel) {
+            if (opaque) {
+                pressAll(pixel, std::true_type{});
+            } else {
+                pressAll(pixel, std::false_type{});
+            }
+        };
         if (intoMask()) {
-            disc.press<uint8_t>(rows, stride, {left, right}, top, bottom, source, uint8_t{255});
+            pressAs(uint8_t{});
         } else {
-            disc.press<uint32_t>(rows, stride, {left, right}, top, bottom, source,
-                                 opaque ? std::optional<uint32_t>(source) : std::nullopt);
+            pressAs(uint32_t{});
         }
         cairo_surface_mark_dirty(surface_);
         return;
