@@ -93,16 +93,20 @@ void require(const json::Reader& record) {
     }
 }
 
-void writePoint(json::Sink& out, const NormalizedPoint& point) {
-    using Value = decltype(json::NumberMember::value);
-    const json::NumberMember members[]{
-        {"pressure", point.pressure ? Value(*point.pressure) : Value()},
-        {"t",
-         point.timeOffsetMillis ? Value(int64_t{static_cast<int32_t>(*point.timeOffsetMillis)}) : Value()},
-        {"x", point.x},
-        {"y", point.y},
-    };
-    out.numberObject(members);
+void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
+    static constexpr std::string_view keys[]{"pressure", "t", "x", "y"};
+    std::vector<json::Number> numbers;
+    numbers.reserve(points.size() * std::size(keys));
+    for (const NormalizedPoint& point : points) {
+        numbers.push_back(point.pressure ? json::Number(*point.pressure) : json::Number());
+        numbers.push_back(point.timeOffsetMillis
+                              ? json::Number(int64_t{static_cast<int32_t>(*point.timeOffsetMillis)})
+                              : json::Number());
+        numbers.push_back(point.x);
+        numbers.push_back(point.y);
+    }
+    out.key("points");
+    out.numberObjects(keys, numbers);
 }
 
 // A point of plain numbers in range, read without a reader for each of them.
@@ -231,7 +235,7 @@ void writeStroke(json::Sink& out, const Stroke& stroke) {
     out.member("brushVersion", stroke.brushVersion);
     out.member("colorArgb", json::signedColor(stroke.colorARGB));
     writeArray(out, "glitterColors", stroke.glitterColors, &writeColour);
-    writeArray(out, "points", stroke.points, &writePoint);
+    writePoints(out, stroke.points);
     out.member("strokeId", stroke.strokeID);
     out.member("tool", upperCased(rawValue(stroke.tool)));
     out.member("width", stroke.width);

@@ -269,6 +269,20 @@ char* writeFromShortestText(float value, char* out) {
 
 } // namespace
 
+char* writeInteger(int64_t value, char* out) {
+    *out = '-';
+    out += value < 0 ? 1 : 0;
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (magnitude >= powersOfTen[8]) {
+        return std::to_chars(out, out + numberRoom - 1, magnitude).ptr;
+    }
+    // Most are a time offset or a colour's few digits: their eight digits at once, cut to those wanted.
+    const int count = std::max(digitCount(magnitude), 1);
+    const uint64_t shown = lastOf(eightDigits(static_cast<uint32_t>(magnitude)), count);
+    std::memcpy(out, &shown, sizeof shown);
+    return out + count;
+}
+
 char* writeNumber(float value, char* out) {
     const auto bits = std::bit_cast<uint32_t>(value);
     const uint32_t biased = (bits >> 23) & 0xFF;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cassert>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,11 +13,9 @@
 // (`json::ValueWriter`). One description of a record serves both.
 namespace orvi::json {
 
-// A member of an object of numbers: a float, an integer, or nothing, which leaves the member out.
-struct NumberMember {
-    std::string_view key;
-    std::variant<std::monostate, float, int64_t> value;
-};
+// A member's value in an object of numbers: a float, an integer, or nothing, which leaves the member
+// out.
+using Number = std::variant<std::monostate, float, int64_t>;
 
 class Sink {
   public:
@@ -35,20 +35,27 @@ class Sink {
     // A NaN or an infinity fails the writing.
     virtual void number(float value) = 0;
 
-    // An object of numbers alone, as its members written one by one would give. A text writes the
-    // small records a large document is made of this way at once.
-    virtual void numberObject(std::span<const NumberMember> members) {
-        beginObject();
-        for (const NumberMember& member : members) {
-            if (const auto* value = std::get_if<float>(&member.value)) {
-                key(member.key);
-                number(*value);
-            } else if (const auto* value = std::get_if<int64_t>(&member.value)) {
-                key(member.key);
-                integer(*value);
+    // An array of objects of numbers under the same keys, as its objects written member by member would
+    // give: `numbers` holds each object's members in the order of `keys`, one object after another. A
+    // text writer writes the small records a large document is made of this way, judging their keys
+    // once for them all.
+    virtual void numberObjects(std::span<const std::string_view> keys, std::span<const Number> numbers) {
+        assert(keys.empty() ? numbers.empty() : numbers.size() % keys.size() == 0);
+        beginArray();
+        for (size_t object = 0; object < numbers.size(); object += keys.size()) {
+            beginObject();
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (const auto* value = std::get_if<float>(&numbers[object + i])) {
+                    key(keys[i]);
+                    number(*value);
+                } else if (const auto* value = std::get_if<int64_t>(&numbers[object + i])) {
+                    key(keys[i]);
+                    integer(*value);
+                }
             }
+            endObject();
         }
-        endObject();
+        endArray();
     }
 
     // Shorthands for members.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,32 +14,6 @@ namespace orvi::json {
 namespace {
 
 constexpr size_t openEnd = std::numeric_limits<size_t>::max();
-
-// Whether two texts of the same length, up to 16 characters, are equal: compared as two words of
-// each, which overlap below 16, without a call.
-bool sameShortText(const char* a, const char* b, size_t length) {
-    assert(length <= 16);
-    const auto same = [a, b]<class Word>(Word, size_t at) {
-        Word wordA{};
-        Word wordB{};
-        std::memcpy(&wordA, a + at, sizeof wordA);
-        std::memcpy(&wordB, b + at, sizeof wordB);
-        return wordA == wordB;
-    };
-    const auto bothEnds = [length, &same](auto word) {
-        return same(word, 0) && same(word, length - sizeof word);
-    };
-    if (length >= 8) {
-        return bothEnds(uint64_t{});
-    }
-    if (length >= 4) {
-        return bothEnds(uint32_t{});
-    }
-    if (length >= 2) {
-        return bothEnds(uint16_t{});
-    }
-    return length == 0 || *a == *b;
-}
 
 bool isPlain(std::string_view text) {
     // Most text, every key among it, is plain: printable ASCII that needs no escape. Long text (a
@@ -224,8 +197,7 @@ void TextWriter::boolean(bool value) {
 
 void TextWriter::integer(int64_t value) {
     beginValue();
-    char* at = room(24);
-    size_ = static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - text_.data());
+    size_ = static_cast<size_t>(writeInteger(value, room(numberRoom)) - text_.data());
 }
 
 void TextWriter::number(float value) {
@@ -238,69 +210,59 @@ void TextWriter::number(float value) {
     size_ = static_cast<size_t>(writeNumber(value, room(numberRoom)) - text_.data());
 }
 
-void TextWriter::numberObject(std::span<const NumberMember> members) {
-    // Finite numbers under plain keys in byte order need neither sorting nor a path: the object is
+void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span<const Number> numbers) {
+    // Finite numbers under plain keys in byte order need neither sorting nor a path: the objects are
     // written in one go, each member from the text kept for its key. Anything else goes member by
     // member.
-    if (!sameNumberKeysAndFinite(members) && !(allFinite(members) && keepNumberKeys(members))) {
-        Sink::numberObject(members);
+    if (!keepNumberKeys(keys) || !allFinite(numbers)) {
+        Sink::numberObjects(keys, numbers);
         return;
     }
     beginValue();
-    char* const start = room(2 + members.size() * (1 + NumberKey::room + numberRoom));
+    const size_t objects = numbers.size() / keys.size();
+    char* const start = room(2 + objects * (3 + keys.size() * (1 + NumberKey::room + numberRoom)));
     char* at = start;
-    *at++ = '{';
-    const NumberKey* kept = numberKeys_.data();
-    bool first = true;
-    for (const NumberMember& member : members) {
-        const NumberKey& key = *kept++;
-        if (std::holds_alternative<std::monostate>(member.value)) {
-            continue;
-        }
+    *at++ = '[';
+    for (size_t object = 0; object < objects; ++object) {
         *at = ',';
-        at += first ? 0 : 1;
-        first = false;
-        std::memcpy(at, key.text.data(), NumberKey::room);
-        at += key.length;
-        if (const auto* number = std::get_if<float>(&member.value)) {
-            at = writeNumber(*number, at);
-        } else {
-            at = std::to_chars(at, at + 24, std::get<int64_t>(member.value)).ptr;
+        at += object > 0 ? 1 : 0;
+        *at++ = '{';
+        const Number* number = numbers.data() + object * keys.size();
+        bool first = true;
+        for (const NumberKey& key : numberKeys_) {
+            const Number& value = *number++;
+            if (std::holds_alternative<std::monostate>(value)) {
+                continue;
+            }
+            *at = ',';
+            at += first ? 0 : 1;
+            first = false;
+            std::memcpy(at, key.text.data(), NumberKey::room);
+            at += key.length;
+            if (const auto* decimal = std::get_if<float>(&value)) {
+                at = writeNumber(*decimal, at);
+            } else {
+                at = writeInteger(std::get<int64_t>(value), at);
+            }
         }
+        *at++ = '}';
     }
-    *at++ = '}';
+    *at++ = ']';
     size_ += static_cast<size_t>(at - start);
 }
 
-bool TextWriter::allFinite(std::span<const NumberMember> members) {
-    return std::ranges::all_of(members, [](const NumberMember& member) {
-        const auto* value = std::get_if<float>(&member.value);
+bool TextWriter::allFinite(std::span<const Number> numbers) {
+    return std::ranges::all_of(numbers, [](const Number& number) {
+        const auto* value = std::get_if<float>(&number);
         return !value || std::isfinite(*value);
     });
 }
 
-bool TextWriter::sameNumberKeysAndFinite(std::span<const NumberMember> members) const {
-    if (members.size() != numberKeys_.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < members.size(); ++i) {
-        const NumberKey& kept = numberKeys_[i];
-        const std::string_view key = members[i].key;
-        const auto* value = std::get_if<float>(&members[i].value);
-        if (key.size() != kept.keyLength || !sameShortText(key.data(), kept.text.data() + 1, key.size()) ||
-            (value && !std::isfinite(*value))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TextWriter::keepNumberKeys(std::span<const NumberMember> members) {
+bool TextWriter::keepNumberKeys(std::span<const std::string_view> keys) {
     numberKeys_.clear();
-    for (size_t i = 0; i < members.size(); ++i) {
-        const std::string_view key = members[i].key;
-        if (key.size() + 3 > NumberKey::room || !isPlain(key) || (i > 0 && key <= members[i - 1].key)) {
-            numberKeys_.clear();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string_view key = keys[i];
+        if (key.size() + 3 > NumberKey::room || !isPlain(key) || (i > 0 && key <= keys[i - 1])) {
             return false;
         }
         NumberKey& kept = numberKeys_.emplace_back();
@@ -308,10 +270,9 @@ bool TextWriter::keepNumberKeys(std::span<const NumberMember> members) {
         std::ranges::copy(key, kept.text.begin() + 1);
         kept.text[key.size() + 1] = '"';
         kept.text[key.size() + 2] = ':';
-        kept.keyLength = key.size();
         kept.length = key.size() + 3;
     }
-    return true;
+    return !keys.empty();
 }
 
 void TextWriter::failNonFinite() {

@@ -32,7 +32,7 @@ class TextWriter final : public Sink {
     void boolean(bool value) override;
     void integer(int64_t value) override;
     void number(float value) override;
-    void numberObject(std::span<const NumberMember> members) override;
+    void numberObjects(std::span<const std::string_view> keys, std::span<const Number> numbers) override;
 
     // The text, or the error of the first non-finite number.
     Result<std::string> finish() &&;
@@ -61,12 +61,9 @@ class TextWriter final : public Sink {
     // Closes the text of the last member of an object, if it has one.
     void closeMember();
     void failNonFinite();
-    // Whether the keys of an object of numbers, present or not, are those kept from the last one, and
-    // its numbers finite.
-    bool sameNumberKeysAndFinite(std::span<const NumberMember> members) const;
-    static bool allFinite(std::span<const NumberMember> members);
-    // Keeps the keys of an object of numbers, when they are plain, in byte order and short enough.
-    bool keepNumberKeys(std::span<const NumberMember> members);
+    static bool allFinite(std::span<const Number> numbers);
+    // Keeps the keys of objects of numbers, when they are plain, in byte order and short enough.
+    bool keepNumberKeys(std::span<const std::string_view> keys);
     // Room for `count` more characters after the text; where they go.
     char* room(size_t count) { return text_.size() - size_ >= count ? text_.data() + size_ : grow(count); }
     char* grow(size_t count);
@@ -84,12 +81,11 @@ class TextWriter final : public Sink {
     std::vector<Level> levels_;
     std::vector<Member> members_;
     std::string scratch_;
-    // A document's small records repeat their keys: those of the last object of numbers, each with
-    // its text ("key":) and room beyond it, to copy in one go.
+    // The keys of the objects of numbers being written, each with its text ("key":) and room beyond
+    // it, to copy in one go.
     struct NumberKey {
         static constexpr size_t room = 16;
         std::array<char, room> text{};
-        size_t keyLength = 0;
         size_t length = 0;
     };
     std::vector<NumberKey> numberKeys_;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <span>
 #include <string>
@@ -104,6 +105,23 @@ TEST(TextWriter, FloatsAroundEveryPowerOfTenAreWrittenAsDumpWritesThem) {
     }
 }
 
+// Each side of every power of ten, where the count of digits changes, and the widest integers.
+TEST(TextWriter, IntegersAreWrittenAsDumpWritesThem) {
+    const Written written = writeBoth([](json::Sink& out) {
+        out.beginArray();
+        for (int64_t power = 1; power <= 1000000000000000000; power *= 10) {
+            for (const int64_t value : {power - 1, power, power + 1}) {
+                out.integer(value);
+                out.integer(-value);
+            }
+        }
+        out.integer(std::numeric_limits<int64_t>::max());
+        out.integer(std::numeric_limits<int64_t>::min());
+        out.endArray();
+    });
+    EXPECT_EQ(*written.text, *written.dumped);
+}
+
 TEST(TextWriter, ObjectsComeOutInKeyOrderWhateverTheWritingOrder) {
     const Written written = writeBoth([](json::Sink& out) {
         out.beginObject();
@@ -155,31 +173,31 @@ TEST(TextWriter, FailsAsDumpFails) {
     EXPECT_EQ(notUTF8.text.error(), notUTF8.dumped.error());
 }
 
-// An object of numbers comes out as its members written one by one would: in key order whatever
-// the order given, without its absent members, and failing at the first non-finite number's path.
-TEST(TextWriter, AnObjectOfNumbersIsWrittenAsItsMembersWouldBe) {
-    using Value = decltype(json::NumberMember::value);
-    const std::vector<std::vector<json::NumberMember>> objects{
-        {{"pressure", 0.5f}, {"t", int64_t{16}}, {"x", 0.1f}, {"y", -3e-7f}},
-        {{"pressure", Value()}, {"t", Value()}, {"x", 1e20f}, {"y", 123456.0f}},
-        {{"y", 2.0f}, {"x", 1.0f}},
-        {{"b", int64_t{-1}}, {"a", 0.25f}, {"a\n", 1.0f}},
-        // Keys of the same lengths as the last ones' that differ in one character, at each length.
-        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcd", 2.0f}, {"abcdefg", 3.0f}, {"abcdefghijk", 4.0f}},
-        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcd", 2.0f}, {"abcdefg", 3.0f}, {"abcdefghijl", 4.0f}},
-        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcd", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
-        {{"ab", 0.5f}, {"abc", 1.0f}, {"abcc", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
-        {{"ab", 0.5f}, {"abb", 1.0f}, {"abcc", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
-        {{"aa", 0.5f}, {"abb", 1.0f}, {"abcc", 2.0f}, {"abcdeff", 3.0f}, {"abcdefghijl", 4.0f}},
-        {{"aVeryLongKeyName", 0.5f}, {"b", int64_t{7}}},
-        {},
-        {{"x", 1.0f}, {"y", INFINITY}},
+// An array of objects of numbers comes out as their members written one by one would: in key order
+// whatever the order given, without absent members, and failing at the first non-finite number's path.
+TEST(TextWriter, ObjectsOfNumbersAreWrittenAsTheirMembersWouldBe) {
+    const auto none = json::Number();
+    struct Case {
+        std::vector<std::string_view> keys;
+        std::vector<json::Number> numbers;
     };
-    for (const auto& members : objects) {
-        const Written written = writeBoth([&members](json::Sink& out) {
+    const std::vector<Case> cases{
+        {{"pressure", "t", "x", "y"},
+         {0.5f, int64_t{16}, 0.1f, -3e-7f, none, none, 1e20f, 123456.0f, 1.0f, int64_t{0}, 2.0f, 3.0f}},
+        {{"pressure", "t", "x", "y"},
+         {none, int64_t{-7}, 0.25f, 0.75f, none, int64_t{99999999}, 0.0f, -0.0f, none,
+          int64_t{100000000}, 1.0f, 1.0f, none, int64_t{-9223372036854775807 - 1}, 1.0f, 1.0f}},
+        {{"y", "x"}, {2.0f, 1.0f, 4.0f, 3.0f}},
+        {{"b", "a", "a\n"}, {int64_t{-1}, 0.25f, 1.0f}},
+        {{"aVeryLongKeyName", "b"}, {0.5f, int64_t{7}}},
+        {{"x", "y"}, {}},
+        {{}, {}},
+        {{"x", "y"}, {1.0f, 2.0f, 1.0f, INFINITY}},
+    };
+    for (const Case& objects : cases) {
+        const Written written = writeBoth([&objects](json::Sink& out) {
             out.beginArray();
-            out.numberObject(members);
-            out.numberObject(members);
+            out.numberObjects(objects.keys, objects.numbers);
             out.endArray();
         });
         ASSERT_EQ(written.text.has_value(), written.dumped.has_value());
@@ -187,16 +205,7 @@ TEST(TextWriter, AnObjectOfNumbersIsWrittenAsItsMembersWouldBe) {
             EXPECT_EQ(*written.text, *written.dumped);
         } else {
             EXPECT_EQ(written.text.error(), written.dumped.error());
-            EXPECT_EQ(written.text.error().path, "[0].y");
+            EXPECT_EQ(written.text.error().path, "[0][1].y");
         }
     }
-    // The finite ones one after another in one document, each judged after another's keys.
-    const Written all = writeBoth([&objects](json::Sink& out) {
-        out.beginArray();
-        for (const auto& members : std::span(objects).first(objects.size() - 1)) {
-            out.numberObject(members);
-        }
-        out.endArray();
-    });
-    EXPECT_EQ(*all.text, *all.dumped);
 }
