@@ -12,6 +12,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvi::json {
 
 namespace {
@@ -39,15 +43,34 @@ int digitCount(uint64_t value) {
 }
 
 // The eight decimal digits of a value below 10^8, leading zeros and all, as the bytes of a word in
-// memory order: its halves, their hundreds and those hundreds' tens are split side by side in lanes of
-// one word, each division a multiplication and a shift.
+// memory order.
 uint64_t eightDigits(uint32_t value) {
+#if defined(__SSE2__)
+    // Its halves abcd and efgh, each copied to four 16-bit lanes and divided there by 1000, 100, 10
+    // and 1 (a multiplication by a reciprocal, then by a power of two to shift each lane as it needs),
+    // give a, ab, abc, abcd, e, ef, efg, efgh; less ten times the lane before, the digits.
+    const __m128i both = _mm_cvtsi32_si128(static_cast<int>(value));
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(both, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+    const __m128i low = _mm_sub_epi32(both, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    const __m128i halves = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
+    const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(halves, halves), _mm_unpacklo_epi16(halves, halves));
+    const __m128i reciprocals = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+    const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
+    const __m128i prefixes = _mm_mulhi_epu16(_mm_mulhi_epu16(spread, reciprocals), shifts);
+    const __m128i digits =
+        _mm_sub_epi16(prefixes, _mm_slli_epi64(_mm_mullo_epi16(prefixes, _mm_set1_epi16(10)), 16));
+    const __m128i text = _mm_add_epi8(_mm_packus_epi16(digits, _mm_setzero_si128()), _mm_set1_epi8('0'));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(text));
+#else
+    // Its halves, their hundreds and those hundreds' tens are split side by side in lanes of one word,
+    // each division a multiplication and a shift.
     const uint64_t halves = value / 10000 | uint64_t{value % 10000} << 32;
     const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007F0000007Fu;
     const uint64_t pairs = (halves - hundreds * 100) << 16 | hundreds;
     const uint64_t tens = (pairs * 103) >> 10 & 0x000F000F000F000Fu;
     const uint64_t digits = ((pairs - tens * 10) << 8 | tens) + 0x3030303030303030u;
     return std::endian::native == std::endian::little ? digits : std::byteswap(digits);
+#endif
 }
 
 constexpr bool littleEndian = std::endian::native == std::endian::little;
