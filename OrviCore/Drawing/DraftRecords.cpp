@@ -358,7 +358,8 @@ void writeFill(json::Sink& out, const Fill& fill) {
     out.member("fillId", fill.fillID);
     out.member("gridHeight", fill.gridHeight);
     out.member("gridWidth", fill.gridWidth);
-    out.member("packedMask", base64::encode(fill.packedMask));
+    out.key("packedMask");
+    out.bytesAsBase64(fill.packedMask);
     out.endObject();
 }
 

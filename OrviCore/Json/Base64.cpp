@@ -33,35 +33,45 @@ constexpr DigitPairs pairsOf(std::string_view digits) {
 constexpr DigitPairs standardPairs = pairsOf(alphabet);
 constexpr DigitPairs urlPairs = pairsOf(urlAlphabet);
 
-// Written through a pointer into text of its final size: a fill's mask is hundreds of kilobytes.
-std::string encodeWith(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool padded) {
+size_t sizeOf(size_t byteCount, bool padded) {
+    const size_t rest = byteCount % 3;
+    return byteCount / 3 * 4 + (rest == 0 ? 0 : padded ? 4 : rest + 1);
+}
+
+// Written through a pointer: a fill's mask is hundreds of kilobytes.
+char* encodeWith(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool padded, char* out) {
     // The single digit of six bits is the second of the pair that those bits end.
     const auto digit = [&pairs](uint32_t bits) { return pairs[bits & 63][1]; };
     const size_t whole = bytes.size() / 3;
     const size_t rest = bytes.size() - whole * 3;
-    const size_t size = whole * 4 + (rest == 0 ? 0 : padded ? 4 : rest + 1);
-    std::string text;
-    text.resize_and_overwrite(size, [&](char* out, size_t) {
-        const uint8_t* in = bytes.data();
-        for (size_t i = 0; i < whole; ++i, in += 3, out += 4) {
-            const uint32_t word = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
-            std::memcpy(out, pairs[word >> 12].data(), 2);
-            std::memcpy(out + 2, pairs[word & 0xFFF].data(), 2);
+    const uint8_t* in = bytes.data();
+    for (size_t i = 0; i < whole; ++i, in += 3, out += 4) {
+        const uint32_t word = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+        std::memcpy(out, pairs[word >> 12].data(), 2);
+        std::memcpy(out + 2, pairs[word & 0xFFF].data(), 2);
+    }
+    if (rest > 0) {
+        const uint32_t word = (uint32_t(in[0]) << 16) | (rest == 2 ? uint32_t(in[1]) << 8 : 0);
+        *out++ = digit(word >> 18);
+        *out++ = digit(word >> 12);
+        if (rest == 2) {
+            *out++ = digit(word >> 6);
         }
-        if (rest > 0) {
-            const uint32_t word = (uint32_t(in[0]) << 16) | (rest == 2 ? uint32_t(in[1]) << 8 : 0);
-            *out++ = digit(word >> 18);
-            *out++ = digit(word >> 12);
-            if (rest == 2) {
-                *out++ = digit(word >> 6);
-            }
-            if (padded) {
+        if (padded) {
+            *out++ = '=';
+            if (rest == 1) {
                 *out++ = '=';
-                if (rest == 1) {
-                    *out++ = '=';
-                }
             }
         }
+    }
+    return out;
+}
+
+// Text of its final size, written in place.
+std::string encodedText(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool padded) {
+    std::string text;
+    text.resize_and_overwrite(sizeOf(bytes.size(), padded), [&](char* out, size_t size) {
+        encodeWith(bytes, pairs, padded, out);
         return size;
     });
     return text;
@@ -70,11 +80,19 @@ std::string encodeWith(std::span<const uint8_t> bytes, const DigitPairs& pairs, 
 } // namespace
 
 std::string encode(std::span<const uint8_t> bytes) {
-    return encodeWith(bytes, standardPairs, true);
+    return encodedText(bytes, standardPairs, true);
+}
+
+size_t encodedSize(size_t byteCount) {
+    return sizeOf(byteCount, true);
+}
+
+char* encodeInto(std::span<const uint8_t> bytes, char* out) {
+    return encodeWith(bytes, standardPairs, true, out);
 }
 
 std::string encodeURL(std::span<const uint8_t> bytes) {
-    return encodeWith(bytes, urlPairs, false);
+    return encodedText(bytes, urlPairs, false);
 }
 
 std::optional<std::vector<uint8_t>> decode(std::string_view text) {

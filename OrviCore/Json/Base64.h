@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,10 @@ namespace orvi::base64 {
 
 // Standard alphabet, "=" padding, no line breaks.
 std::string encode(std::span<const uint8_t> bytes);
+// The length of `encode`'s text of that many bytes.
+size_t encodedSize(size_t byteCount);
+// Writes `encode`'s text into room for `encodedSize` characters at `out`; returns its end.
+char* encodeInto(std::span<const uint8_t> bytes, char* out);
 
 // The URL-safe alphabet ("-" and "_" for "+" and "/"), without padding.
 std::string encodeURL(std::span<const uint8_t> bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Json/Base64.h"
+
 #include <cassert>
 #include <concepts>
 #include <cstddef>
@@ -29,6 +31,8 @@ class Sink {
     virtual void key(std::string_view key) = 0;
 
     virtual void string(std::string_view text) = 0;
+    // Bytes as a string of their standard base64.
+    virtual void bytesAsBase64(std::span<const uint8_t> bytes) { string(base64::encode(bytes)); }
     virtual void boolean(bool value) = 0;
     virtual void integer(int64_t value) = 0;
     // A 32-bit float as the shortest decimal that reads back to the same float (0.1f is written 0.1).

@@ -190,6 +190,17 @@ void TextWriter::string(std::string_view text) {
     quoted(text);
 }
 
+void TextWriter::bytesAsBase64(std::span<const uint8_t> bytes) {
+    // Base64 is plain text: it goes straight in, without a string of its own or a look for escapes.
+    beginValue();
+    const size_t size = base64::encodedSize(bytes.size());
+    char* at = room(size + 2);
+    *at = '"';
+    base64::encodeInto(bytes, at + 1);
+    at[size + 1] = '"';
+    size_ += size + 2;
+}
+
 void TextWriter::boolean(bool value) {
     beginValue();
     put(value ? std::string_view("true") : std::string_view("false"));

@@ -29,6 +29,7 @@ class TextWriter final : public Sink {
     void key(std::string_view key) override;
 
     void string(std::string_view text) override;
+    void bytesAsBase64(std::span<const uint8_t> bytes) override;
     void boolean(bool value) override;
     void integer(int64_t value) override;
     void number(float value) override;

@@ -12,6 +12,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <vector>
 
 using namespace orvi;
 using Kind = json::Error::Kind;
@@ -120,6 +121,28 @@ TEST(TextWriter, IntegersAreWrittenAsDumpWritesThem) {
         out.endArray();
     });
     EXPECT_EQ(*written.text, *written.dumped);
+}
+
+// Every length modulo three, so each padding, and a long run of every byte value.
+TEST(TextWriter, BytesAreWrittenAsTheirBase64String) {
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    }
+    const Written written = writeBoth([&bytes](json::Sink& out) {
+        out.beginObject();
+        out.key("b");
+        out.beginArray();
+        for (const size_t length : {0, 1, 2, 3, 4, 5, 1000}) {
+            out.bytesAsBase64(std::span(bytes).first(length));
+        }
+        out.endArray();
+        out.key("a");
+        out.bytesAsBase64(std::span(bytes).first(2));
+        out.endObject();
+    });
+    EXPECT_EQ(*written.text, *written.dumped);
+    EXPECT_TRUE(written.text->starts_with(R"({"a":"AAc=","b":["","AA==","AAc=","AAcO",)"));
 }
 
 TEST(TextWriter, ObjectsComeOutInKeyOrderWhateverTheWritingOrder) {
