@@ -110,10 +110,13 @@ TEST(TextWriter, FloatsAroundEveryPowerOfTenAreWrittenAsDumpWritesThem) {
 TEST(TextWriter, IntegersAreWrittenAsDumpWritesThem) {
     const Written written = writeBoth([](json::Sink& out) {
         out.beginArray();
-        for (int64_t power = 1; power <= 1000000000000000000; power *= 10) {
+        for (int64_t power = 1;; power *= 10) {
             for (const int64_t value : {power - 1, power, power + 1}) {
                 out.integer(value);
                 out.integer(-value);
+            }
+            if (power > std::numeric_limits<int64_t>::max() / 10) {
+                break;
             }
         }
         out.integer(std::numeric_limits<int64_t>::max());
