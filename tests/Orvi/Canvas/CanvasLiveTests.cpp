@@ -75,6 +75,8 @@ class CanvasLiveTest : public CanvasStoreTest {
     std::unique_ptr<CanvasModel> joinedModel() {
         auto model = makeModel();
         hold->goLive("n1");
+        // Joined once the room is followed and the store has told the note's comments.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->canComment(); }, 5000));
         pump();
         live->take();
         return model;
@@ -94,6 +96,7 @@ class CanvasLiveTest : public CanvasStoreTest {
         return QCoro::waitFor(storage->commentThread(note)).value_or(std::vector<NoteComment>{});
     }
     void send(CanvasModel& model, std::string text) {
+        ASSERT_TRUE(model.canComment());
         model.setCommentDraft(std::move(text));
         model.sendComment();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.commentSending(); }, 5000));
@@ -443,6 +446,7 @@ TEST_F(CanvasLiveTest, ACommentTakesTheLiveRoadUnlessThePostedNotesRoomHasNoOneT
 
     // Posted, and no one else in the room takes comments: queued for the server, with no room.
     live->play(live->commits, RoomCommit{.by = mia, .markIds = {}, .commentIds = {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->postedLiveNote(); }, 5000));
     pump();
     live->take();
     send(*model, "second");
@@ -453,7 +457,9 @@ TEST_F(CanvasLiveTest, ACommentTakesTheLiveRoadUnlessThePostedNotesRoomHasNoOneT
     EXPECT_TRUE(live->calls.empty());
 
     // Mia's device takes comments: live again.
-    live->play(live->commentPeerLists, std::vector<LivePeer>{{"u2", true, "d2"}});
+    const std::vector<LivePeer> withMia{{"u2", true, "d2"}};
+    live->play(live->commentPeerLists, withMia);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->commentPeers() == withMia; }, 5000));
     pump();
     live->take();
     send(*model, "third");
@@ -521,22 +527,29 @@ TEST_F(CanvasLiveTest, WhenThePostedNotesLastReaderLeavesEveryLiveCommentIsQueue
     comments = commentStore([&] { ++sends; });
     live->room = "r1";
     auto model = joinedModel();
-    live->play(live->commentPeerLists, std::vector<LivePeer>{{"u2", true, "d2"}});
+    const std::vector<LivePeer> withMia{{"u2", true, "d2"}};
+    const auto hear = [&](const std::vector<LivePeer>& peers) {
+        live->play(live->commentPeerLists, peers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->commentPeers() == peers; }, 5000));
+    };
+    const auto allAre = [&](CommentState state) {
+        return std::ranges::all_of(rows(), [state](const auto& row) { return row.state == state; });
+    };
+    hear(withMia);
     live->play(live->comments, fromMia("k1", "hi"));
-    pump();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1; }, 5000));
     send(*model, "mine");
     ASSERT_EQ(rows().size(), 2U);
     // Unposted: the reader leaving queues nothing.
-    live->play(live->commentPeerLists, std::vector<LivePeer>{});
+    hear({});
     pump();
-    EXPECT_TRUE(std::ranges::all_of(rows(), [](const auto& row) { return row.state == CommentState::live; }));
+    EXPECT_TRUE(allAre(CommentState::live));
 
-    live->play(live->commentPeerLists, std::vector<LivePeer>{{"u2", true, "d2"}});
-    pump();
+    hear(withMia);
     model->liveNotePosted();
-    pump();
     // Posting reconciled the note once: Mia's comment and the user's are queued for the server.
-    EXPECT_TRUE(std::ranges::all_of(rows(), [](const auto& row) { return row.state == CommentState::queued; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allAre(CommentState::queued); }, 5000));
+    pump();
     EXPECT_EQ(sends, 1);
 }
 
