@@ -34,14 +34,12 @@ CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional
       draft_(freshDraft(CanvasBackground::blank())), loaded_(loadedAtStart(target_, services_)) {}
 
 CanvasModel::~CanvasModel() {
-    // The room's subscriptions end with the canvas, also when no screen stopped following: each
-    // holds the session.
+    // The room's and the store's subscriptions end with the canvas, also when no screen stopped
+    // following: each holds the session or a watch of the store.
     for (const auto& task : liveTasks_) {
         task->cancel();
     }
-    for (const auto& task : commentRoomTasks_) {
-        task->cancel();
-    }
+    stopCommentWatch();
 }
 
 DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {
