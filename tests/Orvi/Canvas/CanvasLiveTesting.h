@@ -111,6 +111,11 @@ class RecordingLive : public LiveCanvasSession {
 // Sleeps that end only when the test wakes them, with the durations they asked for.
 class HeldSleeps {
   public:
+    HeldSleeps() = default;
+    HeldSleeps(const HeldSleeps&) = delete;
+    HeldSleeps& operator=(const HeldSleeps&) = delete;
+    // What still sleeps at the end goes on, finding its canvas gone, instead of waiting forever.
+    ~HeldSleeps() { wakeAll(); }
     std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep() {
         return [this](std::chrono::milliseconds duration) { return wait(duration); };
     }
