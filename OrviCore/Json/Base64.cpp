@@ -67,12 +67,12 @@ char* encodeWith(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool p
     return out;
 }
 
-// Text of its final size, written in place.
+// Text of its final size, written in place. The size given back is the text's own: libstdc++ 12 hands
+// the callback the string's whole capacity, which is more than was asked for whenever the string grew.
 std::string encodedText(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool padded) {
     std::string text;
-    text.resize_and_overwrite(sizeOf(bytes.size(), padded), [&](char* out, size_t size) {
-        encodeWith(bytes, pairs, padded, out);
-        return size;
+    text.resize_and_overwrite(sizeOf(bytes.size(), padded), [&](char* out, size_t) {
+        return static_cast<size_t>(encodeWith(bytes, pairs, padded, out) - out);
     });
     return text;
 }

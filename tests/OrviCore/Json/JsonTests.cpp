@@ -178,12 +178,17 @@ TEST(Json, ColoursTravelAsSigned32BitIntegers) {
 }
 
 TEST(Base64, RoundTripsAndRefusesMalformedText) {
-    const std::vector<uint8_t> bytes{0x00, 0xff, 0x10, 0x80, 0x7f};
+    // Every length up to a few groups past the short-string buffer, whose growth overshoots.
+    std::vector<uint8_t> bytes{0x00, 0xff, 0x10, 0x80, 0x7f};
+    for (int i = 0; i < 60; ++i) {
+        bytes.push_back(static_cast<uint8_t>(i * 37 + 11));
+    }
     for (size_t length = 0; length <= bytes.size(); ++length) {
         const std::span<const uint8_t> prefix(bytes.data(), length);
         const auto text = base64::encode(prefix);
-        EXPECT_EQ(text.size() % 4, 0u);
-        EXPECT_EQ(base64::decode(text), std::vector<uint8_t>(prefix.begin(), prefix.end()));
+        EXPECT_EQ(text.size(), (length + 2) / 3 * 4) << length;
+        EXPECT_EQ(base64::decode(text), std::vector<uint8_t>(prefix.begin(), prefix.end())) << length;
+        EXPECT_EQ(base64::encodeURL(prefix).size(), (length * 4 + 2) / 3) << length;
     }
     EXPECT_EQ(base64::encode(std::vector<uint8_t>{'M', 'a'}), "TWE=");
     for (std::string_view bad :
