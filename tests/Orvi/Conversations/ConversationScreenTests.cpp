@@ -323,8 +323,12 @@ TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBan
     ASSERT_TRUE(eventually([&] { return model->showsEmptyNotes(); }));
     server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
                     R"("status":503,"count":10})");
-    await(model->refreshNotes(true));
-    ASSERT_TRUE(model->loadFailed());
+    // The screen's own first refresh may still be on its way: ending after the failed one, its answer
+    // clears the failure, so the refresh is tried until the failure stands.
+    ASSERT_TRUE(eventually([&] {
+        await(model->refreshNotes(true));
+        return model->loadFailed();
+    }));
     ASSERT_TRUE(shows("conversation.error"));
     click("conversation.error");
     EXPECT_FALSE(model->loadFailed());
