@@ -49,8 +49,11 @@ const Sizes& sizes() {
 
 void storedAndFramed(benchmark::State& state) {
     Store store;
+    // The photo is made once, outside the timing: it runs first, and its one iteration would
+    // otherwise draw and encode the whole fixture.
+    const std::vector<uint8_t>& photo = bench::cameraPhoto();
     for (auto _ : state) {
-        const auto kept = store.photos.store(bench::cameraPhoto());
+        const auto kept = store.photos.store(photo);
         if (!kept) {
             state.SkipWithError("the photo was not kept");
             return;
