@@ -96,13 +96,10 @@ void CanvasModel::fill(const NormalizedPoint& tap) {
     assign(fillTolerance_, currentFillTolerance());
     auto request = std::make_shared<FillSnapshot>();
     request->tap = tap;
-    // The peers' lines bound a region as the user sees them, unless the user erased them here.
+    // The peers' lines bound a region as the surface shows them, over the user's own.
     request->marks = draft_.visibleMarks();
-    for (const auto& mark : remoteCompleted_.items()) {
-        if (!draft_.dismissed().contains(mark.id())) {
-            request->marks.push_back(mark);
-        }
-    }
+    const SharedList<Mark> peers = remoteMarksToShow();
+    request->marks.insert(request->marks.end(), peers.items().begin(), peers.items().end());
     request->aspectRatio = draft_.aspectRatio();
     request->tolerance = fillTolerance_;
     request->colorARGB = inkARGB();

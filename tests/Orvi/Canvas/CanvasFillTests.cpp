@@ -182,7 +182,8 @@ TEST_F(CanvasFillTest, APeersLinesBoundTheRegionUnlessTheUserErasedThem) {
     for (const bool erased : {false, true}) {
         SCOPED_TRACE(erased ? "erased here" : "shown");
         auto model = scratchModel();
-        model->applyRemote(peersSquare());
+        // Only what a peer handed over can be erased here, as the eraser finds it.
+        model->applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
         if (erased) {
             model->replaceDraft(model->draft().dismiss({"square"}));
         }
