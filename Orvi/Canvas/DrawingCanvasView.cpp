@@ -21,6 +21,12 @@ DrawingCanvasView::DrawingCanvasView(CanvasModel* model, std::shared_ptr<CanvasP
     follow();
 }
 
+DrawingCanvasView::~DrawingCanvasView() {
+    // Closing a window whose words input holds the focus ends the writing, a change of the model
+    // that comes after this view's members are gone.
+    disconnect(following_);
+}
+
 void DrawingCanvasView::setModel(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing) {
     model_ = model;
     placing_ = placing ? std::move(placing) : std::make_shared<ModelPlacing>(model);

@@ -24,6 +24,7 @@ class DrawingCanvasView : public QWidget {
     // Without a placing side of its own, the model's.
     explicit DrawingCanvasView(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing = nullptr,
                                QWidget* parent = nullptr);
+    ~DrawingCanvasView() override;
 
     CanvasModel* model() const { return model_; }
     // Another model drops every cache of the surface; the same one keeps them.
