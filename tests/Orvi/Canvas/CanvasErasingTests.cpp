@@ -16,6 +16,11 @@ using Event = CanvasInputEvent;
 // Sleeps that end only when the test says the period has passed.
 class ManualSleeper {
   public:
+    ManualSleeper() = default;
+    ManualSleeper(const ManualSleeper&) = delete;
+    ManualSleeper& operator=(const ManualSleeper&) = delete;
+    // What still sleeps at the end goes on, finding its canvas gone, instead of waiting forever.
+    ~ManualSleeper() { pass(); }
     std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep() {
         return [this](std::chrono::milliseconds duration) -> QCoro::Task<> {
             periods.push_back(duration);
