@@ -97,13 +97,21 @@ void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
     static constexpr std::string_view keys[]{"pressure", "t", "x", "y"};
     std::vector<json::Number> numbers;
     numbers.reserve(points.size() * std::size(keys));
+    // Each number is made in its place: a number made aside and copied in is stored in two parts and
+    // read back whole, which stalls every copy.
     for (const NormalizedPoint& point : points) {
-        numbers.push_back(point.pressure ? json::Number(*point.pressure) : json::Number());
-        numbers.push_back(point.timeOffsetMillis
-                              ? json::Number(int64_t{static_cast<int32_t>(*point.timeOffsetMillis)})
-                              : json::Number());
-        numbers.push_back(point.x);
-        numbers.push_back(point.y);
+        if (point.pressure) {
+            numbers.emplace_back(std::in_place_type<float>, *point.pressure);
+        } else {
+            numbers.emplace_back();
+        }
+        if (point.timeOffsetMillis) {
+            numbers.emplace_back(std::in_place_type<int64_t>, static_cast<int32_t>(*point.timeOffsetMillis));
+        } else {
+            numbers.emplace_back();
+        }
+        numbers.emplace_back(std::in_place_type<float>, point.x);
+        numbers.emplace_back(std::in_place_type<float>, point.y);
     }
     out.key("points");
     out.numberObjects(keys, numbers);

@@ -222,36 +222,43 @@ void TextWriter::number(float value) {
 }
 
 void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span<const Number> numbers) {
-    // Finite numbers under plain keys in byte order need neither sorting nor a path: the objects are
-    // written in one go, each member from the text kept for its key. Anything else goes member by
-    // member.
-    if (!keepNumberKeys(keys) || !allFinite(numbers)) {
+    // Numbers under plain keys in byte order need no sorting: the objects are written in one go, each
+    // member from the text kept for its key. Anything else goes member by member.
+    if (!keepNumberKeys(keys)) {
         Sink::numberObjects(keys, numbers);
         return;
     }
     beginValue();
     const size_t objects = numbers.size() / keys.size();
     char* const start = room(2 + objects * (3 + keys.size() * (1 + NumberKey::room + numberRoom)));
+    // Held here, as the numbers' writing could change the writer for all the compiler knows.
+    const std::span<const NumberKey> kept(numberKeys_);
+    const Number* number = numbers.data();
     char* at = start;
     *at++ = '[';
     for (size_t object = 0; object < objects; ++object) {
         *at = ',';
         at += object > 0 ? 1 : 0;
         *at++ = '{';
-        const Number* number = numbers.data() + object * keys.size();
-        bool first = true;
-        for (const NumberKey& key : numberKeys_) {
+        // A comma before each member but the first, which starts where the object does.
+        const char* const members = at;
+        for (const NumberKey& key : kept) {
             const Number& value = *number++;
             if (std::holds_alternative<std::monostate>(value)) {
                 continue;
             }
             *at = ',';
-            at += first ? 0 : 1;
-            first = false;
+            at += at != members ? 1 : 0;
             std::memcpy(at, key.text.data(), NumberKey::room);
             at += key.length;
             if (const auto* decimal = std::get_if<float>(&value)) {
-                at = writeNumber(*decimal, at);
+                if (std::isfinite(*decimal)) [[likely]] {
+                    at = writeNumber(*decimal, at);
+                } else {
+                    // As `number` does; the text is not handed out.
+                    failNonFinite({object, keys[static_cast<size_t>(&key - kept.data())]});
+                    *at++ = '0';
+                }
             } else {
                 at = writeInteger(std::get<int64_t>(value), at);
             }
@@ -260,13 +267,6 @@ void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span
     }
     *at++ = ']';
     size_ += static_cast<size_t>(at - start);
-}
-
-bool TextWriter::allFinite(std::span<const Number> numbers) {
-    return std::ranges::all_of(numbers, [](const Number& number) {
-        const auto* value = std::get_if<float>(&number);
-        return !value || std::isfinite(*value);
-    });
 }
 
 bool TextWriter::keepNumberKeys(std::span<const std::string_view> keys) {
@@ -286,7 +286,7 @@ bool TextWriter::keepNumberKeys(std::span<const std::string_view> keys) {
     return !keys.empty();
 }
 
-void TextWriter::failNonFinite() {
+void TextWriter::failNonFinite(std::initializer_list<PathStep> within) {
     std::vector<PathStep> path;
     for (const Level& level : levels_) {
         if (level.isObject) {
@@ -295,6 +295,7 @@ void TextWriter::failNonFinite() {
             path.emplace_back(level.count - 1);
         }
     }
+    path.insert(path.end(), within);
     if (!nonFinite_ || path < *nonFinite_) {
         nonFinite_ = std::move(path);
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,8 +62,9 @@ class TextWriter final : public Sink {
     }
     // Closes the text of the last member of an object, if it has one.
     void closeMember();
-    void failNonFinite();
-    static bool allFinite(std::span<const Number> numbers);
+    // Notes the path of a non-finite number: the open levels', then those of `within` (a value written
+    // without levels of its own).
+    void failNonFinite(std::initializer_list<PathStep> within = {});
     // Keeps the keys of objects of numbers, when they are plain, in byte order and short enough.
     bool keepNumberKeys(std::span<const std::string_view> keys);
     // Room for `count` more characters after the text; where they go.
