@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace orvi::base64 {
 
 namespace {
@@ -38,10 +42,60 @@ size_t sizeOf(size_t byteCount, bool padded) {
     return byteCount / 3 * 4 + (rest == 0 ? 0 : padded ? 4 : rest + 1);
 }
 
+#if defined(__x86_64__)
+// A fill's mask is hundreds of kilobytes: where the processor has AVX2, 24 bytes at a time become 32
+// digits, while 28 bytes are left to load (each half of a register loads 16 bytes and uses 12). Gives
+// the number of bytes encoded. The alphabet is the standard one but for its last two digits.
+[[gnu::target("avx2")]] size_t encodeWide(std::span<const uint8_t> bytes, char digit62, char digit63,
+                                          char* out) {
+    // Each group of three bytes b0 b1 b2 spread over four as b1 b0 b2 b1, from which two multiplications
+    // move every six bits into a byte of its own.
+    const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, //
+                                            1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    // The offset from each six bits to its digit, by range: 0–25 to 'A', 26–51 to 'a', 52–61 to '0'
+    // and the last two each to their own, looked up by a small index made of the bits.
+    const auto offset = [](int digit, int bits) { return static_cast<char>(digit - bits); };
+    const char letters = offset('a', 26), figures = offset('0', 52);
+    const char last62 = offset(digit62, 62), last63 = offset(digit63, 63);
+    const __m256i offsets = _mm256_setr_epi8(letters, figures, figures, figures, figures, figures, figures,
+                                             figures, figures, figures, figures, last62, last63, 'A', 0, 0,
+                                             letters, figures, figures, figures, figures, figures, figures,
+                                             figures, figures, figures, figures, last62, last63, 'A', 0, 0);
+    size_t at = 0;
+    for (; at + 28 <= bytes.size(); at += 24, out += 32) {
+        const auto* in = reinterpret_cast<const __m128i*>(bytes.data() + at);
+        const __m256i loaded = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(in)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at + 12)), 1);
+        const __m256i groups = _mm256_shuffle_epi8(loaded, spread);
+        const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(groups, _mm256_set1_epi32(0x0FC0FC00)),
+                                                _mm256_set1_epi32(0x04000040));
+        const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(groups, _mm256_set1_epi32(0x003F03F0)),
+                                               _mm256_set1_epi32(0x01000010));
+        const __m256i sixes = _mm256_or_si256(high, low);
+        // 0–51 to 0, 52–63 to 1–12, then 0–25 to 13.
+        const __m256i range = _mm256_or_si256(
+            _mm256_subs_epu8(sixes, _mm256_set1_epi8(51)),
+            _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(26), sixes), _mm256_set1_epi8(13)));
+        const __m256i digits = _mm256_add_epi8(sixes, _mm256_shuffle_epi8(offsets, range));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), digits);
+    }
+    return at;
+}
+#endif
+
 // Written through a pointer: a fill's mask is hundreds of kilobytes.
 char* encodeWith(std::span<const uint8_t> bytes, const DigitPairs& pairs, bool padded, char* out) {
     // The single digit of six bits is the second of the pair that those bits end.
     const auto digit = [&pairs](uint32_t bits) { return pairs[bits & 63][1]; };
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        const size_t encoded = encodeWide(bytes, digit(62), digit(63), out);
+        bytes = bytes.subspan(encoded);
+        out += encoded / 3 * 4;
+    }
+#endif
     const size_t whole = bytes.size() / 3;
     const size_t rest = bytes.size() - whole * 3;
     const uint8_t* in = bytes.data();

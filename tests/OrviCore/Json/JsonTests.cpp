@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace orvi;
@@ -219,4 +220,13 @@ TEST(Base64, URLSafeWithoutPadding) {
     }
     EXPECT_EQ(base64::encode(std::vector<uint8_t>{0xfb, 0xff, 0xbf}), "+/+/");
     EXPECT_EQ(base64::encodeURL(std::vector<uint8_t>(32, 0xff)).size(), 43u);
+    // Long text, written many groups at a time, differs from the standard text only in those digits.
+    std::vector<uint8_t> every;
+    for (int i = 0; i < 770; ++i) {
+        every.push_back(static_cast<uint8_t>(i * 7));
+    }
+    std::string standard = base64::encode(every);
+    std::ranges::replace(standard, '+', '-');
+    std::ranges::replace(standard, '/', '_');
+    EXPECT_EQ(base64::encodeURL(every), standard.substr(0, standard.find('=')));
 }
