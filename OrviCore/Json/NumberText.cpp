@@ -50,10 +50,12 @@ uint64_t eightDigits(uint32_t value) {
     // and 1 (a multiplication by a reciprocal, then by a power of two to shift each lane as it needs),
     // give a, ab, abc, abcd, e, ef, efg, efgh; less ten times the lane before, the digits.
     const __m128i both = _mm_cvtsi32_si128(static_cast<int>(value));
-    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(both, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+    const __m128i high =
+        _mm_srli_epi64(_mm_mul_epu32(both, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
     const __m128i low = _mm_sub_epi32(both, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
     const __m128i halves = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
-    const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(halves, halves), _mm_unpacklo_epi16(halves, halves));
+    const __m128i spread =
+        _mm_unpacklo_epi32(_mm_unpacklo_epi16(halves, halves), _mm_unpacklo_epi16(halves, halves));
     const __m128i reciprocals = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
     const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
     const __m128i prefixes = _mm_mulhi_epu16(_mm_mulhi_epu16(spread, reciprocals), shifts);
@@ -74,6 +76,17 @@ uint64_t eightDigits(uint32_t value) {
 }
 
 constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+// The two digits of every number below 100 as the bytes of a 16-bit word in memory order.
+constexpr std::array<uint16_t, 100> digitPairs = [] {
+    std::array<uint16_t, 100> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        const int first = '0' + i / 10;
+        const int second = '0' + i % 10;
+        pairs[size_t(i)] = static_cast<uint16_t>(littleEndian ? first | second << 8 : first << 8 | second);
+    }
+    return pairs;
+}();
 
 // The last eight decimal digits' count of trailing zeros: the bytes at their end that hold '0'.
 int trailingZeros(uint64_t lastEight) {
@@ -113,21 +126,20 @@ char* laidOut(bool negative, uint32_t significand, int exponent, char* out) {
                                                       std::numeric_limits<double>::digits10);
 }
 
-// The text of c·10^-J for a c below 10^J of at least J − 3 digits, a fraction the library writes as
-// 0.000ddd and the commonest number of a draft: "0." and the J digits of c, leading zeros and all, up
-// to its last digit that is not zero. Those are at most eight digits and a ninth before them, put in
-// place over sixteen characters of zeros.
+// The text of c·10^-J for a c below 10^J of at least J − 3 digits and a J of at least 8 (the grids
+// of the floats below 1), a fraction the library writes as 0.000ddd and the commonest number of a
+// draft: "0." and the J digits of c, leading zeros and all, up to its last digit that is not zero.
+// Those are at most eight digits and a ninth before them, put in place over sixteen characters of
+// zeros.
 char* fractionLaidOut(bool negative, uint32_t c, int j, char* out) {
     *out = '-';
     out += negative ? 1 : 0;
     std::memcpy(out, "0.00000000000000", 16);
     const uint64_t last = eightDigits(c % 100000000);
-    const int before = std::max(j - 8, 0); // the digits before the last eight
     // With no digit before the last eight, the ninth lands on the point, which is put back.
-    out[1 + before] = static_cast<char>('0' + c / 100000000);
+    out[j - 7] = static_cast<char>('0' + c / 100000000);
     out[1] = '.';
-    const uint64_t shown = lastOf(last, std::min(j, 8));
-    std::memcpy(out + 2 + before, &shown, sizeof shown);
+    std::memcpy(out + j - 6, &last, sizeof last);
     return out + 2 + j - trailingZeros(last);
 }
 
@@ -141,46 +153,50 @@ char* fractionLaidOut(bool negative, uint32_t c, int j, char* out) {
 //
 // Two grids of decimals serve each s: steps of 10^-J for the first J finer than the float's own step,
 // whose nearest decimal always reads back, and steps ten times coarser, which hold at most one that
-// does.
-struct Grid {
-    uint64_t five = 0;         // 5^J
-    uint64_t unit = 0;         // 2^(s−J), one step of the grid in the units c·2^(s−J) is counted in
-    uint64_t half = 0;         // half of it, or, on a grid as fine as those units, more than any rest
-    uint64_t gapFraction = 0;  // 2^93/5^J rounded, modulo 2^64 (see `clearOfDoubleBounds`)
-    uint64_t fractionFrom = 0; // the least c that is written as 0.000ddd, or more than any c
-    int shift = 0;             // s − J
-    int steps = 0;             // J
+// does. A coarse decimal c' is the fine decimal 10·c', whose text is the same, so the fine grid's
+// units serve both.
+struct alignas(64) Grids {
+    uint64_t coarseFive = 0;  // 5^(J−1), which the fine grid's five times gives
+    uint64_t coarseReach = 0; // (5^(J−1) − 1)/2, the farthest a coarse decimal that reads back lies
+    uint64_t coarseMask = 0;  // 2^(s−J+1) − 1, the coarse grid's step less one, in its own units
+    uint64_t fineMask = 0;    // 2^(s−J) − 1, which plus one is half a coarse step
+    uint64_t fineHalf = 0;    // half a fine step, or none on a grid as fine as its units
+    uint64_t fineTie = 0;     // the rest of a tie, or one no rest can be
+    uint64_t gapFraction = 0; // 2^93/5^J rounded, modulo 2^64 (see `clearOfDoubleBounds`)
+    // The least c that is written as 0.000ddd, or more than any c (which is below 2^28).
+    uint32_t fractionFrom = 0;
+    int16_t shift = 0; // s − J
+    int16_t steps = 0; // J
 };
 
-constexpr std::array<std::array<Grid, 2>, 50> grids = [] {
+// By the float's biased exponent less 100, 149 − s: one cache line each.
+constexpr std::array<Grids, 50> exactRange = [] {
     __extension__ using Wide = unsigned __int128;
-    std::array<std::array<Grid, 2>, 50> table{};
+    std::array<Grids, 50> table{};
     for (int s = 1; s <= 50; ++s) {
-        int fine = 0;
-        while (powersOfTen[size_t(fine)] <= uint64_t{1} << s) {
-            ++fine;
+        Grids& grids = table[size_t(50 - s)];
+        while (powersOfTen[size_t(grids.steps)] <= uint64_t{1} << s) {
+            ++grids.steps;
         }
-        for (int coarser = 0; coarser < 2; ++coarser) {
-            Grid& grid = table[size_t(s - 1)][size_t(coarser)];
-            grid.steps = fine - 1 + coarser;
-            grid.shift = s - grid.steps;
-            grid.five = powersOf<17>(5)[size_t(grid.steps)];
-            grid.unit = uint64_t{1} << grid.shift;
-            grid.half = grid.shift > 0 ? grid.unit / 2 : 1;
-            grid.gapFraction = static_cast<uint64_t>(((Wide{1} << 93) + grid.five / 2) / grid.five);
-            // Below 1 (s of 24 and more), from 10^-4 up.
-            grid.fractionFrom = s < 24 ? std::numeric_limits<uint64_t>::max()
-                                       : powersOfTen[size_t(std::max(grid.steps - 4, 0))];
-        }
+        grids.shift = static_cast<int16_t>(s - grids.steps);
+        grids.coarseFive = powersOf<17>(5)[size_t(grids.steps - 1)];
+        grids.coarseReach = (grids.coarseFive - 1) / 2;
+        grids.coarseMask = (uint64_t{2} << grids.shift) - 1;
+        grids.fineMask = (uint64_t{1} << grids.shift) - 1;
+        grids.fineHalf = grids.shift > 0 ? uint64_t{1} << (grids.shift - 1) : 0;
+        grids.fineTie = grids.shift > 0 ? grids.fineHalf : 1;
+        const uint64_t five = grids.coarseFive * 5;
+        grids.gapFraction = static_cast<uint64_t>(((Wide{1} << 93) + five / 2) / five);
+        // Below 1 (s of 24 and more), from 10^-4 up.
+        grids.fractionFrom =
+            s < 24
+                ? std::numeric_limits<uint32_t>::max()
+                : static_cast<uint32_t>(std::min<uint64_t>(powersOfTen[size_t(std::max(grids.steps - 4, 0))],
+                                                           std::numeric_limits<uint32_t>::max()));
     }
     return table;
 }();
-
-struct Nearest {
-    uint64_t c;
-    uint64_t off;
-    bool tie;
-};
+static_assert(sizeof(Grids) == 64);
 
 // Where a float's digits go, half of them one way and half the other, the choices are masks rather
 // than branches.
@@ -192,24 +208,17 @@ uint64_t chosen(uint64_t mask, uint64_t ifSet, uint64_t otherwise) {
     return otherwise ^ ((ifSet ^ otherwise) & mask);
 }
 
-Nearest nearestOn(uint64_t m, const Grid& grid) {
-    const uint64_t scaled = m * grid.five; // below 2^62
-    const uint64_t rest = scaled & (grid.unit - 1);
-    const bool up = rest >= grid.half;
-    return {(scaled >> grid.shift) + uint64_t{up}, chosen(maskOf(up), grid.unit - rest, rest), rest == grid.half};
-}
-
-// Whether a decimal at distance `off` on a grid from a float of the exact range lies clear of the
-// rounding bounds of the double nearest to it, by a margin wide enough for the library to print the
-// double with the decimal's own digits. The float is a double of the same binade, whose step is 2^-29
-// of the float's, so the decimal lies off·2^29/5^J steps of a double from a double; its bound is
+// Whether a decimal at distance `off` on the fine grid from a float of the exact range lies clear of
+// the rounding bounds of the double nearest to it, by a margin wide enough for the library to print
+// the double with the decimal's own digits. The float is a double of the same binade, whose step is
+// 2^-29 of the float's, so the decimal lies off·2^29/5^J steps of a double from a double; its bound is
 // half a step away. That fraction comes out of one multiplication as a fixed-point number of 64 bits
 // (to within 2^-28). The margin is 1/256 of a step: a run over every float of the range found none
 // whose digits the library does not print farther than 1/1250 of a step from the bound.
-bool clearOfDoubleBounds(uint64_t off, const Grid& grid) {
+bool clearOfDoubleBounds(uint64_t off, const Grids& grids) {
     constexpr uint64_t half = uint64_t{1} << 63;
     constexpr uint64_t margin = uint64_t{1} << 56;
-    const uint64_t fraction = off * grid.gapFraction;
+    const uint64_t fraction = off * grids.gapFraction;
     return fraction - (half - margin) >= 2 * margin;
 }
 
@@ -299,8 +308,19 @@ char* writeInteger(int64_t value, char* out) {
     if (magnitude >= powersOfTen[8]) {
         return std::to_chars(out, out + numberRoom - 1, magnitude).ptr;
     }
-    // Most are a time offset or a colour's few digits: their eight digits at once, cut to those wanted.
-    const int count = std::max(digitCount(magnitude), 1);
+    if (magnitude < 10000) {
+        // Most are a point's time offset: two pairs of digits, cut to those wanted.
+        const auto value4 = static_cast<uint32_t>(magnitude);
+        const uint32_t hundreds = (value4 * 5243) >> 19;
+        const uint32_t four = uint32_t{digitPairs[hundreds]} | uint32_t{digitPairs[value4 - hundreds * 100]}
+                                                                   << 16;
+        const int count = 1 + int{value4 >= 10} + int{value4 >= 100} + int{value4 >= 1000};
+        const uint32_t shown = littleEndian ? four >> (8 * (4 - count)) : four << (8 * (4 - count));
+        std::memcpy(out, &shown, sizeof shown);
+        return out + count;
+    }
+    // A colour's or a time's eight digits at once, cut to those wanted.
+    const int count = digitCount(magnitude);
     const uint64_t shown = lastOf(eightDigits(static_cast<uint32_t>(magnitude)), count);
     std::memcpy(out, &shown, sizeof shown);
     return out + count;
@@ -310,32 +330,34 @@ char* writeNumber(float value, char* out) {
     const auto bits = std::bit_cast<uint32_t>(value);
     const uint32_t biased = (bits >> 23) & 0xFF;
     const uint32_t fraction = bits & 0x7FFFFF;
-    if (biased - 100 >= grids.size() || fraction == 0) {
+    if (biased - 100 >= exactRange.size() || fraction == 0) {
         return writeFromShortestText(value, out);
     }
-    // The coarser grid's decimal, when it reads back, is the shortest (a decimal of fewer digits lies
-    // on that grid too) once its trailing zeros go; when it does not, the finer grid's is the shortest
-    // and closest one.
-    const auto& pair = grids[149 - biased]; // s − 1
+    // The coarse grid's decimal, when it reads back, is the shortest (a decimal of fewer digits lies on
+    // that grid too) once its trailing zeros go; when it does not, the fine grid's is the shortest and
+    // closest one. Both come of one multiplication.
+    const Grids& grids = exactRange[biased - 100];
     const uint64_t m = fraction | (uint32_t{1} << 23);
-    const Nearest coarse = nearestOn(m, pair[0]);
-    const Nearest finer = nearestOn(m, pair[1]);
-    const bool coarseReads = 2 * coarse.off < pair[0].five;
-    if (finer.tie && !coarseReads) {
+    const uint64_t coarse = m * grids.coarseFive; // below 2^59
+    const uint64_t fine = coarse * 5;
+    // Within the reach of a coarse decimal either side: its distance is the rest of a step shifted by
+    // the reach.
+    const bool coarseReads = ((coarse + grids.coarseReach) & grids.coarseMask) < grids.coarseFive;
+    if ((fine & grids.fineMask) == grids.fineTie && !coarseReads) {
         return writeFromShortestText(value, out);
     }
-    const Grid& grid = pair[coarseReads ? 0 : 1];
-    const uint64_t pick = maskOf(coarseReads);
-    const Nearest shortest{chosen(pick, coarse.c, finer.c), chosen(pick, coarse.off, finer.off), false};
+    const uint64_t c = chosen(maskOf(coarseReads), ((coarse + grids.fineMask + 1) >> (grids.shift + 1)) * 10,
+                              (fine + grids.fineHalf) >> grids.shift);
     const bool negative = (bits >> 31) != 0;
-    const auto c = static_cast<uint32_t>(shortest.c);
-    if (!clearOfDoubleBounds(shortest.off, grid)) {
+    const auto offset = static_cast<int64_t>((c << grids.shift) - fine);
+    if (!clearOfDoubleBounds(static_cast<uint64_t>(offset < 0 ? -offset : offset), grids)) {
         // Its digits and 10^J are exact doubles, so one division reads it as a full parse would.
-        const double read = static_cast<double>(c) / doublePowersOfTen[size_t(grid.steps)];
+        const double read = static_cast<double>(c) / doublePowersOfTen[size_t(grids.steps)];
         return nlohmann::detail::to_chars(out, out + numberRoom, negative ? -read : read);
     }
-    return c >= grid.fractionFrom ? fractionLaidOut(negative, c, grid.steps, out)
-                                  : laidOut(negative, c, -grid.steps, out);
+    const auto digits = static_cast<uint32_t>(c);
+    return c >= grids.fractionFrom ? fractionLaidOut(negative, digits, grids.steps, out)
+                                   : laidOut(negative, digits, -grids.steps, out);
 }
 
 } // namespace orvi::json
