@@ -5,15 +5,21 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace orvi::json {
@@ -299,7 +305,147 @@ char* writeFromShortestText(float value, char* out) {
     return laidOut(decimal.negative, static_cast<uint32_t>(decimal.significand), decimal.exponent, out);
 }
 
+#if defined(__x86_64__)
+// The entries of the grids below 1 that the eight lanes below look up, by J − 1 (J is 8 to 16): 16
+// entries, two registers, one permutation each.
+struct ByStep {
+    std::array<uint64_t, 16> coarseFive{};
+    std::array<uint64_t, 16> gapFraction{};
+    std::array<uint64_t, 16> fractionFrom{};
+};
+
+constexpr ByStep byStep = [] {
+    ByStep table;
+    for (const Grids& grids : std::span(exactRange).first(27)) {
+        const auto step = size_t(grids.steps - 1);
+        table.coarseFive[step] = grids.coarseFive;
+        table.gapFraction[step] = grids.gapFraction;
+        table.fractionFrom[step] = grids.fractionFrom;
+    }
+    return table;
+}();
+
+// J from s as floor(s·log10 2) + 1, which 1233/4096 gives for every s of the range.
+constexpr int stepsOf(int s) {
+    return ((s * 1233) >> 12) + 1;
+}
+static_assert([] {
+    for (int s = 24; s <= 50; ++s) {
+        if (stepsOf(s) != exactRange[size_t(50 - s)].steps) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// GCC 12 takes the intrinsics' own undefined registers for uninitialised values.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+[[gnu::target("avx512f")]] __m512i all(uint64_t value) {
+    return _mm512_set1_epi64(static_cast<long long>(value));
+}
+
+[[gnu::target("avx512f")]] __m512i lookUp(const std::array<uint64_t, 16>& table, __m512i index) {
+    return _mm512_permutex2var_epi64(_mm512_loadu_si512(table.data()), index,
+                                     _mm512_loadu_si512(table.data() + 8));
+}
+
+// `writeNumber`'s arithmetic for the floats below 1 of the exact range (s of 24 to 50), eight at a
+// time in 64-bit lanes: a float whose decimal is written as 0.000ddd gets its c, J and sign; any
+// other gets none, as does a tie or a decimal near a double's bound. `count` is a multiple of 8.
+[[gnu::target("avx512f,avx512dq")]] void prepareWide(const float* values, size_t count,
+                                                     PreparedNumber* prepared) {
+    const __m512i one = all(1);
+    for (size_t at = 0; at < count; at += 8) {
+        const __m512i bits =
+            _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + at)));
+        const __m512i fraction = _mm512_and_si512(bits, all(0x7FFFFF));
+        const __m512i s =
+            _mm512_sub_epi64(all(150), _mm512_and_si512(_mm512_srli_epi64(bits, 23), all(0xFF)));
+        const __mmask8 below1 = _mm512_cmplt_epu64_mask(_mm512_sub_epi64(s, all(24)), all(27)) &
+                                _mm512_test_epi64_mask(fraction, fraction);
+        const __m512i steps = _mm512_add_epi64(_mm512_srli_epi64(_mm512_mullo_epi64(s, all(1233)), 12), one);
+        const __m512i shift = _mm512_sub_epi64(s, steps);
+        // Lanes out of the range look up whatever their low bits give, and are not kept.
+        const __m512i step = _mm512_sub_epi64(steps, one);
+        const __m512i five = lookUp(byStep.coarseFive, step);
+        const __m512i coarse = _mm512_mullo_epi64(_mm512_or_si512(fraction, all(uint64_t{1} << 23)), five);
+        const __m512i fine = _mm512_add_epi64(coarse, _mm512_slli_epi64(coarse, 2));
+        // Below 1 a fine step is at least 2^16 units, so its half is a rest a tie can have.
+        const __m512i unit = _mm512_sllv_epi64(one, shift);
+        const __m512i fineMask = _mm512_sub_epi64(unit, one);
+        const __m512i fineHalf = _mm512_srli_epi64(unit, 1);
+        const __m512i reach = _mm512_srli_epi64(_mm512_sub_epi64(five, one), 1);
+        const __mmask8 coarseReads = _mm512_cmplt_epu64_mask(
+            _mm512_and_si512(_mm512_add_epi64(coarse, reach), _mm512_add_epi64(fineMask, unit)), five);
+        const __mmask8 tie =
+            _mm512_cmpeq_epi64_mask(_mm512_and_si512(fine, fineMask), fineHalf) & ~coarseReads;
+        const __m512i coarseC =
+            _mm512_srlv_epi64(_mm512_add_epi64(coarse, unit), _mm512_add_epi64(shift, one));
+        const __m512i c = _mm512_mask_blend_epi64(
+            coarseReads, _mm512_srlv_epi64(_mm512_add_epi64(fine, fineHalf), shift),
+            _mm512_add_epi64(_mm512_slli_epi64(coarseC, 3), _mm512_slli_epi64(coarseC, 1)));
+        const __m512i off = _mm512_abs_epi64(_mm512_sub_epi64(_mm512_sllv_epi64(c, shift), fine));
+        // As `clearOfDoubleBounds`.
+        constexpr uint64_t half = uint64_t{1} << 63;
+        constexpr uint64_t margin = uint64_t{1} << 56;
+        const __mmask8 clear = _mm512_cmpge_epu64_mask(
+            _mm512_sub_epi64(_mm512_mullo_epi64(off, lookUp(byStep.gapFraction, step)), all(half - margin)),
+            all(2 * margin));
+        const __mmask8 ready =
+            below1 & ~tie & clear & _mm512_cmpge_epu64_mask(c, lookUp(byStep.fractionFrom, step));
+        const __m512i negative = _mm512_slli_epi64(_mm512_srli_epi64(bits, 31), 40);
+        const __m512i kept = _mm512_or_si512(_mm512_or_si512(c, _mm512_slli_epi64(steps, 32)),
+                                             _mm512_or_si512(negative, all(uint64_t{1} << 48)));
+        _mm512_storeu_si512(prepared + at, _mm512_maskz_mov_epi64(ready, kept));
+    }
+}
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 } // namespace
+
+bool preparesNumbers() {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+void prepareNumbers(std::span<const float> values, std::span<PreparedNumber> prepared) {
+    assert(prepared.size() == values.size());
+#if defined(__x86_64__)
+    if (preparesNumbers()) {
+        const size_t whole = values.size() / 8 * 8;
+        prepareWide(values.data(), whole, prepared.data());
+        // The last few through a group of eight of their own.
+        std::array<float, 8> rest{};
+        std::array<PreparedNumber, 8> restPrepared{};
+        std::ranges::copy(values.subspan(whole), rest.begin());
+        prepareWide(rest.data(), rest.size(), restPrepared.data());
+        std::ranges::copy_n(restPrepared.begin(), static_cast<ptrdiff_t>(values.size() - whole),
+                            prepared.begin() + static_cast<ptrdiff_t>(whole));
+        return;
+    }
+#endif
+    std::ranges::fill(prepared, PreparedNumber{0});
+}
+
+char* writePrepared(float value, PreparedNumber prepared, char* out) {
+    if (prepared == 0) {
+        return writeNumber(value, out);
+    }
+    return fractionLaidOut(((prepared >> 40) & 1) != 0, static_cast<uint32_t>(prepared),
+                           static_cast<int>((prepared >> 32) & 0xFF), out);
+}
 
 char* writeInteger(int64_t value, char* out) {
     *out = '-';

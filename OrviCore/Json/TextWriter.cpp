@@ -228,6 +228,7 @@ void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span
         Sink::numberObjects(keys, numbers);
         return;
     }
+    const PreparedNumber* prepared = prepareFloats(numbers);
     beginValue();
     const size_t objects = numbers.size() / keys.size();
     char* const start = room(2 + objects * (3 + keys.size() * (1 + NumberKey::room + numberRoom)));
@@ -252,8 +253,9 @@ void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span
             std::memcpy(at, key.text.data(), NumberKey::room);
             at += key.length;
             if (const auto* decimal = std::get_if<float>(&value)) {
+                const PreparedNumber found = prepared != nullptr ? *prepared++ : 0;
                 if (std::isfinite(*decimal)) [[likely]] {
-                    at = writeNumber(*decimal, at);
+                    at = writePrepared(*decimal, found, at);
                 } else {
                     // As `number` does; the text is not handed out.
                     failNonFinite({object, keys[static_cast<size_t>(&key - kept.data())]});
@@ -267,6 +269,23 @@ void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span
     }
     *at++ = ']';
     size_ += static_cast<size_t>(at - start);
+}
+
+const PreparedNumber* TextWriter::prepareFloats(std::span<const Number> numbers) {
+    if (!preparesNumbers()) {
+        return nullptr;
+    }
+    floats_.resize(numbers.size());
+    size_t floats = 0;
+    for (const Number& number : numbers) {
+        const auto* value = std::get_if<float>(&number);
+        floats_[floats] = value != nullptr ? *value : 0;
+        floats += value != nullptr ? 1 : 0;
+    }
+    floats_.resize(floats);
+    prepared_.resize(floats);
+    prepareNumbers(floats_, prepared_);
+    return prepared_.data();
 }
 
 bool TextWriter::keepNumberKeys(std::span<const std::string_view> keys) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Json/Json.h"
+#include "OrviCore/Json/NumberText.h"
 #include "OrviCore/Json/Sink.h"
 
 #include <array>
@@ -65,6 +66,9 @@ class TextWriter final : public Sink {
     // Notes the path of a non-finite number: the open levels', then those of `within` (a value written
     // without levels of its own).
     void failNonFinite(std::initializer_list<PathStep> within = {});
+    // What is found of the digits of the floats among `numbers`, all at once, one for each in order;
+    // none where the processor finds them one by one.
+    const PreparedNumber* prepareFloats(std::span<const Number> numbers);
     // Keeps the keys of objects of numbers, when they are plain, in byte order and short enough.
     bool keepNumberKeys(std::span<const std::string_view> keys);
     // Room for `count` more characters after the text; where they go.
@@ -92,6 +96,10 @@ class TextWriter final : public Sink {
         size_t length = 0;
     };
     std::vector<NumberKey> numberKeys_;
+    // The floats of the objects of numbers being written, and what was found of their digits: kept for
+    // the next such array.
+    std::vector<float> floats_;
+    std::vector<PreparedNumber> prepared_;
     // The path of the first non-finite number in key order, as steps.
     std::optional<std::vector<PathStep>> nonFinite_;
     bool notUTF8_ = false;

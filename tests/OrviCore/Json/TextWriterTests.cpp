@@ -73,8 +73,8 @@ TEST(TextWriter, FloatsOfEveryBinadeADraftUsesAreWrittenAsDumpWritesThem) {
     std::mt19937 random(11);
     std::vector<float> values;
     for (int exponent = -28; exponent <= 25; ++exponent) {
-        const uint32_t start =
-            std::bit_cast<uint32_t>(std::ldexp(1.0f, exponent)) + static_cast<uint32_t>(random() % (1u << 22));
+        const uint32_t start = std::bit_cast<uint32_t>(std::ldexp(1.0f, exponent)) +
+                               static_cast<uint32_t>(random() % (1u << 22));
         for (uint32_t step = 0; step < 2048; ++step) {
             values.push_back(std::bit_cast<float>(start + step));
             values.push_back(-std::bit_cast<float>(start + step));
@@ -87,7 +87,34 @@ TEST(TextWriter, FloatsOfEveryBinadeADraftUsesAreWrittenAsDumpWritesThem) {
     for (const float value : values) {
         json::TextWriter text;
         text.number(value);
-        ASSERT_EQ(*std::move(text).finish(), *json::dump(json::number(value))) << std::bit_cast<uint32_t>(value);
+        ASSERT_EQ(*std::move(text).finish(), *json::dump(json::number(value)))
+            << std::bit_cast<uint32_t>(value);
+    }
+}
+
+// The floats of an array of objects of numbers have their digits worked out together, many at a
+// time: every binade a draft uses, both signs, in arrays whose floats do not fill the last group, and
+// fractions of few bits, whose exact decimals lie halfway between two of nine digits.
+TEST(TextWriter, FloatsInObjectsOfNumbersAreWrittenAsDumpWritesThem) {
+    static constexpr std::string_view keys[]{"pressure", "t", "x", "y"};
+    std::vector<json::Number> halves;
+    for (int odd = 1; odd < 4096; odd += 2) {
+        halves.insert(halves.end(), {std::ldexp(float(odd), -9), int64_t{odd}, std::ldexp(float(odd), -10),
+                                     std::ldexp(float(odd), -12)});
+    }
+    const Written fewBits = writeBoth([&halves](json::Sink& out) { out.numberObjects(keys, halves); });
+    ASSERT_EQ(*fewBits.text, *fewBits.dumped);
+    for (int exponent = -30; exponent <= 25; ++exponent) {
+        const uint32_t start = std::bit_cast<uint32_t>(std::ldexp(1.0f, exponent));
+        std::vector<json::Number> numbers;
+        for (uint32_t i = 0; i < 1001; ++i) {
+            const auto at = [start, i](uint32_t lane) {
+                return std::bit_cast<float>(start + (i * 3 + lane) * 2789);
+            };
+            numbers.insert(numbers.end(), {at(0), int64_t{i}, -at(1), at(2)});
+        }
+        const Written written = writeBoth([&numbers](json::Sink& out) { out.numberObjects(keys, numbers); });
+        ASSERT_EQ(*written.text, *written.dumped) << exponent;
     }
 }
 
@@ -211,8 +238,8 @@ TEST(TextWriter, ObjectsOfNumbersAreWrittenAsTheirMembersWouldBe) {
         {{"pressure", "t", "x", "y"},
          {0.5f, int64_t{16}, 0.1f, -3e-7f, none, none, 1e20f, 123456.0f, 1.0f, int64_t{0}, 2.0f, 3.0f}},
         {{"pressure", "t", "x", "y"},
-         {none, int64_t{-7}, 0.25f, 0.75f, none, int64_t{99999999}, 0.0f, -0.0f, none,
-          int64_t{100000000}, 1.0f, 1.0f, none, int64_t{-9223372036854775807 - 1}, 1.0f, 1.0f}},
+         {none, int64_t{-7}, 0.25f, 0.75f, none, int64_t{99999999}, 0.0f, -0.0f, none, int64_t{100000000},
+          1.0f, 1.0f, none, int64_t{-9223372036854775807 - 1}, 1.0f, 1.0f}},
         {{"y", "x"}, {2.0f, 1.0f, 4.0f, 3.0f}},
         {{"b", "a", "a\n"}, {int64_t{-1}, 0.25f, 1.0f}},
         {{"aVeryLongKeyName", "b"}, {0.5f, int64_t{7}}},
