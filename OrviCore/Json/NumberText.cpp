@@ -135,18 +135,12 @@ char* laidOut(bool negative, uint32_t significand, int exponent, char* out) {
 // The text of c·10^-J for a c below 10^J of at least J − 3 digits and a J of at least 8 (the grids
 // of the floats below 1), a fraction the library writes as 0.000ddd and the commonest number of a
 // draft: "0." and the J digits of c, leading zeros and all, up to its last digit that is not zero.
-// Those are at most eight digits and a ninth before them, put in place over sixteen characters of
-// zeros.
+// Those are at most eight digits and a ninth before them.
 char* fractionLaidOut(bool negative, uint32_t c, int j, char* out) {
-    *out = '-';
-    out += negative ? 1 : 0;
-    std::memcpy(out, "0.00000000000000", 16);
     const uint64_t last = eightDigits(c % 100000000);
-    // With no digit before the last eight, the ninth lands on the point, which is put back.
-    out[j - 7] = static_cast<char>('0' + c / 100000000);
-    out[1] = '.';
-    std::memcpy(out + j - 6, &last, sizeof last);
-    return out + 2 + j - trailingZeros(last);
+    return writeFraction({last, static_cast<char>('0' + c / 100000000), static_cast<uint8_t>(j), negative,
+                          static_cast<uint8_t>(2 + j - trailingZeros(last))},
+                         out);
 }
 
 // A float's exact range: the floats between 2^-27 and 2^23 that are not powers of two (nearly every
@@ -356,8 +350,8 @@ static_assert([] {
 // `writeNumber`'s arithmetic for the floats below 1 of the exact range (s of 24 to 50), eight at a
 // time in 64-bit lanes: a float whose decimal is written as 0.000ddd gets its c, J and sign; any
 // other gets none, as does a tie or a decimal near a double's bound. `count` is a multiple of 8.
-[[gnu::target("avx512f,avx512dq")]] void prepareWide(const float* values, size_t count,
-                                                     PreparedNumber* prepared) {
+[[gnu::target("avx512f,avx512dq,avx512cd")]] void prepareWide(const float* values, size_t count,
+                                                              PreparedNumber* prepared) {
     const __m512i one = all(1);
     for (size_t at = 0; at < count; at += 8) {
         const __m512i bits =
@@ -397,10 +391,38 @@ static_assert([] {
             all(2 * margin));
         const __mmask8 ready =
             below1 & ~tie & clear & _mm512_cmpge_epu64_mask(c, lookUp(byStep.fractionFrom, step));
-        const __m512i negative = _mm512_slli_epi64(_mm512_srli_epi64(bits, 31), 40);
-        const __m512i kept = _mm512_or_si512(_mm512_or_si512(c, _mm512_slli_epi64(steps, 32)),
-                                             _mm512_or_si512(negative, all(uint64_t{1} << 48)));
-        _mm512_storeu_si512(prepared + at, _mm512_maskz_mov_epi64(ready, kept));
+        // The text after the sign, as `fractionLaidOut` writes it: the ninth digit of c and its last
+        // eight, as the scalar `eightDigits` splits them, and the length up to its last digit that is
+        // not zero.
+        const __m512i ninth = _mm512_srli_epi64(_mm512_mullo_epi64(c, all(0x55E63B89)), 57);
+        const __m512i last = _mm512_sub_epi64(c, _mm512_mullo_epi64(ninth, all(100000000)));
+        const __m512i high = _mm512_srli_epi64(_mm512_mullo_epi64(last, all(0xD1B71759)), 45);
+        const __m512i halves = _mm512_or_si512(
+            high, _mm512_slli_epi64(_mm512_sub_epi64(last, _mm512_mullo_epi64(high, all(10000))), 32));
+        const __m512i hundreds = _mm512_and_si512(
+            _mm512_srli_epi64(_mm512_mullo_epi64(halves, all(10486)), 20), all(0x0000007F0000007F));
+        const __m512i pairs = _mm512_or_si512(
+            _mm512_slli_epi64(_mm512_sub_epi64(halves, _mm512_mullo_epi64(hundreds, all(100))), 16),
+            hundreds);
+        const __m512i tens = _mm512_and_si512(_mm512_srli_epi64(_mm512_mullo_epi64(pairs, all(103)), 10),
+                                              all(0x000F000F000F000F));
+        const __m512i numerals = _mm512_or_si512(
+            _mm512_slli_epi64(_mm512_sub_epi64(pairs, _mm512_mullo_epi64(tens, all(10))), 8), tens);
+        const __m512i digits = _mm512_add_epi64(numerals, all(0x3030303030303030));
+        // Trailing zeros are the leading zero bytes of the digits less '0', in memory order.
+        const __m512i length = _mm512_sub_epi64(_mm512_add_epi64(steps, all(2)),
+                                                _mm512_srli_epi64(_mm512_lzcnt_epi64(numerals), 3));
+        const __m512i rest =
+            _mm512_or_si512(_mm512_or_si512(_mm512_add_epi64(ninth, all('0')), _mm512_slli_epi64(steps, 8)),
+                            _mm512_or_si512(_mm512_slli_epi64(_mm512_srli_epi64(bits, 31), 16),
+                                            _mm512_slli_epi64(length, 24)));
+        const __m512i kept = _mm512_maskz_mov_epi64(ready, rest);
+        // Each float's digits, then the rest of it.
+        auto* into = reinterpret_cast<long long*>(prepared + at);
+        _mm512_storeu_si512(
+            into, _mm512_permutex2var_epi64(digits, _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), kept));
+        _mm512_storeu_si512(
+            into + 8, _mm512_permutex2var_epi64(digits, _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15), kept));
     }
 }
 
@@ -413,7 +435,8 @@ static_assert([] {
 
 bool preparesNumbers() {
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512cd");
     return wide;
 #else
     return false;
@@ -436,15 +459,7 @@ void prepareNumbers(std::span<const float> values, std::span<PreparedNumber> pre
         return;
     }
 #endif
-    std::ranges::fill(prepared, PreparedNumber{0});
-}
-
-char* writePrepared(float value, PreparedNumber prepared, char* out) {
-    if (prepared == 0) {
-        return writeNumber(value, out);
-    }
-    return fractionLaidOut(((prepared >> 40) & 1) != 0, static_cast<uint32_t>(prepared),
-                           static_cast<int>((prepared >> 32) & 0xFF), out);
+    std::ranges::fill(prepared, PreparedNumber{});
 }
 
 char* writeInteger(int64_t value, char* out) {

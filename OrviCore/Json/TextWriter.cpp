@@ -253,7 +253,7 @@ void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span
             std::memcpy(at, key.text.data(), NumberKey::room);
             at += key.length;
             if (const auto* decimal = std::get_if<float>(&value)) {
-                const PreparedNumber found = prepared != nullptr ? *prepared++ : 0;
+                const PreparedNumber found = prepared != nullptr ? *prepared++ : PreparedNumber{};
                 if (std::isfinite(*decimal)) [[likely]] {
                     at = writePrepared(*decimal, found, at);
                 } else {
