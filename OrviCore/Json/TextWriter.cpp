@@ -253,13 +253,14 @@ void TextWriter::numberObjects(std::span<const std::string_view> keys, std::span
             std::memcpy(at, key.text.data(), NumberKey::room);
             at += key.length;
             if (const auto* decimal = std::get_if<float>(&value)) {
-                const PreparedNumber found = prepared != nullptr ? *prepared++ : PreparedNumber{};
-                if (std::isfinite(*decimal)) [[likely]] {
-                    at = writePrepared(*decimal, found, at);
-                } else {
+                const PreparedNumber* found = prepared;
+                prepared += prepared != nullptr ? 1 : 0;
+                if (!std::isfinite(*decimal)) [[unlikely]] {
                     // As `number` does; the text is not handed out.
                     failNonFinite({object, keys[static_cast<size_t>(&key - kept.data())]});
                     *at++ = '0';
+                } else {
+                    at = found != nullptr ? writePrepared(*decimal, *found, at) : writeNumber(*decimal, at);
                 }
             } else {
                 at = writeInteger(std::get<int64_t>(value), at);
