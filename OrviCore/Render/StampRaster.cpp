@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -145,12 +146,68 @@ struct RowQuadratic {
     }
 };
 
+// `pixel` repeated over a word.
+template <class Pixel> uint64_t repeated(Pixel pixel) {
+    return pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
+}
+
+// The bytes of a word loaded from memory with the first one lowest, as on little-endian machines.
+uint64_t firstLowest(uint64_t word) {
+    return std::endian::native == std::endian::little ? word : std::byteswap(word);
+}
+
+// How many of the `most` pixels of a row from `from` on equal `pixel`, judged sixteen bytes at a time
+// wherever the row's `readable` columns hold them: a soft stamp's rims are a few pixels long, and a loop
+// that stops at the first other pixel mispredicts its end nearly every row. (A hard shape's long ends
+// are trimmed by `withoutEnds` below, whose plain loop over whole words costs less there.)
+template <class Pixel> int alikeFrom(const Pixel* row, int from, int most, Span readable, Pixel pixel) {
+    constexpr int run = 16 / sizeof(Pixel);
+    constexpr int bits = 8 * sizeof(Pixel);
+    const uint64_t word = repeated(pixel);
+    int count = 0;
+    while (count < most && from + count + run <= readable.last) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(row + from + count);
+        const uint64_t near = firstLowest(eightBytesAt(bytes) ^ word);
+        const uint64_t far = firstLowest(eightBytesAt(bytes + 8) ^ word);
+        const int alike = std::countr_zero(near) / bits + (near == 0 ? std::countr_zero(far) / bits : 0);
+        count += alike;
+        if (alike < run) {
+            return std::min(count, most);
+        }
+    }
+    while (count < most && row[from + count] == pixel) {
+        ++count;
+    }
+    return std::min(count, most);
+}
+
+// The same for the pixels before column `end`, back to the first.
+template <class Pixel> int alikeBefore(const Pixel* row, int end, int most, Span readable, Pixel pixel) {
+    constexpr int run = 16 / sizeof(Pixel);
+    constexpr int bits = 8 * sizeof(Pixel);
+    const uint64_t word = repeated(pixel);
+    int count = 0;
+    while (count < most && end - count - run >= readable.first) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(row + end - count - run);
+        const uint64_t near = firstLowest(eightBytesAt(bytes + 8) ^ word);
+        const uint64_t far = firstLowest(eightBytesAt(bytes) ^ word);
+        const int alike = std::countl_zero(near) / bits + (near == 0 ? std::countl_zero(far) / bits : 0);
+        count += alike;
+        if (alike < run) {
+            return std::min(count, most);
+        }
+    }
+    while (count < most && row[end - count - 1] == pixel) {
+        ++count;
+    }
+    return std::min(count, most);
+}
+
 // `span` of a row less the pixels equal to `pixel` at either end. Under a thick stroke those ends are
 // long, so they are judged sixteen bytes at a time.
 template <class Pixel> Span withoutEnds(const Pixel* row, Span span, Pixel pixel) {
     constexpr int run = 16 / sizeof(Pixel);
-    // The pixel repeated over a word.
-    const uint64_t word = pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
+    const uint64_t word = repeated(pixel);
     const auto allAlike = [&](int from) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(row + from);
         return ((eightBytesAt(bytes) ^ word) | (eightBytesAt(bytes + 8) ^ word)) == 0;
@@ -173,7 +230,7 @@ template <class Pixel> Span withoutEnds(const Pixel* row, Span span, Pixel pixel
 // `pixel` over the columns of `span`, eight bytes a store, the last store overlapping those before: a
 // stamp's rows are short, and their last few pixels would cost a loop of their own.
 template <class Pixel> void fill(Pixel* row, Span span, Pixel pixel) {
-    const uint64_t word = pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
+    const uint64_t word = repeated(pixel);
     auto* bytes = reinterpret_cast<uint8_t*>(row + span.first);
     const int length = (span.last - span.first) * int(sizeof(Pixel));
     if (length < 8) {
@@ -262,12 +319,9 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
         Span leftRim{reached.first, full.first};
         Span rightRim{full.last, reached.last};
         if (unchanged) {
-            while (!leftRim.empty() && row[leftRim.first] == *unchanged) {
-                ++leftRim.first;
-            }
-            while (!rightRim.empty() && row[rightRim.last - 1] == *unchanged) {
-                --rightRim.last;
-            }
+            leftRim.first += alikeFrom(row, leftRim.first, leftRim.last - leftRim.first, columns, *unchanged);
+            rightRim.last -=
+                alikeBefore(row, rightRim.last, rightRim.last - rightRim.first, columns, *unchanged);
         }
         // u and v from pixel centre to centre, as every other shape has them.
         const Line u{n.xx, n.xx * 0.5 + n.xy * py + n.x0};
