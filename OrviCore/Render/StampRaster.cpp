@@ -227,22 +227,25 @@ template <class Pixel> Span withoutEnds(const Pixel* row, Span span, Pixel pixel
     return span;
 }
 
-// `pixel` over the columns of `span`, eight bytes a store, the last store overlapping those before: a
+// `pixel` over the columns of `span`, sixteen bytes a store, the last store overlapping those before: a
 // stamp's rows are short, and their last few pixels would cost a loop of their own.
 template <class Pixel> void fill(Pixel* row, Span span, Pixel pixel) {
-    const uint64_t word = repeated(pixel);
+    const std::array<uint64_t, 2> words{repeated(pixel), repeated(pixel)};
     auto* bytes = reinterpret_cast<uint8_t*>(row + span.first);
     const int length = (span.last - span.first) * int(sizeof(Pixel));
-    if (length < 8) {
+    if (length >= 16) {
+        for (int at = 0; at < length - 16; at += 16) {
+            std::memcpy(bytes + at, words.data(), sizeof words);
+        }
+        std::memcpy(bytes + length - 16, words.data(), sizeof words);
+    } else if (length >= 8) {
+        std::memcpy(bytes, words.data(), 8);
+        std::memcpy(bytes + length - 8, words.data(), 8);
+    } else {
         for (int x = span.first; x < span.last; ++x) {
             row[x] = pixel;
         }
-        return;
     }
-    for (int at = 0; at < length - 8; at += 8) {
-        std::memcpy(bytes + at, &word, sizeof word);
-    }
-    std::memcpy(bytes + length - 8, &word, sizeof word);
 }
 
 // A soft disc: the unit disc through `toPixel`, solid out to `middle − width/2` and fading linearly to
