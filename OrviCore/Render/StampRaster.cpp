@@ -146,6 +146,12 @@ struct RowQuadratic {
     }
 };
 
+// The columns a row's paint reaches and those it covers fully.
+struct RowSpans {
+    Span reached;
+    Span full;
+};
+
 // `pixel` repeated over a word.
 template <class Pixel> uint64_t repeated(Pixel pixel) {
     return pixel * (~uint64_t{0} / std::numeric_limits<Pixel>::max());
@@ -307,43 +313,53 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
         const double to = std::min(high, std::max(low, middleX + half));
         return Span{static_cast<int>(from + 1), static_cast<int>(to + 1)};
     };
-    for (int y = top; y < bottom; ++y) {
-        const double py = y + 0.5;
-        const double dy = py - toPixel.y0;
-        const double middleX = across + lean * dy;
-        const double narrowed = narrowing * dy * dy;
-        const Span reached = between(middleX, outerReach - narrowed);
-        if (reached.empty()) {
-            continue;
+    // The spans of a batch of rows come first, as for every other shape: each row's are a chain of
+    // dependent steps through two square roots, while those of different rows can be worked out side by
+    // side. The full columns lie within the reached ones, and are as wide only where both are empty.
+    std::array<RowSpans, 32> batch;
+    for (int first = top; first < bottom; first += int(batch.size())) {
+        const int last = std::min(bottom, first + int(batch.size()));
+        for (int y = first; y < last; ++y) {
+            const double dy = y + 0.5 - toPixel.y0;
+            const double middleX = across + lean * dy;
+            const double narrowed = narrowing * dy * dy;
+            batch[size_t(y - first)] = {between(middleX, outerReach - narrowed),
+                                        between(middleX, innerReach - narrowed)};
         }
-        // Within the reached columns, and as wide as they are only where both are empty.
-        const Span full = between(middleX, innerReach - narrowed);
-        auto* row = reinterpret_cast<Pixel*>(rows + static_cast<size_t>(y) * stride);
-        Span leftRim{reached.first, full.first};
-        Span rightRim{full.last, reached.last};
-        if (unchanged) {
-            leftRim.first += alikeFrom(row, leftRim.first, leftRim.last - leftRim.first, columns, *unchanged);
-            rightRim.last -=
-                alikeBefore(row, rightRim.last, rightRim.last - rightRim.first, columns, *unchanged);
-        }
-        // u and v from pixel centre to centre, as every other shape has them.
-        const Line u{n.xx, n.xx * 0.5 + n.xy * py + n.x0};
-        const Line v{n.yx, n.yx * 0.5 + n.yy * py + n.y0};
-        const auto rim = [&](Span span) {
-            for (int x = span.first; x < span.last; ++x) {
-                lay(row[x], static_cast<uint32_t>(coverage(u.at(x), v.at(x))));
+        for (int y = first; y < last; ++y) {
+            const auto [reached, full] = batch[size_t(y - first)];
+            if (reached.empty()) {
+                continue;
             }
-        };
-        rim(leftRim);
-        if constexpr (Opaque) {
-            // Opaque paint at full coverage leaves the source itself, the pixel "over" leaves alone.
-            fill(row, full, *unchanged);
-        } else {
-            for (int x = full.first; x < full.last; ++x) {
-                lay(row[x], 255);
+            const double py = y + 0.5;
+            auto* row = reinterpret_cast<Pixel*>(rows + static_cast<size_t>(y) * stride);
+            Span leftRim{reached.first, full.first};
+            Span rightRim{full.last, reached.last};
+            if (unchanged) {
+                leftRim.first +=
+                    alikeFrom(row, leftRim.first, leftRim.last - leftRim.first, columns, *unchanged);
+                rightRim.last -=
+                    alikeBefore(row, rightRim.last, rightRim.last - rightRim.first, columns, *unchanged);
             }
+            // u and v from pixel centre to centre, as every other shape has them.
+            const Line u{n.xx, n.xx * 0.5 + n.xy * py + n.x0};
+            const Line v{n.yx, n.yx * 0.5 + n.yy * py + n.y0};
+            const auto rim = [&](Span span) {
+                for (int x = span.first; x < span.last; ++x) {
+                    lay(row[x], static_cast<uint32_t>(coverage(u.at(x), v.at(x))));
+                }
+            };
+            rim(leftRim);
+            if constexpr (Opaque) {
+                // Opaque paint at full coverage leaves the source itself, the pixel "over" leaves alone.
+                fill(row, full, *unchanged);
+            } else {
+                for (int x = full.first; x < full.last; ++x) {
+                    lay(row[x], 255);
+                }
+            }
+            rim(rightRim);
         }
-        rim(rightRim);
     }
 }
 
@@ -624,11 +640,6 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     };
     const auto linesOf = [&](double py) {
         return RowLines{{n.xx, n.xx * 0.5 + n.xy * py + n.x0}, {n.yx, n.yx * 0.5 + n.yy * py + n.y0}};
-    };
-    // The columns a row's paint reaches and those it covers fully.
-    struct RowSpans {
-        Span reached;
-        Span full;
     };
     // The same on every row.
     const double inverseA = 1 / (n.xx * n.xx + n.yx * n.yx);
