@@ -165,8 +165,11 @@ uint64_t firstLowest(uint64_t word) {
 // How many of the `most` pixels of a row from `from` on equal `pixel`, judged sixteen bytes at a time
 // wherever the row's `readable` columns hold them: a soft stamp's rims are a few pixels long, and a loop
 // that stops at the first other pixel mispredicts its end nearly every row. (A hard shape's long ends
-// are trimmed by `withoutEnds` below, whose plain loop over whole words costs less there.)
-template <class Pixel> int alikeFrom(const Pixel* row, int from, int most, Span readable, Pixel pixel) {
+// are trimmed by `withoutEnds` below, whose plain loop over whole words costs less there.) Inlined by
+// force, as its twin below: a call each end of every row costs more than the count.
+template <class Pixel>
+[[gnu::always_inline]] inline int alikeFrom(const Pixel* row, int from, int most, Span readable,
+                                            Pixel pixel) {
     constexpr int run = 16 / sizeof(Pixel);
     constexpr int bits = 8 * sizeof(Pixel);
     const uint64_t word = repeated(pixel);
@@ -188,7 +191,9 @@ template <class Pixel> int alikeFrom(const Pixel* row, int from, int most, Span 
 }
 
 // The same for the pixels before column `end`, back to the first.
-template <class Pixel> int alikeBefore(const Pixel* row, int end, int most, Span readable, Pixel pixel) {
+template <class Pixel>
+[[gnu::always_inline]] inline int alikeBefore(const Pixel* row, int end, int most, Span readable,
+                                              Pixel pixel) {
     constexpr int run = 16 / sizeof(Pixel);
     constexpr int bits = 8 * sizeof(Pixel);
     const uint64_t word = repeated(pixel);
