@@ -19,6 +19,7 @@ namespace {
 using PixelOver::over;
 using PixelOver::overAlpha;
 using PixelOver::overOpaque;
+using PixelOver::overRun;
 using PixelOver::premultiplied;
 
 // `outer` after `inner`.
@@ -729,10 +730,14 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                                   static_cast<Pixel>(alphaOnly ? 255 : source));
                         layDown(fullLast, end);
                     } else {
-                        // One loop for the whole row, long enough to run four pixels at a time.
+                        // One run for the whole row, four pixels at a time.
                         std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
                                   255u);
-                        layDown(start, end);
+                        if constexpr (alphaOnly) {
+                            layDown(start, end);
+                        } else {
+                            overRun(row + start, covered.data(), size_t(end - start), source);
+                        }
                     }
                 }
             }
