@@ -278,27 +278,16 @@ bool DrawingContext::laidBehind(const RGBA& colour, void (*draw)(cairo_t*)) {
     const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
     const uint32_t source =
         PixelOver::premultiplied({colour.red, colour.green, colour.blue, colour.alpha * state().alpha});
-    const auto lay = [&](uint8_t* row, int x, uint32_t covers) {
-        if (covers == 0) {
-            return;
-        }
+    // The `count` pixels of a row from column x through their coverages. The pixels under which
+    // nothing lands, opaque ones or those of no coverage, come out of "under" as they went in.
+    const auto lay = [&](uint8_t* row, int x, const uint8_t* covers, int count) {
         if (format == CAIRO_FORMAT_A8) {
-            PixelOver::underAlpha(row[x + dx], source >> 24, covers);
+            for (int i = 0; i < count; ++i) {
+                PixelOver::underAlpha(row[x + dx + i], source >> 24, covers[i]);
+            }
             return;
         }
-        uint8_t* at = row + 4 * static_cast<ptrdiff_t>(x + dx);
-        uint32_t pixel;
-        std::memcpy(&pixel, at, sizeof pixel);
-        // Nothing goes under an opaque pixel, and under a clear one lies the paint itself.
-        if (pixel >> 24 == 255) {
-            return;
-        }
-        if (pixel == 0) {
-            pixel = covers >= 255 ? source : PixelOver::times(source, covers);
-        } else {
-            PixelOver::under(pixel, source, covers);
-        }
-        std::memcpy(at, &pixel, sizeof pixel);
+        PixelOver::underRun(reinterpret_cast<uint32_t*>(row) + (x + dx), covers, size_t(count), source);
     };
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = covered + static_cast<size_t>(y) * coverageStride;
@@ -307,14 +296,10 @@ bool DrawingContext::laidBehind(const RGBA& colour, void (*draw)(cairo_t*)) {
         int x = 0;
         for (; x + 8 <= width; x += 8) {
             if (eightBytesAt(from + x) != 0) {
-                for (int i = x; i < x + 8; ++i) {
-                    lay(row, i, from[i]);
-                }
+                lay(row, x, from + x, 8);
             }
         }
-        for (; x < width; ++x) {
-            lay(row, x, from[x]);
-        }
+        lay(row, x, from + x, width - x);
     }
     cairo_surface_destroy(coverage);
     cairo_surface_mark_dirty(target);

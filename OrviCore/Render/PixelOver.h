@@ -50,40 +50,83 @@ inline void over(uint32_t& pixel, uint32_t source, uint32_t coverage = 255) {
     pixel = plus(paint, times(pixel, 255 - (paint >> 24)));
 }
 
+#if defined(__SSE2__)
+// Two pixels' channels in the 16-bit lanes of an SSE2 register, each pixel in four.
+namespace Lanes {
+
+// x · y / 255 in every lane, rounded as `times` rounds.
+inline __m128i times(__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// 255 less each pixel's alpha, over its four lanes.
+inline __m128i clearOf(__m128i pixels) {
+    return _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF));
+}
+
+// The lanes of four pixels: the first two's and the last two's.
+struct Halves {
+    __m128i first;
+    __m128i second;
+};
+
+// Four coverages of 0...255 in the low 16-bit lanes, each over its pixel's four lanes.
+inline Halves spread(__m128i coverages) {
+    const __m128i paired = _mm_unpacklo_epi16(coverages, coverages);
+    return {_mm_unpacklo_epi32(paired, paired), _mm_unpackhi_epi32(paired, paired)};
+}
+
+// Four coverages of 0...255 from memory, in the low 16-bit lanes.
+inline __m128i fourAt(const uint32_t* coverages) {
+    __m128i four;
+    std::memcpy(&four, coverages, sizeof four);
+    return _mm_packs_epi32(four, four);
+}
+
+inline __m128i fourAt(const uint8_t* coverages) {
+    int32_t four;
+    std::memcpy(&four, coverages, sizeof four);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());
+}
+
+// A premultiplied pixel in the lanes of both halves.
+inline __m128i paintOf(uint32_t source) {
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
+}
+
+// `lay` along the pixels, four at a time through their coverages, on the lanes of two pixels at once,
+// each channel held at 255 when packed back; returns how many it laid, a multiple of four.
+template <class Coverage, class Lay>
+size_t layFours(uint32_t* pixels, const Coverage* coverages, size_t count, Lay lay) {
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Halves covers = spread(fourAt(coverages + i));
+        __m128i below;
+        std::memcpy(&below, pixels + i, sizeof below);
+        const __m128i laid = _mm_packus_epi16(lay(_mm_unpacklo_epi8(below, zero), covers.first),
+                                              lay(_mm_unpackhi_epi8(below, zero), covers.second));
+        std::memcpy(pixels + i, &laid, sizeof laid);
+    }
+    return i;
+}
+
+} // namespace Lanes
+#endif
+
 // `over` along `count` pixels, each through its own coverage of 0...255. Where the machine has SSE2, four
-// pixels go at a time with their channels in 16-bit lanes: the same rounded products, and the sum held at 255
-// by the pack. Through a coverage of 255 the product is the source itself, so no lane needs a branch.
+// pixels go at a time with their channels in 16-bit lanes: the same rounded products, and the sum held
+// at 255 by the pack. Through a coverage of 255 the product is the source itself, so no lane needs a
+// branch.
 inline void overRun(uint32_t* pixels, const uint32_t* coverages, size_t count, uint32_t source) {
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i paint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
-    // x · y / 255, rounded as `times` rounds, in every lane.
-    const auto product = [&](__m128i x, __m128i y) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    // `paint` through the coverages `covers` of two pixels (each in four lanes) over two pixels.
-    const auto lay = [&](__m128i below, __m128i covers) {
-        const __m128i laid = product(paint, covers);
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(laid, 0xFF), 0xFF);
-        return _mm_add_epi16(laid, product(below, _mm_sub_epi16(full, alpha)));
-    };
-    for (; i + 4 <= count; i += 4) {
-        __m128i covers;
-        std::memcpy(&covers, coverages + i, sizeof covers);
-        // Each pixel's coverage over its four lanes.
-        const __m128i paired =
-            _mm_unpacklo_epi16(_mm_packs_epi32(covers, covers), _mm_packs_epi32(covers, covers));
-        __m128i below;
-        std::memcpy(&below, pixels + i, sizeof below);
-        const __m128i first = lay(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi32(paired, paired));
-        const __m128i second = lay(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi32(paired, paired));
-        const __m128i laid = _mm_packus_epi16(first, second);
-        std::memcpy(pixels + i, &laid, sizeof laid);
-    }
+    const __m128i paint = Lanes::paintOf(source);
+    i = Lanes::layFours(pixels, coverages, count, [&](__m128i below, __m128i cover) {
+        const __m128i laid = Lanes::times(paint, cover);
+        return _mm_add_epi16(laid, Lanes::times(below, Lanes::clearOf(laid)));
+    });
 #endif
     for (; i < count; ++i) {
         over(pixels[i], source, coverages[i]);
@@ -100,6 +143,21 @@ inline void overOpaque(uint32_t& pixel, uint32_t source, uint32_t coverage) {
 inline void under(uint32_t& pixel, uint32_t source, uint32_t coverage) {
     const uint32_t paint = coverage >= 255 ? source : times(source, coverage);
     pixel = plus(pixel, times(paint, 255 - (pixel >> 24)));
+}
+
+// `under` along `count` pixels, each through its own coverage byte, four at a time as `overRun` lays
+// them. Under an opaque pixel nothing lands, and under a clear one the paint itself.
+inline void underRun(uint32_t* pixels, const uint8_t* coverages, size_t count, uint32_t source) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i paint = Lanes::paintOf(source);
+    i = Lanes::layFours(pixels, coverages, count, [&](__m128i below, __m128i cover) {
+        return _mm_add_epi16(below, Lanes::times(Lanes::times(paint, cover), Lanes::clearOf(below)));
+    });
+#endif
+    for (; i < count; ++i) {
+        under(pixels[i], source, coverages[i]);
+    }
 }
 
 // One byte `top` laid over `below`: top + below · (255 − top) / 255, the product rounded by adding

@@ -37,9 +37,9 @@ TEST(PixelOverTest, OpaquePaintGivesOversPixelsAtEveryCoverage) {
     }
 }
 
-// A run, four pixels at a time and its last few one by one, must give "over"'s pixels exactly at every
-// coverage, over every kind of pixel, and hold its sums at 255 as "over" does.
-TEST(PixelOverTest, ARunGivesOversPixelsAtEveryCoverage) {
+// Runs, four pixels at a time and their last few one by one, must give "over"'s and "under"'s pixels
+// exactly at every coverage, over and under every kind of pixel, holding their sums at 255 as they do.
+TEST(PixelOverTest, RunsGiveOverAndUndersPixelsAtEveryCoverage) {
     const uint32_t sources[] = {0x80C03010u, 0xFF2050C0u, 0x10FFFFFFu, 0xB3B3B3B3u, 0x01000001u};
     for (const uint32_t source : sources) {
         for (uint32_t alpha = 0; alpha <= 255; alpha += 15) {
@@ -52,12 +52,19 @@ TEST(PixelOverTest, ARunGivesOversPixelsAtEveryCoverage) {
                                  (i * 11) % (alpha + 1));
                 coverages.push_back((i * 101) % 256);
             }
-            std::vector<uint32_t> expected = pixels;
-            for (size_t i = 0; i < expected.size(); ++i) {
-                PixelOver::over(expected[i], source, coverages[i]);
+            const std::vector<uint8_t> coverageBytes(coverages.begin(), coverages.end());
+            std::vector<uint32_t> over = pixels;
+            std::vector<uint32_t> under = pixels;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                PixelOver::over(over[i], source, coverages[i]);
+                PixelOver::under(under[i], source, coverages[i]);
             }
-            PixelOver::overRun(pixels.data(), coverages.data(), pixels.size(), source);
-            ASSERT_EQ(pixels, expected) << std::hex << source << " over alpha " << alpha;
+            std::vector<uint32_t> overRun = pixels;
+            PixelOver::overRun(overRun.data(), coverages.data(), overRun.size(), source);
+            EXPECT_EQ(overRun, over) << std::hex << source << " over alpha " << alpha;
+            std::vector<uint32_t> underRun = pixels;
+            PixelOver::underRun(underRun.data(), coverageBytes.data(), underRun.size(), source);
+            EXPECT_EQ(underRun, under) << std::hex << source << " under alpha " << alpha;
         }
     }
 }
