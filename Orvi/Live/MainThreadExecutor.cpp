@@ -5,7 +5,7 @@
 
 namespace orvi {
 
-void MainThreadExecutor::post(std::function<void()> work) {
+void MainThreadExecutor::post(Work work) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 

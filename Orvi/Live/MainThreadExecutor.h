@@ -2,7 +2,6 @@
 
 #include "OrviCore/Concurrency/Executor.h"
 
-#include <functional>
 #include <memory>
 
 namespace orvi {
@@ -11,7 +10,7 @@ namespace orvi {
 // order, through the event loop; work posted once the application is gone is dropped.
 class MainThreadExecutor : public Executor {
   public:
-    void post(std::function<void()> work) override;
+    void post(Work work) override;
     // One for the whole app, which outlives every job started on it.
     static const std::shared_ptr<Executor>& shared();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "OrviCore/Concurrency/InlineFunction.h"
 
 namespace orvi {
 
@@ -8,8 +8,11 @@ namespace orvi {
 // order given, so a job's steps never overlap; `post` may be called from any thread.
 class Executor {
   public:
+    // A job's wake-up fits inside, so resuming a coroutine allocates nothing.
+    using Work = InlineFunction<void()>;
+
     virtual ~Executor() = default;
-    virtual void post(std::function<void()> work) = 0;
+    virtual void post(Work work) = 0;
 };
 
 } // namespace orvi

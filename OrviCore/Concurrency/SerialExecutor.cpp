@@ -15,10 +15,10 @@ SerialExecutor::~SerialExecutor() {
     }
 }
 
-void SerialExecutor::submit(Job job) {
+void SerialExecutor::submit(Work work) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back(std::move(work));
         // The thread starts with the first job, so an executor that is never used costs none.
         if (!worker_.joinable()) {
             worker_ = std::thread([this] { run(); });
@@ -34,7 +34,7 @@ void SerialExecutor::drain() {
 
 void SerialExecutor::run() {
     for (;;) {
-        Job job;
+        Work job;
         {
             std::unique_lock lock(mutex_);
             // The last job is gone by now, and what it held may have queued more.

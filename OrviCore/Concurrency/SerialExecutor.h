@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -14,15 +13,13 @@ namespace orvi {
 // order they arrived. Dropping the executor runs the jobs still queued, then ends the thread.
 class SerialExecutor : public Executor {
   public:
-    using Job = std::move_only_function<void()>;
-
     SerialExecutor();
     ~SerialExecutor() override;
     SerialExecutor(const SerialExecutor&) = delete;
     SerialExecutor& operator=(const SerialExecutor&) = delete;
 
-    void submit(Job job);
-    void post(std::function<void()> work) override { submit(std::move(work)); }
+    void submit(Work work);
+    void post(Work work) override { submit(std::move(work)); }
     // Waits until no job is queued or running, the jobs that running ones queue included. Never from
     // the executor's own thread.
     void drain();
@@ -33,7 +30,7 @@ class SerialExecutor : public Executor {
     std::mutex mutex_;
     std::condition_variable ready_;
     std::condition_variable idle_;
-    std::deque<Job> jobs_;
+    std::deque<Work> jobs_;
     bool running_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -25,7 +25,7 @@ void Job::resume(std::coroutine_handle<> handle, std::shared_ptr<const std::atom
     });
 }
 
-void Job::post(std::function<void()> work) {
+void Job::post(Executor::Work work) {
     // An executor's last owner may be work it runs, so the job never holds it beyond this call.
     if (const std::shared_ptr<Executor> executor = executor_.lock()) {
         executor->post(std::move(work));

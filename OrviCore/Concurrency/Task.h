@@ -5,7 +5,6 @@
 #include <atomic>
 #include <coroutine>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,7 +48,7 @@ class Job : public std::enable_shared_from_this<Job> {
     std::atomic<bool> finished_{false};
     std::exception_ptr exception_;
 
-    void post(std::function<void()> work);
+    void post(Executor::Work work);
     void run(std::coroutine_handle<> handle);
     void destroyRoot();
 };

@@ -4,13 +4,12 @@
 
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 
 // An executor whose work runs only when the test says so, on the test's own thread.
 class ManualExecutor : public orvi::Executor {
   public:
-    void post(std::function<void()> work) override {
+    void post(Work work) override {
         {
             const std::lock_guard guard(lock_);
             queue_.push_back(std::move(work));
@@ -34,9 +33,9 @@ class ManualExecutor : public orvi::Executor {
   private:
     std::mutex lock_;
     std::condition_variable posted_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Work> queue_;
 
-    std::function<void()> take(bool wait) {
+    Work take(bool wait) {
         std::unique_lock guard(lock_);
         if (wait) {
             posted_.wait(guard, [&] { return !queue_.empty(); });

@@ -14,7 +14,7 @@ void PausableRuntime::resume() {
     holding_.release();
 }
 
-void PausableRuntime::HoldingExecutor::post(std::function<void()> work) {
+void PausableRuntime::HoldingExecutor::post(Work work) {
     {
         const std::lock_guard guard(lock_);
         if (holding_) {

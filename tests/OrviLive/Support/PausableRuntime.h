@@ -30,7 +30,7 @@ class PausableRuntime : public orvi::LiveRuntime {
     class HoldingExecutor : public orvi::Executor {
       public:
         explicit HoldingExecutor(std::shared_ptr<orvi::Executor> target) : target_(std::move(target)) {}
-        void post(std::function<void()> work) override;
+        void post(Work work) override;
         void hold();
         void release();
 
@@ -38,7 +38,7 @@ class PausableRuntime : public orvi::LiveRuntime {
         std::shared_ptr<orvi::Executor> target_;
         std::mutex lock_;
         bool holding_ = false;
-        std::deque<std::function<void()>> held_;
+        std::deque<Work> held_;
     };
 
     std::shared_ptr<orvi::LiveRuntime> shared_;

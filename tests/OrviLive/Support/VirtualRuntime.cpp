@@ -49,12 +49,12 @@ void VirtualRuntime::advance(int64_t millis) {
     drain();
 }
 
-void VirtualRuntime::QueueExecutor::post(std::function<void()> work) {
+void VirtualRuntime::QueueExecutor::post(Work work) {
     const std::lock_guard guard(lock_);
     queue_.push_back(std::move(work));
 }
 
-std::function<void()> VirtualRuntime::QueueExecutor::take() {
+orvi::Executor::Work VirtualRuntime::QueueExecutor::take() {
     const std::lock_guard guard(lock_);
     if (queue_.empty()) {
         return {};

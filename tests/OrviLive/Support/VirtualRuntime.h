@@ -34,12 +34,12 @@ class VirtualRuntime : public orvi::LiveRuntime {
   private:
     class QueueExecutor : public orvi::Executor {
       public:
-        void post(std::function<void()> work) override;
-        std::function<void()> take();
+        void post(Work work) override;
+        Work take();
 
       private:
         std::mutex lock_;
-        std::deque<std::function<void()>> queue_;
+        std::deque<Work> queue_;
     };
 
     std::shared_ptr<orvi::Executor> executor_;
