@@ -3,6 +3,9 @@
 #include "Orvi/Live/MainThreadExecutor.h"
 #include "Orvi/Live/TaskBridges.h"
 
+#include <deque>
+#include <mutex>
+
 namespace orvi {
 
 namespace {
@@ -21,14 +24,6 @@ LivePlacement placement(const Sticker& sticker) {
             .text = sticker.text,
             .frame = sticker.frame,
             .shape = sticker.shape};
-}
-
-Task<void> work(std::shared_ptr<LiveLinks> links, AsyncStream<LinksCanvasSession::Operation> operations) {
-    while (auto operation = co_await operations.next()) {
-        if (auto waiting = (*operation)(*links)) {
-            co_await std::move(*waiting);
-        }
-    }
 }
 
 template <class T>
@@ -78,41 +73,85 @@ Task<void> placeWithPicture(LiveLinks& links, LivePlacement placement, std::opti
 
 } // namespace
 
-LinksCanvasSession::LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
-                                       std::shared_ptr<CanvasPictures> pictures,
-                                       CachedConversations conversations)
-    : LinksCanvasSession(std::move(links), std::move(executor), std::move(pictures), std::move(conversations),
-                         AsyncStream<Operation>::make()) {}
+// The jobs in call order. One drain at a time, on the links' executor, runs the jobs that end at once
+// back to back; a job that waits hands the drain on to the end of its task, so the next job starts only
+// then. A drain posted or handed on holds the queue, and so the links, until no job is left.
+struct LinksCanvasSession::Queue : std::enable_shared_from_this<Queue> {
+    Queue(std::shared_ptr<LiveLinks> links, const std::shared_ptr<Executor>& executor)
+        : links(std::move(links)), executor(executor) {}
+
+    const std::shared_ptr<LiveLinks> links;
+    // An executor's last owner may be work it runs, so the queue never holds it beyond a call.
+    const std::weak_ptr<Executor> executor;
+    std::mutex lock;
+    std::deque<Operation> jobs;
+    bool draining = false; // a drain is posted, running or handed on
+
+    // True when the caller is to post a drain: none is posted, running or handed on.
+    bool add(Operation job) {
+        const std::lock_guard guard(lock);
+        jobs.push_back(std::move(job));
+        return !std::exchange(draining, true);
+    }
+
+    // On the executor.
+    void drain() {
+        for (;;) {
+            Operation job;
+            {
+                const std::lock_guard guard(lock);
+                if (jobs.empty()) {
+                    draining = false;
+                    return;
+                }
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            if (auto waiting = job(*links)) {
+                if (const auto running = executor.lock()) {
+                    Job::start(running, drainAfter(std::move(*waiting), shared_from_this()));
+                }
+                return;
+            }
+        }
+    }
+
+    static Task<void> drainAfter(Task<void> waiting, std::shared_ptr<Queue> queue) {
+        co_await std::move(waiting);
+        queue->drain();
+    }
+};
 
 LinksCanvasSession::LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
                                        std::shared_ptr<CanvasPictures> pictures,
-                                       CachedConversations conversations, Queue queue)
+                                       CachedConversations conversations)
     : links_(std::move(links)), executor_(std::move(executor)), pictures_(std::move(pictures)),
-      conversations_(std::move(conversations)), queue_(std::move(queue.second)) {
-    // The worker owns the queue's reading end and ends once the queue has finished and is drained.
-    Job::start(executor_, work(links_, std::move(queue.first)));
+      conversations_(std::move(conversations)), queue_(std::make_shared<Queue>(links_, executor_)) {
     following_ = Job::start(executor_, follow(links_, std::weak_ptr<Ids>(ids_)));
 }
 
 LinksCanvasSession::~LinksCanvasSession() {
-    queue_.finish();
     following_->cancel();
+}
+
+void LinksCanvasSession::enqueue(Operation operation) {
+    if (queue_->add(std::move(operation))) {
+        executor_->post([queue = queue_] { queue->drain(); });
+    }
 }
 
 void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
     // Joining views the note as well as keeping its connection: only a viewed note's room is
     // joined, and only the room's proven peers get the canvas's marks and show as participants.
-    enqueueAtOnce([conversationId = conversationId, noteId = noteId](LiveLinks& links) {
-        links.join(conversationId, noteId);
-    });
+    enqueueCall<&LiveLinks::join>(conversationId, noteId);
 }
 
 void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {
-    enqueueAtOnce([noteId = noteId, keepsWork](LiveLinks& links) { links.leave(noteId, keepsWork); });
+    enqueueCall<&LiveLinks::leave>(noteId, keepsWork);
 }
 
 void LinksCanvasSession::send(const LiveStrokeOperation& operation) {
-    enqueueAtOnce([operation = operation](LiveLinks& links) { links.sendStroke(operation); });
+    enqueueCall<&LiveLinks::sendStroke>(operation);
 }
 
 void LinksCanvasSession::placeSticker(const Sticker& sticker) {
@@ -125,7 +164,7 @@ void LinksCanvasSession::placeSticker(const Sticker& sticker) {
 }
 
 void LinksCanvasSession::withdrawSticker(const std::string& stickerId) {
-    enqueueAtOnce([stickerId = stickerId](LiveLinks& links) { links.withdrawSticker(stickerId); });
+    enqueueCall<&LiveLinks::withdrawSticker>(stickerId);
 }
 
 void LinksCanvasSession::placeFill(const Fill& fill) {
@@ -133,48 +172,41 @@ void LinksCanvasSession::placeFill(const Fill& fill) {
 }
 
 void LinksCanvasSession::withdrawFill(const std::string& fillId) {
-    enqueueAtOnce([fillId = fillId](LiveLinks& links) { links.withdrawFill(fillId); });
+    enqueueCall<&LiveLinks::withdrawFill>(fillId);
 }
 
 void LinksCanvasSession::editStyle(const StyleEdit& edit) {
-    enqueueAtOnce([edit = edit](LiveLinks& links) { links.shareStyle(edit); });
+    enqueueCall<&LiveLinks::shareStyle>(edit);
 }
 
 void LinksCanvasSession::withdrawStyle(const std::string& editId) {
-    enqueueAtOnce([editId = editId](LiveLinks& links) { links.withdrawStyle(editId); });
+    enqueueCall<&LiveLinks::withdrawStyle>(editId);
 }
 
 void LinksCanvasSession::commit(const IdSet& markIds, const IdSet& commentIds) {
-    enqueueAtOnce([marks = ordered(markIds), comments = ordered(commentIds)](LiveLinks& links) {
-        links.commitRoom(marks, comments);
-    });
+    enqueueCall<&LiveLinks::commitRoom>(ordered(markIds), ordered(commentIds));
 }
 
 void LinksCanvasSession::acknowledge(const IdSet& markIds) {
-    enqueueAtOnce([marks = ordered(markIds)](LiveLinks& links) { links.acknowledge(marks); });
+    enqueueCall<&LiveLinks::acknowledge>(ordered(markIds));
 }
 
 void LinksCanvasSession::forgetDeparted() {
-    enqueueAtOnce([](LiveLinks& links) { links.forgetDeparted(); });
+    enqueueCall<&LiveLinks::forgetDeparted>();
 }
 
 void LinksCanvasSession::stepOut() {
-    enqueueAtOnce([](LiveLinks& links) { links.stepOut(); });
+    enqueueCall<&LiveLinks::stepOut>();
 }
 
 void LinksCanvasSession::sendComment(const std::string& commentId, const std::string& body,
                                      int64_t clientTimestampMillis,
                                      const std::optional<std::set<std::string>>& recipientDevices) {
-    enqueueAtOnce([commentId = commentId, body = body, clientTimestampMillis,
-                   recipientDevices = recipientDevices](LiveLinks& links) {
-        links.sendComment(commentId, body, clientTimestampMillis, recipientDevices);
-    });
+    enqueueCall<&LiveLinks::sendComment>(commentId, body, clientTimestampMillis, recipientDevices);
 }
 
 void LinksCanvasSession::sendIdeaRoll(IdeaAudience audience, int64_t index) {
-    enqueueAtOnce([audience = std::string(rawValue(audience)), index](LiveLinks& links) {
-        links.sendIdeaRoll(audience, index);
-    });
+    enqueueCall<&LiveLinks::sendIdeaRoll>(std::string(rawValue(audience)), index);
 }
 
 template <class T>

@@ -8,14 +8,16 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace orvi {
 
 // The canvas's live session over the app's one LiveLinks: every call that changes the room becomes
-// a job of one queue, and one worker on the links' executor runs the jobs strictly in call order,
-// each to its end, so the links see the canvas's operations as it made them. Beside the queue, a
-// follower keeps the session and room ids for the canvas to read, and each subscription is a relay
-// of a links stream. Releasing the session lets the queued jobs still run. Main thread.
+// a job of one queue, which runs the jobs on the links' executor strictly in call order, each to its
+// end, so the links see the canvas's operations as it made them. Beside the queue, a follower keeps
+// the session and room ids for the canvas to read, and each subscription is a relay of a links
+// stream. Releasing the session lets the queued jobs still run. Main thread.
 class LinksCanvasSession : public LiveCanvasSession {
   public:
     // The cached conversation list, where participants' names come from (the conversation
@@ -57,29 +59,33 @@ class LinksCanvasSession : public LiveCanvasSession {
     void sendIdeaRoll(IdeaAudience audience, int64_t index) override;
     QCoro::Task<std::map<std::string, std::string>> participantNames(std::string conversationId) override;
 
-    // One queued operation; it captures what it needs by value, never the session. Most end at once;
-    // one that waits for something gives the task the worker awaits before the next. A job copies an
-    // argument once, with an initialised capture: a plain capture of a const reference makes a const
-    // member, which every move of the job on its way into the queue would copy again.
-    using Operation = std::function<std::optional<Task<void>>(LiveLinks& links)>;
+    // One queued operation; it holds what it needs by value, never the session. Most end at once;
+    // one that waits for something gives the task the queue awaits before the next.
+    using Operation = InlineFunction<std::optional<Task<void>>(LiveLinks& links)>;
 
   private:
-    using Queue = std::pair<AsyncStream<Operation>, AsyncStream<Operation>::Continuation>;
-    LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
-                       std::shared_ptr<CanvasPictures> pictures, CachedConversations conversations,
-                       Queue queue);
-
+    struct Queue;
     struct Ids {
         std::optional<std::string> sessionID;
         std::optional<std::string> roomID;
     };
 
-    void enqueue(Operation operation) { queue_.yield(std::move(operation)); }
-    template <class Run> void enqueueAtOnce(Run&& run) {
-        enqueue([run = std::forward<Run>(run)](LiveLinks& links) -> std::optional<Task<void>> {
-            run(links);
+    // An operation that ends at once: one call of the links with the arguments it holds.
+    template <auto call, class... Arguments> struct Call {
+        template <class... Given>
+        explicit Call(Given&&... given) : arguments(std::forward<Given>(given)...) {}
+        std::optional<Task<void>> operator()(LiveLinks& links) {
+            std::apply([&links](Arguments&... held) { (links.*call)(held...); }, arguments);
             return std::nullopt;
-        });
+        }
+        std::tuple<Arguments...> arguments;
+    };
+
+    void enqueue(Operation operation);
+    // Queues `call` with its arguments, each copied once, straight into the queued operation.
+    template <auto call, class... Arguments> void enqueueCall(Arguments&&... arguments) {
+        enqueue(Operation(std::in_place_type<Call<call, std::decay_t<Arguments>...>>,
+                          std::forward<Arguments>(arguments)...));
     }
     template <class T>
     AsyncStream<T> relay(AsyncStream<T> (LiveLinks::*subscribe)(),
@@ -89,7 +95,7 @@ class LinksCanvasSession : public LiveCanvasSession {
     const std::shared_ptr<Executor> executor_;
     const std::shared_ptr<CanvasPictures> pictures_;
     const CachedConversations conversations_;
-    AsyncStream<Operation>::Continuation queue_;
+    const std::shared_ptr<Queue> queue_;
     std::shared_ptr<Ids> ids_ = std::make_shared<Ids>();
     std::shared_ptr<Job> following_;
 };
