@@ -59,6 +59,14 @@ struct ProvenEngine {
     }
 };
 
+// Whichever batch bench ran first read slower by a tenth: both send a while untimed before they are
+// measured.
+template <class Send> void warmUp(const Send& send) {
+    for (int i = 0; i < 2000; ++i) {
+        send();
+    }
+}
+
 LiveStrokeOperation batch() {
     return {LiveStrokeOperation::Points{"stroke-1", points(16, 0)}};
 }
@@ -70,9 +78,13 @@ void batchThroughTheSession(benchmark::State& state) {
         []() -> QCoro::Task<std::vector<Conversation>> { co_return std::vector<Conversation>{}; });
     proven.engine->sendStroke({LiveStrokeOperation::Begin{.strokeId = "stroke-1", .points = points(1, 0)}});
     const LiveStrokeOperation operation = batch();
-    for (auto _ : state) {
+    const auto sendOne = [&] {
         session->send(operation);
         proven.runtime->drain();
+    };
+    warmUp(sendOne);
+    for (auto _ : state) {
+        sendOne();
     }
     session.reset();
     proven.runtime->drain();
@@ -83,9 +95,13 @@ void batchStraightToTheEngine(benchmark::State& state) {
     ProvenEngine proven;
     proven.engine->sendStroke({LiveStrokeOperation::Begin{.strokeId = "stroke-1", .points = points(1, 0)}});
     const LiveStrokeOperation operation = batch();
-    for (auto _ : state) {
+    const auto sendOne = [&] {
         benchmark::DoNotOptimize(proven.engine->sendStroke(operation));
         proven.runtime->drain();
+    };
+    warmUp(sendOne);
+    for (auto _ : state) {
+        sendOne();
     }
 }
 
