@@ -430,7 +430,9 @@ class Person:
             raise RoadFailure("the element %s has no action %s, only %s" % (json.dumps(request["match"]), wanted, names))
         if op == "click":
             if "match" in request:
-                box = extents_of(self.element(request["match"], seconds))
+                # Clicked where it stops: a sheet sliding in, or a view not yet laid out, would take
+                # the click somewhere else.
+                _, box = self.settled_element(request["match"], seconds)
                 x, y = box["x"] + box["width"] // 2, box["y"] + box["height"] // 2
             else:
                 x, y = request["x"], request["y"]
