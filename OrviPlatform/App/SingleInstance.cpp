@@ -37,7 +37,7 @@ class SingleInstance::Connection : public QObject {
     Connection(QLocalSocket* socket, SingleInstance* instance) : QObject(socket), socket_(socket) {
         silence_.setSingleShot(true);
         silence_.setInterval(instance->silenceMilliseconds_);
-        connect(&silence_, &QTimer::timeout, this, &Connection::drop);
+        connect(&silence_, &QTimer::timeout, this, [this, instance] { hearOrDrop(instance); });
         connect(socket, &QLocalSocket::readyRead, this, [this, instance] { read(instance); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         silence_.start();
@@ -84,6 +84,18 @@ class SingleInstance::Connection : public QObject {
         socket_->flush();
         socket_->disconnectFromServer();
         Q_EMIT instance->linksReceived(links_);
+    }
+
+    // A busy event loop can reach the silence's timer before bytes that came in time: those are no
+    // silence, so they are read before the connection is given up.
+    void hearOrDrop(SingleInstance* instance) {
+        if (socket_->bytesAvailable() > 0) {
+            return read(instance);
+        }
+        // Bytes that are waiting come as a readyRead, which reads them.
+        if (!socket_->waitForReadyRead(0)) {
+            drop();
+        }
     }
 
     void drop() {

@@ -64,8 +64,8 @@ struct Instance {
     SingleInstance instance;
     int deliveries = 0;
 
-    Instance(const QString& folder, int silence = SingleInstance::standardSilenceMilliseconds)
-        : container(signedOut(), ResourceBundle::main()), instance(folder, silence) {
+    explicit Instance(const QString& folder)
+        : container(signedOut(), ResourceBundle::main()), instance(folder) {
         QObject::connect(&instance, &SingleInstance::linksReceived, &instance,
                          [this](const QStringList& links) {
                              ++deliveries;
@@ -101,7 +101,9 @@ QByteArray bigEndian(quint32 value) {
 
 TEST(AppInstance, BadFramesAndSilenceCloseTheConnectionOpenNothingAndLeaveTheInstanceListening) {
     Session session;
-    Instance held(session.folder(), 150);
+    // The app's own silence: a shorter one would also drop a later start that the loaded machine
+    // left waiting between its connection and its message.
+    Instance held(session.folder());
     ASSERT_EQ(held.instance.claim(), SingleInstance::Claim::primary);
     const QByteArray link = "orvi://invite/abc";
     const std::vector<std::pair<const char*, QByteArray>> messages{
