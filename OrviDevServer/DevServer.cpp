@@ -72,10 +72,10 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
       rooms_(context_, this), pushes_(context_, this),
       http_([this](HTTPRequest request,
                    HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
-            std::nullopt, HTTPRequestParser::largestBody, this),
+            std::nullopt, HTTPRequestParser::largestBody, settings_.connections, this),
       storageHTTP_([this](HTTPRequest request,
                           HTTPExchange exchange) { receive(Port::storage, std::move(request), exchange); },
-                   certificates_.server, largestObject, this) {
+                   certificates_.server, largestObject, settings_.connections, this) {
     addAccountEndpoints(api_);
     addAppDataEndpoints(api_);
     addRelationshipEndpoints(api_);
