@@ -2,6 +2,7 @@
 #include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "OrviCore/Json/Base64.h"
 #include "OrviCore/Models/WidgetLink.h"
+#include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Push/PushRelay.h"
@@ -319,6 +320,19 @@ HTTPResponse uploadUsageDay(Call& call) {
     return HTTPResponse::noContent();
 }
 
+// The account's devices, mutes and usage days go with it; its groups pass to others, and its place
+// in live sessions and its push channels end.
+HTTPResponse deleteAccount(Call& call) {
+    auto& database = call.server->database;
+    if (!handOverGroupsOf(database, call.caller.userId, call.server->clock.now()) ||
+        !endLivePresence(call, call.caller.userId, std::nullopt) ||
+        !database.run("DELETE FROM users WHERE user_id = ?", call.caller.userId)) {
+        return databaseFailure();
+    }
+    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->closeRevoked(); });
+    return HTTPResponse::noContent();
+}
+
 } // namespace
 
 void addAccountEndpoints(Router& router) {
@@ -327,13 +341,7 @@ void addAccountEndpoints(Router& router) {
                        sendVerificationEmail);
     router.add("GET", "me", Access::enrolled, profile);
     router.add("PATCH", "me", Access::enrolled, updateProfile);
-    router.add("DELETE", "me", Access::enrolled, [](Call& call) {
-        // The account's devices, mutes and usage days go with it.
-        if (!call.server->database.run("DELETE FROM users WHERE user_id = ?", call.caller.userId)) {
-            return databaseFailure();
-        }
-        return HTTPResponse::noContent();
-    });
+    router.add("DELETE", "me", Access::enrolled, deleteAccount);
     router.add("GET", "users/{id}/profile", Access::enrolled,
                [](Call& call) { return userProfileAnswer(call.server->database, call.captures[0]); });
     router.add("GET", "devices", Access::enrolled, devices);
