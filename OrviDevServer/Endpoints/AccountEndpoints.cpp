@@ -50,6 +50,23 @@ bool isIdentityKey(std::string_view text) {
     return p256;
 }
 
+// Whether a device in use other than `deviceId` holds the push token: it is theirs until they
+// release it, sign out or are revoked.
+SQLiteResult<bool> pushTokenHeldElsewhere(SQLiteConnection& database, const std::string& token,
+                                          const std::string& deviceId) {
+    auto count = database.integer(
+        "SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL AND device_id <> ?", token,
+        deviceId);
+    if (!count) {
+        return std::unexpected(count.error());
+    }
+    return count->value_or(0) > 0;
+}
+
+HTTPResponse pushTokenConflict() {
+    return refusal(409, "PUSH_TOKEN_CONFLICT", "another device holds this push token");
+}
+
 std::string defaultDisplayName(const IdentityClaims& identity) {
     if (identity.name && isName(*identity.name)) {
         return *identity.name;
@@ -103,6 +120,15 @@ HTTPResponse enrollDevice(Call& call) {
     }
     if (*holder && **holder != 1) {
         return refusal(409, "INSTALLATION_CONFLICT", "another account holds this installation");
+    }
+    if (body->fcmToken) {
+        auto elsewhere = pushTokenHeldElsewhere(database, *body->fcmToken, body->installationId);
+        if (!elsewhere) {
+            return databaseFailure();
+        }
+        if (*elsewhere) {
+            return pushTokenConflict();
+        }
     }
     const auto stored = database.run(
         "INSERT INTO devices (device_id, user_id, identity_public_key, name, push_token, push_platform, "
@@ -267,6 +293,13 @@ HTTPResponse setPushToken(Call& call) {
         }
         token = body->fcmToken;
         platform = body->pushPlatform;
+        auto elsewhere = pushTokenHeldElsewhere(call.server->database, *token, call.caller.deviceId);
+        if (!elsewhere) {
+            return databaseFailure();
+        }
+        if (*elsewhere) {
+            return pushTokenConflict();
+        }
     }
     if (!call.server->database.run("UPDATE devices SET push_token = ?, push_platform = ? WHERE device_id = ?",
                                    token, platform, call.caller.deviceId)) {
