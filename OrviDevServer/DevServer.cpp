@@ -35,11 +35,8 @@ HTTPResponse faultAnswer(const FaultRule& rule) {
 } // namespace
 
 std::expected<std::unique_ptr<DevServer>, std::string> DevServer::start(ServerSettings settings) {
-    std::error_code failure;
-    std::filesystem::create_directories(settings.dataFolder, failure);
-    if (failure) {
-        return std::unexpected("cannot make the data folder " + settings.dataFolder.string() + ": " +
-                               failure.message());
+    if (auto folder = ServerDatabase::makeDataFolder(settings.dataFolder); !folder) {
+        return std::unexpected(folder.error());
     }
     auto database = ServerDatabase::open(settings.dataFolder / "orvi-devserver.sqlite");
     if (!database) {
