@@ -49,10 +49,6 @@ bool HTTPConnection::idle() const {
     return (phase_ == Phase::awaiting) && buffer_.empty() && socket_->bytesAvailable() == 0;
 }
 
-size_t HTTPConnection::bufferedBytes() const {
-    return buffer_.size() + static_cast<size_t>(socket_->bytesAvailable());
-}
-
 void HTTPConnection::readAvailable() {
     // While a request is answered the client's further bytes wait on its side.
     if (busy_ || upgrading_ || (firstRequest_ && offerUpgrade())) {

@@ -53,8 +53,10 @@ class HTTPConnection : public QObject {
     // Since when it has waited so.
     std::chrono::steady_clock::time_point idleSince() const { return idleSince_; }
     void closeIdle() { close(); }
-    // The client's bytes the connection holds, read or waiting on its socket.
-    size_t bufferedBytes() const;
+    // The client's bytes the connection has read and holds.
+    size_t readBytes() const { return buffer_.size(); }
+    // Those waiting on its socket, read off the network but not yet taken.
+    size_t unreadBytes() const { return static_cast<size_t>(socket_->bytesAvailable()); }
 
   private:
     enum class Phase { awaiting, head, body, answering };

@@ -34,7 +34,8 @@ HTTPServer::Counts HTTPServer::counts() const {
     Counts counts{.open = sockets_.size()};
     for (const auto* connection : findChildren<HTTPConnection*>(Qt::FindDirectChildrenOnly)) {
         counts.idle += connection->idle() ? 1 : 0;
-        counts.bufferedBytes += connection->bufferedBytes();
+        counts.readBytes += connection->readBytes();
+        counts.unreadBytes += connection->unreadBytes();
     }
     return counts;
 }

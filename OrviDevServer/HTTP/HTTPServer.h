@@ -29,8 +29,10 @@ class HTTPServer : public QObject {
         size_t open = 0;
         // Connections waiting for a request of which nothing has come.
         size_t idle = 0;
-        // The clients' bytes the connections hold, read or waiting on their sockets.
-        size_t bufferedBytes = 0;
+        // The clients' bytes the connections have read and hold.
+        size_t readBytes = 0;
+        // Those waiting on their sockets, not yet taken.
+        size_t unreadBytes = 0;
     };
     Counts counts() const;
 

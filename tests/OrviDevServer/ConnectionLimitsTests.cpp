@@ -145,11 +145,14 @@ TEST(ConnectionLimits, ReadsNothingMoreWhileARequestIsAnswered) {
     const auto chunk = static_cast<size_t>(ConnectionLimits{}.readChunk);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return server.server().apiConnections().bufferedBytes >= chunk ||
+            // The socket's own buffer full, or the server holding more than it may.
+            const auto counts = server.server().apiConnections();
+            return counts.unreadBytes >= chunk || counts.readBytes > 2 * chunk ||
                    client.socket.bytesToWrite() == 0;
         },
         patience));
-    EXPECT_LE(server.server().apiConnections().bufferedBytes, 2 * chunk);
+    const auto counts = server.server().apiConnections();
+    EXPECT_LE(counts.readBytes + counts.unreadBytes, 2 * chunk);
     EXPECT_GT(client.socket.bytesToWrite(), 0);
 }
 
