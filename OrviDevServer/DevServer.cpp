@@ -35,11 +35,8 @@ HTTPResponse faultAnswer(const FaultRule& rule) {
 } // namespace
 
 std::expected<std::unique_ptr<DevServer>, std::string> DevServer::start(ServerSettings settings) {
-    std::error_code failure;
-    std::filesystem::create_directories(settings.dataFolder, failure);
-    if (failure) {
-        return std::unexpected("cannot make the data folder " + settings.dataFolder.string() + ": " +
-                               failure.message());
+    if (auto folder = ServerDatabase::makeDataFolder(settings.dataFolder); !folder) {
+        return std::unexpected(folder.error());
     }
     auto database = ServerDatabase::open(settings.dataFolder / "orvi-devserver.sqlite");
     if (!database) {
@@ -72,10 +69,10 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
       rooms_(context_, this), pushes_(context_, this),
       http_([this](HTTPRequest request,
                    HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
-            std::nullopt, HTTPRequestParser::largestBody, this),
+            std::nullopt, HTTPRequestParser::largestBody, settings_.connections, this),
       storageHTTP_([this](HTTPRequest request,
                           HTTPExchange exchange) { receive(Port::storage, std::move(request), exchange); },
-                   certificates_.server, largestObject, this) {
+                   certificates_.server, largestObject, settings_.connections, this) {
     addAccountEndpoints(api_);
     addAppDataEndpoints(api_);
     addRelationshipEndpoints(api_);

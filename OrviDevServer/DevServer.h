@@ -40,6 +40,8 @@ class DevServer : public QObject {
     // The one JSON line printed at start: the bases, the CA file and the control token.
     std::string startLine() const;
     const ServerSettings& settings() const { return settings_; }
+    // How the API's port stands: its open and idle connections and the input they hold.
+    HTTPServer::Counts apiConnections() const { return http_.counts(); }
 
   private:
     enum class Port { api, storage };

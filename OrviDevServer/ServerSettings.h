@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviDevServer/HTTP/ConnectionLimits.h"
+
 #include <QHostAddress>
 #include <QStringList>
 
@@ -32,6 +34,8 @@ struct ServerSettings {
     // its shared secret; none leaves the ICE lists empty.
     std::optional<std::string> turnURL;
     std::string turnSecret;
+    // What each of the two ports keeps to: timeouts, open connections and buffered input.
+    ConnectionLimits connections;
 
     // Options: --host, --port, --storage-port, --data, --project, --identity-emulator (else the environment's
     // FIREBASE_AUTH_EMULATOR_HOST), --invite-host, --resources, --control-token, --turn-url (its secret

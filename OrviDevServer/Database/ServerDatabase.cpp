@@ -4,6 +4,10 @@
 
 #include <array>
 #include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvi::devserver {
 
@@ -279,7 +283,31 @@ CREATE TABLE live_invite_candidates (
 
 } // namespace
 
+std::expected<void, std::string> ServerDatabase::makeDataFolder(const std::filesystem::path& folder) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (!failure) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, failure);
+    }
+    if (failure) {
+        return std::unexpected("cannot make the data folder " + folder.string() + ": " + failure.message());
+    }
+    return {};
+}
+
 SQLiteResult<ServerDatabase> ServerDatabase::open(const std::filesystem::path& file) {
+    // SQLite makes the WAL and shared-memory files with the database file's own mode, so the file is
+    // made first, for its owner alone; files an earlier run left more open are closed up.
+    if (const int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); made >= 0) {
+        ::close(made);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::permissions(file.string() + suffix,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
     auto connection = SQLiteConnection::open(file, SQLiteConnection::Access::readWriteCreate);
     if (!connection) {
         return std::unexpected(connection.error());

@@ -2,6 +2,7 @@
 #include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "OrviCore/Json/Base64.h"
 #include "OrviCore/Models/WidgetLink.h"
+#include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Push/PushRelay.h"
@@ -47,6 +48,23 @@ bool isIdentityKey(std::string_view text) {
     }();
     EVP_PKEY_free(key);
     return p256;
+}
+
+// Whether a device in use other than `deviceId` holds the push token: it is theirs until they
+// release it, sign out or are revoked.
+SQLiteResult<bool> pushTokenHeldElsewhere(SQLiteConnection& database, const std::string& token,
+                                          const std::string& deviceId) {
+    auto count = database.integer(
+        "SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL AND device_id <> ?", token,
+        deviceId);
+    if (!count) {
+        return std::unexpected(count.error());
+    }
+    return count->value_or(0) > 0;
+}
+
+HTTPResponse pushTokenConflict() {
+    return refusal(409, "PUSH_TOKEN_CONFLICT", "another device holds this push token");
 }
 
 std::string defaultDisplayName(const IdentityClaims& identity) {
@@ -102,6 +120,15 @@ HTTPResponse enrollDevice(Call& call) {
     }
     if (*holder && **holder != 1) {
         return refusal(409, "INSTALLATION_CONFLICT", "another account holds this installation");
+    }
+    if (body->fcmToken) {
+        auto elsewhere = pushTokenHeldElsewhere(database, *body->fcmToken, body->installationId);
+        if (!elsewhere) {
+            return databaseFailure();
+        }
+        if (*elsewhere) {
+            return pushTokenConflict();
+        }
     }
     const auto stored = database.run(
         "INSERT INTO devices (device_id, user_id, identity_public_key, name, push_token, push_platform, "
@@ -266,6 +293,13 @@ HTTPResponse setPushToken(Call& call) {
         }
         token = body->fcmToken;
         platform = body->pushPlatform;
+        auto elsewhere = pushTokenHeldElsewhere(call.server->database, *token, call.caller.deviceId);
+        if (!elsewhere) {
+            return databaseFailure();
+        }
+        if (*elsewhere) {
+            return pushTokenConflict();
+        }
     }
     if (!call.server->database.run("UPDATE devices SET push_token = ?, push_platform = ? WHERE device_id = ?",
                                    token, platform, call.caller.deviceId)) {
@@ -319,6 +353,19 @@ HTTPResponse uploadUsageDay(Call& call) {
     return HTTPResponse::noContent();
 }
 
+// The account's devices, mutes and usage days go with it; its groups pass to others, and its place
+// in live sessions and its push channels end.
+HTTPResponse deleteAccount(Call& call) {
+    auto& database = call.server->database;
+    if (!handOverGroupsOf(database, call.caller.userId, call.server->clock.now()) ||
+        !endLivePresence(call, call.caller.userId, std::nullopt) ||
+        !database.run("DELETE FROM users WHERE user_id = ?", call.caller.userId)) {
+        return databaseFailure();
+    }
+    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->closeRevoked(); });
+    return HTTPResponse::noContent();
+}
+
 } // namespace
 
 void addAccountEndpoints(Router& router) {
@@ -327,13 +374,7 @@ void addAccountEndpoints(Router& router) {
                        sendVerificationEmail);
     router.add("GET", "me", Access::enrolled, profile);
     router.add("PATCH", "me", Access::enrolled, updateProfile);
-    router.add("DELETE", "me", Access::enrolled, [](Call& call) {
-        // The account's devices, mutes and usage days go with it.
-        if (!call.server->database.run("DELETE FROM users WHERE user_id = ?", call.caller.userId)) {
-            return databaseFailure();
-        }
-        return HTTPResponse::noContent();
-    });
+    router.add("DELETE", "me", Access::enrolled, deleteAccount);
     router.add("GET", "users/{id}/profile", Access::enrolled,
                [](Call& call) { return userProfileAnswer(call.server->database, call.captures[0]); });
     router.add("GET", "devices", Access::enrolled, devices);

@@ -4,6 +4,7 @@
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "OrviCore/Models/WidgetLink.h"
+#include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
@@ -237,7 +238,8 @@ HTTPResponse leave(Call& call) {
     auto& database = call.server->database;
     if (!database.run("DELETE FROM conversation_members WHERE conversation_id = ? AND user_id = ?",
                       call.captures[0], call.caller.userId) ||
-        !changedMembership(database, call.captures[0], call.server->clock.now())) {
+        !changedMembership(database, call.captures[0], call.server->clock.now()) ||
+        !endLivePresence(call, call.caller.userId, call.captures[0])) {
         return databaseFailure();
     }
     return HTTPResponse::noContent();
@@ -264,7 +266,8 @@ HTTPResponse removeMember(Call& call) {
             "INSERT INTO group_removals (conversation_id, user_id, removed_at) VALUES (?1, ?2, ?3) ON "
             "CONFLICT (conversation_id, user_id) DO UPDATE SET removed_at = ?3, rejoin_allowed = 0",
             call.captures[0], userId, now) ||
-        !changedMembership(database, call.captures[0], now)) {
+        !changedMembership(database, call.captures[0], now) ||
+        !endLivePresence(call, userId, call.captures[0])) {
         return databaseFailure();
     }
     return HTTPResponse::noContent();

@@ -5,6 +5,7 @@
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Streaks.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
+#include "OrviDevServer/HTTP/HTTPRequestParser.h"
 #include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
@@ -283,9 +284,8 @@ HTTPResponse revisions(Call& call) {
 
 std::optional<std::string> partProblem(const api::RevisionPartRequestDTO& part) {
     if (part.size < 1 || part.size > largestPart || !isSHA256Hex(part.sha256) ||
-        (part.mimeType && (part.mimeType->empty() || part.mimeType->size() > 100 ||
-                           part.mimeType->find_first_of("\r\n") != std::string::npos))) {
-        return "a part is 1 byte to 8 MiB, with its SHA-256";
+        (part.mimeType && (part.mimeType->size() > 100 || !HTTPRequestParser::isMediaType(*part.mimeType)))) {
+        return "a part is 1 byte to 8 MiB, with its SHA-256, and its content type a media type";
     }
     return std::nullopt;
 }

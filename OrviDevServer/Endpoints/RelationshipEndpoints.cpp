@@ -1,9 +1,11 @@
 #include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "OrviCore/Models/WidgetLink.h"
+#include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 // Relationships, friend requests, partner proposals and invitation links.
@@ -107,14 +109,30 @@ HTTPResponse removeRelationship(Call& call) {
         return notFound();
     }
     auto& database = call.server->database;
-    if (!database.run("DELETE FROM relationships WHERE relationship_id = ?", own->relationshipId) ||
+    auto conversation = findDirectConversation(database, call.caller.userId, own->peerUserId);
+    if (!conversation ||
+        !database.run("DELETE FROM relationships WHERE relationship_id = ?", own->relationshipId) ||
         !database.run("UPDATE relationship_requests SET status = 'CANCELLED' WHERE status = 'PENDING' AND "
                       "((sender_user_id = ?1 AND recipient_user_id = ?2) OR (sender_user_id = ?2 AND "
                       "recipient_user_id = ?1))",
                       call.caller.userId, own->peerUserId)) {
         return databaseFailure();
     }
-    return answer(api::RemoveRelationshipResponseDTO{.removed = true, .peerUserId = own->peerUserId});
+    // The two no longer see each other's notes: their conversation closes for both, kept for the day
+    // they connect again.
+    if (*conversation) {
+        if (!database.run("DELETE FROM conversation_members WHERE conversation_id = ?", **conversation) ||
+            !endLivePresence(call, call.caller.userId, **conversation) ||
+            !endLivePresence(call, own->peerUserId, **conversation)) {
+            return databaseFailure();
+        }
+    }
+    call.afterCommit.push_back([pushes = &call.server->pushes, peer = own->peerUserId,
+                                remover = call.caller.userId, conversationId = *conversation] {
+        pushes->announceRelationshipRemoved(peer, remover, conversationId);
+    });
+    return answer(api::RemoveRelationshipResponseDTO{
+        .removed = true, .peerUserId = own->peerUserId, .conversationId = *conversation});
 }
 
 // Friend requests and partner proposals share one table, told apart by `kind`.

@@ -79,11 +79,7 @@ SQLiteResult<RelationshipRow> setRelationship(SQLiteConnection& database, const 
 SQLiteResult<std::string> directConversation(SQLiteConnection& database, const std::string& oneUser,
                                              const std::string& otherUser, int64_t now) {
     const auto [first, second] = ordered(oneUser, otherUser);
-    auto found =
-        firstRow(database.query("SELECT conversation_id FROM direct_conversations WHERE first_user_id = ? "
-                                "AND second_user_id = ?",
-                                first, second),
-                 [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+    auto found = findDirectConversation(database, oneUser, otherUser);
     if (!found) {
         return std::unexpected(found.error());
     }
@@ -109,12 +105,34 @@ SQLiteResult<std::string> directConversation(SQLiteConnection& database, const s
         if (!stored) {
             return std::unexpected(stored.error());
         }
-    } else if (auto shown = database.run(
-                   "UPDATE conversation_members SET hidden = 0 WHERE conversation_id = ?", conversationId);
-               !shown) {
-        return std::unexpected(shown.error());
+    } else {
+        // Two people who connect again find their conversation again, whoever had left it.
+        SQLiteResult<int64_t> shown = 0;
+        for (const auto& member : {first, second}) {
+            if (shown) {
+                shown = database.run("INSERT OR IGNORE INTO conversation_members (conversation_id, user_id, "
+                                     "role, joined_at) VALUES (?, ?, 'MEMBER', ?)",
+                                     conversationId, member, now);
+            }
+        }
+        if (shown) {
+            shown = database.run("UPDATE conversation_members SET hidden = 0 WHERE conversation_id = ?",
+                                 conversationId);
+        }
+        if (!shown) {
+            return std::unexpected(shown.error());
+        }
     }
     return conversationId;
+}
+
+SQLiteResult<std::optional<std::string>>
+findDirectConversation(SQLiteConnection& database, const std::string& oneUser, const std::string& otherUser) {
+    const auto [first, second] = ordered(oneUser, otherUser);
+    return firstRow(database.query("SELECT conversation_id FROM direct_conversations WHERE first_user_id = ? "
+                                   "AND second_user_id = ?",
+                                   first, second),
+                    [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 
 SQLiteResult<bool> isConversationMember(SQLiteConnection& database, const std::string& conversationId,

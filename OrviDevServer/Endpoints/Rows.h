@@ -54,9 +54,13 @@ SQLiteResult<bool> hasPartner(SQLiteConnection& database, const std::string& use
 SQLiteResult<RelationshipRow> setRelationship(SQLiteConnection& database, const std::string& oneUser,
                                               const std::string& otherUser, std::string_view type,
                                               int64_t now);
-// The direct conversation of two users, made when they have none, shown again to both.
+// The direct conversation of two users, made when they have none, opened and shown again to both.
 SQLiteResult<std::string> directConversation(SQLiteConnection& database, const std::string& oneUser,
                                              const std::string& otherUser, int64_t now);
+
+// The direct conversation of two users, open or not; none when they never had one.
+SQLiteResult<std::optional<std::string>>
+findDirectConversation(SQLiteConnection& database, const std::string& oneUser, const std::string& otherUser);
 
 // Whether the user is a member of the conversation.
 SQLiteResult<bool> isConversationMember(SQLiteConnection& database, const std::string& conversationId,

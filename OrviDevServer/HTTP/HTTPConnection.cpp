@@ -1,6 +1,6 @@
 #include "OrviDevServer/HTTP/HTTPConnection.h"
 
-#include <QTimer>
+#include <chrono>
 
 namespace orvi::devserver {
 
@@ -29,23 +29,34 @@ void HTTPExchange::drop() const {
     }
 }
 
-HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit, QObject* parent)
-    : QObject(parent), socket_(socket), handler_(std::move(handler)), parser_(bodyLimit) {
+HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit,
+                               const ConnectionLimits& limits, QObject* parent)
+    : QObject(parent), socket_(socket), handler_(std::move(handler)), limits_(limits), parser_(bodyLimit) {
     socket_->setParent(this);
+    // Qt reads no more off the network than this until the connection takes it.
+    socket_->setReadBufferSize(limits_.readChunk);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &HTTPConnection::timedOut);
     connect(socket_, &QTcpSocket::readyRead, this, &HTTPConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // A new connection's first request has the head's time from its opening.
+    idleSince_ = std::chrono::steady_clock::now();
+    deadline_.start(limits_.headTimeout);
     readAvailable();
 }
 
+bool HTTPConnection::idle() const {
+    return (phase_ == Phase::awaiting) && buffer_.empty() && socket_->bytesAvailable() == 0;
+}
+
 void HTTPConnection::readAvailable() {
-    if (upgrading_ || (firstRequest_ && offerUpgrade())) {
+    // While a request is answered the client's further bytes wait on its side.
+    if (busy_ || upgrading_ || (firstRequest_ && offerUpgrade())) {
         return;
     }
     const QByteArray bytes = socket_->readAll();
     buffer_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!busy_) {
-        parseNext();
-    }
+    parseNext();
 }
 
 bool HTTPConnection::offerUpgrade() {
@@ -54,9 +65,14 @@ bool HTTPConnection::offerUpgrade() {
     const auto length = HTTPRequestParser::headLength(head);
     if (!length) {
         // Wait for the whole head unread, unless it is already refused.
-        return std::holds_alternative<HTTPRequestParser::NeedMore>(parser_.next(head));
+        const bool waiting = std::holds_alternative<HTTPRequestParser::NeedMore>(parser_.next(head));
+        if (waiting) {
+            waitFor(head.size(), false);
+        }
+        return waiting;
     }
     head.resize(*length);
+    upgradeHead_ = *length;
     auto result = parser_.next(head);
     auto* request = std::get_if<HTTPRequest>(&result);
     const auto upgrade = request ? request->header("upgrade") : std::nullopt;
@@ -68,6 +84,7 @@ bool HTTPConnection::offerUpgrade() {
     firstRequest_ = false;
     upgrading_ = true;
     busy_ = true;
+    enter(Phase::answering);
     request->upgrade = true;
     request->keepAlive = false;
     handler_(std::move(*request), HTTPExchange(this, false));
@@ -79,6 +96,7 @@ void HTTPConnection::parseNext() {
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         busy_ = true;
         firstRequest_ = false;
+        enter(Phase::answering);
         const bool keepAlive = request->keepAlive;
         handler_(std::move(*request), HTTPExchange(this, keepAlive));
     } else if (auto* refusal = std::get_if<HTTPRequestParser::Refusal>(&result)) {
@@ -87,7 +105,56 @@ void HTTPConnection::parseNext() {
     } else if (std::holds_alternative<HTTPRequestParser::NotHTTP>(result)) {
         busy_ = true;
         close();
+    } else {
+        waitFor(buffer_.size(), HTTPRequestParser::headLength(buffer_).has_value());
     }
+}
+
+void HTTPConnection::waitFor(size_t pending, bool headComplete) {
+    if (headComplete) {
+        if (phase_ != Phase::body) {
+            enter(Phase::body);
+        }
+    } else if (pending > 0) {
+        // The head's time runs from its first byte, however slowly the rest comes.
+        if (phase_ != Phase::head) {
+            enter(Phase::head);
+        }
+    } else if (phase_ == Phase::answering) {
+        enter(Phase::awaiting);
+    }
+}
+
+void HTTPConnection::enter(Phase phase) {
+    phase_ = phase;
+    switch (phase) {
+    case Phase::awaiting:
+        idleSince_ = std::chrono::steady_clock::now();
+        deadline_.start(limits_.idleTimeout);
+        break;
+    case Phase::head:
+        deadline_.start(limits_.headTimeout);
+        break;
+    case Phase::body:
+        deadline_.start(limits_.bodyTimeout);
+        break;
+    case Phase::answering:
+        deadline_.stop();
+        break;
+    }
+}
+
+void HTTPConnection::timedOut() {
+    if (busy_) {
+        return;
+    }
+    busy_ = true;
+    if (phase_ == Phase::awaiting && idle()) {
+        close();
+        return;
+    }
+    write(HTTPResponse::error(408, "REQUEST_TIMEOUT", "the request did not arrive in time").serialize(false),
+          false);
 }
 
 void HTTPConnection::write(const std::string& bytes, bool keepOpen) {
@@ -97,22 +164,28 @@ void HTTPConnection::write(const std::string& bytes, bool keepOpen) {
         return;
     }
     busy_ = false;
+    enter(Phase::awaiting);
     // The next request may already be waiting; it is read once this answer's call has returned.
     QTimer::singleShot(0, this, [this] {
         if (!busy_) {
-            parseNext();
+            readAvailable();
         }
     });
 }
 
 void HTTPConnection::close() {
     busy_ = true;
+    enter(Phase::answering);
     socket_->disconnectFromHost();
 }
 
 void HTTPConnection::handOver(const std::function<void(QTcpSocket*)>& take) {
+    deadline_.stop();
     socket_->disconnect(this);
     socket_->setParent(nullptr);
+    // Whoever takes the socket reads its own frames and bounds them itself.
+    socket_->setReadBufferSize(0);
+    socket_->read(static_cast<qint64>(upgradeHead_));
     QTcpSocket* socket = socket_;
     deleteLater();
     take(socket);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviDevServer/HTTP/ConnectionLimits.h"
 #include "OrviDevServer/HTTP/HTTPRequest.h"
 #include "OrviDevServer/HTTP/HTTPRequestParser.h"
 #include "OrviDevServer/HTTP/HTTPResponse.h"
@@ -7,7 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -34,17 +37,29 @@ class HTTPExchange {
     bool keepAlive_;
 };
 
-// One client connection: requests are read one at a time, each answered before the next is read.
-// A first request that asks to upgrade is read from a copy of its bytes and left on the socket, so
-// that whoever takes the connection over reads the handshake itself.
+// One client connection: requests are read one at a time, each answered before the next is read,
+// within the port's limits. A first request that asks to upgrade is read from a copy of its bytes,
+// and taken off the socket only when its connection is handed over, after whatever came behind it.
 class HTTPConnection : public QObject {
     Q_OBJECT
   public:
     using Handler = std::function<void(HTTPRequest, HTTPExchange)>;
 
-    HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit, QObject* parent);
+    HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit, const ConnectionLimits& limits,
+                   QObject* parent);
+
+    // Waiting for a request of which nothing has come: it may be closed to make room.
+    bool idle() const;
+    // Since when it has waited so.
+    std::chrono::steady_clock::time_point idleSince() const { return idleSince_; }
+    void closeIdle() { close(); }
+    // The client's bytes the connection has read and holds.
+    size_t readBytes() const { return buffer_.size(); }
+    // Those waiting on its socket, read off the network but not yet taken.
+    size_t unreadBytes() const { return static_cast<size_t>(socket_->bytesAvailable()); }
 
   private:
+    enum class Phase { awaiting, head, body, answering };
     friend class HTTPExchange;
     void readAvailable();
     // Whether the bytes waiting on the socket are, or may still become, an upgrade request; one
@@ -54,14 +69,24 @@ class HTTPConnection : public QObject {
     void write(const std::string& bytes, bool keepOpen);
     void close();
     void handOver(const std::function<void(QTcpSocket*)>& take);
+    // Moves to `phase`, with its deadline.
+    void enter(Phase phase);
+    // The phase the bytes read so far put a waiting connection in.
+    void waitFor(size_t pending, bool headComplete);
+    void timedOut();
 
     QTcpSocket* socket_;
     Handler handler_;
+    ConnectionLimits limits_;
+    QTimer deadline_;
+    Phase phase_ = Phase::awaiting;
+    std::chrono::steady_clock::time_point idleSince_;
     HTTPRequestParser parser_;
     std::string buffer_;
     bool busy_ = false;
     bool firstRequest_ = true;
     bool upgrading_ = false;
+    size_t upgradeHead_ = 0;
 };
 
 } // namespace orvi::devserver

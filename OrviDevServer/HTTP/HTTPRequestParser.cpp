@@ -25,18 +25,86 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-bool isToken(std::string_view text) {
+HTTPRequestParser::Refusal parserRefusal(int status, std::string_view code, std::string_view message) {
+    return {HTTPResponse::error(status, code, message)};
+}
+
+// The longest run of token characters at the start of `text`, taken off it.
+std::string_view takeToken(std::string_view& text) {
+    size_t length = 0;
+    while (length < text.size() && HTTPRequestParser::isToken(text.substr(length, 1))) {
+        ++length;
+    }
+    const auto token = text.substr(0, length);
+    text.remove_prefix(length);
+    return token;
+}
+
+void skipSpace(std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+}
+
+// A quoted-string at the start of `text`, taken off it; false when there is none.
+bool takeQuoted(std::string_view& text) {
+    if (text.empty() || text.front() != '"') {
+        return false;
+    }
+    for (size_t at = 1; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '"') {
+            text.remove_prefix(at + 1);
+            return true;
+        }
+        if (c == '\\') {
+            ++at;
+            if (at == text.size() || !(text[at] == '\t' || (text[at] >= 0x20 && text[at] < 0x7f))) {
+                return false;
+            }
+        } else if (!(c == '\t' || (c >= 0x20 && c < 0x7f))) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool HTTPRequestParser::isToken(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](unsigned char c) {
         return std::isalnum(c) ||
                std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
     });
 }
 
-HTTPRequestParser::Refusal parserRefusal(int status, std::string_view code, std::string_view message) {
-    return {HTTPResponse::error(status, code, message)};
+bool HTTPRequestParser::isMediaType(std::string_view text) {
+    if (takeToken(text).empty() || text.empty() || text.front() != '/') {
+        return false;
+    }
+    text.remove_prefix(1);
+    if (takeToken(text).empty()) {
+        return false;
+    }
+    while (true) {
+        skipSpace(text);
+        if (text.empty()) {
+            return true;
+        }
+        if (text.front() != ';') {
+            return false;
+        }
+        text.remove_prefix(1);
+        skipSpace(text);
+        if (takeToken(text).empty() || text.empty() || text.front() != '=') {
+            return false;
+        }
+        text.remove_prefix(1);
+        if (takeToken(text).empty() && !takeQuoted(text)) {
+            return false;
+        }
+    }
 }
-
-} // namespace
 
 std::optional<size_t> HTTPRequestParser::headLength(const std::string& buffer) {
     const auto end = buffer.find("\r\n\r\n");

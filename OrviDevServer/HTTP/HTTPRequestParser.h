@@ -33,6 +33,11 @@ class HTTPRequestParser {
     // Splits a request target into its path segments and query, decoding each piece; none when an
     // escape is broken.
     static bool readTarget(std::string_view target, HTTPRequest& request);
+    // An HTTP token: a method, a field name, a media type's part.
+    static bool isToken(std::string_view text);
+    // A media type as a Content-Type field holds it: type "/" subtype, then parameters of a token
+    // name and a token or quoted value, with nothing a header field could not carry.
+    static bool isMediaType(std::string_view text);
     // The head alone: none when it is still incomplete.
     static std::optional<size_t> headLength(const std::string& buffer);
 

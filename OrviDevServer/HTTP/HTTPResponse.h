@@ -17,8 +17,7 @@ struct HTTPResponse {
     std::string body;
     // The refusal's code, for the log line; empty for a success.
     std::string code;
-    // For a request that asks to upgrade: takes its connection, whose head is still unread, in place
-    // of an answer.
+    // For a request that asks to upgrade: takes its connection, its head read, in place of an answer.
     std::function<void(QTcpSocket*)> takeConnection;
 
     static HTTPResponse json(int status, std::string body);

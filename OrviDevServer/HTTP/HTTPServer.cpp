@@ -6,8 +6,8 @@
 namespace orvi::devserver {
 
 HTTPServer::HTTPServer(HTTPConnection::Handler handler, const std::optional<TLSIdentity>& tls,
-                       size_t bodyLimit, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), bodyLimit_(bodyLimit) {
+                       size_t bodyLimit, const ConnectionLimits& limits, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), bodyLimit_(bodyLimit), limits_(limits) {
     if (tls) {
         auto secure = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -16,6 +16,8 @@ HTTPServer::HTTPServer(HTTPConnection::Handler handler, const std::optional<TLSI
         configuration.setProtocol(QSsl::TlsV1_2OrLater);
         configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
         secure->setSslConfiguration(configuration);
+        // A client that never finishes its handshake is let go in the head's time.
+        secure->setHandshakeTimeout(static_cast<int>(limits_.headTimeout.count()));
         server_ = std::move(secure);
     } else {
         server_ = std::make_unique<QTcpServer>();
@@ -28,9 +30,51 @@ bool HTTPServer::listen(const QHostAddress& address, quint16 port) {
     return server_->listen(address, port);
 }
 
+HTTPServer::Counts HTTPServer::counts() const {
+    Counts counts{.open = sockets_.size()};
+    for (const auto* connection : findChildren<HTTPConnection*>(Qt::FindDirectChildrenOnly)) {
+        counts.idle += connection->idle() ? 1 : 0;
+        counts.readBytes += connection->readBytes();
+        counts.unreadBytes += connection->unreadBytes();
+    }
+    return counts;
+}
+
+bool HTTPServer::makeRoom() {
+    if (sockets_.size() < limits_.largestConnections) {
+        return true;
+    }
+    HTTPConnection* longest = nullptr;
+    for (auto* connection : findChildren<HTTPConnection*>(Qt::FindDirectChildrenOnly)) {
+        if (connection->idle() && (!longest || connection->idleSince() < longest->idleSince())) {
+            longest = connection;
+        }
+    }
+    if (!longest) {
+        return false;
+    }
+    // Its place is free at once, though its socket ends a moment later.
+    for (QObject* socket : longest->children()) {
+        sockets_.erase(socket);
+    }
+    longest->closeIdle();
+    return sockets_.size() < limits_.largestConnections;
+}
+
 void HTTPServer::acceptPending() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        new HTTPConnection(socket, handler_, bodyLimit_, this);
+        if (!makeRoom()) {
+            const std::string busy =
+                HTTPResponse::error(503, "SERVER_BUSY", "the server has no room for another connection")
+                    .serialize(false);
+            socket->write(busy.data(), static_cast<qint64>(busy.size()));
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromHost();
+            continue;
+        }
+        sockets_.insert(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] { sockets_.erase(socket); });
+        new HTTPConnection(socket, handler_, bodyLimit_, limits_, this);
     }
 }
 

@@ -8,28 +8,45 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace orvi::devserver {
 
 // Accepts connections on one loopback port, over TLS when given an identity, and reads their
-// requests for `handler`.
+// requests for `handler`, within `limits`.
 class HTTPServer : public QObject {
     Q_OBJECT
   public:
     HTTPServer(HTTPConnection::Handler handler, const std::optional<TLSIdentity>& tls, size_t bodyLimit,
-               QObject* parent);
+               const ConnectionLimits& limits, QObject* parent);
 
     // Port 0 takes a free one.
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return server_->serverPort(); }
     QString errorString() const { return server_->errorString(); }
+    struct Counts {
+        // Open connections, handed-over ones included.
+        size_t open = 0;
+        // Connections waiting for a request of which nothing has come.
+        size_t idle = 0;
+        // The clients' bytes the connections have read and hold.
+        size_t readBytes = 0;
+        // Those waiting on their sockets, not yet taken.
+        size_t unreadBytes = 0;
+    };
+    Counts counts() const;
 
   private:
     void acceptPending();
+    // Makes room for one more connection by closing the one idle the longest; whether there is room.
+    bool makeRoom();
 
     std::unique_ptr<QTcpServer> server_;
     HTTPConnection::Handler handler_;
     size_t bodyLimit_;
+    ConnectionLimits limits_;
+    // Every open connection's socket, also once handed over, until it is gone.
+    std::set<QObject*> sockets_;
 };
 
 } // namespace orvi::devserver

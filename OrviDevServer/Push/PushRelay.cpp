@@ -1,9 +1,9 @@
 #include "OrviDevServer/Push/PushRelay.h"
 
+#include "OrviDevServer/HTTP/WebSocketChannel.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <QTcpSocket>
-#include <QWebSocket>
 
 namespace orvi::devserver {
 
@@ -14,49 +14,28 @@ constexpr qint64 largestRelayMessage = 1024;
 
 } // namespace
 
-PushRelay::PushRelay(ServerContext& server, QObject* parent)
-    : QObject(parent), server_(server), sockets_("orvi-devserver-push", QWebSocketServer::NonSecureMode) {
-    connect(&sockets_, &QWebSocketServer::newConnection, this, [this] {
-        while (QWebSocket* socket = sockets_.nextPendingConnection()) {
-            const auto waiting = pending_.find(socket->request().rawHeader("Sec-WebSocket-Key"));
-            if (waiting == pending_.end()) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            const std::string token = std::move(waiting->second);
-            pending_.erase(waiting);
-            open(socket, token);
-        }
-    });
+PushRelay::PushRelay(ServerContext& server, QObject* parent) : QObject(parent), server_(server) {}
+
+void PushRelay::admit(QTcpSocket* socket, const std::string& token, const std::string& handshakeKey) {
+    open(new WebSocketChannel(socket, handshakeKey, largestRelayMessage, this), token);
 }
 
-void PushRelay::admit(QTcpSocket* socket, std::string token, std::string handshakeKey) {
-    const QByteArray key = QByteArray::fromStdString(handshakeKey);
-    pending_[key] = std::move(token);
-    connect(socket, &QObject::destroyed, this, [this, key] { pending_.erase(key); });
-    sockets_.handleConnection(socket);
-}
-
-void PushRelay::open(QWebSocket* socket, const std::string& token) {
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(largestRelayMessage);
+void PushRelay::open(WebSocketChannel* socket, const std::string& token) {
     Channel& channel = channels_[token];
     if (channel.socket) {
-        channel.socket->close(static_cast<QWebSocketProtocol::CloseCode>(replacedCode));
+        channel.socket->close(replacedCode);
     }
     channel.socket = socket;
-    connect(socket, &QWebSocket::textMessageReceived, this,
+    connect(socket, &WebSocketChannel::textReceived, this,
             [this, token](const QString& text) { receive(token, text); });
-    connect(socket, &QWebSocket::disconnected, this, [this, token, socket] {
+    connect(socket, &WebSocketChannel::ended, this, [this, token, socket] {
         const auto found = channels_.find(token);
         if (found != channels_.end() && found->second.socket == socket) {
             found->second.socket = nullptr;
         }
-        socket->deleteLater();
     });
     for (const Frame& frame : channel.unacknowledged) {
-        socket->sendTextMessage(QString::fromStdString(frame.text));
+        socket->sendText(frame.text);
     }
 }
 
@@ -82,7 +61,7 @@ void PushRelay::push(const std::string& token, const json::Value& userInfo) {
         channel.unacknowledged.pop_front();
     }
     if (channel.socket) {
-        channel.socket->sendTextMessage(QString::fromStdString(frame.text));
+        channel.socket->sendText(frame.text);
     }
 }
 
@@ -181,6 +160,19 @@ void PushRelay::announceComment(const std::string& conversationId, const std::st
              json::Value{{"title", name}, {"body", "commented on a note"}});
 }
 
+void PushRelay::announceRelationshipRemoved(const std::string& toUserId, const std::string& fromUserId,
+                                            const std::optional<std::string>& conversationId) {
+    json::Value userInfo{{"eventType", "RELATIONSHIP_REMOVED"},
+                         {"peerUserId", fromUserId},
+                         {"aps", {{"content-available", 1}}}};
+    if (conversationId) {
+        userInfo["removedConversationId"] = *conversationId;
+    }
+    for (const auto& token : tokensOf(toUserId)) {
+        push(token, userInfo);
+    }
+}
+
 std::string PushRelay::displayName(const std::string& userId) const {
     auto rows = server_.database.query("SELECT display_name FROM users WHERE user_id = ?", userId);
     return rows && rows->next().value_or(false) ? rows->row().text(0).value_or("") : "";
@@ -196,7 +188,7 @@ bool PushRelay::stored(const std::string& token) const {
 void PushRelay::closeRevoked() {
     for (auto& [token, channel] : channels_) {
         if (channel.socket && !stored(token)) {
-            channel.socket->close(static_cast<QWebSocketProtocol::CloseCode>(revokedCode));
+            channel.socket->close(revokedCode);
         }
     }
 }

@@ -4,7 +4,6 @@
 #include "OrviCore/Json/Json.h"
 
 #include <QObject>
-#include <QWebSocketServer>
 
 #include <cstdint>
 #include <deque>
@@ -12,11 +11,11 @@
 #include <string>
 
 class QTcpSocket;
-class QWebSocket;
 
 namespace orvi::devserver {
 
 struct ServerContext;
+class WebSocketChannel;
 
 // The pushes of the development backend: one WebSocket channel per registered push token, on the
 // API's own port. Each push is a frame {"id", "userInfo"} that stays, the newest 64 per token, until
@@ -32,8 +31,8 @@ class PushRelay : public QObject {
 
     PushRelay(ServerContext& server, QObject* parent);
 
-    // Upgrades a connection whose handshake is still unread on it, for a token the server stores.
-    void admit(QTcpSocket* socket, std::string token, std::string handshakeKey);
+    // Upgrades a connection whose handshake was accepted, for a token the server stores.
+    void admit(QTcpSocket* socket, const std::string& token, const std::string& handshakeKey);
     // Queues `userInfo` for the token and sends it when the token's channel is open.
     void push(const std::string& token, const json::Value& userInfo);
     // The tokens of the user's devices in use.
@@ -57,6 +56,10 @@ class PushRelay : public QObject {
     void announceLiveInvite(const LiveInvite& invite);
     void announceLiveInviteCancel(const std::string& inviteId, const std::string& toDeviceId);
     void announceLiveAnswer(const std::string& inviteId, const std::string& fromDeviceId);
+    // Tells the devices of `toUserId` that `fromUserId` removed their relationship, and which
+    // conversation closed with it.
+    void announceRelationshipRemoved(const std::string& toUserId, const std::string& fromUserId,
+                                     const std::optional<std::string>& conversationId);
     // Closes the channels of tokens no device in use stores any more.
     void closeRevoked();
 
@@ -66,7 +69,7 @@ class PushRelay : public QObject {
         std::string text;
     };
     struct Channel {
-        QWebSocket* socket = nullptr;
+        WebSocketChannel* socket = nullptr;
         std::deque<Frame> unacknowledged;
     };
 
@@ -77,15 +80,12 @@ class PushRelay : public QObject {
     // Pushes to each token of `devices`, rows of a token and whether its device muted the conversation.
     void pushToEach(SQLiteResult<SQLiteRows> devices, const json::Value& fields,
                     const std::optional<json::Value>& alert);
-    void open(QWebSocket* socket, const std::string& token);
+    void open(WebSocketChannel* socket, const std::string& token);
     void receive(const std::string& token, const QString& text);
     bool stored(const std::string& token) const;
     std::string displayName(const std::string& userId) const;
 
     ServerContext& server_;
-    QWebSocketServer sockets_;
-    // Tokens waiting for their handshake, by its key.
-    std::map<QByteArray, std::string> pending_;
     std::map<std::string, Channel> channels_; // by token
     uint64_t nextId_ = 1;
 };

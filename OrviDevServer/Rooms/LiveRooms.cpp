@@ -3,10 +3,10 @@
 #include "Orvi/Store/SQLite/SQLiteTransaction.h"
 #include "OrviDevServer/Endpoints/LiveSessions.h"
 #include "OrviDevServer/Endpoints/Rows.h"
+#include "OrviDevServer/HTTP/WebSocketChannel.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <QTcpSocket>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <chrono>
@@ -25,36 +25,16 @@ api::LiveRoomFrameDTO refusedFrame(const HTTPResponse& refusal, std::optional<st
 
 } // namespace
 
-LiveRooms::LiveRooms(ServerContext& server, QObject* parent)
-    : QObject(parent), server_(server), sockets_("orvi-devserver", QWebSocketServer::NonSecureMode) {
-    connect(&sockets_, &QWebSocketServer::newConnection, this, [this] {
-        while (QWebSocket* socket = sockets_.nextPendingConnection()) {
-            const auto admission = pending_.find(socket->request().rawHeader("Sec-WebSocket-Key"));
-            if (admission == pending_.end()) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            const RoomAdmission admitted = std::move(admission->second);
-            pending_.erase(admission);
-            enter(socket, admitted);
-        }
-    });
+LiveRooms::LiveRooms(ServerContext& server, QObject* parent) : QObject(parent), server_(server) {
     nextEnd_.setSingleShot(true);
     connect(&nextEnd_, &QTimer::timeout, this, &LiveRooms::closeEnded);
 }
 
-void LiveRooms::admit(QTcpSocket* socket, RoomAdmission admission) {
-    // The handshake's key tells the opened socket apart from every other one under way.
-    const QByteArray key = QByteArray::fromStdString(admission.handshakeKey);
-    pending_[key] = std::move(admission);
-    connect(socket, &QObject::destroyed, this, [this, key] { pending_.erase(key); });
-    sockets_.handleConnection(socket);
+void LiveRooms::admit(QTcpSocket* socket, const RoomAdmission& admission) {
+    enter(new WebSocketChannel(socket, admission.handshakeKey, largestRoomMessage, this), admission);
 }
 
-void LiveRooms::enter(QWebSocket* socket, const RoomAdmission& admission) {
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(largestRoomMessage);
+void LiveRooms::enter(WebSocketChannel* socket, const RoomAdmission& admission) {
     const std::string sessionId = admission.sessionId;
     const std::string deviceId = admission.member.deviceId;
     Room& room = rooms_[sessionId];
@@ -63,23 +43,23 @@ void LiveRooms::enter(QWebSocket* socket, const RoomAdmission& admission) {
     const bool replacing = seat != room.occupants.end();
     if (replacing) {
         // The device's newer socket is the one it listens on; the room's others see no change.
-        QWebSocket* earlier = std::exchange(seat->second.socket, socket);
+        WebSocketChannel* earlier = std::exchange(seat->second.socket, socket);
         seat->second.closeReceived = false;
-        earlier->close(static_cast<QWebSocketProtocol::CloseCode>(replacedCode), "replaced");
+        earlier->close(replacedCode, "replaced");
     } else {
         room.occupants.emplace(deviceId, Occupant{socket, admission.member});
     }
-    connect(socket, &QWebSocket::textMessageReceived, this,
+    connect(socket, &WebSocketChannel::textReceived, this,
             [this, sessionId, deviceId, socket](const QString& text) {
                 receive(sessionId, deviceId, socket, text);
             });
     // A close frame from the device comes before its socket ends: it left cleanly.
-    connect(socket, &QWebSocket::aboutToClose, this, [this, sessionId, deviceId, socket] {
+    connect(socket, &WebSocketChannel::closeReceived, this, [this, sessionId, deviceId, socket] {
         if (Occupant* occupant = seated(sessionId, deviceId, socket)) {
             occupant->closeReceived = true;
         }
     });
-    connect(socket, &QWebSocket::disconnected, this,
+    connect(socket, &WebSocketChannel::ended, this,
             [this, sessionId, deviceId, socket] { leave(sessionId, deviceId, socket); });
 
     std::vector<std::string> present;
@@ -93,7 +73,7 @@ void LiveRooms::enter(QWebSocket* socket, const RoomAdmission& admission) {
     closeEnded();
 }
 
-void LiveRooms::receive(const std::string& sessionId, const std::string& deviceId, QWebSocket* socket,
+void LiveRooms::receive(const std::string& sessionId, const std::string& deviceId, WebSocketChannel* socket,
                         const QString& text) {
     const auto frame = api::decodeRequest<api::PostSignalRequestDTO>(text.toStdString());
     if (!frame) {
@@ -121,8 +101,7 @@ void LiveRooms::receive(const std::string& sessionId, const std::string& deviceI
     relay(sessionId, frame->toDeviceId, *stored);
 }
 
-void LiveRooms::leave(const std::string& sessionId, const std::string& deviceId, QWebSocket* socket) {
-    socket->deleteLater();
+void LiveRooms::leave(const std::string& sessionId, const std::string& deviceId, WebSocketChannel* socket) {
     // A replaced socket leaves nothing: its device is still there.
     const Occupant* occupant = seated(sessionId, deviceId, socket);
     if (!occupant) {
@@ -148,6 +127,32 @@ void LiveRooms::relay(const std::string& sessionId, const std::string& toDeviceI
     }
 }
 
+void LiveRooms::evict(const std::string& userId, const std::optional<std::set<std::string>>& sessions) {
+    std::vector<WebSocketChannel*> closing;
+    for (auto room = rooms_.begin(); room != rooms_.end();) {
+        if (sessions && !sessions->contains(room->first)) {
+            ++room;
+            continue;
+        }
+        auto& occupants = room->second.occupants;
+        for (auto seat = occupants.begin(); seat != occupants.end();) {
+            if (seat->second.member.userId != userId) {
+                ++seat;
+                continue;
+            }
+            const std::string deviceId = seat->first;
+            closing.push_back(seat->second.socket);
+            seat = occupants.erase(seat);
+            broadcast(room->second, deviceId, {.event = "left", .deviceId = deviceId, .clean = false});
+        }
+        room = occupants.empty() ? rooms_.erase(room) : std::next(room);
+    }
+    // Taken out first, so that the sockets' ends tell nobody again.
+    for (WebSocketChannel* socket : closing) {
+        socket->close(removedCode, "removed");
+    }
+}
+
 void LiveRooms::closeEnded() {
     const int64_t now = server_.clock.now();
     int64_t nextEnd = std::numeric_limits<int64_t>::max();
@@ -161,7 +166,7 @@ void LiveRooms::closeEnded() {
         const Room ended = std::move(room->second);
         room = rooms_.erase(room);
         for (const auto& [deviceId, occupant] : ended.occupants) {
-            occupant.socket->close(static_cast<QWebSocketProtocol::CloseCode>(endedCode), "ended");
+            occupant.socket->close(endedCode, "ended");
         }
     }
     if (nextEnd == std::numeric_limits<int64_t>::max()) {
@@ -174,7 +179,7 @@ void LiveRooms::closeEnded() {
 }
 
 LiveRooms::Occupant* LiveRooms::seated(const std::string& sessionId, const std::string& deviceId,
-                                       const QWebSocket* socket) {
+                                       const WebSocketChannel* socket) {
     const auto room = rooms_.find(sessionId);
     if (room == rooms_.end()) {
         return nullptr;
@@ -193,9 +198,9 @@ void LiveRooms::broadcast(const Room& room, const std::string& exceptDeviceId,
     }
 }
 
-void LiveRooms::send(QWebSocket* socket, const api::LiveRoomFrameDTO& frame) {
+void LiveRooms::send(WebSocketChannel* socket, const api::LiveRoomFrameDTO& frame) {
     // Frames carry stored, checked texts: they always encode.
-    socket->sendTextMessage(QString::fromStdString(api::encode(frame).value_or("{}")));
+    socket->sendText(api::encode(frame).value_or("{}"));
 }
 
 } // namespace orvi::devserver

@@ -5,18 +5,19 @@
 
 #include <QObject>
 #include <QTimer>
-#include <QWebSocketServer>
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 class QTcpSocket;
-class QWebSocket;
 
 namespace orvi::devserver {
 
 struct ServerContext;
+class WebSocketChannel;
 
 // A joined device of an open session, let into the session's room until the session ends.
 struct RoomAdmission {
@@ -37,21 +38,24 @@ class LiveRooms : public QObject {
   public:
     static constexpr int replacedCode = 4409;
     static constexpr int endedCode = 4410;
+    static constexpr int removedCode = 4403;
 
     LiveRooms(ServerContext& server, QObject* parent);
 
-    // Upgrades a connection whose handshake is still unread on it, and seats the device once the
-    // socket is open.
-    void admit(QTcpSocket* socket, RoomAdmission admission);
+    // Upgrades a connection whose handshake was accepted, and seats the device.
+    void admit(QTcpSocket* socket, const RoomAdmission& admission);
     // Hands a stored signal to its device, when that device is in the room.
     void relay(const std::string& sessionId, const std::string& toDeviceId, const api::SignalDTO& signal);
+    // Takes the user's devices out of the rooms of `sessions` (of every room when none are named):
+    // the others hear that they left, and their sockets close with `removedCode`.
+    void evict(const std::string& userId, const std::optional<std::set<std::string>>& sessions);
     // Closes the rooms of the sessions that have ended by the server's clock, and waits for the next
     // end; called again whenever that clock moves.
     void closeEnded();
 
   private:
     struct Occupant {
-        QWebSocket* socket = nullptr;
+        WebSocketChannel* socket = nullptr;
         api::LiveMemberDTO member;
         bool closeReceived = false;
     };
@@ -60,19 +64,17 @@ class LiveRooms : public QObject {
         std::map<std::string, Occupant> occupants; // by device
     };
 
-    void enter(QWebSocket* socket, const RoomAdmission& admission);
-    void receive(const std::string& sessionId, const std::string& deviceId, QWebSocket* socket,
+    void enter(WebSocketChannel* socket, const RoomAdmission& admission);
+    void receive(const std::string& sessionId, const std::string& deviceId, WebSocketChannel* socket,
                  const QString& text);
-    void leave(const std::string& sessionId, const std::string& deviceId, QWebSocket* socket);
+    void leave(const std::string& sessionId, const std::string& deviceId, WebSocketChannel* socket);
     // The device's occupancy while `socket` is the one it listens on; none otherwise.
-    Occupant* seated(const std::string& sessionId, const std::string& deviceId, const QWebSocket* socket);
+    Occupant* seated(const std::string& sessionId, const std::string& deviceId,
+                     const WebSocketChannel* socket);
     void broadcast(const Room& room, const std::string& exceptDeviceId, const api::LiveRoomFrameDTO& frame);
-    static void send(QWebSocket* socket, const api::LiveRoomFrameDTO& frame);
+    static void send(WebSocketChannel* socket, const api::LiveRoomFrameDTO& frame);
 
     ServerContext& server_;
-    QWebSocketServer sockets_;
-    // Admissions waiting for their handshake, by its key.
-    std::map<QByteArray, RoomAdmission> pending_;
     std::map<std::string, Room> rooms_; // by session
     QTimer nextEnd_;
 };

@@ -134,8 +134,9 @@ DemoSeed::run(const ServerSettings& settings, const std::optional<std::string>& 
             account.password.reset();
         }
     }
-    std::error_code failure;
-    std::filesystem::create_directories(settings.dataFolder, failure);
+    if (auto folder = ServerDatabase::makeDataFolder(settings.dataFolder); !folder) {
+        return std::unexpected(folder.error());
+    }
     auto database = ServerDatabase::open(settings.dataFolder / "orvi-devserver.sqlite");
     if (!database) {
         return std::unexpected("cannot open the database: " + database.error().message);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace orvi::devserver {
 namespace {
 
@@ -56,6 +59,11 @@ TEST(DevServer, RefusesWithBodiesTheClientReads) {
                                           "Content-Length: 9000000\r\n\r\n");
     EXPECT_TRUE(large.starts_with("HTTP/1.1 413")) << large;
     EXPECT_NE(large.find("PAYLOAD_TOO_LARGE"), std::string::npos);
+    // A body far larger than what is read at a time still arrives whole.
+    const auto bigBody = server.exchangeRaw("POST /api/v1/analytics/daily HTTP/1.1\r\n" + host +
+                                            "Connection: close\r\nContent-Length: 2097152\r\n\r\n" +
+                                            std::string(2'097'152, 'x'));
+    EXPECT_TRUE(bigBody.starts_with("HTTP/1.1 401")) << bigBody.substr(0, 100);
     const auto longHead = server.exchangeRaw("GET /api/v1/me HTTP/1.1\r\n" + host +
                                              "X-Long: " + std::string(20'000, 'x') + "\r\n\r\n");
     EXPECT_TRUE(longHead.starts_with("HTTP/1.1 431")) << longHead.substr(0, 100);
@@ -73,6 +81,34 @@ TEST(DevServer, AnswersAForeignHostWithMisdirected) {
                         {{"Host", "localhost:" + std::to_string(server.server().port())}})
                   .status,
               401);
+}
+
+TEST(DevServer, KeepsItsDataToItsOwner) {
+    namespace fs = std::filesystem;
+    for (const bool leftOpen : {false, true}) {
+        SCOPED_TRACE(leftOpen ? "a folder and database an earlier run left open" : "a new folder");
+        fs::path folder;
+        TestDevServer server(std::nullopt, [&](ServerSettings& settings) {
+            folder = settings.dataFolder / "data";
+            if (leftOpen) {
+                fs::create_directories(folder);
+                fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+                std::ofstream(folder / "orvi-devserver.sqlite").flush();
+                fs::permissions(folder / "orvi-devserver.sqlite",
+                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+            }
+            settings.dataFolder = folder;
+        });
+        server.enroll("alice");
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+        for (const char* file :
+             {"orvi-devserver.sqlite", "orvi-devserver.sqlite-wal", "orvi-devserver.sqlite-shm"}) {
+            ASSERT_TRUE(fs::exists(folder / file)) << file;
+            EXPECT_EQ(fs::status(folder / file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+                << file;
+        }
+    }
 }
 
 } // namespace

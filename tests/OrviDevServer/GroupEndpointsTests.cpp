@@ -138,5 +138,53 @@ TEST_F(Groups, OwnershipIsHandedOverAndAFullGroupTakesNoOne) {
     EXPECT_EQ(server.sendAs(outsider, "POST", "api/v1/group-invitations/accept", code).code(), "GROUP_FULL");
 }
 
+TEST(GroupOwnership, PassesToTheLongestStandingAdminElseMemberWhenTheOwnersAccountGoes) {
+    struct Case {
+        const char* what;
+        std::string laterRole; // of the member who joined second
+        bool laterOwns;
+    };
+    for (const auto& [what, laterRole, laterOwns] : std::vector<Case>{
+             {"an admin before the members", "ADMIN", true},
+             {"the longest-standing member without admins", "MEMBER", false},
+         }) {
+        SCOPED_TRACE(what);
+        TestDevServer server;
+        const auto owner = server.enroll("owner");
+        const auto earlier = server.enroll("earlier");
+        const auto later = server.enroll("later");
+        const auto group =
+            server.sendAs(owner, "POST", "api/v1/conversations", R"({"name":"Crew"})").as<api::GroupDTO>(201);
+        const std::string path = "api/v1/conversations/" + group.conversationId;
+        for (const auto* member : {&earlier, &later}) {
+            server.befriend(owner, *member);
+            EXPECT_EQ(server.sendAs(owner, "POST", path + "/members", user(*member)).status, 204);
+            // Joined a second apart, by the server's clock.
+            EXPECT_EQ(server
+                          .control("PUT", "clock",
+                                   member == &earlier ? R"({"offsetMilliseconds":1000})"
+                                                      : R"({"offsetMilliseconds":2000})")
+                          .status,
+                      200);
+        }
+        EXPECT_EQ(server
+                      .sendAs(owner, "PATCH", path + "/members/" + later.userId,
+                              R"({"role":")" + laterRole + R"("})")
+                      .status,
+                  204);
+        const auto before = server.sendAs(earlier, "GET", path).as<api::GroupDTO>();
+        ASSERT_EQ(server.sendAs(owner, "DELETE", "api/v1/me").status, 204);
+
+        const auto& heir = laterOwns ? later : earlier;
+        const auto seen = server.sendAs(heir, "GET", path).as<api::GroupDTO>();
+        EXPECT_EQ(seen.ownerUserId, heir.userId);
+        EXPECT_EQ(seen.myRole, "OWNER");
+        EXPECT_EQ(seen.memberCount, 2);
+        EXPECT_GT(seen.membershipVersion, before.membershipVersion);
+        // The new owner manages the group as the old one did.
+        EXPECT_EQ(server.sendAs(heir, "PATCH", path, R"({"name":"Ours"})").status, 200);
+    }
+}
+
 } // namespace
 } // namespace orvi::devserver

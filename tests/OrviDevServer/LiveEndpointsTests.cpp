@@ -6,6 +6,8 @@
 #include "tests/Support/TestRoomSocket.h"
 
 #include <QCoroTask>
+#include <QTcpSocket>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -238,6 +240,90 @@ TEST_F(Live, TheRoomRefusesUpgradesWithTheirStatus) {
     EXPECT_EQ(server.sendAs(alice, "GET", path + "/socket").code(), "VALIDATION_ERROR");
     EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
     EXPECT_EQ(upgradeStatus(path, device(alice)), "HTTP/1.1 410 Gone");
+}
+
+// A frame as a client would put it on the wire, masked unless asked otherwise.
+std::string wireFrame(unsigned char first, const std::string& payload, bool masked = true,
+                      std::optional<uint64_t> declaredLength = std::nullopt) {
+    std::string frame(1, static_cast<char>(first));
+    const uint64_t length = declaredLength.value_or(payload.size());
+    const char mask = masked ? char(0x80) : char(0);
+    if (length < 126) {
+        frame += static_cast<char>(mask | static_cast<char>(length));
+    } else {
+        frame += static_cast<char>(mask | 127);
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            frame += static_cast<char>((length >> shift) & 0xFF);
+        }
+    }
+    const std::string key = "\x12\x34\x56\x78";
+    if (masked) {
+        frame += key;
+    }
+    for (size_t index = 0; index < payload.size(); ++index) {
+        frame += masked ? static_cast<char>(payload[index] ^ key[index % 4]) : payload[index];
+    }
+    return frame;
+}
+
+TEST_F(Live, TheRoomClosesOnFramesNoClientMaySend) {
+    join(bob);
+    const std::string signalFrame = signalText(bob, "smuggled");
+    struct Case {
+        const char* what;
+        std::string frame;
+        int closeCode;
+    };
+    for (const auto& [what, frame, closeCode] : std::vector<Case>{
+             {"an unmasked frame", wireFrame(0x81, signalFrame, false), 1002},
+             {"reserved bits", wireFrame(0xC1, signalFrame), 1002},
+             {"a continuation first", wireFrame(0x80, signalFrame), 1002},
+             {"a reserved opcode", wireFrame(0x83, signalFrame), 1002},
+             {"text that is not UTF-8", wireFrame(0x81, "\xff\xfe"), 1007},
+             {"a message over the limit", wireFrame(0x81, "", true, 1ULL << 20), 1009},
+         }) {
+        SCOPED_TRACE(what);
+        QTcpSocket socket;
+        std::string received;
+        bool ended = false;
+        QObject::connect(&socket, &QTcpSocket::readyRead,
+                         [&] { received += socket.readAll().toStdString(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [&] { ended = true; });
+        socket.connectToHost(QHostAddress::LocalHost, server.server().port());
+        ASSERT_TRUE(socket.waitForConnected(10'000));
+        const std::string handshake =
+            "GET /" + path + "/socket HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.server().port()) +
+            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nAuthorization: Bearer " +
+            alice.token + "\r\nX-Device-Id: " + alice.deviceId + "\r\n\r\n";
+        socket.write(handshake.data(), static_cast<qint64>(handshake.size()));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return received.find("\r\n\r\n") != std::string::npos || ended; }, 10'000));
+        ASSERT_TRUE(received.starts_with("HTTP/1.1 101")) << received;
+        // The standard's own example key and its accept value.
+        EXPECT_NE(received.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="), std::string::npos);
+        const auto headEnd = received.find("\r\n\r\n") + 4;
+        socket.write(frame.data(), static_cast<qint64>(frame.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10'000));
+        // The server's frames, unmasked: "present", then its close with the standard's code.
+        std::optional<int> closedWith;
+        for (size_t at = headEnd; at + 2 <= received.size();) {
+            const auto byte = [&](size_t index) { return static_cast<unsigned char>(received[index]); };
+            size_t length = byte(at + 1) & 0x7F;
+            size_t start = at + 2;
+            if (length == 126) {
+                length = (size_t(byte(at + 2)) << 8) | byte(at + 3);
+                start += 2;
+            }
+            if ((byte(at) & 0x0F) == 0x8 && length >= 2 && start + 2 <= received.size()) {
+                closedWith = (byte(start) << 8) | byte(start + 1);
+            }
+            at = start + length;
+        }
+        EXPECT_EQ(closedWith, closeCode);
+    }
+    EXPECT_TRUE(
+        server.sendAs(bob, "GET", path + "/signals?after=0").as<api::SignalPageDTO>().signals.empty());
 }
 
 // With a TURN server, each device gets credentials of the server's shared-secret scheme.

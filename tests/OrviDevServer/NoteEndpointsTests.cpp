@@ -159,6 +159,42 @@ TEST_F(Notes, AppendingChecksItsBaseTokenPartsAndFormat) {
               "VALIDATION_ERROR");
 }
 
+TEST_F(Notes, APartsContentTypeIsAMediaTypeOrRefused) {
+    const auto note = createNote(alice);
+    const auto uploads = "api/v1/notes/" + note.noteId + "/revisions/uploads";
+    const auto withType = [&](const std::string& type) {
+        // The delta part with that type, the others as always.
+        auto body = authorizationBody();
+        const auto delta = body.find("\"}");
+        return body.insert(delta + 1, R"(,"mimeType":")" + type + "\"");
+    };
+    struct Case {
+        std::string type; // as written in JSON
+        int status;
+    };
+    for (const auto& [type, status] : std::vector<Case>{
+             {"application/octet-stream", 200},
+             {"image/png", 200},
+             {"text/plain; charset=utf-8", 200},
+             {R"(application/x-orvi;v=\"a b\")", 200},
+             {"", 400},
+             {"image", 400},
+             {"image/", 400},
+             {"/png", 400},
+             {"image/png\\u0000", 400},
+             {"image/png\\u000b", 400},
+             {"image/png\\r\\nX-Injected: 1", 400},
+             {"image/png;", 400},
+             {"image/png; q", 400},
+             {"ima ge/png", 400},
+             {"image/p\\u00e9ng", 400},
+             {R"(a/b;c=\"open)", 400},
+         }) {
+        const auto answer = server.sendAs(alice, "POST", uploads, withType(type));
+        EXPECT_EQ(answer.status, status) << type << ": " << answer.body;
+    }
+}
+
 TEST_F(Notes, OnlyMembersSeeANoteAndOnlyItsCreatorDeletesIt) {
     const auto note = createNote(alice);
     const auto stranger = server.enroll("stranger");

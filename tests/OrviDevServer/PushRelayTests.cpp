@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -82,6 +83,49 @@ TEST_F(PushRelayTest, OnlyARegisteredTokenOpensAChannelAndAClearedOneClosesIt) {
     ASSERT_TRUE(channel.connected());
     ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !channel.connected(); }, 5000));
+}
+
+TEST_F(PushRelayTest, AnotherDevicesTokenIsNotTakenUntilItIsReleased) {
+    registerToken(alice, "dev-alice");
+    Listener alices(server, "dev-alice");
+    ASSERT_TRUE(alices.connected());
+    const auto takeOver = [&](const TestDevServer::Device& who) {
+        return server.sendAs(who, "PUT", "api/v1/devices/me/fcm-token",
+                             R"({"fcmToken":"dev-alice","pushPlatform":"APPLE"})");
+    };
+    EXPECT_EQ(takeOver(bob).code(), "PUSH_TOKEN_CONFLICT");
+    const auto aliceAgain = server.enroll("alice");
+    EXPECT_EQ(takeOver(aliceAgain).code(), "PUSH_TOKEN_CONFLICT") << "the account's other device";
+    const auto enrolling = server.send("POST", "api/v1/accounts/firebase/devices",
+                                       R"({"installationId":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
+                                       R"("identityPublicKey":")" +
+                                           TestDevServer::identityPublicKey() +
+                                           R"(","maxRevisionFormatVersion":8,"fcmToken":"dev-alice"})",
+                                       {{"Authorization", "Bearer " + bob.token}});
+    EXPECT_EQ(enrolling.code(), "PUSH_TOKEN_CONFLICT");
+    EXPECT_TRUE(alices.connected()) << "the owner's channel stays";
+    inject("dev-alice", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alices.frames.size() == 1; }, 5000));
+
+    ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
+    EXPECT_EQ(takeOver(bob).status, 204) << "a released token is free";
+}
+
+TEST_F(PushRelayTest, AFriendWhoRemovesTheRelationshipTellsTheOtherWhichConversationClosed) {
+    registerToken(bob, "dev-bob");
+    Listener bobs(server, "dev-bob");
+    const auto relationships = QJsonDocument::fromJson(
+        QByteArray::fromStdString(server.sendAs(alice, "GET", "api/v1/relationships").body));
+    const auto relationshipId =
+        relationships.object().value("relationships").toArray().at(0).toObject().value("relationshipId");
+    ASSERT_EQ(
+        server.sendAs(alice, "DELETE", "api/v1/relationships/" + relationshipId.toString().toStdString())
+            .status,
+        200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
+    EXPECT_EQ(bobs.userInfo(0).value("eventType").toString(), "RELATIONSHIP_REMOVED");
+    EXPECT_EQ(bobs.userInfo(0).value("peerUserId").toString().toStdString(), alice.userId);
+    EXPECT_EQ(bobs.userInfo(0).value("removedConversationId").toString().toStdString(), conversationId);
 }
 
 TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSixtyFourKept) {

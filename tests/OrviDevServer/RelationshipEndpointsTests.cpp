@@ -256,5 +256,46 @@ TEST(ConversationEndpoints, DirectConversationsAreForConnectedPeopleAndHidingOne
               404);
 }
 
+TEST(RelationshipEndpoints, RemovingAFriendClosesTheirConversationForBothUntilTheyConnectAgain) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    const auto bob = server.enroll("bob");
+    const auto conversationId = server.befriend(alice, bob);
+    const std::string conversation = "api/v1/conversations/" + conversationId;
+    const auto note = server.sendAs(bob, "POST", conversation + "/notes", "{}");
+    ASSERT_EQ(note.status, 201);
+    const auto relationship = server.sendAs(alice, "GET", "api/v1/relationships")
+                                  .as<api::RelationshipListDTO>()
+                                  .relationships.at(0);
+
+    const auto removed = server.sendAs(alice, "DELETE", "api/v1/relationships/" + relationship.relationshipId)
+                             .as<api::RemoveRelationshipResponseDTO>();
+    EXPECT_TRUE(removed.removed);
+    EXPECT_EQ(removed.peerUserId, bob.userId);
+    EXPECT_EQ(removed.conversationId, conversationId);
+    for (const auto* who : {&alice, &bob}) {
+        SCOPED_TRACE(who->subject);
+        EXPECT_TRUE(server.sendAs(*who, "GET", "api/v1/conversations")
+                        .as<api::ConversationListDTO>()
+                        .conversations.empty());
+        EXPECT_EQ(server.sendAs(*who, "GET", conversation).status, 404);
+        EXPECT_EQ(server.sendAs(*who, "POST", conversation + "/notes", "{}").status, 404);
+        EXPECT_EQ(server.sendAs(*who, "GET", conversation + "/notes").status, 404);
+        EXPECT_EQ(server
+                      .sendAs(*who, "POST", "api/v1/conversations/direct",
+                              userReference(who == &alice ? bob : alice))
+                      .status,
+                  404);
+    }
+
+    // Connected again, the two find their conversation as they left it.
+    EXPECT_EQ(server.befriend(bob, alice), conversationId);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/conversations")
+                  .as<api::ConversationListDTO>()
+                  .conversations.size(),
+              1u);
+    EXPECT_EQ(server.sendAs(alice, "POST", conversation + "/notes", "{}").status, 201);
+}
+
 } // namespace
 } // namespace orvi::devserver

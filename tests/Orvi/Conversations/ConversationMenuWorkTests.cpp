@@ -108,8 +108,12 @@ TEST_F(ConversationMenuWorkTest, RelationshipsEndByTheirOwnIds) {
     ASSERT_TRUE(friends && friends->size() == 1);
     EXPECT_EQ(friends->front().type, RelationshipType::friend_);
 
+    ASSERT_TRUE(await(conversations->refresh()));
+    ASSERT_TRUE(await(work.conversation(conversationId)));
     ASSERT_TRUE(await(work.removeFriend(relationshipWith(bob))));
     EXPECT_EQ(relationshipWith(bob), "");
+    // The two no longer see each other's notes: their conversation is gone from this device too.
+    EXPECT_FALSE(await(work.conversation(conversationId)));
 }
 
 TEST_F(ConversationMenuWorkTest, AGroupIsLeftUnlessTheUserOwnsIt) {
