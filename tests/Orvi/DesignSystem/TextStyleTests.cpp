@@ -146,7 +146,7 @@ TEST(OrviText, KeepsItsContentsMargins) {
     padded.resize(padded.sizeHint());
     QImage picture(padded.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::black);
-    padded.render(&picture);
+    padded.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren); // the text alone
     QRect inked;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
