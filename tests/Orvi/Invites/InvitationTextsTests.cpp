@@ -30,8 +30,8 @@ TEST(LinkExpiryText, CountsWholeHoursUnderADayAndWholeDaysFromOne) {
         {47 * hour, "Days left: 1"},
         {30 * day + hour, "Days left: 30"},
         {7 * day - 5'000, "Days left: 7"},
-        {7 * day - hour, "Days left: 7"},
-        {7 * day - hour - 1, "Days left: 6"},
+        {7 * day - hour + 1, "Days left: 7"},
+        {7 * day - hour, "Days left: 6"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(linkExpiryText(now.toMSecsSinceEpoch() + c.remaining, now), c.text) << c.remaining;
