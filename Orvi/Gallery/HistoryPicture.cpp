@@ -4,11 +4,9 @@
 #include "OrviPlatform/Photos/PhotoLibrary.h"
 #include "tests/Orvi/History/FakeHistory.h"
 
-#include <algorithm>
-
 namespace orvi::gallery {
 
-// A note of three revisions by two people, the newest focused with the hint under it.
+// A note of three revisions by two people, opened at the newest with the hint to draw under it.
 Fixture history(const QDir& pictures) {
     auto reads = std::make_shared<testing::FakeHistory>();
     reads->names = {{"mira", "Mira"}};
@@ -27,11 +25,11 @@ Fixture history(const QDir& pictures) {
     auto library = std::make_shared<FolderPhotoLibrary>(pictures.path().toStdString());
     auto model = NoteHistoryModel::make("note", reads);
     return {std::make_unique<NoteHistoryScreen>(
-                model, std::nullopt, NoteHistoryScreen::Actions{[] {}, [] {}, {}}, nullptr, library),
+                model, std::string("r3"), NoteHistoryScreen::Actions{[] {}, [] {}, {}}, nullptr, library),
             [model] {
-                return !model->loading() && !model->entries().empty() &&
-                       std::ranges::all_of(model->entries(),
-                                           [](const auto& entry) { return entry.picture.has_value(); });
+                // The cards near the focused newest one fetch their pictures; the oldest waits.
+                const auto& entries = model->entries();
+                return !model->loading() && entries.size() >= 2 && entries[0].picture && entries[1].picture;
             }};
 }
 

@@ -121,7 +121,14 @@ bool screens(const QDir& folder) {
     const EntityID<ConversationKind> drawnIn("7c9e6679-7425-40de-944b-e07fc1f90d01");
     {
         Shown shown(fixture(enrolled(), {Route::Draft{drawnIn, std::nullopt}}));
-        written = save(*shown.root, folder, "screen-new-note") && written;
+        const bool chooser = settleUntil([&] {
+            auto* panel = shown.root->findChild<QWidget*>("new-note");
+            return panel && panel->isVisible();
+        });
+        if (!chooser) {
+            std::fprintf(stderr, "orvi-gallery: the new note's chooser did not show\n");
+        }
+        written = save(*shown.root, folder, "screen-new-note") && chooser && written;
     }
     {
         Shown shown(
