@@ -51,8 +51,9 @@ TEST(OrviMenu, OpensFromACornerInsideTheWindow) {
     menu.popupBelow(button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 5000));
     const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
-    EXPECT_TRUE(inside.contains(menu.geometry())) << "menu " << menu.geometry().x() << "," << menu.geometry().y()
-                                                  << " " << menu.width() << "x" << menu.height();
+    EXPECT_TRUE(inside.contains(menu.geometry()))
+        << "menu " << menu.geometry().x() << "," << menu.geometry().y() << " " << menu.width() << "x"
+        << menu.height();
     EXPECT_LE(menu.geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y()) << "opened above the button";
     EXPECT_EQ(menu.actions().front(), heading) << "the heading is the first line";
     menu.close();
