@@ -2,6 +2,7 @@
 
 #include "Orvi/App/RootView.h"
 #include "Orvi/DesignSystem/CanonicalFonts.h"
+#include "Orvi/DesignSystem/OrviAppearance.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/Notifications/NotificationCenter.h"
@@ -27,6 +28,9 @@ void OrviApp::prepareProcess() {
     // The language choice is in force before any text is looked up.
     AppLanguages::shared();
     CanonicalFonts::registerFonts(ResourceBundle::main());
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        applyOrviAppearance(*application);
+    }
 }
 
 OrviApp::OrviApp(LaunchConfiguration launch)

@@ -1,12 +1,12 @@
 #include "Orvi/App/PlaceholderViews.h"
 
 #include "Orvi/DesignSystem/OrviMascot.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviCore/Support/Overloaded.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QPainter>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace orvi {
@@ -65,14 +65,9 @@ QString StorageUnavailableView::message(const StorageError& error) {
 
 LoadingRootView::LoadingRootView(QWidget* parent) : PlaceholderView(parent) {
     auto* column = new QVBoxLayout(this);
-    auto* indicator = new QProgressBar(this);
+    // The app's spinner, which reads as progress even at rest, where a bar would read as a rule.
+    auto* indicator = new OrviSpinner(28, colorFromARGB(loadingTint), this);
     indicator->setObjectName("root.loading.indicator");
-    indicator->setRange(0, 0); // indeterminate
-    indicator->setTextVisible(false);
-    indicator->setFixedSize(120, 4);
-    QPalette palette = indicator->palette();
-    palette.setColor(QPalette::Highlight, colorFromARGB(loadingTint));
-    indicator->setPalette(palette);
     column->addWidget(indicator, 0, Qt::AlignCenter);
 }
 

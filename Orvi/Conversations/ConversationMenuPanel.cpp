@@ -122,6 +122,8 @@ class MenuRowButton : public QAbstractButton {
     MenuRowButton(ConversationMenuRow row, bool muted, QWidget* parent)
         : QAbstractButton(parent), row_(row), muted_(muted), look_(menuRowLook(row)) {
         accessibility::setIdentifier(this, look_.identifier);
+        // The title is painted, and read as the button's name.
+        setText(localized(look_.title));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (row == ConversationMenuRow::mute) {
             // One element that speaks as a switch.

@@ -78,8 +78,22 @@ bool OrviMascotView::hasPicture() const {
     return mascotImage(mascot_, ResourceBundle::main()).has_value();
 }
 
+// As large as the picture itself, so that the frame a screen gives (its maximum size, its insets)
+// decides the size; the height follows the width by the picture's shape.
 QSize OrviMascotView::sizeHint() const {
+    if (auto image = mascotImage(mascot_, ResourceBundle::main())) {
+        return image->size();
+    }
     return {120, 120};
+}
+
+bool OrviMascotView::hasHeightForWidth() const {
+    return true;
+}
+
+int OrviMascotView::heightForWidth(int width) const {
+    const QSize natural = sizeHint();
+    return natural.width() > 0 ? width * natural.height() / natural.width() : width;
 }
 
 void OrviMascotView::paintEvent(QPaintEvent*) {

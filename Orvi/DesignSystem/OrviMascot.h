@@ -38,6 +38,8 @@ class OrviMascotView : public Label {
     OrviMascot mascot() const { return mascot_; }
     bool hasPicture() const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -185,32 +185,55 @@ double OrviText::linesHeight(const QFont& font, double width, double lineSpacing
     return lines * lineHeight + (lines - 1) * lineSpacing;
 }
 
+// Measured by the same layout that draws the text: a width that the font's metrics round down by
+// a fraction would wrap the last word onto a line of its own.
+double OrviText::naturalWidth(const QFont& font) const {
+    QTextLayout layout(text(), font);
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widest;
+}
+
 double OrviText::drawnSize() const {
     AppliedTextStyle style = current();
     double size = style.font.pixelSize();
-    if (!minimumScale_ || width() <= 0) {
+    const int room = contentsRect().width();
+    if (!minimumScale_ || room <= 0) {
         return size;
     }
-    double natural = QFontMetricsF(style.font).horizontalAdvance(text());
-    if (natural <= width()) {
+    double natural = naturalWidth(style.font);
+    if (natural <= room) {
         return size;
     }
-    return std::max(size * *minimumScale_, size * width() / natural);
+    return std::max(size * *minimumScale_, size * room / natural);
 }
 
+// Margins and a frame lie around the text, as they do around any label's.
 QSize OrviText::sizeHint() const {
     AppliedTextStyle style = current();
-    double natural = QFontMetricsF(style.font).horizontalAdvance(text());
-    return {static_cast<int>(std::ceil(natural)),
-            static_cast<int>(std::ceil(linesHeight(style.font, 1e6, style.lineSpacing)))};
+    double natural = naturalWidth(style.font);
+    const QMargins around = contentsMargins();
+    return {static_cast<int>(std::ceil(natural)) + around.left() + around.right(),
+            static_cast<int>(std::ceil(linesHeight(style.font, 1e6, style.lineSpacing))) + around.top() +
+                around.bottom()};
 }
 
 QSize OrviText::minimumSizeHint() const {
+    const QMargins around = contentsMargins();
     if (minimumScale_) {
         QSize hint = sizeHint();
-        return {static_cast<int>(hint.width() * *minimumScale_), hint.height()};
+        const int sides = around.left() + around.right();
+        return {static_cast<int>((hint.width() - sides) * *minimumScale_) + sides, hint.height()};
     }
-    return {0, sizeHint().height()};
+    return {around.left() + around.right(), sizeHint().height()};
 }
 
 bool OrviText::hasHeightForWidth() const {
@@ -219,7 +242,10 @@ bool OrviText::hasHeightForWidth() const {
 
 int OrviText::heightForWidth(int width) const {
     AppliedTextStyle style = current();
-    return static_cast<int>(std::ceil(linesHeight(style.font, width, style.lineSpacing)));
+    const QMargins around = contentsMargins();
+    const int room = std::max(1, width - around.left() - around.right());
+    return static_cast<int>(std::ceil(linesHeight(style.font, room, style.lineSpacing))) + around.top() +
+           around.bottom();
 }
 
 void OrviText::paintEvent(QPaintEvent*) {
@@ -236,17 +262,18 @@ void OrviText::paintEvent(QPaintEvent*) {
     QTextOption option(alignment());
     option.setWrapMode(minimumScale_ ? QTextOption::NoWrap : QTextOption::WordWrap);
     layout.setTextOption(option);
+    const QRect room = contentsRect();
     double lineHeight = QFontMetricsF(font).height();
-    double total = linesHeight(font, width(), style.lineSpacing);
-    double y = alignment() & Qt::AlignVCenter ? std::max(0.0, (height() - total) / 2) : 0;
+    double total = linesHeight(font, room.width(), style.lineSpacing);
+    double y = alignment() & Qt::AlignVCenter ? std::max(0.0, (room.height() - total) / 2) : 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width());
+        line.setLineWidth(room.width());
         line.setPosition(QPointF(0, y));
         y += lineHeight + style.lineSpacing;
     }
     layout.endLayout();
-    layout.draw(&painter, QPointF(0, 0));
+    layout.draw(&painter, room.topLeft());
 }
 
 } // namespace orvi

@@ -96,6 +96,7 @@ class OrviText : public Label {
   private:
     AppliedTextStyle current() const;
     double linesHeight(const QFont& font, double width, double lineSpacing) const;
+    double naturalWidth(const QFont& font) const;
 
     OrviTextStyle style_;
     ThemeColour colour_;

@@ -2,21 +2,27 @@
 #include "Orvi/App/OrviApp.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/RootView.h"
+#include "Orvi/Gallery/GalleryScreens.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 // orvi-gallery [--screenshots <folder>]: the app's root views on fixture configurations built here,
-// for people to look at. Without options it opens the home screen of the design gallery, with its
-// bench; with --screenshots it writes one PNG per root-view state into the folder and ends. Built in
-// the tree and never installed: the shipped app only ever runs LaunchConfiguration::current().
+// and its main screens over fixture data, for people to look at. Without options it opens the home screen of
+// the design gallery, with its bench; with --screenshots it writes one PNG per root-view state into the
+// folder and ends. Built in the tree and never installed: the shipped app only ever runs
+// LaunchConfiguration::current().
 using namespace orvi;
 
 namespace {
@@ -34,19 +40,6 @@ LaunchConfiguration fixture(SessionState state, std::vector<Route> routes = {}) 
 
 SessionState enrolled() {
     return SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())};
-}
-
-// A note's picture as a tile would carry it: a paper with a few strokes.
-QImage notePicture() {
-    QImage picture(300, 400, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(0xF4, 0xEF, 0xE3));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x1B, 0x1B, 0x1F), 14, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRect(60, 90, 180, 180), 200 * 16, 140 * 16);
-    painter.setPen(QPen(QColor(0xA6, 0xD9, 0x6A), 22, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(70, 320, 230, 300);
-    return picture;
 }
 
 void settle() {
@@ -69,6 +62,26 @@ struct Shown {
     }
 };
 
+// Runs the event loop and lets background decodes end until `ready` holds; false after a generous
+// deadline that only catches a fixture that never loads.
+bool settleUntil(const std::function<bool()>& ready) {
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        settle();
+        QThreadPool::globalInstance()->waitForDone(100);
+        if (ready()) {
+            settle();
+            QThreadPool::globalInstance()->waitForDone();
+            settle();
+            return true;
+        }
+        if (waited.elapsed() > 20000) {
+            return false;
+        }
+    }
+}
+
 bool save(QWidget& widget, const QDir& folder, const QString& name) {
     settle();
     const QString file = folder.filePath(name + ".png");
@@ -78,6 +91,59 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
     }
     std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+// The main screens, each over its fixture data at phone size.
+bool screens(const QDir& folder) {
+    QTemporaryDir scratch;
+    const QDir pictures(scratch.path());
+    bool written = true;
+    const std::vector<std::pair<QString, std::function<gallery::Fixture()>>> fixtures{
+        {"screen-home", [&] { return gallery::homeWithTiles(pictures); }},
+        {"screen-conversation", [&] { return gallery::conversationWithCards(pictures); }},
+        {"screen-history", [&] { return gallery::history(pictures); }},
+        {"screen-settings", [] { return gallery::settingsWithProfile(); }},
+        {"screen-contacts", [] { return gallery::contacts(); }},
+        {"screen-group", [] { return gallery::group(); }},
+    };
+    for (const auto& [name, make] : fixtures) {
+        gallery::Fixture made = make();
+        made.screen->resize(phone);
+        made.screen->show();
+        if (!settleUntil(made.ready)) {
+            std::fprintf(stderr, "orvi-gallery: %s did not finish loading\n", qPrintable(name));
+            written = false;
+        }
+        written = save(*made.screen, folder, name) && written;
+    }
+    // A new note: the chooser it opens with, then the drawing screen on paper with its tool fan opened
+    // from the centre button.
+    const EntityID<ConversationKind> drawnIn("7c9e6679-7425-40de-944b-e07fc1f90d01");
+    {
+        Shown shown(fixture(enrolled(), {Route::Draft{drawnIn, std::nullopt}}));
+        const bool chooser = settleUntil([&] {
+            auto* panel = shown.root->findChild<QWidget*>("new-note");
+            return panel && panel->isVisible();
+        });
+        if (!chooser) {
+            std::fprintf(stderr, "orvi-gallery: the new note's chooser did not show\n");
+        }
+        written = save(*shown.root, folder, "screen-new-note") && chooser && written;
+    }
+    {
+        Shown shown(
+            fixture(enrolled(),
+                    {Route::Draft{drawnIn, NewNoteStart(NewNoteStart::Paper{0xFFF4EFE3, std::nullopt})}}));
+        written = save(*shown.root, folder, "screen-canvas") && written;
+        if (auto* centre = shown.root->findChild<QAbstractButton*>("canvas.tools")) {
+            centre->click();
+            written = save(*shown.root, folder, "screen-canvas-fan") && written;
+        } else {
+            std::fprintf(stderr, "orvi-gallery: the drawing screen has no tool button\n");
+            written = false;
+        }
+    }
+    return written;
 }
 
 bool screenshots(const QDir& folder) {
@@ -116,11 +182,12 @@ bool screenshots(const QDir& folder) {
          {std::pair{"handoff-0", 0.0}, {"handoff-0.5", 0.5}, {"handoff-1", 1.0}}) {
         Shown shown(fixture(enrolled()));
         AppCoordinator& coordinator = shown.container->coordinator();
-        coordinator.updatePaperHandoff(notePicture(), QString::fromStdString(galleryNote.rawValue),
+        coordinator.updatePaperHandoff(gallery::notePicture(0xFFF4EFE3, 0xFF1B1B1F, 0),
+                                       QString::fromStdString(galleryNote.rawValue),
                                        QRectF(24, 160, 165, 220), progress, false);
         written = save(*shown.root, folder, name) && written;
     }
-    return written;
+    return screens(folder) && written;
 }
 
 } // namespace

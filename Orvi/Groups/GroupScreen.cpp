@@ -260,7 +260,7 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
     menu->setEnabled(!model_->busy());
     accessibility::setIdentifier(menu, "group.member-options." + shown(member.userId));
     accessibility::setLabel(menu, localizedFormat("group_member_options", {shown(member.displayName)}));
-    menu->menu()->addSection(shown(member.displayName));
+    menu->menu()->addHeading(shown(member.displayName));
     for (const MemberOption option : options) {
         const std::string userId = member.userId;
         switch (option) {

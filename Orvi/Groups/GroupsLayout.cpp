@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -67,11 +66,8 @@ void IconButton::paintEvent(QPaintEvent*) {
 }
 
 MenuButton::MenuButton(OrviIcon icon, int side, QWidget* parent)
-    : IconButton(icon, side, primary, {}, parent), menu_(new QMenu(this)) {
-    menu_->setStyleSheet("QMenu { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B; }"
-                         " QMenu::item:selected { background: #2A312B; }");
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { menu_->popup(mapToGlobal(rect().bottomLeft())); });
+    : IconButton(icon, side, primary, {}, parent), menu_(new OrviMenu(this)) {
+    connect(this, &QAbstractButton::clicked, this, [this] { menu_->popupBelow(this); });
 }
 
 void MenuButton::addItem(const QString& titleKey, OrviIcon icon, bool destructive,

@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviMenu.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class QLayout;
-class QMenu;
 class QPainter;
 class QScrollArea;
 
@@ -66,12 +66,12 @@ class MenuButton : public IconButton {
     Q_OBJECT
   public:
     MenuButton(OrviIcon icon, int side, QWidget* parent = nullptr);
-    QMenu* menu() const { return menu_; }
+    OrviMenu* menu() const { return menu_; }
     // An item with its tinted icon; a destructive one is red.
     void addItem(const QString& titleKey, OrviIcon icon, bool destructive, std::function<void()> action);
 
   private:
-    QMenu* menu_;
+    OrviMenu* menu_;
 };
 
 // A title drawn in `labelLarge`, in one colour while enabled and another while not, at least 44 high.

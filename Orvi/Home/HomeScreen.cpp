@@ -77,8 +77,10 @@ QWidget* emptyState(QWidget* parent) {
     column->addStretch();
     auto* mascot = new OrviMascotView(OrviMascot::hey, std::nullopt, empty);
     mascot->setMaximumWidth(260);
-    mascot->setFixedHeight(220);
-    column->addWidget(mascot, 0, Qt::AlignHCenter);
+    auto* mascotRow = new QHBoxLayout;
+    mascotRow->setContentsMargins(60, 0, 60, 0);
+    mascotRow->addWidget(mascot, 0, Qt::AlignHCenter);
+    column->addLayout(mascotRow);
     column->addSpacing(24);
     for (const auto& [key, style, colour] :
          {std::tuple{"home_empty_title", OrviTextStyle::headlineSmall, homeStyle::lightText},

@@ -33,8 +33,11 @@ QString linkExpiryText(int64_t expiresAt, const QDateTime& now) {
         const int64_t hours = std::max<int64_t>(remaining / hourMillis, 1);
         return localizedFormat("link_works_for_hours", {QLocale().toString(static_cast<qlonglong>(hours))});
     }
+    // Whole days of the hours begun: a link made a moment ago for a week reads seven days, not six,
+    // while one with 47 hours left still reads one.
+    const int64_t hoursBegun = remaining / hourMillis + (remaining % hourMillis != 0 ? 1 : 0);
     return localizedFormat("link_works_for_days",
-                           {QLocale().toString(static_cast<qlonglong>(remaining / dayMillis))});
+                           {QLocale().toString(static_cast<qlonglong>(hoursBegun / 24))});
 }
 
 } // namespace orvi

@@ -38,7 +38,9 @@ class OptionRow : public QAbstractButton {
     OptionRow(OrviIcon icon, const QString& identifier, std::function<void()> action) : icon_(icon) {
         accessibility::setIdentifier(this, identifier);
         setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true); // the helper line wraps rather than being cut
+        setSizePolicy(policy);
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
     void show(const QString& titleKey, const QString& helperKey) {
@@ -50,10 +52,11 @@ class OptionRow : public QAbstractButton {
         update();
     }
     const QString& helper() const { return helper_; }
-    QSize sizeHint() const override {
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
         const QFontMetrics title(fontOf(OrviTextStyle::bodyLarge));
-        const QFontMetrics helper(fontOf(OrviTextStyle::bodySmall));
-        return {200, std::max(48, title.height() + 2 + helper.height())};
+        return std::max(48, title.height() + 2 + helperRect(width).height());
     }
 
   protected:
@@ -69,22 +72,31 @@ class OptionRow : public QAbstractButton {
         const QFont titleFont = fontOf(OrviTextStyle::bodyLarge);
         const QFont helperFont = fontOf(OrviTextStyle::bodySmall);
         const QFontMetrics titleMetrics(titleFont);
-        const QFontMetrics helperMetrics(helperFont);
-        const int textWidth = width() - 64;
-        const int lines = titleMetrics.height() + 2 + helperMetrics.height();
+        const int textWidth = width() - textLeft;
+        const QRect helperLines = helperRect(width());
+        const int lines = titleMetrics.height() + 2 + helperLines.height();
         int y = (height() - lines) / 2;
         painter.setFont(titleFont);
         painter.setPen(colorFromARGB(OrviColour::text));
-        painter.drawText(QRect(64, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRect(textLeft, y, textWidth, titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
         y += titleMetrics.height() + 2;
         painter.setFont(helperFont);
         painter.setPen(colorFromARGB(OrviColour::muted));
-        painter.drawText(QRect(64, y, textWidth, helperMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         helperMetrics.elidedText(helper_, Qt::ElideRight, textWidth));
+        painter.drawText(QRect(textLeft, y, textWidth, helperLines.height()),
+                         Qt::AlignLeft | Qt::TextWordWrap, helper_);
     }
 
   private:
+    static constexpr int textLeft = 64; // the 48-point disc and 16 of spacing
+    // Where the helper's wrapped lines lie, from the text's top-left corner.
+    QRect helperRect(int width) const {
+        const QFontMetrics helper(fontOf(OrviTextStyle::bodySmall));
+        const int textWidth = std::max(1, width - textLeft);
+        return helper.boundingRect(QRect(0, 0, textWidth, 10000), Qt::AlignLeft | Qt::TextWordWrap, helper_);
+    }
+
     OrviIcon icon_;
     QString helper_;
 };

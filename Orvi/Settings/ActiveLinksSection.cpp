@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Invites/InvitationErrorKey.h"
 #include "Orvi/Invites/InvitationQR.h"
@@ -102,7 +103,8 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     texts->setSpacing(2);
     texts->addWidget(line(localized(partner ? "links_partner_invitation" : "links_friend_invitation"),
                           OrviTextStyle::titleMedium, primary));
-    auto* status = line(linkStatusText(link, QDateTime::currentDateTimeUtc()), OrviTextStyle::bodyMedium, secondary);
+    auto* status =
+        line(linkStatusText(link, QDateTime::currentDateTimeUtc()), OrviTextStyle::bodyMedium, secondary);
     status->setTextFormat(Qt::PlainText);
     accessibility::setIdentifier(status, "links.status");
     texts->addWidget(status);
@@ -116,9 +118,8 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     more->setCursor(Qt::PointingHandCursor);
     accessibility::setIdentifier(more, "links.more");
     accessibility::setLabel(more, localized("common_more_options"));
-    connect(more, &QToolButton::clicked, this, [this, more, id = link.invitationId] {
-        moreMenu(id)->popup(more->mapToGlobal(QPoint(0, more->height())));
-    });
+    connect(more, &QToolButton::clicked, this,
+            [this, more, id = link.invitationId] { moreMenu(id)->popupBelow(more); });
     header->addWidget(more);
     items->addLayout(header);
     const std::optional<QUrl> url = parsedLink(link);
@@ -137,14 +138,16 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(8);
         const QColor tint = QColor::fromRgba(accent);
-        auto* qr = new OrviSecondaryButton(open ? "links_hide_qr" : "links_show_qr", false,
-                                           icons ? iconImage(OrviIcon::scanQrCode, tint, QSize(20, 20)) : QPixmap(),
-                                           16, [this, id = link.invitationId] { toggleQR(id); });
+        auto* qr =
+            new OrviSecondaryButton(open ? "links_hide_qr" : "links_show_qr", false,
+                                    icons ? iconImage(OrviIcon::scanQrCode, tint, QSize(20, 20)) : QPixmap(),
+                                    16, [this, id = link.invitationId] { toggleQR(id); });
         accessibility::setIdentifier(qr, "links.qr");
         buttons->addWidget(qr, 1);
-        auto* copyButton = new OrviSecondaryButton(
-            copied_ == link.invitationId ? "common_copied" : "links_copy", false,
-            icons ? iconImage(OrviIcon::link, tint, QSize(20, 20)) : QPixmap(), 16, [this, link] { copy(link); });
+        auto* copyButton =
+            new OrviSecondaryButton(copied_ == link.invitationId ? "common_copied" : "links_copy", false,
+                                    icons ? iconImage(OrviIcon::link, tint, QSize(20, 20)) : QPixmap(), 16,
+                                    [this, link] { copy(link); });
         accessibility::setIdentifier(copyButton, "links.copy");
         buttons->addWidget(copyButton, 1);
         auto* share = new OrviSecondaryButton(
@@ -159,8 +162,8 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     return card;
 }
 
-QMenu* ActiveLinksSection::moreMenu(const std::string& invitationId) {
-    auto* menu = new QMenu(this);
+OrviMenu* ActiveLinksSection::moreMenu(const std::string& invitationId) {
+    auto* menu = new OrviMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName("links.more.menu");
     QAction* revoke = menu->addAction(localized("links_revoke"));
@@ -168,7 +171,8 @@ QMenu* ActiveLinksSection::moreMenu(const std::string& invitationId) {
     revoke->setData(QString::fromStdString(invitationId));
     // The menu closes before the alert opens over the screen.
     connect(revoke, &QAction::triggered, this, [this, invitationId] {
-        QMetaObject::invokeMethod(this, [this, invitationId] { askRevoke(invitationId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, invitationId] { askRevoke(invitationId); }, Qt::QueuedConnection);
     });
     return menu;
 }

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-class QMenu;
-
 namespace orvi {
+
+class OrviMenu;
 
 // The person's active invitation links as cards: each with its kind, how many joined and how long
 // it works, its QR code on demand, copy, share and, from its menu, revoke after a confirmation.
@@ -23,7 +23,7 @@ class ActiveLinksSection : public QWidget {
     const std::optional<std::string>& expanded() const { return expanded_; }
     const std::optional<std::string>& copied() const { return copied_; }
     // The menu of the link's card, for the more-options control and its tests.
-    QMenu* moreMenu(const std::string& invitationId);
+    OrviMenu* moreMenu(const std::string& invitationId);
     void toggleQR(const std::string& invitationId);
     void copy(const InvitationSummary& link);
     void askRevoke(const std::string& invitationId);

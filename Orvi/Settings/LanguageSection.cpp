@@ -1,6 +1,7 @@
 #include "Orvi/Settings/LanguageSection.h"
 
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Settings/SettingsLayout.h"
@@ -48,7 +49,7 @@ LanguageSection::LanguageSection(AppLanguages& languages, QWidget* parent)
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     setText(label->text() + ", " + current->text());
-    connect(this, &QAbstractButton::clicked, this, [this] { menu()->popup(mapToGlobal(QPoint(0, height()))); });
+    connect(this, &QAbstractButton::clicked, this, [this] { menu()->popupBelow(this); });
 }
 
 QSize LanguageSection::sizeHint() const {
@@ -56,13 +57,14 @@ QSize LanguageSection::sizeHint() const {
     return {content.width(), std::max(64, content.height() + 16)};
 }
 
-QMenu* LanguageSection::menu() {
-    auto* menu = new QMenu(this);
+OrviMenu* LanguageSection::menu() {
+    auto* menu = new OrviMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName("settings.language.menu");
     for (AppLanguage language : {AppLanguage::system, AppLanguage::english}) {
         QAction* action = menu->addAction(localized(languageKey(language)));
-        action->setObjectName("settings.language." + QString::fromUtf8(rawValue(language).data(), rawValue(language).size()));
+        action->setObjectName("settings.language." +
+                              QString::fromUtf8(rawValue(language).data(), rawValue(language).size()));
         if (language == languages_.current()) {
             action->setIcon(iconImage(OrviIcon::check, QColor::fromRgba(accent), QSize(20, 20)));
         }

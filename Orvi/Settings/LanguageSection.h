@@ -2,10 +2,9 @@
 
 #include <QAbstractButton>
 
-class QMenu;
-
 namespace orvi {
 
+class OrviMenu;
 class AppLanguages;
 
 // The in-app language row: the current choice at its end, and a menu of the choices with the
@@ -16,7 +15,7 @@ class LanguageSection : public QAbstractButton {
   public:
     explicit LanguageSection(AppLanguages& languages, QWidget* parent = nullptr);
 
-    QMenu* menu();
+    OrviMenu* menu();
     QSize sizeHint() const override;
 
   protected:

@@ -78,6 +78,9 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     text_->setReadOnly(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setFrameShape(QFrame::NoFrame);
+    // A licence is laid out by its own line breaks; lines wider than the screen scroll sideways
+    // rather than being wrapped into ragged ones.
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setFont(captionMonospace());
     text_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: #%1; }")
                              .arg(secondary & 0xFFFFFF, 6, 16, QChar('0')));

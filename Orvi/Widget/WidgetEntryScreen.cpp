@@ -96,6 +96,18 @@ class BackButton : public QAbstractButton {
     }
 };
 
+// The line under the picture area, painted: a filled palette does not reach through the card.
+class Rule : public QWidget {
+  public:
+    explicit Rule(QWidget* parent) : QWidget(parent) {
+        setObjectName("widget-entry.rule");
+        setFixedHeight(1);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colorFromARGB(cardBorder)); }
+};
+
 } // namespace
 
 // The card's upper part: the drawing filling it, a message, a progress mark, or nothing.
@@ -197,12 +209,7 @@ WidgetEntryScreen::WidgetEntryScreen(std::unique_ptr<WidgetEntryModel> model, bo
     accessibility::setLabel(back, localized("common_back"));
     connect(back, &QAbstractButton::clicked, this, [this] { actions_.back(); });
 
-    auto* rule = new QWidget(card_);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette ruleColours = rule->palette();
-    ruleColours.setColor(QPalette::Window, colorFromARGB(cardBorder));
-    rule->setPalette(ruleColours);
+    auto* rule = new Rule(card_);
 
     row_->setObjectName("widget-entry.row");
     auto* rowLine = new QHBoxLayout(row_);
@@ -232,7 +239,8 @@ WidgetEntryScreen::WidgetEntryScreen(std::unique_ptr<WidgetEntryModel> model, bo
     connect(newNote_, &QAbstractButton::clicked, this, [this] { actions_.newNote(); });
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 16);
+    // The back arrow stands 8 below the top edge, as on every other screen.
+    column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(16);
     column->addWidget(back, 0, Qt::AlignLeft);
     column->addWidget(card_, 1);

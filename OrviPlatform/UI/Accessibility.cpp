@@ -90,6 +90,11 @@ class Interface : public QAccessibleWidget {
         if (isModal(widget())) {
             state.modal = true;
         }
+        // A control of ours that toggles tells its state, as Qt's own buttons do.
+        if (auto* button = qobject_cast<QAbstractButton*>(widget()); button && button->isCheckable()) {
+            state.checkable = true;
+            state.checked = button->isChecked();
+        }
         return state;
     }
 };
@@ -98,8 +103,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && (widget->property(valueKey).isValid() || widget->property(headerKey).isValid() ||
                    widget->property(hiddenKey).isValid() || widget->property(selectedKey).isValid() ||
-                   widget->property(modalKey).isValid() ||
-                   actionsOf(widget))) {
+                   widget->property(modalKey).isValid() || actionsOf(widget))) {
         return new Interface(widget);
     }
     return nullptr;

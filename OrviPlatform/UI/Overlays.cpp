@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -102,10 +103,26 @@ Sheet::Sheet(QWidget* host, QWidget* content, QWidget* grabber, std::function<vo
     slideIn();
 }
 
+void Sheet::setLargeDetent(bool large) {
+    large_ = large;
+    layoutContent();
+    update();
+}
+
 void Sheet::layoutContent() {
-    int height = std::min(panel_->sizeHint().height(),
-                          this->height() - UIEnvironment::shared().safeAreaInsets().top());
+    const int room = this->height() - UIEnvironment::shared().safeAreaInsets().top();
+    // Wrapped texts need more height the narrower the sheet is: ask at the width it gets.
+    const int wanted =
+        panel_->hasHeightForWidth() ? panel_->heightForWidth(width()) : panel_->sizeHint().height();
+    int height = large_ ? room : std::min(std::max(wanted, panel_->minimumSizeHint().height()), room);
     panel_->setGeometry(0, this->height() - height + offset_ + presentationOffset(), width(), height);
+    // Content that fills its own background would cover the rounded top corners: clip it to them.
+    if (panel_->size() != maskedSize_) {
+        maskedSize_ = panel_->size();
+        QPainterPath shape = continuousRoundedRect(
+            QRectF(QPointF(0, 0), QSizeF(maskedSize_)).adjusted(0, 0, 0, sheetRadius), sheetRadius);
+        panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
 }
 
 void Sheet::paintEvent(QPaintEvent*) {
@@ -172,8 +189,11 @@ void FullScreenCover::layoutContent() {
 Alert::Alert(QWidget* host, const QString& title, const QString& message, std::vector<Button> buttons)
     : Overlay(host, {}), card_(new QWidget(this)) {
     setObjectName("alert");
-    card_->setStyleSheet("QLabel { color: #F2F5F1; } QPushButton { color: #A6D96A; background: transparent;"
-                         " border: none; min-height: 44px; font-weight: 600; }"
+    // The texts are in the application's face (the app sets its own) at an alert's sizes.
+    card_->setStyleSheet("QLabel { color: #F2F5F1; font-size: 15px; }"
+                         " QLabel[objectName=\"alert.title\"] { font-size: 17px; font-weight: 700; }"
+                         " QPushButton { color: #A6D96A; background: transparent;"
+                         " border: none; min-height: 44px; font-size: 17px; font-weight: 600; }"
                          " QPushButton[role=\"destructive\"] { color: #E5645A; }"
                          " QPushButton[role=\"cancel\"] { font-weight: 800; }");
     auto* column = new QVBoxLayout(card_);
@@ -182,9 +202,6 @@ Alert::Alert(QWidget* host, const QString& title, const QString& message, std::v
     heading->setObjectName("alert.title");
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
     column->addWidget(heading);
     if (!message.isEmpty()) {
         auto* body = new Label(message, card_);

@@ -45,6 +45,8 @@ class Sheet : public Overlay {
   public:
     Sheet(QWidget* host, QWidget* content, QWidget* grabber, std::function<void()> onDismiss);
     QWidget* panel() const { return panel_; }
+    // At the large detent the sheet rises to the top safe-area edge whatever its content asks for.
+    void setLargeDetent(bool large);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,6 +56,8 @@ class Sheet : public Overlay {
 
   private:
     QWidget* panel_;
+    QSize maskedSize_;
+    bool large_ = false;
     double dragStart_ = -1;
     int offset_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "OrviPlatform/UI/Shapes.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace orvi {
@@ -10,6 +12,15 @@ namespace {
 constexpr qreal extentPerRadius = 1.528;
 constexpr qreal controlFraction = 0.178;
 } // namespace
+
+QPixmap paintedPicture(QWidget& widget) {
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap picture(widget.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
 
 QPainterPath capsule(const QRectF& rect) {
     QPainterPath path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRectF>
 
 namespace orvi {
@@ -11,5 +12,9 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 
 // A rectangle with fully rounded ends.
 QPainterPath capsule(const QRectF& rect);
+
+// What `widget` and its children paint, on a transparent ground: unlike QWidget::grab(), no window
+// background fills what they leave unpainted, also for a widget that was never shown.
+QPixmap paintedPicture(QWidget& widget);
 
 } // namespace orvi

@@ -5,12 +5,14 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -175,6 +177,29 @@ QImage gifWordmark(const QString& family) {
     return image;
 }
 
+// The drawn part of `image` (what is not fully transparent), centred on a square canvas of `side`
+// that it fills: a badge frames the picture as a whole, so empty canvas would only make it smaller.
+QImage fitted(const QImage& image, int side) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (ink.isEmpty()) {
+        return image;
+    }
+    const int extent = std::max(ink.width(), ink.height());
+    QImage square(extent, extent, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter p(&square);
+    p.drawImage(QPoint((extent - ink.width()) / 2, (extent - ink.height()) / 2), image, ink);
+    p.end();
+    return square.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 // A streak's plant in a pot: a sprout, a leafy stem, a flower, the flower drooping, and a bare
 // brown stem once the streak has lapsed.
 QImage plant(int stage) {
@@ -224,7 +249,7 @@ QImage plant(int stage) {
         p.drawEllipse(centre, 4.5, 4.5);
     }
     p.end();
-    return image;
+    return fitted(image, plantSide);
 }
 
 // For PNG Qt reads the quality as the inverse of the compression: the default compresses well.
@@ -265,16 +290,24 @@ int main(int argc, char** argv) {
         painter.end();
         ok = save(image, output.filePath(QString("orvi_mascot_%1.webp").arg(name)), "webp") && ok;
     }
-    QImage wordmark(360, 132, QImage::Format_ARGB32_Premultiplied);
-    wordmark.fill(Qt::transparent);
-    QPainter painter(&wordmark);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // As wide as the letters' ink, so that the wordmark starts where its view does; the height and
+    // the baseline stay those of the font's line, centred.
     QFont font(family);
     font.setPixelSize(112);
     font.setWeight(QFont::ExtraBold);
-    painter.setFont(font);
-    painter.setPen(body);
-    painter.drawText(wordmark.rect(), Qt::AlignCenter, "orvi");
+    QPainterPath letters;
+    letters.addText(0, 0, font, "orvi");
+    const QRectF ink = letters.boundingRect();
+    constexpr int wordmarkHeight = 132;
+    constexpr int inkMargin = 2;
+    const QFontMetricsF lines(font);
+    QImage wordmark(static_cast<int>(std::ceil(ink.width())) + 2 * inkMargin, wordmarkHeight,
+                    QImage::Format_ARGB32_Premultiplied);
+    wordmark.fill(Qt::transparent);
+    QPainter painter(&wordmark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(inkMargin - ink.left(), (wordmarkHeight - lines.height()) / 2 + lines.ascent());
+    painter.fillPath(letters, body);
     painter.end();
     ok = save(wordmark, output.filePath("orvi-wordmark.png"), "png") && ok;
     ok = save(gifWordmark(family), output.filePath("orvi-gif-wordmark.png"), "png", -1) && ok;

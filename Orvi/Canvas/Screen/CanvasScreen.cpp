@@ -24,6 +24,7 @@
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/Overlays.h"
+#include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QDateTime>
@@ -199,7 +200,7 @@ class TypingToolsButton : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(rect(), button_.grab());
+        painter.drawPixmap(rect(), paintedPicture(button_));
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (rect().contains(event->position().toPoint())) {
@@ -574,6 +575,7 @@ void CanvasScreen::showColourSheet() {
     connect(&state->model(), &ObservableObject::changed, sheet,
             [sheet, state] { sheet->setMultiColors(state->sheetMultiColours()); });
     colourSheet_ = new Sheet(this, sheet, new SheetGrabber, [state] { state->colourSheetDismissed(); });
+    colourSheet_->setLargeDetent(true);
     colourSheet_->show();
     colourSheet_->raise();
 }
@@ -671,7 +673,7 @@ void CanvasScreen::showThrow() {
     if (thrown_->holds()) {
         return;
     }
-    thrown_->take(card_->grab(), card_->geometry());
+    thrown_->take(paintedPicture(*card_), card_->geometry());
     card_->setVisible(false);
     thrown_->setVisible(true);
     thrown_->raise();

@@ -5,6 +5,7 @@
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
@@ -171,7 +172,7 @@ bool StickerTile::hitButton(const QPoint& position) const {
 }
 
 void StickerTile::openMenu(QPoint at) {
-    auto* menu = new QMenu(this);
+    auto* menu = new OrviMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName("stickers.tile.menu");
     auto* remove = menu->addAction(iconImage(OrviIcon::trash2, colorFromARGB(OrviColour::error), {20, 20}),

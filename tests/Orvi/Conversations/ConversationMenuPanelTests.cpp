@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QPointer>
 #include <QTest>
 
@@ -107,6 +108,11 @@ TEST_F(ConversationMenuPanelTest, TheMuteRowAsksForTheOppositeAndSpeaksAsASwitch
             << "the whole row is the button";
         EXPECT_TRUE(panel) << "the menu stays while the presenter keeps it";
         EXPECT_EQ(static_cast<QAbstractButton*>(row)->isChecked(), muted) << "the presenter sets the state";
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->text(QAccessible::Name), localized("conversation_menu_mute"));
+        EXPECT_TRUE(element->state().checkable);
+        EXPECT_EQ(bool(element->state().checked), muted);
         delete panel;
     }
 }
@@ -122,7 +128,21 @@ TEST_F(ConversationMenuPanelTest, EveryOtherRowIsChosen) {
     EXPECT_EQ(calls,
               (std::vector<std::string>{"choose proposePartner", "choose proposalSent", "choose viewMembers",
                                         "choose removeFriend", "choose removePartner", "choose leaveGroup"}));
-    EXPECT_EQ(find("conversation.menu.propose")->accessibleName(), "") << "no label of their own";
+    // No label of their own: each is read by its title.
+    for (const auto& [identifier, key] :
+         {std::pair{"conversation.menu.propose", "conversation_menu_propose"},
+          {"conversation.menu.proposal-sent", "conversation_menu_proposal_sent"},
+          {"conversation.menu.members", "conversation_menu_view_members"},
+          {"conversation.menu.remove-friend", "conversation_menu_remove_friend"},
+          {"conversation.menu.remove-partner", "conversation_menu_remove_partner"},
+          {"conversation.menu.leave", "conversation_menu_leave_group"}}) {
+        QWidget* row = find(identifier);
+        EXPECT_EQ(row->accessibleName(), "") << identifier;
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(element, nullptr) << identifier;
+        EXPECT_EQ(element->text(QAccessible::Name), localized(key)) << identifier;
+        EXPECT_FALSE(element->state().checkable) << identifier;
+    }
 }
 
 TEST_F(ConversationMenuPanelTest, TheScrimTheEscapeGestureAndEscapeEachDismissOnce) {

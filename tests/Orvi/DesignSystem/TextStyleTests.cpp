@@ -1,6 +1,6 @@
 #include "Orvi/DesignSystem/CanonicalFonts.h"
-#include "OrviCore/Render/TextFaces.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviCore/Render/TextFaces.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/BundledFiles.h"
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace orvi {
@@ -115,6 +116,50 @@ TEST(OrviText, ALongTextWrapsOntoSeveralLines) {
     AppliedTextStyle style = applied(OrviTextStyle::bodySmall, ContentSizeCategory::large);
     double oneLine = style.lineHeight;
     EXPECT_GE(text.heightForWidth(160), static_cast<int>(3 * oneLine + 2 * style.lineSpacing));
+}
+
+// A text given the width it asks for stays on one line: measured any narrower than it is laid out,
+// its last word would wrap onto a line of its own.
+TEST(OrviText, FitsOnOneLineAtTheWidthItAsksFor) {
+    for (const char* words : {"Swipe up to edit it", "Drag up to edit it", "Start on paper of your colour",
+                              "Owner", "iiiiiiiiiiiiiiii lllll", "WWWW MMMM"}) {
+        for (const OrviTextStyle style :
+             {OrviTextStyle::titleLarge, OrviTextStyle::bodyMedium, OrviTextStyle::labelSmall}) {
+            OrviText text(words, style, ThemeColour::fixed(0xFFFFFFFF));
+            const QSize wanted = text.sizeHint();
+            EXPECT_EQ(text.heightForWidth(wanted.width()), wanted.height())
+                << words << " in " << textValue(style);
+        }
+    }
+}
+
+// A row's padding is the text's contents margins: the hints grow by them, the lines wrap within them
+// and the glyphs start inside them.
+TEST(OrviText, KeepsItsContentsMargins) {
+    const QString words = "Owner of the whole console";
+    OrviText bare(words, OrviTextStyle::bodyMedium, ThemeColour::fixed(0xFFFFFFFF));
+    OrviText padded(words, OrviTextStyle::bodyMedium, ThemeColour::fixed(0xFFFFFFFF));
+    padded.setContentsMargins(12, 8, 20, 6);
+    EXPECT_EQ(padded.sizeHint(), bare.sizeHint() + QSize(32, 14));
+    EXPECT_EQ(padded.heightForWidth(132), bare.heightForWidth(100) + 14);
+
+    padded.resize(padded.sizeHint());
+    QImage picture(padded.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    padded.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren); // the text alone
+    QRect inked;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 60) {
+                inked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty());
+    EXPECT_GE(inked.left(), 12);
+    EXPECT_GE(inked.top(), 8);
+    EXPECT_LE(inked.right(), picture.width() - 20);
+    EXPECT_LE(inked.bottom(), picture.height() - 6);
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// `orvi-gallery --screenshots` as `./dev gallery` runs it: one picture of every root-view state,
-// each with something drawn on it, written with folders of its own.
+// `orvi-gallery --screenshots` as `./dev gallery` runs it: one picture of every root-view state and
+// of the main screens over their fixtures, each with something drawn on it, written with folders of
+// its own.
 namespace {
 
 TEST(RootViewGallery, WritesAPictureOfEveryRootViewState) {
@@ -35,7 +36,16 @@ TEST(RootViewGallery, WritesAPictureOfEveryRootViewState) {
                              "sheet",
                              "handoff-0",
                              "handoff-0.5",
-                             "handoff-1"};
+                             "handoff-1",
+                             "screen-home",
+                             "screen-conversation",
+                             "screen-history",
+                             "screen-settings",
+                             "screen-contacts",
+                             "screen-group",
+                             "screen-new-note",
+                             "screen-canvas",
+                             "screen-canvas-fan"};
     for (const QString& state : states) {
         const QImage picture(QDir(home.filePath("gallery")).filePath(state + ".png"));
         ASSERT_FALSE(picture.isNull()) << state.toStdString();
@@ -49,6 +59,10 @@ TEST(RootViewGallery, WritesAPictureOfEveryRootViewState) {
         }
         EXPECT_TRUE(drawn) << state.toStdString() << " shows only its background";
     }
+    const QDir written(home.filePath("gallery"));
+    EXPECT_NE(QImage(written.filePath("screen-canvas.png")),
+              QImage(written.filePath("screen-canvas-fan.png")))
+        << "the tool fan opened";
 }
 
 } // namespace

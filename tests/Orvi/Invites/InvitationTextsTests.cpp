@@ -19,10 +19,19 @@ TEST(LinkExpiryText, CountsWholeHoursUnderADayAndWholeDaysFromOne) {
         int64_t remaining;
         QString text;
     } cases[] = {
-        {-day, "This link has expired"},    {0, "This link has expired"},    {1, "Hours left: 1"},
-        {hour - 1, "Hours left: 1"},        {2 * hour - 1, "Hours left: 1"}, {2 * hour, "Hours left: 2"},
-        {day - 1, "Hours left: 23"},        {day, "Days left: 1"},           {47 * hour, "Days left: 1"},
+        {-day, "This link has expired"},
+        {0, "This link has expired"},
+        {1, "Hours left: 1"},
+        {hour - 1, "Hours left: 1"},
+        {2 * hour - 1, "Hours left: 1"},
+        {2 * hour, "Hours left: 2"},
+        {day - 1, "Hours left: 23"},
+        {day, "Days left: 1"},
+        {47 * hour, "Days left: 1"},
         {30 * day + hour, "Days left: 30"},
+        {7 * day - 5'000, "Days left: 7"},
+        {7 * day - hour + 1, "Days left: 7"},
+        {7 * day - hour, "Days left: 6"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(linkExpiryText(now.toMSecsSinceEpoch() + c.remaining, now), c.text) << c.remaining;

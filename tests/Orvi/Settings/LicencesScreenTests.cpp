@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -125,6 +127,33 @@ TEST(LicencesScreenTest, AnEntryOpensInPlaceAndBackReturnsToTheListThenCloses) {
     EXPECT_EQ(screen.entries().size(), 2u);
     press(screen, "licences.back");
     EXPECT_EQ(closes, 1);
+}
+
+// Licences are set with hard line breaks at about 78 columns, wider than the screen: each of their
+// lines stays one line, whatever the width.
+TEST(LicencesScreenTest, ALicenceKeepsItsOwnLineBreaks) {
+    LicenceBundle package;
+    const QByteArray wide =
+        "Permission is hereby granted, free of charge, to any person obtaining a copy\n"
+        "of this software and associated documentation files (the \"Software\"), to deal\n"
+        "\n"
+        "in the Software without restriction.\n";
+    package.write("wide.txt", wide);
+    package.list("[" + entry("lib", "libraries", "Lib", R"(["wide.txt"])") + "]");
+    LicencesScreen screen(package.bundle(), [] {});
+    screen.resize(390, 844);
+    screen.show();
+    settle();
+    press(screen, "licences.entry.lib");
+    auto* text = shown<QPlainTextEdit>(screen, "licences.text");
+    ASSERT_TRUE(text);
+    settle();
+    ASSERT_GT(text->document()->size().width(), text->viewport()->width()) << "the fixture's lines are wide";
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        ASSERT_TRUE(block.layout());
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
+    EXPECT_EQ(text->document()->blockCount(), 5) << "four lines and the end";
 }
 
 // The Debian packages `binary` links directly, read with readelf, ldd and dpkg here rather than by
