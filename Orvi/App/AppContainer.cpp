@@ -58,6 +58,7 @@
 #include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
+#include "OrviPlatform/App/PrivateFiles.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/NetworkPath/NetworkWatch.h"
@@ -141,6 +142,8 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
     : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)), files_(filesFor(launch_)),
       preferences_(preferencesFor(launch_)), commentSend_(std::make_shared<CommentSendTrigger>()),
       localInviteAlerts_(std::make_shared<LocalInviteAlerts>()) {
+    // Before anything is written: the person's data, the widget's copies included, is theirs alone.
+    keepNewFilesPrivate();
     makeObjectStorage();
     files_.clearStaging();
     if (environment_) {
