@@ -7,6 +7,7 @@
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <QString>
@@ -163,6 +164,13 @@ SQLiteResult<std::optional<Removal>> removalOf(SQLiteConnection& database, const
         [](const SQLiteStatement& row) { return Removal{row.boolean(0).value_or(false)}; });
 }
 
+// The members' apps learn of a change of who is in the group once it is stored.
+void announceMembership(Call& call, const std::string& conversationId) {
+    call.afterCommit.push_back([pushes = &call.server->pushes, conversationId, from = call.caller.userId] {
+        pushes->announceGroupChange(conversationId, from);
+    });
+}
+
 // Adds a member unless removed without leave to rejoin or the group is full.
 HTTPResponse join(Call& call, const std::string& conversationId, const std::string& userId) {
     auto& database = call.server->database;
@@ -187,6 +195,7 @@ HTTPResponse join(Call& call, const std::string& conversationId, const std::stri
         !changedMembership(database, conversationId, now)) {
         return databaseFailure();
     }
+    announceMembership(call, conversationId);
     return HTTPResponse::noContent();
 }
 
@@ -240,6 +249,7 @@ HTTPResponse leave(Call& call) {
         !changedMembership(database, call.captures[0], call.server->clock.now())) {
         return databaseFailure();
     }
+    announceMembership(call, call.captures[0]);
     return HTTPResponse::noContent();
 }
 
@@ -267,6 +277,7 @@ HTTPResponse removeMember(Call& call) {
         !changedMembership(database, call.captures[0], now)) {
         return databaseFailure();
     }
+    announceMembership(call, call.captures[0]);
     return HTTPResponse::noContent();
 }
 
