@@ -1,4 +1,5 @@
 #include "Orvi/App/OrviApp.h"
+#include "OrviPlatform/App/PrivateFiles.h"
 #include "OrviPlatform/App/SingleInstance.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ using namespace orvi;
 // One instance per user: a later start hands its links ("orvi://invite/<code>") to the running one
 // and ends.
 int main(int argc, char** argv) {
+    // Before the toolkit writes anything of its own.
+    orvi::keepNewFilesPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvi");
     QApplication::setDesktopFileName("orvi");

@@ -31,6 +31,9 @@ class AccountProvider {
     virtual QCoro::Task<AccountResult<void>> sendPasswordReset(std::string email) = 0;
     virtual QCoro::Task<std::optional<std::string>> unverifiedEmail() = 0;
     virtual QCoro::Task<void> signOut() = 0;
+    // Deletes the signed-in user's identity account, so that its sign-in no longer works; nothing
+    // without a signed-in user.
+    virtual QCoro::Task<AccountResult<void>> deleteUser() = 0;
     // The identity service's identifier of the signed-in user.
     virtual QCoro::Task<std::optional<std::string>> currentUID() = 0;
     virtual QCoro::Task<std::optional<std::string>> displayName() = 0;

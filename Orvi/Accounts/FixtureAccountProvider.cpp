@@ -209,6 +209,14 @@ QCoro::Task<void> FixtureAccountProvider::signOut() {
     co_return;
 }
 
+QCoro::Task<AccountResult<void>> FixtureAccountProvider::deleteUser() {
+    if (currentEmail_) {
+        accounts_.erase(*currentEmail_);
+        currentEmail_.reset();
+    }
+    co_return {};
+}
+
 QCoro::Task<std::optional<std::string>> FixtureAccountProvider::currentUID() {
     const Account* account = current();
     co_return account ? std::optional(account->uid) : std::nullopt;

@@ -1,13 +1,18 @@
 #include "Orvi/Accounts/SignOutParts.h"
 
+#include "Orvi/Accounts/IdentityLog.h"
+
 namespace orvi {
 
 AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
-                                 std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
-                                 Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
-                                 std::function<QCoro::Task<void>()> provider, std::function<void()> eraseWidgetData)
-    : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)), reset_(std::move(reset)),
-      preferences_(std::move(preferences)), conversations_(std::move(conversations)), provider_(std::move(provider)),
+                                 std::shared_ptr<OutboxScheduler> scheduler,
+                                 std::shared_ptr<LocalDataReset> reset, Preferences preferences,
+                                 std::shared_ptr<ConversationRepository> conversations,
+                                 std::shared_ptr<AccountProvider> provider,
+                                 std::function<void()> eraseWidgetData)
+    : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)),
+      reset_(std::move(reset)), preferences_(std::move(preferences)),
+      conversations_(std::move(conversations)), provider_(std::move(provider)),
       eraseWidgetData_(std::move(eraseWidgetData)) {}
 
 QCoro::Task<bool> AppSignOutParts::hasUnsentDrawings() {
@@ -60,11 +65,21 @@ QCoro::Task<std::expected<void, APIError>> AppSignOutParts::deleteAccountOnServe
     if (!deleted) {
         co_return std::unexpected(deleted.error());
     }
+    // The sign-in goes with the account: left behind, the same e-mail and password would sign in
+    // again and make a new, empty account. The backend's account is gone already, so a refusal
+    // here cannot undo the deletion; it is logged and the device forgets the account all the same.
+    if (provider_) {
+        if (const auto forgotten = co_await provider_->deleteUser(); !forgotten) {
+            qCWarning(identityLog, "The identity account could not be deleted");
+        }
+    }
     co_return std::expected<void, APIError>{};
 }
 
 QCoro::Task<void> AppSignOutParts::signOutProvider() {
-    co_await provider_();
+    if (provider_) {
+        co_await provider_->signOut();
+    }
 }
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
+#include "Orvi/Accounts/AccountProvider.h"
 #include "Orvi/Accounts/LocalDataReset.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
@@ -38,7 +39,7 @@ class AppSignOutParts : public SignOutParts {
     AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
                     std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
                     Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
-                    std::function<QCoro::Task<void>()> provider, std::function<void()> eraseWidgetData = {});
+                    std::shared_ptr<AccountProvider> provider, std::function<void()> eraseWidgetData = {});
 
     // Whether the outbox holds a row in any state; none without an outbox.
     QCoro::Task<bool> hasUnsentDrawings() override;
@@ -46,6 +47,7 @@ class AppSignOutParts : public SignOutParts {
     QCoro::Task<void> suspendSending() override;
     void resumeSending() override;
     QCoro::Task<bool> clearLocalData() override;
+    // The account at the backend, then its identity account.
     QCoro::Task<std::expected<void, APIError>> deleteAccountOnServer() override;
     QCoro::Task<void> signOutProvider() override;
 
@@ -56,7 +58,7 @@ class AppSignOutParts : public SignOutParts {
     std::shared_ptr<LocalDataReset> reset_;
     Preferences preferences_;
     std::shared_ptr<ConversationRepository> conversations_;
-    std::function<QCoro::Task<void>()> provider_;
+    std::shared_ptr<AccountProvider> provider_;
     // Erases the widget's data and reloads its timelines; none where there is no widget.
     std::function<void()> eraseWidgetData_;
 };

@@ -36,6 +36,7 @@ class UnconfiguredAccountProvider : public AccountProvider {
     }
     QCoro::Task<std::optional<std::string>> unverifiedEmail() override { co_return std::nullopt; }
     QCoro::Task<void> signOut() override { co_return; }
+    QCoro::Task<AccountResult<void>> deleteUser() override { co_return {}; }
     QCoro::Task<std::optional<std::string>> currentUID() override { co_return std::nullopt; }
     QCoro::Task<std::optional<std::string>> displayName() override { co_return std::nullopt; }
     QCoro::Task<AccountResult<std::string>> idToken(bool) override {

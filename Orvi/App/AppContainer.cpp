@@ -58,6 +58,7 @@
 #include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Models/WidgetLink.h"
 #include "OrviCore/Models/WidgetProjection.h"
+#include "OrviPlatform/App/PrivateFiles.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/NetworkPath/NetworkWatch.h"
@@ -141,6 +142,8 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
     : launch_(std::move(launch)), environment_(AppEnvironment::load(bundle)), files_(filesFor(launch_)),
       preferences_(preferencesFor(launch_)), commentSend_(std::make_shared<CommentSendTrigger>()),
       localInviteAlerts_(std::make_shared<LocalInviteAlerts>()) {
+    // Before anything is written: the person's data, the widget's copies included, is theirs alone.
+    keepNewFilesPrivate();
     makeObjectStorage();
     files_.clearStaging();
     if (environment_) {
@@ -458,8 +461,7 @@ void AppContainer::makeSignOut() {
                                                        : std::shared_ptr<SignOutSession>(fixtureSession_);
     auto parts = std::make_shared<AppSignOutParts>(
         client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_),
-        preferences_, conversationList_, [provider = accountProvider_] { return provider->signOut(); },
-        [this] { closeWidgets(); });
+        preferences_, conversationList_, accountProvider_, [this] { closeWidgets(); });
     signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
     deleteAccount_ = [this] {
         return signOut_->deleteAccount([this] { return confirmDeletionWithApple(); });

@@ -47,10 +47,9 @@ std::optional<std::string> CanvasModel::commentNoteID() const {
     if (openedNoteID_) {
         return openedNoteID_;
     }
-    if (liveNoteID_) {
-        return liveNoteID_;
-    }
-    return services_.freshNote ? services_.freshNote->note() : std::nullopt;
+    // A fresh note's reserved identifier names no note yet: until the note is live or sent, it
+    // has no thread.
+    return liveNoteID_;
 }
 
 bool CanvasModel::commentNotePosted() const {
@@ -89,9 +88,9 @@ void CanvasModel::startCommentWatch() {
         return watchCommentStore(std::move(handle), self, std::move(changes));
     }));
     if (const auto& live = services_.live) {
-        commentRoomTasks_ = {Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), self)),
-                             Job::start(MainThreadExecutor::shared(),
-                                        watchLiveComments(live->incomingComments(), self))};
+        commentRoomTasks_ = {
+            Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), self)),
+            Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), self))};
     }
     TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
 }

@@ -78,7 +78,8 @@ class ConversationReading {
     virtual QCoro::Task<std::map<std::string, DrawingDraft>> drafts(std::vector<std::string> keys) = 0;
     // The composite picture of the draft under `key`, when its file exists.
     virtual std::optional<std::filesystem::path> draftPicture(const std::string& key) const = 0;
-    // Who drew the note's current revision, by user id in order of first mark; from the cache only.
+    // Who drew on the note, in any revision up to its current one, by user id in order of first
+    // mark; from the cache only.
     virtual QCoro::Task<std::vector<std::string>> contributorIDs(Note note) = 0;
     // Fetches what opening the note needs; never fails.
     virtual QCoro::Task<void> prefetch(std::string noteId) = 0;

@@ -263,7 +263,32 @@ QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note not
     if (!ticket) {
         co_return {};
     }
-    co_return co_await notes_.noteContributors(std::move(note));
+    // The last revision alone may be one person's turn on a note that several drew on: every
+    // revision of the note up to its current one counts.
+    auto current = co_await notes_.noteContributors(note);
+    auto noteId = note.noteId;
+    auto cached = co_await notes_.context().storage.cachedRevisions(std::move(noteId));
+    if (!cached) {
+        co_return current;
+    }
+    auto revisions = std::move(*cached);
+    std::erase_if(revisions,
+                  [&note](const Revision& revision) { return revision.sequence >= note.currentSequence; });
+    std::ranges::stable_sort(revisions, {}, &Revision::sequence);
+    std::vector<std::string> ids;
+    const auto add = [&ids](const std::vector<std::string>& authors) {
+        for (const auto& author : authors) {
+            if (std::ranges::find(ids, author) == ids.end()) {
+                ids.push_back(author);
+            }
+        }
+    };
+    for (auto& revision : revisions) {
+        auto forNote = note.noteId;
+        add(co_await notes_.revisionContributors(std::move(forNote), std::move(revision), false));
+    }
+    add(current);
+    co_return ids;
 }
 
 QCoro::Task<void> ConversationReads::prefetch(std::string noteId) {

@@ -36,6 +36,8 @@ class GroupManaging {
     virtual QCoro::Task<std::optional<std::string>> myUserId() = 0;
     // Brings the conversation list up to date; its failure does not count.
     virtual QCoro::Task<> refreshConversationList() = 0;
+    // The cached conversation list, then the list after each change of it.
+    virtual ConversationRepository::Watch watchConversations() = 0;
 
     virtual QCoro::Task<NoteResult<void>> addMember(std::string u, std::string c) = 0;
     virtual QCoro::Task<NoteResult<void>> rename(std::string c, std::string name) = 0;

@@ -98,6 +98,25 @@ QCoro::Task<> GroupModel::load() {
     co_await refresh();
 }
 
+QCoro::Task<> GroupModel::followMembership(CancellationToken stop) {
+    const auto keep = shared_from_this();
+    auto watch = work_->watchConversations();
+    const auto closing = stop.onCancel([&watch] { watch.close(); });
+    std::optional<std::pair<int64_t, std::vector<ConversationMember>>> seen;
+    while (auto list = co_await watch.next()) {
+        const auto group = std::ranges::find(*list, conversationId_.rawValue, &Conversation::conversationId);
+        if (group == list->end()) {
+            continue;
+        }
+        auto membership = std::pair(group->membershipVersion, group->members);
+        const bool changed = seen && *seen != membership;
+        seen = std::move(membership);
+        if (changed && !stop.isCancelled()) {
+            co_await refresh();
+        }
+    }
+}
+
 QCoro::Task<> GroupModel::refresh() {
     const auto keep = shared_from_this();
     const int64_t token = ++generation_;

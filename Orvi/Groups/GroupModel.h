@@ -59,6 +59,10 @@ class GroupModel : public ObservableObject, public std::enable_shared_from_this<
     // The cached group at once, then the server's.
     QCoro::Task<> load();
     QCoro::Task<> refresh();
+    // While the screen shows: the group's members as the conversation list next tells of them,
+    // asked for again whenever its membership changes (someone joined, rejoined, left or was
+    // removed), until `stop` is cancelled.
+    QCoro::Task<> followMembership(CancellationToken stop);
     // A second add of one person while the first is on its way is dropped.
     QCoro::Task<> addMember(std::string userId);
     // A blank name, one over the limit or the current name changes nothing.

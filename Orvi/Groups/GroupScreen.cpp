@@ -11,6 +11,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -98,6 +99,20 @@ void GroupScreen::showEvent(QShowEvent* event) {
         model_->load();
     }
     model_->refresh();
+    shown_.cancel();
+    shown_ = CancellationToken();
+    model_->followMembership(shown_);
+}
+
+GroupScreen::~GroupScreen() {
+    shown_.cancel();
+}
+
+void GroupScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) {
+        shown_.cancel();
+    }
 }
 
 void GroupScreen::modelChanged() {

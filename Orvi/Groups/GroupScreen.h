@@ -51,6 +51,7 @@ class GroupScreen : public QWidget {
 
     GroupScreen(std::shared_ptr<GroupModel> model, std::function<void()> back,
                 std::function<void()> leftGroup, QWidget* parent = nullptr);
+    ~GroupScreen() override;
 
     const std::shared_ptr<GroupModel>& model() const { return model_; }
     bool adding() const { return adding_; }
@@ -66,6 +67,7 @@ class GroupScreen : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void modelChanged();
@@ -101,6 +103,8 @@ class GroupScreen : public QWidget {
     bool copied_ = false;
 
     bool shownBefore_ = false;
+    // Ends the membership watch of the current showing.
+    CancellationToken shown_;
     bool seenLeft_ = false;
     bool rebuildPending_ = false;
     QWidget* main_ = nullptr;

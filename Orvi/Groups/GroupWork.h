@@ -28,6 +28,9 @@ class GroupWork final : public GroupManaging {
     QCoro::Task<NoteResult<std::set<std::string>>> sentRequestIds() override;
     QCoro::Task<std::optional<std::string>> myUserId() override;
     QCoro::Task<> refreshConversationList() override;
+    ConversationRepository::Watch watchConversations() override {
+        return groups_.conversations().watchConversations();
+    }
 
     QCoro::Task<NoteResult<void>> addMember(std::string u, std::string c) override;
     QCoro::Task<NoteResult<void>> rename(std::string c, std::string name) override;

@@ -122,8 +122,14 @@ QCoro::Task<std::optional<std::string>> HistoryReads::displayName(std::string us
     if (canonicalUUIDString(userId) != userId) {
         co_return std::nullopt;
     }
-    auto peer = co_await profiles_->context().storage.cachedPeerProfile(std::move(userId));
-    co_return peer&&* peer ? std::optional((*peer)->displayName) : std::nullopt;
+    auto asked = userId;
+    auto peer = co_await profiles_->context().storage.cachedPeerProfile(std::move(asked));
+    if (peer && *peer) {
+        co_return (*peer)->displayName;
+    }
+    // A friend this device has not met yet is asked for once; the answer is kept for next time.
+    auto fetched = co_await profiles_->peerProfile(std::move(userId));
+    co_return fetched ? std::optional(fetched->displayName) : std::nullopt;
 }
 
 QCoro::Task<NoteResult<void>> HistoryReads::deleteNote(std::string noteId) {

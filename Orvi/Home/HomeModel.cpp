@@ -133,8 +133,16 @@ QCoro::Task<> HomeModel::picturePass() {
             waiting.emplace(conversationId, std::move(note));
         }
     }
+    // A drawing that has left the outbox took its turn at the server, which keeps the streak: the
+    // list is asked for again, so this side counts the same days as the other, who hears of the
+    // drawing at once.
+    const bool sent = std::ranges::any_of(
+        sources_.pending, [&waiting](const auto& entry) { return !waiting.contains(entry.first); });
     assignTileInput(sources_.localLatest, std::move(latest));
     assignTileInput(sources_.pending, std::move(waiting));
+    if (sent) {
+        (void)co_await reads_->refreshConversations();
+    }
 
     // The tiles are taken again as each picture arrives, so the missing ones are listed first.
     std::vector<LatestNote> missing;

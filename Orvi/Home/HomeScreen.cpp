@@ -232,6 +232,8 @@ void HomeScreen::startTasks() {
     run([cancel](std::shared_ptr<HomeModel> model) { return model->followConversations(cancel); });
     run([cancel](std::shared_ptr<HomeModel> model) { return model->followOutbox(cancel); });
     run([cancel](std::shared_ptr<HomeModel> model) { return model->followComments(cancel); });
+    // The clock stood still while the screen was away: the ages are those of now, not of then.
+    tick();
     ticks_.start();
 }
 

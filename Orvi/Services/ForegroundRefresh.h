@@ -30,9 +30,10 @@ class ForegroundRefresh : public AppLifecycleObserver,
     bool isRefreshing() const { return running_ != nullptr; }
 
   private:
+    // Ends once all four reads have, or at once when the session that started it ends.
     static QCoro::Task<> refresh(ProfileRepository profiles,
                                  std::shared_ptr<ConversationRepository> conversations,
-                                 SocialRepository social);
+                                 SocialRepository social, CancellationToken ended);
     // Back to idle once `running` has ended, unless a refresh of another generation took over.
     static QCoro::Task<> settle(std::weak_ptr<ForegroundRefresh> self, std::shared_ptr<TaskHandle> running,
                                 int64_t generation);
@@ -42,6 +43,7 @@ class ForegroundRefresh : public AppLifecycleObserver,
     std::shared_ptr<ConversationRepository> conversations_;
     SocialRepository social_;
     std::shared_ptr<TaskHandle> running_;
+    CancellationRegistration sessionEnded_;
     int64_t runningGeneration_ = -1;
 };
 

@@ -27,6 +27,8 @@ class GroupRepository {
     GroupRepository(ReadContext context, ConversationRepository& conversations)
         : context_(std::move(context)), conversations_(&conversations) {}
 
+    ConversationRepository& conversations() const { return *conversations_; }
+
     QCoro::Task<NoteResult<GroupDetail>> detail(std::string conversationId) const;
     // No detail when the group is not cached or no longer accessible; never fails.
     QCoro::Task<Cached> cached(std::string conversationId) const;

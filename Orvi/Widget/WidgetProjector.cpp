@@ -163,6 +163,7 @@ QCoro::Task<> WidgetProjector::project(Changes changes, CancellationToken cancel
     const std::optional<std::string> partner = co_await sources_->partnerUserId();
     std::error_code ignored;
     fs::create_directories(pictures(), ignored);
+    fs::permissions(pictures(), fs::perms::owner_all, ignored);
     std::set<std::string> kept;
     const std::vector<Conversation> conversations = co_await sources_->conversations();
     const std::vector<WidgetChange> unchanged;
@@ -306,6 +307,11 @@ QCoro::Task<> WidgetProjector::placePicture(Entry& entry, const Note& note,
     const fs::path partial = pictures() / ("." + name + ".partial");
     fs::remove(partial, error);
     bool placed = fs::copy_file(*source, partial, error);
+    if (placed) {
+        // A copy takes its source's mode; the widget's copy of a drawing is the person's alone.
+        fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, error);
+        placed = !error;
+    }
     if (placed) {
         // Replaces an existing picture in one step, or puts the new one in place.
         fs::rename(partial, target, error);

@@ -28,7 +28,8 @@ TouchSample::TouchSample(int64_t touch, float x, float y, double time, std::opti
                          bool pen)
     : touch(touch), x(x), y(y), time(time), pen(pen) {
     if (pressure) {
-        this->pressure = *pressure > 0 ? std::min(*pressure, 1.0f) : 0.0f;
+        // A pressure that is not finite says nothing: it counts as none pressed, never as full.
+        this->pressure = std::isfinite(*pressure) && *pressure > 0 ? std::min(*pressure, 1.0f) : 0.0f;
     }
 }
 

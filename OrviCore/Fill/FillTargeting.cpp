@@ -150,19 +150,26 @@ std::vector<Fill> fillsNear(const std::vector<Mark>& marks, const NormalizedPoin
     if (!std::isfinite(tap.x) || !std::isfinite(tap.y) || radius < 0) {
         return found;
     }
+    // A tap past an edge counts at that edge; clamped first, so no product with the grid's size
+    // overflows, however far out the tap lies.
+    const float x = std::clamp(tap.x, 0.0f, 1.0f);
+    const float y = std::clamp(tap.y, 0.0f, 1.0f);
     const std::vector<Fill> all = fills(resolvedStyles(marks));
     std::set<std::string> seen;
     for (auto fill = all.rbegin(); fill != all.rend(); ++fill) {
         if (seen.contains(fill->fillID)) {
             continue;
         }
-        const int64_t column = *gridIndex(tap.x * static_cast<float>(fill->gridWidth), fill->gridWidth);
-        const int64_t row = *gridIndex(tap.y * static_cast<float>(fill->gridHeight), fill->gridHeight);
+        const auto column = gridIndex(x * static_cast<float>(fill->gridWidth), fill->gridWidth);
+        const auto row = gridIndex(y * static_cast<float>(fill->gridHeight), fill->gridHeight);
+        if (!column || !row) {
+            continue;
+        }
         bool near = false;
         for (int64_t dy = -radius; dy <= radius && !near; ++dy) {
             for (int64_t dx = -radius; dx <= radius && !near; ++dx) {
-                const int64_t c = column + dx;
-                const int64_t r = row + dy;
+                const int64_t c = *column + dx;
+                const int64_t r = *row + dy;
                 near = dx * dx + dy * dy <= radius * radius && c >= 0 && c < fill->gridWidth && r >= 0 &&
                        r < fill->gridHeight && fill->covers(c + fill->gridWidth * r);
             }

@@ -92,6 +92,10 @@ std::expected<void, WidgetProjection::WriteError>
 WidgetProjection::write(const std::filesystem::path& folder) const {
     std::error_code code;
     std::filesystem::create_directories(folder, code);
+    if (!code) {
+        // The file names the person's friends and holds the widget's link key: for them alone.
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, code);
+    }
     if (code) {
         return std::unexpected(WriteError{WriteError::Kind::fileSystem, "cannot create the folder", code});
     }

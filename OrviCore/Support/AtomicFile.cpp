@@ -30,7 +30,7 @@ Writer::~Writer() {
 std::expected<Writer, std::error_code> Writer::open(const std::filesystem::path& target) {
     // The one partial file of a target is truncated by each writer that opens it.
     return create(target, target.parent_path() / ("." + target.filename().string() + ".partial"), O_TRUNC,
-                  0644);
+                  0600);
 }
 
 std::expected<Writer, std::error_code> Writer::open(const std::filesystem::path& target,

@@ -11,8 +11,8 @@ namespace orvi::AtomicFile {
 
 // Where a file is written before it replaces its target: a path on the target's file system and
 // the permissions it is made with. Without one, a hidden ".<name>.partial" file beside the target,
-// readable by all; a staged file of its own name is made only when no file of that name exists, so
-// that two writers never share one.
+// readable by its owner alone; a staged file of its own name is made only when no file of that
+// name exists, so that two writers never share one.
 struct Staging {
     std::filesystem::path file;
     std::filesystem::perms permissions =

@@ -8,6 +8,7 @@
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
+#include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
 
 #include <QString>
@@ -164,6 +165,13 @@ SQLiteResult<std::optional<Removal>> removalOf(SQLiteConnection& database, const
         [](const SQLiteStatement& row) { return Removal{row.boolean(0).value_or(false)}; });
 }
 
+// The members' apps learn of a change of who is in the group once it is stored.
+void announceMembership(Call& call, const std::string& conversationId) {
+    call.afterCommit.push_back([pushes = &call.server->pushes, conversationId, from = call.caller.userId] {
+        pushes->announceGroupChange(conversationId, from);
+    });
+}
+
 // Adds a member unless removed without leave to rejoin or the group is full.
 HTTPResponse join(Call& call, const std::string& conversationId, const std::string& userId) {
     auto& database = call.server->database;
@@ -188,6 +196,7 @@ HTTPResponse join(Call& call, const std::string& conversationId, const std::stri
         !changedMembership(database, conversationId, now)) {
         return databaseFailure();
     }
+    announceMembership(call, conversationId);
     return HTTPResponse::noContent();
 }
 
@@ -242,6 +251,7 @@ HTTPResponse leave(Call& call) {
         !endLivePresence(call, call.caller.userId, call.captures[0])) {
         return databaseFailure();
     }
+    announceMembership(call, call.captures[0]);
     return HTTPResponse::noContent();
 }
 
@@ -270,6 +280,7 @@ HTTPResponse removeMember(Call& call) {
         !endLivePresence(call, userId, call.captures[0])) {
         return databaseFailure();
     }
+    announceMembership(call, call.captures[0]);
     return HTTPResponse::noContent();
 }
 

@@ -149,6 +149,11 @@ void PushRelay::announceRevision(const std::string& conversationId, const std::s
              json::Value{{"title", name}, {"body", first ? "drew you a note" : "drew on your note"}});
 }
 
+void PushRelay::announceGroupChange(const std::string& conversationId, const std::string& fromUserId) {
+    announce(conversationId, fromUserId, {{"eventType", "GROUP_CHANGED"}, {"conversationId", conversationId}},
+             std::nullopt);
+}
+
 void PushRelay::announceComment(const std::string& conversationId, const std::string& noteId,
                                 const std::string& commentId, const std::string& fromUserId) {
     const std::string name = displayName(fromUserId);

@@ -44,6 +44,8 @@ class PushRelay : public QObject {
     // A note's new revision: "NEW_NOTE" for its first, "NOTE_MODIFIED" after it.
     void announceRevision(const std::string& conversationId, const std::string& noteId,
                           const std::string& revisionId, const std::string& fromUserId, bool first);
+    // A group's members changed: "GROUP_CHANGED", silent, to everyone in it but who changed it.
+    void announceGroupChange(const std::string& conversationId, const std::string& fromUserId);
     void announceComment(const std::string& conversationId, const std::string& noteId,
                          const std::string& commentId, const std::string& fromUserId);
     // A live invitation for the invited device: its "LIVE_INVITE" with an alert unless that device

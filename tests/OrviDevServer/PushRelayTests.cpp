@@ -176,6 +176,49 @@ TEST_F(PushRelayTest, ACommentReachesTheOtherMembersWithAnAlertUnlessTheyMutedTh
     EXPECT_TRUE(alices.frames.empty()) << "the author hears nothing of their own comment";
 }
 
+TEST_F(PushRelayTest, AChangeOfAGroupsMembersReachesTheOtherMembersSilently) {
+    const auto cleo = server.enroll("cleo", "Cleo");
+    server.befriend(alice, cleo);
+    registerToken(alice, "dev-alice");
+    registerToken(bob, "dev-bob");
+    registerToken(cleo, "dev-cleo");
+    Listener alices(server, "dev-alice");
+    Listener bobs(server, "dev-bob");
+    Listener cleos(server, "dev-cleo");
+    const auto created = server.sendAs(alice, "POST", "api/v1/conversations", R"({"name":"Crew"})");
+    ASSERT_EQ(created.status, 201) << created.body;
+    const auto group = QJsonDocument::fromJson(QByteArray::fromStdString(created.body))
+                           .object()
+                           .value("conversationId")
+                           .toString()
+                           .toStdString();
+    const auto add = [&](const TestDevServer::Device& who) {
+        ASSERT_EQ(server
+                      .sendAs(alice, "POST", "api/v1/conversations/" + group + "/members",
+                              R"({"userId":")" + who.userId + R"("})")
+                      .status,
+                  204);
+    };
+    const auto groupChange = [&](const Listener& listener, std::size_t index) {
+        const QJsonObject pushed = listener.userInfo(index);
+        return pushed.value("eventType").toString() == "GROUP_CHANGED" &&
+               pushed.value("conversationId").toString().toStdString() == group &&
+               !pushed.value("aps").toObject().contains("alert");
+    };
+    // The one added hears of the group at once, and so do those already in it.
+    add(bob);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
+    EXPECT_TRUE(groupChange(bobs, 0));
+    add(cleo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cleos.frames.size() == 1 && bobs.frames.size() == 2; }, 5000));
+    EXPECT_TRUE(groupChange(cleos, 0) && groupChange(bobs, 1));
+    // One who leaves: the others hear of it.
+    ASSERT_EQ(server.sendAs(cleo, "DELETE", "api/v1/conversations/" + group + "/members/me").status, 204);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 3 && alices.frames.size() == 1; }, 5000));
+    EXPECT_TRUE(groupChange(bobs, 2) && groupChange(alices, 0));
+    EXPECT_EQ(cleos.frames.size(), 1u) << "who left hears nothing of their own leaving";
+}
+
 TEST_F(PushRelayTest, ALiveInvitationReachesTheInvitedDeviceAndItsAnswerAndCancelTheirOwnSides) {
     registerToken(alice, "dev-alice");
     registerToken(bob, "dev-bob");

@@ -406,6 +406,24 @@ QCoro::Task<void> FirebaseAccountProvider::signOut() {
     co_return;
 }
 
+QCoro::Task<AccountResult<void>> FirebaseAccountProvider::deleteUser() {
+    if (!current_) {
+        co_return {};
+    }
+    auto token = co_await freshToken(false);
+    if (!token) {
+        co_return std::unexpected(accountError(token.error()));
+    }
+    json::Value deletedBody = {{"idToken", *token}};
+    auto deleted = co_await client_.call("accounts:delete", std::move(deletedBody));
+    if (!deleted) {
+        co_return std::unexpected(accountError(deleted.error()));
+    }
+    current_.reset();
+    store_->clear();
+    co_return {};
+}
+
 QCoro::Task<std::optional<std::string>> FirebaseAccountProvider::currentUID() {
     co_return current_ ? std::optional(current_->user.uid) : std::nullopt;
 }

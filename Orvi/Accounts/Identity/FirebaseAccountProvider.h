@@ -43,6 +43,7 @@ class FirebaseAccountProvider : public AccountProvider {
     QCoro::Task<AccountResult<void>> sendPasswordReset(std::string email) override;
     QCoro::Task<std::optional<std::string>> unverifiedEmail() override;
     QCoro::Task<void> signOut() override;
+    QCoro::Task<AccountResult<void>> deleteUser() override;
     QCoro::Task<std::optional<std::string>> currentUID() override;
     QCoro::Task<std::optional<std::string>> displayName() override;
     QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override;

@@ -332,15 +332,20 @@ QCoro::Task<void> OnboardingModel::runResend(std::shared_ptr<Work> work) {
     if (alive.expired()) {
         co_return;
     }
+    if (resending_ == work) {
+        resending_.reset();
+    }
+    if (work->cancelled) {
+        // The person went back to another address meanwhile: nothing of this resend is shown.
+        co_return;
+    }
     if (sent) {
         assign(resent_, true);
         assign(notVerifiedYet_, false);
         assign(error_, std::nullopt);
-    } else if (const std::optional<DomainError> error =
-                   work->cancelled ? std::nullopt : domainError(sent.error())) {
+    } else if (const std::optional<DomainError> error = domainError(sent.error())) {
         assign(error_, error);
     }
-    resending_.reset();
 }
 
 void OnboardingModel::useAnotherEmail() {

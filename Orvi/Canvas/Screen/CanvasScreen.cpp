@@ -27,6 +27,7 @@
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -320,6 +321,8 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     for (QWidget* overlay : {openingPicture_, handoffCover_, summary_, topStack_, typingTools_}) {
         overlay->setParent(card_);
     }
+    topStack_->installEventFilter(this);
+    status_->installEventFilter(this);
 
     bottomRow_ = new BottomRow;
     bottomRow_->setParent(column_);
@@ -411,9 +414,12 @@ void CanvasScreen::place() {
 }
 
 void CanvasScreen::placeTopStack() {
-    topStack_->adjustSize();
-    topStack_->setGeometry((card_->width() - topStack_->width()) / 2, 0, topStack_->width(),
-                           topStack_->height());
+    // The size its rows ask for, no wider than the card; not `adjustSize`, whose guesses for
+    // wrapping text leave rows squeezed.
+    const QSize hint = topStack_->sizeHint();
+    const int width = std::min(hint.width(), card_->width());
+    const int height = topStack_->hasHeightForWidth() ? topStack_->heightForWidth(width) : hint.height();
+    topStack_->setGeometry((card_->width() - width) / 2, 0, width, std::max(height, hint.height()));
 }
 
 void CanvasScreen::showParticipants() {
@@ -720,7 +726,53 @@ void CanvasScreen::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool CanvasScreen::passThroughTopStack(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // A row came or went: once the stack's layout has taken the request and the new rows are
+        // polished, the stack, which no layout places, takes the size it now asks for.
+        QMetaObject::invokeMethod(
+            this, [this] { placeTopStack(); }, Qt::QueuedConnection);
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Only what no button of the stack took comes here: it belongs to the paper beneath.
+        passing_ = true;
+        [[fallthrough]];
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        if (!passing_) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QWidget* beneath = canvas_->surface();
+        QMouseEvent passed(event->type(), beneath->mapFromGlobal(mouse->globalPosition()),
+                           mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                           mouse->modifiers(), mouse->pointingDevice());
+        passed.setTimestamp(mouse->timestamp());
+        QCoreApplication::sendEvent(beneath, &passed);
+        if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+            passing_ = false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CanvasScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == topStack_) {
+        return passThroughTopStack(event);
+    }
+    if (watched == status_) {
+        if (event->type() == QEvent::LayoutRequest) {
+            // The status line's rows changed: the stack that holds it takes its new size.
+            QMetaObject::invokeMethod(
+                this, [this] { placeTopStack(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (watched != tools_) {
         return QWidget::eventFilter(watched, event);
     }

@@ -63,6 +63,9 @@ class CanvasScreen : public QWidget, public BackHandling {
     // The centre button where the swipe lifts it, with its hint.
     void placeButton();
     void placeTopStack();
+    // The top stack's own events: its size follows its rows, and a press that none of its buttons
+    // takes goes on, with its drag and release, to the paper beneath.
+    bool passThroughTopStack(QEvent* event);
     void showParticipants();
     void showFan(bool open);
     // The fan uncovered from its bottom edge up as it fades in, and the reverse as it goes.
@@ -109,6 +112,7 @@ class CanvasScreen : public QWidget, public BackHandling {
     NewNoteOverlays* newNote_;
     std::optional<QPointF> pressAt_;
     bool dragging_ = false;
+    bool passing_ = false; // a press on the top stack is being handed to the paper
     SwipeVelocity velocity_;
     bool appeared_ = false;
     // What moves follows the state along the animation of its change.

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -103,6 +104,8 @@ class StatusCapsule : public QWidget {
     }
 
   protected:
+    // A row with buttons takes the touches on it, so that a near miss of a button draws nothing.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -1,3 +1,4 @@
+#include "OrviPlatform/App/PrivateFiles.h"
 #include "OrviPlatform/App/SingleInstance.h"
 #include "OrviPlatform/Widgets/Host/HostClock.h"
 #include "OrviPlatform/Widgets/Host/HostReloadService.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         }
     }
+    keepNewFilesPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvi-widget-host");
     QApplication::setQuitOnLastWindowClosed(false);

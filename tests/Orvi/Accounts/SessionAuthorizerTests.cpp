@@ -18,10 +18,13 @@ const std::string userID = "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10";
 // `delay` and hands out the next scripted answer, or a numbered token when none is left.
 class ScriptedProvider : public AccountProvider {
   public:
-    QCoro::Task<AccountResult<void>> createAccount(std::string, std::string, std::string) override { co_return {}; }
+    QCoro::Task<AccountResult<void>> createAccount(std::string, std::string, std::string) override {
+        co_return {};
+    }
     QCoro::Task<AccountResult<bool>> signIn(std::string, std::string) override { co_return true; }
     QCoro::Task<AccountResult<void>> signInWithGoogle(std::string, std::string) override { co_return {}; }
-    QCoro::Task<AccountResult<void>> signInWithApple(std::string, std::string, std::optional<PersonName>) override {
+    QCoro::Task<AccountResult<void>> signInWithApple(std::string, std::string,
+                                                     std::optional<PersonName>) override {
         co_return {};
     }
     QCoro::Task<bool> isAppleAccount() override { co_return false; }
@@ -31,6 +34,7 @@ class ScriptedProvider : public AccountProvider {
     QCoro::Task<AccountResult<void>> sendPasswordReset(std::string) override { co_return {}; }
     QCoro::Task<std::optional<std::string>> unverifiedEmail() override { co_return std::nullopt; }
     QCoro::Task<void> signOut() override { co_return; }
+    QCoro::Task<AccountResult<void>> deleteUser() override { co_return {}; }
     QCoro::Task<std::optional<std::string>> currentUID() override {
         ++uidCalls;
         co_return std::optional<std::string>(uid); // a copy: QCoro moves from an lvalue co_returned
@@ -64,21 +68,25 @@ class SessionAuthorizerTest : public ::testing::Test {
         authorizer = std::make_unique<SessionAuthorizer>(provider, session, 200ms);
     }
     void enroll(const std::string& user) {
-        session->mutate([&](SessionStore::Change& change) { change.enroll({"provider-uid", user, "device-1"}); })
+        session
+            ->mutate([&](SessionStore::Change& change) {
+                change.enroll({"provider-uid", user, "device-1"});
+            })
             .value();
     }
     // Starts an authorisation now; its answer lands in the returned slot once it ends.
     std::shared_ptr<std::optional<std::expected<RequestGrant, APIError>>>
     start(std::optional<std::string> refused, ContinuousClock::time_point since) {
         auto slot = std::make_shared<std::optional<std::expected<RequestGrant, APIError>>>();
-        [](SessionAuthorizer& authorizer, std::optional<std::string> refused, ContinuousClock::time_point since,
-           auto slot) -> QCoro::Task<void> {
+        [](SessionAuthorizer& authorizer, std::optional<std::string> refused,
+           ContinuousClock::time_point since, auto slot) -> QCoro::Task<void> {
             *slot = co_await authorizer.authorization(std::move(refused), since);
         }(*authorizer, std::move(refused), since, slot);
         return slot;
     }
-    std::expected<RequestGrant, APIError> authorize(std::optional<std::string> refused = std::nullopt,
-                                                    ContinuousClock::time_point since = ContinuousClock::now()) {
+    std::expected<RequestGrant, APIError>
+    authorize(std::optional<std::string> refused = std::nullopt,
+              ContinuousClock::time_point since = ContinuousClock::now()) {
         auto slot = start(std::move(refused), since);
         EXPECT_TRUE(QTest::qWaitFor([&] { return slot->has_value(); }, 5000));
         return slot->value_or(std::unexpected(APIError::unknown()));

@@ -12,30 +12,32 @@ namespace {
 
 class CanvasCommentsTest : public CanvasStoreTest {
   protected:
-    std::unique_ptr<CanvasModel>
-    makeModel(CanvasTarget target, bool withStore = true,
-              std::shared_ptr<FreshNoteHold> hold = heldNote()) {
+    std::unique_ptr<CanvasModel> makeModel(CanvasTarget target, bool withStore = true,
+                                           std::shared_ptr<FreshNoteHold> hold = heldNote()) {
         CanvasModel::Services services;
         services.drafts = drafts;
         services.freshNote = std::move(hold);
+        services.contributions = std::make_shared<NoContributions>();
         if (withStore) {
             services.comments = commentStore();
         }
         return std::make_unique<CanvasModel>(CanvasAuthor{"me", "d1"}, std::move(target), std::nullopt,
                                              std::move(services));
     }
-    std::unique_ptr<CanvasModel> openModel(CanvasTarget target = conversation()) {
+    std::unique_ptr<CanvasModel> openModel(CanvasTarget target = opened()) {
         auto model = makeModel(std::move(target));
         QCoro::waitFor(model->open());
         settleComments();
         return model;
     }
-    // A canvas of a new note that already has a note on the server to hang comments on.
+    // A canvas of a new note whose identifier is reserved, though no note exists under it yet.
     static std::shared_ptr<RecordingHold> heldNote() {
         auto hold = std::make_shared<RecordingHold>();
         hold->held = "n1";
         return hold;
     }
+    // The canvas of note n1, which the phone has not cached yet.
+    static CanvasTarget opened() { return CanvasTarget::note(EntityID<NoteKind>("n1")); }
     static CanvasTarget conversation() {
         return CanvasTarget::conversation(EntityID<ConversationKind>("c1"));
     }
@@ -83,13 +85,21 @@ TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
     scratch->openComments();
     EXPECT_FALSE(scratch->commentsOpen());
 
-    // A conversation's canvas without a note opens an empty thread the user cannot write in.
-    auto unheld = makeModel(conversation(), true, nullptr);
-    QCoro::waitFor(unheld->open());
-    settleComments();
-    unheld->openComments();
-    EXPECT_TRUE(unheld->commentsOpen());
-    EXPECT_FALSE(unheld->canComment());
+    // A conversation's canvas without a note, or with a new note not sent yet, opens an empty
+    // thread the user cannot write in.
+    for (auto hold : {std::shared_ptr<FreshNoteHold>(), std::shared_ptr<FreshNoteHold>(heldNote())}) {
+        auto unsent = makeModel(conversation(), true, hold);
+        QCoro::waitFor(unsent->open());
+        settleComments();
+        unsent->openComments();
+        EXPECT_TRUE(unsent->commentsOpen());
+        EXPECT_FALSE(unsent->canComment());
+        EXPECT_EQ(unsent->commentNoteID(), std::nullopt);
+        unsent->setCommentDraft("hi");
+        unsent->sendComment();
+        settleComments();
+        EXPECT_TRUE(rows().empty());
+    }
 }
 
 TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanTheReadMarker) {
@@ -143,7 +153,7 @@ TEST_F(CanvasCommentsTest, ASendStoresTheDraftOnceAndClearsIt) {
     EXPECT_EQ(thread[0].body, "first");
     EXPECT_EQ(thread[0].authorUserId, "me");
     EXPECT_EQ(thread[0].authorDeviceId, "d1");
-    // The new note is not on the server yet: the comment stays live with it.
+    // The note is not known to be on the server: the comment stays live with it.
     EXPECT_EQ(thread[0].state, CommentState::live);
     EXPECT_TRUE(canonicalUUIDString(thread[0].commentId));
     EXPECT_EQ(model->commentDraft(), "");

@@ -20,18 +20,6 @@ struct NoPoster : NewNotePoster {
     std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }
 };
 
-struct NoContributions : NoteContributing {
-    QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }
-    QCoro::Task<std::optional<Note>> cachedNote(std::string) override { co_return std::nullopt; }
-    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string) override {
-        co_return std::shared_ptr<const PixelSurface>();
-    }
-    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string) override { co_return {}; }
-    QCoro::Task<NoteOpening> open(std::string) override { co_return NoteOpening{NoteOpening::Failed{}}; }
-    QCoro::Task<> discard(std::string) override { co_return; }
-    QCoro::Task<void> retry(std::string) override { co_return; }
-};
-
 const CanvasTarget conversation = CanvasTarget::conversation(EntityID<ConversationKind>("c1"));
 
 std::vector<Event> strokeEvents(float y = 0.5F) {

@@ -149,6 +149,19 @@ class CanvasStoreTest : public ::testing::Test {
     int64_t clock = 1000;
 };
 
+// A contributions service of no notes: nothing is cached, opens or is queued.
+struct NoContributions : NoteContributing {
+    QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }
+    QCoro::Task<std::optional<Note>> cachedNote(std::string) override { co_return std::nullopt; }
+    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string) override {
+        co_return std::shared_ptr<const PixelSurface>();
+    }
+    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string) override { co_return {}; }
+    QCoro::Task<NoteOpening> open(std::string) override { co_return NoteOpening{NoteOpening::Failed{}}; }
+    QCoro::Task<> discard(std::string) override { co_return; }
+    QCoro::Task<void> retry(std::string) override { co_return; }
+};
+
 // A fresh note's hold that records what the canvas tells it and holds the note the test gives it,
 // in conversation "c1".
 struct RecordingHold : FreshNoteHold {

@@ -134,6 +134,30 @@ TEST_F(ConversationReadsTest, EarlierPicturesAreTheRevisionsBeforeTheCurrentOneN
     EXPECT_EQ(idsOf(await(reads->earlierPictures(note, 11))), earlier);
 }
 
+TEST_F(ConversationReadsTest, ContributorsAreEveryoneWhoDrewOnTheNoteNotOnlyItsLastTurn) {
+    auto note = newNote();
+    const auto bobs =
+        Mark::ink(*Stroke::make("b", bob.userId, bob.deviceId, DrawingTool::pen, 0xFF202020, 0.03f,
+                                {{0.1f, 0.1f, {}, {}}, {0.9f, 0.2f, {}, {}}}, 1, {}, {}));
+    const std::vector<std::vector<Mark>> turns{{stroke("a1")}, {bobs}, {stroke("a2")}, {stroke("a3", 0.6f)}};
+    for (size_t turn = 0; turn < turns.size(); ++turn) {
+        ASSERT_TRUE(await(notes->publishRevision({note.noteId, int64_t(turn), turns[turn], {}, {}, {}})));
+    }
+    note = await(storage->cachedNote(note.noteId)).value().value();
+    const auto requests = countRequests("GET", "/**");
+    EXPECT_EQ(await(reads->contributorIDs(note)), (std::vector<std::string>{alice.userId, bob.userId}));
+    EXPECT_EQ(hits(requests), 0) << "from the cache only";
+
+    // A note the screen holds at its first revision: only what was drawn up to it.
+    Note first = note;
+    first.currentSequence = 1;
+    auto listed = revisionsOf(note.noteId);
+    std::ranges::sort(listed, {}, &Revision::sequence);
+    ASSERT_FALSE(listed.empty());
+    first.currentRevisionId = listed.front().revisionId;
+    EXPECT_EQ(await(reads->contributorIDs(first)), std::vector<std::string>{alice.userId});
+}
+
 TEST_F(ConversationReadsTest, ASideFileIsTrimmedAndOneThatSaysNothingUsefulMeansADownload) {
     const Note note = drawnNote(2);
     auto revisions = revisionsOf(note.noteId);

@@ -54,6 +54,13 @@ class FakeGroupWork : public GroupManaging, public HeldCalls {
     std::map<std::string, std::optional<NoteFailure>> fails;
     NoteResult<GroupLink> link = GroupLink{"https://orvi.test/g/tok", 1'900'000'000'000};
 
+    // The conversation lists the test hands the model, one at a time.
+    std::optional<BoundedStream<std::vector<Conversation>>::Sink> conversationLists;
+    ConversationRepository::Watch watchConversations() override {
+        auto [stream, sink] = BoundedStream<std::vector<Conversation>>::make(1);
+        conversationLists = sink;
+        return std::move(stream);
+    }
     QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(std::string) override {
         co_await pass("cachedGroup");
         co_return std::optional<Storage::CachedGroup>(cached);

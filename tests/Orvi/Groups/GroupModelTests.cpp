@@ -2,6 +2,7 @@
 #include "tests/Orvi/Groups/FakeGroupWork.h"
 
 #include <QCoroTask>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orvi::testing {
@@ -33,6 +34,36 @@ TEST_F(GroupModelTest, TheCachedGroupShowsFirstAndOnlyTheNewestRefreshApplies) {
     first->open();
     run(std::move(loading));
     EXPECT_EQ(model->detail()->name, "New");
+}
+
+TEST_F(GroupModelTest, AMembershipChangeInTheListIsShownWithoutReopeningTheScreen) {
+    run(model->refresh());
+    CancellationToken stop;
+    auto following = model->followMembership(stop);
+    ASSERT_TRUE(work->conversationLists);
+    Conversation group{.conversationId = groupId,
+                       .type = ConversationType::group,
+                       .members = {{meId, "Me", GroupRole::owner}},
+                       .membershipVersion = 1};
+    const auto refreshes = work->count("members");
+    // The list as it stood, then one that changed elsewhere: nothing to ask again.
+    work->conversationLists->yield({group});
+    QCoreApplication::processEvents();
+    Conversation other{.conversationId = "another", .type = ConversationType::group, .membershipVersion = 4};
+    work->conversationLists->yield({group, other});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(work->count("members"), refreshes);
+
+    // Ana rejoined: the list says so and the members are asked for again.
+    work->memberList = std::vector<GroupMember>{member(meId, "Me", GroupRole::owner),
+                                                member(anaId, "Ana", GroupRole::member)};
+    group.membershipVersion = 2;
+    group.members.push_back({anaId, "Ana", GroupRole::member});
+    work->conversationLists->yield({group});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->members().size() == 2; }, 5000));
+
+    stop.cancel();
+    run(std::move(following));
 }
 
 TEST_F(GroupModelTest, AStaleRefreshChangesNothingNotEvenLoading) {

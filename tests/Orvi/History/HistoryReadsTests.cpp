@@ -99,6 +99,10 @@ TEST_F(HistoryReadsTest, ParticipantsAreNamedFromTheCachedProfilesAndFallBackToT
               (std::vector<HistoryParticipant>{{alice.userId, "Alice A"}, {bob.userId, "Bob %1"}}));
     EXPECT_EQ(await(reads->displayName(upperCase(bob.userId))), std::nullopt);
     EXPECT_EQ(await(reads->displayName("not-an-id")), std::nullopt);
+    // A friend not met before is named from the server, and the name is kept for when it is out
+    // of reach.
+    const auto cleo = server.enroll("cleo", "Cleo");
+    EXPECT_EQ(await(reads->displayName(cleo.userId)), "Cleo");
 
     // Without the delta and the server, the revision's author alone.
     notes->cache().remove(NoteRepository::partName(revision.revisionId, "delta"));
@@ -107,6 +111,7 @@ TEST_F(HistoryReadsTest, ParticipantsAreNamedFromTheCachedProfilesAndFallBackToT
     bobs.authorUserId = bob.userId;
     EXPECT_EQ(await(reads->participants(note.noteId, bobs)),
               (std::vector<HistoryParticipant>{{bob.userId, "Bob %1"}}));
+    EXPECT_EQ(await(reads->displayName(cleo.userId)), "Cleo");
 
     HistoryReads anonymous(*notes, std::nullopt, &pictures);
     EXPECT_EQ(await(anonymous.myUserId()), std::nullopt);

@@ -113,6 +113,33 @@ TEST_F(HomeModelTest, PicturesFollowTheNotesTheOutboxAndTheComments) {
     EXPECT_TRUE(finishes(commentLoop));
 }
 
+TEST_F(HomeModelTest, ASentDrawingBringsTheStreakTheServerCountedForIt) {
+    const auto note = newNote();
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    CancellationToken stop;
+    auto follow = run([model, stop] { return model->followConversations(stop); });
+    auto outboxLoop = run([model, stop] { return model->followOutbox(stop); });
+    ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
+    ASSERT_FALSE(model->tiles().front().conversation.streak);
+
+    notes->cache().store(solidPNG(8, 8), NoteRepository::notePreviewName(note.noteId));
+    ASSERT_TRUE(
+        await(outbox.enqueue(note.noteId, 0, {stroke("w")}, std::nullopt, std::nullopt, std::nullopt)));
+    ASSERT_TRUE(eventually([&] { return model->tiles().front().pending.has_value(); }));
+    await(outbox.drain());
+    // The sender sees the day its drawing counted, as the receiver does, without another refresh.
+    ASSERT_TRUE(eventually([&] {
+        const auto& streak = model->tiles().front().conversation.streak;
+        return streak && streak->active() && streak->active()->days == 1;
+    }));
+    EXPECT_FALSE(model->tiles().front().conversation.streak->active()->yourTurn);
+
+    stop.cancel();
+    EXPECT_TRUE(finishes(follow));
+    EXPECT_TRUE(finishes(outboxLoop));
+}
+
 TEST_F(HomeModelTest, ALoadOutlivesItsScreenAndStoppedReadsWaitForItThenAnswerEmpty) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();

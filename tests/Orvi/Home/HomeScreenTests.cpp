@@ -3,6 +3,7 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Home/HomeScreen.h"
+#include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
@@ -114,6 +115,28 @@ class HomeScreenTest : public HomeTest {
     std::shared_ptr<HomeModel> model = newModel();
     std::unique_ptr<HomeScreen> screen;
 };
+
+TEST_F(HomeScreenTest, AScreenThatComesBackShowsTheAgesOfNow) {
+    postedNote();
+    ASSERT_TRUE(await(conversations.refresh()));
+    const auto listed = await(conversations.cachedConversations());
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed.front().latestNote);
+    clock = listed.front().latestNote->updatedAt;
+    build();
+    auto* tile = shownTile();
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->accessibleName().contains(localized("age_now")))
+        << tile->accessibleName().toStdString();
+
+    // Away while a drawing grows older, as under a conversation opened from home.
+    screen->hide();
+    clock += 7 * 60'000;
+    screen->show();
+    tile = shownTile();
+    const QString age = localizedCount("age_minutes", 7);
+    EXPECT_TRUE(tile->accessibleName().contains(age)) << tile->accessibleName().toStdString();
+}
 
 TEST_F(HomeScreenTest, PlaceholdersShowUntilTheFirstListThenTheEmptyStateOrThePages) {
     ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/conversations/" + conversationId + "/me").status, 204);

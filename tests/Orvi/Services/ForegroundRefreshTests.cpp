@@ -26,7 +26,7 @@ class ForegroundRefreshTest : public ServicesTest {
     // Counts the own-profile reads, holding them when asked, until the rule is released.
     std::string watchProfileReads(bool holding) {
         return server.addFault(std::string(R"({"method":"GET","path":"/api/v1/me","count":100,"action":")") +
-                        (holding ? "HOLD" : "DELAY") + R"(","delayMilliseconds":1})");
+                               (holding ? "HOLD" : "DELAY") + R"(","delayMilliseconds":1})");
     }
     size_t hits(const std::string& rule) {
         return server.control("GET", "faults/" + rule).as<devserver::FaultRuleDTO>().hits.size();
@@ -87,6 +87,20 @@ TEST_F(ForegroundRefreshTest, ANewSessionStartsItsOwnRefreshWhileTheOldOneIsStil
     EXPECT_TRUE(QTest::qWaitFor([&] { return hits(reads) == 2; }, 10000));
     EXPECT_EQ(server.control("POST", "faults/" + reads + "/release").status / 100, 2);
     settle();
+}
+
+TEST_F(ForegroundRefreshTest, TheEndOfItsSessionEndsARefreshThatStillWaitsForAnswers) {
+    const auto reads = watchProfileReads(true);
+    publish(enrolled("alice"));
+    refresh->appDidBecomeActive();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hits(reads) == 1; }, 10000));
+    EXPECT_TRUE(refresh->isRefreshing());
+    publish(SessionState::SignedOut{});
+    settle();
+    // The answer held back still comes, and the reads it started end.
+    EXPECT_EQ(server.control("POST", "faults/" + reads + "/release").status / 100, 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return await(storage->cachedProfile()).value_or(std::nullopt).has_value(); }, 10000));
 }
 
 } // namespace

@@ -227,6 +227,15 @@ TEST_F(WidgetProjectorTest, CopiesReusesAndPrunesPictures) {
     EXPECT_EQ(shown->picture, first);
     EXPECT_EQ(shown->pictureVersion, 1000);
     EXPECT_EQ(pictureFiles(), std::vector<std::string>{first});
+    // The projection names friends and holds the link key, the copies are their drawings: the
+    // person's alone, whatever the process's defaults.
+    for (const auto& [made, mode] : std::vector<std::pair<fs::path, fs::perms>>{
+             {folder, fs::perms::owner_all},
+             {folder / WidgetProjection::fileName, fs::perms::owner_read | fs::perms::owner_write},
+             {pictures(), fs::perms::owner_all},
+             {pictures() / first, fs::perms::owner_read | fs::perms::owner_write}}) {
+        EXPECT_EQ(fs::status(made).permissions(), mode) << made;
+    }
 
     // The same picture name with its file in place is not copied again.
     clock = 2000;

@@ -31,10 +31,17 @@ CanvasTouches canvas() {
 
 TEST(TouchSample, PressureIsNormalised) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const struct {
         std::optional<float> given, kept;
-    } cases[] = {
-        {std::nullopt, std::nullopt}, {nan, 0.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}, {0.4f, 0.4f}, {3.0f, 1.0f}};
+    } cases[] = {{std::nullopt, std::nullopt},
+                 {nan, 0.0f},
+                 {inf, 0.0f},
+                 {-inf, 0.0f},
+                 {-1.0f, 0.0f},
+                 {0.0f, 0.0f},
+                 {0.4f, 0.4f},
+                 {3.0f, 1.0f}};
     for (const auto& c : cases) {
         EXPECT_EQ(TouchSample(1, 0, 0, 0, c.given, false).pressure, c.kept);
     }

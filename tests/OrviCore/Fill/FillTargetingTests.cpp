@@ -169,6 +169,13 @@ TEST(FillTargeting, FillsNearLooksInADiscOfCells) {
         FillTargeting::fillsNear({Mark::fill(*fixtures::fill("edge", 10, 10, cells))}, at(0.75f, 5.0f), 0)
             .size(),
         1u);
+    // However far out, a finite tap lands on the edge cell.
+    const float far = std::numeric_limits<float>::max();
+    EXPECT_EQ(
+        FillTargeting::fillsNear({Mark::fill(*fixtures::fill("edge", 10, 10, cells))}, at(0.75f, far), 0)
+            .size(),
+        1u);
+    EXPECT_TRUE(FillTargeting::fillsNear({one}, at(-far, far), 0).empty());
     EXPECT_TRUE(FillTargeting::fillsNear({one}, at(std::nanf(""), 0.5f), 5).empty());
     EXPECT_TRUE(FillTargeting::fillsNear({one}, tap, -1).empty());
 }

@@ -214,5 +214,20 @@ TEST_F(OnboardingModelTest, VerifyStageResendsOneAtATimeAndGoesBack) {
     EXPECT_EQ(model->displayName(), "Ada");
 }
 
+TEST_F(OnboardingModelTest, AResendThatGoingBackCancelledIsNotShownAsResent) {
+    fill("Ada", "Slow@fixture.example", "correct horse");
+    model->submit();
+    settle();
+    ASSERT_TRUE(model->verifyingEmail());
+    const int sent = provider->sentVerificationEmails;
+    model->resendVerification();
+    model->useAnotherEmail();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model->verifyingEmail() && provider->sentVerificationEmails == sent + 1; }, 5000));
+    settle();
+    EXPECT_FALSE(model->resent());
+    EXPECT_FALSE(model->message());
+}
+
 } // namespace
 } // namespace orvi

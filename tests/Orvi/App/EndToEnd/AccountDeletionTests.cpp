@@ -1,3 +1,4 @@
+#include "Orvi/Accounts/Identity/IdentityServiceClient.h"
 #include "Orvi/Accounts/Identity/StoredIdentityUser.h"
 #include "Orvi/App/Route.h"
 #include "Orvi/Store/FileStore.h"
@@ -77,6 +78,14 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
     Launch app(bundle);
     testing::signUp(app, *emulator, email);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    IdentityServiceClient identity(emulator->settings());
+    const auto signsIn = [&] {
+        return QCoro::waitFor(identity.call("accounts:signInWithPassword", {{"email", email},
+                                                                            {"password", "a-long-password"},
+                                                                            {"returnSecureToken", true}}))
+            .has_value();
+    };
+    ASSERT_TRUE(signsIn());
     const std::string userId = app.container->session()->snapshot().enrollment->userID;
     const auto serverDatabase = server.dataFolder() / "orvi-devserver.sqlite";
     const std::string knowsUser = "SELECT count(*) FROM users WHERE user_id = ?";
@@ -111,6 +120,7 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
         EXPECT_TRUE(QTest::qWaitFor([&] { return deletionError(app) == expected; }, testing::patience))
             << refusal.fault << ": " << deletionError(app).toStdString();
         EXPECT_EQ(countIn(serverDatabase, knowsUser, userId), 1);
+        EXPECT_TRUE(signsIn()) << "a refused deletion keeps the sign-in";
         EXPECT_TRUE(app.visible("route.settings"));
         EXPECT_TRUE(app.container->session()->snapshot().enrollment) << "the session stays";
         ASSERT_EQ(server.control("DELETE", "faults").status, 204);
@@ -119,6 +129,7 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
     askAndConfirm();
     ASSERT_TRUE(app.shows("root.onboarding"));
     EXPECT_EQ(countIn(serverDatabase, knowsUser, userId), 0) << "the server no longer knows the account";
+    EXPECT_FALSE(signsIn()) << "the sign-in went with the account";
     const FileStore files = FileStore::standard();
     EXPECT_EQ(tablesWithRows(files.durableRoot() / "Store" / "Orvi.sqlite"), std::vector<std::string>{});
     for (const FileStore::Area area : FileStore::areas) {

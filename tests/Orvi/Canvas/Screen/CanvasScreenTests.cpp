@@ -64,6 +64,47 @@ TEST_F(CanvasScreenTest, BackWithWorkShowsTheLeaveCardAndSaveClosesOnce) {
     EXPECT_EQ(savedDraft("draft:c1"), screen->state().model().draft());
 }
 
+TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithoutButtons) {
+    showScreen();
+    CanvasModel& model = screen->state().model();
+    model.selectTool(DrawingTool::pen);
+    model.setPostedBy("Mia");
+    model.pictureUnreadable();
+    // Every row and its button can be seen: each lies inside the window, none clipped away.
+    const auto seen = [&](QWidget* widget) {
+        const QRect onWindow(widget->mapTo(window.get(), QPoint()), widget->size());
+        return widget->isVisible() && !widget->visibleRegion().isEmpty() && window->rect().contains(onWindow);
+    };
+    auto* posted = find("canvas.posted-by");
+    ASSERT_TRUE(posted);
+    waitUntil([&] { return seen(posted); });
+    // The one row with a button is the failed picture's.
+    const auto buttons = find("canvas.status")->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    QWidget* failed = buttons[0]->parentWidget();
+    waitUntil([&] { return seen(failed) && seen(buttons[0]) && seen(posted); });
+
+    // A real press, drag and release through the window, starting on the row without buttons.
+    QWindow* handle = window->windowHandle();
+    const QPoint start = posted->mapTo(window.get(), posted->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(handle, start + QPoint(step * 8, step * 20));
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(64, 160));
+    waitUntil([&] { return !model.draft().pending().empty(); });
+    EXPECT_EQ(model.draft().pending().size(), 1u);
+
+    // A press on the row with buttons draws nothing; its button still works.
+    QTest::mousePress(handle, Qt::LeftButton, {},
+                      failed->mapTo(window.get(), QPoint(4, failed->height() / 2)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, failed->mapTo(window.get(), QPoint(40, 120)));
+    EXPECT_EQ(model.draft().pending().size(), 1u);
+    QTest::mouseClick(handle, Qt::LeftButton, {},
+                      buttons[0]->mapTo(window.get(), buttons[0]->rect().center()));
+    waitUntil([&] { return !model.imageFailed(); });
+}
+
 TEST_F(CanvasScreenTest, TheCentreButtonOpensTheFanAndASwipeFromItSends) {
     showScreen();
     auto* tools = find<QAbstractButton>("canvas.tools");
