@@ -104,6 +104,12 @@ AsyncStream<SessionCanvas> LiveLinks::canvasStream() {
     return stream;
 }
 
+AsyncStream<LiveLinks::NoteCanvas> LiveLinks::noteCanvasStream() {
+    auto stream = stateStream(noteCanvasOut);
+    noteCanvasOut.send({lastViewedNoteId, canvas});
+    return stream;
+}
+
 AsyncStream<RoomCommit> LiveLinks::commitsStream() {
     return eventStream(commitsOut);
 }
@@ -119,6 +125,13 @@ std::optional<std::string> LiveLinks::currentSessionId() const {
         return std::nullopt;
     }
     return current->session.sessionId;
+}
+
+std::optional<std::string> LiveLinks::currentSessionNoteId() const {
+    if (!current || sessionNoteId.empty()) {
+        return std::nullopt;
+    }
+    return sessionNoteId;
 }
 
 std::optional<std::string> LiveLinks::activeRoomId() const {
@@ -145,8 +158,13 @@ bool LiveLinks::anyProven() const {
 void LiveLinks::replaceCanvas(SessionCanvas next) {
     if (next != canvas) {
         canvas = std::move(next);
-        canvasOut.send(canvas);
+        publishCanvas();
     }
+}
+
+void LiveLinks::publishCanvas() {
+    canvasOut.send(canvas);
+    noteCanvasOut.send({lastViewedNoteId, canvas});
 }
 
 void LiveLinks::report(const UsageEvent& event) const {

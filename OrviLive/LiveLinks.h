@@ -58,6 +58,12 @@ class LiveLinks {
         std::optional<std::string> noteId;
     };
 
+    // The canvas of the room of one note, named with it: a follower of another note leaves it be.
+    struct NoteCanvas {
+        std::string noteId;
+        SessionCanvas canvas;
+    };
+
     struct EnsureRequest {
         std::string conversationId;
         std::string noteId;
@@ -139,6 +145,9 @@ class LiveLinks {
     AsyncStream<IncomingLiveComment> incomingCommentsStream();
     AsyncStream<IncomingIdeaRoll> incomingIdeaRollsStream();
     AsyncStream<SessionCanvas> canvasStream();
+    // The same canvases with the note they belong to, starting with the current one; a view of a
+    // note sends its canvas again, so that its new follower has it.
+    AsyncStream<NoteCanvas> noteCanvasStream();
     AsyncStream<RoomCommit> commitsStream();
     AsyncStream<std::vector<PeerIdentity>> peersStream();
 
@@ -148,6 +157,8 @@ class LiveLinks {
     SessionCanvas currentCanvas() const { return canvas; }
     std::vector<PeerIdentity> currentPeers() const { return publishedPeers; }
     std::optional<std::string> currentSessionId() const;
+    // The note the current session serves; none without one, or for a session of no note.
+    std::optional<std::string> currentSessionNoteId() const;
     std::optional<std::string> activeRoomId() const;
     const std::vector<uint32_t>& protocolVersions() const { return supportedProtocolVersions; }
     // The proven links' peers, in the order of the links.
@@ -371,6 +382,8 @@ class LiveLinks {
     // The proven links whose peers are in the current room, ordered by device id.
     std::vector<const Link*> provenInRoom() const;
     void replaceCanvas(SessionCanvas next);
+    // Sends the canvas as it stands, alone and with the note it belongs to.
+    void publishCanvas();
     void report(const UsageEvent& event) const;
 
     // Fixed at construction.
@@ -434,6 +447,7 @@ class LiveLinks {
     Broadcast<IncomingIdeaRoll> incomingIdeaRollsOut;
     SessionCanvas canvas;
     Broadcast<SessionCanvas> canvasOut;
+    Broadcast<NoteCanvas> noteCanvasOut;
     Broadcast<RoomCommit> commitsOut;
     Broadcast<std::vector<PeerIdentity>> peersOut;
     std::vector<PeerIdentity> publishedPeers;

@@ -98,7 +98,7 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
         if (image && storeImage) {
             co_await storeImage(chunk->imageId, std::move(*image));
             // The placements waiting for this image can now be drawn.
-            canvasOut.send(canvas);
+            publishCanvas();
         }
     } else if (const auto* ping = envelope.payloadAs<LiveWire::HeartbeatPing>()) {
         send(LiveWire::HeartbeatPong{.nonce = ping->nonce}, *link);

@@ -30,6 +30,8 @@ void LiveLinks::view(const std::string& noteId) {
         lastViewedNoteId = noteId;
         replaceCanvas(SessionCanvas());
     }
+    // A canvas that opens on the note kept from before follows from what it holds.
+    noteCanvasOut.send({lastViewedNoteId, canvas});
     for (const auto& [deviceId, link] : links) {
         if (link->proven()) {
             inviteToRoom(*link);

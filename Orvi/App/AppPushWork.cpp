@@ -40,6 +40,23 @@ void AppPushWork::receiveInvite(const PendingLiveInvite& invite, bool shownBySys
         return;
     }
     container_.liveInviteCenter()->receive(invite, shownBySystem, LiveRules::nowMillis());
+    // Home and an open conversation show who draws live from the lists: read them now, not at the
+    // next push of a note.
+    refreshLiveDrawing(invite.conversationId);
+}
+
+QCoro::Task<void> AppPushWork::refreshLiveDrawing(std::string conversationId) {
+    const auto ticket = work_.enter();
+    if (!ticket) {
+        co_return;
+    }
+    std::shared_ptr<NoteRepository> notes = container_.notes();
+    if (const std::optional<std::string> conversation = canonicalUUIDString(conversationId);
+        notes && conversation) {
+        std::string refreshed = *conversation;
+        (void)co_await notes->refreshNotes(std::move(refreshed));
+    }
+    co_await refreshConversations();
 }
 
 void AppPushWork::cancelInvite(const std::string& inviteId) {

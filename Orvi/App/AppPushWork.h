@@ -35,6 +35,9 @@ class AppPushWork : public PushWork {
     bool isMuted(const std::string& conversationId) const override;
 
   private:
+    // The conversation's notes and the list, which say who draws live in it.
+    QCoro::Task<void> refreshLiveDrawing(std::string conversationId);
+
     AppContainer& container_;
     WorkInFlight work_;
 };

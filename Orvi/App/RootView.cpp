@@ -1,12 +1,13 @@
 #include "Orvi/App/RootView.h"
 
 #include "Orvi/App/AppContainer.h"
-#include "Orvi/Outbox/OutboxScheduler.h"
-#include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/SessionRootView.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Services/ConversationRepository.h"
+#include "Orvi/Services/ForegroundRefresh.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,6 +44,13 @@ void RootView::generationChanged() {
     // A new session brings its cached view up to date at once, not at the next activation.
     if (container_.reads()) {
         container_.reads()->appDidBecomeActive();
+    }
+    // Home and the conversations tell the user apart from the others by the cached profile, which a
+    // sign-out emptied: once this session's profile is in, the list's watchers read again.
+    if (container_.profiles() && container_.conversationList()) {
+        container_.coordinator().runScoped(
+            [profiles = *container_.profiles()]() -> QCoro::Task<> { (void)co_await profiles.refresh(); },
+            [conversations = container_.conversationList()] { conversations->notifyWatchers(); });
     }
     if (container_.outboxScheduler()) {
         container_.outboxScheduler()->requestDrain();

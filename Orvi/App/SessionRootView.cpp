@@ -210,7 +210,10 @@ QWidget* SessionRootView::destination(const Route& route) const {
                                  &coordinator_, false);
     }
     if (const auto* peer = route.as<Route::PeerDraft>()) {
-        return canvasDestination(container_, CanvasTarget::peer(peer->id), std::nullopt, nullptr, false);
+        // Its ways in (a new partner's Continue, an invitation's "Draw something") leave it on top of
+        // the stack like any canvas: without the coordinator neither Back nor a send could close it.
+        return canvasDestination(container_, CanvasTarget::peer(peer->id), std::nullopt, &coordinator_,
+                                 false);
     }
     if (const auto* note = route.as<Route::Note>()) {
         return canvasDestination(container_, CanvasTarget::note(note->id), std::nullopt, &coordinator_,

@@ -40,6 +40,7 @@ CanvasModel::~CanvasModel() {
         task->cancel();
     }
     stopCommentWatch();
+    stopRevisionWatch();
 }
 
 DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {

@@ -407,6 +407,10 @@ class CanvasModel : public ObservableObject {
     std::vector<Mark> baseMarks() const;
     QCoro::Task<> reloadQueuedContributions();
     QCoro::Task<> discardQueuedContribution(std::string pendingId);
+    // An open note follows every revision the phone learns of, live or not: a newer one than the
+    // canvas shows becomes its base, the user's unsent marks kept on top. Watched while the canvas
+    // follows its note.
+    QCoro::Task<> catchUpWithNote();
     // The surface drew this note at this revision: the opening picture has served.
     void paperRendered(const std::optional<std::string>& noteID, int64_t revision);
 
@@ -560,6 +564,11 @@ class CanvasModel : public ObservableObject {
                                     QPointer<CanvasModel> model);
 
     // Comments.
+    void startRevisionWatch();
+    void stopRevisionWatch();
+    // Runs `step` after each change until the stream ends, the task is cancelled or the model goes.
+    static QCoro::Task<> followChanges(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
+                                       BoundedStream<Change> changes, QCoro::Task<> (CanvasModel::*step)());
     static QCoro::Task<> watchCommentStore(std::shared_ptr<const TaskHandle> handle,
                                            QPointer<CanvasModel> model, BoundedStream<Change> changes);
     static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId);
@@ -740,6 +749,8 @@ class CanvasModel : public ObservableObject {
     int64_t remoteRevision_ = 0;
     int64_t remoteFrame_ = 0;
     std::vector<std::shared_ptr<Job>> liveTasks_;
+    // The watch of the note's newer revisions; none while the canvas does not follow its note.
+    std::shared_ptr<TaskHandle> revisionWatch_;
     std::optional<std::string> liveNoteID_;
     std::vector<PeerIdentity> participants_;
     IdSet committedElsewhereIDs_;

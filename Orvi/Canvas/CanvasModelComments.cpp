@@ -109,15 +109,8 @@ void CanvasModel::stopCommentWatch() {
 
 QCoro::Task<> CanvasModel::watchCommentStore(std::shared_ptr<const TaskHandle> handle,
                                              QPointer<CanvasModel> model, BoundedStream<Change> changes) {
-    // A stopped watch ends at once instead of waiting, frame and all, for the store's next change.
-    const auto stop = handle->token().onCancel([&changes] { changes.close(); });
-    while (true) {
-        auto change = co_await changes.next();
-        if (!change || handle->isCancelled() || !model) {
-            co_return;
-        }
-        co_await model->reloadCommentThread();
-    }
+    co_await followChanges(std::move(handle), std::move(model), std::move(changes),
+                           &CanvasModel::reloadCommentThread);
 }
 
 QCoro::Task<> CanvasModel::reloadCommentThread() {

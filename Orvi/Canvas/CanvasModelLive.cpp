@@ -18,8 +18,8 @@ constexpr std::chrono::milliseconds postedByShows{3000};
 // Hands every element of a room stream to the model while the model exists; the session (the
 // second parameter) stays while its stream is followed.
 template <class T, class Handle>
-Task<void> relayToModel(AsyncStream<T> stream, std::shared_ptr<LiveCanvasSession>, QPointer<CanvasModel> model,
-                        Handle handle) {
+Task<void> relayToModel(AsyncStream<T> stream, std::shared_ptr<LiveCanvasSession>,
+                        QPointer<CanvasModel> model, Handle handle) {
     while (auto value = co_await stream.next()) {
         if (model) {
             handle(*model, std::move(*value));
@@ -60,6 +60,7 @@ IdSet pictureIDs(const std::vector<Mark>& marks) {
 void CanvasModel::followLive() {
     Q_ASSERT(thread() == QThread::currentThread());
     startCommentWatch();
+    startRevisionWatch();
     const auto live = services_.live;
     if (!live || !liveTasks_.empty()) {
         return;
@@ -69,7 +70,9 @@ void CanvasModel::followLive() {
         follow(live->canvasUpdates(), live, self,
                [](CanvasModel& model, SessionCanvas canvas) { model.applyRemote(std::move(canvas)); }),
         follow(live->peerUpdates(), live, self,
-               [](CanvasModel& model, std::vector<PeerIdentity> peers) { model.peersChanged(std::move(peers)); }),
+               [](CanvasModel& model, std::vector<PeerIdentity> peers) {
+                   model.peersChanged(std::move(peers));
+               }),
         follow(live->roomCommits(), live, self,
                [](CanvasModel& model, const RoomCommit& commit) { model.roomCommitted(commit); }),
         follow(live->ideaRolls(), live, self,
@@ -136,6 +139,7 @@ void CanvasModel::stopLive() {
     notifyChanged();
     releaseLiveComments();
     stopCommentWatch();
+    stopRevisionWatch();
     const auto& hold = services_.freshNote;
     if (hold) {
         hold->setOnLive({});
@@ -168,8 +172,9 @@ void CanvasModel::acknowledgeNoteMarks(const std::vector<Mark>& marks) {
 }
 
 void CanvasModel::peersChanged(std::vector<PeerIdentity> peers) {
-    const bool newcomer = std::ranges::any_of(
-        peers, [this](const PeerIdentity& peer) { return std::ranges::find(participants_, peer) == participants_.end(); });
+    const bool newcomer = std::ranges::any_of(peers, [this](const PeerIdentity& peer) {
+        return std::ranges::find(participants_, peer) == participants_.end();
+    });
     assign(participants_, std::move(peers));
     if (!newcomer || !services_.live || !liveNoteID_) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Outbox/PendingFailure.h"
@@ -56,6 +57,13 @@ class NoteContributing {
     virtual QCoro::Task<> discard(std::string pendingId) = 0;
     // Takes a refused contribution up again and asks for a send; a failure is not reported.
     virtual QCoro::Task<void> retry(std::string pendingId) = 0;
+    // A signal after the phone took in notes, a newer revision of this canvas's note perhaps; only
+    // the newest while the reader is busy. Without a source of such news it ends at once.
+    virtual BoundedStream<Change> noteChanges() {
+        auto [stream, sink] = BoundedStream<Change>::make(1);
+        sink.finish();
+        return std::move(stream);
+    }
 };
 
 } // namespace orvi

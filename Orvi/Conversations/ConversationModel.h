@@ -115,6 +115,10 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     // Each follows its stream until it ends or `cancel` is cancelled.
     QCoro::Task<> watchOutbox(CancellationToken cancel);
     QCoro::Task<> watchComments(CancellationToken cancel);
+    // Notes that arrive while the screen is open: each change of this conversation in the list
+    // (a push's refresh, home's) reads the notes from the server again, and any change of the list
+    // the live notes and the local state.
+    QCoro::Task<> watchConversation(CancellationToken cancel);
 
     QCoro::Task<> refreshNotes(bool reportFailure);
     QCoro::Task<> reloadFromCache();

@@ -1,5 +1,7 @@
 #include "Orvi/Conversations/ConversationModel.h"
 
+#include <algorithm>
+
 namespace orvi {
 
 bool ConversationModel::isStale() const {
@@ -61,6 +63,38 @@ QCoro::Task<> ConversationModel::watchComments(CancellationToken cancel) {
         auto counts = co_await reads_->commentCounts();
         assign(commentCounts_, std::move(counts));
     } while (co_await changes.next());
+}
+
+QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
+    const auto keptAlive = shared_from_this();
+    auto lists = reads_->conversationChanges();
+    const auto stop = cancel.onCancel([&lists] { lists.close(); });
+    const auto entryIn = [this](const std::vector<Conversation>& list) {
+        const auto found = std::ranges::find(list, conversationID_.rawValue, &Conversation::conversationId);
+        return found == list.end() ? std::nullopt : std::optional(*found);
+    };
+    // The first list is the cache the load reads too; what follows is news.
+    auto first = co_await lists.next();
+    if (!first) {
+        co_return;
+    }
+    std::optional<Conversation> seen = entryIn(*first);
+    while (auto list = co_await lists.next()) {
+        std::optional<Conversation> entry = entryIn(*list);
+        if (!me_) {
+            auto me = co_await reads_->me();
+            assign(me_, std::move(me));
+        }
+        if (entry == seen) {
+            co_await refreshLocalState();
+            continue;
+        }
+        seen = entry;
+        if (entry) {
+            assign(conversation_, std::move(*entry));
+        }
+        co_await refreshNotes(false);
+    }
 }
 
 QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {

@@ -50,6 +50,9 @@ class ConversationReading {
     // busy. The comments' stream ends at once without a comment store.
     virtual BoundedStream<Change> outboxChanges() = 0;
     virtual BoundedStream<Change> commentChanges() = 0;
+    // The cached conversation list at once, then again after every change of it (a push's refresh,
+    // home's); only the newest while the reader is busy. Ends at once without a conversation list.
+    virtual BoundedStream<std::vector<Conversation>> conversationChanges() = 0;
 
     // The newest first; the second fails as the server read did, but answers the cached notes offline.
     virtual QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) = 0;

@@ -84,11 +84,14 @@ QCoro::Task<std::optional<std::string>> ConversationReads::me() {
 
 std::optional<ConversationReading::Instant> ConversationReads::lastRead(const ConversationID& id) const {
     const auto found = reads_.find(id);
-    return found == reads_.end() ? std::nullopt : std::optional(found->second);
+    if (found == reads_.end() || found->second.generation != notes_.context().generation()) {
+        return std::nullopt;
+    }
+    return found->second.at;
 }
 
 void ConversationReads::recordRead(const ConversationID& id) {
-    reads_.insert_or_assign(id, clock_());
+    reads_.insert_or_assign(id, Read{notes_.context().generation(), clock_()});
 }
 
 BoundedStream<Change> ConversationReads::outboxChanges() {
@@ -98,6 +101,15 @@ BoundedStream<Change> ConversationReads::outboxChanges() {
 BoundedStream<Change> ConversationReads::commentChanges() {
     auto* comments = work_.isStopped() ? nullptr : notes_.comments();
     return comments ? comments->changes() : endedChanges();
+}
+
+BoundedStream<std::vector<Conversation>> ConversationReads::conversationChanges() {
+    if (work_.isStopped() || !conversations_) {
+        auto [stream, sink] = BoundedStream<std::vector<Conversation>>::make(1);
+        sink.finish();
+        return std::move(stream);
+    }
+    return conversations_->watchConversations();
 }
 
 QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::cachedNotes(std::string conversationId) {
@@ -117,7 +129,23 @@ QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::refreshNotes(std::
 }
 
 std::vector<LiveNote> ConversationReads::liveNotes(const std::string& conversationId) {
-    return work_.isStopped() ? std::vector<LiveNote>() : notes_.liveNotes(conversationId);
+    if (work_.isStopped()) {
+        return {};
+    }
+    // The notes list marks its live notes, and so does the conversation list, which a push of a live
+    // drawing or home refreshes between two reads of the notes: a note either names counts.
+    std::vector<LiveNote> live = notes_.liveNotes(conversationId);
+    if (conversations_) {
+        const auto listed = conversations_->liveNotes();
+        if (const auto found = listed.find(conversationId); found != listed.end()) {
+            for (const LiveNote& note : found->second) {
+                if (std::ranges::find(live, note.noteId, &LiveNote::noteId) == live.end()) {
+                    live.push_back(note);
+                }
+            }
+        }
+    }
+    return live;
 }
 
 QCoro::Task<std::vector<PendingRevisionRecord>> ConversationReads::pendingRevisions() {

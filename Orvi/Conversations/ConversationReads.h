@@ -21,9 +21,10 @@ class StoredCanvasDrafts;
 // The conversation screen's reads over the app's shared services: the note repository, the outbox
 // and its scheduler (held weakly: the reads never keep it alive), the canvas drafts, and the profile,
 // conversation and group repositories when the app has them. It keeps, in memory only, when each
-// conversation's notes were last read from the server. Its callers may outlive the services: their
-// owner stops it, and waits for the calls in flight, before releasing them; later calls answer
-// empty, none or cancelled. Main thread.
+// conversation's notes were last read from the server in the current session: a read of an earlier
+// session says nothing of a store that a sign-out has emptied since. Its callers may outlive the services:
+// their owner stops it, and waits for the calls in flight, before releasing them; later calls answer empty,
+// none or cancelled. Main thread.
 class ConversationReads final : public ConversationReading {
   public:
     using Clock = std::function<Instant()>;
@@ -50,6 +51,7 @@ class ConversationReads final : public ConversationReading {
     Instant continuousNow() const override { return clock_(); }
     BoundedStream<Change> outboxChanges() override;
     BoundedStream<Change> commentChanges() override;
+    BoundedStream<std::vector<Conversation>> conversationChanges() override;
     QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) override;
     QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(std::string conversationId) override;
     std::vector<LiveNote> liveNotes(const std::string& conversationId) override;
@@ -84,7 +86,11 @@ class ConversationReads final : public ConversationReading {
     std::shared_ptr<ConversationRepository> conversations_;
     std::optional<GroupRepository> groups_;
     Clock clock_;
-    std::unordered_map<ConversationID, Instant> reads_;
+    struct Read {
+        uint64_t generation = 0;
+        Instant at;
+    };
+    std::unordered_map<ConversationID, Read> reads_;
     WorkInFlight work_;
 };
 

@@ -153,6 +153,7 @@ void ConversationScreen::showEvent(QShowEvent*) {
     }
     model_->watchOutbox(watching_);
     model_->watchComments(watching_);
+    model_->watchConversation(watching_);
     clockTimer_->start();
     // Each time the screen shows: what changed in the cache meanwhile, and the menu's people.
     model_->reloadFromCache();

@@ -175,6 +175,12 @@ QCoro::Task<> HomeModel::followConversations(CancellationToken cancel) {
             break;
         }
         const bool content = !list->empty();
+        // A session that began on an emptied store learns its own id only once its profile is in:
+        // until then each list asks again, so that no tile names the user among the others.
+        if (!sources_.selfUserId) {
+            auto self = co_await reads_->selfUserId();
+            assignTileInput(sources_.selfUserId, std::move(self));
+        }
         assignTileInput(conversations_, std::move(*list));
         assignTileInput(sources_.drawing, reads_->liveNotes());
         if (content) {

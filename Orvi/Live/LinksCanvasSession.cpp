@@ -47,16 +47,44 @@ void assignOnMain(std::weak_ptr<void> session, std::function<void()> assign) {
     });
 }
 
-template <class Ids> Task<void> follow(std::shared_ptr<LiveLinks> links, std::weak_ptr<Ids> ids) {
+// The links' session and room ids, as the canvas of `joined` reads them: none while the session
+// serves another note, whose room a post or a comment of this canvas must not name. On the links'
+// executor.
+template <class Ids>
+void publishIds(const LiveLinks& links, std::weak_ptr<Ids> ids, const std::string& joined) {
+    const bool serves = !joined.empty() && links.currentSessionNoteId() == joined;
+    assignOnMain(ids, [ids, sessionID = serves ? links.currentSessionId() : std::nullopt,
+                       roomID = serves ? links.activeRoomId() : std::nullopt] {
+        if (const auto held = ids.lock()) {
+            held->sessionID = sessionID;
+            held->roomID = roomID;
+        }
+    });
+}
+
+template <class Ids, class Joined>
+Task<void> follow(std::shared_ptr<LiveLinks> links, std::weak_ptr<Ids> ids, std::shared_ptr<Joined> joined) {
     auto diagnostics = links->diagnosticsStream();
     while (co_await diagnostics.next()) {
-        assignOnMain(ids, [ids, sessionID = links->currentSessionId(), roomID = links->activeRoomId()] {
-            if (const auto held = ids.lock()) {
-                held->sessionID = sessionID;
-                held->roomID = roomID;
-            }
-        });
+        publishIds(*links, ids, joined->get());
     }
+}
+
+// The canvases of the joined note's room only.
+template <class Joined>
+Task<void> forwardCanvases(std::shared_ptr<LiveLinks> links, std::shared_ptr<Joined> joined,
+                           AsyncStream<SessionCanvas>::Continuation into) {
+    auto source = links->noteCanvasStream();
+    while (auto value = co_await source.next()) {
+        const std::string note = joined->get();
+        if (note.empty() || value->noteId != note) {
+            continue;
+        }
+        if (!into.yield(std::move(value->canvas))) {
+            co_return;
+        }
+    }
+    into.finish();
 }
 
 Task<void> placeWithPicture(LiveLinks& links, LivePlacement placement, std::optional<std::string> imageId,
@@ -127,7 +155,7 @@ LinksCanvasSession::LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::sh
                                        CachedConversations conversations)
     : links_(std::move(links)), executor_(std::move(executor)), pictures_(std::move(pictures)),
       conversations_(std::move(conversations)), queue_(std::make_shared<Queue>(links_, executor_)) {
-    following_ = Job::start(executor_, follow(links_, std::weak_ptr<Ids>(ids_)));
+    following_ = Job::start(executor_, follow(links_, std::weak_ptr<Ids>(ids_), joined_));
 }
 
 LinksCanvasSession::~LinksCanvasSession() {
@@ -143,7 +171,16 @@ void LinksCanvasSession::enqueue(Operation operation) {
 void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
     // Joining views the note as well as keeping its connection: only a viewed note's room is
     // joined, and only the room's proven peers get the canvas's marks and show as participants.
-    enqueueCall<&LiveLinks::join>(conversationId, noteId);
+    enqueue([conversationId, noteId, joined = joined_,
+             ids = std::weak_ptr<Ids>(ids_)](LiveLinks& links) -> std::optional<Task<void>> {
+        {
+            const std::lock_guard guard(joined->lock);
+            joined->noteId = noteId;
+        }
+        links.join(conversationId, noteId);
+        publishIds(links, ids, noteId);
+        return std::nullopt;
+    });
 }
 
 void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {
@@ -209,16 +246,25 @@ void LinksCanvasSession::sendIdeaRoll(IdeaAudience audience, int64_t index) {
     enqueueCall<&LiveLinks::sendIdeaRoll>(std::string(rawValue(audience)), index);
 }
 
+namespace {
+
+// A reader that drops its stream cancels the job relaying into it.
+template <class T>
+void cancelWithReader(typename AsyncStream<T>::Continuation& into, const std::shared_ptr<Job>& job) {
+    into.onTermination([relaying = std::weak_ptr<Job>(job)] {
+        if (const auto running = relaying.lock()) {
+            running->cancel();
+        }
+    });
+}
+
+} // namespace
+
 template <class T>
 AsyncStream<T> LinksCanvasSession::relay(AsyncStream<T> (LiveLinks::*subscribe)(),
                                          typename AsyncStream<T>::Buffering buffering) {
     auto [stream, continuation] = AsyncStream<T>::make(buffering);
-    const auto relaying = Job::start(executor_, forward<T>(links_, subscribe, continuation));
-    continuation.onTermination([relaying = std::weak_ptr<Job>(relaying)] {
-        if (const auto job = relaying.lock()) {
-            job->cancel();
-        }
-    });
+    cancelWithReader<T>(continuation, Job::start(executor_, forward<T>(links_, subscribe, continuation)));
     return std::move(stream);
 }
 
@@ -227,7 +273,11 @@ constexpr size_t newestKept = 64;
 }
 
 AsyncStream<SessionCanvas> LinksCanvasSession::canvasUpdates() {
-    return relay(&LiveLinks::canvasStream, AsyncStream<SessionCanvas>::Buffering::newestOnly(newestKept));
+    auto [stream, continuation] =
+        AsyncStream<SessionCanvas>::make(AsyncStream<SessionCanvas>::Buffering::newestOnly(newestKept));
+    cancelWithReader<SessionCanvas>(continuation,
+                                    Job::start(executor_, forwardCanvases(links_, joined_, continuation)));
+    return std::move(stream);
 }
 
 AsyncStream<std::vector<PeerIdentity>> LinksCanvasSession::peerUpdates() {

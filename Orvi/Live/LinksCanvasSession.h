@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -17,7 +18,10 @@ namespace orvi {
 // a job of one queue, which runs the jobs on the links' executor strictly in call order, each to its
 // end, so the links see the canvas's operations as it made them. Beside the queue, a follower keeps
 // the session and room ids for the canvas to read, and each subscription is a relay of a links
-// stream. Releasing the session lets the queued jobs still run. Main thread.
+// stream. The links outlive any one canvas and keep a note's room a while after it closed: the
+// canvas hears only of the note it joined, its room's canvas and the ids of the session serving it,
+// and before it joined one, of none. Releasing the session lets the queued jobs still run. Main
+// thread.
 class LinksCanvasSession : public LiveCanvasSession {
   public:
     // The cached conversation list, where participants' names come from (the conversation
@@ -69,6 +73,15 @@ class LinksCanvasSession : public LiveCanvasSession {
         std::optional<std::string> sessionID;
         std::optional<std::string> roomID;
     };
+    // The note this canvas joined last, set as its join runs on the links' executor; read there.
+    struct Joined {
+        std::mutex lock;
+        std::string noteId;
+        std::string get() {
+            const std::lock_guard guard(lock);
+            return noteId;
+        }
+    };
 
     // An operation that ends at once: one call of the links with the arguments it holds.
     template <auto call, class... Arguments> struct Call {
@@ -97,6 +110,7 @@ class LinksCanvasSession : public LiveCanvasSession {
     const CachedConversations conversations_;
     const std::shared_ptr<Queue> queue_;
     std::shared_ptr<Ids> ids_ = std::make_shared<Ids>();
+    const std::shared_ptr<Joined> joined_ = std::make_shared<Joined>();
     std::shared_ptr<Job> following_;
 };
 

@@ -138,4 +138,8 @@ QCoro::Task<void> NoteContributions::retry(std::string pendingId) {
     askForDrain();
 }
 
+BoundedStream<Change> NoteContributions::noteChanges() {
+    return notes_.changes();
+}
+
 } // namespace orvi

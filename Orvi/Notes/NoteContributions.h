@@ -39,6 +39,7 @@ class NoteContributions : public NoteContributing {
     QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId) override;
     QCoro::Task<void> retry(std::string pendingId);
     QCoro::Task<> discard(std::string pendingId) override;
+    BoundedStream<Change> noteChanges() override;
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile.
     static QCoro::Task<void> storeDraftPreview(DrawingDraft draft, std::string noteId, NoteRepository& notes,

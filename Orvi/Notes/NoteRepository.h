@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/Bodies/RevisionBodies.h"
+#include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Revision.h"
@@ -8,8 +9,8 @@
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteFailure.h"
-#include "Orvi/Services/ReadContext.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
+#include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
 
 #include <QCoroTask>
@@ -82,6 +83,9 @@ class NoteRepository : public RevisionPublishing {
                                                             Part part);
     // Writes the note to the local store while `generation` is still the session's; never fails.
     QCoro::Task<void> storeNote(Note note, uint64_t generation);
+    // A signal after the store took in notes: a list or a note from the server, or one this device
+    // sent. Only the newest while the reader is busy.
+    BoundedStream<Change> changes();
     // The lowest revision format the conversation's devices read, asked again after a day.
     QCoro::Task<NoteResult<int64_t>> minimumRevisionFormat(std::string conversationId, bool ignoringCache);
 
@@ -151,6 +155,7 @@ class NoteRepository : public RevisionPublishing {
     // The note from the backend, written through under `generation` unless it is being drawn live.
     QCoro::Task<NoteResult<Note>> fetchNote(std::string noteId, uint64_t generation);
     void removePartFiles(const std::string& revisionId) const;
+    void notifyChanges();
     // The prefetch's steps; false when one failed.
     QCoro::Task<bool> warmCaches(std::string noteId);
     QCoro::Task<void> storeRevisions(std::vector<Revision> revisions, std::string noteId,
@@ -171,6 +176,8 @@ class NoteRepository : public RevisionPublishing {
     std::map<std::string, uint64_t> publishes_;
     std::mutex compatibilityLock_;
     std::map<std::string, Compatibility> compatibility_;
+    std::mutex watchersLock_;
+    std::vector<BoundedStream<Change>::Sink> watchers_;
 };
 
 } // namespace orvi

@@ -82,6 +82,7 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::refreshNotes(std::str
         auto stored =
             co_await context_.storage.storeNotes(std::move(rows), std::move(conversation), cachedAt);
         checkCacheWrite(stored);
+        notifyChanges();
     }
     if (comments_ && context_.generation() == generation) {
         // A failed write leaves the summaries as they were; the next refresh writes them again.
@@ -133,6 +134,20 @@ QCoro::Task<void> NoteRepository::storeNote(Note note, uint64_t generation) {
     }
     auto stored = co_await context_.storage.storeNote(std::move(note), cachedAt);
     checkCacheWrite(stored);
+    notifyChanges();
+}
+
+BoundedStream<Change> NoteRepository::changes() {
+    auto [stream, sink] = BoundedStream<Change>::make(1);
+    const std::lock_guard guard(watchersLock_);
+    std::erase_if(watchers_, [](const auto& each) { return !each.isOpen(); });
+    watchers_.push_back(std::move(sink));
+    return std::move(stream);
+}
+
+void NoteRepository::notifyChanges() {
+    const std::lock_guard guard(watchersLock_);
+    std::erase_if(watchers_, [](const auto& each) { return !each.yield(Change{}); });
 }
 
 QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions, std::string noteId,

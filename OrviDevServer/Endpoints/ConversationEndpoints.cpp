@@ -75,6 +75,22 @@ SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection&
         (*latest)->comments = std::move(*summary);
     }
     found.latestNote = std::move(*latest);
+    // The notes someone is drawing live now: started live and held, as the notes list marks them,
+    // unless their hold has lapsed.
+    auto live =
+        database.query("SELECT note_id, live_started_by, live_started_at FROM notes WHERE "
+                       "conversation_id = ? AND live_started_by IS NOT NULL AND live_ended = 0 AND "
+                       "(hold_expires_at IS NULL OR hold_expires_at > ?) ORDER BY live_started_at, note_id",
+                       conversationId, now);
+    if (!live) {
+        return std::unexpected(live.error());
+    }
+    while (live->next().value_or(false)) {
+        const auto& drawn = live->row();
+        found.liveNotes.push_back({.noteId = drawn.text(0).value_or(""),
+                                   .startedByUserId = drawn.text(1).value_or(""),
+                                   .startedAt = drawn.integer(2).value_or(0)});
+    }
     auto streak = streakOf(database, conversationId, userId, now);
     if (!streak) {
         return std::unexpected(streak.error());

@@ -251,9 +251,21 @@ TEST_F(Notes, AReleasedHoldEndsTheNotesLiveDrawingWhetherARevisionIsOnItsWayOrAl
             send(alice, note.noteId, 0);
         }
         EXPECT_TRUE(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>().live);
+        // Home's list says who draws live now, and no longer once the hold is released.
+        const auto liveOnHome = [&] {
+            const auto home =
+                server.sendAs(bob, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
+            return home.conversations.empty() ? std::vector<api::LiveNoteSummaryDTO>{}
+                                              : home.conversations.front().liveNotes;
+        };
+        const auto drawing = liveOnHome();
+        ASSERT_EQ(drawing.size(), 1u);
+        EXPECT_EQ(drawing.front().noteId, note.noteId);
+        EXPECT_EQ(drawing.front().startedByUserId, alice.userId);
         EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId + "/hold?posting=1").status,
                   204);
         EXPECT_FALSE(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>().live);
+        EXPECT_TRUE(liveOnHome().empty());
         const auto listed = server.sendAs(bob, "GET", "api/v1/conversations/" + conversationId + "/notes");
         EXPECT_EQ(listed.status, 200);
         EXPECT_EQ(listed.body.find("startedByUserId"), std::string::npos);

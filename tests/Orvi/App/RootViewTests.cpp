@@ -1,6 +1,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/RootView.h"
 #include "Orvi/App/SessionRootView.h"
+#include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Settings/AppLanguages.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -189,6 +192,33 @@ TEST(RootView, TheNewNoteBackdropStaysOnlyWhileADraftIsOnTop) {
     shown.coordinator().setPath({});
     shown.settle();
     EXPECT_EQ(shown.coordinator().newNoteBackdrop(), nullptr);
+}
+
+TEST(RootView, ACanvasForAPersonWithoutAConversationLeavesByEachWayOut) {
+    // Where a new partner's Continue and an invitation's "Draw something" lead: nothing drawn yet,
+    // so each way out leaves at once.
+    const Route peerDraft = Route::PeerDraft{EntityID<UserKind>("6f1c0b7e-8d2a-4c41-9a57-2e0d3b9c4a10")};
+    const std::vector<std::pair<const char*, std::function<void(Shown&)>>> waysOut{
+        {"the chooser's close",
+         [](Shown& shown) {
+             auto* close = qobject_cast<QAbstractButton*>(shown.visible("new-note.close"));
+             ASSERT_NE(close, nullptr);
+             QTest::mouseClick(close, Qt::LeftButton);
+         }},
+        {"Escape",
+         [](Shown& shown) {
+             auto* screen = shown.root->findChild<CanvasScreen*>();
+             ASSERT_NE(screen, nullptr);
+             QTest::keyClick(screen, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& [name, leave] : waysOut) {
+        Shown shown(fixtureEnrolled());
+        shown.coordinator().open(peerDraft);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.visible("new-note.close") != nullptr; })) << name;
+        leave(shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.coordinator().path().empty(); })) << name;
+    }
 }
 
 TEST(RootView, TheFixtureBenchOpensSettingsSignsOutAndCoversTheHomeWhileDrawing) {

@@ -53,7 +53,19 @@ struct RecordingContributions : NoteContributing {
         co_return;
     }
     QCoro::Task<void> retry(std::string) override { co_return; }
+    BoundedStream<Change> noteChanges() override {
+        auto [stream, sink] = BoundedStream<Change>::make(1);
+        watchers.push_back(std::move(sink));
+        return std::move(stream);
+    }
+    // The phone took in notes, as a push's refresh does.
+    void announce() {
+        for (const auto& watcher : watchers) {
+            watcher.yield(Change{});
+        }
+    }
 
+    std::vector<BoundedStream<Change>::Sink> watchers;
     Note note{.noteId = "n1", .conversationId = conversationID, .currentSequence = 2, .updatedAt = 5000};
     std::vector<Mark> canonical{ink("m1"), ink("m2")};
     std::vector<QueuedContribution> queued;
@@ -167,6 +179,39 @@ TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
     EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
     QCoro::waitFor(canvas->discardQueuedContribution("p2"));
     EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
+}
+
+TEST_F(CanvasOpeningTest, AnOpenNoteTakesInALaterRevisionAndKeepsWhatTheUserHasNotSent) {
+    auto canvas = noteModel();
+    QCoro::waitFor(canvas->open());
+    canvas->followLive();
+    canvas->handleInput({Event::begin({0.1F, 0.7F, std::nullopt, 0}),
+                         Event::extend({{0.5F, 0.7F, std::nullopt, 16}}), Event::end()});
+    ASSERT_EQ(canvas->draft().pending().size(), 1U);
+    const std::string mine = canvas->draft().pending().front().id();
+
+    // Nothing newer: nothing changes.
+    const auto revision = canvas->revision();
+    contributions->announce();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->revision(), revision);
+
+    // Someone else drew on the note, away from any live room; the phone heard of it.
+    contributions->note.currentSequence = 3;
+    contributions->canonical.push_back(ink("m3", 0.4F));
+    contributions->announce();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->note() && canvas->note()->currentSequence == 3; }));
+    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "m3", mine}));
+    ASSERT_EQ(canvas->draft().pending().size(), 1U);
+    EXPECT_EQ(canvas->draft().pending().front().id(), mine);
+
+    // A canvas that stopped following hears of no more.
+    canvas->stopLive();
+    contributions->note.currentSequence = 4;
+    contributions->canonical.push_back(ink("m4", 0.5F));
+    contributions->announce();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->note()->currentSequence, 3);
 }
 
 TEST_F(CanvasOpeningTest, ANoteThatCannotBeReadStaysUnloaded) {

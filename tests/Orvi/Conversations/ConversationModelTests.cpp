@@ -136,6 +136,24 @@ TEST_F(ConversationModelTest, OpeningReadsTheCacheAtOnceAndTheServerOnlyWhenStal
     EXPECT_EQ(hits(lists), 2) << "at 300 s it is stale";
 }
 
+TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIsOpen) {
+    const Note first = drawnNote();
+    ASSERT_TRUE(await(conversations->refresh()));
+    const auto model = newModel();
+    await(model->load());
+    ASSERT_EQ(cardIds(*model), (std::vector<std::string>{first.noteId}));
+    CancellationToken watching;
+    TaskHandle::start([&](const auto&) { return model->watchConversation(watching); });
+
+    // Someone sends a note; the list refreshes as a push or home refreshes it, well within the
+    // cache's freshness, and the open conversation reads the server again.
+    const Note arrived = drawnNote();
+    ASSERT_TRUE(await(conversations->refresh()));
+    EXPECT_TRUE(eventually([&] { return cardIds(*model).size() == 2; }));
+    EXPECT_EQ(cardIds(*model).front(), arrived.noteId);
+    watching.cancel();
+}
+
 TEST_F(ConversationModelTest, AFailedServerReadReportsOnlyWhenAskedAndNothingIsShown) {
     const auto model = newModel();
     const auto down = server.addFault(

@@ -274,6 +274,35 @@ TEST_F(ConversationReadsTest, ChangeStreamsCoalesceAndTheCommentsEndAtOnceWithou
     await(bare.stop());
 }
 
+TEST_F(ConversationReadsTest, ALiveNoteNamedByEitherListIsDrawnNow) {
+    const auto started =
+        server.sendAs(bob, "POST", "api/v1/conversations/" + conversationId + "/notes", R"({"live":true})")
+            .as<api::NoteDTO>(201);
+    EXPECT_TRUE(reads->liveNotes(conversationId).empty());
+    // The conversation list, as a live drawing's push refreshes it, before the notes are read again.
+    ASSERT_TRUE(await(conversations->refresh()));
+    auto live = reads->liveNotes(conversationId);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live.front().noteId, started.noteId);
+    EXPECT_EQ(live.front().startedByUserId, bob.userId);
+    // Named by both lists, it is drawn once.
+    ASSERT_TRUE(await(notes->refreshNotes(conversationId)));
+    EXPECT_EQ(reads->liveNotes(conversationId).size(), 1u);
+    EXPECT_TRUE(reads->liveNotes(newLowerCaseUUID()).empty());
+}
+
+TEST_F(ConversationReadsTest, AReadOfAnEarlierSessionIsNoReadOfTheNext) {
+    // A sign-out empties the store; the next session must read the server again however recent
+    // the last read was.
+    const EntityID<ConversationKind> id(conversationId);
+    reads->recordRead(id);
+    ASSERT_EQ(reads->lastRead(id), clock);
+    ++generation;
+    EXPECT_EQ(reads->lastRead(id), std::nullopt);
+    reads->recordRead(id);
+    EXPECT_EQ(reads->lastRead(id), clock);
+}
+
 TEST_F(ConversationReadsTest, OnceStoppedEveryCallAnswersEmptyAndTheLastReadsStay) {
     const EntityID<ConversationKind> id(conversationId);
     EXPECT_EQ(reads->lastRead(id), std::nullopt);

@@ -140,6 +140,24 @@ TEST_F(HomeModelTest, ASentDrawingBringsTheStreakTheServerCountedForIt) {
     EXPECT_TRUE(finishes(outboxLoop));
 }
 
+TEST_F(HomeModelTest, AnOwnIdNotYetKnownIsReadAgainWithTheNextList) {
+    // After a sign-out the store holds no profile until the new session's refresh writes it.
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    CancellationToken stop;
+    auto follow = run([model, stop] { return model->followConversations(stop); });
+    auto commentLoop = run([model, stop] { return model->followComments(stop); });
+    ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
+    EXPECT_EQ(model->sources().selfUserId, std::nullopt);
+    ASSERT_TRUE(
+        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    await(conversations.notifyWatchers());
+    EXPECT_TRUE(eventually([&] { return model->sources().selfUserId == alice.userId; }));
+    stop.cancel();
+    EXPECT_TRUE(finishes(follow));
+    EXPECT_TRUE(finishes(commentLoop));
+}
+
 TEST_F(HomeModelTest, ALoadOutlivesItsScreenAndStoppedReadsWaitForItThenAnswerEmpty) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gmock/gmock.h>
 
+#include <ranges>
+
 using namespace orvi;
 using ::testing::ElementsAre;
 
@@ -79,6 +81,8 @@ class CanvasSession : public EngineFixture {
     std::shared_ptr<RecordingPictures> pictures = std::make_shared<RecordingPictures>();
     std::vector<Conversation> cached;
     std::unique_ptr<LinksCanvasSession> session;
+    // What the transport had sent once the canvas joined, left out of `sent()`.
+    size_t sentBeforeJoin = 0;
 
     void SetUp() override {
         inRoom({"device-b"});
@@ -86,7 +90,10 @@ class CanvasSession : public EngineFixture {
         session = std::make_unique<LinksCanvasSession>(
             std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}), runtime->executor(), pictures,
             [this]() -> QCoro::Task<std::vector<Conversation>> { co_return cached; });
+        // The canvas of the note the links' session serves.
+        session->join("conversation", "note");
         settle();
+        sentBeforeJoin = transport->sentEnvelopes().size();
     }
     void TearDown() override {
         session.reset();
@@ -102,7 +109,8 @@ class CanvasSession : public EngineFixture {
     }
     std::vector<std::string> sent() const {
         std::vector<std::string> kinds;
-        for (const auto& envelope : transport->sentEnvelopes()) {
+        const auto envelopes = transport->sentEnvelopes();
+        for (const auto& envelope : envelopes | std::views::drop(sentBeforeJoin)) {
             if (envelope.payload) {
                 kinds.emplace_back(LiveWire::payloadCases[envelope.payload->index()].name);
             }
@@ -178,8 +186,11 @@ TEST_F(CanvasSession, PicturesAreReadOnlyWhenAPeerStillNeedsThem) {
 }
 
 TEST_F(CanvasSession, JoiningANoteViewsItSoItsProvenPeersAreAskedIntoTheRoom) {
+    // The links' next session of the note, in a room no one has been asked into, not yet viewed.
+    LiveLinksTesting::openSession(
+        *engine, LiveSession{.sessionId = "session-2", .conversationId = "conversation", .noteId = "note"},
+        "room-2");
     LiveLinksTesting::setViewingNote(*engine, "");
-    LiveLinksTesting::setRoomMembers(*engine, "room", {});
     session->join("conversation", "note");
     settle();
     EXPECT_THAT(sent(), ElementsAre("room_invite"));
@@ -217,6 +228,28 @@ TEST_F(CanvasSession, TheSessionAndRoomIdsFollowTheLinks) {
     settle();
     EXPECT_EQ(session->sessionID(), std::nullopt);
     EXPECT_EQ(session->roomID(), std::nullopt);
+}
+
+TEST_F(CanvasSession, ACanvasHearsOnlyOfTheNoteItJoinedAndOfNothingBeforeItJoinsOne) {
+    // A new note's canvas opens while the links still keep this note's room: it has no note to
+    // join yet, and neither the room's marks nor its session are its own.
+    LinksCanvasSession fresh(std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}), runtime->executor(),
+                             pictures, {});
+    std::vector<SessionCanvas> heardFresh;
+    std::vector<SessionCanvas> heard;
+    collect(fresh.canvasUpdates(), heardFresh);
+    collect(session->canvasUpdates(), heard);
+    deliver("b", LiveWire::StrokeBegin{.strokeId = "stroke-b",
+                                       .width = 0.01f,
+                                       .points = {{.x = 0.5f, .y = 0.5f}},
+                                       .brushVersion = 1});
+    settle();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FALSE(heard.back().isEmpty()) << "the note's own canvas hears the peer";
+    EXPECT_TRUE(heardFresh.empty());
+    EXPECT_EQ(fresh.sessionID(), std::nullopt);
+    EXPECT_EQ(fresh.roomID(), std::nullopt);
+    EXPECT_EQ(session->sessionID(), "session-1");
 }
 
 Task<void> readAll(AsyncStream<RoomCommit> commits, std::vector<RoomCommit>& into) {

@@ -7,13 +7,16 @@
 #include "Orvi/Accounts/KeyMaterialStore.h"
 #include "Orvi/Accounts/LocalDataReset.h"
 #include "Orvi/Accounts/SessionAuthorizer.h"
+#include "Orvi/Accounts/SignOut.h"
 #include "Orvi/Accounts/VerificationEmailSender.h"
+#include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/ModelPlacing.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Concurrency/CancellableSleep.h"
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Live/LinksCanvasSession.h"
 #include "Orvi/Live/LiveInviteCenter.h"
 #include "Orvi/Live/LiveInviteJoinModel.h"
@@ -31,6 +34,7 @@
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushEvent.h"
+#include "Orvi/Services/PushRouter.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"
@@ -39,6 +43,9 @@
 #include "OrviLive/LiveRules.h"
 #include "OrviLive/WebRTC/WebRTCTransports.h"
 #include "OrviPlatform/Push/PushChannel.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/Orvi/App/EndToEnd/AppLaunch.h"
 #include "tests/Orvi/Live/LiveTesting.h"
 #include "tests/Support/IdentityEmulator.h"
 #include "tests/Support/TestDevServer.h"
@@ -251,8 +258,9 @@ class Device {
         pushes_->start();
     }
 
-    // The canvas screen's model and surface, following the note's room as a shown screen does.
-    void openCanvas(CanvasTarget target, std::optional<NewNoteStart> start) {
+    // The canvas screen's model and surface, following the note's room as a shown screen does;
+    // without `live`, a canvas of a run whose links never reach the others.
+    void openCanvas(CanvasTarget target, std::optional<NewNoteStart> start, bool live = true) {
         const LinksAccess access = LiveStack::access(stack_);
         CanvasModel::Services services;
         services.drafts = drafts_;
@@ -260,9 +268,11 @@ class Device {
         services.contributions = contributions_;
         services.pictureStore = pictures_;
         services.comments = comments_;
-        services.live = std::make_shared<LinksCanvasSession>(
-            access.links, access.executor, pictures_,
-            [conversations = conversations_] { return conversations->cachedConversations(); });
+        if (live) {
+            services.live = std::make_shared<LinksCanvasSession>(
+                access.links, access.executor, pictures_,
+                [conversations = conversations_] { return conversations->cachedConversations(); });
+        }
         if (const auto* conversation = target.conversation()) {
             services.freshNote = LiveNoteHold::make(liveNotes_, conversation->rawValue, cancellableSleep);
         }
@@ -380,7 +390,10 @@ class Device {
         if (!event) {
             return;
         }
-        if (const auto* invite = event->as<PushEvent::LiveInvite>()) {
+        if (const auto* note = event->as<PushEvent::Note>()) {
+            // As the app's push work does first: the conversation's notes, into the store.
+            notes_->refreshNotes(note->conversationId);
+        } else if (const auto* invite = event->as<PushEvent::LiveInvite>()) {
             centre_->receive(invite->invite, true, LiveRules::nowMillis());
         } else if (const auto* answer = event->as<PushEvent::LiveAnswer>()) {
             centre_->answerAvailable(answer->inviteId);
@@ -416,34 +429,53 @@ class Device {
     std::unique_ptr<DrawingCanvasUIView> view_;
 };
 
+// Ada and Bo on one development server, friends in a conversation both have read, Bo's pushes heard.
+struct Friends {
+    explicit Friends(const IdentityEmulator& emulator)
+        : server(emulator.settings().emulatorHost),
+          ada(server, emulator, "device-identity-ada", IdentityEmulator::uniqueEmail("ada"), "Ada", true),
+          bo(server, emulator, "device-identity-bo", boEmail, "Bo", true),
+          conversation(server.befriend(ada.me(), bo.me())) {
+        ada.refreshConversations();
+        bo.refreshConversations();
+        bo.listen(server, "dev-bo");
+    }
+    // Ada starts a note on white paper, which the server soon holds live, and draws a line; a
+    // moment later her links ask Bo in. The note's id, or none if any of that did not come.
+    std::string adaDrawsANewNoteLive() {
+        ada.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
+                       NewNoteStart::Paper{0xFFFFFFFF});
+        if (!QTest::qWaitFor([&] { return ada.inRoom(); }, coDrawingPatience)) {
+            return {};
+        }
+        const std::string note = ada.model().liveNoteID().value_or("");
+        ada.drawPath({{0.1F, 0.15F}, {0.45F, 0.2F}});
+        const bool invited =
+            QTest::qWaitFor([&] { return !bo.centre()->inbox().pending().empty(); }, coDrawingPatience);
+        return invited ? note : std::string();
+    }
+    testing::TestKeyring keyring;
+    const std::string boEmail = IdentityEmulator::uniqueEmail("bo");
+    TestDevServer server;
+    Device ada;
+    Device bo;
+    const std::string conversation;
+};
+
 TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostHoldsEachMarkOnceByItsDrawer) {
     const auto emulator = IdentityEmulator::running();
     ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
-    testing::TestKeyring keyring;
-    ASSERT_TRUE(keyring.ready());
-    TestDevServer server(emulator->settings().emulatorHost);
-    const std::string adaEmail = IdentityEmulator::uniqueEmail("ada");
-    const std::string boEmail = IdentityEmulator::uniqueEmail("bo");
-    Device ada(server, *emulator, "device-identity-ada", adaEmail, "Ada", true);
-    Device bo(server, *emulator, "device-identity-bo", boEmail, "Bo", true);
+    Friends friends(*emulator);
+    ASSERT_TRUE(friends.keyring.ready());
+    auto& [keyring, boEmail, server, ada, bo, conversation] = friends;
     ASSERT_FALSE(ada.me().userId.empty());
     ASSERT_FALSE(bo.me().userId.empty());
-    const std::string conversation = server.befriend(ada.me(), bo.me());
     ASSERT_FALSE(conversation.empty());
-    ada.refreshConversations();
-    bo.refreshConversations();
-    bo.listen(server, "dev-bo");
 
-    // Ada starts a note on white paper, which the server soon holds live, and draws; a moment later
-    // her links ask Bo in.
-    ada.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
-                   NewNoteStart::Paper{0xFFFFFFFF});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.inRoom(); }, coDrawingPatience));
-    const std::string note = ada.model().liveNoteID().value_or("");
-    ada.drawPath({{0.1F, 0.15F}, {0.45F, 0.2F}});
+    const std::string note = friends.adaDrawsANewNoteLive();
+    ASSERT_FALSE(note.empty()) << ada.state();
     const std::string adaLine = ada.lastOwnMark();
     ASSERT_FALSE(adaLine.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.centre()->inbox().pending().empty(); }, coDrawingPatience));
     const PendingLiveInvite invite = bo.centre()->inbox().pending().front();
     EXPECT_EQ(invite.noteId, note);
     EXPECT_EQ(invite.fromUserId, ada.me().userId);
@@ -620,6 +652,165 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     EXPECT_TRUE(std::ranges::any_of(page->comments, [&](const api::CommentDTO& comment) {
         return comment.body == "look at this" && comment.authorUserId == ada.me().userId;
     })) << thread.body;
+}
+
+// What one person draws stays with the note it was drawn on, and an open note keeps up with it: Bo
+// joins Ada's note live and keeps it open while Ada posts it and then draws on it from a run whose
+// links never reach Bo; Bo's canvas shows that revision too. Then Bo starts a note of his own while
+// his links still keep the first note's room, where Ada has drawn on without sending: his new note
+// starts empty, with nothing to send and no session of the other note.
+TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOfAnother) {
+    const auto emulator = IdentityEmulator::running();
+    ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
+    Friends friends(*emulator);
+    ASSERT_TRUE(friends.keyring.ready());
+    auto& [keyring, boEmail, server, ada, bo, conversation] = friends;
+    ASSERT_FALSE(conversation.empty());
+
+    const std::string note = friends.adaDrawsANewNoteLive();
+    ASSERT_FALSE(note.empty()) << ada.state();
+    LiveInviteJoinModel join(bo.centre()->inbox().pending().front().inviteId, bo.joinWork());
+    awaited(join.start());
+    ASSERT_TRUE(join.state().as<LiveInviteJoinModel::State::Ready>());
+    bo.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ada.provenPeers() == 1 && bo.provenPeers() == 1; }, coDrawingPatience));
+    std::set<std::string> expected{ada.lastOwnMark()};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.shows(expected); }, coDrawingPatience)) << bo.state();
+
+    // Revision 1, posted from the room.
+    ASSERT_TRUE(awaited(ada.model().post()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().postedLiveNote(); }, coDrawingPatience));
+    ASSERT_NE(awaited(ada.outbox().drain()), SendOutcome::retry);
+    ada.closeCanvas();
+    // Revision 2, from a run of Ada's that does not draw live: only the server's push tells Bo.
+    ada.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().loaded(); }, coDrawingPatience));
+    ada.drawPath({{0.1F, 0.5F}, {0.45F, 0.55F}});
+    expected.insert(ada.lastOwnMark());
+    ASSERT_TRUE(awaited(ada.model().post()));
+    ASSERT_NE(awaited(ada.outbox().drain()), SendOutcome::retry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.shows(expected); }, coDrawingPatience))
+        << "Bo's open canvas shows " << ::testing::PrintToString(bo.shownIDs()) << " " << bo.state();
+    ada.closeCanvas();
+
+    // Ada draws on in the note's room, live, and sends nothing; Bo leaves the note with his links
+    // still in touch with hers.
+    ada.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.provenPeers() == 1 && ada.inRoom(); }, coDrawingPatience));
+    ada.drawPath({{0.5F, 0.8F}, {0.9F, 0.85F}});
+    const std::string unsent = ada.lastOwnMark();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.shownIDs().contains(unsent); }, coDrawingPatience))
+        << bo.state();
+    bo.closeCanvas();
+
+    // Bo's new note, still choosing its start, as a photo note stays: it joins no live note, and
+    // nothing of the other note's room comes onto it. Two round trips through the links' executor
+    // deliver whatever the links had sent the canvas on its first subscription.
+    bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().loaded() && bo.model().followingLive(); },
+                                coDrawingPatience));
+    ASSERT_EQ(bo.provenPeers(), 1u) << "Bo's links still keep the first note's room";
+    (void)bo.provenPeers();
+    EXPECT_TRUE(bo.shownIDs().empty()) << ::testing::PrintToString(bo.shownIDs());
+    EXPECT_FALSE(bo.model().canPost()) << "nothing drawn, nothing to send";
+    EXPECT_EQ(bo.model().services().live->sessionID(), std::nullopt)
+        << "the first note's session is not this note's";
+}
+
+// The app of a person on the local backend, as they meet what arrives from a friend: a note sent
+// while their conversation is open shows in it, a note the friend draws live shows in it and on
+// home with a way to join it, and after signing out and in again the conversation and home read as
+// after a fresh start. A canvas for someone without a conversation yet is left by its close.
+TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart) {
+    const auto emulator = IdentityEmulator::running();
+    ASSERT_TRUE(emulator) << "the identity emulator fixture did not run";
+    testing::LocalBackend backend(*emulator);
+    ASSERT_TRUE(backend.keyring.ready());
+    TestDevServer& server = backend.server;
+    const std::string adaEmail = IdentityEmulator::uniqueEmail("ada-app");
+    testing::Launch app(backend.bundle);
+    testing::signUp(app, *emulator, adaEmail);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    AppContainer& container = *app.container;
+    const auto enrolled = container.session()->snapshot().enrollment;
+    ASSERT_TRUE(enrolled);
+    const TestDevServer::Device ada{.subject = enrolled->providerUID,
+                                    .token =
+                                        awaited(container.accountProvider()->idToken(false)).value_or(""),
+                                    .userId = enrolled->userID,
+                                    .deviceId = enrolled->deviceID};
+    Device bo(server, *emulator, "device-identity-bo", IdentityEmulator::uniqueEmail("bo-app"), "Bo", true);
+    const std::string conversation = server.befriend(ada, bo.me());
+    ASSERT_FALSE(conversation.empty());
+    bo.refreshConversations();
+    ASSERT_TRUE(awaited(container.conversationList()->refresh()));
+    const auto pushed = [&](PushEvent event) {
+        (void)awaited(container.pushRouter().handle(std::move(event), true));
+    };
+
+    // Bo sends a note while Ada's conversation is open: its push brings it into the open screen.
+    container.coordinator().open(Route::Conversation{EntityID<ConversationKind>(conversation), std::nullopt});
+    ASSERT_TRUE(app.shows("conversation.empty"));
+    bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
+                  NewNoteStart::Paper{0xFFFFFFFF});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().loaded(); }, coDrawingPatience));
+    bo.drawPath({{0.2F, 0.3F}, {0.6F, 0.35F}});
+    ASSERT_TRUE(awaited(bo.model().post()));
+    ASSERT_NE(awaited(bo.outbox().drain()), SendOutcome::retry);
+    bo.closeCanvas();
+    const auto sent = awaited(bo.notes().refreshNotes(conversation));
+    ASSERT_TRUE(sent && sent->size() == 1);
+    const std::string note = sent->front().noteId;
+    const std::string card = "conversation.note." + note;
+    pushed(PushEvent::Note{
+        .change = PushEvent::NoteChange::created, .conversationId = conversation, .noteId = note});
+    EXPECT_TRUE(app.shows(card.c_str())) << "the open conversation shows the note that arrived";
+
+    // Bo draws live: the news of it shows Ada who draws, in the open conversation and on home, and
+    // its Join opens the live note's canvas.
+    bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
+                  NewNoteStart::Paper{0xFFFFFFFF});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.inRoom(); }, coDrawingPatience)) << bo.state();
+    const std::string live = bo.model().liveNoteID().value_or("");
+    pushed(PushEvent::LiveNoteStarted{conversation, live});
+    ASSERT_TRUE(app.shows("conversation.live.join"));
+    app.press("conversation.live.join");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& path = container.coordinator().path();
+            return !path.empty() && path.back() == Route(Route::Note{EntityID<NoteKind>(live)});
+        },
+        testing::patience));
+    container.coordinator().setPath({});
+    const std::string tile = "home.tile." + conversation;
+    const QString drawing = localizedFormat("home_drawing_now", {"Bo"});
+    const auto tileLabel = [&] {
+        QWidget* shown = app.visible(tile.c_str());
+        return shown ? shown->accessibleName() : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileLabel().contains(drawing); }, testing::patience))
+        << tileLabel().toStdString();
+    bo.closeCanvas();
+
+    // Signed out and in again without quitting: the server's note is in the conversation, and home
+    // names the friend alone.
+    awaited(container.signOut()->run());
+    ASSERT_TRUE(app.shows("root.onboarding"));
+    ASSERT_TRUE(awaited(container.accountEntry()->signIn(adaEmail, "a-long-password")));
+    ASSERT_TRUE(app.shows("root.home"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileLabel().startsWith("Bo") && !tileLabel().contains("Ada"); },
+                                testing::patience))
+        << tileLabel().toStdString();
+    container.coordinator().open(Route::Conversation{EntityID<ConversationKind>(conversation), std::nullopt});
+    EXPECT_TRUE(app.shows(card.c_str())) << "the conversation reads the server's notes again";
+
+    // A canvas for a person without a conversation, as a new partner's Continue opens it, closes.
+    container.coordinator().setPath({Route::PeerDraft{EntityID<UserKind>(newLowerCaseUUID())}});
+    ASSERT_TRUE(app.shows("new-note.close"));
+    app.press("new-note.close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return container.coordinator().path().empty(); }, testing::patience));
+    UIEnvironment::shared().reset();
 }
 
 } // namespace
