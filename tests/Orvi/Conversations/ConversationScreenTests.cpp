@@ -289,7 +289,10 @@ TEST_F(ConversationScreenTest, ATapRetriesOnlyAFailedCardWhileOneOnItsWayOpensIt
     ASSERT_TRUE(eventually([&] { return stateOf(failed.noteId) == PendingState::queued; }));
     EXPECT_EQ(stateOf(posting.noteId), PendingState::queued);
     scheduler->resume();
-    EXPECT_TRUE(eventually([&] { return serverRevisions(failed.noteId) == 2u; })) << "sent";
+    // Joins the drain the scheduler started, and ends once both rows went out.
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    EXPECT_EQ(serverRevisions(failed.noteId), 2u) << "sent";
+    EXPECT_EQ(serverRevisions(posting.noteId), 2u) << "sent";
 }
 
 TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
