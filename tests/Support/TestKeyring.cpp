@@ -158,7 +158,22 @@ TestKeyring::~TestKeyring() {
     secret_service_disconnect();
     if (sharedBus_ != nullptr) {
         g_dbus_connection_close_sync(sharedBus_, nullptr, nullptr);
+        // GIO hands out its shared connection for as long as anything holds it, closed or not: the
+        // next keyring must find none. The last holders let go from GLib's main loop (the closed
+        // signal, sent from an idle callback) and from the connection's worker thread.
+        GWeakRef shared;
+        g_weak_ref_init(&shared, sharedBus_);
         g_object_unref(sharedBus_);
+        (void)waitFor([&] {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            gpointer alive = g_weak_ref_get(&shared);
+            if (alive != nullptr) {
+                g_object_unref(alive);
+            }
+            return alive == nullptr;
+        });
+        g_weak_ref_clear(&shared);
     }
     stop(keyring_);
     stop(bus_);

@@ -289,8 +289,9 @@ TEST_F(ConversationScreenTest, ATapRetriesOnlyAFailedCardWhileOneOnItsWayOpensIt
     ASSERT_TRUE(eventually([&] { return stateOf(failed.noteId) == PendingState::queued; }));
     EXPECT_EQ(stateOf(posting.noteId), PendingState::queued);
     scheduler->resume();
-    // Joins the drain the scheduler started, and ends once both rows went out.
-    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    // Joins the drain under way (the retry's own, or the scheduler's), or finds nothing left to
+    // send: either way it ends once both rows went out.
+    EXPECT_NE(await(outbox.drain()), SendOutcome::retry);
     EXPECT_EQ(serverRevisions(failed.noteId), 2u) << "sent";
     EXPECT_EQ(serverRevisions(posting.noteId), 2u) << "sent";
 }
