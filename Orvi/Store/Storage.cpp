@@ -10,7 +10,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(storageLog, "app.orvi.storage")
 
-// Enough for the reads that run at once on Qt's thread pool.
+// Enough for the reads that usually run at once.
 constexpr size_t keptReaders = 4;
 
 } // namespace
@@ -32,8 +32,12 @@ std::expected<std::unique_ptr<Storage>, StorageError> Storage::open(const std::f
 Storage::Storage(std::filesystem::path storeURL, std::vector<std::string> entityNames,
                  SQLiteConnection writer)
     : storeURL_(std::move(storeURL)), entityNames_(std::move(entityNames)), writer_(std::move(writer)),
-      readers_(storeURL_, keptReaders) {}
+      readers_(storeURL_, keptReaders) {
+    // As many reads at once as Qt's own pool would run.
+    readThreads_.setMaxThreadCount(QThreadPool::globalInstance()->maxThreadCount());
+}
 
+// The read threads' pool, on its way out, waits for every read queued or running.
 Storage::~Storage() = default;
 
 std::expected<void, StorageError> Storage::runWrite(const WriteBody& body) {

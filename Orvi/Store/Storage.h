@@ -17,6 +17,7 @@
 #include "OrviCore/Drawing/NoteComment.h"
 
 #include <QCoroTask>
+#include <QThreadPool>
 
 #include <cstdint>
 #include <expected>
@@ -37,7 +38,8 @@ template <class T> using StoreTask = QCoro::Task<std::expected<T, StorageError>>
 // The app's on-device database: one SQLite file, opened and brought to the newest model version at
 // start. Reads run on a pool of read-only connections, each in a transaction of its own; writes run
 // one at a time, in arrival order, on the one writer connection, each in a transaction that commits
-// or rolls back as a whole. Every failure reaches callers as a StorageError.
+// or rolls back as a whole. Every failure reaches callers as a StorageError. Dropping the store
+// waits for the reads and writes it started: none of them outlives it.
 class Storage {
   public:
     using ConnectionSetup = StoreFile::ConnectionSetup;
@@ -57,7 +59,7 @@ class Storage {
     using BodyValue = typename std::invoke_result_t<Body&, SQLiteConnection&>::value_type;
 
     template <class Body> StoreTask<BodyValue<Body>> perform(Body body) {
-        return runOn(*QThreadPool::globalInstance(), [this, body = std::move(body)]() mutable {
+        return runOn(readThreads_, [this, body = std::move(body)]() mutable {
             return collect<BodyValue<Body>>(
                 [this](const ReadConnectionPool::Body& each) { return readers_.read(each); }, body);
         });
@@ -249,6 +251,9 @@ class Storage {
     const std::vector<std::string> entityNames_;
     SQLiteConnection writer_;
     ReadConnectionPool readers_;
+    // The threads of the reads, of the store's own so that it can wait for those it queued: a read
+    // still queued when the store goes would run on its connections after them.
+    QThreadPool readThreads_;
     // Declared last, so that it finishes the writes still queued before the writer closes.
     SerialExecutor writerThread_;
 };

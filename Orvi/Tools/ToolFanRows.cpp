@@ -120,8 +120,12 @@ ToolFan::Built ToolFan::builtOf(const RowLayout& layout, double width) {
 }
 
 void ToolFan::fitDome(const RowLayout& layout) {
-    if (height() != int(std::ceil(layout.height))) {
-        setFixedHeight(int(std::ceil(layout.height)));
+    if (const int fitted = int(std::ceil(layout.height)); height() != fitted) {
+        // The dome grows and shrinks upwards: its foot stays where the screen placed it, also over
+        // the frames of a row move, which come after the screen has laid itself out.
+        const int foot = y() + height();
+        setFixedHeight(fitted);
+        QWidget::move(x(), foot - fitted);
     }
     // Touches outside the dome reach the canvas beneath.
     QPolygon outline;

@@ -185,22 +185,33 @@ def choose_tool(person, key):
     tools = {"role": BUTTON, "name~": "^(%s)$" % "|".join(re.escape(text(other)) for other in TOOL_KEYS)}
     person.press(role=BUTTON, **{"name~": "^%s$" % part("canvas_tools_open")})
     person.find(60, **tools)
-    def shown():
-        return sorted(button["name"] for button in person.ask("all", match=tools)["elements"])
+    last = {}
 
+    def settled():
+        """The wheel's tools once it is at rest: while it turns the fan makes its buttons anew at every
+        frame, so that a look can miss some of them, and a press on one lands on a button already
+        gone (a press through the accessibility tree clicks a moment later), and is lost."""
+        buttons = sorted((button["x"], button["y"], button["name"])
+                         for button in person.ask("all", match=tools)["elements"])
+        previous, last["buttons"] = last.get("buttons"), buttons
+        return buttons if buttons and buttons == previous else None
+
+    def at_rest():
+        last.clear()
+        return road.wait_until(settled, 30, "%s: the wheel to come to rest" % person.name)
+
+    buttons = at_rest()
     for _ in range(2 * len(TOOL_KEYS)):
-        names = shown()
-        if wanted in names:
+        if wanted in [name for _, _, name in buttons]:
             break
-        buttons = road.wait_until(lambda: person.ask("all", match=tools)["elements"], 10,
-                                  "%s: the wheel's tools" % person.name)
-        rightmost = max(buttons, key=lambda button: button["x"])
+        rightmost = max(buttons)[2]
         try:
-            person.press(5, role=BUTTON, name=rightmost["name"])
-            # The wheel turns before the next press reads it.
-            road.wait_until(lambda: shown() != names, 10, "%s: the wheel to turn" % person.name)
+            person.press(5, role=BUTTON, name=rightmost)
+            # The wheel turns, and comes to rest again, before the next press reads it.
+            road.wait_until(lambda: settled() not in (None, buttons), 10, "%s: the wheel to turn" % person.name)
         except road.RoadFailure:
-            continue
+            pass
+        buttons = at_rest()
     person.press(role=BUTTON, name=wanted)
     closing = dict(role=BUTTON, name=text("canvas_tools_close", wanted))
     opening = dict(role=BUTTON, name=text("canvas_tools_open", wanted))

@@ -7,10 +7,32 @@
 #include <QNetworkReply>
 #include <QUuid>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
 namespace orvi::testing {
 
+namespace {
+
+// Long enough for a loaded machine; an emulator that stops answering fails the test instead of
+// hanging it.
+constexpr std::chrono::milliseconds requestPatience = std::chrono::seconds(30);
+
+// The fixture's state folder of this run, as tests/Support/identity-emulator --each-run names it: the
+// run named in the environment, or the CTest that started this program.
+QString stateFolder() {
+    const char* named = std::getenv("ORVI_IDENTITY_EMULATOR_RUN");
+    const std::string run =
+        named != nullptr && *named != '\0' ? std::string(named) : "ctest-" + std::to_string(getppid());
+    return QStringLiteral(ORVI_IDENTITY_EMULATOR_RUNS "/") + QString::fromStdString(run);
+}
+
+} // namespace
+
 std::optional<IdentityEmulator> IdentityEmulator::running() {
-    QFile file(QStringLiteral(ORVI_IDENTITY_EMULATOR_STATE "/address"));
+    QFile file(stateFolder() + "/address");
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
@@ -29,6 +51,7 @@ std::optional<json::Value> IdentityEmulator::request(const std::string& method, 
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QString::fromStdString("http://" + *settings_.emulatorHost + path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setTransferTimeout(int(requestPatience.count()));
     // The emulator takes "owner" as the console's credentials.
     if (console) {
         request.setRawHeader("Authorization", "Bearer owner");

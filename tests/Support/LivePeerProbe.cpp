@@ -218,6 +218,10 @@ int main(int argc, char** argv) {
         say("no keyring");
         return 1;
     }
+    // A process's first link pays for GStreamer's registry and plugins, seconds when they are not
+    // cached yet: paid here, before the test learns the key, so that the first link has the same
+    // time to open its channel as every later one.
+    WebRTCTransports(true).makeTransport(IceConfiguration{}, false)->close();
     auto key = std::make_shared<DeviceIdentityKey>(std::make_shared<KeychainKeyStore>());
     const auto publicKey = key->publicKeyDER();
     if (!publicKey) {

@@ -1,6 +1,7 @@
 #include "tests/Support/TestKeyring.h"
 
 #include <gio/gio.h>
+#include <libsecret/secret.h>
 
 #include <chrono>
 #include <csignal>
@@ -116,9 +117,21 @@ TestKeyring::TestKeyring() {
         return;
     }
     const std::string address = "unix:path=" + socket;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    for (const auto& [variable, value] :
+         {std::pair{"DBUS_SESSION_BUS_ADDRESS", address}, std::pair{"XDG_RUNTIME_DIR", runtime},
+          std::pair{"XDG_DATA_HOME", data}}) {
+        const char* was = std::getenv(variable);
+        replaced_.emplace_back(variable, was ? std::optional<std::string>(was) : std::nullopt);
+        setenv(variable, value.c_str(), 1);
+    }
+    // GIO's shared connection to the session bus ends the whole process when its bus goes, which
+    // this bus does with its keyring: this process's connection is one of its own, opened here
+    // and closed before the bus stops, so that the next keyring's bus gets a connection afresh.
+    sharedBus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (sharedBus_ == nullptr) {
+        return;
+    }
+    g_dbus_connection_set_exit_on_close(sharedBus_, FALSE);
 
     // An empty password would make the daemon ask a prompter, which fails without a display. The
     // daemon reads up to the end of its input, so no other process may hold the pipe open.
@@ -141,8 +154,36 @@ void TestKeyring::stopService() {
 }
 
 TestKeyring::~TestKeyring() {
+    // The Secret Service proxy that libsecret keeps holds the shared connection: both go first.
+    secret_service_disconnect();
+    if (sharedBus_ != nullptr) {
+        g_dbus_connection_close_sync(sharedBus_, nullptr, nullptr);
+        // GIO hands out its shared connection for as long as anything holds it, closed or not: the
+        // next keyring must find none. The last holders let go from GLib's main loop (the closed
+        // signal, sent from an idle callback) and from the connection's worker thread.
+        GWeakRef shared;
+        g_weak_ref_init(&shared, sharedBus_);
+        g_object_unref(sharedBus_);
+        (void)waitFor([&] {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            gpointer alive = g_weak_ref_get(&shared);
+            if (alive != nullptr) {
+                g_object_unref(alive);
+            }
+            return alive == nullptr;
+        });
+        g_weak_ref_clear(&shared);
+    }
     stop(keyring_);
     stop(bus_);
+    for (const auto& [variable, value] : replaced_) {
+        if (value) {
+            setenv(variable.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(variable.c_str());
+        }
+    }
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

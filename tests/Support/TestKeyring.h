@@ -1,14 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
+
+using GDBusConnection = struct _GDBusConnection;
 
 namespace orvi::testing {
 
 // A Secret Service of the test's own: a private session bus and gnome-keyring on it, unlocked with a
 // throwaway password, in a temporary folder that also holds XDG_DATA_HOME and XDG_RUNTIME_DIR. While
 // it lives this process talks only to it, so a developer's own keyring is never touched; both daemons
-// are stopped by their PIDs and the folder removed when it goes.
+// are stopped by their PIDs, the folder removed and the variables it set restored when it goes, and
+// one process may make one after another.
 class TestKeyring {
   public:
     TestKeyring();
@@ -27,6 +33,9 @@ class TestKeyring {
     pid_t bus_ = -1;
     pid_t keyring_ = -1;
     bool ready_ = false;
+    GDBusConnection* sharedBus_ = nullptr;
+    // The variables it set, with what they were before.
+    std::vector<std::pair<std::string, std::optional<std::string>>> replaced_;
 };
 
 } // namespace orvi::testing

@@ -2,25 +2,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
-// Every test of this program keeps its data, settings and caches in folders of its own, and no
-// test reaches the user's Secret Service: the containers it builds never touch the user's files.
-class PrivateFolders : public ::testing::Environment {
+// Every test of this program keeps its data, settings and caches in folders of its own, made as it
+// starts and removed as it ends, and no test reaches the user's Secret Service: the containers it
+// builds never touch the user's files, nor what an earlier test of the same run left (an enrolment,
+// a setting).
+class PrivateFolders : public ::testing::EmptyTestEventListener {
   public:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
+    void OnTestStart(const ::testing::TestInfo&) override {
+        home_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(home_->isValid());
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            setenv(variable, home_.filePath(variable).toUtf8().constData(), 1);
+            setenv(variable, home_->filePath(variable).toUtf8().constData(), 1);
         }
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     }
+    void OnTestEnd(const ::testing::TestInfo&) override { home_.reset(); }
 
   private:
-    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> home_;
 };
 
-const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFolders);
+const bool privateFolders = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateFolders);
+    return true;
+}();
 
 } // namespace

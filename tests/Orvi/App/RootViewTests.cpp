@@ -112,10 +112,12 @@ TEST(RootView, EveryNewSessionGenerationRebuildsTheContentWithFreshScreens) {
     Shown shown(fixtureEnrolled());
     auto* session = shown.root->findChild<SessionRootView*>();
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(session->contentIdentity(), "1-0");
+    // The languages' generation is the process's: earlier tests may have raised it.
+    const QString language = QString::number(AppLanguages::shared().generation());
+    EXPECT_EQ(session->contentIdentity(), "1-" + language);
     QPointer<QWidget> firstHome = shown.visible("root.home");
     shown.publish(SessionState::Enrolled{EntityID<AccountKind>("another")});
-    EXPECT_EQ(session->contentIdentity(), "2-0");
+    EXPECT_EQ(session->contentIdentity(), "2-" + language);
     EXPECT_TRUE(firstHome.isNull());
     EXPECT_NE(shown.visible("root.home"), nullptr);
 }
@@ -125,9 +127,10 @@ TEST(RootView, ChangingTheInAppLanguageRebuildsTheWholeSessionRoot) {
     auto* session = shown.root->findChild<SessionRootView*>();
     ASSERT_NE(session, nullptr);
     QPointer<QWidget> firstHome = shown.visible("root.home");
+    const int64_t language = AppLanguages::shared().generation();
     AppLanguages::shared().choose(AppLanguage::english);
     Shown::settle();
-    EXPECT_EQ(session->contentIdentity(), "1-1");
+    EXPECT_EQ(session->contentIdentity(), "1-" + QString::number(language + 1));
     EXPECT_TRUE(firstHome.isNull());
     EXPECT_NE(shown.visible("root.home"), nullptr);
     AppLanguages::shared().choose(AppLanguage::system);

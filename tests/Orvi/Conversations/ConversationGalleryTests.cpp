@@ -88,7 +88,12 @@ TEST_F(ConversationGallery, TheScreenLoadingEmptyFailedFullChoosingAndWithErrors
     {
         auto screen = screenOf(newModel());
         save(*screen, "conversation-loading");
-        ASSERT_TRUE(eventually([&] { return screen->model()->showsEmptyNotes(); }));
+        // Empty from the cache at once, then its own read of the server, whose answer must be in
+        // before the failing one: a success coming later would clear the failure.
+        ASSERT_TRUE(eventually([&] {
+            return screen->model()->showsEmptyNotes() &&
+                   reads->lastRead(EntityID<ConversationKind>(conversationId)).has_value();
+        }));
         save(*screen, "conversation-empty");
         server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
                         R"("status":503,"count":10})");

@@ -361,10 +361,24 @@ TEST_F(ConversationModelTest, ContributorsAreNamedWhenTwoOrMoreDrewAndFirstByThe
 
 TEST_F(ConversationModelTest, EarlierPicturesLoadOncePerRevisionAndAreShared) {
     const Note note = drawnNote(3);
+    const Revision oldest = revisionsOf(note.noteId).front();
+    // An incomplete chain, so that a load reads the list from the server.
+    const auto firstOnly = [&] {
+        return await(storage->storeRevisions({oldest}, note.noteId, 1)).has_value();
+    };
+    ASSERT_TRUE(firstOnly());
+    // Read just now: the load shows the cached note without asking the server again, and its one
+    // prefetch, which goes on after the load, completes the chain. It must be over before the count.
+    reads->recordRead(EntityID<ConversationKind>(conversationId));
+    const auto prefetched = countRequests("GET", "/api/v1/notes/*/revisions");
     const auto model = newModel();
     await(model->load());
-    ASSERT_TRUE(await(storage->storeRevisions({revisionsOf(note.noteId).front()}, note.noteId, 1)))
-        << "an incomplete chain, so that a load reads the list from the server";
+    ASSERT_TRUE(eventually([&] {
+        const auto cached = await(storage->cachedRevisions(note.noteId));
+        return hits(prefetched) == 1 && cached && cached->size() == 3u;
+    }));
+    clearFaults();
+    ASSERT_TRUE(firstOnly());
     const auto lists = countRequests("GET", "/api/v1/notes/*/revisions");
     std::vector<std::vector<EarlierPicture>> answers;
     const auto ask = [&answers, model]() -> QCoro::Task<> {

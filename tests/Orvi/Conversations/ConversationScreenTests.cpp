@@ -289,7 +289,11 @@ TEST_F(ConversationScreenTest, ATapRetriesOnlyAFailedCardWhileOneOnItsWayOpensIt
     ASSERT_TRUE(eventually([&] { return stateOf(failed.noteId) == PendingState::queued; }));
     EXPECT_EQ(stateOf(posting.noteId), PendingState::queued);
     scheduler->resume();
-    EXPECT_TRUE(eventually([&] { return serverRevisions(failed.noteId) == 2u; })) << "sent";
+    // Joins the drain under way (the retry's own, or the scheduler's), or finds nothing left to
+    // send: either way it ends once both rows went out.
+    EXPECT_NE(await(outbox.drain()), SendOutcome::retry);
+    EXPECT_EQ(serverRevisions(failed.noteId), 2u) << "sent";
+    EXPECT_EQ(serverRevisions(posting.noteId), 2u) << "sent";
 }
 
 TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {

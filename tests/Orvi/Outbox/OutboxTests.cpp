@@ -4,7 +4,7 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "tests/Orvi/Store/StoreTesting.h"
 
-#include <QTimer>
+#include <QTest>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -379,11 +379,10 @@ TEST_F(OutboxTest, ADrainAskedForWhileOneRunsJoinsItAndOneMorePassFollows) {
     notes.hold = &release;
     auto first = outbox().drain();
     auto second = outbox().drain();
-    QTimer::singleShot(0, [&] {
-        // Written while the first pass publishes: not in that pass, sent by the owed one.
-        outbox().enqueue(noteA, 0, {inkBy("b")}, {}, {}, {});
-        QTimer::singleShot(20, [&] { release.open(); });
-    });
+    // Written while the first pass publishes: not in that pass, sent by the owed one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.published.size() == 1; }, 30000));
+    ASSERT_TRUE(await(outbox().enqueue(noteA, 0, {inkBy("b")}, {}, {}, {})));
+    release.open();
     EXPECT_EQ(await(std::move(second)), SendOutcome::drained);
     EXPECT_EQ(await(std::move(first)), SendOutcome::drained);
     EXPECT_EQ(markIdsOf(noteA), (std::vector<std::string>{"a", "b"}));

@@ -2,6 +2,7 @@
 
 #include "Orvi/Store/StoreValues.h"
 
+#include <atomic>
 #include <future>
 
 using namespace orvi;
@@ -88,6 +89,28 @@ TEST_F(StoreTest, WritesRunOneAtATimeInArrivalOrder) {
         EXPECT_TRUE(await(std::move(each)));
     }
     EXPECT_EQ(value(store().lastSync("resource")), std::optional<int64_t>(19));
+}
+
+TEST_F(StoreTest, AStoreDroppedWithReadsInFlightFinishesThemFirst) {
+    ASSERT_TRUE(await(store().hideNote("kept")));
+    // Reads of some milliseconds each, more than the threads that run them: most are still queued
+    // when the store goes, and each would run on its connections after them.
+    constexpr int started = 48;
+    std::atomic<int> ran = 0;
+    std::vector<StoreTask<std::optional<int64_t>>> reads;
+    for (int i = 0; i < started; ++i) {
+        reads.push_back(store().perform([&ran](SQLiteConnection& db) {
+            auto counted = db.integer("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                                      "WHERE x < 20000) SELECT count(*) FROM n, HiddenNote");
+            ++ran;
+            return counted;
+        }));
+    }
+    close();
+    ASSERT_EQ(ran, started) << "the store went before the reads it had started";
+    for (auto& read : reads) {
+        EXPECT_EQ(value(std::move(read)), 20000);
+    }
 }
 
 TEST_F(StoreTest, AWipeEmptiesEveryEntityAndTheStoreStaysUsable) {

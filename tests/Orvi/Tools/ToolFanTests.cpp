@@ -75,10 +75,13 @@ TEST_F(ToolFanTest, TheFanStandsAsHighAsTheRowsOfEachItem) {
         {[&] { model.chooseImageTool(true); }, 218},
         {[&] { model.chooseShapeTool(); }, 410},
     };
+    // The screen places the fan on its foot; the rows move it up and down from there.
+    const int foot = fan->y() + fan->height();
     for (const Height& height : table) {
         height.choose();
         finishMove();
         EXPECT_EQ(fan->height(), height.height);
+        EXPECT_EQ(fan->y() + fan->height(), foot);
     }
     EXPECT_EQ(fan->objectName(), "canvas.fan");
     EXPECT_NE(find("fan.shape.hexagon"), nullptr);

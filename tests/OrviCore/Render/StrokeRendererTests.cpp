@@ -151,6 +151,10 @@ TEST(StrokeRendererTest, TipMaskFadesFromItsHardness) {
 }
 
 TEST(GrainMaskTest, PixelsFollowTheHashAndTheSeventhEvictsTheFirst) {
+    // The masks kept are the process's: other tests' go first, pushed out by as many of this one's.
+    for (int64_t n = 0; n < int64_t(GrainMask::capacity); ++n) {
+        ASSERT_TRUE(GrainMask::image({GrainSpec{0.02f, 0.5f, 0.2f}, 30 + n, 3}));
+    }
     const GrainSpec grain{0.01f, 0.4f, 0.3f};
     const GrainMask::Key first{grain, 9, 7};
     const auto image = GrainMask::image(first);
