@@ -1,12 +1,14 @@
 #include "Orvi/App/RootView.h"
 
 #include "Orvi/App/AppContainer.h"
-#include "Orvi/Outbox/OutboxScheduler.h"
-#include "Orvi/Services/ForegroundRefresh.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/SessionRootView.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
+#include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Services/ForegroundRefresh.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Overlays.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +49,17 @@ void RootView::generationChanged() {
     if (container_.outboxScheduler()) {
         container_.outboxScheduler()->requestDrain();
     }
+}
+
+void RootView::open(const QUrl& link) {
+    if (container_.handle(link)) {
+        return;
+    }
+    new Alert(this, localized("link_not_opened_title"), localized("link_not_opened_body"),
+              {{.title = localized("common_close"),
+                .identifier = "root.link-not-opened.close",
+                .role = Alert::Role::cancel,
+                .action = {}}});
 }
 
 void RootView::showEvent(QShowEvent* event) {
