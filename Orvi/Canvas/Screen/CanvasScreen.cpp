@@ -23,12 +23,12 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -341,6 +341,14 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     thrown_->hide();
 
     newNote_ = new NewNoteOverlays(*state_, *this, state_->inputs().stickerLibrary);
+    desktop::onEscape(this, [this] {
+        if (state_->leaving()) {
+            state_->cancelLeaving();
+        } else {
+            state_->goBack();
+        }
+        return true;
+    });
     follow(state_, this, [this] { update(); });
     // A frame of the swipe moves the button and the card only.
     connect(state_, &CanvasScreenState::swipeMoved, this, [this] { followSwipe(); });
@@ -704,18 +712,6 @@ void CanvasScreen::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(target, 18, 18);
     painter.setClipPath(clip);
     painter.drawImage(target, *backdrop);
-}
-
-void CanvasScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (state_->leaving()) {
-            state_->cancelLeaving();
-        } else {
-            state_->goBack();
-        }
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool CanvasScreen::eventFilter(QObject* watched, QEvent* event) {
