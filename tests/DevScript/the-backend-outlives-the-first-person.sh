@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `./dev run` and `./dev run --second` share the identity emulator and the development backend: when
 # the first person's app closes, both keep serving the second, and only the last run to end stops
-# them. Here on stand-ins for the app, the services, the session bus and the keyring, in namespaces of
-# the test's own: its network, so the fixed local ports are free and nothing else is reached, and its
-# processes, so whatever a failure leaves running ends with the test.
+# them. Meanwhile each run prints the verification links the emulator would have mailed. Here on
+# stand-ins for the app, the services, the session bus and the keyring, in namespaces of the test's
+# own: its network, so the fixed local ports are free and nothing else is reached, and its processes,
+# so whatever a failure leaves running ends with the test.
 set -euo pipefail
 source="$1"
 if [ "${2:-}" != "--inside" ]; then
@@ -82,6 +83,12 @@ both_listen || fail "the services do not answer while the first app runs"
 "$tree/scripts/dev-run" "$build" --second >"$work/run-second.log" 2>&1 &
 second=$!
 until_ "the second app runs" test -e "$work/running-second"
+
+# The emulator logs the mail it would send; both runs print its link.
+mail="To verify the email address b@example.com, follow this link: http://127.0.0.1:9099/emulator/action?oobCode=X"
+echo "i  $mail" >>"$tree/.cache/dev-run/identity-emulator.log"
+until_ "the first run prints the link" grep -qxF "./dev run: $mail" "$work/run-first.log"
+until_ "the second run prints the link" grep -qxF "./dev run: $mail" "$work/run-second.log"
 
 touch "$work/quit-first"
 until_ "the first run ends" ended "$first"
