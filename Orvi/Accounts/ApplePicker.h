@@ -50,4 +50,15 @@ class FixtureApplePicker : public ApplePicker {
     std::string outcome_;
 };
 
+// Sign in with Apple at the identity emulator, as `EmulatorGooglePicker` is Google's: the test identity
+// of `seed`, with its name at every pick, as on a first authorisation, and no authorisation code.
+class EmulatorApplePicker : public ApplePicker {
+  public:
+    explicit EmulatorApplePicker(std::string seed) : seed_(std::move(seed)) {}
+    QCoro::Task<ApplePick> pick() override;
+
+  private:
+    std::string seed_;
+};
+
 } // namespace orvi

@@ -44,4 +44,16 @@ class FixtureGooglePicker : public GooglePicker {
     std::string outcome_;
 };
 
+// Google sign-in where the identity service is its emulator (the LOCAL environment), which reaches
+// no provider and takes an unsigned identity token as the provider's word: the person signs in as
+// the test identity of `seed` (their data folder), the same at every pick. Main thread.
+class EmulatorGooglePicker : public GooglePicker {
+  public:
+    explicit EmulatorGooglePicker(std::string seed) : seed_(std::move(seed)) {}
+    QCoro::Task<GooglePick> pick() override;
+
+  private:
+    std::string seed_;
+};
+
 } // namespace orvi

@@ -260,6 +260,17 @@ void AppContainer::makeStandardAccounts(const ResourceBundle& bundle) {
     if (apple) {
         applePicker_ = std::make_shared<AppleIDPicker>(std::move(*apple));
     }
+    // The identity emulator reaches neither Google nor Apple: each person signs in there as a test
+    // identity of their own data folder.
+    if (identity && identity->emulated()) {
+        const std::string seed = files_.durableRoot().string();
+        if (!googlePicker_) {
+            googlePicker_ = std::make_shared<EmulatorGooglePicker>(seed);
+        }
+        if (!applePicker_) {
+            applePicker_ = std::make_shared<EmulatorApplePicker>(seed);
+        }
+    }
     accountProvider_ = identity ? std::shared_ptr<AccountProvider>(std::move(identity))
                                 : std::make_shared<UnconfiguredAccountProvider>();
     if (std::optional<QUrl> relay = environment_ ? LoopbackMessaging::relayOf(*environment_) : std::nullopt) {

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace orvi {
 
@@ -34,8 +33,8 @@ QPushButton* benchButton(const QString& title, const QString& identifier, QWidge
 
 FixtureHomeBench::FixtureHomeBench(AppCoordinator& coordinator, std::shared_ptr<FixtureSessionSource> fixture,
                                    CanvasAuthor author, std::shared_ptr<CanvasDrafts> drafts,
-                                   std::optional<Preferences> preferences, std::shared_ptr<CanvasPictures> pictures,
-                                   QWidget* parent)
+                                   std::optional<Preferences> preferences,
+                                   std::shared_ptr<CanvasPictures> pictures, QWidget* parent)
     : QWidget(parent), coordinator_(coordinator), fixture_(std::move(fixture)), author_(std::move(author)),
       drafts_(std::move(drafts)), preferences_(std::move(preferences)), pictures_(std::move(pictures)) {
     accessibility::setIdentifier(this, "fixture.bench");
@@ -74,8 +73,6 @@ void FixtureHomeBench::startDrawing() {
             bench->reloadResume();
         }
     });
-    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), cover_);
-    connect(close, &QShortcut::activated, cover_, &FullScreenCover::dismiss);
 }
 
 void FixtureHomeBench::reloadResume() {
@@ -85,7 +82,8 @@ void FixtureHomeBench::reloadResume() {
 void FixtureHomeBench::loadResume() {
     // Every way of not finding the picture ends the same: no resume button, nothing reported.
     resume_.reset();
-    const std::optional<std::filesystem::path> file = drafts_ ? drafts_->compositeURL(scratchKey) : std::nullopt;
+    const std::optional<std::filesystem::path> file =
+        drafts_ ? drafts_->compositeURL(scratchKey) : std::nullopt;
     if (file) {
         QFile picture(QString::fromStdString(file->string()));
         QPixmap decoded;

@@ -59,7 +59,7 @@ OrviApp::OrviApp(LaunchConfiguration launch)
 OrviApp::~OrviApp() = default;
 
 void OrviApp::openURL(const QUrl& url) {
-    delegate_.container().handle(url);
+    static_cast<RootView&>(*window_).open(url);
 }
 
 void OrviApp::raise() {

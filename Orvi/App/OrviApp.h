@@ -28,7 +28,8 @@ class OrviApp {
     DesktopBackgroundTasks& backgroundTasks() { return DesktopBackgroundTasks::shared(); }
     QWidget& window() { return *window_; }
 
-    // An opened link (from the command line or a later start).
+    // An opened link (from the command line or a later start); one that leads nowhere is answered
+    // with an alert.
     void openURL(const QUrl& url);
     // Brings the window to the front, for a later start.
     void raise();

@@ -55,7 +55,7 @@ StorageUnavailableView::StorageUnavailableView(const StorageError& error, QWidge
 
 QString StorageUnavailableView::message(const StorageError& error) {
     if (std::holds_alternative<StorageError::DiskFull>(error.value)) {
-        return "Your iPhone is out of space. Free some up, then open Orvi again. Your drawings are safe.";
+        return "Your computer is out of space. Free some up, then open Orvi again. Your drawings are safe.";
     }
     if (std::holds_alternative<StorageError::UnknownModelVersion>(error.value)) {
         return "This copy of Orvi is older than your saved data. Update Orvi to open it.";
@@ -77,7 +77,7 @@ HomeUnavailableView::HomeUnavailableView(QWidget* parent) : PlaceholderView(pare
     wordmark->setFixedHeight(44);
     accessibility::setHeader(wordmark);
     centredColumn(this, 16,
-                  {wordmark, centredText("Orvi can't reach its data on this phone right now.",
+                  {wordmark, centredText("Orvi can't reach its data on this computer right now.",
                                          OrviTextStyle::bodyLarge, secondaryText, this)});
 }
 
@@ -86,7 +86,7 @@ RoutePlaceholderView::RoutePlaceholderView(const Route& route, QWidget* parent) 
     auto* title = centredText(routeName(route), OrviTextStyle::headlineMedium, primaryText, this);
     accessibility::setHeader(title);
     centredColumn(this, 12,
-                  {title, centredText("This screen is not built on iPhone and iPad yet.",
+                  {title, centredText("This screen is not built for this computer yet.",
                                       OrviTextStyle::bodyLarge, secondaryText, this)});
 }
 

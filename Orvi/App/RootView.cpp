@@ -8,6 +8,8 @@
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ForegroundRefresh.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Overlays.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,6 +57,17 @@ void RootView::generationChanged() {
     if (container_.outboxScheduler()) {
         container_.outboxScheduler()->requestDrain();
     }
+}
+
+void RootView::open(const QUrl& link) {
+    if (container_.handle(link)) {
+        return;
+    }
+    new Alert(this, localized("link_not_opened_title"), localized("link_not_opened_body"),
+              {{.title = localized("common_close"),
+                .identifier = "root.link-not-opened.close",
+                .role = Alert::Role::cancel,
+                .action = {}}});
 }
 
 void RootView::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "Orvi/App/SessionRootView.h"
 
+#include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
 #include "Orvi/Accounts/Onboarding/OnboardingModel.h"
 #include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
@@ -109,6 +110,8 @@ QWidget* SessionRootView::makeOnboarding() {
     auto model = std::make_unique<OnboardingModel>(container_.accountEntry(), container_.googlePicker(),
                                                    container_.applePicker(),
                                                    [usage = container_.usage()] { usage->shareUsage(); });
+    const auto* identity = dynamic_cast<const FirebaseAccountProvider*>(container_.accountProvider().get());
+    model->setMailStaysLocal(identity && identity->emulated());
     std::optional<OnboardingFixtureControls> fixture;
     if (const auto& session = container_.fixtureSession()) {
         std::shared_ptr<FixtureAccountProvider> accounts = container_.fixtureAccounts();

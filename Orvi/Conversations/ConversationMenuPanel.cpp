@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -357,14 +356,6 @@ void ConversationMenuPanel::hideEvent(QHideEvent* event) {
                         currentAnimation().value_or(menuAppearance));
     leaving->stackUnder(this);
     leaving->show();
-}
-
-void ConversationMenuPanel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    Overlay::keyPressEvent(event);
 }
 
 } // namespace orvi

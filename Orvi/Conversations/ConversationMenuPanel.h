@@ -39,7 +39,6 @@ class ConversationMenuPanel : public Overlay {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     // The panel goes at once; a picture of it fades (and moves) out in its place.
     void hideEvent(QHideEvent* event) override;
     void layoutContent() override;

@@ -73,6 +73,7 @@ constexpr std::array<std::string_view, orviIconCount> names = {
     "icon-shapes",
     "icon-share",
     "icon-smartphone",
+    "icon-monitor",
     "icon-rainbow",
     "icon-droplet",
     "icon-sparkles",

@@ -75,6 +75,7 @@ enum class OrviIcon {
     shapes,
     share,
     smartphone,
+    monitor,
     rainbow,
     droplet,
     sparkles,
@@ -100,7 +101,7 @@ enum class OrviIcon {
     x,
 };
 
-inline constexpr std::size_t orviIconCount = 82;
+inline constexpr std::size_t orviIconCount = 83;
 
 std::string_view assetName(OrviIcon icon);
 std::optional<OrviIcon> orviIconFromAssetName(std::string_view name);

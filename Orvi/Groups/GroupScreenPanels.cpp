@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -162,12 +161,6 @@ void GroupScreen::openRename() {
     renaming_ = true;
     auto* form = renameForm();
     sheet_ = new Sheet(this, form, new SheetGrabber, [this] { renaming_ = false; });
-    auto* escape = new QShortcut(Qt::Key_Escape, sheet_);
-    connect(escape, &QShortcut::activated, sheet_, [sheet = sheet_] {
-        if (sheet) {
-            sheet->dismiss();
-        }
-    });
     sheet_->show();
     updateRenameForm();
     renameField_->input()->setFocus();

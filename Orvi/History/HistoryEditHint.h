@@ -6,7 +6,7 @@
 
 namespace orvi {
 
-// "Swipe down to draw" under the newest card: a chevron pointing down, the line and the writing
+// "Drag down to draw" under the newest card: a chevron pointing down, the line and the writing
 // mascot, one accessibility element whose action opens the note without handing a picture over.
 class HistoryEditHint : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Blur.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -203,6 +204,18 @@ HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, 
     accessibility::setIdentifier(error_, "home.error");
     error_->installEventFilter(this);
     connect(add_, &QAbstractButton::clicked, this, [this] { setMenuOpen(!menuOpen_); });
+    // Escape closes the add menu, or ends a tile's edit mode, as a tap beside them does.
+    desktop::onEscape(this, [this] {
+        if (menuOpen_) {
+            setMenuOpen(false);
+            return true;
+        }
+        if (editing_) {
+            setEditing(std::nullopt);
+            return true;
+        }
+        return false;
+    });
     connect(pager_, &HomePager::tapped, this, [this] { setEditing(std::nullopt); });
     connect(pager_, &HomePager::pageChanged, this, [this] {
         // Swiping to another page ends edit mode; a turn while carrying keeps it.

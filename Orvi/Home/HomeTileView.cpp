@@ -312,6 +312,10 @@ QPointF HomeTileView::windowPosition(const QMouseEvent& event) const {
 }
 
 void HomeTileView::mousePressEvent(QMouseEvent* event) {
+    // Only the main button is the finger: a right-click opens the tile's menu instead.
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
     drag_ = Drag::pending;
     pressAt_ = windowPosition(*event);
     if (actions_.hold) {
@@ -347,6 +351,9 @@ void HomeTileView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void HomeTileView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
     const auto moved = windowPosition(*event) - pressAt_;
     const auto drag = std::exchange(drag_, Drag::none);
     if (drag == Drag::pending) {

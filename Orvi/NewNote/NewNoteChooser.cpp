@@ -12,6 +12,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -168,6 +169,10 @@ NewNoteChooser::NewNoteChooser(ColourBook& book, std::shared_ptr<DrawingPacks> p
     : QWidget(parent), book_(book), packs_(std::move(packs)) {
     model_ = new NewNoteChooserModel(book, std::move(actions), this);
     build();
+    desktop::onEscape(this, [this] {
+        model_->dismiss();
+        return true;
+    });
     follow(model_, this, [this] { refresh(); });
 }
 

@@ -35,7 +35,8 @@ class SignOutButton : public QAbstractButton {
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
     QSize sizeHint() const override {
-        const QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+        const QFont font =
+            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
         const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, this->text());
         return {text.width() + 16, std::max(44, text.height())};
     }
@@ -43,7 +44,8 @@ class SignOutButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setFont(
+            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
         painter.setPen(QColor::fromRgba(destructive));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -76,7 +78,8 @@ QString DevicesSection::deviceLabel(const DeviceSummary& device) {
 
 DevicesSection::DevicesSection(std::shared_ptr<SettingsModel> model, std::shared_ptr<SignOut> signOut,
                                std::function<void()> askSignOut, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), signOut_(std::move(signOut)), askSignOut_(std::move(askSignOut)) {
+    : QWidget(parent), model_(std::move(model)), signOut_(std::move(signOut)),
+      askSignOut_(std::move(askSignOut)) {
     column(this);
     follow(model_.get(), this, [this] { rebuild(); });
     if (signOut_) {
@@ -115,7 +118,7 @@ void DevicesSection::rebuild() {
             auto* badge = new SettingsCard(26, placeholderFill);
             badge->setFixedSize(52, 52);
             auto* icon = new Label({}, badge);
-            icon->setPixmap(iconImage(OrviIcon::smartphone, QColor::fromRgba(secondary), QSize(24, 24)));
+            icon->setPixmap(iconImage(OrviIcon::monitor, QColor::fromRgba(secondary), QSize(24, 24)));
             icon->setGeometry(14, 14, 24, 24);
             accessibility::setHidden(badge);
             line->addWidget(badge);
@@ -129,7 +132,8 @@ void DevicesSection::rebuild() {
             }
             line->addLayout(texts, 1);
             accessibility::setIdentifier(row, device.current ? "settings.device.current" : "settings.device");
-            accessibility::setLabel(row, device.current ? localized("settings_this_phone") + ", " + label : label);
+            accessibility::setLabel(row,
+                                    device.current ? localized("settings_this_phone") + ", " + label : label);
             if (device.current && signOut_ && !signOutShown) {
                 signOutShown = true;
                 if (signOut_->running()) {

@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -410,12 +409,6 @@ void SettingsScreen::showFraming() {
         framing_ =
             new PhotoFramingView(std::move(inputs), std::move(actions), *QThreadPool::globalInstance());
         framingCover_ = new FullScreenCover(this, framing_, {});
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), framingCover_);
-        connect(escape, &QShortcut::activated, this, [model] {
-            if (auto shown = model.lock()) {
-                shown->cancelCrop();
-            }
-        });
     }
     framing_->model().setBusy(inputs_.profile->savingAvatar());
     const auto& error = inputs_.profile->error();

@@ -1,8 +1,12 @@
 #include "OrviPlatform/UI/Accessibility.h"
 
+#include "OrviPlatform/UI/DesktopWays.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orvi::accessibility {
 
@@ -32,23 +36,6 @@ Actions* actionsOf(QWidget* widget) {
     return nullptr;
 }
 
-QStringList actionNames(QWidget* widget) {
-    QStringList names;
-    if (qobject_cast<QAbstractButton*>(widget)) {
-        names << QAccessibleActionInterface::pressAction();
-    }
-    if (const Actions* actions = actionsOf(widget)) {
-        if (actions->step) {
-            names << QAccessibleActionInterface::increaseAction()
-                  << QAccessibleActionInterface::decreaseAction();
-        }
-        for (const auto& [name, action] : actions->named) {
-            names << name;
-        }
-    }
-    return names;
-}
-
 // Serves the value, the header role, hiding, the selected trait and the actions for widgets given
 // any of them. Other widgets keep Qt's own interfaces.
 class Interface : public QAccessibleWidget {
@@ -59,10 +46,19 @@ class Interface : public QAccessibleWidget {
         if (isHeader(widget())) {
             return QAccessible::Heading;
         }
-        if (const Actions* actions = actionsOf(widget()); actions && actions->step) {
+        // A full-screen layer that hides what lies beneath is read as a dialog.
+        if (isModal(widget())) {
+            return QAccessible::Dialog;
+        }
+        const Actions* actions = actionsOf(widget());
+        if (actions && actions->step) {
             return QAccessible::Slider;
         }
-        if (qobject_cast<QAbstractButton*>(widget())) {
+        // A control of our own that names its press among its actions is a button too.
+        if (qobject_cast<QAbstractButton*>(widget()) ||
+            (actions && std::ranges::any_of(actions->named, [](const NamedAction& action) {
+                 return action.first == QAccessibleActionInterface::pressAction();
+             }))) {
             return QAccessible::Button;
         }
         return QAccessibleWidget::role();
@@ -174,6 +170,8 @@ void setAdjustable(QWidget* widget, std::function<void(bool up)> step) {
 }
 void setActions(QWidget* widget, std::vector<NamedAction> actions) {
     actionsFor(widget).named = std::move(actions);
+    // The named actions are also the widget's right-click menu.
+    desktop::install();
 }
 
 QString value(QWidget* widget) {
@@ -190,6 +188,23 @@ bool isSelected(QWidget* widget) {
 }
 bool isModal(QWidget* widget) {
     return widget->property(modalKey).toBool();
+}
+
+QStringList actionNames(QWidget* widget) {
+    QStringList names;
+    if (qobject_cast<QAbstractButton*>(widget)) {
+        names << QAccessibleActionInterface::pressAction();
+    }
+    if (const Actions* actions = actionsOf(widget)) {
+        if (actions->step) {
+            names << QAccessibleActionInterface::increaseAction()
+                  << QAccessibleActionInterface::decreaseAction();
+        }
+        for (const auto& [name, action] : actions->named) {
+            names << name;
+        }
+    }
+    return names;
 }
 
 bool perform(QWidget* widget, const QString& action) {

@@ -42,6 +42,9 @@ bool isHeader(QWidget* widget);
 bool isHidden(QWidget* widget);
 bool isSelected(QWidget* widget);
 bool isModal(QWidget* widget);
+// The names of the actions assistive technologies are offered: Qt's (press, increase, decrease) and the
+// named ones, in order.
+QStringList actionNames(QWidget* widget);
 // Runs an action as an assistive technology does: by one of Qt's action names or a spoken name.
 // False when the widget has no such action.
 bool perform(QWidget* widget, const QString& action);

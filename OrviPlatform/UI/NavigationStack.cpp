@@ -1,9 +1,9 @@
 #include "OrviPlatform/UI/NavigationStack.h"
 
 #include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVariantAnimation>
 
@@ -40,6 +40,14 @@ NavigationStack::NavigationStack(QWidget* root, QWidget* parent)
     root_->setParent(this);
     place(root_);
     raiseEdge();
+    // Escape that no screen in front took goes back, when there is somewhere to go.
+    desktop::onEscape(this, [this] {
+        if (screens_.empty()) {
+            return false;
+        }
+        requestBack();
+        return true;
+    });
 }
 
 void NavigationStack::rebuild(std::size_t keep, std::size_t depth, const Builder& build) {
@@ -87,14 +95,6 @@ void NavigationStack::requestBack() {
         return;
     }
     Q_EMIT backRequested();
-}
-
-void NavigationStack::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && !screens_.empty()) {
-        requestBack();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void NavigationStack::resizeEvent(QResizeEvent* event) {

@@ -24,7 +24,7 @@ class BackHandling {
 
 // A stack of screens over a root screen. It does not decide what is shown: its owner tells it how
 // many screens to keep and builds the new ones (see `bindNavigationPath`). It reports the user's wish
-// to go back (a back button calling `requestBack`, Escape, a swipe from the left edge) through
+// to go back (a back button calling `requestBack`, Escape, a drag from the left edge) through
 // `backRequested`, and the owner pops; a top screen that handles back itself is asked instead.
 class NavigationStack : public QWidget {
     Q_OBJECT
@@ -55,8 +55,6 @@ class NavigationStack : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Escape that no screen handled goes back.
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     class EdgeSwipe;

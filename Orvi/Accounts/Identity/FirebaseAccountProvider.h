@@ -48,6 +48,9 @@ class FirebaseAccountProvider : public AccountProvider {
     QCoro::Task<std::optional<std::string>> displayName() override;
     QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override;
 
+    // Whether the service is the identity emulator, which takes a provider's unsigned token.
+    bool emulated() const { return client_.settings().emulatorHost.has_value(); }
+
     // The service failure as the app's failure, logged in "app.orvi.auth".
     static DomainError accountError(const IdentityServiceError& error);
     // A token failure as the API client's failure; nothing is logged.

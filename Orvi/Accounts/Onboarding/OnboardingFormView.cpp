@@ -111,8 +111,8 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     }
     block->addWidget(fields);
 
-    forgotPasswordAction_ =
-        new OrviTextAction("onboarding_forgot_password", [this] { press(&OnboardingModel::sendPasswordReset); });
+    forgotPasswordAction_ = new OrviTextAction("onboarding_forgot_password",
+                                               [this] { press(&OnboardingModel::sendPasswordReset); });
     accessibility::setIdentifier(forgotPasswordAction_, "onboarding.forgot-password");
     forgotPassword_ = new QWidget;
     auto* trailing = new QHBoxLayout(forgotPassword_);
@@ -130,7 +130,8 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     errorLine_ = spaced(error_, 16);
     block->addWidget(errorLine_);
 
-    submit_ = new OrviPrimaryButton("onboarding_create_account", false, 18, [this] { press(&OnboardingModel::submit); });
+    submit_ = new OrviPrimaryButton("onboarding_create_account", false, 18,
+                                    [this] { press(&OnboardingModel::submit); });
     accessibility::setIdentifier(submit_, "onboarding.submit");
     block->addWidget(spaced(submit_, 20));
     otherWays_ = spaced(makeOtherWays(), 12);
@@ -184,12 +185,13 @@ OrviTextField* OnboardingFormView::makeField(Field which) {
         int limit;
         void (OnboardingModel::*store)(const QString&);
     };
-    const Spec spec = which == Field::name    ? Spec{"onboarding_display_name", OrviIcon::user, "onboarding.name",
-                                                  OnboardingModel::nameLimit, &OnboardingModel::setDisplayName}
-                      : which == Field::email ? Spec{"onboarding_email", OrviIcon::mail, "onboarding.email",
-                                                     OnboardingModel::emailLimit, &OnboardingModel::setEmail}
-                                              : Spec{"onboarding_password", OrviIcon::lock, "onboarding.password",
-                                                     OnboardingModel::passwordLimit, &OnboardingModel::setPassword};
+    const Spec spec =
+        which == Field::name    ? Spec{"onboarding_display_name", OrviIcon::user, "onboarding.name",
+                                    OnboardingModel::nameLimit, &OnboardingModel::setDisplayName}
+        : which == Field::email ? Spec{"onboarding_email", OrviIcon::mail, "onboarding.email",
+                                       OnboardingModel::emailLimit, &OnboardingModel::setEmail}
+                                : Spec{"onboarding_password", OrviIcon::lock, "onboarding.password",
+                                       OnboardingModel::passwordLimit, &OnboardingModel::setPassword};
     auto* field = new OrviTextField(spec.placeholder, spec.icon, spec.identifier);
     QLineEdit* input = field->input();
     if (which != Field::password) {
@@ -239,10 +241,10 @@ QWidget* OnboardingFormView::makeOtherWays() {
     row->addWidget(dividerLine(), 1, Qt::AlignVCenter);
     column->addWidget(divider);
     if (model_.hasApple()) {
-        apple_ = new OrviSecondaryButton("onboarding_continue_apple", false,
-                                         SignInGlyphs::apple(colorFromARGB(OnboardingColour::primaryText),
-                                                             QSize(glyphSize, glyphSize)),
-                                         18, [this] { press(&OnboardingModel::continueWithApple); });
+        apple_ = new OrviSecondaryButton(
+            "onboarding_continue_apple", false,
+            SignInGlyphs::apple(colorFromARGB(OnboardingColour::primaryText), QSize(glyphSize, glyphSize)),
+            18, [this] { press(&OnboardingModel::continueWithApple); });
         accessibility::setIdentifier(apple_, "onboarding.apple");
         column->addWidget(apple_);
     }
@@ -293,7 +295,8 @@ QWidget* OnboardingFormView::makeShareUsage() {
     shareUsageText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(shareUsageBox_);
     row->addWidget(shareUsageText_, 1);
-    connect(shareUsage_, &QAbstractButton::clicked, this, [this] { model_.setShareUsage(!model_.shareUsage()); });
+    connect(shareUsage_, &QAbstractButton::clicked, this,
+            [this] { model_.setShareUsage(!model_.shareUsage()); });
     return shareUsage_;
 }
 
@@ -301,7 +304,8 @@ Label* OnboardingFormView::makeLegalLine() {
     const QString terms = localized("legal_terms");
     const QString privacy = localized("legal_privacy");
     const QString text = localized("onboarding_legal").arg(terms, privacy);
-    auto* legal = new Label(linkedLegalText(text, {{terms, LegalLinks::terms()}, {privacy, LegalLinks::privacy()}}));
+    auto* legal =
+        new Label(linkedLegalText(text, {{terms, LegalLinks::terms()}, {privacy, LegalLinks::privacy()}}));
     accessibility::setIdentifier(legal, "onboarding.legal");
     legal->setTextFormat(Qt::RichText);
     legal->setWordWrap(true);
@@ -311,7 +315,8 @@ Label* OnboardingFormView::makeLegalLine() {
     palette.setColor(QPalette::WindowText, colorFromARGB(OnboardingColour::secondaryText));
     legal->setPalette(palette);
     legal->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(legal, &QLabel::linkActivated, this, [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+    connect(legal, &QLabel::linkActivated, this,
+            [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
     return legal;
 }
 
@@ -351,9 +356,10 @@ void OnboardingFormView::refresh() {
 
     const bool viaPicker = model_.viaGoogle() || model_.viaApple();
     const bool emailBusy = busy && !viaPicker;
-    submit_->setText(localized(emailBusy ? "onboarding_please_wait"
-                               : login   ? "onboarding_sign_in"
-                                         : "onboarding_create_account"));
+    const QString submitTitle = localized(login ? "onboarding_sign_in" : "onboarding_create_account");
+    submit_->setText(emailBusy ? localized("onboarding_please_wait") : submitTitle);
+    // While it waits the button is still the one it was, for assistive technologies too.
+    accessibility::setLabel(submit_, submitTitle);
     submit_->setLoading(emailBusy);
     submit_->setEnabled(!busy);
     otherWays_->setVisible(model_.hasGoogle() || model_.hasApple());
@@ -380,20 +386,23 @@ void OnboardingFormView::refresh() {
                                                      QSize(glyphSize, glyphSize)));
 }
 
-OnboardingFormView::HeaderLook OnboardingFormView::HeaderLook::between(const HeaderLook& from, const HeaderLook& to,
-                                                                      double fraction) {
+OnboardingFormView::HeaderLook
+OnboardingFormView::HeaderLook::between(const HeaderLook& from, const HeaderLook& to, double fraction) {
     const auto mix = [fraction](double a, double b) { return a + (b - a) * fraction; };
     // A mascot that comes or goes keeps the size it is shown at while it fades.
-    const double mascot = to.presence == 0 ? from.mascot : from.presence == 0 ? to.mascot : mix(from.mascot, to.mascot);
-    return {mix(from.wordmark, to.wordmark), mix(from.padding, to.padding), mascot, mix(from.presence, to.presence)};
+    const double mascot = to.presence == 0     ? from.mascot
+                          : from.presence == 0 ? to.mascot
+                                               : mix(from.mascot, to.mascot);
+    return {mix(from.wordmark, to.wordmark), mix(from.padding, to.padding), mascot,
+            mix(from.presence, to.presence)};
 }
 
 void OnboardingFormView::layoutHeader(bool focusChanged) {
     const bool focused = focus_.has_value();
     HeaderLook look{.wordmark = focused ? 36.0 : 52.0, .padding = focused ? 12.0 : 24.0};
     // The room is that of the header's end, not of a wordmark still on its way there.
-    if (const auto height =
-            mascotHeight(focused, viewportHeight_, viewportWidth_, look.wordmark + look.padding, formHeight_)) {
+    if (const auto height = mascotHeight(focused, viewportHeight_, viewportWidth_,
+                                         look.wordmark + look.padding, formHeight_)) {
         look.mascot = *height;
         look.presence = 1;
     }
@@ -424,8 +433,8 @@ void OnboardingFormView::showHeader(const HeaderLook& look) {
 void OnboardingFormView::layoutModeSwitch() {
     // Measured against the column, which does not depend on the switch's own direction.
     const double available = std::min(viewportWidth_, 520.0) - 40;
-    const bool fits = viewportWidth_ == 0 ||
-                      modePrompt_->sizeHint().width() + modeAction_->sizeHint().width() <= available;
+    const bool fits =
+        viewportWidth_ == 0 || modePrompt_->sizeHint().width() + modeAction_->sizeHint().width() <= available;
     const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (modeSwitchLayout_->direction() != direction) {
         modeSwitchLayout_->setDirection(direction);
@@ -449,7 +458,8 @@ void OnboardingFormView::press(void (OnboardingModel::*action)()) {
     (model_.*action)();
 }
 
-QString OnboardingFormView::linkedLegalText(const QString& text, const std::vector<std::pair<QString, QUrl>>& links) {
+QString OnboardingFormView::linkedLegalText(const QString& text,
+                                            const std::vector<std::pair<QString, QUrl>>& links) {
     struct Span {
         qsizetype start;
         qsizetype length;
@@ -458,8 +468,9 @@ QString OnboardingFormView::linkedLegalText(const QString& text, const std::vect
     std::vector<Span> spans;
     for (const auto& [label, url] : links) {
         const qsizetype at = label.isEmpty() ? -1 : text.indexOf(label);
-        const bool overlaps = std::ranges::any_of(
-            spans, [&](const Span& span) { return at < span.start + span.length && span.start < at + label.size(); });
+        const bool overlaps = std::ranges::any_of(spans, [&](const Span& span) {
+            return at < span.start + span.length && span.start < at + label.size();
+        });
         if (at >= 0 && !overlaps) {
             spans.push_back({at, label.size(), url});
         }

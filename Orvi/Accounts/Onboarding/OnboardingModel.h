@@ -47,6 +47,10 @@ class OnboardingModel : public ObservableObject {
     const std::optional<QString>& resetSentTo() const { return resetSentTo_; }
     bool shareUsage() const { return shareUsage_; }
     bool hasGoogle() const { return google_ != nullptr; }
+    // Whether the mails of this build never leave the machine (the identity emulator only logs them),
+    // so the inbox to check is where the development run prints them. Set before any view shows.
+    bool mailStaysLocal() const { return mailStaysLocal_; }
+    void setMailStaysLocal(bool local) { mailStaysLocal_ = local; }
     bool hasApple() const { return apple_ != nullptr; }
 
     // What the form writes itself.
@@ -134,6 +138,7 @@ class OnboardingModel : public ObservableObject {
     std::optional<AccountErrorMessage> notice_;
     std::optional<QString> resetSentTo_;
     bool shareUsage_ = false;
+    bool mailStaysLocal_ = false;
     std::shared_ptr<Work> work_;
     std::shared_ptr<Work> resending_;
 };

@@ -28,12 +28,19 @@ VerifyEmailView::VerifyEmailView(OnboardingModel& model, const QString& email,
     mascot->setMaximumSize(200, 200);
     mascot->setMinimumHeight(200);
     items->addWidget(spaced(mascot, 36), 0, Qt::AlignHCenter);
-    auto* title = centredText(localized("verify_title"), OrviTextStyle::displaySmall, OnboardingColour::primaryText);
+    auto* title =
+        centredText(localized("verify_title"), OrviTextStyle::displaySmall, OnboardingColour::primaryText);
     accessibility::setHeader(title);
     items->addWidget(spaced(title, 32));
     items->addWidget(spaced(centredText(localized("verify_body").arg(email), OrviTextStyle::bodyLarge,
                                         OnboardingColour::secondaryText),
                             8));
+    if (model_.mailStaysLocal()) {
+        auto* local = centredText(localized("verify_local_inbox"), OrviTextStyle::bodyMedium,
+                                  OnboardingColour::secondaryText);
+        accessibility::setIdentifier(local, "verify.local-inbox");
+        items->addWidget(spaced(local, 12));
+    }
     status_ = centredText({}, OrviTextStyle::bodyMedium, OnboardingColour::errorText);
     accessibility::setIdentifier(status_, "verify.message");
     statusLine_ = spaced(status_, 16);
@@ -72,11 +79,13 @@ void VerifyEmailView::refresh() {
     } else if (resent) {
         status_->setText(localized("verify_resent"));
     }
-    status_->setColour(
-        ThemeColour::fixed(!message && !notYet && resent ? OnboardingColour::secondaryText : OnboardingColour::errorText));
+    status_->setColour(ThemeColour::fixed(!message && !notYet && resent ? OnboardingColour::secondaryText
+                                                                        : OnboardingColour::errorText));
 
     const bool busy = model_.registering();
     done_->setText(localized(busy ? "onboarding_please_wait" : "verify_done"));
+    // While it waits the button is still the one it was, for assistive technologies too.
+    accessibility::setLabel(done_, localized("verify_done"));
     done_->setLoading(busy);
     resend_->setEnabled(!busy);
     otherEmail_->setEnabled(!busy);

@@ -6,7 +6,9 @@
 #include "Orvi/Canvas/Screen/UndoHoldToClearButton.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 
+#include <QAccessibleActionInterface>
 #include <QPainter>
 #include <QTimer>
 
@@ -141,6 +143,19 @@ EditorBand::EditorBand(const QString& identifier, std::function<void()> close, b
     }
     setFixedHeight(height);
     setMinimumWidth(2 * edge + back_->width() + 2 * (undo_->width() + pairSpacing));
+    // Ctrl+Z and Ctrl+Shift+Z do what the pair's buttons do, while they may.
+    desktop::onUndoRedo(
+        this,
+        [this] {
+            if (undo_->isEnabled()) {
+                accessibility::perform(undo_, QAccessibleActionInterface::pressAction());
+            }
+        },
+        [this] {
+            if (redo_->isEnabled()) {
+                accessibility::perform(redo_, QAccessibleActionInterface::pressAction());
+            }
+        });
 }
 
 void EditorBand::setCanUndo(bool canUndo) {

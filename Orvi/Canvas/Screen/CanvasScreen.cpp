@@ -23,6 +23,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -30,7 +31,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -345,6 +345,14 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     thrown_->hide();
 
     newNote_ = new NewNoteOverlays(*state_, *this, state_->inputs().stickerLibrary);
+    desktop::onEscape(this, [this] {
+        if (state_->leaving()) {
+            state_->cancelLeaving();
+        } else {
+            state_->goBack();
+        }
+        return true;
+    });
     follow(state_, this, [this] { update(); });
     // A frame of the swipe moves the button and the card only.
     connect(state_, &CanvasScreenState::swipeMoved, this, [this] { followSwipe(); });
@@ -712,18 +720,6 @@ void CanvasScreen::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(target, 18, 18);
     painter.setClipPath(clip);
     painter.drawImage(target, *backdrop);
-}
-
-void CanvasScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (state_->leaving()) {
-            state_->cancelLeaving();
-        } else {
-            state_->goBack();
-        }
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool CanvasScreen::passThroughTopStack(QEvent* event) {

@@ -10,6 +10,7 @@
 #include "OrviCore/Drawing/CommentLimits.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QAbstractButton>
@@ -103,6 +104,12 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
     accessibility::setLabel(send, localized("comments_send"));
     send->setParent(this);
     send_ = send;
+    // Return sends what the send button would; Shift+Return starts a new line.
+    desktop::sendOnReturn(field_, [this] {
+        if (canSend(model_)) {
+            model_.sendComment();
+        }
+    });
 
     auto* problem = new OrviText({}, OrviTextStyle::labelSmall, ThemeColour::fixed(OrviColour::muted), this);
     accessibility::setIdentifier(problem, "canvas.comment-problem");

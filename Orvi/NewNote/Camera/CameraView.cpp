@@ -10,6 +10,7 @@
 #include "OrviPlatform/Camera/VolumeShutter.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Label.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -213,6 +214,7 @@ class CameraView::Message : public QWidget {
         title->setStyleSheet(QStringLiteral("color: #F2F5F1"));
         accessibility::setIdentifier(title, "camera.message");
         accessibility::setHeader(title);
+        accessibility::setLabel(this, title->text());
         column->addWidget(title);
         if (action) {
             auto* allow = new OrviPrimaryButton(QString::fromStdString(action->first), false, std::nullopt,
@@ -443,7 +445,13 @@ CameraView::CameraView(std::unique_ptr<CameraController> camera, Actions actions
     : QWidget(parent), camera_(std::move(camera)), actions_(std::move(actions)),
       fixtureShot_(std::move(fixtureShot)) {
     accessibility::setIdentifier(this, "screen.camera");
+    accessibility::setLabel(this, localized("new_note_take_photo"));
+    accessibility::setModal(this);
     header_ = new Header([this] { actions_.cancel(); }, this);
+    desktop::onEscape(this, [this] {
+        actions_.cancel();
+        return true;
+    });
     controls_ = new ControlBar([this] { takePhoto(); },
                                [this] {
                                    if (shutterEnabled()) {

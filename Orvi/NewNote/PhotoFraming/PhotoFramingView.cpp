@@ -11,6 +11,7 @@
 #include "Orvi/Tools/SurfaceImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -300,6 +301,18 @@ PhotoFramingView::PhotoFramingView(PhotoFramingModel::Inputs inputs, PhotoFramin
     : QWidget(parent) {
     model_ = new PhotoFramingModel(std::move(inputs), std::move(actions), pool, this);
     accessibility::setIdentifier(this, "photo-framing");
+    accessibility::setLabel(this, localized("crop_title"));
+    accessibility::setModal(this);
+    PhotoFramingModel* cancelled = model_;
+    back_ = new IconCircle(OrviIcon::arrowLeft, 44, "photo-framing.back", localized("common_back"),
+                           [cancelled] { cancelled->cancel(); });
+    back_->setParent(this);
+    desktop::onEscape(this, [cancelled] {
+        if (!cancelled->busy()) {
+            cancelled->cancel();
+        }
+        return true;
+    });
     area_ = new FramingPhotoArea(*model_);
     area_->setParent(this);
     auto* error = new ErrorCapsule;
@@ -329,6 +342,7 @@ void PhotoFramingView::refresh() {
     const PhotoFramingModel& model = *model_;
     static_cast<ErrorCapsule*>(error_)->show(model.error());
     buttons_->show(model.busy(), borders_ == nullptr);
+    back_->setEnabled(!model.busy());
     if (borders_) {
         borders_->show(model.borderControls());
     }
@@ -359,6 +373,7 @@ void PhotoFramingView::showColourSheet(bool shown) {
 void PhotoFramingView::place() {
     const QMargins safe = UIEnvironment::shared().safeAreaInsets();
     const int top = safe.top() + barHeight;
+    back_->move(safe.left() + 8, safe.top() + (barHeight - back_->height()) / 2);
     int bottomHeight = buttonRowHeight + safe.bottom();
     if (borders_) {
         bottomHeight = borders_->sizeHint().height() + safe.bottom();

@@ -12,9 +12,10 @@ class FramingButtons;
 class FramingPhotoArea;
 class Sheet;
 
-// The full screen in which a stored photo is framed: the bar, the photo area with its thirds grid
-// and the owner's error, and at the bottom the border controls over the button row, or the row
-// alone without borders. Identifier "photo-framing". Main thread.
+// The full screen in which a stored photo is framed: the bar with its back button, the photo area
+// with its thirds grid and the owner's error, and at the bottom the border controls over the button
+// row, or the row alone without borders. Back and Escape cancel, as the row's Cancel does. One modal
+// element for assistive technologies. Identifier "photo-framing". Main thread.
 class PhotoFramingView : public QWidget {
     Q_OBJECT
   public:
@@ -41,6 +42,7 @@ class PhotoFramingView : public QWidget {
     PhotoFramingModel* model_;
     FramingPhotoArea* area_;
     QWidget* error_;
+    QWidget* back_;
     FramingButtons* buttons_;
     BorderControls* borders_ = nullptr;
     QPointer<Sheet> colourSheet_;

@@ -10,6 +10,7 @@
 #include "Orvi/Tools/SurfaceImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QMouseEvent>
@@ -348,6 +349,10 @@ StickerCutScreen::StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThread
     band_ = new EditorBand(
         "sticker-cut", [model] { model->cancel(); }, false, [model] { model->undo(); },
         [model] { model->clear(); }, false, [model] { model->redo(); }, this);
+    desktop::onEscape(this, [model] {
+        model->cancel();
+        return true;
+    });
     canvas_ = new CutCanvas(*model_);
     canvas_->setParent(this);
     chip_ = new StatusChip("sticker_create", false, this);

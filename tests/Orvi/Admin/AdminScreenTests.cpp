@@ -99,7 +99,7 @@ TEST_F(AdminScreenTest, TheUsageCardCountsWholeHoursAndMissingCountersAsNought) 
                                                    .android = 1,
                                                    .ios = 3,
                                                    .counters = c.counters});
-        EXPECT_EQ(lines, (QStringList{"Usage over 7 days", "2 people share usage · 1 Android · 3 iPhone",
+        EXPECT_EQ(lines, (QStringList{"Usage over 7 days", "2 people share usage · 1 Android · 3 desktop",
                                       c.activity}));
     }
     source->summaryAnswer = AdminSummary{AdminRole::owner, 12345, api::UsageTotalsDTO{.days = 7}};

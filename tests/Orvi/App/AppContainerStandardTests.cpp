@@ -1,3 +1,5 @@
+#include "Orvi/Accounts/ApplePicker.h"
+#include "Orvi/Accounts/GooglePicker.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/ConversationAssembly.h"
 #include "Orvi/App/OutboxDrain.h"
@@ -120,6 +122,24 @@ TEST(AppContainerStandard, WithoutAnEnvironmentTheAppStartsWithoutABackendButWit
     // The app's own scheme still opens invitations; no host is trusted for universal links.
     EXPECT_TRUE(container.handle(QUrl("orvi://invite/abc")));
     EXPECT_FALSE(container.handle(QUrl("https://staging.orvi.test/invite/abc")));
+}
+
+TEST(AppContainerStandard, OnTheIdentityEmulatorGoogleAndAppleSignInAsTheTestIdentityOfThePerson) {
+    QTemporaryDir home;
+    Override data("XDG_DATA_HOME", home.filePath("data"));
+    {
+        AppContainer local(LaunchConfiguration::current(), built());
+        EXPECT_NE(dynamic_cast<EmulatorGooglePicker*>(local.googlePicker().get()), nullptr);
+        EXPECT_NE(dynamic_cast<EmulatorApplePicker*>(local.applePicker().get()), nullptr);
+    }
+    // The real service takes no unsigned token: without the companies' own settings neither is offered.
+    QTemporaryDir real;
+    std::ofstream(real.filePath("IdentityService.json").toStdString())
+        << R"({"apiKey":"key","projectId":"orvi"})";
+    AppContainer service(LaunchConfiguration::current(),
+                         ResourceBundle(QStringList{real.path()} + ResourceBundle::main().folders()));
+    EXPECT_EQ(service.googlePicker(), nullptr);
+    EXPECT_EQ(service.applePicker(), nullptr);
 }
 
 TEST(AppContainerStandard, ADataFolderThatCannotBeMadeShowsOnlyTheStorageFailure) {

@@ -13,7 +13,7 @@ TEST(StorageUnavailableView, TheMessageFollowsTheKindOfFailureOnly) {
         "Orvi couldn't open its saved data. Your drawings haven't been deleted. Try opening Orvi again.";
     const std::vector<std::pair<StorageError, std::string>> cases = {
         {{StorageError::DiskFull{}},
-         "Your iPhone is out of space. Free some up, then open Orvi again. Your drawings are safe."},
+         "Your computer is out of space. Free some up, then open Orvi again. Your drawings are safe."},
         {{StorageError::UnknownModelVersion{}},
          "This copy of Orvi is older than your saved data. Update Orvi to open it."},
         {{StorageError::MigrationFailed{3, "disk"}}, generic},

@@ -5,6 +5,7 @@
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Settings/AppLanguages.h"
+#include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace orvi {
 namespace {
@@ -62,6 +64,8 @@ struct Shown {
         for (int round = 0; round < 3; ++round) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
+            // What was let go from a key sent outside any event loop goes too, as the loop would have it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
     AppCoordinator& coordinator() { return container->coordinator(); }
@@ -268,6 +272,25 @@ TEST(RootView, ANewSessionGenerationEmptiesTheDecodedPictures) {
 
     shown.publish(SessionState::SignedOut{});
     EXPECT_EQ(images.cost(), 0);
+}
+
+TEST(RootView, ALinkThatLeadsNowhereInOrviIsAnsweredWithAnAlert) {
+    Shown shown(fixtureEnrolled());
+    for (const char* link :
+         {"orvi://invite/", "orvi://invite/abc/def", "https://example.com/invite/abc", "any text"}) {
+        SCOPED_TRACE(link);
+        shown.root->open(QUrl(link));
+        shown.settle();
+        ASSERT_NE(shown.visible("root.link-not-opened.close"), nullptr);
+        EXPECT_EQ(shown.visible("alert.title")->property("text").toString(),
+                  localized("link_not_opened_title"));
+        shown.press("root.link-not-opened.close");
+        EXPECT_EQ(shown.visible("root.link-not-opened.close"), nullptr);
+    }
+    EXPECT_TRUE(shown.coordinator().path().empty()) << "nothing was opened";
+    shown.root->open(QUrl("orvi://invite/abc"));
+    shown.settle();
+    EXPECT_EQ(shown.visible("root.link-not-opened.close"), nullptr) << "an invitation opens";
 }
 
 TEST(RootView, TheStandardRunHasNoBench) {

@@ -15,12 +15,15 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -219,6 +222,39 @@ TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHisto
     ASSERT_TRUE(history->revision);
     EXPECT_NE(history->revision->rawValue, note.currentRevisionId.value_or(""))
         << "past 0.252 of the way the scrub has reached an earlier picture";
+}
+
+TEST_F(ConversationScreenTest, ARightClickOnACardOffersWhatItsSwipeAndLongPressDo) {
+    const Note note = drawnNote(2);
+    auto model = newModel();
+    show(model);
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId)));
+    QWidget* card = face(note.noteId);
+    const auto menu = [&] {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(card, &click);
+        return desktop::openMenu();
+    };
+    const auto choose = [&](const QString& entry) {
+        QMenu* open = menu();
+        ASSERT_NE(open, nullptr);
+        QStringList entries;
+        for (QAction* each : open->actions()) {
+            entries << each->text();
+        }
+        ASSERT_EQ(entries,
+                  (QStringList{localized("note_action_choose_to_delete"), localized("note_view_history")}));
+        open->actions().at(int(entries.indexOf(entry)))->trigger();
+        open->close();
+        settle();
+    };
+    choose(localized("note_action_choose_to_delete"));
+    EXPECT_EQ(model->selection(), std::set<std::string>{note.noteId}) << "as a long press chooses it";
+    model->clearSelection();
+    settle();
+    choose(localized("note_view_history"));
+    ASSERT_TRUE(eventually([&] { return !coordinator.path().empty(); }));
+    EXPECT_EQ(coordinator.path().back().as<Route::NoteHistory>()->id.rawValue, note.noteId);
 }
 
 TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFailureBannerGoes) {

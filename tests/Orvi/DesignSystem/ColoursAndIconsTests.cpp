@@ -42,7 +42,7 @@ TEST(Colours, AnAdaptivePairFollowsIncreaseContrastLive) {
 
 TEST(OrviIcon, AssetNamesAreUniqueAndBuildBackExactly) {
     const auto& icons = allOrviIcons();
-    ASSERT_EQ(icons.size(), 82u);
+    ASSERT_EQ(icons.size(), 83u);
     EXPECT_EQ(assetName(icons.front()), "icon-play");
     EXPECT_EQ(assetName(icons.back()), "icon-x");
     std::set<std::string_view> names;
@@ -50,7 +50,7 @@ TEST(OrviIcon, AssetNamesAreUniqueAndBuildBackExactly) {
         names.insert(assetName(icon));
         EXPECT_EQ(orviIconFromAssetName(assetName(icon)), icon);
     }
-    EXPECT_EQ(names.size(), 82u);
+    EXPECT_EQ(names.size(), 83u);
     EXPECT_EQ(assetName(OrviIcon::scanQrCode), "icon-scan-qr-code");
     EXPECT_EQ(assetName(OrviIcon::dice3), "icon-dice3");
     EXPECT_EQ(assetName(OrviIcon::squareUserRound), "icon-square-user-round");

@@ -7,6 +7,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "TestFolders.h"
@@ -209,6 +210,24 @@ TEST_F(HomeScreenTest, TheAddMenuOpensOverTheBlurAndItsEntriesNavigate) {
     EXPECT_FALSE(screen->menuOpen());
     ASSERT_FALSE(coordinator.path().empty());
     EXPECT_EQ(coordinator.path().back(), Route(Route::NewGroup{}));
+}
+
+TEST_F(HomeScreenTest, EscapeClosesTheAddMenuThenLeavesEditModeAsATapBesideThemDoes) {
+    UIEnvironment::shared().setReduceMotion(true);
+    build();
+    auto* tile = shownTile();
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(find<QAbstractButton>("home.add"), Qt::LeftButton);
+    ASSERT_TRUE(screen->menuOpen());
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->menuOpen());
+
+    holdInPlace(tile);
+    ASSERT_EQ(screen->editing(), conversationId);
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(screen->editing(), std::nullopt);
+    EXPECT_FALSE(desktop::escape(screen->window())) << "on the bare home Escape has nothing to close";
+    EXPECT_TRUE(coordinator.path().empty());
 }
 
 TEST_F(HomeScreenTest, ARemovalIsConfirmedAndAFailureShowsTheErrorLineUntilTapped) {

@@ -2,8 +2,13 @@
 #include "Orvi/Home/HomeTileView.h"
 #include "Orvi/Media/DecodedImage.h"
 #include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 
 #include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 
 namespace orvi {
 namespace {
@@ -96,6 +101,35 @@ TEST(HomeTileView, AnInaccessibleOrMalformedTileOpensAndStartsNothing) {
     view.startNewNote();
     view.continueLatest(1, true);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(HomeTileView, ARightClickOpensTheTilesActionsNotTheConversation) {
+    std::vector<std::string> ran;
+    HomeTileView view;
+    view.resize(180, 240);
+    view.show();
+    view.setActions({.open = [&ran](const Route&) { ran.push_back("open"); }});
+    auto tile = tileOf(direct());
+    view.setTile(tile, now, false, false, false);
+    view.setMenu({{localized("home_pin"), [&ran] { ran.push_back("pin"); }},
+                  {"Remove", [&ran] { ran.push_back("remove"); }}});
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(90, 120));
+    EXPECT_TRUE(ran.empty()) << "the right button is no finger";
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(90, 120), view.mapToGlobal(QPoint(90, 120)));
+    QCoreApplication::sendEvent(&view, &click);
+    QMenu* menu = desktop::openMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction* entry : menu->actions()) {
+        entries << entry->text();
+    }
+    EXPECT_EQ(entries, (QStringList{localized("home_new_note_action"), localized("home_continue_action"),
+                                    localized("home_pin"), "Remove"}));
+    menu->actions().at(2)->trigger();
+    menu->close();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(90, 120));
+    EXPECT_EQ(ran, (std::vector<std::string>{"pin", "open"}));
 }
 
 TEST(HomeTileView, ALongSubtitleStaysWithinANarrowTile) {

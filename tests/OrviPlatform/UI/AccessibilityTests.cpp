@@ -64,5 +64,19 @@ TEST(Accessibility, SelectedTraitsStepsAndNamedActionsReachQtsActionInterface) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->state().selected);
 }
 
+TEST(Accessibility, AControlThatNamesAPressIsAButtonAndAModalLayerADialog) {
+    QWidget root;
+    auto* undo = new QWidget(&root);
+    accessibility::setLabel(undo, "Undo");
+    accessibility::setActions(undo, {{QAccessibleActionInterface::pressAction(), [] {}}, {"Clear", [] {}}});
+    auto* cover = new QWidget(&root);
+    accessibility::setModal(cover);
+    auto* plain = new QWidget(&root);
+    accessibility::setActions(plain, {{"Clear", [] {}}});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(undo)->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cover)->role(), QAccessible::Dialog);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(plain)->role(), QAccessible::Button);
+}
+
 } // namespace
 } // namespace orvi

@@ -1,4 +1,5 @@
 #include "Orvi/Accounts/AppleIDPicker.h"
+#include "Orvi/Accounts/EmulatorIdentity.h"
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/GoogleSignInPicker.h"
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
@@ -177,6 +178,46 @@ TEST_F(SignInPickerTest, StoppingOnboardingEndsAPickWaitingInTheBrowserQuietly) 
     model.stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.registering(); }, 5000));
     EXPECT_FALSE(model.message());
+}
+
+// Signs in at the emulator with the pick of `seed`'s test identity at `provider`; the account's id.
+std::optional<std::string> signInAsTestIdentity(const IdentitySettings& settings, const std::string& provider,
+                                                const std::string& seed) {
+    FirebaseAccountProvider account(settings, std::make_shared<MemoryUserStore>());
+    if (provider == "google.com") {
+        EmulatorGooglePicker picker(seed);
+        const GooglePick pick = run(picker.pick());
+        const auto* tokens = std::get_if<GooglePick::Tokens>(&pick.value);
+        if (!tokens || !run(account.signInWithGoogle(tokens->idToken, tokens->accessToken))) {
+            return std::nullopt;
+        }
+    } else {
+        EmulatorApplePicker picker(seed);
+        const ApplePick pick = run(picker.pick());
+        const auto* token = std::get_if<ApplePick::Token>(&pick.value);
+        if (!token || !run(account.signInWithApple(token->idToken, token->rawNonce, token->fullName))) {
+            return std::nullopt;
+        }
+    }
+    EXPECT_EQ(run(account.isAppleAccount()), provider == "apple.com");
+    EXPECT_EQ(run(account.unverifiedEmail()), std::nullopt) << "the provider vouches for the address";
+    const auto identity = EmulatorIdentity::of(seed, provider);
+    EXPECT_EQ(run(account.displayName()), identity.givenName + " " + identity.familyName);
+    return run(account.currentUID());
+}
+
+TEST_F(SignInPickerTest, OnTheEmulatorEachPersonSignsInWithGoogleAndAppleAsATestIdentityOfTheirOwn) {
+    const std::string first = IdentityEmulator::uniqueEmail("first-folder");
+    const std::string second = IdentityEmulator::uniqueEmail("second-folder");
+    for (const std::string provider : {"google.com", "apple.com"}) {
+        SCOPED_TRACE(provider);
+        const auto once = signInAsTestIdentity(emulator->settings(), provider, first);
+        const auto again = signInAsTestIdentity(emulator->settings(), provider, first);
+        const auto other = signInAsTestIdentity(emulator->settings(), provider, second);
+        ASSERT_TRUE(once && again && other);
+        EXPECT_EQ(*again, *once) << "the same person signs in to the same account";
+        EXPECT_NE(*other, *once) << "a second person is an account of their own";
+    }
 }
 
 TEST(SignInPickerSettings, GoogleNeedsAClientWhoseReversedIDTheAppRegisters) {

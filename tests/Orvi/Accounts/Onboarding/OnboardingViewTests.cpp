@@ -43,9 +43,7 @@ class OnboardingViewTest : public ::testing::Test {
         accessibility::clearAnnouncements();
     }
     OnboardingModel& model() { return view->model(); }
-    template <class T = QWidget> T* find(const char* identifier) {
-        return view->findChild<T*>(identifier);
-    }
+    template <class T = QWidget> T* find(const char* identifier) { return view->findChild<T*>(identifier); }
     bool shown(const char* identifier) {
         QWidget* widget = find(identifier);
         return widget != nullptr && widget->isVisibleTo(view.get());
@@ -91,7 +89,8 @@ TEST_F(OnboardingViewTest, TheModeSwitchShowsEachModesFieldsAndTexts) {
     EXPECT_FALSE(shown("onboarding.name"));
     EXPECT_TRUE(shown("onboarding.forgot-password"));
     EXPECT_EQ(find<QAbstractButton>("onboarding.submit")->text(), localized("onboarding_sign_in"));
-    EXPECT_EQ(find<QAbstractButton>("onboarding.toggle-mode")->text(), localized("onboarding_create_an_account"));
+    EXPECT_EQ(find<QAbstractButton>("onboarding.toggle-mode")->text(),
+              localized("onboarding_create_an_account"));
 }
 
 TEST_F(OnboardingViewTest, EditsAreCutToWholeCharactersWithinTheLimitAndClearTheFailure) {
@@ -125,6 +124,7 @@ TEST_F(OnboardingViewTest, WhileAnEmailOperationRunsOnlyTheSubmitButtonShowsItAn
     ASSERT_TRUE(model().registering());
     auto* submit = find<OrviPrimaryButton>("onboarding.submit");
     EXPECT_EQ(submit->text(), localized("onboarding_please_wait"));
+    EXPECT_EQ(submit->accessibleName(), localized("onboarding_create_account")) << "it keeps its name";
     EXPECT_TRUE(submit->loading());
     EXPECT_FALSE(find<OrviSecondaryButton>("onboarding.google")->loading());
     for (const char* input : {"onboarding.name", "onboarding.email", "onboarding.password",
@@ -170,7 +170,9 @@ TEST_F(OnboardingViewTest, AFocusChangeEasesTheWordmarkAndFadesTheMascotInAFifth
     auto* wordmark = view->findChild<OrviWordmark*>();
     auto* mascot = view->findChild<OrviMascotView*>();
     auto* header = view->findChild<QVariantAnimation*>("onboarding.header-animation");
-    const auto opacity = [&] { return static_cast<QGraphicsOpacityEffect*>(mascot->graphicsEffect())->opacity(); };
+    const auto opacity = [&] {
+        return static_cast<QGraphicsOpacityEffect*>(mascot->graphicsEffect())->opacity();
+    };
     ASSERT_TRUE(mascot->isVisibleTo(view.get())) << "a phone-sized screen has room for it";
     EXPECT_EQ(wordmark->height(), 52);
     EXPECT_EQ(opacity(), 1);
@@ -219,8 +221,8 @@ TEST(OnboardingFormLayout, TheMascotTakesTheRoomLeftWithinItsBounds) {
         {true, 1400, 1000, 76, 500, std::nullopt}, // a focused field hides it
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(OnboardingFormView::mascotHeight(example.focused, example.height, example.width, example.header,
-                                                   example.form),
+        EXPECT_EQ(OnboardingFormView::mascotHeight(example.focused, example.height, example.width,
+                                                   example.header, example.form),
                   example.mascot)
             << example.height << " x " << example.width;
     }
@@ -233,8 +235,8 @@ TEST(OnboardingFormLayout, TheLegalLineLinksEachLabelItFindsAndKeepsTheRestPlain
                                                              {{"Terms", terms}, {"Privacy", privacy}});
     EXPECT_TRUE(both.startsWith("Read &lt;the&gt; <a href=\"https://orvi.test/terms\""));
     EXPECT_TRUE(both.contains(">Privacy</a>."));
-    const QString onlyPrivacy =
-        OnboardingFormView::linkedLegalText("Nur Datenschutz: Privacy", {{"Nutzung", terms}, {"Privacy", privacy}});
+    const QString onlyPrivacy = OnboardingFormView::linkedLegalText(
+        "Nur Datenschutz: Privacy", {{"Nutzung", terms}, {"Privacy", privacy}});
     EXPECT_FALSE(onlyPrivacy.contains("terms"));
     EXPECT_EQ(onlyPrivacy.count("<a "), 1);
 }
@@ -250,6 +252,7 @@ TEST_F(OnboardingViewTest, TheVerifyScreenShowsOneStatusLineAndAnnouncesEachNewO
     EXPECT_FALSE(shown("screen.onboarding"));
     EXPECT_FALSE(shown("verify.message"));
     EXPECT_FALSE(shown("fixture.open-link"));
+    EXPECT_FALSE(shown("verify.local-inbox")) << "a real inbox needs no word";
 
     press("verify.done");
     settle();
@@ -257,12 +260,25 @@ TEST_F(OnboardingViewTest, TheVerifyScreenShowsOneStatusLineAndAnnouncesEachNewO
     press("verify.resend");
     ASSERT_TRUE(QTest::qWaitFor([this] { return model().resent(); }, 5000));
     EXPECT_EQ(textOf("verify.message"), localized("verify_resent"));
-    EXPECT_EQ(accessibility::announcements(), (QStringList{localized("verify_not_yet"), localized("verify_resent")}));
+    EXPECT_EQ(accessibility::announcements(),
+              (QStringList{localized("verify_not_yet"), localized("verify_resent")}));
 
     press("verify.other-email");
     ASSERT_TRUE(QTest::qWaitFor([this] { return shown("screen.onboarding"); }, 5000));
     EXPECT_EQ(find<QLineEdit>("onboarding.email")->text(), "ada@fixture.example");
     EXPECT_FALSE(shown("onboarding.error"));
+}
+
+TEST_F(OnboardingViewTest, WhereMailStaysOnTheMachineTheVerifyScreenSaysWhereItsLinkIs) {
+    open();
+    model().setMailStaysLocal(true);
+    type("onboarding.name", "Ada");
+    type("onboarding.email", "ada@fixture.example");
+    type("onboarding.password", "correct horse");
+    press("onboarding.submit");
+    settle();
+    ASSERT_TRUE(shown("verify.local-inbox"));
+    EXPECT_EQ(textOf("verify.local-inbox"), localized("verify_local_inbox"));
 }
 
 TEST_F(OnboardingViewTest, TheFixtureShortcutsShowOnlyInTheFixtureModes) {

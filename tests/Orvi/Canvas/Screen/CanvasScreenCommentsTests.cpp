@@ -171,6 +171,27 @@ TEST_F(CommentsAreaTest, TheComposerSendsAQueuedCommentOnAPostedNote) {
     EXPECT_EQ(find<CommentsThread>("canvas.comments-thread")->findChildren<CommentRow*>().size(), 1);
 }
 
+TEST_F(CommentsAreaTest, ReturnSendsTheCommentAndShiftReturnBreaksItsLine) {
+    show();
+    shown().openComments();
+    settle();
+    auto* field = find<QPlainTextEdit>("canvas.comment-field");
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(shown().commentSending()) << "nothing to send";
+    QTest::keyClicks(field, "nice");
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(field, "ink");
+    EXPECT_EQ(shown().commentDraft(), "nice\nink");
+    QTest::keyClick(field, Qt::Key_Return);
+    waitUntil([&] { return !shown().commentSending(); });
+    settle();
+    const auto thread = QCoro::waitFor(storage->commentThread("n1")).value_or(std::vector<NoteComment>{});
+    ASSERT_EQ(thread.size(), 1U);
+    EXPECT_EQ(thread[0].body, "nice\nink");
+    EXPECT_EQ(field->toPlainText(), "");
+}
+
 TEST_F(CommentsAreaTest, AnOwnBlockedCommentOffersARetryThatQueuesItAgain) {
     store("stuck", "u1", CommentState::blocked);
     show();

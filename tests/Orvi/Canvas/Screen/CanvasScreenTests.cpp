@@ -177,6 +177,25 @@ TEST_F(CanvasScreenTest, TheFanRevealsAndGoesAndTheButtonAndCardSpringBack) {
     EXPECT_TRUE(card->isVisible());
 }
 
+TEST_F(CanvasScreenTest, TheKeysUndoRedoAndLeaveAsTheButtonsDo) {
+    showScreen();
+    const CanvasModel& model = screen->state().model();
+    drawLine(screen->state().model());
+    waitUntil([&] { return find("canvas.undo")->isEnabled(); });
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(model.draft().canUndo());
+    waitUntil([&] { return find("canvas.redo")->isEnabled(); });
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(model.draft().canUndo());
+    EXPECT_FALSE(model.draft().canRedo());
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(screen->state().leaving()) << "with work, Escape asks as Back does";
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->state().leaving()) << "and a second one stays";
+    EXPECT_EQ(closes, 0);
+}
+
 TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
     makeScreen();
     auto inputs = state->inputs();

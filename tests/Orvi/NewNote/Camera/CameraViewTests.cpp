@@ -6,6 +6,7 @@
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QKeyEvent>
@@ -175,7 +176,14 @@ TEST_F(CameraViewTest, WithoutACameraTheScreenSaysSoAndOffersTheLibrary) {
     EXPECT_EQ(find<QAbstractButton>("camera.allow"), nullptr);
     EXPECT_FALSE(find<QAbstractButton>("camera.shutter")->isEnabled());
     tap("camera.back");
-    EXPECT_EQ(heard, std::vector<std::string>{"cancel"});
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(heard, (std::vector<std::string>{"cancel", "cancel"}));
+    // Assistive technologies meet the screen as a named dialog, and its message as what it says.
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(view);
+    EXPECT_EQ(screen->role(), QAccessible::Dialog);
+    EXPECT_EQ(screen->text(QAccessible::Name), localized("new_note_take_photo"));
+    QWidget* message = find<QLabel>("camera.message")->parentWidget();
+    EXPECT_EQ(message->accessibleName(), localized("camera_unavailable"));
 }
 
 TEST_F(CameraViewTest, AShotGoesToTheCallerAndTheFrontCameraTellsOfASelfieFirst) {

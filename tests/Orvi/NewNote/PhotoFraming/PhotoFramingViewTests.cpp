@@ -9,6 +9,7 @@
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QImage>
 #include <QTemporaryDir>
@@ -81,6 +82,25 @@ TEST_F(FramingViewTest, WithoutBordersTheButtonRowAloneUsesAFramelessCrop) {
     ASSERT_EQ(used.size(), 1u);
     EXPECT_EQ(used[0].frame, std::nullopt);
     EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(FramingViewTest, BackAndEscapeCancelAndTheScreenIsOneNamedDialog) {
+    make(true);
+    EXPECT_EQ(find("photo-framing.back")->accessibleName(), localized("common_back"));
+    tap("photo-framing.back");
+    QTest::keyClick(&window->root, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 2);
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->role(), QAccessible::Dialog);
+    EXPECT_EQ(screen->text(QAccessible::Name), localized("crop_title"));
+
+    // While the photo is stored neither leaves.
+    view->model().setBusy(true);
+    settle();
+    tap("photo-framing.back");
+    QTest::keyClick(&window->root, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 2);
 }
 
 TEST_F(FramingViewTest, ABorderChosenInTheStripFramesThePreviewAndTheCrop) {
