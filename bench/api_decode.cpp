@@ -23,16 +23,25 @@ const std::string& noteList() {
     return text;
 }
 
+// The text is made before the timing: the first run of the first side would otherwise build it,
+// and that one slow iteration would be all its figure showed.
 void APIDecodeNoteList(benchmark::State& state) {
+    const std::string& text = noteList();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(orvi::api::decode<orvi::api::NoteListDTO>(noteList()));
+        auto decoded = orvi::api::decode<orvi::api::NoteListDTO>(text);
+        if (!decoded) {
+            state.SkipWithError("the note list did not decode");
+            return;
+        }
+        benchmark::DoNotOptimize(decoded);
     }
 }
 BENCHMARK(APIDecodeNoteList)->Unit(benchmark::kMillisecond);
 
 void NlohmannParse(benchmark::State& state) {
+    const std::string& text = noteList();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(nlohmann::json::parse(noteList()));
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
     }
 }
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMillisecond);

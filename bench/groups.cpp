@@ -148,15 +148,23 @@ void BM_StorePicture(benchmark::State& state) {
     const std::filesystem::path root(folder.path().toStdString());
     const FileStore files(root / "durable", root / "disposable");
     const PhotoStore photos(files, MediaCache(files));
+    // The photo is made before the timing: this runs first, and its one iteration would otherwise
+    // draw and encode the whole 6000 × 4000 picture.
+    const std::span<const uint8_t> photo = span(largePhoto());
     for (auto _ : state) {
-        auto stored = photos.store(span(largePhoto()));
+        auto stored = photos.store(photo);
+        if (!stored) {
+            state.SkipWithError("the picture was not stored");
+            return;
+        }
         (void)photos.remove(stored->photoID);
     }
 }
 
 void BM_NormalizeBackground(benchmark::State& state) {
+    const std::span<const uint8_t> photo = span(largePhoto());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MediaNormalizer::background(span(largePhoto())));
+        benchmark::DoNotOptimize(MediaNormalizer::background(photo));
     }
 }
 

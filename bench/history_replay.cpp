@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -174,6 +175,8 @@ BENCHMARK(BM_RepaintAllFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The card draws offscreen, as every bench does, so that it needs no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     warmRenderers();
     benchmark::Initialize(&argc, argv);

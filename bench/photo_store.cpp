@@ -72,8 +72,9 @@ void storedAndFramed(benchmark::State& state) {
 // orientation, no border, no files.
 void librariesAlone(benchmark::State& state) {
     const Sizes& want = sizes();
+    const std::vector<uint8_t>& photo = bench::cameraPhoto();
     for (auto _ : state) {
-        const auto scaled = bench::decodeJPEG(bench::cameraPhoto(), 5);
+        const auto scaled = bench::decodeJPEG(photo, 5);
         const auto kept = bench::encodeJPEG(scaled, int(want.kept.widthPx), int(want.kept.heightPx));
         const auto decoded = bench::decodeJPEG(kept, 8);
         uint8_t* webp = nullptr;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ const Data& data() {
     return built;
 }
 
+// A fixture that could not be made stops the program: a bench over an incomplete store would
+// measure nothing a person waits on.
+void required(bool made, const char* what) {
+    if (!made) {
+        std::fprintf(stderr, "the store bench could not make %s\n", what);
+        std::exit(1);
+    }
+}
+
 QTemporaryDir& folder() {
     static QTemporaryDir temporary;
     return temporary;
@@ -84,29 +94,48 @@ fs::path file(const std::string& name) {
 fs::path storeWithComments(const std::string& name) {
     const fs::path path = file(name);
     if (!fs::exists(path)) {
-        auto storage = std::move(*Storage::open(path, OrviModel::versions()));
-        (void)QCoro::waitFor(storage->storeSavedComments(data().comments, "", 1));
+        auto storage = Storage::open(path, OrviModel::versions());
+        required(storage.has_value(), "a current store");
+        required(QCoro::waitFor((*storage)->storeSavedComments(data().comments, "", 1)).has_value(),
+                 "the comments");
     }
     return path;
 }
 
-QCoro::Task<void> notesThroughStorage(Storage& storage) {
+// Whether every write and read went through.
+QCoro::Task<bool> notesThroughStorage(Storage& storage) {
     const Data& all = data();
-    (void)co_await storage.storeNotes(all.notes, conversationId, 1);
+    if (!co_await storage.storeNotes(all.notes, conversationId, 1)) {
+        co_return false;
+    }
     for (int note = 0; note < noteCount; ++note) {
-        (void)co_await storage.storeRevisions(all.revisions[note], all.notes[note].noteId, 1);
+        if (!co_await storage.storeRevisions(all.revisions[note], all.notes[note].noteId, 1)) {
+            co_return false;
+        }
     }
     const auto notes = co_await storage.cachedNotes(conversationId);
-    for (const Note& note : *notes) {
-        benchmark::DoNotOptimize(co_await storage.cachedRevisions(note.noteId));
+    if (!notes || notes->size() != noteCount) {
+        co_return false;
     }
-    benchmark::DoNotOptimize(co_await storage.commentCounts());
+    for (const Note& note : *notes) {
+        const auto revisions = co_await storage.cachedRevisions(note.noteId);
+        if (!revisions || revisions->size() != revisionsPerNote) {
+            co_return false;
+        }
+        benchmark::DoNotOptimize(revisions);
+    }
+    const auto counts = co_await storage.commentCounts();
+    benchmark::DoNotOptimize(counts);
+    co_return counts.has_value();
 }
 
 void StorageNotes(benchmark::State& state) {
     auto storage = std::move(*Storage::open(storeWithComments("storage"), OrviModel::versions()));
     for (auto _ : state) {
-        QCoro::waitFor(notesThroughStorage(*storage));
+        if (!QCoro::waitFor(notesThroughStorage(*storage))) {
+            state.SkipWithError("a write or read of the store failed");
+            return;
+        }
     }
 }
 BENCHMARK(StorageNotes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -149,6 +178,19 @@ class Plain {
     static void optionalInteger(sqlite3_stmt* statement, int index, const std::optional<int64_t>& value) {
         value ? (void)sqlite3_bind_int64(statement, index, *value)
               : (void)sqlite3_bind_null(statement, index);
+    }
+    // The note's columns of the first version, in the order of their table, cached at 1.
+    static void firstVersionNote(sqlite3_stmt* statement, const Note& note) {
+        text(statement, 1, note.noteId);
+        text(statement, 2, note.conversationId);
+        text(statement, 3, note.creatorUserId);
+        optionalText(statement, 4, note.backgroundMediaId);
+        optionalInteger(statement, 5, note.backgroundColor);
+        optionalText(statement, 6, note.currentRevisionId);
+        sqlite3_bind_int64(statement, 7, note.currentSequence);
+        sqlite3_bind_int64(statement, 8, note.createdAt);
+        sqlite3_bind_int64(statement, 9, note.updatedAt);
+        sqlite3_bind_int64(statement, 10, 1);
     }
     // Reads every column of every row, as a caller must.
     static int64_t fetch(sqlite3_stmt* statement) {
@@ -233,16 +275,7 @@ void SQLiteNotes(benchmark::State& state) {
             Plain::run(drop);
         }
         for (const Note& note : all.notes) {
-            Plain::text(upsertNote, 1, note.noteId);
-            Plain::text(upsertNote, 2, note.conversationId);
-            Plain::text(upsertNote, 3, note.creatorUserId);
-            Plain::optionalText(upsertNote, 4, note.backgroundMediaId);
-            Plain::optionalInteger(upsertNote, 5, note.backgroundColor);
-            Plain::optionalText(upsertNote, 6, note.currentRevisionId);
-            sqlite3_bind_int64(upsertNote, 7, note.currentSequence);
-            sqlite3_bind_int64(upsertNote, 8, note.createdAt);
-            sqlite3_bind_int64(upsertNote, 9, note.updatedAt);
-            sqlite3_bind_int64(upsertNote, 10, 1);
+            Plain::firstVersionNote(upsertNote, note);
             sqlite3_bind_int64(upsertNote, 11, note.backgroundIsPaper ? 1 : 0);
             Plain::run(upsertNote);
         }
@@ -304,8 +337,8 @@ BENCHMARK(SQLiteNotes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 fs::path fullStore() {
     const fs::path path = storeWithComments("opened");
     static const bool filled = [&] {
-        auto storage = std::move(*Storage::open(path, OrviModel::versions()));
-        QCoro::waitFor(notesThroughStorage(*storage));
+        auto storage = Storage::open(path, OrviModel::versions());
+        required(storage.has_value() && QCoro::waitFor(notesThroughStorage(**storage)), "the full store");
         return true;
     }();
     (void)filled;
@@ -336,16 +369,38 @@ void SQLiteOpen(benchmark::State& state) {
 }
 BENCHMARK(SQLiteOpen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A store of the first version with the notes and revisions, kept aside to be copied.
+// A store of the first version with the notes and revisions, kept aside to be copied. The store
+// writes its notes with the columns of the current version (the first had no backgroundIsPaper),
+// so the notes go in through SQLite with the first version's columns.
 const fs::path& versionOneStore() {
     static const fs::path path = [] {
         const fs::path made = file("version-1");
-        auto storage = std::move(*Storage::open(made, {OrviModel::versions().front()}));
         const Data& all = data();
-        (void)QCoro::waitFor(storage->storeNotes(all.notes, conversationId, 1));
-        for (int note = 0; note < noteCount; ++note) {
-            (void)QCoro::waitFor(storage->storeRevisions(all.revisions[note], all.notes[note].noteId, 1));
+        {
+            auto storage = Storage::open(made, {OrviModel::versions().front()});
+            required(storage.has_value(), "a store of the first version");
+            for (int note = 0; note < noteCount; ++note) {
+                required(
+                    QCoro::waitFor((*storage)->storeRevisions(all.revisions[note], all.notes[note].noteId, 1))
+                        .has_value(),
+                    "the first version's revisions");
+            }
         }
+        Plain plain(made);
+        auto* insert = plain.prepare(
+            plain.writer, "INSERT INTO CachedNote (noteId, conversationId, creatorUserId, "
+                          "backgroundMediaId, backgroundColor, currentRevisionId, currentSequence, "
+                          "createdAt, updatedAt, cachedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        required(insert != nullptr, "the first version's note insert");
+        required(sqlite3_exec(plain.writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK,
+                 "a transaction");
+        for (const Note& note : all.notes) {
+            Plain::firstVersionNote(insert, note);
+            required(sqlite3_step(insert) == SQLITE_DONE, "the first version's notes");
+            sqlite3_reset(insert);
+        }
+        required(sqlite3_exec(plain.writer, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK,
+                 "the first version's notes");
         return made;
     }();
     return path;
@@ -360,19 +415,26 @@ fs::path freshCopy(const fs::path& of, const std::string& name) {
 }
 
 void StorageMigration(benchmark::State& state) {
+    const fs::path& versionOne = versionOneStore();
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path path = freshCopy(versionOneStore(), "migrating");
+        const fs::path path = freshCopy(versionOne, "migrating");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Storage::open(path, OrviModel::versions()));
+        auto migrated = Storage::open(path, OrviModel::versions());
+        if (!migrated) {
+            state.SkipWithError("the store did not migrate");
+            return;
+        }
+        benchmark::DoNotOptimize(migrated);
     }
 }
 BENCHMARK(StorageMigration)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void SQLiteBackupCopies(benchmark::State& state) {
+    const fs::path& versionOne = versionOneStore();
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path path = freshCopy(versionOneStore(), "copied");
+        const fs::path path = freshCopy(versionOne, "copied");
         state.ResumeTiming();
         for (int copy = 0; copy < 3; ++copy) {
             const fs::path target = path.parent_path() / ("copy-" + std::to_string(copy));
