@@ -41,12 +41,13 @@ const std::vector<NormalizedPoint>& samples() {
 void modelStroke(benchmark::State& state) {
     CanvasModel model({"user", "device"}, CanvasTarget::scratch(), std::nullopt, {});
     model.selectTool(DrawingTool::pen);
+    const std::vector<NormalizedPoint>& points = samples();
     for (auto _ : state) {
-        model.handleInput({CanvasInputEvent::begin(samples().front())});
-        for (size_t index = 1; index < samples().size(); ++index) {
+        model.handleInput({CanvasInputEvent::begin(points.front())});
+        for (size_t index = 1; index < points.size(); ++index) {
             // As the surface does: the tail before the batch, then what that tail covers after it.
             auto tail = model.formingTail();
-            model.handleInput({CanvasInputEvent::extend({samples()[index]})});
+            model.handleInput({CanvasInputEvent::extend({points[index]})});
             benchmark::DoNotOptimize(model.tailBounds(tail->id, tail->from));
             benchmark::DoNotOptimize(model.strokeInProgress());
         }
@@ -56,9 +57,10 @@ void modelStroke(benchmark::State& state) {
 }
 
 void smootherStroke(benchmark::State& state) {
+    const std::vector<NormalizedPoint>& points = samples();
     for (auto _ : state) {
         StrokeSmoother smoother(*Brushes::current(DrawingTool::pen).smoothing);
-        for (const auto& sample : samples()) {
+        for (const auto& sample : points) {
             smoother.add(sample);
             benchmark::DoNotOptimize(smoother.points().back());
         }

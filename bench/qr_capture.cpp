@@ -20,8 +20,10 @@ const QVideoFrame& frame() {
 }
 
 void qrCapture(benchmark::State& state) {
+    // Drawn before the timing: this runs first.
+    const QVideoFrame& scene = frame();
     for (auto _ : state) {
-        auto codes = orvi::QRCapture::codes(frame());
+        auto codes = orvi::QRCapture::codes(scene);
         if (codes.size() != 2) {
             state.SkipWithError("the two codes were not read");
         }

@@ -99,8 +99,9 @@ const PaperPreset& textured() {
 }
 
 void paperTexture(benchmark::State& state) {
+    const PaperPreset& paper = textured();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PaperTextureRenderer::render(textured(), 0xFFFFFFFF, 240, 240));
+        benchmark::DoNotOptimize(PaperTextureRenderer::render(paper, 0xFFFFFFFF, 240, 240));
     }
 }
 
