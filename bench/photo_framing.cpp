@@ -52,12 +52,15 @@ struct Screen {
         painter.end();
         const auto path = folder.filePath("photo.jpg");
         photo.save(path, "JPG", 90);
+        // Made as a named record: from a temporary one GCC 12 at -O3 finds the photo's name "may be
+        // used uninitialized" when the temporary ends.
+        PhotoFramingModel::Inputs inputs;
+        inputs.photo = CanvasPhoto{"p", 2048, 1536, false};
+        inputs.file = path.toStdString();
+        inputs.aspect = {3, 4};
+        inputs.borders = true;
         view = std::make_unique<PhotoFramingView>(
-            PhotoFramingModel::Inputs{.photo = {"p", 2048, 1536, false},
-                                      .file = path.toStdString(),
-                                      .aspect = {3, 4},
-                                      .borders = true},
-            PhotoFramingModel::Actions{.cancel = [] {}, .use = [](PhotoCrop) {}}, pool);
+            std::move(inputs), PhotoFramingModel::Actions{.cancel = [] {}, .use = [](PhotoCrop) {}}, pool);
         view->resize(390, 844);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
