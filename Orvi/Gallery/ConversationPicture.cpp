@@ -14,8 +14,9 @@ const std::string meId = "7c9e6679-7425-40de-944b-e07fc1f90b01";
 const std::string miraId = "7c9e6679-7425-40de-944b-e07fc1f90b02";
 const std::string chatId = "7c9e6679-7425-40de-944b-e07fc1f90b03";
 
-BoundedStream<Change> ended() {
-    auto [stream, sink] = BoundedStream<Change>::make(1);
+// A stream that is over at once: nothing in memory changes.
+template <typename Value> BoundedStream<Value> ended() {
+    auto [stream, sink] = BoundedStream<Value>::make(1);
     sink.finish();
     return std::move(stream);
 }
@@ -37,8 +38,11 @@ class FixtureConversation final : public ConversationReading {
     std::optional<Instant> lastRead(const ConversationID&) const override { return read_; }
     void recordRead(const ConversationID&) override { read_ = continuousNow(); }
     Instant continuousNow() const override { return ContinuousClock::now(); }
-    BoundedStream<Change> outboxChanges() override { return ended(); }
-    BoundedStream<Change> commentChanges() override { return ended(); }
+    BoundedStream<Change> outboxChanges() override { return ended<Change>(); }
+    BoundedStream<Change> commentChanges() override { return ended<Change>(); }
+    BoundedStream<std::vector<Conversation>> conversationChanges() override {
+        return ended<std::vector<Conversation>>();
+    }
     QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string) override {
         co_return std::vector<Note>(notes);
     }

@@ -3,6 +3,7 @@
 // licences of the built app and the staff console over a scripted source, each in a 390 × 844
 // window, saved into the build folder (screenshots/) for a person to look at.
 #include "Orvi/Admin/AdminScreen.h"
+#include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/Settings/ActiveLinksSection.h"
 #include "Orvi/Settings/LanguageSection.h"
 #include "Orvi/Settings/LicencesScreen.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -152,7 +152,7 @@ TEST(SettingsScreenShots, TheSettingsInEachState) {
         section->ensurePolished();
         screen.findChild<QScrollArea*>()->ensureWidgetVisible(section);
         settle();
-        QMenu* menu = section->menu();
+        OrviMenu* menu = section->menu();
         menu->popup(section->mapToGlobal(QPoint(0, section->height())));
         QTest::qWait(300);
         QImage shot = screen.grab().toImage();
