@@ -5,6 +5,7 @@
 #include "tests/Orvi/Live/RawRoomServer.h"
 #include "tests/Support/TestDevServer.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <gtest/gtest.h>
 
@@ -41,7 +42,20 @@ int closeCode(const RoomEvent& event) {
     return closed ? closed->code : -1;
 }
 
+// Runs what is still posted as a test's fixture goes: a room aborted as its sockets go logs its close
+// from the event loop, which would otherwise land in the next test's log capture.
+struct SettledOnExit {
+    ~SettledOnExit() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
 struct RawRoom : ::testing::Test {
+    // First, so that it goes last.
+    SettledOnExit settled;
     RawRoomServer server;
     std::shared_ptr<RefreshingAuthorizer> authorizer = std::make_shared<RefreshingAuthorizer>();
     APIClient api{*AppEnvironment::make(AppEnvironmentID::local, server.base(), "127.0.0.1"), authorizer};
