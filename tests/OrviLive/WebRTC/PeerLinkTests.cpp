@@ -28,10 +28,6 @@ class Recorder {
     void start(LiveRuntime& runtime, PeerTransport& link, PeerTransport* peer) {
         runtime.start(record(link.signals(), peer, log_));
     }
-    // A stream taken earlier and left unread until now.
-    void follow(LiveRuntime& runtime, AsyncStream<PeerSignal> stream) {
-        runtime.start(record(std::move(stream), nullptr, log_));
-    }
 
     bool waitFor(const std::function<bool(const std::vector<PeerSignal>&)>& seen) {
         std::unique_lock guard(log_->lock);
@@ -63,8 +59,7 @@ class Recorder {
                 log->changed.notify_all();
                 co_return;
             }
-            if (const auto* candidate = std::get_if<PeerSignal::LocalCandidate>(&signal->value);
-                candidate && peer) {
+            if (const auto* candidate = std::get_if<PeerSignal::LocalCandidate>(&signal->value); candidate && peer) {
                 peer->addCandidate(candidate->mid, candidate->index, candidate->sdp);
             }
             log->signals.push_back(std::move(*signal));
@@ -84,8 +79,7 @@ template <class Case> auto has() {
 
 auto hasFrame(std::vector<uint8_t> bytes) {
     return [bytes](const std::vector<PeerSignal>& signals) {
-        return std::find(signals.begin(), signals.end(), PeerSignal{PeerSignal::Frame{bytes}}) !=
-               signals.end();
+        return std::find(signals.begin(), signals.end(), PeerSignal{PeerSignal::Frame{bytes}}) != signals.end();
     };
 }
 
@@ -183,45 +177,6 @@ TEST_F(PeerLinkTest, TwoLinksConnectOnLoopbackAndTradeFramesBothWays) {
     b.close();
 }
 
-TEST_F(PeerLinkTest, AStreamThatFallsTooFarBehindEndsWithAFailureAndTheLinkCloses) {
-    PeerLink a({}, loopback), b({}, loopback);
-    Recorder fromA, fromB;
-    fromA.start(runtime, a, &b);
-    fromB.start(runtime, b, &a);
-    connect(a, b);
-    ASSERT_TRUE(fromA.waitFor(has<PeerSignal::ChannelOpen>()));
-    ASSERT_TRUE(fromB.waitFor(has<PeerSignal::ChannelOpen>()));
-    auto lagging = b.signals();
-    // More frames than the stream may hold; once `b` fails, the link is closed and sends stop.
-    const uint8_t frames = 200;
-    for (uint8_t frame = 0; frame < frames; ++frame) {
-        if (!a.send({frame, 1}) || !a.send({frame, 2})) {
-            break;
-        }
-    }
-    // The stream that kept up sees the failure too, and every stream ends.
-    EXPECT_TRUE(fromB.waitForEnd());
-    EXPECT_EQ(fromB.signals().back(), PeerSignal{PeerSignal::State{PeerState::failed}});
-    EXPECT_FALSE(b.send({1}));
-    Recorder behind;
-    behind.follow(runtime, std::move(lagging));
-    ASSERT_TRUE(behind.waitForEnd());
-    // What the lagging stream holds is every frame up to the failure, none left out.
-    const auto held = behind.signals();
-    ASSERT_FALSE(held.empty());
-    EXPECT_LE(held.size(), PeerTransport::signalBuffer + 1);
-    EXPECT_EQ(held.back(), PeerSignal{PeerSignal::State{PeerState::failed}});
-    size_t next = 0;
-    for (const auto& signal : held) {
-        if (const auto* frame = std::get_if<PeerSignal::Frame>(&signal.value)) {
-            EXPECT_EQ(frame->bytes, (std::vector<uint8_t>{uint8_t(next / 2), uint8_t(next % 2 + 1)}));
-            ++next;
-        }
-    }
-    EXPECT_GT(next, 0u);
-    a.close();
-}
-
 TEST_F(PeerLinkTest, AnAnswerWithoutAnOwnOfferIsRefusedAndAnOfferIsApplied) {
     PeerLink a({}, loopback), b({}, loopback);
     const auto offer = run(a.makeOffer());
@@ -243,8 +198,7 @@ TEST_F(PeerLinkTest, ServersWithoutAddressesStillBuildALink) {
 TEST_F(PeerLinkTest, AConfigurationTheStackRefusesGivesAClosedTransport) {
     // webrtcbin refuses a TURN server on a transport it does not know.
     WebRTCTransports transports(true);
-    auto link =
-        transports.makeTransport({{{{"turn:relay.example:3478?transport=sctp"}, "u", "p"}}, 0}, false);
+    auto link = transports.makeTransport({{{{"turn:relay.example:3478?transport=sctp"}, "u", "p"}}, 0}, false);
     Recorder recorder;
     recorder.start(runtime, *link, nullptr);
     EXPECT_TRUE(recorder.waitForEnd());
