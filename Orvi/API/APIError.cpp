@@ -1,5 +1,7 @@
 #include "Orvi/API/APIError.h"
 
+#include "OrviCore/Support/Overloaded.h"
+
 namespace orvi {
 
 APIError APIError::make(QNetworkReply::NetworkError failure) {
@@ -25,6 +27,21 @@ APIError APIError::make(QNetworkReply::NetworkError failure) {
     default:
         return unknown();
     }
+}
+
+std::optional<DomainError> domainErrorOf(const APIError& failure) {
+    return std::visit(
+        Overloaded{
+            [](const APIError::Service& service) -> std::optional<DomainError> {
+                return DomainError::service(service.status, service.code);
+            },
+            [](APIError::Offline) -> std::optional<DomainError> { return DomainError::offline(); },
+            [](APIError::Malformed) -> std::optional<DomainError> { return DomainError::malformed(); },
+            [](APIError::Cancelled) -> std::optional<DomainError> { return std::nullopt; },
+            [](APIError::SessionChanged) -> std::optional<DomainError> { return std::nullopt; },
+            [](APIError::Unknown) -> std::optional<DomainError> { return DomainError::unknown(); },
+        },
+        failure.value);
 }
 
 namespace api {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/CancellationError.h"
+#include "Orvi/Domain/DomainError.h"
 #include "OrviCore/Json/Json.h"
 
 #include <QNetworkReply>
@@ -16,12 +17,8 @@ namespace orvi {
 // The one failure of every API call and transfer.
 struct APIError {
     // The server answered outside 200 to 299, or the request was refused before sending; `code`
-    // is the server's error code when its error body named one.
-    struct Service {
-        int64_t status = 0;
-        std::optional<std::string> code;
-        friend bool operator==(const Service&, const Service&) = default;
-    };
+    // is the server's error code when its error body named one. The domain reports the same answer.
+    using Service = DomainError::Service;
     struct Offline {
         friend bool operator==(Offline, Offline) = default;
     };
@@ -63,6 +60,9 @@ struct APIError {
 
     friend bool operator==(const APIError&, const APIError&) = default;
 };
+
+// What an API failure is to the domain; none for a cancellation or a session that changed.
+std::optional<DomainError> domainErrorOf(const APIError& failure);
 
 namespace api {
 

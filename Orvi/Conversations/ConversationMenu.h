@@ -3,7 +3,7 @@
 #include "Orvi/Conversations/ConversationMenuRow.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Relationship.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Relationship.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 
 #include <QCoroTask>
 

@@ -7,7 +7,7 @@
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Profile.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Outbox/SendOutcome.h"
 #include "Orvi/Store/PendingRevisionRecord.h"
 #include "OrviCore/Drawing/DrawingDraft.h"

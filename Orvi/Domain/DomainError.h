@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/API/APIError.h"
 #include "Orvi/Domain/CancellationError.h"
-#include "Orvi/Store/StorageError.h"
+
+#include <QNetworkReply>
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,11 @@ namespace orvi {
 // their messages from the case.
 struct DomainError {
     // The backend answered with a failure: the HTTP status and the server's code, when it sent one.
-    using Service = APIError::Service;
+    struct Service {
+        int64_t status = 0;
+        std::optional<std::string> code;
+        friend bool operator==(const Service&, const Service&) = default;
+    };
     struct Offline {
         friend bool operator==(Offline, Offline) = default;
     };
@@ -41,11 +45,10 @@ struct DomainError {
     static DomainError unknown() { return {Unknown{}}; }
 
     // The classifier every failure crossing into the domain goes through; none means the operation
-    // was cancelled and is to end quietly.
+    // was cancelled and is to end quietly. The failures of the layers above (the API's, the store's)
+    // are classified by a `domainErrorOf` that their own headers declare beside them.
     static std::optional<DomainError> make(const DomainError& failure) { return failure; }
     static std::optional<DomainError> make(const CancellationError&) { return std::nullopt; }
-    static std::optional<DomainError> make(const APIError& failure);
-    static std::optional<DomainError> make(const StorageError&) { return storage(); }
     // A transfer that reached the domain without passing through the API client.
     static std::optional<DomainError> make(QNetworkReply::NetworkError failure) {
         if (failure == QNetworkReply::OperationCanceledError) {
@@ -54,7 +57,13 @@ struct DomainError {
         return unknown();
     }
     // Anything else is a failure nobody foresaw.
-    template <class Failure> static std::optional<DomainError> make(const Failure&) { return unknown(); }
+    template <class Failure> static std::optional<DomainError> make(const Failure& failure) {
+        if constexpr (requires { domainErrorOf(failure); }) {
+            return domainErrorOf(failure);
+        } else {
+            return unknown();
+        }
+    }
 
     friend bool operator==(const DomainError&, const DomainError&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Relationship.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/Contacts.h"
 #include "OrviCore/Drawing/CanvasBackground.h"
 

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/Group.h"
 #include "Orvi/Domain/Relationship.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Store/Storage.h"
 

@@ -2,7 +2,7 @@
 
 #include "Orvi/Canvas/PictureBitmap.h"
 #include "Orvi/Domain/Revision.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "OrviCore/Drawing/Drawing.h"
 #include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Render/PixelSurface.h"

@@ -3,7 +3,7 @@
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Note.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "OrviCore/Drawing/NoteComment.h"
 #include "OrviCore/Models/HomeLayout.h"
 

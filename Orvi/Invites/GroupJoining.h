@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Group.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Store/FileStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "Orvi/API/APIClient.h"
 #include "Orvi/Domain/Note.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/TaskHandle.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 
 #include <QCoroTask>
 

@@ -4,7 +4,7 @@
 #include "Orvi/API/StorageTransport.h"
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaCache.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "Orvi/Canvas/CommentStore.h"
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/DomainError.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 #include "OrviCore/Drawing/NoteComment.h"
 

@@ -8,7 +8,7 @@
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteCommentStore.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"

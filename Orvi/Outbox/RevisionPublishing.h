@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Revision.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Drawing/NoteComment.h"
 

@@ -3,7 +3,7 @@
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/Conversation.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

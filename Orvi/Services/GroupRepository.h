@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/Group.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ReadContext.h"
 

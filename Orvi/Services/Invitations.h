@@ -2,7 +2,7 @@
 
 #include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Domain/Relationship.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Services/SocialRepository.h"

@@ -2,7 +2,7 @@
 
 #include "Orvi/API/Bodies/AccountBodies.h"
 #include "Orvi/Domain/Profile.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

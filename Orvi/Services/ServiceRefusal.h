@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 
 #include <algorithm>
 #include <cstdint>

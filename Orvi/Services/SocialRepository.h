@@ -2,7 +2,7 @@
 
 #include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/Domain/Relationship.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

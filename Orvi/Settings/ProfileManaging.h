@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/Profile.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Settings/AvatarFraming.h"
 #include "OrviCore/Canvas/PhotoCrop.h"
 

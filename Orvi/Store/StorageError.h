@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/DomainError.h"
 #include "Orvi/Store/SQLite/SQLiteError.h"
 
 #include <cstdint>
@@ -60,6 +61,11 @@ struct StorageError {
 
     friend bool operator==(const StorageError&, const StorageError&) = default;
 };
+
+// Every failure of the store is the domain's storage failure.
+inline std::optional<DomainError> domainErrorOf(const StorageError&) {
+    return DomainError::storage();
+}
 
 // The result with its failure, of whatever kind, converted to a StorageError.
 template <class T, class Failure> std::expected<T, StorageError> converted(std::expected<T, Failure> result) {

@@ -2,7 +2,7 @@
 
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/NewNote/StickerLibrary/SavedStickerEntry.h"
-#include "Orvi/Notes/NoteFailure.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Concurrency/SerialExecutor.h"

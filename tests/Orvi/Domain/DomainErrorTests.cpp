@@ -1,4 +1,6 @@
+#include "Orvi/API/APIError.h"
 #include "Orvi/Domain/DomainError.h"
+#include "Orvi/Store/StorageError.h"
 
 #include <gtest/gtest.h>
 
