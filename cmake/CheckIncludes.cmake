@@ -4,25 +4,54 @@
 # library its own does not link, includes Qt while its library links no Qt, or when the declared
 # links form a cycle. LAYERS is the file orvi_write_include_layers writes from the libraries'
 # target_link_libraries: `libraries`, and for each library <name>_display, <name>_folder (relative to
-# ROOT), <name>_uses (the libraries it links) and <name>_qt.
+# ROOT), <name>_excluded and <name>_kept (the files and folders below it that are not its own, and
+# the folders below those that are after all, relative to its folder), <name>_uses (the libraries it
+# links) and <name>_qt.
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERS})
 
 set(offences "")
 
-# The library whose folder holds `path`, the longest folder winning; empty when none does.
+# The library whose folder holds `path` and does not leave it out, the longest folder winning; when
+# every library that holds it leaves it out (a program's entry, say), the longest of those; empty when
+# none holds it.
 function(owner_of path out)
   set(best "")
   set(best_length 0)
+  set(holder "")
+  set(holder_length 0)
   foreach(library IN LISTS libraries)
     set(folder "${${library}_folder}/")
     string(LENGTH "${folder}" length)
     string(FIND "${path}" "${folder}" at)
-    if(at EQUAL 0 AND length GREATER best_length)
+    if(NOT at EQUAL 0)
+      continue()
+    endif()
+    if(length GREATER holder_length)
+      set(holder ${library})
+      set(holder_length ${length})
+    endif()
+    set(own ON)
+    foreach(excluded IN LISTS ${library}_excluded)
+      string(FIND "${path}/" "${folder}${excluded}/" left_out)
+      if(left_out EQUAL 0)
+        set(own OFF)
+      endif()
+    endforeach()
+    foreach(kept IN LISTS ${library}_kept)
+      string(FIND "${path}" "${folder}${kept}/" kept_at)
+      if(kept_at EQUAL 0)
+        set(own ON)
+      endif()
+    endforeach()
+    if(own AND length GREATER best_length)
       set(best ${library})
       set(best_length ${length})
     endif()
   endforeach()
+  if(NOT best)
+    set(best "${holder}")
+  endif()
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 

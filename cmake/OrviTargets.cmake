@@ -1,11 +1,11 @@
 include(GoogleTest)
 
 # A library whose sources are every .cpp below its folder (FOLDER, by default the current source
-# folder), but those named after EXCLUDE (files or folders, relative to the folder); includes are
-# written from the repository root. Headers are listed too, so that Qt's moc finds the types they declare. The folder
+# folder), but those named after EXCLUDE (files or folders, relative to the folder) other than those
+# below a folder named after KEEP; includes are written from the repository root. Headers are listed too, so that Qt's moc finds the types they declare. The folder
 # is recorded for the include check.
 function(orvi_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE;KEEP" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -20,9 +20,14 @@ function(orvi_library name)
     endforeach()
     set(sources ${kept})
   endforeach()
+  foreach(folder IN LISTS ARG_KEEP)
+    file(GLOB_RECURSE kept CONFIGURE_DEPENDS ${ARG_FOLDER}/${folder}/*.cpp ${ARG_FOLDER}/${folder}/*.h)
+    list(APPEND sources ${kept})
+  endforeach()
   add_library(${name} STATIC ${sources})
   # A library of headers alone still links as an empty archive.
-  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX ORVI_FOLDER ${ARG_FOLDER} ORVI_DISPLAY_NAME ${name})
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX ORVI_FOLDER ${ARG_FOLDER} ORVI_DISPLAY_NAME ${name}
+                                           ORVI_EXCLUDED "${ARG_EXCLUDE}" ORVI_KEPT "${ARG_KEEP}")
   set_property(GLOBAL APPEND PROPERTY ORVI_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   orvi_warnings(${name})
@@ -183,8 +188,9 @@ function(orvi_linked_libraries items out qt)
   set(${qt} ${links_qt} PARENT_SCOPE)
 endfunction()
 
-# Writes what cmake/CheckIncludes.cmake checks: every library made by orvi_library, its folder, the
-# libraries its target_link_libraries name, and whether Qt reaches it through them.
+# Writes what cmake/CheckIncludes.cmake checks: every library made by orvi_library, its folder, what
+# it leaves out of it and keeps after all, the libraries its target_link_libraries name, and whether Qt reaches it
+# through them.
 function(orvi_write_include_layers file)
   get_property(libraries GLOBAL PROPERTY ORVI_LIBRARIES)
   set(text "set(libraries ${libraries})\n")
@@ -194,6 +200,8 @@ function(orvi_write_include_layers file)
     get_target_property(folder ${library} ORVI_FOLDER)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
     get_target_property(display ${library} ORVI_DISPLAY_NAME)
+    get_target_property(excluded ${library} ORVI_EXCLUDED)
+    get_target_property(kept ${library} ORVI_KEPT)
     get_target_property(links ${library} LINK_LIBRARIES)
     orvi_linked_libraries("${links}" uses library_qt)
     list(REMOVE_DUPLICATES uses)
@@ -206,6 +214,7 @@ function(orvi_write_include_layers file)
       list(APPEND qt_libraries ${library})
     endif()
     string(APPEND text "set(${library}_display ${display})\nset(${library}_folder ${folder})\n"
+           "set(${library}_excluded ${excluded})\nset(${library}_kept ${kept})\n"
            "set(${library}_uses ${uses})\nset(${library}_qt ${library_qt})\n")
   endforeach()
   file(WRITE ${file} "${text}")

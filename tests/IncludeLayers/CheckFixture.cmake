@@ -15,6 +15,7 @@ set(expected
     "Core/Low/Label.h includes <QString>, but Core::Low links no Qt"
     "Core/High/Painter.h includes \"Core/Missing/Thing.h\" of no library, but Core::High may include only: Core::Low"
     "Platform/View.h includes \"App/Screen.h\" of App, but Platform may include only: (nothing)"
+    "App/Model/Thing.h includes \"App/Model/View/Panel.h\" of App, but App::Model may include only: Core::Low"
     "cycle: Core::RingA -> Core::RingB -> Core::RingA")
 foreach(line IN LISTS expected)
   string(FIND "${report}" "${line}" at)

@@ -1,6 +1,7 @@
 # A small tree as orvi_write_include_layers would describe it: High links Low, the app links both and
-# the platform, which alone links Qt; RingA and RingB link each other.
-set(libraries CoreLow CoreHigh CoreRingA CoreRingB Platform App)
+# the platform, which alone links Qt; RingA and RingB link each other. App::Model is a folder of the
+# app's own whose View folder it leaves to the app.
+set(libraries CoreLow CoreHigh CoreRingA CoreRingB Platform AppModel App)
 set(CoreLow_display Core::Low)
 set(CoreLow_folder Core/Low)
 set(CoreLow_uses)
@@ -21,7 +22,14 @@ set(Platform_display Platform)
 set(Platform_folder Platform)
 set(Platform_uses)
 set(Platform_qt ON)
+set(AppModel_display App::Model)
+set(AppModel_folder App/Model)
+set(AppModel_excluded View)
+set(AppModel_uses CoreLow)
+set(AppModel_qt OFF)
 set(App_display App)
 set(App_folder App)
-set(App_uses CoreHigh CoreLow Platform)
+set(App_excluded Model)
+set(App_kept Model/View)
+set(App_uses AppModel CoreHigh CoreLow Platform)
 set(App_qt ON)

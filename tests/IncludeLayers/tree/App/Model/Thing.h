@@ -1,0 +1,4 @@
+#pragma once
+
+#include "App/Model/View/Panel.h"
+#include "Core/Low/Value.h"

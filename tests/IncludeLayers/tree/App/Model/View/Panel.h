@@ -1,0 +1,5 @@
+#pragma once
+
+#include "App/Model/Thing.h"
+#include "App/Screen.h"
+#include <QWidget>
