@@ -39,7 +39,7 @@ CanvasModel::~CanvasModel() {
     for (const auto& task : liveTasks_) {
         task->cancel();
     }
-    stopCommentWatch();
+    comments_.stopCommentWatch();
     stopRevisionWatch();
 }
 

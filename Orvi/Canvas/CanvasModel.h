@@ -2,12 +2,11 @@
 
 #include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
+#include "Orvi/Canvas/CanvasComments.h"
 #include "Orvi/Canvas/CanvasDrafts.h"
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Canvas/CanvasUsage.h"
-#include "Orvi/Canvas/CommentBubble.h"
-#include "Orvi/Canvas/CommentStore.h"
 #include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Canvas/FormingTail.h"
 #include "Orvi/Canvas/FreshNoteHold.h"
@@ -50,9 +49,6 @@
 #include <vector>
 
 namespace orvi {
-
-// The problem of the last comment sent: the live room holds no more, or it could not be stored.
-enum class CommentProblem { threadFull, failed };
 
 // The editing state of the one note open on the drawing screen: its draft with undo and redo, the
 // tool and ink, the stroke being drawn, the opened note and the saves under way. Every edit builds a
@@ -398,7 +394,6 @@ class CanvasModel : public ObservableObject {
     // The opened note.
     const std::optional<std::string>& openedNoteID() const { return openedNoteID_; }
     bool openedNotePosted() const { return openedNotePosted_; }
-    bool canComment() const { return canComment_; }
     const std::vector<Mark>& canonical() const { return canonical_; }
     const std::vector<QueuedContribution>& queued() const { return queued_; }
     const std::shared_ptr<const PixelSurface>& openingPicture() const { return openingPicture_; }
@@ -414,51 +409,16 @@ class CanvasModel : public ObservableObject {
     // The surface drew this note at this revision: the opening picture has served.
     void paperRendered(const std::optional<std::string>& noteID, int64_t revision);
 
-    // Comments: the thread of the note the canvas shows, kept in step with the comment store.
-    // The note the comment thread belongs to.
-    std::optional<std::string> commentNoteID() const;
-    // Whether that note is on the server, so that comments on it go there.
-    bool commentNotePosted() const;
-    const std::vector<NoteComment>& commentThread() const { return commentThread_; }
-    // The read marker of the note, and the comments of others newer than it; none while open.
-    int64_t commentReadAt() const { return commentReadAt_; }
-    int64_t unseenCommentCount() const;
-    const std::string& commentDraft() const { return commentDraft_; }
-    // An edit of the draft clears the problem of the last send.
-    void setCommentDraft(std::string text);
-    const std::optional<CommentProblem>& commentProblem() const { return commentProblem_; }
-    // The display names of the people of the live room, by user id, for the comments' authors.
-    const std::map<std::string, std::string>& participantNames() const { return participantNames_; }
-    bool commentSending() const { return commentSending_; }
-    // The room's devices with whether each takes comments.
-    const std::vector<LivePeer>& commentPeers() const { return commentPeers_; }
-    // One passing bubble per author of a live comment, by user id, while the thread is closed.
-    const std::map<std::string, CommentBubble>& commentBubbles() const { return commentBubbles_; }
-    // A room commit posted the live note.
-    bool postedLiveNote() const { return postedLiveNote_; }
-    // Follows the comment store's changes, and with a live session the room's comment peers and
-    // live comments, until stopped; once while it runs.
-    void startCommentWatch();
-    void stopCommentWatch();
-    QCoro::Task<> reloadCommentThread();
-    // Posted notes are reconciled once; newcomers get the user's own live comments again.
-    void commentPeersChanged(std::vector<LivePeer> peers);
-    // A peer's comment, stored under the open note before it shows.
-    QCoro::Task<> receiveLiveComment(IncomingLiveComment comment);
-    void showCommentBubble(const NoteComment& comment);
-    // The open note's live comments are queued for the server once the note is posted.
-    void releaseLiveComments();
-    void liveNotePosted();
-    static QCoro::Task<> dropLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
-    // The thread over the drawing: opened only with a comment store and a note for it; opening
-    // ends the text being written; opening and closing record the thread read.
-    bool opensWithComments() const { return opensWithComments_; }
-    void setOpensWithComments(bool opens) { assign(opensWithComments_, opens); }
-    bool commentsOpen() const { return commentsOpen_; }
-    void openComments();
-    void closeComments();
-    // Stores the draft as a comment, queued for the server once the note is posted; one at a time.
-    void sendComment();
+    // The comment thread of the note the canvas shows.
+    CanvasComments& comments() { return comments_; }
+    const CanvasComments& comments() const { return comments_; }
+    bool canComment() const { return comments_.canComment(); }
+    const std::vector<NoteComment>& commentThread() const { return comments_.commentThread(); }
+    void setCommentDraft(std::string text) { comments_.setCommentDraft(std::move(text)); }
+    void sendComment() { comments_.sendComment(); }
+    void openComments() { comments_.openComments(); }
+    bool postedLiveNote() const { return comments_.postedLiveNote(); }
+    void setOpensWithComments(bool opens) { comments_.setOpensWithComments(opens); }
 
     // Live drawing with peers: while the screen shows, the canvas follows the room of its note (the
     // opened one, or the fresh note once it is live) and shares what the user draws there.
@@ -471,6 +431,8 @@ class CanvasModel : public ObservableObject {
     void stopLive();
     bool followingLive() const { return !liveTasks_.empty(); }
     const std::optional<std::string>& liveNoteID() const { return liveNoteID_; }
+    // The display names of the people of the live room, by user id, for the comments' authors.
+    const std::map<std::string, std::string>& participantNames() const { return participantNames_; }
     // The other devices in the room.
     const std::vector<PeerIdentity>& participants() const { return participants_; }
     const IdSet& committedElsewhereIDs() const { return committedElsewhereIDs_; }
@@ -522,6 +484,14 @@ class CanvasModel : public ObservableObject {
     CanvasUsage* usage() const { return usage_.get(); }
     void setUsage(std::shared_ptr<CanvasUsage> usage) { usage_ = std::move(usage); }
 
+    // The wall clock in milliseconds since 1970, for the live batches.
+    int64_t wallClock() const;
+    // Sleeps on the steady clock, the service's when there is one.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
+    static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
+                                              std::shared_ptr<LiveCanvasSession> live,
+                                              std::string conversationId);
+
   private:
     struct FillSnapshot;
     // The conversation's floor, asked beside the fill and awaited only by its diagnostic line.
@@ -563,38 +533,12 @@ class CanvasModel : public ObservableObject {
                                     std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft, std::string key,
                                     QPointer<CanvasModel> model);
 
-    // Comments.
     void startRevisionWatch();
     void stopRevisionWatch();
-    // Runs `step` after each change until the stream ends, the task is cancelled or the model goes.
-    static QCoro::Task<> followChanges(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
-                                       BoundedStream<Change> changes, QCoro::Task<> (CanvasModel::*step)());
-    static QCoro::Task<> watchCommentStore(std::shared_ptr<const TaskHandle> handle,
-                                           QPointer<CanvasModel> model, BoundedStream<Change> changes);
-    static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId);
-    static QCoro::Task<> fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
-                                     NoteComment comment, bool queued);
-    // The conversation of the note the thread belongs to, when the canvas knows it.
-    std::optional<std::string> commentConversationID() const;
-    void reconcileOnce(const std::string& noteId, const std::string& conversationId);
-    static QCoro::Task<> reconcileComments(std::shared_ptr<CommentStore> store, std::string conversationId,
-                                           std::string noteId);
-    static QCoro::Task<> queueLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
-    static QCoro::Task<> replayComments(std::shared_ptr<CommentStore> store,
-                                        std::shared_ptr<LiveCanvasSession> live, std::string noteId,
-                                        std::string deviceId, std::set<std::string> devices);
-    static QCoro::Task<> hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
-                                           QPointer<CanvasModel> model, std::string author,
-                                           std::string commentId);
 
     // Live drawing.
-    int64_t wallClock() const;
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
     void sendAll(const std::vector<LiveStrokeOperation>& operations);
     void withdrawShared(const Mark& mark);
-    static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
-                                              std::shared_ptr<LiveCanvasSession> live,
-                                              std::string conversationId);
     static QCoro::Task<> clearPostedBy(QPointer<CanvasModel> model, std::string name);
     static QCoro::Task<> shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
                                                QPointer<CanvasModel> model, std::chrono::milliseconds wait);
@@ -773,7 +717,6 @@ class CanvasModel : public ObservableObject {
     std::optional<std::string> photoError_;
     std::optional<std::string> openedNoteID_;
     bool openedNotePosted_ = false;
-    bool canComment_ = false;
     std::vector<Mark> canonical_;
     std::vector<QueuedContribution> queued_;
     std::shared_ptr<const PixelSurface> openingPicture_;
@@ -785,25 +728,14 @@ class CanvasModel : public ObservableObject {
     std::optional<StorageError> saveError_;
     std::shared_ptr<TaskHandle> writes_;
     bool left_ = false;
-    bool opensWithComments_ = false;
-    bool commentsOpen_ = false;
-    std::vector<NoteComment> commentThread_;
-    int64_t commentReadAt_ = 0;
-    std::string commentDraft_;
-    std::optional<CommentProblem> commentProblem_;
-    bool commentSending_ = false;
     std::map<std::string, std::string> participantNames_;
-    std::vector<std::shared_ptr<TaskHandle>> commentTasks_;
-    // The room's comment peers and live comments, followed beside the store.
-    std::vector<std::shared_ptr<Job>> commentRoomTasks_;
-    std::vector<LivePeer> commentPeers_;
-    std::map<std::string, CommentBubble> commentBubbles_;
-    std::map<std::string, std::shared_ptr<TaskHandle>> commentBubbleJobs_;
-    IdSet commentsReconciled_;
-    std::set<std::string> commentsReplayedTo_;
-    bool postedLiveNote_ = false;
     std::optional<HeardIdeaRoll> heardIdeaRoll_;
     std::optional<std::string> postedBy_;
+
+    CanvasComments comments_{*this};
+
+    // The parts notify through the model.
+    friend class CanvasPart;
 };
 
 } // namespace orvi
