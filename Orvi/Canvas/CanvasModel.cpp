@@ -67,6 +67,11 @@ void CanvasModel::draftDidChange() {
     }
 }
 
+void CanvasModel::countRemoteRevision() {
+    ++remoteRevision_;
+    notifyChanged();
+}
+
 void CanvasModel::countRevision() {
     ++revision_;
     notifyChanged();

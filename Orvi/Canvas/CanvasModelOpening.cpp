@@ -297,10 +297,10 @@ void CanvasModel::inkFollowsPaper() {
 }
 
 void CanvasModel::followPaperWithInk(double luminance) {
-    if (userChoseInk_) {
+    if (tools_.userChoseInk()) {
         return;
     }
-    assign(colorARGB_, luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
+    tools_.setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
 }
 
 } // namespace orvi

@@ -115,13 +115,13 @@ QCoro::Task<> CanvasScreenState::load() {
 
 void CanvasScreenState::catalogChanged() {
     const DrawingCatalog& catalog = drawingPacks().catalog();
-    model().setBrushPresets(catalog.brushes);
+    model().tools().setBrushPresets(catalog.brushes);
     model().setFramePresets(catalog.frames);
-    model().setToolSelection(model().toolSelection());
+    model().tools().setToolSelection(model().tools().toolSelection());
 }
 
 void CanvasScreenState::toolsChanged() {
-    model().setToolSelection(book().tools());
+    model().tools().setToolSelection(book().tools());
 }
 
 void CanvasScreenState::setFanOpen(bool open) {
