@@ -39,7 +39,7 @@ CanvasModel::~CanvasModel() {
     for (const auto& task : liveTasks_) {
         task->cancel();
     }
-    stopCommentWatch();
+    comments_.stopCommentWatch();
     stopRevisionWatch();
 }
 
@@ -65,6 +65,11 @@ void CanvasModel::draftDidChange() {
     if (markOrder_.ordinals.size() != known) {
         notifyChanged();
     }
+}
+
+void CanvasModel::countRemoteRevision() {
+    ++remoteRevision_;
+    notifyChanged();
 }
 
 void CanvasModel::countRevision() {

@@ -2,13 +2,14 @@
 
 #include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
+#include "Orvi/Canvas/CanvasComments.h"
 #include "Orvi/Canvas/CanvasDrafts.h"
+#include "Orvi/Canvas/CanvasErasing.h"
+#include "Orvi/Canvas/CanvasFill.h"
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/CanvasTarget.h"
+#include "Orvi/Canvas/CanvasTools.h"
 #include "Orvi/Canvas/CanvasUsage.h"
-#include "Orvi/Canvas/CommentBubble.h"
-#include "Orvi/Canvas/CommentStore.h"
-#include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Canvas/FormingTail.h"
 #include "Orvi/Canvas/FreshNoteHold.h"
 #include "Orvi/Canvas/HeldLook.h"
@@ -50,9 +51,6 @@
 #include <vector>
 
 namespace orvi {
-
-// The problem of the last comment sent: the live room holds no more, or it could not be stored.
-enum class CommentProblem { threadFull, failed };
 
 // The editing state of the one note open on the drawing screen: its draft with undo and redo, the
 // tool and ink, the stroke being drawn, the opened note and the saves under way. Every edit builds a
@@ -119,39 +117,20 @@ class CanvasModel : public ObservableObject {
     void replaceDraft(DrawingDraft draft);
 
     // Tool and ink.
-    const std::optional<BrushPreset>& brushPreset() const { return brushPreset_; }
-    DrawingTool tool() const { return tool_; }
-    const ToolWheelSelection& toolSelection() const { return toolSelection_; }
-    const std::vector<BrushPreset>& brushPresets() const { return brushPresets_; }
-    const std::vector<uint32_t>& glitterColors() const { return glitterColors_; }
-    uint32_t colorARGB() const { return colorARGB_; }
-    bool userChoseInk() const { return userChoseInk_; }
-    float width() const { return width_; }
-    float opacity() const { return opacity_; }
-    const std::map<DrawingTool, float>& widthByTool() const { return widthByTool_; }
-    const std::map<DrawingTool, float>& opacityByTool() const { return opacityByTool_; }
-    void setBrushPresets(std::vector<BrushPreset> presets) { assign(brushPresets_, std::move(presets)); }
-    void setGlitterColors(std::vector<uint32_t> colours) { assign(glitterColors_, std::move(colours)); }
-    void setColorARGB(uint32_t argb) { assign(colorARGB_, argb); }
-    void setWidth(float width) { assign(width_, width); }
-    void setOpacity(float opacity) { assign(opacity_, opacity); }
-    // The user's ink: from now on the paper no longer sets it; the eraser gives way to the brush.
-    void chooseInk(uint32_t argb);
-    // Adds the opaque colour to the glitter colours (at most five) or takes it out (never the last).
-    void toggleGlitterColour(uint32_t argb);
-    // The fan's sliders: a width from 0.004 to 0.18 of the paper, as the tool's brush paints it, and
-    // an opacity from 0.03 to 1.
-    void slideWidth(float fraction);
-    void slideOpacity(float value);
-    // The ink as strokes paint it: the colour with the opacity folded into its alpha.
-    uint32_t inkARGB() const;
-    void selectTool(DrawingTool tool);
-    // Ignored when the recipe's base tool names no tool.
-    void choosePreset(const BrushPreset& preset);
-    std::vector<WheelItem> wheelItems() const;
-    void chooseWheelItem(const WheelItem& item);
-    // The user's new wheel; when the current item left it, the first item becomes current.
-    void setToolSelection(ToolWheelSelection selection);
+    CanvasTools& tools() { return tools_; }
+    const CanvasTools& tools() const { return tools_; }
+    DrawingTool tool() const { return tools_.tool(); }
+    void selectTool(DrawingTool tool) { tools_.selectTool(tool); }
+    uint32_t colorARGB() const { return tools_.colorARGB(); }
+    void chooseInk(uint32_t argb) { tools_.chooseInk(argb); }
+    float width() const { return tools_.width(); }
+    void setWidth(float width) { tools_.setWidth(width); }
+    float opacity() const { return tools_.opacity(); }
+    void setOpacity(float opacity) { tools_.setOpacity(opacity); }
+    const std::vector<uint32_t>& glitterColors() const { return tools_.glitterColors(); }
+    void toggleGlitterColour(uint32_t argb) { tools_.toggleGlitterColour(argb); }
+    std::vector<WheelItem> wheelItems() const { return tools_.wheelItems(); }
+    void chooseWheelItem(const WheelItem& item) { tools_.chooseWheelItem(item); }
 
     // The stroke in progress.
     bool drawingLine() const { return drawingLine_; }
@@ -172,21 +151,14 @@ class CanvasModel : public ObservableObject {
     std::optional<Rect> tailBounds(const std::string& id, int64_t from) const;
 
     // Erasing.
-    const IdSet& uncovered() const { return uncovered_; }
-    const std::optional<NormalizedPoint>& holdAnchor() const { return holdAnchor_; }
-    const std::optional<NormalizedPoint>& lastErasePoint() const { return lastErasePoint_; }
-    const std::shared_ptr<TaskHandle>& eraseHold() const { return eraseHold_; }
+    CanvasErasing& erasing() { return erasing_; }
+    const CanvasErasing& erasing() const { return erasing_; }
 
     // The fill tool.
-    const std::shared_ptr<TaskHandle>& fillTask() const { return fillTask_; }
-    bool fillFailed() const { return fillFailed_; }
-    void dismissFillFailed() { assign(fillFailed_, false); }
-    float fillTolerance() const { return fillTolerance_; }
-    // Four screen points at the current zoom, as a fraction of the canvas width, once the paper's
-    // width is known; the last tolerance before.
-    float currentFillTolerance() const;
-    // Floods a new region or recolours the mark under the tap; a tap while a fill runs is dropped.
-    void fill(const NormalizedPoint& tap);
+    CanvasFill& fills() { return fills_; }
+    const CanvasFill& fills() const { return fills_; }
+    const std::shared_ptr<TaskHandle>& fillTask() const { return fills_.fillTask(); }
+    void fill(const NormalizedPoint& tap) { fills_.fill(tap); }
 
     // The object in hand: a picture, text box or shape placed or edited outside the draft until it
     // is let go. Only the draft's pending stickers can be picked up again.
@@ -398,7 +370,6 @@ class CanvasModel : public ObservableObject {
     // The opened note.
     const std::optional<std::string>& openedNoteID() const { return openedNoteID_; }
     bool openedNotePosted() const { return openedNotePosted_; }
-    bool canComment() const { return canComment_; }
     const std::vector<Mark>& canonical() const { return canonical_; }
     const std::vector<QueuedContribution>& queued() const { return queued_; }
     const std::shared_ptr<const PixelSurface>& openingPicture() const { return openingPicture_; }
@@ -414,51 +385,16 @@ class CanvasModel : public ObservableObject {
     // The surface drew this note at this revision: the opening picture has served.
     void paperRendered(const std::optional<std::string>& noteID, int64_t revision);
 
-    // Comments: the thread of the note the canvas shows, kept in step with the comment store.
-    // The note the comment thread belongs to.
-    std::optional<std::string> commentNoteID() const;
-    // Whether that note is on the server, so that comments on it go there.
-    bool commentNotePosted() const;
-    const std::vector<NoteComment>& commentThread() const { return commentThread_; }
-    // The read marker of the note, and the comments of others newer than it; none while open.
-    int64_t commentReadAt() const { return commentReadAt_; }
-    int64_t unseenCommentCount() const;
-    const std::string& commentDraft() const { return commentDraft_; }
-    // An edit of the draft clears the problem of the last send.
-    void setCommentDraft(std::string text);
-    const std::optional<CommentProblem>& commentProblem() const { return commentProblem_; }
-    // The display names of the people of the live room, by user id, for the comments' authors.
-    const std::map<std::string, std::string>& participantNames() const { return participantNames_; }
-    bool commentSending() const { return commentSending_; }
-    // The room's devices with whether each takes comments.
-    const std::vector<LivePeer>& commentPeers() const { return commentPeers_; }
-    // One passing bubble per author of a live comment, by user id, while the thread is closed.
-    const std::map<std::string, CommentBubble>& commentBubbles() const { return commentBubbles_; }
-    // A room commit posted the live note.
-    bool postedLiveNote() const { return postedLiveNote_; }
-    // Follows the comment store's changes, and with a live session the room's comment peers and
-    // live comments, until stopped; once while it runs.
-    void startCommentWatch();
-    void stopCommentWatch();
-    QCoro::Task<> reloadCommentThread();
-    // Posted notes are reconciled once; newcomers get the user's own live comments again.
-    void commentPeersChanged(std::vector<LivePeer> peers);
-    // A peer's comment, stored under the open note before it shows.
-    QCoro::Task<> receiveLiveComment(IncomingLiveComment comment);
-    void showCommentBubble(const NoteComment& comment);
-    // The open note's live comments are queued for the server once the note is posted.
-    void releaseLiveComments();
-    void liveNotePosted();
-    static QCoro::Task<> dropLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
-    // The thread over the drawing: opened only with a comment store and a note for it; opening
-    // ends the text being written; opening and closing record the thread read.
-    bool opensWithComments() const { return opensWithComments_; }
-    void setOpensWithComments(bool opens) { assign(opensWithComments_, opens); }
-    bool commentsOpen() const { return commentsOpen_; }
-    void openComments();
-    void closeComments();
-    // Stores the draft as a comment, queued for the server once the note is posted; one at a time.
-    void sendComment();
+    // The comment thread of the note the canvas shows.
+    CanvasComments& comments() { return comments_; }
+    const CanvasComments& comments() const { return comments_; }
+    bool canComment() const { return comments_.canComment(); }
+    const std::vector<NoteComment>& commentThread() const { return comments_.commentThread(); }
+    void setCommentDraft(std::string text) { comments_.setCommentDraft(std::move(text)); }
+    void sendComment() { comments_.sendComment(); }
+    void openComments() { comments_.openComments(); }
+    bool postedLiveNote() const { return comments_.postedLiveNote(); }
+    void setOpensWithComments(bool opens) { comments_.setOpensWithComments(opens); }
 
     // Live drawing with peers: while the screen shows, the canvas follows the room of its note (the
     // opened one, or the fresh note once it is live) and shares what the user draws there.
@@ -471,6 +407,8 @@ class CanvasModel : public ObservableObject {
     void stopLive();
     bool followingLive() const { return !liveTasks_.empty(); }
     const std::optional<std::string>& liveNoteID() const { return liveNoteID_; }
+    // The display names of the people of the live room, by user id, for the comments' authors.
+    const std::map<std::string, std::string>& participantNames() const { return participantNames_; }
     // The other devices in the room.
     const std::vector<PeerIdentity>& participants() const { return participants_; }
     const IdSet& committedElsewhereIDs() const { return committedElsewhereIDs_; }
@@ -522,14 +460,24 @@ class CanvasModel : public ObservableObject {
     CanvasUsage* usage() const { return usage_.get(); }
     void setUsage(std::shared_ptr<CanvasUsage> usage) { usage_ = std::move(usage); }
 
-  private:
-    struct FillSnapshot;
-    // The conversation's floor, asked beside the fill and awaited only by its diagnostic line.
-    struct FloorAnswer {
-        std::shared_ptr<TaskHandle> lookup;
-        std::optional<int64_t> floor;
-    };
+    // Stores an edit's draft when it differs and counts a revision; answers whether it did.
+    bool commitDraft(DrawingDraft draft);
+    // Counts a use in the usage statistics, when there are any.
+    void count(std::string_view key) const;
+    // A held shape's new look, given to its unsnapped placement too.
+    void reshapeHeld(const PlacedShape& shape);
+    // The peers' marks to show changed without a new canvas from the room.
+    void countRemoteRevision();
 
+    // The wall clock in milliseconds since 1970, for the live batches.
+    int64_t wallClock() const;
+    // Sleeps on the steady clock, the service's when there is one.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
+    static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
+                                              std::shared_ptr<LiveCanvasSession> live,
+                                              std::string conversationId);
+
+  private:
     // How near a shape's outline a touch picks it up, in canvas widths.
     static constexpr float shapePickReach = 0.03F;
 
@@ -554,63 +502,21 @@ class CanvasModel : public ObservableObject {
     static DrawingDraft freshDraft(CanvasBackground background);
     void setDraft(DrawingDraft draft);
     void inkFollowsPaper();
-    // Stores an edit's draft when it differs and counts a revision; answers whether it did.
-    bool commitDraft(DrawingDraft draft);
     void countRevision();
-    void count(std::string_view key) const;
     void undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, std::string_view key);
     static QCoro::Task<> writeDraft(std::shared_ptr<TaskHandle> previous,
                                     std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft, std::string key,
                                     QPointer<CanvasModel> model);
 
-    // Comments.
     void startRevisionWatch();
     void stopRevisionWatch();
-    // Runs `step` after each change until the stream ends, the task is cancelled or the model goes.
-    static QCoro::Task<> followChanges(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
-                                       BoundedStream<Change> changes, QCoro::Task<> (CanvasModel::*step)());
-    static QCoro::Task<> watchCommentStore(std::shared_ptr<const TaskHandle> handle,
-                                           QPointer<CanvasModel> model, BoundedStream<Change> changes);
-    static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId);
-    static QCoro::Task<> fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
-                                     NoteComment comment, bool queued);
-    // The conversation of the note the thread belongs to, when the canvas knows it.
-    std::optional<std::string> commentConversationID() const;
-    void reconcileOnce(const std::string& noteId, const std::string& conversationId);
-    static QCoro::Task<> reconcileComments(std::shared_ptr<CommentStore> store, std::string conversationId,
-                                           std::string noteId);
-    static QCoro::Task<> queueLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
-    static QCoro::Task<> replayComments(std::shared_ptr<CommentStore> store,
-                                        std::shared_ptr<LiveCanvasSession> live, std::string noteId,
-                                        std::string deviceId, std::set<std::string> devices);
-    static QCoro::Task<> hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
-                                           QPointer<CanvasModel> model, std::string author,
-                                           std::string commentId);
 
     // Live drawing.
-    int64_t wallClock() const;
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
     void sendAll(const std::vector<LiveStrokeOperation>& operations);
     void withdrawShared(const Mark& mark);
-    static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
-                                              std::shared_ptr<LiveCanvasSession> live,
-                                              std::string conversationId);
     static QCoro::Task<> clearPostedBy(QPointer<CanvasModel> model, std::string name);
     static QCoro::Task<> shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
                                                QPointer<CanvasModel> model, std::chrono::milliseconds wait);
-
-    // Fill.
-    std::shared_ptr<FloorAnswer> askFloor() const;
-    static QCoro::Task<> runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
-                                 std::shared_ptr<const FillSnapshot> request,
-                                 std::shared_ptr<FloorAnswer> floor);
-    void applyRecolor(const std::string& id, uint32_t from, uint32_t to, const IdSet& pendingEditable,
-                      const std::shared_ptr<FloorAnswer>& floor);
-    void applyRecolorMany(const std::vector<std::string>& ids, uint32_t from, uint32_t to,
-                          const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor);
-    std::optional<StyleEdit> styleEdit(const std::string& targetID, uint32_t argb) const;
-    void finishFill(const TaskHandle& handle);
-    static QCoro::Task<> logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
 
     // The object in hand.
     void setActiveSticker(std::optional<Sticker> sticker);
@@ -621,10 +527,6 @@ class CanvasModel : public ObservableObject {
     void rewriteHeld(TextWriting next);
     std::string heldTextTrimmed() const;
     void resumeChoosingSpot();
-    // A held shape takes the new ink or line width at once.
-    void restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line);
-    // A held shape's new look, given to its unsnapped placement too.
-    void reshapeHeld(const PlacedShape& shape);
     void shapeInput(const CanvasInputEvent& event);
     void shapeGrabEnd();
     void shapeDragTo(const NormalizedPoint& point);
@@ -643,13 +545,6 @@ class CanvasModel : public ObservableObject {
     void inkCancel();
     void addPoints(std::span<const NormalizedPoint> points);
     void clearPoints();
-    void eraseInput(const CanvasInputEvent& event);
-    void eraseAt(const NormalizedPoint& point);
-    void eraseStep(const NormalizedPoint& point, bool held);
-    void armEraseHold(const NormalizedPoint& point);
-    void stopEraseHold();
-    bool eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const;
-    static QCoro::Task<> holdToErase(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model);
     void finishStroke();
     void syncDrawingLine();
     std::optional<Stroke> makeStroke(std::vector<NormalizedPoint> points, const std::string& id) const;
@@ -664,18 +559,7 @@ class CanvasModel : public ObservableObject {
     MarkOrder markOrder_;
     int64_t revision_ = 0;
 
-    std::optional<BrushPreset> brushPreset_;
-    DrawingTool tool_ = DrawingTool::brush;
-    ToolWheelSelection toolSelection_ = ToolWheelSelection::defaultSelection();
-    std::vector<BrushPreset> brushPresets_;
-    std::vector<uint32_t> glitterColors_;
     std::optional<Stroke> formingStroke_;
-    uint32_t colorARGB_ = 0xFF1B1B1F;
-    bool userChoseInk_ = false;
-    float width_ = 0.012F;
-    float opacity_ = 1.0F;
-    std::map<DrawingTool, float> widthByTool_;
-    std::map<DrawingTool, float> opacityByTool_;
 
     // The stroke being drawn with its points so far, kept up to date a sample at a time: only the
     // points after the smoother's settled ones are copied again, so no sample copies the stroke.
@@ -692,15 +576,6 @@ class CanvasModel : public ObservableObject {
     int64_t cancelledStrokes_ = 0;
     float paperWidthPoints_ = 0;
     TouchOwner touchOwner_ = TouchOwner::none;
-
-    IdSet uncovered_;
-    std::optional<NormalizedPoint> holdAnchor_;
-    std::optional<NormalizedPoint> lastErasePoint_;
-    std::shared_ptr<TaskHandle> eraseHold_;
-
-    std::shared_ptr<TaskHandle> fillTask_;
-    bool fillFailed_ = false;
-    float fillTolerance_ = 0.01F;
 
     std::optional<Sticker> activeSticker_;
     std::optional<HeldLook> heldLook_;
@@ -773,7 +648,6 @@ class CanvasModel : public ObservableObject {
     std::optional<std::string> photoError_;
     std::optional<std::string> openedNoteID_;
     bool openedNotePosted_ = false;
-    bool canComment_ = false;
     std::vector<Mark> canonical_;
     std::vector<QueuedContribution> queued_;
     std::shared_ptr<const PixelSurface> openingPicture_;
@@ -785,25 +659,17 @@ class CanvasModel : public ObservableObject {
     std::optional<StorageError> saveError_;
     std::shared_ptr<TaskHandle> writes_;
     bool left_ = false;
-    bool opensWithComments_ = false;
-    bool commentsOpen_ = false;
-    std::vector<NoteComment> commentThread_;
-    int64_t commentReadAt_ = 0;
-    std::string commentDraft_;
-    std::optional<CommentProblem> commentProblem_;
-    bool commentSending_ = false;
     std::map<std::string, std::string> participantNames_;
-    std::vector<std::shared_ptr<TaskHandle>> commentTasks_;
-    // The room's comment peers and live comments, followed beside the store.
-    std::vector<std::shared_ptr<Job>> commentRoomTasks_;
-    std::vector<LivePeer> commentPeers_;
-    std::map<std::string, CommentBubble> commentBubbles_;
-    std::map<std::string, std::shared_ptr<TaskHandle>> commentBubbleJobs_;
-    IdSet commentsReconciled_;
-    std::set<std::string> commentsReplayedTo_;
-    bool postedLiveNote_ = false;
     std::optional<HeardIdeaRoll> heardIdeaRoll_;
     std::optional<std::string> postedBy_;
+
+    CanvasTools tools_{*this};
+    CanvasErasing erasing_{*this};
+    CanvasFill fills_{*this};
+    CanvasComments comments_{*this};
+
+    // The parts notify through the model.
+    friend class CanvasPart;
 };
 
 } // namespace orvi

@@ -142,8 +142,8 @@ void CanvasModel::chooseShapeTool() {
         leaveTextTool();
     }
     leavePictureTool();
-    if (tool_ == DrawingTool::eraser || tool_ == DrawingTool::fill) {
-        selectTool(DrawingTool::brush);
+    if (tools_.tool() == DrawingTool::eraser || tools_.tool() == DrawingTool::fill) {
+        tools_.selectTool(DrawingTool::brush);
     }
     assign(shapeTool_, true);
 }
@@ -189,10 +189,10 @@ WheelItem CanvasModel::currentWheelItem() const {
     if (textToolActive()) {
         return WheelItem::Write{};
     }
-    if (brushPreset_) {
-        return WheelItem::Preset{*brushPreset_};
+    if (tools_.brushPreset()) {
+        return WheelItem::Preset{*tools_.brushPreset()};
     }
-    return WheelItem::Brush{tool_};
+    return WheelItem::Brush{tools_.tool()};
 }
 
 IdSet CanvasModel::picturesToLoad(const IdSet& ids) const {

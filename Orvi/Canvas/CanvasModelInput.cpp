@@ -61,7 +61,7 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
             ends ? finishStroke() : inkCancel();
             break;
         case TouchOwner::eraser:
-            eraseInput(event);
+            erasing_.eraseInput(event);
             break;
         case TouchOwner::shape:
             shapeInput(event);
@@ -78,14 +78,14 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
         if (shapeTool_) {
             touchOwner_ = TouchOwner::shape;
             shapeInput(event);
-        } else if (tool_ == DrawingTool::eraser) {
+        } else if (tools_.tool() == DrawingTool::eraser) {
             count(UsageCounter::tool(rawValue(DrawingTool::eraser)));
             touchOwner_ = TouchOwner::eraser;
-            eraseInput(event);
-        } else if (tool_ == DrawingTool::fill) {
+            erasing_.eraseInput(event);
+        } else if (tools_.tool() == DrawingTool::fill) {
             count(UsageCounter::fillUses);
             count(UsageCounter::tool(rawValue(DrawingTool::fill)));
-            fill(begin->point);
+            fills_.fill(begin->point);
         } else {
             touchOwner_ = TouchOwner::ink;
             inkBegin(begin->point);
@@ -94,7 +94,7 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
         if (touchOwner_ == TouchOwner::ink) {
             inkExtend(extend->points);
         } else if (touchOwner_ == TouchOwner::eraser) {
-            eraseInput(event);
+            erasing_.eraseInput(event);
         } else if (touchOwner_ == TouchOwner::shape) {
             shapeInput(event);
         }
@@ -117,7 +117,7 @@ void CanvasModel::inkBegin(const NormalizedPoint& point) {
     bool closing = !services_.preferences || services_.preferences->boolean("closing_assistance", true);
     float reach =
         paperWidthPoints_ > 0 ? closingReachPoints / (paperWidthPoints_ * scale_) : widestClosingRadius;
-    const auto& spec = Brushes::current(tool_);
+    const auto& spec = Brushes::current(tools_.tool());
     if (spec.smoothing) {
         auto aspect = draft_.aspectRatio();
         auto closure = closing ? LoopClosureAssist::make(std::min(reach, widestClosingRadius), aspect.ratio())
@@ -210,16 +210,18 @@ std::optional<Stroke> CanvasModel::frozenStroke(std::vector<NormalizedPoint> poi
 
 std::optional<Stroke> CanvasModel::makeStroke(std::vector<NormalizedPoint> points,
                                               const std::string& id) const {
-    auto ink = inkARGB();
-    bool glitter = tool_ == DrawingTool::glitter;
-    if (glitter && !glitterColors_.empty()) {
-        ink = (ink & 0xFF000000) | (glitterColors_.front() & 0x00FFFFFF);
+    auto ink = tools_.inkARGB();
+    bool glitter = tools_.tool() == DrawingTool::glitter;
+    if (glitter && !tools_.glitterColors().empty()) {
+        ink = (ink & 0xFF000000) | (tools_.glitterColors().front() & 0x00FFFFFF);
     }
-    auto version = brushPreset_ ? brushPreset_->recipe.baseVersion : Brushes::current(tool_).version;
-    auto sparkles = glitter && glitterColors_.size() >= 2 ? glitterColors_ : std::vector<uint32_t>{};
-    auto recipe = brushPreset_ ? std::optional(brushPreset_->recipe) : std::nullopt;
-    return Stroke::make(id, author_.userID, author_.deviceID, tool_, ink, width_, std::move(points), version,
-                        std::move(sparkles), std::move(recipe));
+    auto version = tools_.brushPreset() ? tools_.brushPreset()->recipe.baseVersion
+                                        : Brushes::current(tools_.tool()).version;
+    auto sparkles =
+        glitter && tools_.glitterColors().size() >= 2 ? tools_.glitterColors() : std::vector<uint32_t>{};
+    auto recipe = tools_.brushPreset() ? std::optional(tools_.brushPreset()->recipe) : std::nullopt;
+    return Stroke::make(id, author_.userID, author_.deviceID, tools_.tool(), ink, tools_.width(),
+                        std::move(points), version, std::move(sparkles), std::move(recipe));
 }
 
 const Stroke* CanvasModel::strokeInProgress() const {

@@ -59,7 +59,7 @@ IdSet pictureIDs(const std::vector<Mark>& marks) {
 
 void CanvasModel::followLive() {
     Q_ASSERT(thread() == QThread::currentThread());
-    startCommentWatch();
+    comments_.startCommentWatch();
     startRevisionWatch();
     const auto live = services_.live;
     if (!live || !liveTasks_.empty()) {
@@ -95,7 +95,7 @@ void CanvasModel::followLive() {
 }
 
 void CanvasModel::resumeLive() {
-    if (!loaded_ || (!liveTasks_.empty() && !commentTasks_.empty())) {
+    if (!loaded_ || (!liveTasks_.empty() && comments_.watching())) {
         return;
     }
     followLive();
@@ -109,11 +109,11 @@ void CanvasModel::joinLiveNote(const Note& note) {
     const auto& store = services_.comments;
     // A fresh drawing's earlier live note is gone with its room, and so are its live comments.
     if (liveNoteID_ && *liveNoteID_ != note.noteId && !note_ && store) {
-        TaskHandle::start([&](const auto&) { return dropLiveComments(store, *liveNoteID_); });
+        TaskHandle::start([&](const auto&) { return CanvasComments::dropLiveComments(store, *liveNoteID_); });
     }
     assign(liveNoteID_, note.noteId);
     if (store) {
-        TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
+        TaskHandle::start([this](const auto&) { return comments_.reloadCommentThread(); });
     }
     live->join(note.conversationId, note.noteId);
     TaskHandle::start([&](const auto&) { return loadParticipantNames(this, live, note.conversationId); });
@@ -137,16 +137,17 @@ void CanvasModel::stopLive() {
         task->cancel();
     }
     notifyChanged();
-    releaseLiveComments();
-    stopCommentWatch();
+    comments_.releaseLiveComments();
+    comments_.stopCommentWatch();
     stopRevisionWatch();
     const auto& hold = services_.freshNote;
     if (hold) {
         hold->setOnLive({});
     }
     // A fresh live note nobody joined and nobody posted keeps none of its live comments.
-    if (liveNoteID_ && !postedLiveNote_ && participants_.empty() && services_.comments) {
-        TaskHandle::start([&](const auto&) { return dropLiveComments(services_.comments, *liveNoteID_); });
+    if (liveNoteID_ && !comments_.postedLiveNote() && participants_.empty() && services_.comments) {
+        TaskHandle::start(
+            [&](const auto&) { return CanvasComments::dropLiveComments(services_.comments, *liveNoteID_); });
     }
     if (services_.live && liveNoteID_) {
         services_.live->leave(*liveNoteID_, draft_.hasUnsavedWork());
@@ -257,7 +258,7 @@ void CanvasModel::roomCommitted(const RoomCommit& commit) {
                     ? named->second
                     : localized(QStringLiteral("common_someone")).toStdString();
     assign(postedBy_, name);
-    liveNotePosted();
+    comments_.liveNotePosted();
     TaskHandle::start([&](const auto&) { return clearPostedBy(this, std::move(name)); });
 }
 

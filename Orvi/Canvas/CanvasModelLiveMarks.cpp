@@ -8,8 +8,8 @@ namespace {
 
 // The peers' marks the canvas holds by no other road and the user did not erase, in their order.
 std::vector<Mark> unknownAndKept(std::vector<Mark> marks, const IdSet& known, const IdSet& dismissed) {
-    std::erase_if(marks,
-                  [&](const Mark& mark) { return known.contains(mark.id()) || dismissed.contains(mark.id()); });
+    std::erase_if(
+        marks, [&](const Mark& mark) { return known.contains(mark.id()) || dismissed.contains(mark.id()); });
     return marks;
 }
 
@@ -61,13 +61,14 @@ SharedList<Mark> CanvasModel::remoteMarksToShow() const {
 DrawingDraft CanvasModel::adoptRoomCommit() const {
     auto peers = remoteMarksForDraft();
     auto present = remoteMarksInProgress();
-    peers.insert(peers.end(), std::make_move_iterator(present.begin()), std::make_move_iterator(present.end()));
+    peers.insert(peers.end(), std::make_move_iterator(present.begin()),
+                 std::make_move_iterator(present.end()));
     if (peers.empty()) {
         return draft_;
     }
     const auto& live = services_.live;
-    auto posting = draft_.posting(peers, {live ? live->sessionID() : std::nullopt,
-                                          live ? live->roomID() : std::nullopt});
+    auto posting = draft_.posting(
+        peers, {live ? live->sessionID() : std::nullopt, live ? live->roomID() : std::nullopt});
     return DrawingDraft(posting.background, posting.committed, markOrder_.sorted(posting.pending()), {},
                         posting.liveSessionID, posting.roomID, {}, {});
 }

@@ -180,9 +180,9 @@ void CanvasModel::shareMark(const Mark& mark) {
                                               .brushRecipe = stroke->brushRecipe});
         for (size_t from = 1; from < points.size(); from += pointsPerMessage) {
             const auto to = std::min(points.size(), from + pointsPerMessage);
-            live->send(LiveStrokeOperation::Points{
-                stroke->strokeID, {points.begin() + static_cast<std::ptrdiff_t>(from),
-                                   points.begin() + static_cast<std::ptrdiff_t>(to)}});
+            live->send(LiveStrokeOperation::Points{stroke->strokeID,
+                                                   {points.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    points.begin() + static_cast<std::ptrdiff_t>(to)}});
         }
         live->send(LiveStrokeOperation::End{stroke->strokeID});
     } else if (const auto* sticker = mark.image()) {
@@ -218,7 +218,8 @@ void CanvasModel::shareHeldSticker() {
 }
 
 QCoro::Task<> CanvasModel::shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
-                                                 QPointer<CanvasModel> model, std::chrono::milliseconds wait) {
+                                                 QPointer<CanvasModel> model,
+                                                 std::chrono::milliseconds wait) {
     auto sleep = model->steadySleep();
     co_await sleep(wait);
     if (handle->isCancelled() || !model) {

@@ -73,7 +73,7 @@ QCoro::Task<> CanvasModel::open() {
     if (noteTarget) {
         assign(openedNoteID_, noteTarget->rawValue);
     }
-    startCommentWatch();
+    comments_.startCommentWatch();
     co_await openDrawing();
     if (self && loaded_) {
         followLive();
@@ -91,7 +91,7 @@ QCoro::Task<> CanvasModel::openDrawing() {
         }
         if (cached) {
             assign(openedNotePosted_, !cached->live && cached->currentSequence > 0);
-            assign(canComment_, commentNoteID().has_value());
+            comments_.refreshCanComment();
         }
     }
     std::optional<DrawingDraft> saved;
@@ -175,7 +175,7 @@ QCoro::Task<> CanvasModel::openNote(std::string noteID, DrawingDraft base) {
     }
     assign(note_, content->note);
     if (services_.comments) {
-        TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
+        TaskHandle::start([this](const auto&) { return comments_.reloadCommentThread(); });
     }
     if (!content->note.live && content->note.currentSequence > 0 && usage_) {
         std::optional<std::chrono::system_clock::time_point> lastChange;
@@ -200,9 +200,9 @@ QCoro::Task<> CanvasModel::openNote(std::string noteID, DrawingDraft base) {
     }
     assign(loaded_, true);
     acknowledgeNoteMarks(content->drawing.marks);
-    if (opensWithComments_) {
-        assign(opensWithComments_, false);
-        openComments();
+    if (comments_.opensWithComments()) {
+        comments_.setOpensWithComments(false);
+        comments_.openComments();
     }
 }
 
@@ -297,10 +297,10 @@ void CanvasModel::inkFollowsPaper() {
 }
 
 void CanvasModel::followPaperWithInk(double luminance) {
-    if (userChoseInk_) {
+    if (tools_.userChoseInk()) {
         return;
     }
-    assign(colorARGB_, luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
+    tools_.setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
 }
 
 } // namespace orvi

@@ -27,7 +27,7 @@ bool CanvasModel::photoNotYetPosted() const {
 QCoro::Task<bool> CanvasModel::settleForPost() {
     finishWriting();
     QPointer<CanvasModel> self = this;
-    co_await ended(fillTask_);
+    co_await ended(fills_.fillTask());
     co_return !self.isNull();
 }
 
@@ -164,7 +164,7 @@ QCoro::Task<> CanvasModel::leaveKeepingDraft() {
         hold->end(false);
     }
     QPointer<CanvasModel> self = this;
-    co_await ended(fillTask_);
+    co_await ended(fills_.fillTask());
     if (!self) {
         co_return;
     }
@@ -202,8 +202,8 @@ QCoro::Task<> CanvasModel::discardAndLeave() {
     if (auto hold = services_.freshNote) {
         hold->end(false);
     }
-    if (fillTask_) {
-        fillTask_->cancel();
+    if (fills_.fillTask()) {
+        fills_.fillTask()->cancel();
     }
     assign(left_, true);
     // A new note's photo goes with it; an opened note's stays with the note.

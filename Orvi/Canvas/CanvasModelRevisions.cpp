@@ -13,27 +13,14 @@ void CanvasModel::startRevisionWatch() {
     }
     QPointer<CanvasModel> self = this;
     revisionWatch_ = TaskHandle::start([self, changes = contributions->noteChanges()](auto handle) mutable {
-        return followChanges(std::move(handle), self, std::move(changes), &CanvasModel::catchUpWithNote);
+        return followCanvasChanges(std::move(handle), self, std::move(changes),
+                                   [](CanvasModel& model) { return model.catchUpWithNote(); });
     });
 }
 
 void CanvasModel::stopRevisionWatch() {
     if (revisionWatch_) {
         std::exchange(revisionWatch_, nullptr)->cancel();
-    }
-}
-
-QCoro::Task<> CanvasModel::followChanges(std::shared_ptr<const TaskHandle> handle,
-                                         QPointer<CanvasModel> model, BoundedStream<Change> changes,
-                                         QCoro::Task<> (CanvasModel::*step)()) {
-    // A stopped watch ends at once instead of waiting, frame and all, for the next change.
-    const auto stop = handle->token().onCancel([&changes] { changes.close(); });
-    while (true) {
-        auto change = co_await changes.next();
-        if (!change || handle->isCancelled() || !model) {
-            co_return;
-        }
-        co_await ((*model).*step)();
     }
 }
 

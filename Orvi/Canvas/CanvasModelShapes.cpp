@@ -73,8 +73,9 @@ void CanvasModel::shapeDragTo(const NormalizedPoint& point) {
     auto placement = Shapes::placement(shapeKind_, *shapeAnchor_, snapped, aspect);
     std::optional<Sticker> drafted;
     if (placement) {
-        auto line = std::clamp(width_ * Brushes::current(tool_).widthFactor, thinnestLine, thickestLine);
-        if (auto shape = PlacedShape::make(shapeKind_, inkARGB(), line, shapeCorner_)) {
+        auto line = std::clamp(tools_.width() * Brushes::current(tools_.tool()).widthFactor, thinnestLine,
+                               thickestLine);
+        if (auto shape = PlacedShape::make(shapeKind_, tools_.inkARGB(), line, shapeCorner_)) {
             drafted = Sticker::make(shapeDraftID_, author_.userID, author_.deviceID, "", placement->center,
                                     placement->width, placement->rotationDegrees, placement->aspectRatio,
                                     std::nullopt, std::nullopt, shape);
@@ -110,9 +111,9 @@ void CanvasModel::adoptShapeLook(const PlacedShape& shape) {
     Q_ASSERT(thread() == QThread::currentThread());
     assign(shapeKind_, shape.kind);
     assign(shapeCorner_, shape.corner);
-    assign(colorARGB_, shape.argb | 0xFF000000);
-    assign(opacity_, std::clamp(static_cast<float>(shape.argb >> 24) / 255.0F, faintestShape, 1.0F));
-    assign(width_, shape.strokeWidth / std::max(Brushes::current(tool_).widthFactor, thinnestLine));
+    tools_.setColorARGB(shape.argb | 0xFF000000);
+    tools_.setOpacity(std::clamp(static_cast<float>(shape.argb >> 24) / 255.0F, faintestShape, 1.0F));
+    tools_.setWidth(shape.strokeWidth / std::max(Brushes::current(tools_.tool()).widthFactor, thinnestLine));
 }
 
 } // namespace orvi

@@ -55,7 +55,7 @@ TextWriting CanvasModel::currentTextStyle() const {
         return *textStyle_;
     }
     TextWriting style;
-    style.textARGB = colorARGB_;
+    style.textARGB = tools_.colorARGB();
     return style;
 }
 

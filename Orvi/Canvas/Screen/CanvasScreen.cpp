@@ -331,7 +331,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
         model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
     tools_->installEventFilter(this);
     commentsButton_ = new CommentsButton([this] { state_->commentsButtonTapped(); }, column_);
-    commentsCloser_ = new TapToClose([this] { state_->model().closeComments(); });
+    commentsCloser_ = new TapToClose([this] { state_->model().comments().closeComments(); });
     commentsCloser_->setParent(this);
     commentsCloser_->hide();
     keyboard_ = new CommentsKeyboard(this);
@@ -443,7 +443,7 @@ void CanvasScreen::showParticipants() {
         participants_ = new ParticipantBubbles(cancellableSleep);
         static_cast<QVBoxLayout*>(topStack_->layout())->addWidget(participants_, 0, Qt::AlignHCenter);
     }
-    participants_->setPeople(model.participants(), model.participantNames(), model.commentBubbles());
+    participants_->setPeople(model.participants(), model.participantNames(), model.comments().commentBubbles());
     placeTopStack();
 }
 
@@ -484,9 +484,9 @@ void CanvasScreen::update() {
     tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
     tools_->setVisible(!state.commentsExpanded());
     commentsButton_->setVisible(state.showsCommentsButton());
-    commentsButton_->showCounts(int64_t(model.commentThread().size()), model.unseenCommentCount(),
-                                !model.canComment());
-    commentsCloser_->setVisible(model.commentsOpen());
+    commentsButton_->showCounts(int64_t(model.comments().commentThread().size()), model.comments().unseenCommentCount(),
+                                !model.comments().canComment());
+    commentsCloser_->setVisible(model.comments().commentsOpen());
 
     const bool hint = state.showsSwipeHint();
     if (hint && !hint_) {
@@ -511,7 +511,7 @@ void CanvasScreen::update() {
     }
     showFan(state.fanOpen());
     showComments();
-    if (model.commentsOpen()) {
+    if (model.comments().commentsOpen()) {
         // Over the bottom row and its button, under the composer.
         commentsCloser_->raise();
         if (composer_) {

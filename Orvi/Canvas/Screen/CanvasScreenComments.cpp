@@ -13,14 +13,14 @@ bool CanvasScreenState::showsCommentsButton() const {
     if (!model().services().comments) {
         return false;
     }
-    return !model().target().isScratch() || model().commentNoteID().has_value();
+    return !model().target().isScratch() || model().comments().commentNoteID().has_value();
 }
 
 void CanvasScreenState::commentsButtonTapped() {
     if (fanOpen_) {
         setFanOpen(false);
     }
-    model().openComments();
+    model().comments().openComments();
 }
 
 void CanvasScreenState::setCommentsVisible(bool visible) {
@@ -39,7 +39,7 @@ void CanvasScreenState::setCommentsVisible(bool visible) {
         animation, [this] { assign(commentsExpanded_, false); }, this,
         [this] {
             // Reopened meanwhile: the area stays.
-            if (!commentsExpanded_ && !model().commentsOpen()) {
+            if (!commentsExpanded_ && !model().comments().commentsOpen()) {
                 assign(commentsPresent_, false);
             }
         });

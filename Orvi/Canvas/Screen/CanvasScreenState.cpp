@@ -31,7 +31,7 @@ CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
     : ObservableObject(parent), inputs_(std::move(inputs)), handoff_(inputs_.handoff) {
     CanvasModel& model = *inputs_.model;
     heardRoll_ = model.heardIdeaRoll();
-    commentsOpen_ = model.commentsOpen();
+    commentsOpen_ = model.comments().commentsOpen();
     shapeSnapped_ = model.shapeSnapped();
     askingPhoto_ = model.askingPhoto();
     tools_ = inputs_.book->tools();
@@ -61,8 +61,8 @@ void CanvasScreenState::modelChanged() {
             landIdea(heardRoll_->audience, heardRoll_->index);
         }
     }
-    if (model.commentsOpen() != commentsOpen_) {
-        commentsOpen_ = model.commentsOpen();
+    if (model.comments().commentsOpen() != commentsOpen_) {
+        commentsOpen_ = model.comments().commentsOpen();
         setCommentsVisible(commentsOpen_);
     }
     if (model.shapeSnapped() != shapeSnapped_) {
@@ -115,13 +115,13 @@ QCoro::Task<> CanvasScreenState::load() {
 
 void CanvasScreenState::catalogChanged() {
     const DrawingCatalog& catalog = drawingPacks().catalog();
-    model().setBrushPresets(catalog.brushes);
+    model().tools().setBrushPresets(catalog.brushes);
     model().setFramePresets(catalog.frames);
-    model().setToolSelection(model().toolSelection());
+    model().tools().setToolSelection(model().tools().toolSelection());
 }
 
 void CanvasScreenState::toolsChanged() {
-    model().setToolSelection(book().tools());
+    model().tools().setToolSelection(book().tools());
 }
 
 void CanvasScreenState::setFanOpen(bool open) {

@@ -74,10 +74,10 @@ QCoro::Task<> retryQueued(QPointer<CanvasModel> model, std::string pendingId) {
 
 // A row whose one button clears its failure on the model, while the model lives.
 StatusRow dismissable(const QString& key, QString message, QPointer<CanvasModel> model,
-                      void (CanvasModel::*dismiss)()) {
+                      void (*dismiss)(CanvasModel&)) {
     return {key, std::move(message), {}, {{"canvas_dismiss", [model, dismiss] {
                                                if (model) {
-                                                   (model.data()->*dismiss)();
+                                                   dismiss(*model);
                                                }
                                            }}}};
 }
@@ -152,17 +152,17 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
     }
     if (model.imageFailed()) {
         rows.push_back(dismissable("image-failed", localized("canvas_image_failed"), guarded,
-                                   &CanvasModel::dismissImageFailed));
+                                   [](CanvasModel& canvas) { canvas.dismissImageFailed(); }));
     }
     if (model.imageLimitHit()) {
         rows.push_back(dismissable(
             "image-limit",
             localizedFormat("canvas_image_limit", {QString::number(MediaPolicy::maxStickersPerRevision)}),
-            guarded, &CanvasModel::clearImageLimitHit));
+            guarded, [](CanvasModel& canvas) { canvas.clearImageLimitHit(); }));
     }
-    if (model.fillFailed()) {
+    if (model.fills().fillFailed()) {
         rows.push_back(dismissable("fill-failed", localized("canvas_fill_failed"), guarded,
-                                   &CanvasModel::dismissFillFailed));
+                                   [](CanvasModel& canvas) { canvas.fills().dismissFillFailed(); }));
     }
     if (model.openFailed()) {
         rows.push_back({"open-failed",
@@ -208,11 +208,11 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
     }
     if (const auto& failure = model.postFailure()) {
         rows.push_back(dismissable("new-note-failed", localized(newNoteFailureKey(*failure)), guarded,
-                                   &CanvasModel::dismissPostFailure));
+                                   [](CanvasModel& canvas) { canvas.dismissPostFailure(); }));
     }
     if (model.saveError()) {
         rows.push_back(dismissable("save-failed", localized("canvas_save_failed"), guarded,
-                                   &CanvasModel::dismissSaveError));
+                                   [](CanvasModel& canvas) { canvas.dismissSaveError(); }));
         rows.back().identifier = "canvas.save-failed";
     }
     return rows;

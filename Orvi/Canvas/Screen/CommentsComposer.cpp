@@ -76,7 +76,7 @@ class IconButton : public QAbstractButton {
 CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboard, QWidget* parent)
     : QWidget(parent), model_(model), keyboard_(keyboard) {
     auto* icon =
-        new IconButton(OrviIcon::messageCircle, collapsedSide, 24, [this] { model_.closeComments(); });
+        new IconButton(OrviIcon::messageCircle, collapsedSide, 24, [this] { model_.comments().closeComments(); });
     accessibility::setIdentifier(icon, "canvas.comments-icon");
     accessibility::setLabel(icon, localized("comments_close"));
     icon->setParent(this);
@@ -93,13 +93,13 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
     field_->installEventFilter(this);
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string text = field_->toPlainText().toStdString();
-        if (text != model_.commentDraft()) {
-            model_.setCommentDraft(text);
+        if (text != model_.comments().commentDraft()) {
+            model_.comments().setCommentDraft(text);
         }
         place();
     });
 
-    auto* send = new IconButton(OrviIcon::send, sendSide, 20, [this] { model_.sendComment(); });
+    auto* send = new IconButton(OrviIcon::send, sendSide, 20, [this] { model_.comments().sendComment(); });
     accessibility::setIdentifier(send, "canvas.comment-send");
     accessibility::setLabel(send, localized("comments_send"));
     send->setParent(this);
@@ -107,7 +107,7 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
     // Return sends what the send button would; Shift+Return starts a new line.
     desktop::sendOnReturn(field_, [this] {
         if (canSend(model_)) {
-            model_.sendComment();
+            model_.comments().sendComment();
         }
     });
 
@@ -122,7 +122,7 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
 }
 
 bool CommentsComposer::canSend(const CanvasModel& model) {
-    return model.canComment() && !CommentLimits::rejection(model.commentDraft());
+    return model.comments().canComment() && !CommentLimits::rejection(model.comments().commentDraft());
 }
 
 double CommentsComposer::capsuleBottom(double lift, double capsuleHeight) {
@@ -135,22 +135,22 @@ void CommentsComposer::setExpanded(bool expanded) {
 }
 
 QString CommentsComposer::problemKey() const {
-    if (const auto& problem = model_.commentProblem()) {
+    if (const auto& problem = model_.comments().commentProblem()) {
         return *problem == CommentProblem::threadFull ? "comments_problem_thread_full"
                                                       : "comments_problem_failed";
     }
-    if (!model_.canComment() && !model_.commentThread().empty()) {
+    if (!model_.comments().canComment() && !model_.comments().commentThread().empty()) {
         return "comments_unavailable";
     }
     return {};
 }
 
 void CommentsComposer::refresh() {
-    const QString draft = QString::fromStdString(model_.commentDraft());
+    const QString draft = QString::fromStdString(model_.comments().commentDraft());
     if (field_->toPlainText() != draft) {
         field_->setPlainText(draft);
     }
-    const bool can = model_.canComment();
+    const bool can = model_.comments().canComment();
     field_->setEnabled(can);
     static_cast<IconButton*>(icon_)->setLook(
         can ? colorFromARGB(OrviColour::text) : colorFromTheme(commentColours::muted), std::nullopt);

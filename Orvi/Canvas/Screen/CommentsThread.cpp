@@ -41,7 +41,7 @@ CommentsThread::CommentsThread(CanvasModel& model, CommentsKeyboard& keyboard, Q
     closer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     accessibility::setIdentifier(closer_, "canvas.comments-close");
     accessibility::setLabel(closer_, localized("comments_close"));
-    accessibility::setActions(closer_, {{localized("comments_close"), [this] { model_.closeComments(); }}});
+    accessibility::setActions(closer_, {{localized("comments_close"), [this] { model_.comments().closeComments(); }}});
 
     empty_ = new QWidget(this);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,11 +96,11 @@ void CommentsThread::retry() {
 }
 
 void CommentsThread::refresh() {
-    const auto& thread = model_.commentThread();
+    const auto& thread = model_.comments().commentThread();
     empty_->setVisible(thread.empty());
     list_->setVisible(!thread.empty());
     if (thread.empty()) {
-        const bool can = model_.canComment();
+        const bool can = model_.comments().canComment();
         empty_->findChild<QLabel*>("icon")->setPixmap(iconImage(
             can ? OrviIcon::messageCircle : OrviIcon::lock, colorFromARGB(OrviColour::muted), QSize(32, 32)));
         empty_->findChild<OrviText*>("words")->setText(
@@ -177,7 +177,7 @@ void CommentsThread::mouseReleaseEvent(QMouseEvent* event) {
     pressAt_.reset();
     // A tap beside the comments closes the thread; a drag through the list does not.
     if (std::hypot(moved.x(), moved.y()) < tapSlop) {
-        model_.closeComments();
+        model_.comments().closeComments();
     }
 }
 

@@ -71,19 +71,19 @@ class CanvasCommentsTest : public CanvasStoreTest {
 TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
     auto offline = makeModel(conversation(), false);
     QCoro::waitFor(offline->open());
-    offline->openComments();
-    offline->setCommentDraft("hi");
-    offline->sendComment();
+    offline->comments().openComments();
+    offline->comments().setCommentDraft("hi");
+    offline->comments().sendComment();
     settleComments();
-    EXPECT_FALSE(offline->commentsOpen());
-    EXPECT_FALSE(offline->canComment());
-    EXPECT_TRUE(offline->commentThread().empty());
+    EXPECT_FALSE(offline->comments().commentsOpen());
+    EXPECT_FALSE(offline->comments().canComment());
+    EXPECT_TRUE(offline->comments().commentThread().empty());
 
     auto scratch = makeModel(CanvasTarget::scratch(), true, nullptr);
     QCoro::waitFor(scratch->open());
     settleComments();
-    scratch->openComments();
-    EXPECT_FALSE(scratch->commentsOpen());
+    scratch->comments().openComments();
+    EXPECT_FALSE(scratch->comments().commentsOpen());
 
     // A conversation's canvas without a note, or with a new note not sent yet, opens an empty
     // thread the user cannot write in.
@@ -91,12 +91,12 @@ TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
         auto unsent = makeModel(conversation(), true, hold);
         QCoro::waitFor(unsent->open());
         settleComments();
-        unsent->openComments();
-        EXPECT_TRUE(unsent->commentsOpen());
-        EXPECT_FALSE(unsent->canComment());
-        EXPECT_EQ(unsent->commentNoteID(), std::nullopt);
-        unsent->setCommentDraft("hi");
-        unsent->sendComment();
+        unsent->comments().openComments();
+        EXPECT_TRUE(unsent->comments().commentsOpen());
+        EXPECT_FALSE(unsent->comments().canComment());
+        EXPECT_EQ(unsent->comments().commentNoteID(), std::nullopt);
+        unsent->comments().setCommentDraft("hi");
+        unsent->comments().sendComment();
         settleComments();
         EXPECT_TRUE(rows().empty());
     }
@@ -108,45 +108,45 @@ TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanT
     stored("atMarker", "friend", 2000);
     stored("mine", "me", 5000);
     auto model = openModel();
-    EXPECT_TRUE(model->canComment());
-    EXPECT_EQ(model->commentThread().size(), 3U);
-    EXPECT_EQ(model->commentReadAt(), 2000);
-    EXPECT_EQ(model->unseenCommentCount(), 0);
+    EXPECT_TRUE(model->comments().canComment());
+    EXPECT_EQ(model->comments().commentThread().size(), 3U);
+    EXPECT_EQ(model->comments().commentReadAt(), 2000);
+    EXPECT_EQ(model->comments().unseenCommentCount(), 0);
     stored("new", "friend", 3000);
     model->services().comments->notifyWatchers();
     settleComments();
-    EXPECT_EQ(model->commentThread().size(), 4U);
-    EXPECT_EQ(model->unseenCommentCount(), 1);
+    EXPECT_EQ(model->comments().commentThread().size(), 4U);
+    EXPECT_EQ(model->comments().unseenCommentCount(), 1);
     // Open, nothing is unseen; opening records the thread read up to now.
-    model->openComments();
-    EXPECT_EQ(model->unseenCommentCount(), 0);
+    model->comments().openComments();
+    EXPECT_EQ(model->comments().unseenCommentCount(), 0);
     settleComments();
-    EXPECT_GT(model->commentReadAt(), 3000);
-    model->closeComments();
-    EXPECT_EQ(model->unseenCommentCount(), 0);
+    EXPECT_GT(model->comments().commentReadAt(), 3000);
+    model->comments().closeComments();
+    EXPECT_EQ(model->comments().unseenCommentCount(), 0);
     // The watch stops with the model's say-so.
-    model->stopCommentWatch();
+    model->comments().stopCommentWatch();
     stored("later", "friend", wallClock() + 60'000);
     model->services().comments->notifyWatchers();
     settleComments();
-    EXPECT_EQ(model->commentThread().size(), 4U);
+    EXPECT_EQ(model->comments().commentThread().size(), 4U);
 }
 
 TEST_F(CanvasCommentsTest, ASendStoresTheDraftOnceAndClearsIt) {
     auto model = openModel();
-    model->setCommentDraft("  ");
-    model->sendComment();
+    model->comments().setCommentDraft("  ");
+    model->comments().sendComment();
     settleComments();
     // Blank: nothing stored, no problem, the text stays.
     EXPECT_TRUE(rows().empty());
-    EXPECT_EQ(model->commentDraft(), "  ");
-    EXPECT_FALSE(model->commentProblem());
-    EXPECT_FALSE(model->commentSending());
+    EXPECT_EQ(model->comments().commentDraft(), "  ");
+    EXPECT_FALSE(model->comments().commentProblem());
+    EXPECT_FALSE(model->comments().commentSending());
 
-    model->setCommentDraft("first");
-    model->sendComment();
-    EXPECT_TRUE(model->commentSending());
-    model->sendComment(); // refused while one is under way
+    model->comments().setCommentDraft("first");
+    model->comments().sendComment();
+    EXPECT_TRUE(model->comments().commentSending());
+    model->comments().sendComment(); // refused while one is under way
     settleComments();
     const auto thread = rows();
     ASSERT_EQ(thread.size(), 1U);
@@ -156,9 +156,9 @@ TEST_F(CanvasCommentsTest, ASendStoresTheDraftOnceAndClearsIt) {
     // The note is not known to be on the server: the comment stays live with it.
     EXPECT_EQ(thread[0].state, CommentState::live);
     EXPECT_TRUE(canonicalUUIDString(thread[0].commentId));
-    EXPECT_EQ(model->commentDraft(), "");
-    EXPECT_FALSE(model->commentSending());
-    EXPECT_EQ(model->commentThread().size(), 1U);
+    EXPECT_EQ(model->comments().commentDraft(), "");
+    EXPECT_FALSE(model->comments().commentSending());
+    EXPECT_EQ(model->comments().commentThread().size(), 1U);
 }
 
 TEST_F(CanvasCommentsTest, AFullLiveRoomKeepsTheTextAndSaysSoUntilItIsEdited) {
@@ -167,13 +167,13 @@ TEST_F(CanvasCommentsTest, AFullLiveRoomKeepsTheTextAndSaysSoUntilItIsEdited) {
         (void)live;
     }
     auto model = openModel();
-    model->setCommentDraft("one more");
-    model->sendComment();
+    model->comments().setCommentDraft("one more");
+    model->comments().sendComment();
     settleComments();
-    EXPECT_EQ(model->commentProblem(), CommentProblem::threadFull);
-    EXPECT_EQ(model->commentDraft(), "one more");
-    model->setCommentDraft("one more!");
-    EXPECT_FALSE(model->commentProblem());
+    EXPECT_EQ(model->comments().commentProblem(), CommentProblem::threadFull);
+    EXPECT_EQ(model->comments().commentDraft(), "one more");
+    model->comments().setCommentDraft("one more!");
+    EXPECT_FALSE(model->comments().commentProblem());
 }
 
 } // namespace orvi

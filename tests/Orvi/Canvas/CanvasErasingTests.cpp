@@ -81,8 +81,8 @@ TEST_F(CanvasErasingTest, ASwipeTakesTheTopLayerOnlyAndIsOneUndoStep) {
     model->handleInput({Event::begin(at(0.3F, 0.1F)), Event::extend({at(0.3F, 0.3F), at(0.3F, 0.501F)}),
                         Event::extend({at(0.3F, 0.7F), at(0.3F, 0.9F)}), Event::end()});
     EXPECT_EQ(pendingIDs(), (std::vector<std::string>{stackIDs[0], stackIDs[1]}));
-    EXPECT_EQ(model->uncovered(), (IdSet{stackIDs[0], stackIDs[1]}));
-    EXPECT_FALSE(model->eraseHold());
+    EXPECT_EQ(model->erasing().uncovered(), (IdSet{stackIDs[0], stackIDs[1]}));
+    EXPECT_FALSE(model->erasing().eraseHold());
     model->undo();
     EXPECT_EQ(pendingIDs(), stackIDs);
 }
@@ -105,13 +105,13 @@ TEST_F(CanvasErasingTest, HoldingStillDigsOneLayerEachPeriod) {
 TEST_F(CanvasErasingTest, MovingAwayRestartsTheWaitAndLiftingStopsIt) {
     model->handleInput({Event::begin(at(0.5F, 0.1F))});
     model->handleInput({Event::extend({at(0.5F, 0.2F)})}); // beyond the slop: a new wait
-    EXPECT_EQ(model->holdAnchor(), at(0.5F, 0.2F));
+    EXPECT_EQ(model->erasing().holdAnchor(), at(0.5F, 0.2F));
     model->handleInput({Event::extend({at(0.5F, 0.501F)})});
     EXPECT_EQ(pendingIDs().size(), 2U);
     // The tool changes while the finger rests; lifting it still ends the hold.
     model->selectTool(DrawingTool::pen);
     model->handleInput({Event::end()});
-    EXPECT_FALSE(model->eraseHold());
+    EXPECT_FALSE(model->erasing().eraseHold());
     EXPECT_FALSE(model->draft().erasing());
     sleeper.pass();
     EXPECT_EQ(pendingIDs().size(), 2U);

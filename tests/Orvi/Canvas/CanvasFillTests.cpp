@@ -130,7 +130,7 @@ TEST_F(CanvasFillTest, TheInkOfTheMarkItselfIsNoChange) {
 TEST_F(CanvasFillTest, ARecolourChangesAPendingMarkInPlaceAndRestylesASentOne) {
     auto model = scratchModel();
     drawAcross(*model, 0.5F);
-    model->setColorARGB(0xFFFF0000);
+    model->tools().setColorARGB(0xFFFF0000);
     tap(*model, 0.5F, 0.5F);
     finish(*model);
     const auto* stroke = model->draft().pending().front().ink();
@@ -143,7 +143,7 @@ TEST_F(CanvasFillTest, ARecolourChangesAPendingMarkInPlaceAndRestylesASentOne) {
     const auto& drawn = model->draft();
     model->replaceDraft(
         DrawingDraft(drawn.background, drawn.pending(), {}, {}, std::nullopt, std::nullopt, {}, {}));
-    model->setColorARGB(0xFF0000FF);
+    model->tools().setColorARGB(0xFF0000FF);
     tap(*model, 0.5F, 0.5F);
     finish(*model);
     ASSERT_EQ(model->draft().pending().size(), 1U);
@@ -214,12 +214,12 @@ TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
 
 TEST_F(CanvasFillTest, TheToleranceIsFourScreenPointsOnceThePaperWidthIsKnown) {
     auto model = scratchModel();
-    EXPECT_EQ(model->currentFillTolerance(), 0.01F);
+    EXPECT_EQ(model->fills().currentFillTolerance(), 0.01F);
     model->setPaperWidthPoints(400);
     model->handleInput({Event::view(2, 0, 0)});
-    EXPECT_EQ(model->currentFillTolerance(), 0.005F);
+    EXPECT_EQ(model->fills().currentFillTolerance(), 0.005F);
     tap(*model, 0.5F, 0.5F);
-    EXPECT_EQ(model->fillTolerance(), 0.005F);
+    EXPECT_EQ(model->fills().fillTolerance(), 0.005F);
     finish(*model);
 }
 

@@ -112,7 +112,7 @@ TEST(CanvasShapes, PickingAShapeUpAdoptsItsLook) {
     // A new ink restyles the held shape: its look changes, its place in the order does not.
     auto ordinals = model->markOrder();
     model->chooseInk(0xFF00FF00);
-    EXPECT_EQ(model->heldLook()->shape->argb, model->inkARGB());
+    EXPECT_EQ(model->heldLook()->shape->argb, model->tools().inkARGB());
     EXPECT_EQ(model->markOrder(), ordinals);
 }
 
@@ -363,11 +363,11 @@ TEST(CanvasTools, TheWheelFollowsTheSelectionAndTheToolInUse) {
     model->selectTool(DrawingTool::pencil);
     EXPECT_EQ(model->currentWheelItem(), WheelItem(WheelItem::Brush{DrawingTool::pencil}));
     // Keeping the current item keeps the tool; dropping it makes the first item current.
-    auto kept = model->toolSelection();
-    model->setToolSelection(kept);
+    auto kept = model->tools().toolSelection();
+    model->tools().setToolSelection(kept);
     EXPECT_EQ(model->tool(), DrawingTool::pencil);
     ToolWheelSelection without{{WheelItem(WheelItem::Brush{DrawingTool::pen}).preferenceID(), "write"}, 2};
-    model->setToolSelection(without);
+    model->tools().setToolSelection(without);
     EXPECT_EQ(model->tool(), DrawingTool::pen);
     model->chooseWheelItem(WheelItem::Sticker{});
     EXPECT_TRUE(model->imageTool());

@@ -76,7 +76,7 @@ class CanvasLiveTest : public CanvasStoreTest {
         auto model = makeModel();
         hold->goLive("n1");
         // Joined once the room is followed and the store has told the note's comments.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->canComment(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
         pump();
         live->take();
         return model;
@@ -96,10 +96,10 @@ class CanvasLiveTest : public CanvasStoreTest {
         return QCoro::waitFor(storage->commentThread(note)).value_or(std::vector<NoteComment>{});
     }
     void send(CanvasModel& model, std::string text) {
-        ASSERT_TRUE(model.canComment());
-        model.setCommentDraft(std::move(text));
-        model.sendComment();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.commentSending(); }, 5000));
+        ASSERT_TRUE(model.comments().canComment());
+        model.comments().setCommentDraft(std::move(text));
+        model.comments().sendComment();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.comments().commentSending(); }, 5000));
         pump();
     }
     IncomingLiveComment fromMia(std::string id, std::string body) {
@@ -129,7 +129,7 @@ TEST_F(CanvasLiveTest, FollowingSubscribesOnceAndJoinsTheFreshNoteOnceItIsLive) 
 
     hold->goLive("n1");
     // Commenting opens once the room has told who comments on the joined note.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->canComment(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
     EXPECT_EQ(live->take(), (std::vector<std::string>{"join c1 n1"}));
 
     model->stopLive();
@@ -280,7 +280,7 @@ TEST_F(CanvasLiveTest, AnotherDevicesCommitSealsItsMarksAndShowsWhoPostedForAWhi
     EXPECT_FALSE(model->sharedMarks().contains("a"));
     EXPECT_TRUE(model->sharedMarks().contains("b"));
     EXPECT_EQ(model->postedBy(), "Mia");
-    EXPECT_TRUE(model->postedLiveNote());
+    EXPECT_TRUE(model->comments().postedLiveNote());
     // The sealed mark is no longer the user's to share or withdraw.
     model->syncSharedMarks();
     EXPECT_TRUE(live->calls.empty());
@@ -446,7 +446,7 @@ TEST_F(CanvasLiveTest, ACommentTakesTheLiveRoadUnlessThePostedNotesRoomHasNoOneT
 
     // Posted, and no one else in the room takes comments: queued for the server, with no room.
     live->play(live->commits, RoomCommit{.by = mia, .markIds = {}, .commentIds = {}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->postedLiveNote(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->comments().postedLiveNote(); }, 5000));
     pump();
     live->take();
     send(*model, "second");
@@ -459,7 +459,7 @@ TEST_F(CanvasLiveTest, ACommentTakesTheLiveRoadUnlessThePostedNotesRoomHasNoOneT
     // Mia's device takes comments: live again.
     const std::vector<LivePeer> withMia{{"u2", true, "d2"}};
     live->play(live->commentPeerLists, withMia);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->commentPeers() == withMia; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->comments().commentPeers() == withMia; }, 5000));
     pump();
     live->take();
     send(*model, "third");
@@ -475,28 +475,28 @@ TEST_F(CanvasLiveTest, APeersCommentIsStoredUnderTheOpenNoteAndShowsOneBubbleAtA
     live->play(live->comments, fromMia("k2", "again"));
     live->play(live->comments, fromMia("k3", std::string(300, 'x'))); // too long: dropped
     live->play(live->comments, fromMia("k2", "a repeat"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->commentThread().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->comments().commentThread().size() == 2; }, 5000));
     pump();
     const auto stored = rows();
     ASSERT_EQ(stored.size(), 2U);
     EXPECT_EQ(stored[0].authorDeviceId, "d2");
     EXPECT_EQ(stored[0].roomId, "r1");
-    EXPECT_EQ(model->commentBubbles(), (std::map<std::string, CommentBubble>{{"u2", {"k2", "again"}}}));
-    EXPECT_EQ(model->commentThread().size(), 2U);
-    EXPECT_EQ(model->unseenCommentCount(), 2);
+    EXPECT_EQ(model->comments().commentBubbles(), (std::map<std::string, CommentBubble>{{"u2", {"k2", "again"}}}));
+    EXPECT_EQ(model->comments().commentThread().size(), 2U);
+    EXPECT_EQ(model->comments().unseenCommentCount(), 2);
     // The first bubble's end leaves the second; its own end takes it.
     sleeps.wakeAll();
     pump();
-    EXPECT_TRUE(model->commentBubbles().empty());
+    EXPECT_TRUE(model->comments().commentBubbles().empty());
 
     live->play(live->comments, fromMia("k4", "open?"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->commentBubbles().size() == 1; }, 5000));
-    model->openComments();
-    EXPECT_TRUE(model->commentBubbles().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->comments().commentBubbles().size() == 1; }, 5000));
+    model->comments().openComments();
+    EXPECT_TRUE(model->comments().commentBubbles().empty());
     live->play(live->comments, fromMia("k5", "while open"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows().size() == 4; }, 5000));
     pump();
-    EXPECT_TRUE(model->commentBubbles().empty());
+    EXPECT_TRUE(model->comments().commentBubbles().empty());
 }
 
 TEST_F(CanvasLiveTest, OwnLiveCommentsGoToEachNewReaderOnceAndAgainWhenTheyReturn) {
@@ -530,7 +530,7 @@ TEST_F(CanvasLiveTest, WhenThePostedNotesLastReaderLeavesEveryLiveCommentIsQueue
     const std::vector<LivePeer> withMia{{"u2", true, "d2"}};
     const auto hear = [&](const std::vector<LivePeer>& peers) {
         live->play(live->commentPeerLists, peers);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->commentPeers() == peers; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->comments().commentPeers() == peers; }, 5000));
     };
     const auto allAre = [&](CommentState state) {
         return std::ranges::all_of(rows(), [state](const auto& row) { return row.state == state; });
@@ -546,7 +546,7 @@ TEST_F(CanvasLiveTest, WhenThePostedNotesLastReaderLeavesEveryLiveCommentIsQueue
     EXPECT_TRUE(allAre(CommentState::live));
 
     hear(withMia);
-    model->liveNotePosted();
+    model->comments().liveNotePosted();
     // Posting reconciled the note once: Mia's comment and the user's are queued for the server.
     EXPECT_TRUE(QTest::qWaitFor([&] { return allAre(CommentState::queued); }, 5000));
     pump();

@@ -137,7 +137,7 @@ TEST_F(CanvasModelTest, AnUnreadableSavedDraftOpensEmptyAndAFailedReadIsASaveErr
 TEST_F(CanvasModelTest, EqualValuesNotifyNobodyButCountersAlwaysDo) {
     auto model = openModel();
     QSignalSpy changes(model.get(), &ObservableObject::changed);
-    model->setColorARGB(model->colorARGB());
+    model->tools().setColorARGB(model->colorARGB());
     model->setWidth(model->width());
     model->replaceDraft(model->draft());
     EXPECT_EQ(changes.count(), 0);
@@ -159,7 +159,7 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     ASSERT_TRUE(model->strokeInProgress());
     auto drawingID = model->strokeInProgress()->strokeID;
     EXPECT_EQ(drawingID, model->inProgressID());
-    model->setColorARGB(0xFF00FF00);
+    model->tools().setColorARGB(0xFF00FF00);
     model->setWidth(0.2F);
     model->handleInput({events[2]});
     // What is painted while drawing is the smoother's latest picture of every sample so far.
@@ -342,16 +342,16 @@ TEST_F(CanvasModelTest, EachToolKeepsItsWidthAndOpacity) {
 
 TEST_F(CanvasModelTest, GlitterIsSeededWithTheOpaqueInkOnce) {
     auto model = openModel();
-    model->setColorARGB(0x801B1B1F);
+    model->tools().setColorARGB(0x801B1B1F);
     model->selectTool(DrawingTool::glitter);
     EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
-    model->setColorARGB(0xFF00FF00);
+    model->tools().setColorARGB(0xFF00FF00);
     model->selectTool(DrawingTool::pen);
     model->selectTool(DrawingTool::glitter);
     EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
 
     // One glitter colour gives the stroke its colour and no sparkles.
-    model->setColorARGB(0xFF123456);
+    model->tools().setColorARGB(0xFF123456);
     model->handleInput(strokeEvents());
     const auto* stroke = model->draft().pending().back().ink();
     ASSERT_TRUE(stroke);
@@ -372,9 +372,9 @@ TEST_F(CanvasModelTest, InkFoldsTheOpacityIntoItsAlpha) {
              {0xFF102030, 1, 0xFF102030},
              {0x80102030, 0.5F, 0x40102030},
          }) {
-        model->setColorARGB(argb);
+        model->tools().setColorARGB(argb);
         model->setOpacity(opacity);
-        EXPECT_EQ(model->inkARGB(), ink) << std::hex << argb << " " << opacity;
+        EXPECT_EQ(model->tools().inkARGB(), ink) << std::hex << argb << " " << opacity;
     }
 }
 
@@ -383,17 +383,17 @@ TEST_F(CanvasModelTest, APresetChoosesItsBaseToolByLowerCaseName) {
     auto recipe = BrushRecipe::make("soft", 1, "MARKER", 1, {});
     ASSERT_TRUE(recipe);
     auto preset = BrushPreset{"soft", 1, "Soft", *recipe};
-    model->choosePreset(preset);
+    model->tools().choosePreset(preset);
     EXPECT_EQ(model->tool(), DrawingTool::marker);
-    EXPECT_EQ(model->brushPreset(), preset);
+    EXPECT_EQ(model->tools().brushPreset(), preset);
     EXPECT_EQ(model->width(), recipe->resolve().defaultWidth);
     EXPECT_EQ(statistics->counters["brush.soft"], 1);
     model->selectTool(DrawingTool::pen);
-    EXPECT_FALSE(model->brushPreset());
+    EXPECT_FALSE(model->tools().brushPreset());
 
     auto unknown = BrushRecipe::make("odd", 1, "MARKER", 1, {});
     unknown->baseTool = "QUILL";
-    model->choosePreset(BrushPreset{"odd", 1, "Odd", *unknown});
+    model->tools().choosePreset(BrushPreset{"odd", 1, "Odd", *unknown});
     EXPECT_EQ(model->tool(), DrawingTool::pen);
 }
 
@@ -409,7 +409,7 @@ TEST_F(CanvasModelTest, TheUsersInkStopsFollowingThePaper) {
     EXPECT_EQ(model->colorARGB(), 0xFF1B1B1FU);
     model->selectTool(DrawingTool::eraser);
     model->chooseInk(0x80FF0000);
-    EXPECT_TRUE(model->userChoseInk());
+    EXPECT_TRUE(model->tools().userChoseInk());
     EXPECT_EQ(model->colorARGB(), 0x80FF0000U); // stored as given
     EXPECT_EQ(model->tool(), DrawingTool::brush);
     model->followPaperWithInk(0.1);
@@ -418,10 +418,10 @@ TEST_F(CanvasModelTest, TheUsersInkStopsFollowingThePaper) {
 
 TEST_F(CanvasModelTest, GlitterColoursToggleOpaqueUpToFiveAndKeepTheLast) {
     auto model = openModel();
-    model->setColorARGB(0x401B1B1F);
+    model->tools().setColorARGB(0x401B1B1F);
     model->toggleGlitterColour(0x101B1B1F);
     EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
-    EXPECT_TRUE(model->userChoseInk());
+    EXPECT_TRUE(model->tools().userChoseInk());
     model->toggleGlitterColour(0x80112233);
     EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F, 0xFF112233}));
     model->toggleGlitterColour(0x10112233);
@@ -441,13 +441,13 @@ TEST_F(CanvasModelTest, TheSlidersKeepTheirRanges) {
     };
     for (const auto& [value, opacity] :
          std::vector<Case>{{0, 0.03F}, {0.03F, 0.03F}, {0.5F, 0.5F}, {1.5F, 1}}) {
-        model->slideOpacity(value);
+        model->tools().slideOpacity(value);
         EXPECT_EQ(model->opacity(), opacity) << value;
     }
     model->selectTool(DrawingTool::marker);
-    model->slideWidth(0);
+    model->tools().slideWidth(0);
     EXPECT_FLOAT_EQ(model->width() * Brushes::current(DrawingTool::marker).widthFactor, 0.004F);
-    model->slideWidth(1);
+    model->tools().slideWidth(1);
     EXPECT_FLOAT_EQ(model->width() * Brushes::current(DrawingTool::marker).widthFactor, 0.18F);
 }
 

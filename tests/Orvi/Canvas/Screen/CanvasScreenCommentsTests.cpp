@@ -133,7 +133,7 @@ TEST_F(CommentsAreaTest, TheButtonOpensTheThreadOverTheDrawingAndARowTapClosesIt
     EXPECT_EQ(button->accessibleName(), QString("1 new comment"));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(26, 30));
     settle();
-    ASSERT_TRUE(shown().commentsOpen());
+    ASSERT_TRUE(shown().comments().commentsOpen());
     auto* thread = find<CommentsThread>("canvas.comments-thread");
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(thread->isVisible());
@@ -144,24 +144,24 @@ TEST_F(CommentsAreaTest, TheButtonOpensTheThreadOverTheDrawingAndARowTapClosesIt
     ASSERT_TRUE(closer && closer->isVisible());
     QTest::mouseClick(closer, Qt::LeftButton, {}, QPoint(30, 48));
     settle();
-    EXPECT_FALSE(shown().commentsOpen());
+    EXPECT_FALSE(shown().comments().commentsOpen());
     EXPECT_EQ(find<CommentsThread>("canvas.comments-thread"), nullptr);
-    EXPECT_EQ(shown().unseenCommentCount(), 0);
+    EXPECT_EQ(shown().comments().unseenCommentCount(), 0);
 }
 
 TEST_F(CommentsAreaTest, TheComposerSendsAQueuedCommentOnAPostedNote) {
     show();
-    shown().openComments();
+    shown().comments().openComments();
     settle();
     auto* field = find<QPlainTextEdit>("canvas.comment-field");
     auto* send = find<QAbstractButton>("canvas.comment-send");
     ASSERT_TRUE(field && send);
     EXPECT_FALSE(send->isEnabled());
     QTest::keyClicks(field, "nice ink");
-    EXPECT_EQ(shown().commentDraft(), "nice ink");
+    EXPECT_EQ(shown().comments().commentDraft(), "nice ink");
     EXPECT_TRUE(send->isEnabled());
     send->click();
-    waitUntil([&] { return !shown().commentSending(); });
+    waitUntil([&] { return !shown().comments().commentSending(); });
     settle();
     const auto thread = QCoro::waitFor(storage->commentThread("n1")).value_or(std::vector<NoteComment>{});
     ASSERT_EQ(thread.size(), 1U);
@@ -173,18 +173,18 @@ TEST_F(CommentsAreaTest, TheComposerSendsAQueuedCommentOnAPostedNote) {
 
 TEST_F(CommentsAreaTest, ReturnSendsTheCommentAndShiftReturnBreaksItsLine) {
     show();
-    shown().openComments();
+    shown().comments().openComments();
     settle();
     auto* field = find<QPlainTextEdit>("canvas.comment-field");
     ASSERT_TRUE(field);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_FALSE(shown().commentSending()) << "nothing to send";
+    EXPECT_FALSE(shown().comments().commentSending()) << "nothing to send";
     QTest::keyClicks(field, "nice");
     QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(field, "ink");
-    EXPECT_EQ(shown().commentDraft(), "nice\nink");
+    EXPECT_EQ(shown().comments().commentDraft(), "nice\nink");
     QTest::keyClick(field, Qt::Key_Return);
-    waitUntil([&] { return !shown().commentSending(); });
+    waitUntil([&] { return !shown().comments().commentSending(); });
     settle();
     const auto thread = QCoro::waitFor(storage->commentThread("n1")).value_or(std::vector<NoteComment>{});
     ASSERT_EQ(thread.size(), 1U);
@@ -195,7 +195,7 @@ TEST_F(CommentsAreaTest, ReturnSendsTheCommentAndShiftReturnBreaksItsLine) {
 TEST_F(CommentsAreaTest, AnOwnBlockedCommentOffersARetryThatQueuesItAgain) {
     store("stuck", "u1", CommentState::blocked);
     show();
-    shown().openComments();
+    shown().comments().openComments();
     settle();
     auto* retry = find<QAbstractButton>("canvas.comment-retry");
     ASSERT_NE(retry, nullptr);

@@ -109,12 +109,12 @@ TEST_F(CommentsTest, TheButtonClosesTheFanOpensTheAreaAfterOneLayoutAndClosingRe
     state->flipFan();
     state->commentsButtonTapped();
     EXPECT_FALSE(state->fanOpen());
-    EXPECT_TRUE(model().commentsOpen());
+    EXPECT_TRUE(model().comments().commentsOpen());
     EXPECT_TRUE(state->commentsPresent());
     EXPECT_FALSE(state->commentsExpanded());
     QCoreApplication::processEvents();
     EXPECT_TRUE(state->commentsExpanded());
-    model().closeComments();
+    model().comments().closeComments();
     EXPECT_FALSE(state->commentsExpanded());
     EXPECT_TRUE(state->commentsPresent());
     animations.advance(240);

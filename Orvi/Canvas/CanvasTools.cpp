@@ -1,18 +1,17 @@
-#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/CanvasTools.h"
 
+#include "Orvi/Canvas/CanvasModel.h"
 #include "OrviCore/Colour/CanvasPalette.h"
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Models/UsageKeys.h"
-
 #include <QThread>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
 namespace orvi {
 
-uint32_t CanvasModel::inkARGB() const {
+uint32_t CanvasTools::inkARGB() const {
     auto alpha = static_cast<float>(colorARGB_ >> 24) * opacity_ + 0.5F;
     auto byte = static_cast<uint32_t>(std::clamp(std::floor(alpha), 0.0F, 255.0F));
     return (byte << 24) | (colorARGB_ & 0x00FFFFFF);
@@ -25,8 +24,8 @@ constexpr float faintestOpacity = 0.03F;
 
 } // namespace
 
-void CanvasModel::chooseInk(uint32_t argb) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::chooseInk(uint32_t argb) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     assign(userChoseInk_, true);
     assign(colorARGB_, argb);
     if (tool_ == DrawingTool::eraser) {
@@ -35,14 +34,15 @@ void CanvasModel::chooseInk(uint32_t argb) {
     restyleHeldShape(inkARGB(), std::nullopt);
 }
 
-void CanvasModel::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
-    if (activeSticker_ && activeSticker_->shape) {
-        reshapeHeld(activeSticker_->shape->replacing(std::nullopt, argb, line, std::nullopt));
+void CanvasTools::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
+    if (model().activeSticker() && model().activeSticker()->shape) {
+        model().reshapeHeld(
+            model().activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
     }
 }
 
-void CanvasModel::toggleGlitterColour(uint32_t argb) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::toggleGlitterColour(uint32_t argb) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     auto colours = glitterColors_.empty() ? std::vector<uint32_t>{colorARGB_ | 0xFF000000} : glitterColors_;
     auto opaque = argb | 0xFF000000;
     auto found = std::ranges::find(colours, opaque);
@@ -57,24 +57,24 @@ void CanvasModel::toggleGlitterColour(uint32_t argb) {
     assign(userChoseInk_, true);
 }
 
-void CanvasModel::slideWidth(float fraction) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::slideWidth(float fraction) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     assign(width_, CanvasPalette::widthAt(tool_, fraction));
     restyleHeldShape(std::nullopt, std::clamp(width_ * Brushes::current(tool_).widthFactor, 0.001F, 0.3F));
 }
 
-void CanvasModel::slideOpacity(float value) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::slideOpacity(float value) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     assign(opacity_, value <= faintestOpacity ? faintestOpacity : std::min(value, 1.0F));
     restyleHeldShape(inkARGB(), std::nullopt);
 }
 
-void CanvasModel::selectTool(DrawingTool tool) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::selectTool(DrawingTool tool) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     assign(brushPreset_, std::nullopt);
-    leaveTextTool();
-    leavePictureTool();
-    leaveShapeTool();
+    model().leaveTextTool();
+    model().leavePictureTool();
+    model().leaveShapeTool();
     widthByTool_[tool_] = width_;
     notifyChanged();
     opacityByTool_[tool_] = opacity_;
@@ -90,8 +90,8 @@ void CanvasModel::selectTool(DrawingTool tool) {
     assign(opacity_, opacity != opacityByTool_.end() ? opacity->second : brush.defaultOpacity);
 }
 
-void CanvasModel::choosePreset(const BrushPreset& preset) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::choosePreset(const BrushPreset& preset) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     auto name = preset.recipe.baseTool;
     std::ranges::transform(name, name.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -99,7 +99,7 @@ void CanvasModel::choosePreset(const BrushPreset& preset) {
     if (!tool) {
         return;
     }
-    count(UsageCounter::brush(preset.id));
+    model().count(UsageCounter::brush(preset.id));
     selectTool(*tool);
     assign(brushPreset_, preset);
     auto spec = preset.recipe.resolve();
@@ -107,12 +107,12 @@ void CanvasModel::choosePreset(const BrushPreset& preset) {
     assign(opacity_, spec.defaultOpacity);
 }
 
-std::vector<WheelItem> CanvasModel::wheelItems() const {
+std::vector<WheelItem> CanvasTools::wheelItems() const {
     return WheelItem::items(toolSelection_, brushPresets_);
 }
 
-void CanvasModel::chooseWheelItem(const WheelItem& item) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::chooseWheelItem(const WheelItem& item) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     std::visit(
         [&](const auto& chosen) {
             using Chosen = std::decay_t<decltype(chosen)>;
@@ -121,24 +121,24 @@ void CanvasModel::chooseWheelItem(const WheelItem& item) {
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Preset>) {
                 // The preset is taken on the next turn of the event loop, as the fan expects.
                 QMetaObject::invokeMethod(
-                    this, [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
+                    &model(), [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Write>) {
-                chooseWriteTool();
+                model().chooseWriteTool();
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Image>) {
-                chooseImageTool(false);
+                model().chooseImageTool(false);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Sticker>) {
-                chooseImageTool(true);
+                model().chooseImageTool(true);
             } else {
-                chooseShapeTool();
+                model().chooseShapeTool();
             }
         },
         item.value());
 }
 
-void CanvasModel::setToolSelection(ToolWheelSelection selection) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasTools::setToolSelection(ToolWheelSelection selection) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     assign(toolSelection_, std::move(selection));
-    auto current = currentWheelItem().preferenceID();
+    auto current = model().currentWheelItem().preferenceID();
     auto items = wheelItems();
     if (items.empty() ||
         std::ranges::any_of(items, [&](const WheelItem& item) { return item.preferenceID() == current; })) {

@@ -1,10 +1,10 @@
-#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/CanvasFill.h"
 
+#include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Fill/FillRaster.h"
 #include "OrviCore/Models/UsageKeys.h"
-
 #include <QLoggingCategory>
 #include <QThread>
 #include <QThreadPool>
@@ -21,7 +21,7 @@ constexpr float fingerPoints = 4;
 } // namespace
 
 // What a fill works on: taken once at the tap, so later edits never reach a running fill.
-struct CanvasModel::FillSnapshot {
+struct CanvasFill::FillSnapshot {
     NormalizedPoint tap;
     std::vector<Mark> marks;
     CanvasAspectRatio aspectRatio;
@@ -60,22 +60,22 @@ struct CanvasModel::FillSnapshot {
     }
 };
 
-float CanvasModel::currentFillTolerance() const {
-    if (paperWidthPoints_ > 0 && scale_ > 0) {
-        return fingerPoints / (paperWidthPoints_ * scale_);
+float CanvasFill::currentFillTolerance() const {
+    if (model().paperWidthPoints() > 0 && model().scale() > 0) {
+        return fingerPoints / (model().paperWidthPoints() * model().scale());
     }
     return fillTolerance_;
 }
 
-std::shared_ptr<CanvasModel::FloorAnswer> CanvasModel::askFloor() const {
+std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() const {
     auto answer = std::make_shared<FloorAnswer>();
     std::optional<std::string> conversationID;
-    if (const auto* conversation = target_.conversation()) {
+    if (const auto* conversation = model().target().conversation()) {
         conversationID = conversation->rawValue;
-    } else if (target_.note() && note_) {
-        conversationID = note_->conversationId;
+    } else if (model().target().note() && model().note()) {
+        conversationID = model().note()->conversationId;
     }
-    auto lookup = services_.revisionFloor;
+    auto lookup = model().services().revisionFloor;
     answer->lookup = TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) -> QCoro::Task<> {
         return [](std::shared_ptr<FloorAnswer> answer, decltype(lookup) lookup,
                   std::optional<std::string> conversationID) -> QCoro::Task<> {
@@ -87,8 +87,8 @@ std::shared_ptr<CanvasModel::FloorAnswer> CanvasModel::askFloor() const {
     return answer;
 }
 
-void CanvasModel::fill(const NormalizedPoint& tap) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasFill::fill(const NormalizedPoint& tap) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (fillTask_) {
         return;
     }
@@ -97,29 +97,29 @@ void CanvasModel::fill(const NormalizedPoint& tap) {
     auto request = std::make_shared<FillSnapshot>();
     request->tap = tap;
     // The peers' lines bound a region as the surface shows them, over the user's own.
-    request->marks = draft_.visibleMarks();
-    const SharedList<Mark> peers = remoteMarksToShow();
+    request->marks = model().draft().visibleMarks();
+    const SharedList<Mark> peers = model().remoteMarksToShow();
     request->marks.insert(request->marks.end(), peers.items().begin(), peers.items().end());
-    request->aspectRatio = draft_.aspectRatio();
+    request->aspectRatio = model().draft().aspectRatio();
     request->tolerance = fillTolerance_;
-    request->colorARGB = inkARGB();
+    request->colorARGB = model().tools().inkARGB();
     request->fillID = newLowerCaseUUID();
-    request->authorUserID = author_.userID;
-    request->authorDeviceID = author_.deviceID;
-    request->paperARGB = draft_.background.colour().value_or(0xFFFFFFFF);
-    for (const auto& mark : draft_.pending()) {
-        if (!draft_.sealed().contains(mark.id())) {
+    request->authorUserID = model().author().userID;
+    request->authorDeviceID = model().author().deviceID;
+    request->paperARGB = model().draft().background.colour().value_or(0xFFFFFFFF);
+    for (const auto& mark : model().draft().pending()) {
+        if (!model().draft().sealed().contains(mark.id())) {
             request->pendingEditable.insert(mark.id());
         }
     }
-    for (const auto& mark : draft_.committed) {
+    for (const auto& mark : model().draft().committed) {
         request->committedIDs.insert(mark.id());
     }
-    request->pictures = pictures_;
-    request->backgroundImage = paperPhoto_;
+    request->pictures = model().pictures();
+    request->backgroundImage = model().paperPhoto();
     auto floor = askFloor();
     auto handle = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
-        return runFill(std::move(self), this, std::move(request), std::move(floor));
+        return runFill(std::move(self), &model(), std::move(request), std::move(floor));
     });
     // A fill that finished at once has already let go of its handle.
     if (!handle->isFinished()) {
@@ -127,9 +127,9 @@ void CanvasModel::fill(const NormalizedPoint& tap) {
     }
 }
 
-QCoro::Task<> CanvasModel::runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
-                                   std::shared_ptr<const FillSnapshot> request,
-                                   std::shared_ptr<FloorAnswer> floor) {
+QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
+                                  std::shared_ptr<const FillSnapshot> request,
+                                  std::shared_ptr<FloorAnswer> floor) {
     auto targeting = [request] {
         return FillTargeting::target(
             request->marks, request->tap, request->aspectRatio, request->tolerance,
@@ -153,7 +153,7 @@ QCoro::Task<> CanvasModel::runFill(std::shared_ptr<const TaskHandle> handle, QPo
     }
     if (outcome) {
         logFill(floor, std::move(*outcome));
-        model->finishFill(*handle);
+        model->fills().finishFill(*handle);
         co_return;
     }
     uint32_t previous = recolour ? recolour->currentARGB : 0;
@@ -181,66 +181,68 @@ QCoro::Task<> CanvasModel::runFill(std::shared_ptr<const TaskHandle> handle, QPo
     if (result.isUnchanged()) {
         logFill(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
     } else if (const auto* created = result.created()) {
-        model->commitDraft(model->draft_.add(*created));
+        model->commitDraft(model->draft().add(*created));
         model->scheduleDraftSave();
         logFill(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
                                      "cells=" + std::to_string(created->coveredCells())));
     } else if (recolour) {
         model->count(UsageCounter::fillRecolours);
         if (const auto* id = result.recolor()) {
-            model->applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
+            model->fills().applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
         } else if (const auto* ids = result.recolorMany()) {
-            model->applyRecolorMany(*ids, previous, request->colorARGB, request->pendingEditable, floor);
+            model->fills().applyRecolorMany(*ids, previous, request->colorARGB, request->pendingEditable,
+                                            floor);
         }
     }
-    model->finishFill(*handle);
+    model->fills().finishFill(*handle);
 }
 
-std::optional<StyleEdit> CanvasModel::styleEdit(const std::string& targetID, uint32_t argb) const {
-    return StyleEdit::make(newLowerCaseUUID(), author_.userID, author_.deviceID, targetID, argb);
+std::optional<StyleEdit> CanvasFill::styleEdit(const std::string& targetID, uint32_t argb) const {
+    return StyleEdit::make(newLowerCaseUUID(), model().author().userID, model().author().deviceID, targetID,
+                           argb);
 }
 
-void CanvasModel::applyRecolor(const std::string& id, uint32_t from, uint32_t to,
-                               const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
+void CanvasFill::applyRecolor(const std::string& id, uint32_t from, uint32_t to, const IdSet& pendingEditable,
+                              const std::shared_ptr<FloorAnswer>& floor) {
     auto line = [&](std::string result) {
-        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, draft_.aspectRatio(), std::nullopt, to,
-                                      std::move(result), std::nullopt});
+        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
+                                      to, std::move(result), std::nullopt});
     };
     if (from == to) {
         line("NO_OP");
         return;
     }
-    auto before = draft_;
+    auto before = model().draft();
     bool pending = pendingEditable.contains(id);
     if (pending) {
-        commitDraft(draft_.recolorPending(id, to));
+        model().commitDraft(model().draft().recolorPending(id, to));
     } else if (auto edit = styleEdit(id, to)) {
-        commitDraft(draft_.add(*edit));
+        model().commitDraft(model().draft().add(*edit));
     } else {
         line("NO_OP");
         return;
     }
-    if (draft_ == before) {
+    if (model().draft() == before) {
         line("NO_OP");
         return;
     }
-    scheduleDraftSave();
+    model().scheduleDraftSave();
     line(pending ? "RECOLOR_PENDING" : "RECOLOR_STYLE_EDIT");
 }
 
-void CanvasModel::applyRecolorMany(const std::vector<std::string>& ids, uint32_t from, uint32_t to,
-                                   const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
+void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t from, uint32_t to,
+                                  const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
     auto detail = "count=" + std::to_string(ids.size());
     auto line = [&](std::string result, uint32_t rgba) {
-        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, draft_.aspectRatio(), std::nullopt, rgba,
-                                      std::move(result), detail});
+        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
+                                      rgba, std::move(result), detail});
     };
     if (from == to) {
         line("NO_OP", from);
         return;
     }
     // Only the edits that changed something are grouped, so one undo takes back this recolour alone.
-    auto working = draft_;
+    auto working = model().draft();
     int64_t changed = 0;
     for (const auto& id : ids) {
         auto next = working;
@@ -255,21 +257,21 @@ void CanvasModel::applyRecolorMany(const std::vector<std::string>& ids, uint32_t
         }
     }
     working = working.groupLastEdits(changed);
-    if (!commitDraft(std::move(working))) {
+    if (!model().commitDraft(std::move(working))) {
         line("NO_OP", to);
         return;
     }
-    scheduleDraftSave();
+    model().scheduleDraftSave();
     line("RECOLOR_STROKES", to);
 }
 
-void CanvasModel::finishFill(const TaskHandle& handle) {
+void CanvasFill::finishFill(const TaskHandle& handle) {
     if (fillTask_.get() == &handle) {
         assign(fillTask_, nullptr);
     }
 }
 
-QCoro::Task<> CanvasModel::logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
+QCoro::Task<> CanvasFill::logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
     // The floor only feeds this line: the fill never waits for it, the line does.
     if (!floor->lookup->isFinished()) {
         co_await floor->lookup->finished();

@@ -1,7 +1,7 @@
+#include "Orvi/Canvas/CanvasErasing.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
-
 #include "OrviCore/Drawing/EraserLayers.h"
-
 #include <QCoroTimer>
 #include <QThread>
 
@@ -13,15 +13,15 @@ constexpr auto holdPeriod = std::chrono::milliseconds(EraserLayers::holdMillis);
 
 } // namespace
 
-void CanvasModel::eraseInput(const CanvasInputEvent& event) {
+void CanvasErasing::eraseInput(const CanvasInputEvent& event) {
     if (const auto* begin = std::get_if<CanvasInputEvent::Begin>(&event.event)) {
         assign(uncovered_, IdSet{});
         assign(holdAnchor_, std::nullopt);
         assign(lastErasePoint_, std::nullopt);
-        commitDraft(draft_.beginErase());
+        model().commitDraft(model().draft().beginErase());
         eraseAt(begin->point);
     } else if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
-        if (!draft_.erasing()) {
+        if (!model().draft().erasing()) {
             return;
         }
         for (const auto& point : extend->points) {
@@ -30,12 +30,12 @@ void CanvasModel::eraseInput(const CanvasInputEvent& event) {
     } else {
         // An end and a cancel both close the gesture: one undo step when it took anything.
         stopEraseHold();
-        commitDraft(draft_.endErase());
-        scheduleDraftSave();
+        model().commitDraft(model().draft().endErase());
+        model().scheduleDraftSave();
     }
 }
 
-void CanvasModel::eraseAt(const NormalizedPoint& point) {
+void CanvasErasing::eraseAt(const NormalizedPoint& point) {
     assign(lastErasePoint_, point);
     if (holdAnchor_ && !EraserLayers::stillAt(*holdAnchor_, point, EraserLayers::holdSlop)) {
         stopEraseHold();
@@ -46,18 +46,19 @@ void CanvasModel::eraseAt(const NormalizedPoint& point) {
     }
 }
 
-void CanvasModel::eraseStep(const NormalizedPoint& point, bool held) {
+void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     // The live peers' marks lie on top of the user's own.
-    std::vector<Mark> candidates = draft_.pending();
-    auto peers = remoteMarksForDraft();
-    std::erase_if(peers, [&](const Mark& mark) { return draft_.dismissed().contains(mark.id()); });
+    std::vector<Mark> candidates = model().draft().pending();
+    auto peers = model().remoteMarksForDraft();
+    std::erase_if(peers, [&](const Mark& mark) { return model().draft().dismissed().contains(mark.id()); });
     IdSet peerIDs;
     for (const auto& mark : peers) {
         peerIDs.insert(mark.id());
     }
     candidates.insert(candidates.end(), peers.begin(), peers.end());
-    auto taken = EraserLayers::take(candidates, uncovered_, held,
-                                    [&](const Mark& mark) { return eraserTouches(mark, point, width_); });
+    auto taken = EraserLayers::take(candidates, uncovered_, held, [&](const Mark& mark) {
+        return eraserTouches(mark, point, model().width());
+    });
     if (!taken) {
         return;
     }
@@ -70,16 +71,15 @@ void CanvasModel::eraseStep(const NormalizedPoint& point, bool held) {
     }
     // A peer's mark is only hidden here; the user's own leaves the draft.
     if (peerIDs.contains(taken->top.id())) {
-        commitDraft(draft_.dismiss(IdSet{taken->top.id()}));
-        ++remoteRevision_;
-        notifyChanged();
+        model().commitDraft(model().draft().dismiss(IdSet{taken->top.id()}));
+        model().countRemoteRevision();
     } else {
-        commitDraft(draft_.removeMarks(IdSet{taken->top.id()}));
+        model().commitDraft(model().draft().removeMarks(IdSet{taken->top.id()}));
     }
 }
 
-bool CanvasModel::eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const {
-    auto canvas = draft_.aspectRatio();
+bool CanvasErasing::eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const {
+    auto canvas = model().draft().aspectRatio();
     if (const auto* stroke = mark.ink()) {
         return stroke->touches(point, radius);
     }
@@ -94,24 +94,25 @@ bool CanvasModel::eraserTouches(const Mark& mark, const NormalizedPoint& point, 
             return sticker->covers(point, canvas, radius * 0.5F);
         }
         // A picture is hit on its opaque pixels, once it is decoded.
-        auto bitmap = pictures_.find(sticker->imageID);
-        return bitmap != pictures_.end() && opaqueAt(*sticker, *bitmap->second, point, radius, canvas);
+        auto bitmap = model().pictures().find(sticker->imageID);
+        return bitmap != model().pictures().end() &&
+               opaqueAt(*sticker, *bitmap->second, point, radius, canvas);
     }
     // Restyles are never hit.
     return false;
 }
 
-void CanvasModel::armEraseHold(const NormalizedPoint& point) {
+void CanvasErasing::armEraseHold(const NormalizedPoint& point) {
     assign(holdAnchor_, point);
     if (eraseHold_) {
         eraseHold_->cancel();
     }
     auto handle = TaskHandle::start(
-        [this](std::shared_ptr<const TaskHandle> self) { return holdToErase(std::move(self), this); });
+        [this](std::shared_ptr<const TaskHandle> self) { return holdToErase(std::move(self), &model()); });
     assign(eraseHold_, std::move(handle));
 }
 
-void CanvasModel::stopEraseHold() {
+void CanvasErasing::stopEraseHold() {
     if (eraseHold_) {
         eraseHold_->cancel();
     }
@@ -119,19 +120,20 @@ void CanvasModel::stopEraseHold() {
     assign(holdAnchor_, std::nullopt);
 }
 
-QCoro::Task<> CanvasModel::holdToErase(std::shared_ptr<const TaskHandle> handle,
-                                       QPointer<CanvasModel> model) {
+QCoro::Task<> CanvasErasing::holdToErase(std::shared_ptr<const TaskHandle> handle,
+                                         QPointer<CanvasModel> model) {
     auto sleep = model->steadySleep();
     while (!handle->isCancelled()) {
         co_await sleep(holdPeriod);
-        if (handle->isCancelled() || !model || !model->lastErasePoint_ || !model->holdAnchor_) {
+        if (handle->isCancelled() || !model || !model->erasing().lastErasePoint_ ||
+            !model->erasing().holdAnchor_) {
             co_return;
         }
-        auto point = *model->lastErasePoint_;
-        if (!EraserLayers::stillAt(point, *model->holdAnchor_, EraserLayers::holdSlop)) {
+        auto point = *model->erasing().lastErasePoint_;
+        if (!EraserLayers::stillAt(point, *model->erasing().holdAnchor_, EraserLayers::holdSlop)) {
             co_return;
         }
-        model->eraseStep(point, true);
+        model->erasing().eraseStep(point, true);
     }
 }
 

@@ -1,0 +1,432 @@
+#include "Orvi/Canvas/CanvasComments.h"
+
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Live/TaskBridges.h"
+#include "OrviCore/Drawing/CommentLimits.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+Task<void> watchCommentPeers(AsyncStream<std::vector<LivePeer>> peers, QPointer<CanvasModel> model) {
+    while (auto list = co_await peers.next()) {
+        if (model) {
+            model->comments().commentPeersChanged(std::move(*list));
+        }
+    }
+}
+
+QCoro::Task<bool> receive(QPointer<CanvasModel> model, IncomingLiveComment comment) {
+    if (model) {
+        co_await model->comments().receiveLiveComment(std::move(comment));
+    }
+    co_return true;
+}
+
+// One comment at a time, each stored before the next is taken.
+Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer<CanvasModel> model) {
+    while (auto comment = co_await comments.next()) {
+        if (!model) {
+            continue;
+        }
+        std::function<QCoro::Task<bool>()> filing = [model, incoming = std::move(*comment)] {
+            return receive(model, incoming);
+        };
+        co_await onMainThread<bool>(std::move(filing));
+    }
+}
+
+} // namespace
+
+std::optional<std::string> CanvasComments::commentNoteID() const {
+    if (model().note()) {
+        return model().note()->noteId;
+    }
+    if (model().openedNoteID()) {
+        return model().openedNoteID();
+    }
+    // A fresh note's reserved identifier names no note yet: until the note is live or sent, it
+    // has no thread.
+    return model().liveNoteID();
+}
+
+bool CanvasComments::commentNotePosted() const {
+    if (postedLiveNote_) {
+        return true;
+    }
+    if (model().note()) {
+        return !model().note()->live && model().note()->currentSequence > 0;
+    }
+    return model().openedNotePosted();
+}
+
+void CanvasComments::refreshCanComment() {
+    assign(canComment_, commentNoteID().has_value());
+}
+
+int64_t CanvasComments::unseenCommentCount() const {
+    if (commentsOpen_) {
+        return 0;
+    }
+    return std::ranges::count_if(commentThread_, [this](const NoteComment& comment) {
+        return comment.authorUserId != model().author().userID && comment.clientCreatedAt > commentReadAt_;
+    });
+}
+
+void CanvasComments::setCommentDraft(std::string text) {
+    assign(commentDraft_, std::move(text));
+    if (commentProblem_) {
+        assign(commentProblem_, std::nullopt);
+    }
+}
+
+void CanvasComments::startCommentWatch() {
+    const auto& store = model().services().comments;
+    if (!store || !commentTasks_.empty()) {
+        return;
+    }
+    QPointer<CanvasModel> self = &model();
+    commentTasks_.push_back(TaskHandle::start([self, changes = store->changes()](auto handle) mutable {
+        return watchCommentStore(std::move(handle), self, std::move(changes));
+    }));
+    if (const auto& live = model().services().live) {
+        commentRoomTasks_ = {
+            Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), self)),
+            Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), self))};
+    }
+    TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
+}
+
+void CanvasComments::stopCommentWatch() {
+    for (const auto& task : std::exchange(commentTasks_, {})) {
+        task->cancel();
+    }
+    for (const auto& task : std::exchange(commentRoomTasks_, {})) {
+        task->cancel();
+    }
+    for (const auto& [author, job] : std::exchange(commentBubbleJobs_, {})) {
+        job->cancel();
+    }
+}
+
+QCoro::Task<> CanvasComments::watchCommentStore(std::shared_ptr<const TaskHandle> handle,
+                                                QPointer<CanvasModel> model, BoundedStream<Change> changes) {
+    co_await followCanvasChanges(std::move(handle), std::move(model), std::move(changes),
+                                 [](CanvasModel& canvas) { return canvas.comments().reloadCommentThread(); });
+}
+
+QCoro::Task<> CanvasComments::reloadCommentThread() {
+    QPointer<CanvasModel> self = &model();
+    auto store = model().services().comments;
+    auto noteID = commentNoteID();
+    if (store && noteID) {
+        auto ofNote = *noteID;
+        auto thread = co_await store->commentThread(std::move(ofNote));
+        if (!self) {
+            co_return;
+        }
+        assign(commentThread_, std::move(thread));
+        auto times = co_await store->commentReadTimes();
+        if (!self) {
+            co_return;
+        }
+        const auto read = times.find(*noteID);
+        assign(commentReadAt_, read == times.end() ? int64_t(0) : read->second);
+    } else {
+        assign(commentThread_, std::vector<NoteComment>{});
+    }
+    refreshCanComment();
+}
+
+void CanvasComments::openComments() {
+    const auto& store = model().services().comments;
+    if (!store || commentsOpen_ || (model().target().isScratch() && !commentNoteID())) {
+        return;
+    }
+    model().finishWriting();
+    for (const auto& [author, job] : std::exchange(commentBubbleJobs_, {})) {
+        job->cancel();
+    }
+    assign(commentBubbles_, std::map<std::string, CommentBubble>{});
+    if (commentProblem_) {
+        assign(commentProblem_, std::nullopt);
+    }
+    assign(commentsOpen_, true);
+    if (auto noteID = commentNoteID()) {
+        TaskHandle::start([&](const auto&) { return markThreadRead(store, std::move(*noteID)); });
+    }
+    // The authors' names for the thread, when the room has not told them yet.
+    const auto& live = model().services().live;
+    auto conversation = commentConversationID();
+    if (model().participantNames().empty() && live && conversation) {
+        TaskHandle::start([&](const auto&) {
+            return CanvasModel::loadParticipantNames(&model(), live, std::move(*conversation));
+        });
+    }
+}
+
+void CanvasComments::closeComments() {
+    assign(commentsOpen_, false);
+    if (commentProblem_) {
+        assign(commentProblem_, std::nullopt);
+    }
+    auto noteID = commentNoteID();
+    if (model().services().comments && noteID) {
+        TaskHandle::start(
+            [&](const auto&) { return markThreadRead(model().services().comments, std::move(*noteID)); });
+    }
+}
+
+QCoro::Task<> CanvasComments::markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId) {
+    const int64_t now = store->now();
+    co_await store->markCommentsRead(std::move(noteId), now);
+    // The watch brings the new read time in.
+    store->notifyWatchers();
+}
+
+void CanvasComments::sendComment() {
+    const auto& store = model().services().comments;
+    const auto noteID = commentNoteID();
+    if (!store || !canComment_ || commentSending_ || !noteID) {
+        return;
+    }
+    assign(commentSending_, true);
+    // Comments on a note the server holds go there, unless someone in the room can read them now;
+    // until then they stay with the note's live room.
+    const auto& live = model().services().live;
+    const auto room = live ? live->roomID() : std::nullopt;
+    const bool queued = commentNotePosted() &&
+                        !(room && LiveCommentPolicy::canCompose(model().author().userID, commentPeers_));
+    NoteComment comment{.noteId = *noteID,
+                        .commentId = newLowerCaseUUID(),
+                        .authorUserId = model().author().userID,
+                        .authorDeviceId = model().author().deviceID,
+                        .body = commentDraft_,
+                        .clientCreatedAt = 0,
+                        .state = queued ? CommentState::queued : CommentState::live,
+                        .sequence = std::nullopt,
+                        .roomId = queued ? std::nullopt : room};
+    TaskHandle::start([&](const auto&) { return fileComment(&model(), store, std::move(comment), queued); });
+}
+
+QCoro::Task<> CanvasComments::fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
+                                          NoteComment comment, bool queued) {
+    if (CommentLimits::rejection(comment.body)) {
+        // The text stays for the user to mend, without a problem line.
+        if (model) {
+            model->comments().assign(model->comments().commentSending_, false);
+        }
+        co_return;
+    }
+    const int64_t now = store->now();
+    comment.clientCreatedAt = now;
+    const CommentFiling filed = co_await store->storeComment(comment, queued, now);
+    if (filed == CommentFiling::stored) {
+        store->notifyWatchers();
+        if (queued) {
+            store->scheduleSend();
+        }
+    }
+    if (!model) {
+        co_return;
+    }
+    auto& comments = model->comments();
+    switch (filed) {
+    case CommentFiling::stored:
+        if (const auto& live = model->services().live; live && !queued) {
+            live->sendComment(comment.commentId, comment.body, comment.clientCreatedAt, std::nullopt);
+        }
+        comments.assign(comments.commentDraft_, std::string());
+        comments.assign(comments.commentProblem_, std::nullopt);
+        break;
+    case CommentFiling::threadFull:
+        comments.assign(comments.commentProblem_, CommentProblem::threadFull);
+        break;
+    case CommentFiling::failed:
+        comments.assign(comments.commentProblem_, CommentProblem::failed);
+        break;
+    }
+    comments.assign(comments.commentSending_, false);
+}
+
+namespace {
+
+// How long a live comment shows beside its author.
+constexpr std::chrono::milliseconds bubbleShows{5000};
+
+} // namespace
+
+std::optional<std::string> CanvasComments::commentConversationID() const {
+    if (model().note()) {
+        return model().note()->conversationId;
+    }
+    const auto& hold = model().services().freshNote;
+    auto held = hold ? hold->heldNote() : std::nullopt;
+    return held ? std::optional(held->conversationId) : std::nullopt;
+}
+
+void CanvasComments::reconcileOnce(const std::string& noteId, const std::string& conversationId) {
+    if (commentsReconciled_.insert(noteId).second) {
+        TaskHandle::start([&](const auto&) {
+            return reconcileComments(model().services().comments, conversationId, noteId);
+        });
+    }
+}
+
+void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    const bool couldCompose = LiveCommentPolicy::canCompose(model().author().userID, commentPeers_);
+    assign(commentPeers_, std::move(peers));
+    const auto noteID = commentNoteID();
+    assign(canComment_, noteID.has_value());
+    const auto& store = model().services().comments;
+    const auto& live = model().services().live;
+    if (!store || !live || !noteID) {
+        return;
+    }
+    if (commentNotePosted()) {
+        if (auto conversation = commentConversationID()) {
+            reconcileOnce(*noteID, *conversation);
+        }
+        // The last one who could read them live left: the server carries them from now on.
+        if (couldCompose && !LiveCommentPolicy::canCompose(model().author().userID, commentPeers_)) {
+            TaskHandle::start([&](const auto&) { return queueLiveComments(store, *noteID); });
+        }
+    }
+    // Devices that take comments get the user's own live comments once each; one that leaves is
+    // served again when it comes back.
+    std::set<std::string> devices;
+    for (const auto& peer : commentPeers_) {
+        if (peer.supportsComments && peer.userId != model().author().userID) {
+            devices.insert(peer.deviceId);
+        }
+    }
+    std::erase_if(commentsReplayedTo_, [&](const std::string& device) { return !devices.contains(device); });
+    std::set<std::string> fresh;
+    std::ranges::set_difference(devices, commentsReplayedTo_, std::inserter(fresh, fresh.end()));
+    if (fresh.empty()) {
+        return;
+    }
+    commentsReplayedTo_.insert(fresh.begin(), fresh.end());
+    TaskHandle::start([&](const auto&) {
+        return replayComments(store, live, *noteID, model().author().deviceID, std::move(fresh));
+    });
+}
+
+QCoro::Task<> CanvasComments::reconcileComments(std::shared_ptr<CommentStore> store,
+                                                std::string conversationId, std::string noteId) {
+    co_await queueLiveComments(store, noteId);
+    co_await store->fetchThread(std::move(conversationId), std::move(noteId));
+}
+
+QCoro::Task<> CanvasComments::queueLiveComments(std::shared_ptr<CommentStore> store, std::string noteId) {
+    const int64_t queued = co_await store->queueLiveComments(std::move(noteId));
+    if (queued > 0) {
+        store->notifyWatchers();
+        store->scheduleSend();
+    }
+}
+
+QCoro::Task<> CanvasComments::replayComments(std::shared_ptr<CommentStore> store,
+                                             std::shared_ptr<LiveCanvasSession> live, std::string noteId,
+                                             std::string deviceId, std::set<std::string> devices) {
+    const auto own = co_await store->ownLiveComments(std::move(noteId), std::move(deviceId));
+    const std::optional<std::set<std::string>> recipients(std::move(devices));
+    for (const auto& comment : own) {
+        live->sendComment(comment.commentId, comment.body, comment.clientCreatedAt, recipients);
+    }
+}
+
+QCoro::Task<> CanvasComments::receiveLiveComment(IncomingLiveComment incoming) {
+    const auto store = model().services().comments;
+    const auto noteID = commentNoteID();
+    if (!store || !noteID || CommentLimits::rejection(incoming.body)) {
+        co_return;
+    }
+    // Filed under the note open here, whatever note the peer named.
+    NoteComment comment{.noteId = *noteID,
+                        .commentId = std::move(incoming.commentId),
+                        .authorUserId = std::move(incoming.by.userId),
+                        .authorDeviceId = std::move(incoming.by.deviceId),
+                        .body = std::move(incoming.body),
+                        .clientCreatedAt = incoming.clientTimestampMillis,
+                        .state = CommentState::live,
+                        .sequence = std::nullopt,
+                        .roomId = std::move(incoming.roomId)};
+    QPointer<CanvasModel> self = &model();
+    const bool inserted = co_await store->storeLiveComment(comment, store->now());
+    if (!inserted) {
+        co_return;
+    }
+    store->notifyWatchers();
+    if (self) {
+        showCommentBubble(comment);
+    }
+}
+
+void CanvasComments::showCommentBubble(const NoteComment& comment) {
+    if (commentsOpen_) {
+        return;
+    }
+    const auto& author = comment.authorUserId;
+    if (auto job = commentBubbleJobs_.find(author); job != commentBubbleJobs_.end()) {
+        job->second->cancel();
+    }
+    auto bubbles = commentBubbles_;
+    bubbles.insert_or_assign(author, CommentBubble{comment.commentId, comment.body});
+    assign(commentBubbles_, std::move(bubbles));
+    commentBubbleJobs_.insert_or_assign(author, TaskHandle::start([&](auto handle) {
+                                            return hideCommentBubble(std::move(handle), &model(), author,
+                                                                     comment.commentId);
+                                        }));
+}
+
+QCoro::Task<> CanvasComments::hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
+                                                QPointer<CanvasModel> model, std::string author,
+                                                std::string commentId) {
+    auto sleep = model->steadySleep();
+    co_await sleep(bubbleShows);
+    if (handle->isCancelled() || !model) {
+        co_return;
+    }
+    auto& comments = model->comments();
+    const auto shown = comments.commentBubbles_.find(author);
+    if (shown == comments.commentBubbles_.end() || shown->second.commentID != commentId) {
+        co_return;
+    }
+    auto bubbles = comments.commentBubbles_;
+    bubbles.erase(author);
+    comments.assign(comments.commentBubbles_, std::move(bubbles));
+}
+
+QCoro::Task<> CanvasComments::dropLiveComments(std::shared_ptr<CommentStore> store, std::string noteId) {
+    co_await store->deleteLiveComments(std::move(noteId));
+    store->notifyWatchers();
+}
+
+void CanvasComments::releaseLiveComments() {
+    const auto& store = model().services().comments;
+    auto noteID = commentNoteID();
+    if (!store || !noteID || !commentNotePosted()) {
+        return;
+    }
+    TaskHandle::start([&](const auto&) { return queueLiveComments(store, std::move(*noteID)); });
+}
+
+void CanvasComments::liveNotePosted() {
+    assign(postedLiveNote_, true);
+    const auto noteID = commentNoteID();
+    assign(canComment_, noteID.has_value());
+    auto conversation = commentConversationID();
+    if (model().services().comments && noteID && conversation) {
+        reconcileOnce(*noteID, *conversation);
+    }
+}
+
+} // namespace orvi
