@@ -12,7 +12,8 @@ class CapturedQR final : public QRScanning {
   public:
     explicit CapturedQR(std::shared_ptr<QRCapture> capture) : capture_(std::move(capture)) {}
 
-    QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode) override;
+    QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode,
+                                              std::function<void()> onStopped) override;
     void stop() override { capture_->stop(); }
     void setTorch(bool on) override { capture_->setTorch(on); }
 

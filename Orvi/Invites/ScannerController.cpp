@@ -16,7 +16,7 @@ QCoro::Task<> ScannerController::resume(bool fixture) {
         co_return;
     }
     running_ = true; // before suspending, so a second resume stops above
-    // Each text crosses to the main thread on its own, to a controller that may have gone.
+    // Each text and stop crosses to the main thread on its own, to a controller that may have gone.
     auto onCode = [self](QString text) {
         QMetaObject::invokeMethod(
             qApp,
@@ -27,7 +27,17 @@ QCoro::Task<> ScannerController::resume(bool fixture) {
             },
             Qt::QueuedConnection);
     };
-    auto started = co_await capture_->start(std::move(onCode));
+    auto onStopped = [self] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self) {
+                    self->cameraStopped();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    auto started = co_await capture_->start(std::move(onCode), std::move(onStopped));
     if (!self) {
         co_return;
     }
@@ -63,6 +73,18 @@ QCoro::Task<> ScannerController::requestAccess() {
     if (answer == CameraAccess::allowed) {
         co_await resume(false);
     }
+}
+
+void ScannerController::cameraStopped() {
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    assign(torchOn_, false);
+    assign(hasTorch_, false);
+    assign(cameraOn_, false);
+    assign(device_, std::nullopt);
+    assign(unavailable_, true);
 }
 
 void ScannerController::toggleTorch() {

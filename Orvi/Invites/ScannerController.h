@@ -16,8 +16,9 @@
 namespace orvi {
 
 // The camera work the scanner needs, done in order on the capture's own thread: starting hands
-// every decoded text to `onCode` (from any thread) and answers whether the camera has a torch, or
-// none when it cannot run; a stop also turns the torch off.
+// every decoded text to `onCode` (from any thread), tells `onStopped` (from any thread) when the
+// started camera stops by itself, and answers whether the camera has a torch, or none when it
+// cannot run; a stop also turns the torch off.
 class QRScanning {
   public:
     struct Started {
@@ -25,7 +26,8 @@ class QRScanning {
         std::optional<CaptureSession::Device> device;
     };
     virtual ~QRScanning() = default;
-    virtual QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode) = 0;
+    virtual QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode,
+                                                      std::function<void()> onStopped) = 0;
     virtual void stop() = 0;
     virtual void setTorch(bool on) = 0;
 };
@@ -65,6 +67,9 @@ class ScannerController : public ObservableObject {
     QCoro::Task<> requestAccess();
     void toggleTorch();
     void handle(const QString& text);
+    // The started camera stopped by itself: as a start that failed, so the screen says the camera
+    // is not available instead of showing a picture that never comes.
+    void cameraStopped();
     // The next fixture code in place of a scan; the last one again once the list is used up.
     void scanNextFixture(const std::vector<QString>& codes);
 

@@ -69,15 +69,17 @@ bool isText(ZXing::ContentType type) {
 struct QRCapture::State {
     std::shared_ptr<CaptureSession> session;
     OnCode onCode;
+    OnStopped onStopped;
     std::optional<CaptureSession::Device> device;
 
-    std::optional<Started> start(OnCode callback);
+    std::optional<Started> start(OnCode callback, OnStopped stopped);
     void torch(bool on);
     void deliver();
 };
 
-std::optional<QRCapture::Started> QRCapture::State::start(OnCode callback) {
+std::optional<QRCapture::Started> QRCapture::State::start(OnCode callback, OnStopped stopped) {
     onCode = std::move(callback);
+    onStopped = std::move(stopped);
     if (!device) {
         const auto back = session->camera(CaptureSession::Position::back);
         if (!back || !session->canMakeInput(*back)) {
@@ -128,6 +130,12 @@ QRCapture::QRCapture(std::shared_ptr<CaptureSession> session, std::shared_ptr<Ca
     // A reader takes no photos, so its session needs no encoder.
     state_->session = session ? std::move(session) : QtCaptureSession::make(thread_, {});
     following_ = state_->session->frames().follow(thread_->context(), [state = state_] { state->deliver(); });
+    // Weakly: the session keeps the listener, and the state keeps the session.
+    state_->session->onStoppedByItself([weak = std::weak_ptr<State>(state_)] {
+        if (const auto state = weak.lock(); state && state->onStopped) {
+            state->onStopped();
+        }
+    });
 }
 
 QRCapture::~QRCapture() = default;
@@ -136,8 +144,11 @@ const std::shared_ptr<CaptureSession>& QRCapture::session() const {
     return state_->session;
 }
 
-QCoro::Task<std::optional<QRCapture::Started>> QRCapture::start(OnCode onCode) {
-    auto future = thread_->run([state = state_, onCode = std::move(onCode)] { return state->start(onCode); });
+QCoro::Task<std::optional<QRCapture::Started>> QRCapture::start(OnCode onCode, OnStopped onStopped) {
+    auto future =
+        thread_->run([state = state_, onCode = std::move(onCode), onStopped = std::move(onStopped)] {
+            return state->start(onCode, onStopped);
+        });
     co_return co_await future;
 }
 

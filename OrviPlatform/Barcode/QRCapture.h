@@ -26,6 +26,8 @@ class QRCapture {
     // Called on the reader's thread with the text of each code seen, once for every frame that
     // shows it.
     using OnCode = std::function<void(const std::string&)>;
+    // Called on the reader's thread when the started camera stops by itself.
+    using OnStopped = std::function<void()>;
     struct Started {
         CaptureSession::Device device;
         bool hasTorch = false;
@@ -38,9 +40,9 @@ class QRCapture {
     QRCapture(const QRCapture&) = delete;
     QRCapture& operator=(const QRCapture&) = delete;
 
-    // None when there is no back camera or the session would not run; `onCode` replaces the
-    // previous callback before anything else.
-    QCoro::Task<std::optional<Started>> start(OnCode onCode);
+    // None when there is no back camera or the session would not run; `onCode` and `onStopped`
+    // replace the previous callbacks before anything else.
+    QCoro::Task<std::optional<Started>> start(OnCode onCode, OnStopped onStopped = {});
     // The torch goes off too; the configuration and the callback stay.
     void stop();
     void setTorch(bool on);

@@ -70,6 +70,11 @@ class CaptureSession {
 
     // The live picture while the session runs; read from any thread.
     virtual CameraFrames& frames() = 0;
+
+    // Told on the session's thread when a started camera stops by itself (it failed to start, failed
+    // later or went away); a stop that was asked for is not told. A later listener replaces the one
+    // before. A session whose camera never fails on its own need not keep it.
+    virtual void onStoppedByItself(std::function<void()> stopped) { (void)stopped; }
 };
 
 } // namespace orvi

@@ -264,6 +264,11 @@ void QtCaptureSession::cameraLost(const std::string& reason) {
         camera->stop();
     }
     pending_.settleAll(reason);
+    // Qt's camera reports itself active as soon as it is asked to start; a device that then cannot
+    // deliver (busy, unplugged, a driver that fails) says so only here.
+    if (stoppedByItself_) {
+        stoppedByItself_();
+    }
 }
 
 void QtCaptureSession::checkDevicesStillThere() {

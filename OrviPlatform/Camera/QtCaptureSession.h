@@ -54,6 +54,7 @@ class QtCaptureSession final : public CaptureSession {
     bool offersJPEG() const override { return true; }
     int64_t capture(std::optional<FlashMode> flash, bool jpeg, ShotDone done) override;
     CameraFrames& frames() override { return frames_; }
+    void onStoppedByItself(std::function<void()> stopped) override { stoppedByItself_ = std::move(stopped); }
 
   private:
     struct Objects;
@@ -72,6 +73,7 @@ class QtCaptureSession final : public CaptureSession {
     std::optional<Device> input_;
     PendingShots pending_;
     double rotation_ = 0;
+    std::function<void()> stoppedByItself_;
     // Last, so that the Qt objects go before what their signals reach.
     std::unique_ptr<Objects> objects_;
 };

@@ -86,6 +86,32 @@ TEST_F(ScannerControllerTest, APermissionAskedForStartsTheCameraAndAFailedStartI
     EXPECT_TRUE(controller.cameraOn());
 }
 
+TEST_F(ScannerControllerTest, ACameraThatStopsByItselfIsUnavailableUntilAStartRunsAgain) {
+    QCoro::waitFor(controller.resume(false));
+    controller.toggleTorch();
+    ASSERT_TRUE(controller.cameraOn());
+    camera->fail();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.unavailable());
+    EXPECT_FALSE(controller.cameraOn());
+    EXPECT_FALSE(controller.running());
+    EXPECT_FALSE(controller.hasTorch());
+    EXPECT_FALSE(controller.torchOn());
+    EXPECT_EQ(controller.device(), std::nullopt);
+    // Leaving does not stop a camera that has stopped already; coming back starts it again.
+    controller.stop();
+    EXPECT_EQ(std::ranges::count(camera->calls, "stop"), 0);
+    QCoro::waitFor(controller.resume(false));
+    EXPECT_FALSE(controller.unavailable());
+    EXPECT_TRUE(controller.cameraOn());
+
+    // A stop that arrives after the person left changes nothing.
+    controller.stop();
+    camera->onStopped();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.unavailable());
+}
+
 TEST_F(ScannerControllerTest, FixtureTapsDeliverTheCodesInTurnAndNeverStartTheCamera) {
     status = CameraAccess::denied;
     QCoro::waitFor(controller.resume(true));

@@ -20,13 +20,21 @@ class ScriptedCapture : public QRScanning {
         bool sessionRunning = false;
         std::vector<std::string> calls;
         std::function<void(QString)> onCode;
+        std::function<void()> onStopped;
+        // The running camera fails on its own, as a device that could not deliver does.
+        void fail() {
+            sessionRunning = false;
+            onStopped();
+        }
     };
     explicit ScriptedCapture(std::shared_ptr<Script> script) : script_(std::move(script)) {}
 
-    QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode) override {
+    QCoro::Task<std::optional<Started>> start(std::function<void(QString)> onCode,
+                                              std::function<void()> onStopped) override {
         const auto script = script_;
         script->calls.push_back("start");
         script->onCode = std::move(onCode);
+        script->onStopped = std::move(onStopped);
         co_await script->pass("start");
         if (!script->runs) {
             co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 using namespace orvi;
@@ -132,6 +133,26 @@ TEST_F(QRCaptureTest, ARunningStartAnswersAtOnceAndAStopLetsTheNextStartRunItAga
     EXPECT_EQ(session->stops, 1);
     EXPECT_EQ(session->configurations, 1);
     EXPECT_EQ(session->inputs.size(), 1u);
+}
+
+TEST_F(QRCaptureTest, ACameraThatFailsOnItsOwnIsToldToTheLatestStartOnTheReaderThread) {
+    auto told = std::make_shared<std::atomic<int>>(0);
+    auto offThread = std::make_shared<std::atomic<bool>>(false);
+    const auto listen = [&](int weight) {
+        return [told, offThread, weight] {
+            *told += weight;
+            *offThread = *offThread || QThread::currentThread()->objectName() != "app.orvi.qr";
+        };
+    };
+    ASSERT_TRUE(QCoro::waitFor(capture.start([](const std::string&) {}, listen(1))));
+    ASSERT_TRUE(QCoro::waitFor(capture.start([](const std::string&) {}, listen(10))));
+    thread->post([session = session] { session->failRunning(); });
+    drain(*thread);
+    EXPECT_EQ(*told, 10);
+    EXPECT_FALSE(*offThread);
+    // Started again, the camera runs as before.
+    ASSERT_TRUE(start());
+    EXPECT_EQ(session->starts, 2);
 }
 
 TEST_F(QRCaptureTest, EachCodeInEachFrameReachesTheLatestCallbackOnTheReaderThread) {

@@ -119,6 +119,22 @@ class ScriptedCaptureSession : public CaptureSession {
         return ++shotIDs;
     }
     CameraFrames& frames() override { return pictures; }
+    void onStoppedByItself(std::function<void()> stopped) override {
+        std::lock_guard lock(mutex);
+        stoppedByItself = std::move(stopped);
+    }
+    // The running camera fails on its own; call it on the session's thread.
+    void failRunning() {
+        std::function<void()> stopped;
+        {
+            std::lock_guard lock(mutex);
+            running = false;
+            stopped = stoppedByItself;
+        }
+        if (stopped) {
+            stopped();
+        }
+    }
 
     // Ends the oldest shot still waiting, from another thread as a session would.
     void finishShot(Shot shot) {
@@ -162,6 +178,7 @@ class ScriptedCaptureSession : public CaptureSession {
     std::vector<ShotDone> pending;
     int64_t shotIDs = 0;
     CameraFrames pictures;
+    std::function<void()> stoppedByItself;
 };
 
 // Waits until everything posted to the thread so far has run.
