@@ -50,6 +50,17 @@ void wholeNote(benchmark::State& state) {
     state.counters["stamps"] = static_cast<double>(stamps);
 }
 
+// The same note with the stamp strokes' layers made ahead on other threads and laid in turn.
+void wholeNoteInTurn(benchmark::State& state) {
+    const std::vector<Stroke> strokes = note();
+    PixelSurface surface = canvas();
+    for (auto _ : state) {
+        DrawingContext context(surface);
+        StrokeRenderer::paintInTurn(context, strokes, side, side, static_cast<unsigned>(state.range(0)));
+        benchmark::DoNotOptimize(surface.bytes().data());
+    }
+}
+
 // The note's strokes of one tool version, to see where the note's time goes.
 void noteStrokesOf(benchmark::State& state, DrawingTool tool, uint32_t version) {
     std::vector<Stroke> strokes;
@@ -95,6 +106,13 @@ BENCHMARK_CAPTURE(longStroke, glitter, DrawingTool::glitter, 4)
     ->Name("Stroke 1536/20000 stamps, glitter v4 (flakes, glints)")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeNote)->Name("Note 1536/200 strokes")->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeNoteInTurn)
+    ->Name("Note 1536/200 strokes, layers made ahead on threads")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 ORVI_RATIOS_MAIN({"Stroke 1536/20000 stamps, watercolour (wet edge, grain)",
                   "Stroke 1536/20000 stamps, brush v3"},

@@ -267,7 +267,10 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         }
     }
 
-    const std::optional<FloodWalls> walls = floodWalls(resolved, scene.width, scene.height);
+    // Taps on one note mostly find its walls drawn already.
+    const std::shared_ptr<const KnownWalls> known =
+        WallMemory::shared().walls(resolved, scene.width, scene.height);
+    const FloodWalls* walls = known ? &known->walls() : nullptr;
     if (cancelled()) {
         return RegionResult::unchanged();
     }
@@ -289,13 +292,13 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
     const bool underTheLines = walls && !walls->boundary.solid[static_cast<size_t>(s)];
 
     // Under the lines the flood reads only the tap's room, so only that part of the note is drawn.
-    std::optional<FloodFill::Labels> roomLabels;
+    const FloodFill::Labels* roomLabels = nullptr;
     std::optional<Rect> shown;
     if (underTheLines && !allClear(walls->ink)) {
         if (walls->ink[static_cast<size_t>(s)]) {
             return RegionResult::unchanged();
         }
-        roomLabels = FloodFill::rooms(walls->ink, w, raster.height, gapTolerancePx, cancelled);
+        roomLabels = known->rooms(gapTolerancePx, cancelled);
         if (!roomLabels) {
             return RegionResult::unchanged();
         }

@@ -205,14 +205,13 @@ constexpr unsigned lineRounding = 127;
 // its own. Shapes, which are few, are simply drawn into both.
 class WallRasters {
   public:
-    static std::optional<WallRasters> make(int width, int height) {
-        std::optional<PixelSurface> walls = PixelSurface::make(width, height, PixelFormat::a8);
-        std::optional<PixelSurface> lines = PixelSurface::make(width, height, PixelFormat::a8);
-        std::optional<PixelSurface> scratch = PixelSurface::make(width, height, PixelFormat::a8);
-        if (!walls || !lines || !scratch) {
+    static std::optional<WallRasters> over(PixelSurface& walls, PixelSurface& lines) {
+        std::optional<PixelSurface> scratch =
+            PixelSurface::make(walls.width(), walls.height(), PixelFormat::a8);
+        if (!scratch) {
             return std::nullopt;
         }
-        return WallRasters(std::move(*walls), std::move(*lines), std::move(*scratch));
+        return WallRasters(walls, lines, std::move(*scratch));
     }
 
     void draw(std::span<const Mark> marks) {
@@ -242,12 +241,9 @@ class WallRasters {
         }
     }
 
-    PixelSurface& walls() { return walls_; }
-    PixelSurface& lines() { return lines_; }
-
   private:
-    WallRasters(PixelSurface walls, PixelSurface lines, PixelSurface scratch)
-        : walls_(std::move(walls)), lines_(std::move(lines)), scratch_(std::move(scratch)) {}
+    WallRasters(PixelSurface& walls, PixelSurface& lines, PixelSurface scratch)
+        : walls_(walls), lines_(lines), scratch_(std::move(scratch)) {}
 
     // Lays the scratch pixels of `box` over both rasters and clears them.
     template <unsigned Rounding> void layOver(const PixelBox& box) {
@@ -281,9 +277,83 @@ class WallRasters {
         lines_.markDirty();
     }
 
-    PixelSurface walls_;
-    PixelSurface lines_;
+    PixelSurface& walls_;
+    PixelSurface& lines_;
     PixelSurface scratch_;
+};
+
+std::optional<PixelSurface> copyOf(const PixelSurface& surface) {
+    std::optional<PixelSurface> copy =
+        PixelSurface::make(surface.width(), surface.height(), surface.format());
+    if (copy) {
+        const std::span<const uint8_t> from = surface.bytes();
+        std::memcpy(copy->bytes().data(), from.data(), from.size());
+        copy->markDirty();
+    }
+    return copy;
+}
+
+// The wall rasters of some walls, which more walls can be drawn onto.
+struct DrawnWalls {
+    PixelSurface walls;
+    // With soft stamp strokes as plain lines; none until the first such stroke, as until then it is
+    // the wall raster itself.
+    std::optional<PixelSurface> lines;
+
+    static std::optional<DrawnWalls> make(int width, int height) {
+        std::optional<PixelSurface> walls = PixelSurface::make(width, height, PixelFormat::a8);
+        if (!walls) {
+            return std::nullopt;
+        }
+        return DrawnWalls{std::move(*walls), std::nullopt};
+    }
+
+    std::optional<DrawnWalls> copy() const {
+        std::optional<PixelSurface> wallsCopy = copyOf(walls);
+        if (!wallsCopy) {
+            return std::nullopt;
+        }
+        std::optional<PixelSurface> linesCopy;
+        if (lines && !(linesCopy = copyOf(*lines))) {
+            return std::nullopt;
+        }
+        return DrawnWalls{std::move(*wallsCopy), std::move(linesCopy)};
+    }
+
+    // Draws the walls among `marks` over both rasters, in mark order; false when a raster could not be
+    // had, leaving them part drawn.
+    bool draw(std::span<const Mark> marks) {
+        const auto firstSoft = std::find_if(marks.begin(), marks.end(), isRedrawnAsLine);
+        if (!lines) {
+            drawWalls(walls, {marks.begin(), firstSoft}, false);
+            if (firstSoft == marks.end()) {
+                return true;
+            }
+            lines = copyOf(walls);
+            if (!lines) {
+                return false;
+            }
+            marks = {firstSoft, marks.end()};
+        }
+        std::optional<WallRasters> rasters = WallRasters::over(walls, *lines);
+        if (!rasters) {
+            return false;
+        }
+        rasters->draw(marks);
+        return true;
+    }
+
+    FloodWalls flood() const {
+        const auto w = static_cast<size_t>(walls.width());
+        const auto h = static_cast<size_t>(walls.height());
+        FloodWalls masks{scanned(maskRows(walls), w, h), {}};
+        masks.ink = masks.boundary.solid;
+        if (lines) {
+            mapInto(masks.ink, maskRows(*lines), w, h,
+                    [](uint8_t solid, uint8_t alpha) -> uint8_t { return solid | (alpha >= solidAlpha); });
+        }
+        return masks;
+    }
 };
 
 } // namespace
@@ -318,28 +388,107 @@ std::optional<BoundaryMasks> boundaryMasks(std::span<const Mark> marks, int widt
 }
 
 std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height) {
-    const auto w = static_cast<size_t>(width);
-    const auto h = static_cast<size_t>(height);
-    if (std::none_of(marks.begin(), marks.end(), isRedrawnAsLine)) {
-        // Without soft stamp strokes the line raster is the wall raster.
-        const std::optional<PixelSurface> surface = wallRaster(marks, width, height, false);
-        if (!surface) {
-            return std::nullopt;
-        }
-        FloodWalls walls{scanned(maskRows(*surface), w, h), {}};
-        walls.ink = walls.boundary.solid;
-        return walls;
-    }
-    std::optional<WallRasters> rasters = WallRasters::make(width, height);
-    if (!rasters) {
+    if (std::none_of(marks.begin(), marks.end(), isWall)) {
         return std::nullopt;
     }
-    rasters->draw(marks);
-    FloodWalls walls{scanned(maskRows(rasters->walls()), w, h), {}};
-    walls.ink = walls.boundary.solid;
-    mapInto(walls.ink, maskRows(rasters->lines()), w, h,
-            [](uint8_t solid, uint8_t alpha) -> uint8_t { return solid | (alpha >= solidAlpha); });
-    return walls;
+    std::optional<DrawnWalls> drawn = DrawnWalls::make(width, height);
+    if (!drawn || !drawn->draw(marks)) {
+        return std::nullopt;
+    }
+    return drawn->flood();
+}
+
+// What the memory keeps of one note's walls.
+struct KnownWalls::Drawn {
+    std::vector<Mark> marks; // the walls, in mark order
+    DrawnWalls rasters;
+};
+
+KnownWalls::KnownWalls(std::unique_ptr<Drawn> drawn, FloodWalls walls)
+    : drawn_(std::move(drawn)), walls_(std::move(walls)) {}
+
+KnownWalls::~KnownWalls() = default;
+
+const FloodFill::Labels* KnownWalls::rooms(int64_t gapTolerancePx, const Cancelled& cancelled) const {
+    {
+        const std::scoped_lock guard(roomsLock_);
+        if (rooms_ && rooms_->first == gapTolerancePx) {
+            return &rooms_->second;
+        }
+    }
+    // Worked out outside the lock: a tap that is cancelled lets the next one in at once.
+    std::optional<FloodFill::Labels> labels = FloodFill::rooms(
+        walls_.ink, drawn_->rasters.walls.width(), drawn_->rasters.walls.height(), gapTolerancePx, cancelled);
+    if (!labels) {
+        return nullptr;
+    }
+    const std::scoped_lock guard(roomsLock_);
+    if (!rooms_ || rooms_->first != gapTolerancePx) {
+        rooms_.emplace(gapTolerancePx, std::move(*labels));
+    }
+    return &rooms_->second;
+}
+
+WallMemory& WallMemory::shared() {
+    static WallMemory memory;
+    return memory;
+}
+
+std::shared_ptr<const KnownWalls> WallMemory::walls(std::span<const Mark> marks, int width, int height) {
+    std::vector<const Mark*> walls;
+    for (const Mark& mark : marks) {
+        if (isWall(mark)) {
+            walls.push_back(&mark);
+        }
+    }
+    if (walls.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<const KnownWalls> last;
+    {
+        const std::scoped_lock guard(lock_);
+        last = last_;
+    }
+    // The walls the last note's begin with, drawn on from a copy: the last may still be in use.
+    const bool continues = [&] {
+        if (!last) {
+            return false;
+        }
+        const DrawnWalls& rasters = last->drawn_->rasters;
+        const std::vector<Mark>& known = last->drawn_->marks;
+        return rasters.walls.width() == width && rasters.walls.height() == height &&
+               known.size() <= walls.size() &&
+               std::equal(known.begin(), known.end(), walls.begin(),
+                          [](const Mark& a, const Mark* b) { return a == *b; });
+    }();
+    if (continues && last->drawn_->marks.size() == walls.size()) {
+        return last;
+    }
+    std::optional<DrawnWalls> rasters =
+        continues ? last->drawn_->rasters.copy() : DrawnWalls::make(width, height);
+    if (!rasters) {
+        return nullptr;
+    }
+    std::vector<Mark> known = continues ? last->drawn_->marks : std::vector<Mark>{};
+    const size_t from = known.size();
+    for (size_t i = from; i < walls.size(); ++i) {
+        known.push_back(*walls[i]);
+    }
+    if (!rasters->draw(std::span(known).subspan(from))) {
+        return nullptr;
+    }
+    FloodWalls flood = rasters->flood();
+    auto drawn =
+        std::make_unique<KnownWalls::Drawn>(KnownWalls::Drawn{std::move(known), std::move(*rasters)});
+    auto made = std::shared_ptr<const KnownWalls>(new KnownWalls(std::move(drawn), std::move(flood)));
+    const std::scoped_lock guard(lock_);
+    last_ = made;
+    return made;
+}
+
+void WallMemory::forget() {
+    const std::scoped_lock guard(lock_);
+    last_.reset();
 }
 
 // The counts below are sums of 0/1 values without branches, which the compiler turns into wide adds:

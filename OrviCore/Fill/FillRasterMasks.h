@@ -6,6 +6,8 @@
 #include "OrviCore/Render/PixelSurface.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,6 +52,43 @@ struct FloodWalls {
 // drawn beside the first only when there are such strokes. None when there are no walls or the rasters
 // cannot be made.
 std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int height);
+
+// One note's flood walls, as the memory below keeps them, and the rooms of their ink.
+class KnownWalls {
+  public:
+    ~KnownWalls();
+    const FloodWalls& walls() const { return walls_; }
+    // The rooms of the ink, as FloodFill::rooms labels them, worked out on the first ask; null when
+    // cancelled. Valid while this lives.
+    const FloodFill::Labels* rooms(int64_t gapTolerancePx, const Cancelled& cancelled) const;
+
+  private:
+    friend class WallMemory;
+    struct Drawn;
+    KnownWalls(std::unique_ptr<Drawn> drawn, FloodWalls walls);
+
+    std::unique_ptr<Drawn> drawn_;
+    FloodWalls walls_;
+    mutable std::mutex roomsLock_;
+    mutable std::optional<std::pair<int64_t, FloodFill::Labels>> rooms_;
+};
+
+// The walls of the last note a fill was worked out on. Taps on a note mostly follow each other with
+// its walls unchanged, or with walls only added (a fill is no wall): the same walls are found again at
+// once, and walls that go on from the last ones are drawn on from where those left off, in mark order,
+// with every pixel as if drawn anew. Thread-safe.
+class WallMemory {
+  public:
+    static WallMemory& shared();
+    // `floodWalls` of `marks` at width × height, kept for the next call; null where it gives none.
+    std::shared_ptr<const KnownWalls> walls(std::span<const Mark> marks, int width, int height);
+    // Lets the kept walls go.
+    void forget();
+
+  private:
+    std::mutex lock_;
+    std::shared_ptr<const KnownWalls> last_;
+};
 
 // Whether the region and a mark are the same pixels, within 3 % either way.
 bool coincides(std::span<const uint8_t> region, std::span<const uint8_t> solid,

@@ -321,11 +321,9 @@ LineClaim claimTowardRegion(std::span<const uint8_t> region, std::span<const uin
 }
 
 // The span flood from a valid seed off the ink, inside its room when there are rooms.
-std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
-                              const Grid& grid, int64_t startX, int64_t startY, uint32_t newColor,
-                              int64_t tolerance, const std::optional<Mask>& fringe,
-                              const Cancelled& cancelled) {
-    const Labels* labels = roomLabels ? &*roomLabels : nullptr;
+std::optional<Mask> roomFlood(std::span<const uint32_t> pixels, const Labels* labels, const Grid& grid,
+                              int64_t startX, int64_t startY, uint32_t newColor, int64_t tolerance,
+                              const std::optional<Mask>& fringe, const Cancelled& cancelled) {
     const uint8_t* fringeMask = fringe ? fringe->data() : nullptr;
     const int32_t seed = static_cast<int32_t>(startX + grid.width * startY);
     Mask result(static_cast<size_t>(grid.count), 0);
@@ -476,12 +474,13 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
             return std::nullopt;
         }
     }
-    return roomFlood(pixels, roomLabels, *grid, startX, startY, newColor, tolerance, fringe, cancelled);
+    return roomFlood(pixels, roomLabels ? &*roomLabels : nullptr, *grid, startX, startY, newColor, tolerance,
+                     fringe, cancelled);
 }
 
-std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
-                                  int64_t width, int64_t height, int64_t startX, int64_t startY,
-                                  uint32_t newColor, int64_t tolerance, const std::optional<Mask>& fringe,
+std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const Labels* roomLabels, int64_t width,
+                                  int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
+                                  int64_t tolerance, const std::optional<Mask>& fringe,
                                   const Cancelled& cancelled) {
     const auto grid = seededGrid(pixels, width, height, startX, startY);
     if (!grid || !fits(fringe, grid->count) ||

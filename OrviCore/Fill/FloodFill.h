@@ -39,11 +39,11 @@ std::optional<Mask> region(std::span<const uint32_t> pixels, const std::optional
                            int64_t tolerance, int64_t gapTolerancePx, int64_t growBackPx,
                            const std::optional<Mask>& fringe, const Cancelled& cancelled);
 
-// `region` on rooms already labelled by `rooms` (none: the raster has no ink); reads only the seed's
+// `region` on rooms already labelled by `rooms` (null: the raster has no ink); reads only the seed's
 // room of `pixels`.
-std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const std::optional<Labels>& roomLabels,
-                                  int64_t width, int64_t height, int64_t startX, int64_t startY,
-                                  uint32_t newColor, int64_t tolerance, const std::optional<Mask>& fringe,
+std::optional<Mask> regionInRooms(std::span<const uint32_t> pixels, const Labels* roomLabels, int64_t width,
+                                  int64_t height, int64_t startX, int64_t startY, uint32_t newColor,
+                                  int64_t tolerance, const std::optional<Mask>& fringe,
                                   const Cancelled& cancelled);
 
 // The solid pixels nearer to `region` than to other paper, up to the line centre plus `overlapPx`;

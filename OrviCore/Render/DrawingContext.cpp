@@ -157,6 +157,29 @@ void DrawingContext::endLayer() {
     restore();
 }
 
+std::optional<DrawingContext::TakenLayer> DrawingContext::takeLayer() {
+    if (layers_.empty()) {
+        return std::nullopt;
+    }
+    layers_.pop_back();
+    TakenLayer layer(cairo_pop_group(cr_));
+    restore();
+    return layer;
+}
+
+void DrawingContext::layDown(const TakenLayer& layer, std::optional<Rect> bounds) {
+    // As beginLayer and endLayer lay their own: the clip of the bounds, the layer as the source.
+    save();
+    if (bounds) {
+        cairo_rectangle(cr_, bounds->x, bounds->y, bounds->width, bounds->height);
+        cairo_clip(cr_);
+    }
+    cairo_set_source(cr_, layer.pattern());
+    cairo_set_operator(cr_, cairoOperator(state().blend));
+    cairo_paint_with_alpha(cr_, state().alpha);
+    restore();
+}
+
 void DrawingContext::translate(double x, double y) {
     cairo_translate(cr_, x, y);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace orvi {
@@ -72,6 +73,28 @@ class DrawingContext {
     void beginLayer(std::optional<Rect> bounds = std::nullopt);
     void endLayer();
     int layerDepth() const { return static_cast<int>(layers_.size()); }
+
+    // A layer's pixels, ended without being laid down.
+    class TakenLayer {
+      public:
+        explicit TakenLayer(cairo_pattern_t* pattern) : pattern_(pattern) {}
+        TakenLayer(TakenLayer&& other) noexcept : pattern_(std::exchange(other.pattern_, nullptr)) {}
+        TakenLayer& operator=(TakenLayer&& other) noexcept {
+            std::swap(pattern_, other.pattern_);
+            return *this;
+        }
+        ~TakenLayer() { cairo_pattern_destroy(pattern_); }
+        cairo_pattern_t* pattern() const { return pattern_; }
+
+      private:
+        cairo_pattern_t* pattern_;
+    };
+    // Ends the innermost layer as endLayer does, but hands its pixels back instead of laying them down.
+    std::optional<TakenLayer> takeLayer();
+    // Lays down a layer taken from a context on a surface of the same size and device space, in the same
+    // user space, with the alpha and blend now in force and through `bounds`: with the same state and
+    // bounds as the layer began with there, the pixels endLayer would have laid.
+    void layDown(const TakenLayer& layer, std::optional<Rect> bounds);
 
     void translate(double x, double y);
     void rotate(double radians);

@@ -355,6 +355,27 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
                     lay(row[x], static_cast<uint32_t>(coverage(u.at(x), v.at(x))));
                 }
             };
+            if constexpr (!Opaque && !alphaOnly) {
+                // Translucent colour changes every pixel it reaches: the row's coverages are gathered
+                // first, in loops without branches, and laid in one run four pixels at a time.
+                std::array<uint32_t, 64> covered;
+                for (int start = reached.first; start < reached.last; start += int(covered.size())) {
+                    const int end = std::min(reached.last, start + int(covered.size()));
+                    const int fullFirst = std::clamp(full.first, start, end);
+                    const int fullLast = std::clamp(full.last, fullFirst, end);
+                    const auto gather = [&](int from, int to) {
+                        for (int x = from; x < to; ++x) {
+                            covered[size_t(x - start)] = static_cast<uint32_t>(coverage(u.at(x), v.at(x)));
+                        }
+                    };
+                    gather(start, fullFirst);
+                    std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
+                              255u);
+                    gather(fullLast, end);
+                    overRun(row + start, covered.data(), size_t(end - start), source);
+                }
+                continue;
+            }
             rim(leftRim);
             if constexpr (Opaque) {
                 // Opaque paint at full coverage leaves the source itself, the pixel "over" leaves alone.

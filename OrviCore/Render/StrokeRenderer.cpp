@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 #include <utility>
 
 namespace orvi {
@@ -317,14 +319,26 @@ void paint(DrawingContext& context, const Stroke& stroke, double width, double h
     }
 }
 
-void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke,
-                 std::optional<uint32_t> colourARGB, double width, double height) {
+namespace {
+
+// A stamp stroke's layer as paintStamps lays it: its stamps, the bounds the layer is cut to, how the
+// stamps look and the alpha the layer is laid with.
+struct StampLayer {
+    std::vector<Stamp> stamps;
+    Rect bounds;
+    StampLook look;
+    uint8_t alpha;
+};
+
+// None when the stroke lays nothing.
+std::optional<StampLayer> stampLayer(const BrushSpec& spec, const Stroke& stroke,
+                                     std::optional<uint32_t> colourARGB, double width, double height) {
     if (!(width > 0 && height > 0) || !spec.stamp) {
-        return;
+        return std::nullopt;
     }
-    const std::vector<Stamp> stamps = Stamps::along(stroke, spec, static_cast<float>(width / height));
+    std::vector<Stamp> stamps = Stamps::along(stroke, spec, static_cast<float>(width / height));
     if (stamps.empty()) {
-        return;
+        return std::nullopt;
     }
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Stamp& stamp : stamps) {
@@ -339,32 +353,201 @@ void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& s
     const StampLook look{*spec.stamp, colourARGB.value_or(stroke.colorARGB),
                          hueCycle,    spec.sparkle,
                          !colourARGB, stroke.glitterColors};
-    const uint8_t alpha = layerAlpha(spec, stroke, colourARGB);
+    return StampLayer{std::move(stamps), bounds, look, StrokeRenderer::layerAlpha(spec, stroke, colourARGB)};
+}
+
+// The stamps and finishing effects of the layer, into the context's current layer.
+void fillLayer(DrawingContext& context, const StampLayer& layer, const BrushSpec& spec, const Stroke& stroke,
+               std::optional<uint32_t> colourARGB, double width, double height) {
+    // The layer is new and clipped when it ends: the stamps can go straight into its pixels.
+    StampPen pen(context, StampRaster::of(context));
+    pressWith(pen, context, layer.look, layer.stamps, {0, layer.stamps.size()}, width, height);
+    StrokeRenderer::finish(context, spec, stroke, width, height, layer.stamps, colourARGB);
+}
+
+// Whether `paintInTurn` may make layers apart: into 32-bit colour with no layer, alpha, blend, clip or
+// device transform of its own, where a layer made on a plain surface of the same size comes out the same.
+bool makesLayersApart(DrawingContext& context) {
+    cairo_t* cr = context.cairo();
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (context.layerDepth() != 0 || context.alpha() != 1 || context.blendMode() != BlendMode::normal ||
+        cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1) {
+        return false;
+    }
+    // No clip: its one rectangle is the whole surface.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+    if (whole) {
+        const cairo_rectangle_t& r = clip->rectangles[0];
+        double left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+        cairo_user_to_device(cr, &left, &top);
+        cairo_user_to_device(cr, &right, &bottom);
+        whole = std::min(left, right) <= 0 && std::min(top, bottom) <= 0 &&
+                std::max(left, right) >= cairo_image_surface_get_width(target) &&
+                std::max(top, bottom) >= cairo_image_surface_get_height(target);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
+}
+
+} // namespace
+
+void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke,
+                 std::optional<uint32_t> colourARGB, double width, double height) {
+    const std::optional<StampLayer> layer = stampLayer(spec, stroke, colourARGB, width, height);
+    if (!layer) {
+        return;
+    }
     // A mask's layer of nothing but stamps at full alpha is a scratch raster of our own, which the
     // raster composites itself where it can. Colour keeps Cairo's group: that is only as large as the
     // clip lets it be, and a note drawn for a fill is clipped to the tap's room.
-    if (finishesNothing(spec, colourARGB) && alpha == 255 && context.blendMode() == BlendMode::normal) {
+    if (finishesNothing(spec, colourARGB) && layer->alpha == 255 &&
+        context.blendMode() == BlendMode::normal) {
         if (const std::optional<StampRaster> raster = StampRaster::of(context);
             raster && raster->intoMask()) {
             // Without the scratch (the bounds miss the surface or its memory cannot be had) Cairo's
             // group draws the stroke.
-            if (std::optional<StampRaster::Scratch> layer = raster->scratchUnder(bounds)) {
-                StampPen pen(*layer->context, StampRaster::of(*layer->context));
-                pressWith(pen, *layer->context, look, stamps, {0, stamps.size()}, width, height);
-                raster->composite(*layer, bounds);
+            if (std::optional<StampRaster::Scratch> scratch = raster->scratchUnder(layer->bounds)) {
+                StampPen pen(*scratch->context, StampRaster::of(*scratch->context));
+                pressWith(pen, *scratch->context, layer->look, layer->stamps, {0, layer->stamps.size()},
+                          width, height);
+                raster->composite(*scratch, layer->bounds);
                 return;
             }
         }
     }
     context.save();
-    context.setAlpha(alpha / 255.0);
-    context.beginLayer(bounds);
-    // The layer is new and clipped when it ends: the stamps can go straight into its pixels.
-    StampPen pen(context, StampRaster::of(context));
-    pressWith(pen, context, look, stamps, {0, stamps.size()}, width, height);
-    finish(context, spec, stroke, width, height, stamps, colourARGB);
+    context.setAlpha(layer->alpha / 255.0);
+    context.beginLayer(layer->bounds);
+    fillLayer(context, *layer, spec, stroke, colourARGB, width, height);
     context.endLayer();
     context.restore();
+}
+
+void paintInTurn(DrawingContext& context, std::span<const Stroke> strokes, double width, double height,
+                 unsigned threads) {
+    // The strokes whose layers can be made ahead: every stamp stroke's, in order.
+    std::vector<size_t> ahead;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        const BrushSpec spec = Brushes::brush(strokes[i]);
+        if (spec.paint == BrushPaint::line && spec.stamp) {
+            ahead.push_back(i);
+        }
+    }
+    if (threads < 2 || ahead.size() < 2 || !makesLayersApart(context)) {
+        for (const Stroke& stroke : strokes) {
+            paint(context, stroke, width, height);
+        }
+        return;
+    }
+    struct Made {
+        bool done = false;
+        std::optional<DrawingContext::TakenLayer> layer; // none: nothing to lay
+        Rect bounds;
+        uint8_t alpha = 0;
+    };
+    std::vector<Made> made(ahead.size());
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t claimed = 0; // layers taken up, in order, by the makers or this thread
+    size_t laid = 0;    // layers this thread is done with
+    bool stopping = false;
+    // Makers stay this many layers ahead at most, which bounds the memory the layers hold.
+    const size_t lead = 4 * static_cast<size_t>(threads);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(context.cairo(), &matrix);
+    cairo_surface_t* target = cairo_get_target(context.cairo());
+    const int surfaceWidth = cairo_image_surface_get_width(target);
+    const int surfaceHeight = cairo_image_surface_get_height(target);
+    const auto maker = [&] {
+        // A clear surface of the note's size that the layers are made over and never laid onto.
+        std::optional<PixelSurface> ground = PixelSurface::make(surfaceWidth, surfaceHeight);
+        if (!ground) {
+            return;
+        }
+        DrawingContext apart(*ground);
+        cairo_set_matrix(apart.cairo(), &matrix);
+        for (;;) {
+            size_t k = 0;
+            {
+                std::unique_lock guard(lock);
+                changed.wait(guard,
+                             [&] { return stopping || claimed >= made.size() || claimed < laid + lead; });
+                if (stopping || claimed >= made.size()) {
+                    return;
+                }
+                k = claimed++;
+            }
+            const Stroke& stroke = strokes[ahead[k]];
+            const BrushSpec spec = Brushes::brush(stroke);
+            Made layer;
+            if (const std::optional<StampLayer> plan =
+                    stampLayer(spec, stroke, std::nullopt, width, height)) {
+                apart.save();
+                apart.setAlpha(plan->alpha / 255.0);
+                apart.beginLayer(plan->bounds);
+                fillLayer(apart, *plan, spec, stroke, std::nullopt, width, height);
+                layer.layer = apart.takeLayer();
+                apart.restore();
+                layer.bounds = plan->bounds;
+                layer.alpha = plan->alpha;
+            }
+            layer.done = true;
+            {
+                const std::scoped_lock guard(lock);
+                made[k] = std::move(layer);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> makers;
+    for (unsigned t = 1; t < threads; ++t) {
+        makers.emplace_back(maker);
+    }
+    size_t k = 0;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        if (k >= ahead.size() || ahead[k] != i) {
+            paint(context, strokes[i], width, height);
+            continue;
+        }
+        std::unique_lock guard(lock);
+        if (claimed <= k) {
+            // No maker has come to it yet: painted here, as without makers.
+            claimed = k + 1;
+            guard.unlock();
+            paint(context, strokes[i], width, height);
+        } else {
+            changed.wait(guard, [&] { return made[k].done; });
+            Made layer = std::move(made[k]);
+            guard.unlock();
+            if (layer.layer) {
+                context.save();
+                context.setAlpha(layer.alpha / 255.0);
+                context.layDown(*layer.layer, layer.bounds);
+                context.restore();
+            }
+        }
+        {
+            const std::scoped_lock done(lock);
+            laid = ++k;
+        }
+        changed.notify_all();
+    }
+    {
+        const std::scoped_lock guard(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& thread : makers) {
+        thread.join();
+    }
 }
 
 void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const Stamp> stamps,

@@ -35,6 +35,13 @@ void paint(DrawingContext& context, const Stroke& stroke, double width, double h
 void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke,
                  std::optional<uint32_t> colourARGB, double width, double height);
 
+// `paint` of each stroke in turn, with the layers of stamp strokes made ahead on up to `threads` − 1
+// more threads and laid here in their turn: the same pixels as painting the strokes one by one. Layers
+// are made apart only into 32-bit colour with no layer, alpha, blend, clip or device transform of the
+// context's own; elsewhere the strokes are simply painted one by one.
+void paintInTurn(DrawingContext& context, std::span<const Stroke> strokes, double width, double height,
+                 unsigned threads);
+
 // Only the stamps of `range` (all when absent), into the current layer; indices count in the
 // whole list so colours and glints match a full paint. The range must lie within the list.
 void press(DrawingContext& context, const ProceduralStamp& tip, std::span<const Stamp> stamps,

@@ -331,3 +331,43 @@ TEST(FillRasterMasks, FloodWallsAreTheWallsDrawnTwice) {
         EXPECT_NE(walls->ink, walls->boundary.solid);
     }
 }
+
+// The kept walls of a note, drawn on when more walls follow (the first soft stamp stroke among them or
+// not yet), are the walls drawn anew; other walls, or another size, are drawn from nothing.
+TEST(FillRasterMasks, KeptWallsDrawnOnAreTheWallsDrawnAnew) {
+    FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
+    const std::vector<Mark> marks = crossingWalls(5);
+    const int width = 97;
+    const int height = 61;
+    const FillRaster::FloodWalls expected = drawnTwice(marks, width, height);
+    for (const size_t kept : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{12}, marks.size()}) {
+        memory.forget();
+        if (kept > 0) {
+            ASSERT_TRUE(memory.walls(std::span(marks).first(kept), width, height));
+        }
+        const std::shared_ptr<const FillRaster::KnownWalls> walls = memory.walls(marks, width, height);
+        ASSERT_TRUE(walls);
+        EXPECT_EQ(picture(walls->walls().boundary.solid, &walls->walls().boundary.soft, width),
+                  picture(expected.boundary.solid, &expected.boundary.soft, width))
+            << kept;
+        EXPECT_EQ(walls->walls().ink, expected.ink) << kept;
+        EXPECT_EQ(memory.walls(marks, width, height), walls) << "the same walls are found again";
+    }
+    // A wall changed, and another size.
+    std::vector<Mark> moved = marks;
+    moved.erase(moved.begin() + 2);
+    const auto fewer = memory.walls(moved, width, height);
+    ASSERT_TRUE(fewer);
+    EXPECT_EQ(fewer->walls().ink, drawnTwice(moved, width, height).ink);
+    const auto larger = memory.walls(moved, 150, 130);
+    ASSERT_TRUE(larger);
+    EXPECT_EQ(larger->walls().ink, drawnTwice(moved, 150, 130).ink);
+    EXPECT_FALSE(memory.walls({}, width, height));
+    // The rooms are worked out once and kept; a cancelled ask gives none.
+    EXPECT_FALSE(larger->rooms(3, [] { return true; }));
+    const FloodFill::Labels* rooms = larger->rooms(3, neverCancelled);
+    ASSERT_TRUE(rooms);
+    EXPECT_EQ(*rooms, *FloodFill::rooms(larger->walls().ink, 150, 130, 3, neverCancelled));
+    EXPECT_EQ(larger->rooms(3, neverCancelled), rooms);
+    memory.forget();
+}

@@ -3,6 +3,7 @@
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Drawing/PaperGrain.h"
 #include "OrviCore/Drawing/Stroke.h"
+#include "OrviCore/Stamps/StrokeNoise.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
 
 #include <gtest/gtest.h>
@@ -781,6 +782,72 @@ TEST(StrokeRendererTest, MasksHoldTheAlphaOfTheColourDrawing) {
                 }
             }
             EXPECT_EQ(alphasDiffering(colour, mask), 0) << toolName(tool) << " v" << spec.version;
+        }
+    }
+}
+
+namespace {
+
+// Every line brush of every tool, thin and wide, wandering over each other and past the edges.
+std::vector<Stroke> crossingStrokes() {
+    StrokeNoise noise("in turn");
+    std::vector<Stroke> strokes;
+    for (const DrawingTool tool : allDrawingTools) {
+        for (const BrushSpec& spec : Brushes::versions(tool)) {
+            for (const float width : {0.01f, 0.06f}) {
+                std::vector<NormalizedPoint> points;
+                float x = 0.5f + 0.6f * noise.next();
+                float y = 0.5f + 0.6f * noise.next();
+                float heading = 3.1416f * noise.next();
+                for (uint32_t i = 0; i < 30; ++i) {
+                    points.push_back({x, y, std::nullopt, i * 12});
+                    heading += 0.4f * noise.next();
+                    x += 0.03f * std::cos(heading);
+                    y += 0.03f * std::sin(heading);
+                }
+                const auto colour = 0xFF000000u | (static_cast<uint32_t>(strokes.size()) * 2654435761u >> 8);
+                Stroke stroke = strokeOf(tool, spec.version, std::move(points), width, colour);
+                if (tool == DrawingTool::glitter) {
+                    stroke.glitterColors = {colour, 0xFFFFD700u};
+                }
+                strokes.push_back(std::move(stroke));
+            }
+        }
+    }
+    return strokes;
+}
+
+} // namespace
+
+// Layers made ahead on other threads land as the strokes painted one by one would, on any number of
+// threads and under a scale; where they cannot be made apart (a clip, a mask) the strokes are painted
+// one by one.
+TEST(StrokeRendererTest, StrokesPaintedInTurnOnThreadsAreThePixelsOfOneByOne) {
+    const std::vector<Stroke> strokes = crossingStrokes();
+    for (const bool clipped : {false, true}) {
+        for (const double scale : {1.0, 1.5}) {
+            const auto painted = [&](unsigned threads) {
+                PixelSurface surface = *PixelSurface::make(230, 170);
+                DrawingContext context(surface);
+                context.scale(scale, scale);
+                if (clipped) {
+                    context.addRect({10.5, 20, 150, 100});
+                    context.clipToPath();
+                }
+                if (threads == 0) {
+                    for (const Stroke& stroke : strokes) {
+                        StrokeRenderer::paint(context, stroke, 150, 110);
+                    }
+                } else {
+                    StrokeRenderer::paintInTurn(context, strokes, 150, 110, threads);
+                }
+                return hashOf(surface);
+            };
+            const uint64_t expected = painted(0);
+            for (const unsigned threads : {1u, 2u, 5u, 8u}) {
+                EXPECT_EQ(painted(threads), expected)
+                    << threads << " threads, scale " << scale << (clipped ? ", clipped" : "");
+            }
         }
     }
 }
