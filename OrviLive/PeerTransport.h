@@ -85,7 +85,7 @@ inline constexpr uint16_t identifier = 0;
 // One peer connection; every operation may be called from any thread. After `close` it is spent.
 class PeerTransport {
   public:
-    // How many signals a lagging stream keeps.
+    // How many signals a lagging stream holds before the transport fails rather than drop one.
     static constexpr size_t signalBuffer = 256;
 
     virtual ~PeerTransport() = default;

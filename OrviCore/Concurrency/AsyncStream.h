@@ -30,6 +30,8 @@ template <class T> class AsyncStream {
       public:
         // False, keeping nothing, once the stream has finished or its consumer has gone.
         bool yield(T value) const { return token_->state->yield(std::move(value)); }
+        // How many values wait for the consumer to take them.
+        size_t waiting() const { return token_->state->waiting(); }
         void finish() const { token_->state->finish(); }
         // Runs `handler` once, on the consumer's thread, when the consumer drops the stream before
         // it has finished; at once when it already has. The producer stops its work there. The
@@ -100,6 +102,11 @@ template <class T> class AsyncStream {
             }
             wake(woken);
             return true;
+        }
+
+        size_t waiting() {
+            const std::lock_guard guard(lock);
+            return values.size();
         }
 
         void finish() {

@@ -81,7 +81,8 @@ bool PeerLink::build(const IceServerUris& uris, Options options) {
     }
     gst_bin_add(GST_BIN(pipeline_), webrtc_);
     g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "ice-transport-policy",
-                 options.relayOnly ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL,
+                 options.relayOnly ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY
+                                   : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL,
                  nullptr);
     if (uris.stunServer) {
         g_object_set(webrtc_, "stun-server", uris.stunServer->c_str(), nullptr);
@@ -135,9 +136,9 @@ bool PeerLink::build(const IceServerUris& uris, Options options) {
     if (gst_element_set_state(pipeline_, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         return false;
     }
-    GstStructure* init = gst_structure_new("data-channel", "ordered", G_TYPE_BOOLEAN, TRUE, "negotiated",
-                                           G_TYPE_BOOLEAN, TRUE, "id", G_TYPE_INT, int(LiveChannel::identifier),
-                                           nullptr);
+    GstStructure* init =
+        gst_structure_new("data-channel", "ordered", G_TYPE_BOOLEAN, TRUE, "negotiated", G_TYPE_BOOLEAN, TRUE,
+                          "id", G_TYPE_INT, int(LiveChannel::identifier), nullptr);
     const std::string label(LiveChannel::label);
     g_signal_emit_by_name(webrtc_, "create-data-channel", label.c_str(), init, &channel_);
     gst_structure_free(init);
@@ -181,10 +182,17 @@ void PeerLink::emit(const PeerSignal& signal) {
         feeds.assign(state_.subscribers.begin(), state_.subscribers.end());
     }
     std::vector<uint64_t> gone;
+    bool overflowing = false;
     for (const auto& [id, feed] : feeds) {
-        if (!feed.yield(signal)) {
+        if (feed.waiting() >= signalBuffer) {
+            overflowing = true;
+        } else if (!feed.yield(signal)) {
             gone.push_back(id);
         }
+    }
+    if (overflowing) {
+        overflow();
+        return;
     }
     if (!gone.empty()) {
         const std::lock_guard guard(lock_);
@@ -195,7 +203,7 @@ void PeerLink::emit(const PeerSignal& signal) {
 }
 
 AsyncStream<PeerSignal> PeerLink::signals() {
-    // Every signal is kept for a lagging consumer, so no frame or channel event is ever dropped.
+    // Nothing a lagging consumer has not taken is dropped: past `signalBuffer` the link fails instead.
     auto [stream, feed] = AsyncStream<PeerSignal>::make(AsyncStream<PeerSignal>::Buffering::all());
     bool closed = false;
     {
@@ -254,7 +262,8 @@ Task<bool> PeerLink::apply(const char* action, PeerDescription description) {
         co_return false;
     }
     GstWebRTCSessionDescription* stacked = gst_webrtc_session_description_new(
-        description.kind == PeerDescription::Kind::offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER,
+        description.kind == PeerDescription::Kind::offer ? GST_WEBRTC_SDP_TYPE_OFFER
+                                                         : GST_WEBRTC_SDP_TYPE_ANSWER,
         sdp);
     using Reply = StackReply<bool>;
     Reply reply([this, action, stacked](std::shared_ptr<Reply::Slot> slot) {
@@ -308,7 +317,8 @@ std::optional<std::string> PeerLink::midOfLine(uint32_t index) const {
     }
     std::optional<std::string> mid;
     if (index < gst_sdp_message_medias_len(local->sdp)) {
-        if (const gchar* value = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(local->sdp, index), "mid")) {
+        if (const gchar* value =
+                gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(local->sdp, index), "mid")) {
             mid = value;
         }
     }
@@ -407,8 +417,8 @@ Task<std::optional<std::string>> PeerLink::selectedPath() {
     GstWebRTCICECandidateStats* local = nullptr;
     GstWebRTCICECandidateStats* remote = nullptr;
     if (ice != nullptr && GST_IS_WEBRTC_NICE_TRANSPORT(transport) &&
-        gst_webrtc_ice_get_selected_pair(ice, GST_WEBRTC_ICE_STREAM(GST_WEBRTC_NICE_TRANSPORT(transport)->stream),
-                                         &local, &remote)) {
+        gst_webrtc_ice_get_selected_pair(
+            ice, GST_WEBRTC_ICE_STREAM(GST_WEBRTC_NICE_TRANSPORT(transport)->stream), &local, &remote)) {
         path = std::string(candidateType(local != nullptr ? local->type : nullptr)) + " -> " +
                candidateType(remote != nullptr ? remote->type : nullptr);
     }
@@ -426,24 +436,49 @@ Task<std::optional<std::string>> PeerLink::selectedPath() {
 }
 
 void PeerLink::close() {
+    if (endStreams(std::nullopt)) {
+        shutDown();
+    }
+}
+
+bool PeerLink::endStreams(const std::optional<PeerSignal>& last) {
     std::map<uint64_t, AsyncStream<PeerSignal>::Continuation> feeds;
     {
         const std::lock_guard guard(lock_);
         if (state_.closed) {
-            return;
+            return false;
         }
         state_.closed = true;
         feeds = std::exchange(state_.subscribers, {});
     }
+    for (const auto& [id, feed] : feeds) {
+        if (last) {
+            feed.yield(*last);
+        }
+        feed.finish();
+    }
+    return true;
+}
+
+void PeerLink::overflow() {
+    // A consumer this far behind would lose what it has not taken: rather than drop a frame
+    // unsaid, every stream is told the link failed, its last signal, and the link closes. The
+    // stack's thread that got here cannot take the channel and the pipeline down itself.
+    if (!endStreams(PeerSignal{PeerSignal::State{PeerState::failed}})) {
+        return;
+    }
+    if (auto self = weak_from_this().lock()) {
+        std::thread([self] { self->shutDown(); }).detach();
+    }
+}
+
+void PeerLink::shutDown() {
     {
         // A send in progress finishes before the channel goes.
         const std::lock_guard sending(sender_);
     }
     if (channel_ != nullptr) {
         gst_webrtc_data_channel_close(channel_);
-    }
-    for (const auto& [id, feed] : feeds) {
-        feed.finish();
     }
     // The far side learns of the close by the channel's reset, which needs the pipeline running
     // until the stack's threads, on both sides, have got to it: under load that takes longer than

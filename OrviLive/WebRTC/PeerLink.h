@@ -69,6 +69,13 @@ class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerL
 
     bool build(const IceServerUris& uris, Options options);
     void emit(const PeerSignal& signal);
+    // Marks the link closed and ends every stream, giving each `last` first; false when it was
+    // closed already.
+    bool endStreams(const std::optional<PeerSignal>& last);
+    // A stream about to hold more than `signalBuffer` signals.
+    void overflow();
+    // Closes the channel and ends the pipeline, once the streams have ended.
+    void shutDown();
     Task<std::optional<PeerDescription>> create(const char* action);
     Task<bool> apply(const char* action, PeerDescription description);
     std::optional<std::string> midOfLine(uint32_t index) const;

@@ -75,11 +75,8 @@ template <class T> struct ValueCodec<std::vector<T>> {
         return array;
     }
     static std::vector<T> decode(const json::Reader& reader) {
-        std::vector<T> values;
-        for (const auto& element : reader.elements()) {
-            values.push_back(ValueCodec<T>::decode(element));
-        }
-        return values;
+        return reader.mapElements<T>(
+            [](const json::Reader& element) { return ValueCodec<T>::decode(element); });
     }
 };
 
@@ -155,7 +152,13 @@ class BodyReader {
     template <class M>
     void operator()(std::string_view key, M& member, const std::type_identity_t<M>& fallback) {
         const auto value = object_[key];
-        member = value.missing() ? fallback : decodeValue<M>(value);
+        // Not one conditional expression: with the fallback a const lvalue, its result is a const
+        // value, which is copied into the member rather than moved (a whole note list).
+        if (value.missing()) {
+            member = fallback;
+        } else {
+            member = decodeValue<M>(value);
+        }
     }
     template <class M> void omitWhenEmpty(std::string_view key, M& member) {
         const auto value = object_[key];
@@ -195,8 +198,15 @@ template <ResponseBody T> json::Result<T> decode(const json::Reader& document) {
     return document.finish(decodeValue<T>(document));
 }
 
-// Reads an answer's bytes.
+// Reads an answer's bytes. Text that reads well reads the same through the fast parser, at a
+// fraction of the cost; text that does not is read again by the strict one, whose reader names the
+// exact problem.
 template <ResponseBody T> json::Result<T> decode(std::string_view text) {
+    if (const auto fast = json::FastDocument::parse(text)) {
+        if (auto body = decode<T>(json::Reader(*fast))) {
+            return body;
+        }
+    }
     const auto document = json::parse(text);
     if (!document) {
         return std::unexpected(document.error());

@@ -28,6 +28,10 @@ class Recorder {
     void start(LiveRuntime& runtime, PeerTransport& link, PeerTransport* peer) {
         runtime.start(record(link.signals(), peer, log_));
     }
+    // A stream taken earlier and left unread until now.
+    void follow(LiveRuntime& runtime, AsyncStream<PeerSignal> stream) {
+        runtime.start(record(std::move(stream), nullptr, log_));
+    }
 
     bool waitFor(const std::function<bool(const std::vector<PeerSignal>&)>& seen) {
         std::unique_lock guard(log_->lock);
@@ -36,6 +40,15 @@ class Recorder {
     bool waitForEnd() {
         std::unique_lock guard(log_->lock);
         return log_->changed.wait_for(guard, patience, [&] { return log_->ended; });
+    }
+    // Whether `seen` held, or the stream ended, in time.
+    bool waitForOrEnd(const std::function<bool(const std::vector<PeerSignal>&)>& seen) {
+        std::unique_lock guard(log_->lock);
+        return log_->changed.wait_for(guard, patience, [&] { return log_->ended || seen(log_->signals); });
+    }
+    bool ended() {
+        const std::lock_guard guard(log_->lock);
+        return log_->ended;
     }
     std::vector<PeerSignal> signals() {
         const std::lock_guard guard(log_->lock);
@@ -59,7 +72,8 @@ class Recorder {
                 log->changed.notify_all();
                 co_return;
             }
-            if (const auto* candidate = std::get_if<PeerSignal::LocalCandidate>(&signal->value); candidate && peer) {
+            if (const auto* candidate = std::get_if<PeerSignal::LocalCandidate>(&signal->value);
+                candidate && peer) {
                 peer->addCandidate(candidate->mid, candidate->index, candidate->sdp);
             }
             log->signals.push_back(std::move(*signal));
@@ -79,7 +93,8 @@ template <class Case> auto has() {
 
 auto hasFrame(std::vector<uint8_t> bytes) {
     return [bytes](const std::vector<PeerSignal>& signals) {
-        return std::find(signals.begin(), signals.end(), PeerSignal{PeerSignal::Frame{bytes}}) != signals.end();
+        return std::find(signals.begin(), signals.end(), PeerSignal{PeerSignal::Frame{bytes}}) !=
+               signals.end();
     };
 }
 
@@ -177,6 +192,55 @@ TEST_F(PeerLinkTest, TwoLinksConnectOnLoopbackAndTradeFramesBothWays) {
     b.close();
 }
 
+TEST_F(PeerLinkTest, AStreamThatFallsTooFarBehindEndsWithAFailureAndTheLinkCloses) {
+    // Shared, as the app holds its links: the failing link closes its channel on a thread of its own.
+    auto a = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback);
+    auto b = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback);
+    Recorder fromA, fromB;
+    fromA.start(runtime, *a, b.get());
+    fromB.start(runtime, *b, a.get());
+    connect(*a, *b);
+    ASSERT_TRUE(fromA.waitFor(has<PeerSignal::ChannelOpen>()));
+    ASSERT_TRUE(fromB.waitFor(has<PeerSignal::ChannelOpen>()));
+    // Held unread until the link has failed: it falls behind by every signal `b` reports. Each frame
+    // goes once the stream that keeps up has the one before, however slow the machine: none is in
+    // flight when the cap is reached, and `a`'s own reader, on the same serial executor, has taken
+    // the backlog changes of every earlier send. (Sent in a burst, those changes come twice as fast
+    // as frames, and under load `a`'s reader fell behind first: `a` failed, its sends stopped, and
+    // `b`'s stream never filled.)
+    auto lagging = b->signals();
+    uint16_t sent = 0;
+    for (; sent <= PeerTransport::signalBuffer && !fromB.ended(); ++sent) {
+        const std::vector<uint8_t> frame{uint8_t(sent >> 8), uint8_t(sent & 0xFF)};
+        ASSERT_TRUE(a->send(frame)) << "frame " << sent;
+        ASSERT_TRUE(fromB.waitForOrEnd(hasFrame(frame))) << "frame " << sent;
+    }
+    // The stream that kept up sees the failure too, and every stream ends.
+    ASSERT_TRUE(fromB.waitForEnd());
+    EXPECT_EQ(fromB.signals().back(), PeerSignal{PeerSignal::State{PeerState::failed}});
+    EXPECT_FALSE(b->send({1}));
+    // The far side learns that the channel closed.
+    EXPECT_TRUE(fromA.waitFor(has<PeerSignal::ChannelClosed>()));
+
+    Recorder behind;
+    behind.follow(runtime, std::move(lagging));
+    ASSERT_TRUE(behind.waitForEnd());
+    // The lagging stream held as much as it may, every frame in order with none left out, and then
+    // the failure.
+    const auto held = behind.signals();
+    ASSERT_EQ(held.size(), PeerTransport::signalBuffer + 1);
+    EXPECT_EQ(held.back(), PeerSignal{PeerSignal::State{PeerState::failed}});
+    uint16_t next = 0;
+    for (const auto& signal : held) {
+        if (const auto* frame = std::get_if<PeerSignal::Frame>(&signal.value)) {
+            EXPECT_EQ(frame->bytes, (std::vector<uint8_t>{uint8_t(next >> 8), uint8_t(next & 0xFF)}));
+            ++next;
+        }
+    }
+    EXPECT_GT(next, PeerTransport::signalBuffer / 2);
+    a->close();
+}
+
 TEST_F(PeerLinkTest, AnAnswerWithoutAnOwnOfferIsRefusedAndAnOfferIsApplied) {
     PeerLink a({}, loopback), b({}, loopback);
     const auto offer = run(a.makeOffer());
@@ -198,7 +262,8 @@ TEST_F(PeerLinkTest, ServersWithoutAddressesStillBuildALink) {
 TEST_F(PeerLinkTest, AConfigurationTheStackRefusesGivesAClosedTransport) {
     // webrtcbin refuses a TURN server on a transport it does not know.
     WebRTCTransports transports(true);
-    auto link = transports.makeTransport({{{{"turn:relay.example:3478?transport=sctp"}, "u", "p"}}, 0}, false);
+    auto link =
+        transports.makeTransport({{{{"turn:relay.example:3478?transport=sctp"}, "u", "p"}}, 0}, false);
     Recorder recorder;
     recorder.start(runtime, *link, nullptr);
     EXPECT_TRUE(recorder.waitForEnd());
