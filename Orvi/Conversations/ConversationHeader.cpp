@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/ConversationHeader.h"
 
 #include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Groups/GroupsLayout.h"
@@ -32,7 +33,7 @@ ConversationHeader::ConversationHeader(std::function<void()> back, std::function
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(iconButton(OrviIcon::arrowLeft, "conversation.back", "common_back", std::move(back)));
+    row->addWidget(new OrviBackButton("conversation.back", lightInk.rgba(), std::move(back)));
     row->addStretch(1);
     title_ = new OrviText({}, OrviTextStyle::titleLarge, ThemeColour::fixed(lightInk.rgba()));
     title_->setSingleLine(1);

@@ -1,5 +1,6 @@
 #include "Orvi/Groups/GroupsLayout.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -193,10 +194,7 @@ QWidget* headerRow(const QString& backIdentifier, std::function<void()> back, co
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 0, trailing, 0);
     row->setSpacing(4);
-    auto* button = new IconButton(OrviIcon::arrowLeft, 44, primary, std::move(back));
-    accessibility::setIdentifier(button, backIdentifier);
-    accessibility::setLabel(button, localized("common_back"));
-    row->addWidget(button);
+    row->addWidget(new OrviBackButton(backIdentifier, primary, std::move(back)));
     auto* heading = new OrviText(localized(titleKey), OrviTextStyle::titleLarge, ThemeColour::fixed(primary));
     accessibility::setHeader(heading);
     row->addWidget(heading);

@@ -1,40 +1,15 @@
 #include "Orvi/Invites/InvitesLayout.h"
 
-#include "Orvi/DesignSystem/OrviIcon.h"
-#include "OrviPlatform/Resources/Localization.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvi::invites {
 
-namespace {
-
-// A square touch area with an icon centred in it.
-class IconButton : public QAbstractButton {
-  public:
-    IconButton(QPixmap icon, std::function<void()> action) : icon_(std::move(icon)) {
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        QObject::connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QSizeF size = icon_.deviceIndependentSize();
-        painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), icon_);
-    }
-
-  private:
-    QPixmap icon_;
-};
-
-} // namespace
+namespace {} // namespace
 
 void prepareScreen(QWidget* screen, const QString& identifier) {
     accessibility::setIdentifier(screen, identifier);
@@ -45,17 +20,15 @@ void prepareScreen(QWidget* screen, const QString& identifier) {
 }
 
 QWidget* backButton(const QString& identifier, uint32_t colour, std::function<void()> action) {
-    auto* button = new IconButton(iconImage(OrviIcon::arrowLeft, QColor::fromRgba(colour), QSize(24, 24)),
-                                  std::move(action));
-    accessibility::setIdentifier(button, identifier);
-    accessibility::setLabel(button, localized("common_back"));
-    return button;
+    return new OrviBackButton(identifier, colour, std::move(action));
 }
 
 QBoxLayout* topBar(QWidget* backButton) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(backButton);
+    // The screens' own Parts give this bar no height: the one of the 64-point headers.
+    row->addStrut(OrviBackButton::headerHeight);
+    row->addWidget(backButton, 0, Qt::AlignVCenter);
     row->addStretch(1);
     return row;
 }

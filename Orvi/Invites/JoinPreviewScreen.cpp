@@ -302,6 +302,10 @@ QWidget* JoinPreviewScreen::makePreview() {
                                                    : "join_join_group";
     auto* primary = new OrviPrimaryButton(titleKey, joining, std::nullopt, [this] { primaryAction(); });
     primary->setEnabled(!joining);
+    if (joining && titleKey == "join_joining") {
+        // While it works the button is still the one that was pressed, for assistive technologies too.
+        accessibility::setLabel(primary, localized("join_join_group"));
+    }
     accessibility::setIdentifier(primary, "join.primary");
     buttons->layout()->addWidget(primary);
     if (!problem) {

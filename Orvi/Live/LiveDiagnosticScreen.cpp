@@ -1,5 +1,6 @@
 #include "Orvi/Live/LiveDiagnosticScreen.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -21,24 +22,6 @@
 namespace orvi {
 
 namespace {
-
-class BackButton : public QAbstractButton {
-  public:
-    explicit BackButton(std::function<void()> back) {
-        accessibility::setIdentifier(this, "live-diagnostic.back");
-        accessibility::setLabel(this, localized("common_back"));
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, [back = std::move(back)] { back(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        const QSize side(24, 24);
-        QPainter(this).drawPixmap((width() - side.width()) / 2, (height() - side.height()) / 2,
-                                  iconImage(OrviIcon::arrowLeft, colorFromARGB(OrviColour::text), side));
-    }
-};
 
 QLabel* label(const QString& text, int pointSize, uint32_t colour, bool bold = false, bool mono = false) {
     auto* shown = new QLabel(text);
@@ -84,7 +67,7 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(8, 8, 8, 0);
     header->setSpacing(4);
-    header->addWidget(new BackButton(std::move(back)));
+    header->addWidget(new OrviBackButton("live-diagnostic.back", OrviColour::text, std::move(back)));
     auto* title =
         new OrviText("Live diagnostic", OrviTextStyle::headlineSmall, ThemeColour::fixed(OrviColour::text));
     accessibility::setHeader(title);

@@ -392,7 +392,9 @@ void SettingsScreen::showFraming() {
                                          .aspect = CanvasAspectRatio{1, 1},
                                          .borders = false,
                                          .book = nullptr,
-                                         .fromCamera = false};
+                                         .fromCamera = false,
+                                         // Cancel ends the framing here; no other photo is chosen.
+                                         .cancelLabel = "common_cancel"};
         std::weak_ptr<SettingsModel> model = inputs_.profile;
         PhotoFramingModel::Actions actions{.cancel =
                                                [model] {

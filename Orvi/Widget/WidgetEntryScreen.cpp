@@ -1,5 +1,6 @@
 #include "Orvi/Widget/WidgetEntryScreen.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
@@ -83,18 +84,6 @@ QWidget* trailingChevron(QWidget* parent) {
 OrviText* titleText(const char* key, QWidget* parent) {
     return new OrviText(localized(key), OrviTextStyle::titleLarge, ThemeColour::fixed(titleColour), parent);
 }
-
-// The 44-point back target with its arrow.
-class BackButton : public QAbstractButton {
-  public:
-    explicit BackButton(QWidget* parent) : QAbstractButton(parent) { setFixedSize(44, 44); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).drawPixmap(QRect(10, 10, 24, 24),
-                                  iconImage(OrviIcon::arrowLeft, colorFromARGB(titleColour), QSize(24, 24)));
-    }
-};
 
 // The line under the picture area, painted: a filled palette does not reach through the card.
 class Rule : public QWidget {
@@ -204,10 +193,8 @@ WidgetEntryScreen::WidgetEntryScreen(std::unique_ptr<WidgetEntryModel> model, bo
       newNote_(new NewNoteButton(this)) {
     accessibility::setIdentifier(this, "route.widget-entry");
 
-    auto* back = new BackButton(this);
-    back->setObjectName("widget-entry.back");
-    accessibility::setLabel(back, localized("common_back"));
-    connect(back, &QAbstractButton::clicked, this, [this] { actions_.back(); });
+    auto* back = new OrviBackButton(
+        "widget-entry.back", titleColour, [this] { actions_.back(); }, this);
 
     auto* rule = new Rule(card_);
 
@@ -239,8 +226,8 @@ WidgetEntryScreen::WidgetEntryScreen(std::unique_ptr<WidgetEntryModel> model, bo
     connect(newNote_, &QAbstractButton::clicked, this, [this] { actions_.newNote(); });
 
     auto* column = new QVBoxLayout(this);
-    // The back arrow stands 8 below the top edge, as on every other screen.
-    column->setContentsMargins(16, 8, 16, 16);
+    // The back arrow stands where the 64-point headers of the other screens hold theirs.
+    column->setContentsMargins(16, (OrviBackButton::headerHeight - OrviBackButton::side) / 2, 16, 16);
     column->setSpacing(16);
     column->addWidget(back, 0, Qt::AlignLeft);
     column->addWidget(card_, 1);

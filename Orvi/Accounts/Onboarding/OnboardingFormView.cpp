@@ -18,7 +18,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -157,16 +159,28 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
             }
         }
         if (focused != focus_) {
-            const bool changed = focus_.has_value() != focused.has_value();
+            const bool wasCompact = compact();
             focus_ = focused;
             for (Field each : {Field::name, Field::email, Field::password}) {
                 field(each)->setFocused(focus_ == each);
             }
-            layoutHeader(changed);
+            layoutHeader(wasCompact != compact());
         }
     });
+    QInputMethod* input = QGuiApplication::inputMethod();
+    keyboardShown_ = input->isVisible();
+    connect(input, &QInputMethod::visibleChanged, this, [this, input] { keyboardShown(input->isVisible()); });
     follow(&model_, this, [this] { refresh(); });
     layoutHeader();
+}
+
+void OnboardingFormView::keyboardShown(bool shown) {
+    if (shown == keyboardShown_) {
+        return;
+    }
+    const bool wasCompact = compact();
+    keyboardShown_ = shown;
+    layoutHeader(wasCompact != compact());
 }
 
 OnboardingFormView::~OnboardingFormView() {
@@ -398,7 +412,7 @@ OnboardingFormView::HeaderLook::between(const HeaderLook& from, const HeaderLook
 }
 
 void OnboardingFormView::layoutHeader(bool focusChanged) {
-    const bool focused = focus_.has_value();
+    const bool focused = compact();
     HeaderLook look{.wordmark = focused ? 36.0 : 52.0, .padding = focused ? 12.0 : 24.0};
     // The room is that of the header's end, not of a wordmark still on its way there.
     if (const auto height = mascotHeight(focused, viewportHeight_, viewportWidth_,

@@ -38,7 +38,13 @@ class OnboardingFormView : public QWidget {
     // Moves the keyboard focus to `field`, or clears it.
     void setFocusedField(std::optional<Field> field);
 
-    // How long the header takes to change when a field gains the first focus or loses the last.
+    // The header makes room for an on-screen keyboard: it shrinks and lets the mascot go only while a
+    // field has focus and such a keyboard shows. A desktop without one keeps the form where the pointer
+    // put it, instead of moving it from under the click that focused a field. The form follows the
+    // platform's input panel; this tells it of one too.
+    void keyboardShown(bool shown);
+
+    // How long the header takes to change when it makes room for the keyboard or gives it back.
     static constexpr double focusSeconds = 0.2;
 
     // The mascot's height: none while a field has focus or when the room left for it is under 72 pt;
@@ -71,6 +77,8 @@ class OnboardingFormView : public QWidget {
     void refresh();
     // The header for the focus and the sizes measured; a change of focus eases into it.
     void layoutHeader(bool focusChanged = false);
+    // A field has focus and an on-screen keyboard shows.
+    bool compact() const { return focus_.has_value() && keyboardShown_; }
     void showHeader(const HeaderLook& look);
     void layoutModeSwitch();
     OrviTextField* field(Field field) const;
@@ -80,6 +88,7 @@ class OnboardingFormView : public QWidget {
     OnboardingModel& model_;
     QMetaObject::Connection focusWatch_;
     std::optional<Field> focus_;
+    bool keyboardShown_ = false;
     double viewportHeight_ = 0;
     double viewportWidth_ = 0;
     double formHeight_ = 0;

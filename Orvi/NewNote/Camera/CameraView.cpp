@@ -1,5 +1,6 @@
 #include "Orvi/NewNote/Camera/CameraView.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
@@ -184,9 +185,8 @@ class ShutterButton : public QAbstractButton {
 class CameraView::Header : public QWidget {
   public:
     Header(std::function<void()> back, QWidget* parent) : QWidget(parent) {
-        auto* button = new IconButton(OrviIcon::arrowLeft, {24, 24}, OrviColour::text, "camera.back",
-                                      localized("common_back"), std::move(back), this);
-        button->setGeometry(8, 6, 44, 44);
+        auto* button = new OrviBackButton("camera.back", OrviColour::text, std::move(back), this);
+        button->setGeometry(8, 6, OrviBackButton::side, OrviBackButton::side);
     }
 
   protected:

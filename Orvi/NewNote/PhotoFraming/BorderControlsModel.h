@@ -16,8 +16,10 @@ struct BorderControlsModel {
     using FrameStyle = RevisionWire::FrameStyle;
 
     // Outline is never offered here.
-    static constexpr std::array<FrameStyle, 3> styles{FrameStyle::plain, FrameStyle::polaroid, FrameStyle::stamp};
-    static constexpr std::array<uint32_t, 5> palette{0xFFFFFFFF, 0xFF1B1B1B, 0xFFF2E3C6, 0xFFE8A0BF, 0xFFA6D96A};
+    static constexpr std::array<FrameStyle, 3> styles{FrameStyle::plain, FrameStyle::polaroid,
+                                                      FrameStyle::stamp};
+    static constexpr std::array<uint32_t, 5> palette{0xFFFFFFFF, 0xFF1B1B1B, 0xFFF2E3C6, 0xFFE8A0BF,
+                                                     0xFFA6D96A};
     static constexpr uint32_t sampleColour = 0xFFA6D96A;
     static constexpr float sampleWidth = 0.22f;
     // The slider spans widths 0.02 to 0.12; the span is the single-precision value, not 0.1.

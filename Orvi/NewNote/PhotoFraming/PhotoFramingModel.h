@@ -38,6 +38,9 @@ class PhotoFramingModel : public ObservableObject {
         bool borders = false;
         ColourBook* book = nullptr; // none: no custom colour
         bool fromCamera = false;
+        // The Cancel button's label key where Cancel leads to no other photo; empty: the new note's,
+        // whose Cancel goes back to taking or choosing one.
+        std::string cancelLabel;
     };
     struct Actions {
         std::function<void()> cancel;
@@ -56,7 +59,12 @@ class PhotoFramingModel : public ObservableObject {
     void setError(std::optional<std::string> key) { assign(error_, std::move(key)); }
     bool busy() const { return busy_; }
     const std::optional<std::string>& error() const { return error_; }
-    std::string cancelLabelKey() const { return inputs_.fromCamera ? "camera_retake" : "new_note_choose_photo"; }
+    std::string cancelLabelKey() const {
+        if (!inputs_.cancelLabel.empty()) {
+            return inputs_.cancelLabel;
+        }
+        return inputs_.fromCamera ? "camera_retake" : "new_note_choose_photo";
+    }
 
     int64_t quarterTurns() const { return quarterTurns_; }
     float zoom() const { return zoom_; }

@@ -1,5 +1,6 @@
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
@@ -304,9 +305,14 @@ PhotoFramingView::PhotoFramingView(PhotoFramingModel::Inputs inputs, PhotoFramin
     accessibility::setLabel(this, localized("crop_title"));
     accessibility::setModal(this);
     PhotoFramingModel* cancelled = model_;
-    back_ = new IconCircle(OrviIcon::arrowLeft, 44, "photo-framing.back", localized("common_back"),
-                           [cancelled] { cancelled->cancel(); });
-    back_->setParent(this);
+    back_ = new OrviBackButton(
+        "photo-framing.back", OrviColour::text, [cancelled] { cancelled->cancel(); }, this);
+    auto* title = new OrviText(localized("crop_title"), OrviTextStyle::titleMedium,
+                               ThemeColour::fixed(OrviColour::text), this);
+    title->setAlignment(Qt::AlignCenter);
+    accessibility::setIdentifier(title, "photo-framing.title");
+    accessibility::setHeader(title);
+    title_ = title;
     desktop::onEscape(this, [cancelled] {
         if (!cancelled->busy()) {
             cancelled->cancel();
@@ -374,6 +380,9 @@ void PhotoFramingView::place() {
     const QMargins safe = UIEnvironment::shared().safeAreaInsets();
     const int top = safe.top() + barHeight;
     back_->move(safe.left() + 8, safe.top() + (barHeight - back_->height()) / 2);
+    // Centred in the bar, clear of the back button on both sides.
+    const int titleInset = safe.left() + 8 + back_->width() + 8;
+    title_->setGeometry(titleInset, safe.top(), std::max(0, width() - 2 * titleInset), barHeight);
     int bottomHeight = buttonRowHeight + safe.bottom();
     if (borders_) {
         bottomHeight = borders_->sizeHint().height() + safe.bottom();

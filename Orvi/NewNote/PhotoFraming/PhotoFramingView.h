@@ -12,7 +12,7 @@ class FramingButtons;
 class FramingPhotoArea;
 class Sheet;
 
-// The full screen in which a stored photo is framed: the bar with its back button, the photo area
+// The full screen in which a stored photo is framed: the bar with its back button and title, the photo area
 // with its thirds grid and the owner's error, and at the bottom the border controls over the button
 // row, or the row alone without borders. Back and Escape cancel, as the row's Cancel does. One modal
 // element for assistive technologies. Identifier "photo-framing". Main thread.
@@ -43,6 +43,7 @@ class PhotoFramingView : public QWidget {
     FramingPhotoArea* area_;
     QWidget* error_;
     QWidget* back_;
+    QWidget* title_;
     FramingButtons* buttons_;
     BorderControls* borders_ = nullptr;
     QPointer<Sheet> colourSheet_;

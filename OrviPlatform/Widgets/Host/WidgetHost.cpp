@@ -2,6 +2,7 @@
 
 #include "OrviPlatform/Widgets/Host/HostClock.h"
 #include "OrviPlatform/Widgets/Host/HostedTimeline.h"
+#include "OrviPlatform/Widgets/Host/StayAbove.h"
 #include "OrviPlatform/Widgets/Host/WidgetTileWindow.h"
 
 #include <QActionGroup>
@@ -30,6 +31,17 @@ WidgetHost::~WidgetHost() {
 }
 
 void WidgetHost::start() {
+    above_ = new StayAbove(
+        [this] {
+            std::vector<QWidget*> tiles;
+            for (const auto& each : hosted_) {
+                if (each->window) {
+                    tiles.push_back(each->window);
+                }
+            }
+            return tiles;
+        },
+        this);
     auto stored = store_.load();
     if (!stored) {
         const std::string aside = stored.error().setAside.string();

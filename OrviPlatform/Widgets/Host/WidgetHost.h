@@ -16,6 +16,7 @@ namespace orvi {
 
 class HostClock;
 class HostedTimeline;
+class StayAbove;
 class WidgetTileWindow;
 
 // The desktop's widget system: the placed widgets of one extension, each a tile window showing its
@@ -63,6 +64,7 @@ class WidgetHost : public QObject {
     HostClock& clock_;
     WidgetTap tap_;
     std::vector<std::unique_ptr<Hosted>> hosted_;
+    StayAbove* above_ = nullptr;
 };
 
 } // namespace orvi

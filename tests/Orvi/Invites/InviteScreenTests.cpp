@@ -60,6 +60,9 @@ TEST_F(InviteScreenTest, CopyAndShareActOnlyOnALinkAndTheCopyStaysCopied) {
     EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl("https://orvi.test/invite/tok")});
     press(*screen, "invite.back");
     EXPECT_EQ(backs, 1);
+    // Its arrow stands level with those of the 64-point headers (conversation, contacts, groups).
+    QWidget* back = shown(*screen, "invite.back");
+    EXPECT_EQ(back->mapTo(screen.get(), back->rect().center()).y(), 31); // pixels 10 to 53
 }
 
 TEST_F(InviteScreenTest, SomeoneWithAPartnerGetsAFriendLinkWithoutTheChoice) {

@@ -2,6 +2,7 @@
 #include "tests/Orvi/Invites/FakeInvitations.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -131,6 +132,10 @@ TEST_F(JoinPreviewScreenTest, AJoinOpensTheGroupOnceAndAJoinFailedOfflineMayBeTr
     press(*screen, "join.primary");
     EXPECT_EQ(textOf(*screen, "join.primary"), "Joining…");
     EXPECT_FALSE(shown(*screen, "join.primary")->isEnabled());
+    // Busy, it keeps the name it was pressed by.
+    QAccessibleInterface* busy = QAccessible::queryAccessibleInterface(shown(*screen, "join.primary"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->text(QAccessible::Name), "Join group");
     joining->open();
     settle();
     EXPECT_EQ(opened, std::vector{EntityID<ConversationKind>(groupId)});

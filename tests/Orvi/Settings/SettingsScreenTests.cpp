@@ -12,6 +12,7 @@
 #include "tests/Orvi/Settings/FakeSettingsWork.h"
 #include "tests/Orvi/Settings/FakeSignOut.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +223,42 @@ TEST_F(SettingsScreenTest, ThePictureButtonPicksWithoutAPictureAndOffersTheMenuW
     EXPECT_EQ(work->count("remove"), 1);
     press(*screen, "settings.picture");
     EXPECT_EQ(picker->picks, 2) << "the picture itself never opens the menu";
+}
+
+// The accessible element under `root`, at any depth, with that role and name.
+QAccessibleInterface* element(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+    if (!root) {
+        return nullptr;
+    }
+    if (root->role() == role && root->text(QAccessible::Name) == name) {
+        return root;
+    }
+    for (int index = 0; index < root->childCount(); ++index) {
+        if (QAccessibleInterface* found = element(root->child(index), role, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(SettingsScreenTest, TheFramingIsANamedDialogWithItsTitleAndACancelThatEndsIt) {
+    SettingsScreen::Inputs inputs = everything();
+    const std::shared_ptr<SettingsModel> profile = inputs.profile;
+    open(std::move(inputs));
+    press(*screen, "settings.change-picture");
+    settle();
+    ASSERT_TRUE(shown(*screen, "photo-framing"));
+    // Readers find it from the screen, by its title, which the bar also shows.
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(screen.get());
+    EXPECT_TRUE(element(root, QAccessible::Dialog, localized("crop_title")));
+    EXPECT_EQ(textOf(*screen, "photo-framing.title"), localized("crop_title"));
+    // Its Cancel says what it does here: it ends the framing, as Back does, and chooses nothing.
+    EXPECT_EQ(shown(*screen, "photo-framing.cancel")->accessibleName(), localized("common_cancel"));
+    EXPECT_TRUE(element(root, QAccessible::Button, localized("common_cancel")));
+    press(*screen, "photo-framing.cancel");
+    settle();
+    EXPECT_EQ(work->discarded, std::vector<std::string>{"staged"});
+    EXPECT_FALSE(profile->cropping());
 }
 
 TEST_F(SettingsScreenTest, SignOutWarnsOfUnsentDrawingsAndShowsItsProgress) {

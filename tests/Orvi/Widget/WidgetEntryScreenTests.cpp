@@ -288,12 +288,13 @@ TEST_F(WidgetEntryScreenTest, LeavesAPictureOfEachState) {
         const QImage shown = screen->grab().toImage();
         EXPECT_TRUE(
             shown.save(QString::fromStdString((gallery / (std::string("entry-") + name + ".png")).string())));
-        // The line under the picture area in its own colour, and the back arrow clear of the top edge.
+        // The line under the picture area in its own colour, and the back arrow level with those of the
+        // 64-point headers.
         const QWidget* rule = find("widget-entry.rule");
         ASSERT_TRUE(rule) << name;
         const QPoint middle = rule->mapTo(screen.get(), rule->rect().center());
         EXPECT_EQ(shown.pixelColor(middle).rgb(), QColor(0x2A, 0x31, 0x2B).rgb()) << name;
-        EXPECT_EQ(find("widget-entry.back")->y(), 8) << name;
+        EXPECT_EQ(find("widget-entry.back")->geometry().center().y(), 31) << name; // pixels 10 to 53
         if (work->hold) {
             work->hold->open();
             EXPECT_TRUE(QTest::qWaitFor([this] { return !screen->model().loading(); }, 2000));

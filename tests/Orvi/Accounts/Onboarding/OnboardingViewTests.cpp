@@ -17,6 +17,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -163,6 +165,42 @@ TEST_F(OnboardingViewTest, TheReturnKeyWalksTheFieldsAndSubmitsFromThePassword) 
     EXPECT_TRUE(model().submitAttempted());
 }
 
+TEST_F(OnboardingViewTest, WithoutAnOnScreenKeyboardAFocusedFieldLeavesTheFormWhereItIs) {
+    open();
+    QApplication::setActiveWindow(view.get());
+    auto* form = view->findChild<OnboardingFormView*>();
+    auto* mascot = view->findChild<OrviMascotView*>();
+    auto* header = view->findChild<QVariantAnimation*>("onboarding.header-animation");
+    QWidget* email = find<QLineEdit>("onboarding.email");
+    QTest::mouseClick(email, Qt::LeftButton);
+    ASSERT_EQ(form->focus(), OnboardingFormView::Field::email);
+    settle();
+    // The header keeps its size, so the clicked field stays under the pointer.
+    EXPECT_EQ(header->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(view->findChild<OrviWordmark*>()->height(), 52);
+    EXPECT_TRUE(mascot->isVisibleTo(view.get()));
+}
+
+TEST_F(OnboardingViewTest, AFormTallerThanTheWindowShowsItsScrollBar) {
+    open(std::nullopt, true);
+    auto* scroll = view->findChild<QScrollArea*>();
+    auto* bar = view->findChild<QScrollBar*>("onboarding.scroll-bar");
+    ASSERT_TRUE(scroll && bar);
+    view->resize(390, 1100);
+    settle();
+    EXPECT_FALSE(bar->isVisible()) << "a tall window holds the whole form";
+    view->resize(390, 560);
+    settle();
+    ASSERT_TRUE(bar->isVisible());
+    // It lies over the column's margin: the column keeps its width, and the bar scrolls the form.
+    EXPECT_EQ(scroll->viewport()->width(), 390);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    QWidget* legal = find<QLabel>("onboarding.legal");
+    EXPECT_LE(legal->mapTo(scroll->viewport(), QPoint(0, legal->height())).y(), scroll->viewport()->height())
+        << "the last line can be brought into view";
+}
+
 TEST_F(OnboardingViewTest, AFocusChangeEasesTheWordmarkAndFadesTheMascotInAFifthOfASecond) {
     open();
     QApplication::setActiveWindow(view.get());
@@ -176,6 +214,7 @@ TEST_F(OnboardingViewTest, AFocusChangeEasesTheWordmarkAndFadesTheMascotInAFifth
     ASSERT_TRUE(mascot->isVisibleTo(view.get())) << "a phone-sized screen has room for it";
     EXPECT_EQ(wordmark->height(), 52);
     EXPECT_EQ(opacity(), 1);
+    form->keyboardShown(true); // as on a touch screen
 
     form->setFocusedField(OnboardingFormView::Field::email);
     ASSERT_EQ(header->state(), QAbstractAnimation::Running);

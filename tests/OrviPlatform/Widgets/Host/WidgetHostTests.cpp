@@ -283,3 +283,87 @@ TEST_F(WidgetHostTest, LeavesAPictureOfEachFamilyAndState) {
 
 } // namespace
 } // namespace orvi::testing
+
+namespace orvi::testing {
+namespace {
+
+void stop(QProcess& process) {
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+}
+
+// The top-level windows of the display, top to bottom, as xwininfo lists them.
+QStringList stacked(const QProcessEnvironment& environment) {
+    QProcess list;
+    list.setProcessEnvironment(environment);
+    list.start("xwininfo", {"-root", "-children"});
+    if (!list.waitForFinished(5000)) {
+        return {};
+    }
+    QStringList windows;
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
+        if (line.trimmed().startsWith("0x")) {
+            windows << line.trimmed();
+        }
+    }
+    return windows;
+}
+
+qsizetype indexOf(const QStringList& windows, const QString& part) {
+    for (qsizetype index = 0; index < windows.size(); ++index) {
+        if (windows[index].contains(part)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+TEST(WidgetHostOnX, AWindowOpenedLaterOnADisplayWithoutAWindowManagerLeavesTheTileOnTop) {
+    QTemporaryDir dir;
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    ASSERT_TRUE(server.waitForStarted() && QTest::qWaitFor([&] { return server.canReadLine(); }, 10000));
+    const QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("HOME", dir.path());
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+    environment.insert("XDG_RUNTIME_DIR", dir.path());
+    // No bus: the host runs without the app's reloads.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath("no-bus"));
+
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(ORVI_WIDGET_HOST_PROGRAM, {});
+    const QString tile = "(\"orvi-widget-host\" \"orvi-widget-host\")  170x170";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indexOf(stacked(environment), tile) >= 0; }, 60000))
+        << stacked(environment).join('\n').toStdString() << "\nhost: " << int(host.state()) << " "
+        << host.readAllStandardError().toStdString();
+
+    // A window mapped over the tile, as the app's is when it opens after the host.
+    QProcess cover;
+    cover.setProcessEnvironment(environment);
+    cover.start("xmessage", {"-geometry", "400x400+0+0", "cover"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList windows = stacked(environment);
+            const qsizetype covering = indexOf(windows, "\"Xmessage\")");
+            const qsizetype shown = indexOf(windows, tile);
+            return covering >= 0 && shown >= 0 && shown < covering;
+        },
+        10000))
+        << stacked(environment).join('\n').toStdString();
+    stop(cover);
+    stop(host);
+    stop(server);
+}
+
+} // namespace
+} // namespace orvi::testing
