@@ -5,7 +5,7 @@
 #include "Orvi/NewNote/PhotoStore.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Media/MediaNormalizer.h"
-#include "tests/OrviCore/Codecs/ImageTesting.h"
+#include "bench/CameraPhoto.h"
 
 #include <QTemporaryDir>
 
@@ -19,22 +19,9 @@ namespace {
 
 using namespace orvi;
 
-// A 5000 × 4000 JPEG of about 18 MB, as a good camera writes one: shading under fine grain.
+// A 5000 × 4000 JPEG of about 18 MB, as a good camera writes one.
 std::vector<uint8_t> largePhoto() {
-    return testing::jpegBytes(
-        5000, 4000,
-        [](int x, int y) {
-            const uint32_t grain =
-                ((static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) *
-                 2654435761u) >>
-                26;
-            const double shade = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.002);
-            const auto red = static_cast<uint8_t>(shade * 180 + grain);
-            const auto green = static_cast<uint8_t>((1 - shade) * 160 + grain);
-            const auto blue = static_cast<uint8_t>(60 + grain * 2);
-            return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
-        },
-        0, 97);
+    return bench::shadedPhoto(5000, 4000, 100);
 }
 
 struct Store {
