@@ -16,10 +16,10 @@ namespace orvi::bench {
 constexpr int photoWidth = 4032;
 constexpr int photoHeight = 3024;
 
-// A 4032 × 3024 JPEG at quality 90 with smooth shading and fine grain, like a phone photo.
-inline const std::vector<uint8_t>& cameraPhoto() {
-    static const std::vector<uint8_t> photo = testing::jpegBytes(
-        photoWidth, photoHeight,
+// A JPEG of smooth shading under fine grain, like a camera's photo.
+inline std::vector<uint8_t> shadedPhoto(int width, int height, int quality) {
+    return testing::jpegBytes(
+        width, height,
         [](int x, int y) {
             const uint32_t grain =
                 ((static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) *
@@ -31,7 +31,12 @@ inline const std::vector<uint8_t>& cameraPhoto() {
             const auto blue = static_cast<uint8_t>(90 + grain * 4);
             return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
         },
-        0, 90);
+        0, quality);
+}
+
+// A 4032 × 3024 JPEG at quality 90, like a phone photo.
+inline const std::vector<uint8_t>& cameraPhoto() {
+    static const std::vector<uint8_t> photo = shadedPhoto(photoWidth, photoHeight, 90);
     return photo;
 }
 

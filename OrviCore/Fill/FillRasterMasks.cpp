@@ -412,8 +412,8 @@ KnownWalls::~KnownWalls() = default;
 const FloodFill::Labels* KnownWalls::rooms(int64_t gapTolerancePx, const Cancelled& cancelled) const {
     {
         const std::scoped_lock guard(roomsLock_);
-        if (rooms_ && rooms_->first == gapTolerancePx) {
-            return &rooms_->second;
+        if (const auto found = rooms_.find(gapTolerancePx); found != rooms_.end()) {
+            return &found->second;
         }
     }
     // Worked out outside the lock: a tap that is cancelled lets the next one in at once.
@@ -423,10 +423,8 @@ const FloodFill::Labels* KnownWalls::rooms(int64_t gapTolerancePx, const Cancell
         return nullptr;
     }
     const std::scoped_lock guard(roomsLock_);
-    if (!rooms_ || rooms_->first != gapTolerancePx) {
-        rooms_.emplace(gapTolerancePx, std::move(*labels));
-    }
-    return &rooms_->second;
+    // The first rooms kept for a gap stay, and where they lie: others may be reading them.
+    return &rooms_.try_emplace(gapTolerancePx, std::move(*labels)).first->second;
 }
 
 WallMemory& WallMemory::shared() {

@@ -6,6 +6,7 @@
 #include "OrviCore/Render/PixelSurface.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,7 +71,7 @@ class KnownWalls {
     std::unique_ptr<Drawn> drawn_;
     FloodWalls walls_;
     mutable std::mutex roomsLock_;
-    mutable std::optional<std::pair<int64_t, FloodFill::Labels>> rooms_;
+    mutable std::map<int64_t, FloodFill::Labels> rooms_; // by gap tolerance; entries stay put
 };
 
 // The walls of the last note a fill was worked out on. Taps on a note mostly follow each other with
