@@ -1,7 +1,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
+#include "Orvi/Concurrency/TaskBridges.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Live/MainThreadExecutor.h"
-#include "Orvi/Live/TaskBridges.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 
 #include <algorithm>
