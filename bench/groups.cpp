@@ -2,7 +2,7 @@
 #include "Orvi/Groups/GroupPicture.h"
 #include "Orvi/Groups/PicturePainting.h"
 #include "Orvi/Media/MediaCache.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "OrviCore/Media/MediaNormalizer.h"
 #include "OrviCore/Render/DrawingContext.h"
 

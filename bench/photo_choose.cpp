@@ -2,7 +2,7 @@
 // read, kept as the note's background (decoded, turned upright, made smaller and written as a JPEG),
 // and the kept file read and decoded whole for the crop screen. The file dialog itself is not timed.
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Media/MediaNormalizer.h"
 #include "bench/CameraPhoto.h"

@@ -1,7 +1,7 @@
 // A camera photo kept as a note background and then re-framed with a polaroid border, beside
 // libjpeg and libwebp doing the least the same two steps need: a scaled decode and a JPEG encode of
 // the kept size, then a decode of that JPEG and a WebP encode at 90 of the framed size.
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "bench/CameraPhoto.h"
 
 #include <QTemporaryDir>

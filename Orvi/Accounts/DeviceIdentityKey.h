@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Accounts/IdentityKeySource.h"
 #include "Orvi/Accounts/KeyMaterialStore.h"
+#include "Orvi/Services/IdentityKeySource.h"
 
 #include <memory>
 #include <mutex>

@@ -2,10 +2,10 @@
 
 #include "Orvi/Accounts/AccountProvider.h"
 #include "Orvi/Accounts/EnrollmentTransport.h"
-#include "Orvi/Accounts/IdentityKeySource.h"
 #include "Orvi/Accounts/InstallationEnroller.h"
 #include "Orvi/Accounts/LocalDataReset.h"
 #include "Orvi/Accounts/SessionStore.h"
+#include "Orvi/Services/IdentityKeySource.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +19,8 @@ namespace orvi {
 // enrollment that raced with a sign-out or an account switch records nothing. Main thread.
 class EnrollmentService : public InstallationEnroller {
   public:
-    EnrollmentService(std::shared_ptr<AccountProvider> provider, std::shared_ptr<EnrollmentTransport> transport,
+    EnrollmentService(std::shared_ptr<AccountProvider> provider,
+                      std::shared_ptr<EnrollmentTransport> transport,
                       std::shared_ptr<IdentityKeySource> identityKey, std::shared_ptr<SessionStore> session,
                       std::shared_ptr<LocalDataReset> localData, std::optional<std::string> deviceName);
 

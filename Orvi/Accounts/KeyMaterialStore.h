@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Accounts/IdentityKeySource.h"
+#include "Orvi/Services/IdentityKeySource.h"
 
 #include <mutex>
 #include <optional>

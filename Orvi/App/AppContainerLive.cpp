@@ -6,8 +6,8 @@
 #include "Orvi/Live/LiveInviteRepository.h"
 #include "Orvi/Live/LiveNoteService.h"
 #include "Orvi/Live/LiveStack.h"
+#include "Orvi/Live/LocalInviteAlerts.h"
 #include "Orvi/Notes/NoteRepository.h"
-#include "Orvi/Services/LocalInviteAlerts.h"
 #include "OrviLive/WebRTC/WebRTCTransports.h"
 
 #include <QPointer>

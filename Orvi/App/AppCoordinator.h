@@ -2,8 +2,9 @@
 
 #include "Orvi/Accounts/SessionSource.h"
 #include "Orvi/App/PaperHandoff.h"
-#include "Orvi/App/Route.h"
 #include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Domain/Route.h"
+#include "Orvi/Services/AppLifecycleObserver.h"
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace orvi {
-
-// A service that wants to hear that the app became active or went to the background.
-class AppLifecycleObserver {
-  public:
-    virtual ~AppLifecycleObserver() = default;
-    virtual void appDidBecomeActive() = 0;
-    virtual void appDidEnterBackground() = 0;
-};
 
 // Knows where the app is: the session state, the navigation path over the home screen, the route
 // shown as a sheet, the routes waiting for enrolment, the paper hand-off and the new-note backdrop,

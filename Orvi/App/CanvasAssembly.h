@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasTarget.h"
 #include "Orvi/Canvas/Screen/CanvasScreenState.h"
+#include "Orvi/Domain/Route.h"
 
 #include <memory>
 #include <optional>

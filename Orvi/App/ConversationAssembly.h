@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 
 class QWidget;
 

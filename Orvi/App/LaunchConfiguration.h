@@ -2,7 +2,7 @@
 
 #include "Orvi/Accounts/SessionState.h"
 #include "Orvi/Admin/AdminRole.h"
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 
 #include <QUrl>
 

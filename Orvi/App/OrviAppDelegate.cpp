@@ -1,7 +1,7 @@
 #include "Orvi/App/OrviAppDelegate.h"
 
+#include "Orvi/Live/LocalInviteAlerts.h"
 #include "Orvi/Outbox/BackgroundSending.h"
-#include "Orvi/Services/LocalInviteAlerts.h"
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushLog.h"
 #include "Orvi/Services/PushRegistration.h"
@@ -69,8 +69,9 @@ void OrviAppDelegate::didFinishLaunching(BackgroundTasks& tasks, NotificationCen
     notifications.setDelegate(this);
     container_->localInviteAlerts()->useCentre(notifications);
     if (const std::shared_ptr<LoopbackMessaging>& messaging = container_->messaging()) {
-        QObject::connect(messaging.get(), &LoopbackMessaging::received, messaging.get(),
-                         [this](const QString& id, const QJsonObject& userInfo) { receiveFrame(id, userInfo); });
+        QObject::connect(
+            messaging.get(), &LoopbackMessaging::received, messaging.get(),
+            [this](const QString& id, const QJsonObject& userInfo) { receiveFrame(id, userInfo); });
     }
     RemoteNotifications::shared().setHandlers(
         {[this](QByteArray token) { container_->pushRegistration().receiveDeviceToken(std::move(token)); },
@@ -105,7 +106,8 @@ QCoro::Task<NotificationPresentation> OrviAppDelegate::willPresent(DeliveredNoti
     if (notification.local) {
         co_return all;
     }
-    const PushPresentation shown = co_await container_->pushRouter().presentation(std::move(notification.userInfo));
+    const PushPresentation shown =
+        co_await container_->pushRouter().presentation(std::move(notification.userInfo));
     NotificationPresentation options;
     options.setFlag(NotificationPresentationOption::banner, shown.testFlag(PushPresentationOption::banner));
     options.setFlag(NotificationPresentationOption::list, shown.testFlag(PushPresentationOption::list));

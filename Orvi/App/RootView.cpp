@@ -1,13 +1,13 @@
 #include "Orvi/App/RootView.h"
 
 #include "Orvi/App/AppContainer.h"
+#include "Orvi/App/ForegroundRefresh.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/App/SessionRootView.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Services/ConversationRepository.h"
-#include "Orvi/Services/ForegroundRefresh.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Overlays.h"
 

@@ -1,4 +1,4 @@
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 
 #include "Orvi/API/AppEnvironment.h"
 

@@ -2,8 +2,8 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Live/MainThreadExecutor.h"
-#include "Orvi/Live/TaskBridges.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
+#include "Orvi/Concurrency/TaskBridges.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 
 #include <QThread>

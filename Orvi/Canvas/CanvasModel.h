@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
 #include "Orvi/Canvas/CanvasComments.h"
 #include "Orvi/Canvas/CanvasDrafts.h"
@@ -19,6 +18,7 @@
 #include "Orvi/Canvas/PhotoStoring.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Note.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Store/Preferences.h"
 #include "Orvi/Store/StorageError.h"
 #include "OrviCore/Canvas/CanvasTouches.h"

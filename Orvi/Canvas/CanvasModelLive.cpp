@@ -1,6 +1,6 @@
 #include "Orvi/Canvas/CanvasModel.h"
 
-#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "OrviCore/Support/RawValues.h"
 #include "OrviPlatform/Resources/Localization.h"
 

@@ -3,7 +3,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/ClippedInk.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Tools/SurfaceImage.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>

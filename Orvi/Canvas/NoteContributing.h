@@ -3,7 +3,7 @@
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Note.h"
-#include "Orvi/Outbox/PendingFailure.h"
+#include "Orvi/Domain/PendingFailure.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 #include "OrviCore/Render/PixelSurface.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/Conversations/ContactsModel.h"
+#include "Orvi/Domain/Route.h"
 
 #include <QPointer>
 #include <QWidget>

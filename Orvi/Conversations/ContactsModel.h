@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/Domain/DomainError.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Services/ContactsWorking.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -50,8 +50,12 @@ class ContactsModel : public ObservableObject {
 
     // Written by the screen; every assignment of `asking` notifies.
     void setAsking(std::optional<Asking> asking);
-    void setJustFriends(std::optional<MadeConnection> connection) { assign(justFriends_, std::move(connection)); }
-    void setJustPartnered(std::optional<MadeConnection> connection) { assign(justPartnered_, std::move(connection)); }
+    void setJustFriends(std::optional<MadeConnection> connection) {
+        assign(justFriends_, std::move(connection));
+    }
+    void setJustPartnered(std::optional<MadeConnection> connection) {
+        assign(justPartnered_, std::move(connection));
+    }
 
     QCoro::Task<void> load();
     QCoro::Task<void> acceptRequest(PendingRequest request);

@@ -2,8 +2,8 @@
 
 #include "Orvi/Conversations/ConversationMenuRow.h"
 #include "Orvi/Domain/Conversation.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Domain/Conversation.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 
 #include <QCoroTask>
 

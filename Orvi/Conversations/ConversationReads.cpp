@@ -1,8 +1,8 @@
 #include "Orvi/Conversations/ConversationReads.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"

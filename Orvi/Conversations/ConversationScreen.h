@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/Conversations/ConversationMenuRow.h"
+#include "Orvi/Domain/Route.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QPointer>

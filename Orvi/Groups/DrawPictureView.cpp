@@ -1,9 +1,9 @@
 #include "Orvi/Groups/DrawPictureView.h"
 
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Groups/PicturePainting.h"
-#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Groups/GroupMaking.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 
 #include <filesystem>
 #include <memory>

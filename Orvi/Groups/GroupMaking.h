@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Domain/EntityID.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/Contacts.h"
 #include "OrviCore/Drawing/CanvasBackground.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Domain/Group.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Store/Storage.h"
 

@@ -2,9 +2,9 @@
 
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Canvas/PictureBitmap.h"
-#include "Orvi/Domain/Revision.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Revision.h"
 #include "OrviCore/Drawing/Drawing.h"
 #include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Render/PixelSurface.h"

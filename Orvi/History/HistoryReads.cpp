@@ -1,9 +1,9 @@
 #include "Orvi/History/HistoryReads.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/Resources/Localization.h"

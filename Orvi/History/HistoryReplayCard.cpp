@@ -1,6 +1,6 @@
 #include "Orvi/History/HistoryReplayCard.h"
 
-#include "Orvi/Tools/SurfaceImage.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 

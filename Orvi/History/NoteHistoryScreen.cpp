@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/UsageStatistics.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/History/GifPhotoSaver.h"
 #include "Orvi/History/HistoryEditHint.h"
 #include "Orvi/History/HistoryPageDots.h"
@@ -9,7 +10,6 @@
 #include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/HistoryTitleBar.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
-#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Models/UsageKeys.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/Domain/Route.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Home/HomeResize.h"
 #include "Orvi/Home/HomeTile.h"
 #include "Orvi/Home/HomeTileView.h"

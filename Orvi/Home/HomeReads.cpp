@@ -1,7 +1,7 @@
 #include "Orvi/Home/HomeReads.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Home/HomeModel.h"
 #include "Orvi/Home/HomePageActions.h"
 #include "Orvi/Home/HomePager.h"

@@ -1,9 +1,9 @@
 #include "Orvi/Invites/GroupJoining.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/Endpoint.h"
 #include "Orvi/Media/MediaRepository.h"
-#include "Orvi/Notes/BackendRequest.h"
 
 namespace orvi {
 

@@ -1,7 +1,7 @@
 #include "Orvi/Invites/StillPictureSession.h"
 
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 
 #include <QLoggingCategory>

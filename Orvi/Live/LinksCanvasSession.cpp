@@ -1,7 +1,7 @@
 #include "Orvi/Live/LinksCanvasSession.h"
 
-#include "Orvi/Live/MainThreadExecutor.h"
-#include "Orvi/Live/TaskBridges.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
+#include "Orvi/Concurrency/TaskBridges.h"
 
 #include <deque>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "Orvi/Live/LiveDiagnosticModel.h"
 
-#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "Orvi/Services/ConversationRepository.h"
 
 #include <QPointer>

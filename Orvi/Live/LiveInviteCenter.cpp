@@ -1,7 +1,7 @@
 #include "Orvi/Live/LiveInviteCenter.h"
 
 #include "Orvi/Concurrency/CancellableSleep.h"
-#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "OrviLive/LiveRules.h"
 
 namespace orvi {

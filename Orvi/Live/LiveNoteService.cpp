@@ -1,8 +1,8 @@
 #include "Orvi/Live/LiveNoteService.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/API/BodyRecords.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "OrviCore/Json/Json.h"
 
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
+#include "Orvi/Concurrency/TaskBridges.h"
 #include "Orvi/Live/LiveSignalingFailure.h"
-#include "Orvi/Live/TaskBridges.h"
 #include "OrviCore/Live/LiveSignaling.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Live/NetworkChanges.h"
+#include "Orvi/Services/AppLifecycleObserver.h"
 #include "OrviCore/Concurrency/Executor.h"
 #include "OrviCore/Concurrency/Task.h"
 

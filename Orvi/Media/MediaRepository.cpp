@@ -1,10 +1,10 @@
 #include "Orvi/Media/MediaRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/HTTPSAddress.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Media/HexDigest.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 
 #include <QFile>

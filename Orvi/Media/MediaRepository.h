@@ -2,9 +2,9 @@
 
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/StorageTransport.h"
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaCache.h"
-#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

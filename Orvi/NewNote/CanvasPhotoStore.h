@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Canvas/PhotoStoring.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 
 #include <QThreadPool>
 

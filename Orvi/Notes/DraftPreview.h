@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Canvas/CanvasPictures.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 
 #include <QCoroTask>

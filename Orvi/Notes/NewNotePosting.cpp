@@ -2,7 +2,7 @@
 
 #include "Orvi/Concurrency/AwaitAtMost.h"
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "Orvi/Notes/NoteContributions.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 

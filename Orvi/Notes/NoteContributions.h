@@ -2,7 +2,7 @@
 
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/NoteContributing.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"

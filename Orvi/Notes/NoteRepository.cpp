@@ -1,9 +1,9 @@
 #include "Orvi/Notes/NoteRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Orvi/Notes/NoteRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Outbox/BackgroundOpportunities.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Services/AppLifecycleObserver.h"
 
 #include <QCoroTask>
 

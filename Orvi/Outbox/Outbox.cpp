@@ -1,8 +1,8 @@
 #include "Orvi/Outbox/Outbox.h"
 
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Domain/MarkAuthor.h"
 #include "Orvi/Domain/WallClock.h"
-#include "Orvi/Notes/MarkAuthor.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "OrviCore/Drawing/DrawingTool.h"
 #include "OrviCore/Wire/RevisionBatcher.h"

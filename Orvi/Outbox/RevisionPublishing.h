@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Domain/Note.h"
-#include "Orvi/Domain/Revision.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Revision.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Drawing/NoteComment.h"
 

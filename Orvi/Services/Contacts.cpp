@@ -1,11 +1,11 @@
 #include "Orvi/Services/Contacts.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/GroupInvitationBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/API/HTTPSAddress.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 
 namespace orvi {
 

@@ -2,8 +2,8 @@
 
 #include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Endpoint.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/ContactsWorking.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/GroupRepository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 
 #include <QCoroTask>
 
@@ -44,7 +44,8 @@ class ContactsWorking {
     virtual QCoro::Task<NoteResult<void>> declineFriendRequest(std::string requestId) const = 0;
     virtual QCoro::Task<NoteResult<void>> cancelFriendRequest(std::string requestId) const = 0;
     // None when the two were partners already.
-    virtual QCoro::Task<NoteResult<std::optional<MadeConnection>>> acceptPartnerRequest(PendingRequest request) const = 0;
+    virtual QCoro::Task<NoteResult<std::optional<MadeConnection>>>
+    acceptPartnerRequest(PendingRequest request) const = 0;
     virtual QCoro::Task<NoteResult<void>> declinePartnerRequest(std::string requestId) const = 0;
     virtual QCoro::Task<NoteResult<void>> cancelPartnerRequest(std::string requestId) const = 0;
     virtual QCoro::Task<NoteResult<void>> proposePartner(std::string userId) const = 0;

@@ -1,9 +1,9 @@
 #include "Orvi/Services/ConversationRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Services/MappedList.h"
 
 #include <algorithm>

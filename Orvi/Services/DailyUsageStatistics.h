@@ -2,8 +2,8 @@
 
 #include "Orvi/API/APIError.h"
 #include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
-#include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Services/AppLifecycleObserver.h"
 #include "Orvi/Store/Preferences.h"
 #include "OrviCore/Models/UsageDay.h"
 #include "OrviPlatform/UI/ObservableObject.h"

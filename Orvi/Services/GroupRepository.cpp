@@ -1,8 +1,8 @@
 #include "Orvi/Services/GroupRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Services/MappedList.h"
 #include "Orvi/Services/ServiceRefusal.h"
 
@@ -25,7 +25,8 @@ QCoro::Task<NoteResult<GroupDetail>> GroupRepository::detail(std::string convers
     auto store = [&storage = context_.storage](const GroupDetail& group, int64_t refreshedAt) {
         return storage.storeCachedGroup(group, refreshedAt);
     };
-    auto group = co_await context_.cachedRead<api::GroupDTO>(std::move(endpoint), std::move(map), std::move(store));
+    auto group =
+        co_await context_.cachedRead<api::GroupDTO>(std::move(endpoint), std::move(map), std::move(store));
     if (!group && refusedWith(group.error(), {403, 404})) {
         co_await conversations_->markInaccessible(conversationId);
         auto marked = co_await context_.storage.markGroupInaccessible(std::move(conversationId));
@@ -51,7 +52,8 @@ QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupRepository::members(std::
     auto map = [](const api::GroupMemberListDTO& answer) {
         return mappedList<GroupMember>(answer.members, api::groupMember);
     };
-    auto store = [&storage = context_.storage, conversationId](const std::vector<GroupMember>& members, int64_t) {
+    auto store = [&storage = context_.storage, conversationId](const std::vector<GroupMember>& members,
+                                                               int64_t) {
         return storage.replaceCachedGroupMembers(conversationId, members);
     };
     co_return co_await context_.cachedRead<api::GroupMemberListDTO>(std::move(endpoint), std::move(map),

@@ -1,12 +1,12 @@
 #include "Orvi/Services/Invitations.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/API/HTTPSAddress.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 #include "Orvi/Services/ServiceRefusal.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Concurrency/WorkInFlight.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Services/SocialRepository.h"

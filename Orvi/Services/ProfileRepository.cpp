@@ -1,8 +1,8 @@
 #include "Orvi/Services/ProfileRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 
 namespace orvi {
 
@@ -16,7 +16,8 @@ QCoro::Task<NoteResult<Profile>> ProfileRepository::refresh() const {
     Endpoint endpoint = Endpoint::profile();
     auto map = [](const api::ProfileDTO& answer) { return api::profile(answer); };
     auto store = storeProfile();
-    auto profile = co_await context_.cachedRead<api::ProfileDTO>(std::move(endpoint), std::move(map), std::move(store));
+    auto profile =
+        co_await context_.cachedRead<api::ProfileDTO>(std::move(endpoint), std::move(map), std::move(store));
     if (profile || domainError(profile.error()) != DomainError::offline()) {
         co_return profile;
     }
@@ -52,7 +53,8 @@ QCoro::Task<NoteResult<Profile>> ProfileRepository::updateProfile(api::UpdatePro
         return profile;
     };
     auto store = storeProfile();
-    co_return co_await context_.cachedRead<api::UserProfileDTO>(std::move(built), std::move(merge), std::move(store));
+    co_return co_await context_.cachedRead<api::UserProfileDTO>(std::move(built), std::move(merge),
+                                                                std::move(store));
 }
 
 QCoro::Task<NoteResult<PeerProfile>> ProfileRepository::peerProfile(std::string userId) const {

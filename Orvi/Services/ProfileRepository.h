@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/API/Bodies/AccountBodies.h"
-#include "Orvi/Domain/Profile.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Profile.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

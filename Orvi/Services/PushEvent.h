@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 #include "OrviCore/Live/LiveInvite.h"
 
 #include <QJsonObject>
@@ -99,9 +99,10 @@ struct PushEvent {
         friend bool operator==(const Comment&, const Comment&) = default;
     };
 
-    using Case = std::variant<Note, SignalNudge, LiveInvite, LiveInviteCancel, LiveAnswer, LiveNoteStarted,
-                              LiveNoteEnded, InvitationAccepted, PartnerProposed, PartnerAccepted, GroupChanged,
-                              GroupAccessRevoked, RelationshipRemoved, ProfileChanged, ReplyReminder, Comment>;
+    using Case =
+        std::variant<Note, SignalNudge, LiveInvite, LiveInviteCancel, LiveAnswer, LiveNoteStarted,
+                     LiveNoteEnded, InvitationAccepted, PartnerProposed, PartnerAccepted, GroupChanged,
+                     GroupAccessRevoked, RelationshipRemoved, ProfileChanged, ReplyReminder, Comment>;
     Case value;
 
     template <class T>

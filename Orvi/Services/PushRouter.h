@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Services/PushEvent.h"
 #include "Orvi/Services/PushWork.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
-#include "Orvi/Notes/BackendRequest.h"
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/Store/Storage.h"
 
 #include <QCoroTask>
@@ -45,8 +45,8 @@ template <class T> void checkCacheWrite(const std::expected<T, StorageError>& wr
 }
 
 template <class Body, class Map, class Store>
-QCoro::Task<NoteResult<std::invoke_result_t<Map&, const Body&>>> ReadContext::cachedRead(Endpoint endpoint, Map map,
-                                                                                         Store store) const {
+QCoro::Task<NoteResult<std::invoke_result_t<Map&, const Body&>>>
+ReadContext::cachedRead(Endpoint endpoint, Map map, Store store) const {
     using Value = std::invoke_result_t<Map&, const Body&>;
     const uint64_t start = generation();
     auto answer = co_await backendRequest<Body>(api, std::move(endpoint));

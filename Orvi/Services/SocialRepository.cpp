@@ -1,7 +1,7 @@
 #include "Orvi/Services/SocialRepository.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
-#include "Orvi/Notes/BackendRequest.h"
 
 #include "Orvi/Services/MappedList.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/ReadContext.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Domain/Relationship.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Relationship.h"
 
 #include <QCoroTask>
 

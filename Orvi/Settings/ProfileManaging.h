@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Domain/Profile.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "Orvi/Domain/Profile.h"
 #include "Orvi/Settings/AvatarFraming.h"
 #include "OrviCore/Canvas/PhotoCrop.h"
 
@@ -38,7 +38,8 @@ class ProfileManaging {
     virtual QCoro::Task<NoteResult<Profile>> uploadAvatar(AvatarFraming framing, PhotoCrop crop) = 0;
     virtual QCoro::Task<NoteResult<Profile>> removeAvatar() = 0;
     // The verified local file of the picture; downloads only when allowed. None on any failure.
-    virtual QCoro::Task<std::optional<std::filesystem::path>> avatarFile(std::string mediaId, bool download) = 0;
+    virtual QCoro::Task<std::optional<std::filesystem::path>> avatarFile(std::string mediaId,
+                                                                         bool download) = 0;
 };
 
 } // namespace orvi

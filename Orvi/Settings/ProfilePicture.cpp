@@ -1,8 +1,8 @@
 #include "Orvi/Settings/ProfilePicture.h"
 
 #include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Media/FileBytes.h"
-#include "Orvi/Tools/SurfaceImage.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/UI/Accessibility.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Settings/ProfileManaging.h"
 #include "Orvi/Store/FileStore.h"
@@ -18,7 +18,8 @@ class MediaRepository;
 // outlives it. Main thread; the image work runs on the global thread pool.
 class SettingsWork final : public ProfileManaging {
   public:
-    SettingsWork(ProfileRepository profiles, MediaRepository& media, FileStore files, std::string deviceModel);
+    SettingsWork(ProfileRepository profiles, MediaRepository& media, FileStore files,
+                 std::string deviceModel);
     SettingsWork(const SettingsWork&) = delete;
     SettingsWork& operator=(const SettingsWork&) = delete;
 

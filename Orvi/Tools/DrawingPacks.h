@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Orvi/Services/AppLifecycleObserver.h"
 #include "Orvi/Services/ReadContext.h"
-#include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Models/DrawingIdeas.h"

@@ -1,6 +1,6 @@
 #include "Orvi/Tools/ToolStrokePreview.h"
 
-#include "Orvi/Tools/SurfaceImage.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Tools/ToolSample.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/StrokeRenderer.h"

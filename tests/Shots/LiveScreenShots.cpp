@@ -1,10 +1,10 @@
 // The live invitation's join screen, the live links' diagnostic screen over a real engine on the
 // virtual runtime, and the participant bubbles, saved into the build folder (screenshots/) for a
 // person to look at.
+#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 #include "Orvi/Live/LiveDiagnosticModel.h"
 #include "Orvi/Live/LiveDiagnosticScreen.h"
 #include "Orvi/Live/LiveInviteJoinScreen.h"
-#include "Orvi/Live/ParticipantBubbles.h"
 #include "tests/Orvi/Live/ManualSleeper.h"
 #include "tests/Orvi/Live/ScriptedJoining.h"
 #include "tests/OrviLive/Support/EngineFixture.h"

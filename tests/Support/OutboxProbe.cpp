@@ -13,8 +13,8 @@
 // and send, frees it and sends again, printing each step. The exit status is 0 when no row is left.
 
 #include "Orvi/Media/MediaRepository.h"
-#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/NoteCommentStore.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"

@@ -1,9 +1,9 @@
 #include "Orvi/Canvas/Screen/CanvasHeader.h"
 
-#include "Orvi/Accounts/KeyWindowSafeAreaInsets.h"
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/Screen/ScreenColours.h"
 #include "Orvi/Canvas/Screen/UndoHoldToClearButton.h"
+#include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/DesktopWays.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Orvi/App/Route.h"
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/Screen/PickerOpening.h"
 #include "Orvi/Canvas/Screen/PostAnswer.h"
 #include "Orvi/Canvas/Screen/ScreenClock.h"
 #include "Orvi/Canvas/Screen/SendSwipe.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Tools/ColourBook.h"
 #include "Orvi/Tools/DrawingPacks.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"

@@ -1,6 +1,6 @@
 #include "Orvi/Canvas/Screen/CommentRow.h"
 
-#include "Orvi/Live/ParticipantBubbles.h"
+#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/Screen/CommentColours.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/App/AppCoordinator.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
+#include "Orvi/Services/AppLifecycleObserver.h"
 
 #include <chrono>
 #include <functional>
@@ -27,7 +27,8 @@ class StickerLibraryRefresh : public AppLifecycleObserver {
     bool isRunning() const { return task_ != nullptr; }
 
   private:
-    static QCoro::Task<> refresh(StickerLibraryStore& library, Wait wait, std::shared_ptr<const TaskHandle> handle);
+    static QCoro::Task<> refresh(StickerLibraryStore& library, Wait wait,
+                                 std::shared_ptr<const TaskHandle> handle);
 
     StickerLibraryStore& library_;
     Wait wait_;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/NewNote/StickerLibrary/SavedStickerEntry.h"
-#include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Concurrency/SerialExecutor.h"

@@ -1,5 +1,5 @@
 #include "Orvi/App/LaunchConfiguration.h"
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,8 @@ TEST(IncomingLinks, TheLengthLimitComesBeforeParsing) {
 }
 
 TEST(IncomingLinks, TheStagingInviteHostAlsoTrustsTheStagingAPIsOtherName) {
-    EXPECT_EQ(Route::fromLink("https://api.staging.orvi.test/invite/abc", "Staging.Orvi.Test"), invite("abc"));
+    EXPECT_EQ(Route::fromLink("https://api.staging.orvi.test/invite/abc", "Staging.Orvi.Test"),
+              invite("abc"));
     EXPECT_EQ(Route::fromLink("https://STAGING.orvi.test/join/abc", "staging.orvi.test"), join("abc"));
     EXPECT_FALSE(Route::fromLink("https://api.staging.orvi.test/invite/abc", host));
 }

@@ -4,7 +4,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/UsageStatistics.h"
-#include "Orvi/Notes/NoteCommentStore.h"
+#include "Orvi/Outbox/NoteCommentStore.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
-#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviPlatform/NetworkPath/NetworkPathSource.h"

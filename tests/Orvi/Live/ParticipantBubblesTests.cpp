@@ -1,4 +1,4 @@
-#include "Orvi/Live/ParticipantBubbles.h"
+#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 
 #include "tests/Orvi/Live/ManualSleeper.h"
 

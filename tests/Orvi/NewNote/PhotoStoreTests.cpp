@@ -1,5 +1,5 @@
 #include "Orvi/Media/HexDigest.h"
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -74,7 +74,8 @@ TEST_F(PhotoStoreTest, AStoredPhotoIsAnUprightJPEGWithinTheLongEdgeUnderAFreshLo
 }
 
 TEST_F(PhotoStoreTest, InputTooLargeOrUndecodableIsMalformedAndWritesNothing) {
-    EXPECT_EQ(photos.store(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}).error(),
+    EXPECT_EQ(photos.store(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})
+                  .error(),
               DomainError::malformed());
     EXPECT_EQ(photos.store(std::vector<uint8_t>{}).error(), DomainError::malformed());
     EXPECT_TRUE(photoFiles().empty());
@@ -105,8 +106,8 @@ TEST_F(PhotoStoreTest, ReframingWritesANewPhotoOfTheFramesKindAndRemovesTheOldOn
         std::optional<ImageFrame> frame;
         const char* extension;
     };
-    for (const auto& [frame, extension] : {Case{bordered, ".webp"}, Case{rounded, ".webp"},
-                                           Case{blank, ".jpg"}, Case{std::nullopt, ".jpg"}}) {
+    for (const auto& [frame, extension] :
+         {Case{bordered, ".webp"}, Case{rounded, ".webp"}, Case{blank, ".jpg"}, Case{std::nullopt, ".jpg"}}) {
         const auto old = stored();
         const auto crop = PhotoCrop::make(0.25f, 0, 0.75f, 1, CanvasAspectRatio{2, 3}, 1, frame);
         ASSERT_TRUE(crop);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvi/Media/MediaRepository.h"
-#include "Orvi/Notes/NoteCommentStore.h"
 #include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/NoteCommentStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
 #include "OrviDevServer/Control/ControlBodies.h"
@@ -95,7 +95,7 @@ class NotesTest : public ::testing::Test {
     // A rule that only counts the requests it meets.
     std::string countRequests(const std::string& method, const std::string& path) {
         return server.addFault(R"({"method":")" + method + R"(","path":")" + path +
-                        R"(","action":"DELAY","delayMilliseconds":0,"count":1000})");
+                               R"(","action":"DELAY","delayMilliseconds":0,"count":1000})");
     }
     // A comment of Alice's in `state`, stored as the canvas stores it.
     NoteComment storeComment(const std::string& noteId, const std::string& commentId,

@@ -1,5 +1,5 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
-#include "Orvi/Services/ForegroundRefresh.h"
+#include "Orvi/App/ForegroundRefresh.h"
 #include "tests/Orvi/Services/ServicesTesting.h"
 
 #include <QCoreApplication>

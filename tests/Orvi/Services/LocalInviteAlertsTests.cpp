@@ -1,4 +1,4 @@
-#include "Orvi/Services/LocalInviteAlerts.h"
+#include "Orvi/Live/LocalInviteAlerts.h"
 #include "Orvi/Services/PushEvent.h"
 #include "tests/Support/TestNotificationServer.h"
 

@@ -1,6 +1,6 @@
 #include "Orvi/Accounts/Identity/IdentityServiceClient.h"
 #include "Orvi/Accounts/Identity/StoredIdentityUser.h"
-#include "Orvi/App/Route.h"
+#include "Orvi/Domain/Route.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/UserDefaults.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -1,4 +1,4 @@
-#include "Orvi/Live/ParticipantBubbles.h"
+#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 
 #include "Orvi/Canvas/Screen/CommentBubbleView.h"
 #include "Orvi/DesignSystem/OrviColours.h"

@@ -1,4 +1,4 @@
-#include "Orvi/Live/MainThreadExecutor.h"
+#include "Orvi/Concurrency/MainThreadExecutor.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "Orvi/Accounts/KeyWindowSafeAreaInsets.h"
+#include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
 
 #include "OrviPlatform/UI/UIEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "Orvi/Services/LocalInviteAlerts.h"
+#include "Orvi/Live/LocalInviteAlerts.h"
 
 #include "OrviPlatform/Resources/Localization.h"
 

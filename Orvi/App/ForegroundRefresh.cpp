@@ -1,4 +1,4 @@
-#include "Orvi/Services/ForegroundRefresh.h"
+#include "Orvi/App/ForegroundRefresh.h"
 
 #include "Orvi/Concurrency/Latch.h"
 

@@ -1,4 +1,4 @@
-#include "Orvi/Tools/SurfaceImage.h"
+#include "Orvi/DesignSystem/SurfaceImage.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "Orvi/Notes/NoteCommentStore.h"
+#include "Orvi/Outbox/NoteCommentStore.h"
 
+#include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Notes/BackendRequest.h"
 
 #include <algorithm>
 #include <set>
@@ -108,7 +108,7 @@ QCoro::Task<std::map<std::string, int64_t>> NoteCommentStore::commentCounts() {
 
 QCoro::Task<bool> NoteCommentStore::storeLiveComment(NoteComment comment, int64_t receivedAt) {
     auto added = co_await context_.storage.receiveLiveComment(std::move(comment), receivedAt);
-    co_return added && *added;
+    co_return added&&* added;
 }
 
 QCoro::Task<int64_t> NoteCommentStore::queueLiveComments(std::string noteId) {

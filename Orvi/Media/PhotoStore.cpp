@@ -1,4 +1,4 @@
-#include "Orvi/NewNote/PhotoStore.h"
+#include "Orvi/Media/PhotoStore.h"
 
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
@@ -16,7 +16,8 @@ std::expected<CanvasPhoto, DomainError> PhotoStore::store(std::span<const uint8_
     return save(*image);
 }
 
-std::expected<CanvasPhoto, DomainError> PhotoStore::reframe(const CanvasPhoto& photo, const PhotoCrop& crop) const {
+std::expected<CanvasPhoto, DomainError> PhotoStore::reframe(const CanvasPhoto& photo,
+                                                            const PhotoCrop& crop) const {
     const auto old = existingFileName(photo.photoID).value_or(photo.photoID + ".jpg");
     const auto bytes = files_->read(old, FileStore::Area::photos);
     if (!bytes) {
