@@ -202,12 +202,6 @@ void CanvasModel::changeHeld(const Sticker::Changes& changes) {
     setActiveSticker(std::move(changed));
 }
 
-void CanvasModel::holdNewSticker(Sticker sticker) {
-    setActiveSticker(std::move(sticker));
-    assign(editing_, std::nullopt);
-    assign(rawPlacement_, std::nullopt);
-}
-
 WheelItem CanvasModel::currentWheelItem() const {
     if (images_.imageTool()) {
         return images_.stickerTool() ? WheelItem(WheelItem::Sticker{}) : WheelItem(WheelItem::Image{});

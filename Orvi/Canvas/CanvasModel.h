@@ -300,8 +300,6 @@ class CanvasModel : public ObservableObject {
     void setDraft(DrawingDraft draft);
     // Takes a picked-up sticker's mark out of the draft.
     void removeEditedMark(const std::optional<Sticker>& edited);
-    // Holds a new sticker, picked up from nowhere.
-    void holdNewSticker(Sticker sticker);
     // The held sticker and its unsnapped placement, changed alike.
     void changeHeld(const Sticker::Changes& changes);
     void setActiveSticker(std::optional<Sticker> sticker);
