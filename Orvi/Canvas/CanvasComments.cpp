@@ -45,11 +45,11 @@ Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer
 } // namespace
 
 std::optional<std::string> CanvasComments::commentNoteID() const {
-    if (model().note()) {
-        return model().note()->noteId;
+    if (model().opening().note()) {
+        return model().opening().note()->noteId;
     }
-    if (model().openedNoteID()) {
-        return model().openedNoteID();
+    if (model().opening().openedNoteID()) {
+        return model().opening().openedNoteID();
     }
     // A fresh note's reserved identifier names no note yet: until the note is live or sent, it
     // has no thread.
@@ -60,10 +60,10 @@ bool CanvasComments::commentNotePosted() const {
     if (postedLiveNote_) {
         return true;
     }
-    if (model().note()) {
-        return !model().note()->live && model().note()->currentSequence > 0;
+    if (model().opening().note()) {
+        return !model().opening().note()->live && model().opening().note()->currentSequence > 0;
     }
-    return model().openedNotePosted();
+    return model().opening().openedNotePosted();
 }
 
 void CanvasComments::refreshCanComment() {
@@ -166,7 +166,7 @@ void CanvasComments::openComments() {
     auto conversation = commentConversationID();
     if (model().participantNames().empty() && live && conversation) {
         TaskHandle::start([&](const auto&) {
-            return CanvasModel::loadParticipantNames(&model(), live, std::move(*conversation));
+            return CanvasLive::loadParticipantNames(&model(), live, std::move(*conversation));
         });
     }
 }
@@ -263,8 +263,8 @@ constexpr std::chrono::milliseconds bubbleShows{5000};
 } // namespace
 
 std::optional<std::string> CanvasComments::commentConversationID() const {
-    if (model().note()) {
-        return model().note()->conversationId;
+    if (model().opening().note()) {
+        return model().opening().note()->conversationId;
     }
     const auto& hold = model().services().freshNote;
     auto held = hold ? hold->heldNote() : std::nullopt;

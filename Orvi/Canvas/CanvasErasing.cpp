@@ -49,7 +49,7 @@ void CanvasErasing::eraseAt(const NormalizedPoint& point) {
 void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     // The live peers' marks lie on top of the user's own.
     std::vector<Mark> candidates = model().draft().pending();
-    auto peers = model().remoteMarksForDraft();
+    auto peers = model().live().remoteMarksForDraft();
     std::erase_if(peers, [&](const Mark& mark) { return model().draft().dismissed().contains(mark.id()); });
     IdSet peerIDs;
     for (const auto& mark : peers) {
@@ -72,7 +72,7 @@ void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     // A peer's mark is only hidden here; the user's own leaves the draft.
     if (peerIDs.contains(taken->top.id())) {
         model().commitDraft(model().draft().dismiss(IdSet{taken->top.id()}));
-        model().countRemoteRevision();
+        model().live().countRemoteRevision();
     } else {
         model().commitDraft(model().draft().removeMarks(IdSet{taken->top.id()}));
     }

@@ -72,8 +72,8 @@ std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() const {
     std::optional<std::string> conversationID;
     if (const auto* conversation = model().target().conversation()) {
         conversationID = conversation->rawValue;
-    } else if (model().target().note() && model().note()) {
-        conversationID = model().note()->conversationId;
+    } else if (model().target().note() && model().opening().note()) {
+        conversationID = model().opening().note()->conversationId;
     }
     auto lookup = model().services().revisionFloor;
     answer->lookup = TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) -> QCoro::Task<> {
@@ -116,7 +116,7 @@ void CanvasFill::fill(const NormalizedPoint& tap) {
         request->committedIDs.insert(mark.id());
     }
     request->pictures = model().pictures();
-    request->backgroundImage = model().paperPhoto();
+    request->backgroundImage = model().opening().paperPhoto();
     auto floor = askFloor();
     auto handle = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
         return runFill(std::move(self), &model(), std::move(request), std::move(floor));

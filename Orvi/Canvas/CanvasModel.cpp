@@ -1,7 +1,9 @@
 #include "Orvi/Canvas/CanvasModel.h"
 
+#include "Orvi/Domain/WallClock.h"
 #include "OrviCore/Models/UsageKeys.h"
 
+#include <QCoroTimer>
 #include <QThread>
 
 namespace orvi {
@@ -25,6 +27,10 @@ CanvasModel::Services forTarget(const CanvasTarget& target, CanvasModel::Service
     return services;
 }
 
+QCoro::Task<> timerSleep(std::chrono::milliseconds duration) {
+    co_await QCoro::sleepFor(duration);
+}
+
 } // namespace
 
 CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
@@ -36,11 +42,20 @@ CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional
 CanvasModel::~CanvasModel() {
     // The room's and the store's subscriptions end with the canvas, also when no screen stopped
     // following: each holds the session or a watch of the store.
-    for (const auto& task : liveTasks_) {
-        task->cancel();
-    }
+    live_.cancelFollowing();
     comments_.stopCommentWatch();
-    stopRevisionWatch();
+    opening_.stopRevisionWatch();
+}
+
+int64_t CanvasModel::wallClock() const {
+    if (services_.now) {
+        return services_.now();
+    }
+    return wallClockMillis();
+}
+
+std::function<QCoro::Task<>(std::chrono::milliseconds)> CanvasModel::steadySleep() const {
+    return services_.sleep ? services_.sleep : timerSleep;
 }
 
 DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {
@@ -67,11 +82,6 @@ void CanvasModel::draftDidChange() {
     }
 }
 
-void CanvasModel::countRemoteRevision() {
-    ++remoteRevision_;
-    notifyChanged();
-}
-
 void CanvasModel::countRevision() {
     ++revision_;
     notifyChanged();
@@ -83,8 +93,8 @@ bool CanvasModel::commitDraft(DrawingDraft draft) {
     }
     replaceDraft(std::move(draft));
     // The user's edit reaches the live room's peers.
-    stampDraftWithLiveRoom();
-    syncSharedMarks();
+    sharing_.stampDraftWithLiveRoom();
+    sharing_.syncSharedMarks();
     return true;
 }
 
@@ -109,7 +119,7 @@ void CanvasModel::undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, st
     if (activeSticker_ && activeSticker_->shape) {
         heldShape = activeSticker_->stickerID;
     }
-    finishWriting();
+    text_.finishWriting();
     commitDraft((draft_.*operation)());
     count(key);
     scheduleDraftSave();
@@ -128,7 +138,7 @@ void CanvasModel::redo() {
 
 void CanvasModel::clear() {
     Q_ASSERT(thread() == QThread::currentThread());
-    finishWriting();
+    text_.finishWriting();
     commitDraft(draft_.clearPending());
     count(UsageCounter::clear);
     scheduleDraftSave();
@@ -139,19 +149,19 @@ bool CanvasModel::canPost() const {
     bool canSend = (target_.conversation() || target_.peer()) ? services_.poster != nullptr
                    : target_.note()                           ? services_.contributions != nullptr
                                                               : false;
-    if (!canSend || !loaded_ || choosingStart_ || posting_ || drawingLine_) {
+    if (!canSend || !loaded_ || starts_.choosingStart() || posts_.posting() || ink_.drawingLine()) {
         return false;
     }
-    if (!draft_.hasUnsavedWork() && !photoNotYetPosted() && !activeSticker_ &&
-        remoteMarksForDraft().empty() && remoteMarksInProgress().empty()) {
+    if (!draft_.hasUnsavedWork() && !posts_.photoNotYetPosted() && !activeSticker_ &&
+        live_.remoteMarksForDraft().empty() && live_.remoteMarksInProgress().empty()) {
         return false;
     }
-    return !target_.note() || note_.has_value();
+    return !target_.note() || opening_.note().has_value();
 }
 
 void CanvasModel::scheduleDraftSave() {
     Q_ASSERT(thread() == QThread::currentThread());
-    if (!services_.drafts || !loaded_ || left_) {
+    if (!services_.drafts || !loaded_ || posts_.left()) {
         return;
     }
     auto previous = writes_;
@@ -178,6 +188,34 @@ QCoro::Task<> CanvasModel::writeDraft(std::shared_ptr<TaskHandle> previous,
     } else {
         model->assign(model->saveError_, saved.error());
     }
+}
+
+void CanvasModel::reshapeHeld(const PlacedShape& shape) {
+    changeHeld({.shape = shape});
+}
+
+void CanvasModel::changeHeld(const Sticker::Changes& changes) {
+    auto changed = activeSticker_->replacing(changes);
+    if (rawPlacement_ && rawPlacement_->stickerID == changed.stickerID) {
+        assign(rawPlacement_, rawPlacement_->replacing(changes));
+    }
+    setActiveSticker(std::move(changed));
+}
+
+WheelItem CanvasModel::currentWheelItem() const {
+    if (images_.imageTool()) {
+        return images_.stickerTool() ? WheelItem(WheelItem::Sticker{}) : WheelItem(WheelItem::Image{});
+    }
+    if (shapes_.shapeTool()) {
+        return WheelItem::Shape{};
+    }
+    if (text_.textToolActive()) {
+        return WheelItem::Write{};
+    }
+    if (tools_.brushPreset()) {
+        return WheelItem::Preset{*tools_.brushPreset()};
+    }
+    return WheelItem::Brush{tools_.tool()};
 }
 
 } // namespace orvi

@@ -33,7 +33,7 @@ void CanvasModel::heldStickerChanged(const std::optional<Sticker>& previous) {
     if (previous.has_value() != activeSticker_.has_value() || !sameID(previous, activeSticker_)) {
         draftDidChange();
     } else {
-        shareHeldSticker();
+        sharing_.shareHeldSticker();
     }
 }
 
@@ -64,8 +64,8 @@ void CanvasModel::commitHeld() {
     auto sticker = *activeSticker_;
     bool found = pickable(sticker.stickerID).has_value();
     setActiveSticker(std::nullopt);
-    assign(writing_, std::nullopt);
-    assign(typing_, false);
+    text_.setWriting(std::nullopt);
+    text_.setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
     commitDraft(found ? draft_.change(sticker) : draft_.add(sticker));
@@ -78,7 +78,7 @@ void CanvasModel::commitHeld() {
 
 bool CanvasModel::placingTap(const NormalizedPoint& point) {
     Q_ASSERT(thread() == QThread::currentThread());
-    if (importingImage_) {
+    if (images_.importingImage()) {
         return false;
     }
     auto aspect = draft_.aspectRatio();
@@ -86,8 +86,8 @@ bool CanvasModel::placingTap(const NormalizedPoint& point) {
         activeSticker_->covers(point, aspect, ImagePlacement::frameMargin(*activeSticker_))) {
         return false;
     }
-    if (typing_) {
-        stopTyping();
+    if (text_.typing()) {
+        text_.stopTyping();
         return false;
     }
     std::optional<std::string> picked;
@@ -97,9 +97,9 @@ bool CanvasModel::placingTap(const NormalizedPoint& point) {
             continue;
         }
         bool hit = false;
-        if (shapeTool_) {
-            hit = sticker->touchesOutline(point, aspect, shapePickReach, true);
-        } else if (imageTool_) {
+        if (shapes_.shapeTool()) {
+            hit = sticker->touchesOutline(point, aspect, CanvasShapes::shapePickReach, true);
+        } else if (images_.imageTool()) {
             hit =
                 sticker->hasImage() && sticker->covers(point, aspect, ImagePlacement::frameMargin(*sticker));
         } else {
@@ -109,24 +109,23 @@ bool CanvasModel::placingTap(const NormalizedPoint& point) {
             picked = sticker->stickerID;
         }
     }
-    bool committed = activeSticker_ || writing_;
+    bool committed = activeSticker_ || text_.writing();
     if (committed) {
-        finishWriting();
+        text_.finishWriting();
     }
     if (picked) {
         reopenSticker(*picked);
         return false;
     }
     // The tap that lets a sticker go does not start another.
-    if (committed || shapeTool_) {
+    if (committed || shapes_.shapeTool()) {
         return false;
     }
-    if (imageTool_) {
-        assign(imageSpot_, point);
-        assign(imageFailed_, false);
+    if (images_.imageTool()) {
+        images_.chooseSpot(point);
         return true;
     }
-    startTextBox(point);
+    text_.startTextBox(point);
     return false;
 }
 
@@ -141,14 +140,14 @@ void CanvasModel::reopenSticker(const std::string& id) {
     }
     setActiveSticker(sticker);
     assign(editing_, sticker);
-    assign(choosingTextSpot_, false);
-    assign(typing_, false);
+    text_.setChoosingTextSpot(false);
+    text_.setTyping(false);
     assign(rawPlacement_, std::nullopt);
-    assign(heldFrame_, sticker->frame);
-    assign(writing_, sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
+    images_.setHeldFrame(sticker->frame);
+    text_.setWriting(sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
     if (sticker->shape) {
-        assign(shapeTool_, true);
-        adoptShapeLook(*sticker->shape);
+        shapes_.setShapeTool(true);
+        shapes_.adoptShapeLook(*sticker->shape);
     }
     countRevision();
 }
@@ -166,21 +165,21 @@ void CanvasModel::commitShapeChange() {
 
 void CanvasModel::dropHeld() {
     Q_ASSERT(thread() == QThread::currentThread());
-    if (!activeSticker_ && !writing_) {
+    if (!activeSticker_ && !text_.writing()) {
         return;
     }
     // A new picture that never reached the draft leaves no file behind.
     if (activeSticker_ && activeSticker_->hasImage() && !editing_) {
-        forgetPicture(activeSticker_->imageID);
+        images_.forgetPicture(activeSticker_->imageID);
     }
     setActiveSticker(std::nullopt);
-    assign(writing_, std::nullopt);
-    assign(typing_, false);
+    text_.setWriting(std::nullopt);
+    text_.setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
     countRevision();
     // What the peers saw in the hand goes back to what the draft holds.
-    syncSharedMarks();
+    sharing_.syncSharedMarks();
 }
 
 void CanvasModel::removeEditedMark(const std::optional<Sticker>& edited) {
@@ -198,7 +197,7 @@ void CanvasModel::removeHeld() {
     }
     auto edited = editing_;
     dropHeld();
-    resumeChoosingSpot();
+    text_.resumeChoosingSpot();
     removeEditedMark(edited);
 }
 
@@ -261,7 +260,7 @@ std::vector<Mark> CanvasModel::displayMarks() const {
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
-    const auto live = remoteMarksToShow();
+    const auto live = live_.remoteMarksToShow();
     own.insert(own.end(), live.items().begin(), live.items().end());
     std::vector<Mark> marks = draft_.committed;
     auto sorted = markOrder_.sorted(std::move(own));

@@ -74,7 +74,7 @@ void CanvasTools::selectTool(DrawingTool tool) {
     assign(brushPreset_, std::nullopt);
     model().leaveTextTool();
     model().leavePictureTool();
-    model().leaveShapeTool();
+    model().shapes().leaveShapeTool();
     widthByTool_[tool_] = width_;
     notifyChanged();
     opacityByTool_[tool_] = opacity_;

@@ -10,7 +10,7 @@ std::optional<Sticker> ModelPlacing::activeSticker(const CanvasModel& model) con
 }
 
 int64_t ModelPlacing::remoteRevision() const {
-    return model_ ? model_->remoteRevision() : 0;
+    return model_ ? model_->live().remoteRevision() : 0;
 }
 
 std::vector<Stroke> ModelPlacing::remoteInProgress() const {
@@ -26,11 +26,11 @@ const Pictures& ModelPlacing::pictures() const {
 }
 
 std::shared_ptr<const PixelSurface> ModelPlacing::paperPhoto() const {
-    return model_ ? model_->paperPhoto() : nullptr;
+    return model_ ? model_->opening().paperPhoto() : nullptr;
 }
 
 bool ModelPlacing::showsOpeningPicture() const {
-    return model_ && model_->openingPicture();
+    return model_ && model_->opening().openingPicture();
 }
 
 std::vector<Mark> ModelPlacing::displayMarks(const CanvasModel& model) const {
@@ -51,31 +51,31 @@ bool ModelPlacing::isHolding(const CanvasModel& model) const {
 }
 
 bool ModelPlacing::choosingTextSpot() const {
-    return model_ && model_->choosingTextSpot();
+    return model_ && model_->text().choosingTextSpot();
 }
 
 bool ModelPlacing::textTool() const {
-    return model_ && model_->textTool();
+    return model_ && model_->text().textTool();
 }
 
 bool ModelPlacing::imageTool() const {
-    return model_ && model_->imageTool();
+    return model_ && model_->images().imageTool();
 }
 
 bool ModelPlacing::shapeTool() const {
-    return model_ && model_->shapeTool();
+    return model_ && model_->shapes().shapeTool();
 }
 
 bool ModelPlacing::typing() const {
-    return model_ && model_->typing();
+    return model_ && model_->text().typing();
 }
 
 std::optional<TextWriting> ModelPlacing::writing() const {
-    return model_ ? model_->writing() : std::nullopt;
+    return model_ ? model_->text().writing() : std::nullopt;
 }
 
 std::optional<Sticker> ModelPlacing::shapeDraft() const {
-    return model_ ? model_->shapeDraft() : std::nullopt;
+    return model_ ? model_->shapes().shapeDraft() : std::nullopt;
 }
 
 std::vector<Sticker> ModelPlacing::pickableStickers() const {
@@ -124,7 +124,7 @@ void ModelPlacing::pastePicture(std::vector<uint8_t> data) {
     }
     TaskHandle::start(
         [model = model_, bytes = std::move(data)](const std::shared_ptr<const TaskHandle>&) mutable {
-            return model->pastePicture(std::move(bytes));
+            return model->images().pastePicture(std::move(bytes));
         });
 }
 
@@ -140,12 +140,12 @@ void ModelPlacing::startTextBox(NormalizedPoint point) {
 
 void ModelPlacing::closeTextBox() {
     if (model_) {
-        model_->closeTextBox();
+        model_->text().closeTextBox();
     }
 }
 
 bool ModelPlacing::reopenKeyboard(NormalizedPoint point) {
-    return model_ && model_->reopenKeyboard(point);
+    return model_ && model_->text().reopenKeyboard(point);
 }
 
 void ModelPlacing::setWritingText(std::string text) {
@@ -156,7 +156,7 @@ void ModelPlacing::setWritingText(std::string text) {
 
 void ModelPlacing::stopTyping() {
     if (model_) {
-        model_->stopTyping();
+        model_->text().stopTyping();
     }
 }
 

@@ -244,7 +244,7 @@ void CanvasHeader::update() {
         send_ = new SendButton(post_);
         setTrailing(send_);
     }
-    static_cast<SendButton*>(send_)->show(model_.canPost(), model_.posting());
+    static_cast<SendButton*>(send_)->show(model_.canPost(), model_.posts().posting());
 }
 
 } // namespace orvi

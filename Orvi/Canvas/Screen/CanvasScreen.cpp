@@ -443,7 +443,8 @@ void CanvasScreen::showParticipants() {
         participants_ = new ParticipantBubbles(cancellableSleep);
         static_cast<QVBoxLayout*>(topStack_->layout())->addWidget(participants_, 0, Qt::AlignHCenter);
     }
-    participants_->setPeople(model.participants(), model.participantNames(), model.comments().commentBubbles());
+    participants_->setPeople(model.participants(), model.participantNames(),
+                             model.comments().commentBubbles());
     placeTopStack();
 }
 
@@ -467,7 +468,7 @@ void CanvasScreen::update() {
     canvas_->handoffID = state.handoff().id;
     canvas_->refresh();
     canvas_->setVisible(model.loaded());
-    static_cast<PictureLayer*>(openingPicture_)->show(model.openingPicture());
+    static_cast<PictureLayer*>(openingPicture_)->show(model.opening().openingPicture());
     handoffCover_->setVisible(state.handoff().growing);
     summary_->setVisible(model.note().has_value() && model.loaded());
     if (const auto& note = model.note()) {
@@ -476,7 +477,7 @@ void CanvasScreen::update() {
             summary_, localizedFormat("note_description", {QLocale().toString(at, QLocale::ShortFormat)}));
         accessibility::setValue(summary_, QString::number(model.draft().visibleMarks().size()));
     }
-    typingTools_->setVisible(model.typing());
+    typingTools_->setVisible(model.text().typing());
     static_cast<TypingToolsButton*>(typingTools_)->show(state.fanOpen());
     idea_->setVisible(state.showsIdeaButton());
     idea_->setReel(texts(state.ideaReel()));
@@ -484,8 +485,8 @@ void CanvasScreen::update() {
     tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
     tools_->setVisible(!state.commentsExpanded());
     commentsButton_->setVisible(state.showsCommentsButton());
-    commentsButton_->showCounts(int64_t(model.comments().commentThread().size()), model.comments().unseenCommentCount(),
-                                !model.comments().canComment());
+    commentsButton_->showCounts(int64_t(model.comments().commentThread().size()),
+                                model.comments().unseenCommentCount(), !model.comments().canComment());
     commentsCloser_->setVisible(model.comments().commentsOpen());
 
     const bool hint = state.showsSwipeHint();

@@ -35,7 +35,7 @@ void CanvasScreenState::pickImage() {
     if (auto live = model().services().live) {
         live->stepOut();
     }
-    pictureIsSticker_ = model().stickerTool();
+    pictureIsSticker_ = model().images().stickerTool();
     if (pictureIsSticker_) {
         assign(stickerLibraryOpen_, true);
     } else {
@@ -103,10 +103,10 @@ QCoro::Task<> CanvasScreenState::afterPickerClosed() {
         co_return;
     }
     CanvasModel& model = self->model();
-    if (!self->loadingCutPicture_ && !self->stickerCutData_ && !model.importingImage() &&
+    if (!self->loadingCutPicture_ && !self->stickerCutData_ && !model.images().importingImage() &&
         !model.activeSticker()) {
         // Nothing came: the spot the picture tool chose is dropped.
-        model.clearImageSpot();
+        model.images().clearImageSpot();
     }
 }
 
@@ -142,7 +142,7 @@ void CanvasScreenState::stickerCutDone(std::vector<uint8_t> data) {
 
 void CanvasScreenState::stickerCutCancelled() {
     assign(stickerCutData_, std::nullopt);
-    model().clearImageSpot();
+    model().images().clearImageSpot();
 }
 
 void CanvasScreenState::chooserStart(uint32_t argb, std::optional<std::string> style) {
@@ -158,13 +158,13 @@ bool CanvasScreenState::chooserOffersPhotos() const {
 
 void CanvasScreenState::chooserTakePhoto() {
     if (chooserOffersPhotos()) {
-        model().setAskingPhoto(CanvasModel::PhotoSource::camera);
+        model().starts().setAskingPhoto(CanvasModel::PhotoSource::camera);
     }
 }
 
 void CanvasScreenState::chooserChoosePhoto() {
     if (chooserOffersPhotos()) {
-        model().setAskingPhoto(CanvasModel::PhotoSource::library);
+        model().starts().setAskingPhoto(CanvasModel::PhotoSource::library);
     }
 }
 
@@ -188,32 +188,32 @@ void CanvasScreenState::paperPicked(PhotoPick pick) {
         return;
     }
     if (!readableImage(pick)) {
-        model().setPhotoError("camera_use_failed");
+        model().starts().setPhotoError("camera_use_failed");
         return;
     }
     [](std::shared_ptr<CanvasModel> model, std::vector<uint8_t> data) -> QCoro::Task<> {
-        co_await model->importPhoto(std::move(data), CanvasModel::PhotoSource::library);
+        co_await model->starts().importPhoto(std::move(data), CanvasModel::PhotoSource::library);
     }(inputs_.model, bytesOf(pick.data));
 }
 
 void CanvasScreenState::paperPickerClosed() {
     if (model().askingPhoto() == CanvasModel::PhotoSource::library) {
-        model().setAskingPhoto(std::nullopt);
+        model().starts().setAskingPhoto(std::nullopt);
     }
 }
 
 void CanvasScreenState::cameraCancel() {
-    model().setAskingPhoto(std::nullopt);
+    model().starts().setAskingPhoto(std::nullopt);
 }
 
 void CanvasScreenState::cameraUseGallery() {
-    model().setAskingPhoto(std::nullopt);
-    model().setAskingPhoto(CanvasModel::PhotoSource::library);
+    model().starts().setAskingPhoto(std::nullopt);
+    model().starts().setAskingPhoto(CanvasModel::PhotoSource::library);
 }
 
 void CanvasScreenState::cameraCaptured(std::vector<uint8_t> data) {
     [](std::shared_ptr<CanvasModel> model, std::vector<uint8_t> data) -> QCoro::Task<> {
-        co_await model->importPhoto(std::move(data), CanvasModel::PhotoSource::camera);
+        co_await model->starts().importPhoto(std::move(data), CanvasModel::PhotoSource::camera);
     }(inputs_.model, std::move(data));
 }
 
@@ -233,12 +233,12 @@ std::optional<std::filesystem::path> CanvasScreenState::framingFile() const {
 }
 
 void CanvasScreenState::framingCancel() {
-    model().cancelFraming();
+    model().starts().cancelFraming();
 }
 
 void CanvasScreenState::framingUse(PhotoCrop crop) {
     [](std::shared_ptr<CanvasModel> model, PhotoCrop crop) -> QCoro::Task<> {
-        co_await model->finishFraming(std::move(crop));
+        co_await model->starts().finishFraming(std::move(crop));
     }(inputs_.model, std::move(crop));
 }
 

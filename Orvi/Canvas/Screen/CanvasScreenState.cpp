@@ -30,9 +30,9 @@ QCoro::Task<> postInto(std::shared_ptr<CanvasModel> model, std::shared_ptr<PostA
 CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
     : ObservableObject(parent), inputs_(std::move(inputs)), handoff_(inputs_.handoff) {
     CanvasModel& model = *inputs_.model;
-    heardRoll_ = model.heardIdeaRoll();
+    heardRoll_ = model.live().heardIdeaRoll();
     commentsOpen_ = model.comments().commentsOpen();
-    shapeSnapped_ = model.shapeSnapped();
+    shapeSnapped_ = model.shapes().shapeSnapped();
     askingPhoto_ = model.askingPhoto();
     tools_ = inputs_.book->tools();
     connect(&model, &ObservableObject::changed, this, [this] { modelChanged(); });
@@ -55,8 +55,8 @@ QRectF CanvasScreenState::paperFrame(QRectF container, float aspectRatio) {
 
 void CanvasScreenState::modelChanged() {
     CanvasModel& model = *inputs_.model;
-    if (model.heardIdeaRoll() != heardRoll_) {
-        heardRoll_ = model.heardIdeaRoll();
+    if (model.live().heardIdeaRoll() != heardRoll_) {
+        heardRoll_ = model.live().heardIdeaRoll();
         if (heardRoll_) {
             landIdea(heardRoll_->audience, heardRoll_->index);
         }
@@ -65,8 +65,8 @@ void CanvasScreenState::modelChanged() {
         commentsOpen_ = model.comments().commentsOpen();
         setCommentsVisible(commentsOpen_);
     }
-    if (model.shapeSnapped() != shapeSnapped_) {
-        shapeSnapped_ = model.shapeSnapped();
+    if (model.shapes().shapeSnapped() != shapeSnapped_) {
+        shapeSnapped_ = model.shapes().shapeSnapped();
         if (shapeSnapped_) {
             Haptics::current().play(Haptics::Kind::lightImpact);
         }
@@ -84,7 +84,7 @@ void CanvasScreenState::appeared() {
     toolsChanged();
     catalogChanged();
     load();
-    model().resumeLive();
+    model().live().resumeLive();
 }
 
 void CanvasScreenState::removed() {
@@ -116,7 +116,7 @@ QCoro::Task<> CanvasScreenState::load() {
 void CanvasScreenState::catalogChanged() {
     const DrawingCatalog& catalog = drawingPacks().catalog();
     model().tools().setBrushPresets(catalog.brushes);
-    model().setFramePresets(catalog.frames);
+    model().images().setFramePresets(catalog.frames);
     model().tools().setToolSelection(model().tools().toolSelection());
 }
 
@@ -150,11 +150,11 @@ void CanvasScreenState::goBack() {
         return;
     }
     model().finishWriting();
-    if (model().draft().hasUnsavedWork() || model().photoNotYetPosted()) {
+    if (model().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
         withAnimation(Animation::easeOut(0.22), [&] { assign(leaving_, true); });
         return;
     }
-    leave([](CanvasModel& model) { return model.discardAndLeave(); });
+    leave([](CanvasModel& model) { return model.posts().discardAndLeave(); });
 }
 
 bool CanvasScreenState::closeOnce() {
@@ -195,7 +195,7 @@ QCoro::Task<> CanvasScreenState::runLeave(QPointer<CanvasScreenState> self,
 }
 
 void CanvasScreenState::discardAndLeave() {
-    leave([](CanvasModel& model) { return model.discardAndLeave(); });
+    leave([](CanvasModel& model) { return model.posts().discardAndLeave(); });
 }
 
 void CanvasScreenState::keepAndLeave() {
@@ -204,7 +204,7 @@ void CanvasScreenState::keepAndLeave() {
     }
     assign(closing_, true);
     runLeave(
-        this, inputs_.model, [](CanvasModel& model) { return model.leaveKeepingDraft(); }, true);
+        this, inputs_.model, [](CanvasModel& model) { return model.posts().leaveKeepingDraft(); }, true);
 }
 
 void CanvasScreenState::cancelLeaving() {
@@ -312,8 +312,8 @@ double CanvasScreenState::cardOpacity() const {
 
 bool CanvasScreenState::showsIdeaButton() {
     const CanvasModel& model = *inputs_.model;
-    if (!model.loaded() || model.choosingStart() || model.openingPicture() || model.isHolding() ||
-        model.drawingLine() || !model.draft().visibleMarks().empty() ||
+    if (!model.loaded() || model.choosingStart() || model.opening().openingPicture() || model.isHolding() ||
+        model.ink().drawingLine() || !model.draft().visibleMarks().empty() ||
         drawingPacks().currentIdeas().isEmpty()) {
         return false;
     }

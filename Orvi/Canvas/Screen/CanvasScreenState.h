@@ -251,7 +251,7 @@ class CanvasScreenState : public ObservableObject {
     // Cancelled when the screen goes, so that no wait of it outlives it.
     CancellationToken waits_;
     // What the model showed last, so its handlers run on changes only.
-    std::optional<CanvasModel::HeardIdeaRoll> heardRoll_;
+    std::optional<CanvasLive::HeardIdeaRoll> heardRoll_;
     bool commentsOpen_ = false;
     bool shapeSnapped_ = false;
     std::optional<CanvasModel::PhotoSource> askingPhoto_;

@@ -22,14 +22,14 @@ namespace orvi {
 namespace {
 
 QString hintKey(const CanvasModel& model) {
-    if (model.choosingTextSpot()) {
+    if (model.text().choosingTextSpot()) {
         return "canvas_tap_to_write";
     }
-    if (model.importingImage()) {
+    if (model.images().importingImage()) {
         return "canvas_adding_photo";
     }
-    if (model.imageTool() && !model.heldLook()) {
-        return model.stickerTool() ? "canvas_tap_to_add_sticker" : "canvas_tap_to_add_picture";
+    if (model.images().imageTool() && !model.heldLook()) {
+        return model.images().stickerTool() ? "canvas_tap_to_add_sticker" : "canvas_tap_to_add_picture";
     }
     return {};
 }
@@ -68,7 +68,7 @@ QCoro::Task<> retryQueued(QPointer<CanvasModel> model, std::string pendingId) {
         co_await contributions->retry(std::move(pendingId));
     }
     if (model) {
-        co_await model->reloadQueuedContributions();
+        co_await model->opening().reloadQueuedContributions();
     }
 }
 
@@ -150,29 +150,30 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
     if (const QString hint = hintKey(model); !hint.isEmpty()) {
         rows.push_back({"hint", localized(hint), {}, {}});
     }
-    if (model.imageFailed()) {
+    if (model.images().imageFailed()) {
         rows.push_back(dismissable("image-failed", localized("canvas_image_failed"), guarded,
-                                   [](CanvasModel& canvas) { canvas.dismissImageFailed(); }));
+                                   [](CanvasModel& canvas) { canvas.images().dismissImageFailed(); }));
     }
-    if (model.imageLimitHit()) {
+    if (model.images().imageLimitHit()) {
         rows.push_back(dismissable(
             "image-limit",
             localizedFormat("canvas_image_limit", {QString::number(MediaPolicy::maxStickersPerRevision)}),
-            guarded, [](CanvasModel& canvas) { canvas.clearImageLimitHit(); }));
+            guarded, [](CanvasModel& canvas) { canvas.images().clearImageLimitHit(); }));
     }
     if (model.fills().fillFailed()) {
         rows.push_back(dismissable("fill-failed", localized("canvas_fill_failed"), guarded,
                                    [](CanvasModel& canvas) { canvas.fills().dismissFillFailed(); }));
     }
     if (model.openFailed()) {
-        rows.push_back({"open-failed",
-                        localized(model.openingPicture() ? "canvas_open_preview_only" : "canvas_open_failed"),
-                        "canvas.open-failed",
-                        {}});
+        rows.push_back(
+            {"open-failed",
+             localized(model.opening().openingPicture() ? "canvas_open_preview_only" : "canvas_open_failed"),
+             "canvas.open-failed",
+             {}});
     }
     int64_t waiting = 0;
     std::vector<StatusRow> refused;
-    for (const auto& queued : model.queued()) {
+    for (const auto& queued : model.opening().queued()) {
         if (!queued.failure) {
             ++waiting;
             continue;
@@ -189,7 +190,7 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
                              }},
                             {"canvas_discard", [guarded, pendingId] {
                                  if (guarded) {
-                                     guarded->discardQueuedContribution(pendingId);
+                                     guarded->opening().discardQueuedContribution(pendingId);
                                  }
                              }}}});
     }
@@ -206,9 +207,9 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
                         "canvas.posted-by",
                         {}});
     }
-    if (const auto& failure = model.postFailure()) {
+    if (const auto& failure = model.posts().postFailure()) {
         rows.push_back(dismissable("new-note-failed", localized(newNoteFailureKey(*failure)), guarded,
-                                   [](CanvasModel& canvas) { canvas.dismissPostFailure(); }));
+                                   [](CanvasModel& canvas) { canvas.posts().dismissPostFailure(); }));
     }
     if (model.saveError()) {
         rows.push_back(dismissable("save-failed", localized("canvas_save_failed"), guarded,

@@ -43,18 +43,18 @@ TEST(CanvasShapes, DragDraftsAShapeAndLiftingHoldsIt) {
     EXPECT_EQ(model->revision(), revision);
     // A finger beyond the paper drafts up to its edge; cancel throws the draft away.
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(1.4F, 0.5F)})});
-    ASSERT_TRUE(model->shapeDraft());
-    EXPECT_LE(model->shapeDraft()->center.x + model->shapeDraft()->width / 2, 1.0F + 1e-5F);
+    ASSERT_TRUE(model->shapes().shapeDraft());
+    EXPECT_LE(model->shapes().shapeDraft()->center.x + model->shapes().shapeDraft()->width / 2, 1.0F + 1e-5F);
     model->handleInput({Event::cancel()});
-    EXPECT_FALSE(model->shapeDraft());
-    EXPECT_FALSE(model->shapeSnapped());
+    EXPECT_FALSE(model->shapes().shapeDraft());
+    EXPECT_FALSE(model->shapes().shapeSnapped());
     EXPECT_TRUE(model->draft().pending().empty());
     // A touch begun as a shape ends as one, whatever tool came in between.
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.6F, 0.7F)})});
     model->selectTool(DrawingTool::pen);
     model->handleInput({Event::end()});
-    EXPECT_FALSE(model->shapeAnchor());
-    EXPECT_FALSE(model->drawingLine());
+    EXPECT_FALSE(model->shapes().shapeAnchor());
+    EXPECT_FALSE(model->ink().drawingLine());
     EXPECT_TRUE(model->draft().pending().empty());
     model->chooseShapeTool();
 
@@ -84,10 +84,10 @@ TEST(CanvasShapes, GrabbingAShapeDragsItAndKeepsTheChangeInPlace) {
     auto first = pendingSticker(*model, 0);
     // Inside the first shape: it is picked up and follows the finger; lifting keeps it in place.
     model->handleInput({Event::begin(at(0.2F, 0.2F))});
-    ASSERT_TRUE(model->shapeGrab());
+    ASSERT_TRUE(model->shapes().shapeGrab());
     EXPECT_EQ(model->activeSticker()->stickerID, first.stickerID);
     model->handleInput({Event::extend({at(0.3F, 0.25F)}), Event::end()});
-    EXPECT_FALSE(model->shapeGrab());
+    EXPECT_FALSE(model->shapes().shapeGrab());
     ASSERT_EQ(model->draft().pending().size(), 2U);
     const auto& moved = pendingSticker(*model, 0);
     EXPECT_EQ(moved.stickerID, first.stickerID);
@@ -241,23 +241,23 @@ TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
                         .shape = PlacedShape::make(ShapeKind::rectangle, 0xFF000000, 0.02F, 0)};
     auto canvas = SessionCanvas().applying(LiveStickerOperation(shape), peer, peer);
     model->applyRemote(canvas);
-    EXPECT_EQ(model->remoteFrame(), 1);
-    EXPECT_EQ(model->remoteRevision(), 1);
+    EXPECT_EQ(model->live().remoteFrame(), 1);
+    EXPECT_EQ(model->live().remoteRevision(), 1);
     EXPECT_TRUE(model->markOrder().ordinals.contains("peer-shape"));
     EXPECT_EQ(model->remoteMarksToShow().items().size(), 1U);
     // The same marks again only count a frame.
     model->applyRemote(canvas);
-    EXPECT_EQ(model->remoteFrame(), 2);
-    EXPECT_EQ(model->remoteRevision(), 1);
+    EXPECT_EQ(model->live().remoteFrame(), 2);
+    EXPECT_EQ(model->live().remoteRevision(), 1);
 
     // Handed over to this canvas, the peer's shape can be erased: it is hidden, not taken.
     model->applyRemote(canvas.handingOver("peer-device"));
-    ASSERT_EQ(model->remoteMarksForDraft().size(), 1U);
+    ASSERT_EQ(model->live().remoteMarksForDraft().size(), 1U);
     model->selectTool(DrawingTool::eraser);
-    auto revision = model->remoteRevision();
+    auto revision = model->live().remoteRevision();
     model->handleInput({Event::begin(at(0.35F, 0.5F)), Event::end()});
     EXPECT_TRUE(model->draft().dismissed().contains("peer-shape"));
-    EXPECT_EQ(model->remoteRevision(), revision + 1);
+    EXPECT_EQ(model->live().remoteRevision(), revision + 1);
     EXPECT_TRUE(model->remoteMarksToShow().empty());
 }
 
@@ -270,31 +270,31 @@ class CanvasText : public ::testing::Test {
 };
 
 TEST_F(CanvasText, TapsOpenTypeLowerAndCloseTheBox) {
-    EXPECT_TRUE(model->choosingTextSpot());
+    EXPECT_TRUE(model->text().choosingTextSpot());
     EXPECT_FALSE(model->placingTap(at(0.3F, 0.3F)));
-    ASSERT_TRUE(model->writing());
-    EXPECT_TRUE(model->typing());
+    ASSERT_TRUE(model->text().writing());
+    EXPECT_TRUE(model->text().typing());
     auto empty = TextLayout::measure("", RevisionWire::TextFont::classic);
     EXPECT_FLOAT_EQ(model->activeSticker()->width, static_cast<float>(empty->width) / 1280);
     // The default style: classic, the ink colour, no box, opacity 1.
-    EXPECT_EQ(model->writing()->font, RevisionWire::TextFont::classic);
-    EXPECT_EQ(model->writing()->textARGB, model->colorARGB());
-    EXPECT_FALSE(model->writing()->backgroundARGB);
+    EXPECT_EQ(model->text().writing()->font, RevisionWire::TextFont::classic);
+    EXPECT_EQ(model->text().writing()->textARGB, model->colorARGB());
+    EXPECT_FALSE(model->text().writing()->backgroundARGB);
 
     model->setWritingText("  hi  \n");
     EXPECT_EQ(model->activeSticker()->text->text, "  hi  \n");
     // Away from the box: the first tap only lowers the keyboard, the trailing space gone.
     model->placingTap(at(0.9F, 0.9F));
-    EXPECT_FALSE(model->typing());
+    EXPECT_FALSE(model->text().typing());
     EXPECT_EQ(model->activeSticker()->text->text, "  hi");
     // The next closes the box into the draft and opens none; the one after opens a new box.
     model->placingTap(at(0.9F, 0.9F));
-    EXPECT_FALSE(model->writing());
+    EXPECT_FALSE(model->text().writing());
     ASSERT_EQ(model->draft().pending().size(), 1U);
     EXPECT_EQ(pendingSticker(*model, 0).text->text, "  hi");
     EXPECT_EQ(statistics->counters["text_uses"], 1);
     model->placingTap(at(0.9F, 0.9F));
-    EXPECT_TRUE(model->writing());
+    EXPECT_TRUE(model->text().writing());
 }
 
 TEST_F(CanvasText, GrowingTextKeepsTheScaleWithinItsLimits) {
@@ -318,20 +318,20 @@ TEST_F(CanvasText, GrowingTextKeepsTheScaleWithinItsLimits) {
 TEST_F(CanvasText, ABlankBoxIsWithdrawnAndAnEmptiedStickerLeavesInOneStep) {
     model->placingTap(at(0.5F, 0.5F));
     model->setWritingText(" \n\t");
-    model->closeTextBox();
+    model->text().closeTextBox();
     EXPECT_FALSE(model->activeSticker());
     EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_TRUE(model->choosingTextSpot());
+    EXPECT_TRUE(model->text().choosingTextSpot());
 
     model->placingTap(at(0.5F, 0.5F));
     model->setWritingText("note");
-    model->closeTextBox();
+    model->text().closeTextBox();
     auto id = model->draft().pending().front().id();
     model->reopenSticker(id);
-    EXPECT_FALSE(model->typing());
-    EXPECT_EQ(model->writing()->text, "note");
+    EXPECT_FALSE(model->text().typing());
+    EXPECT_EQ(model->text().writing()->text, "note");
     model->setWritingText("");
-    model->closeTextBox();
+    model->text().closeTextBox();
     EXPECT_TRUE(model->draft().pending().empty());
     model->undo();
     ASSERT_EQ(model->draft().pending().size(), 1U);
@@ -340,22 +340,22 @@ TEST_F(CanvasText, ABlankBoxIsWithdrawnAndAnEmptiedStickerLeavesInOneStep) {
 
 TEST_F(CanvasText, StylesOfNewBoxesAreRememberedButNotOfReopenedOnes) {
     model->setBoxOpacity(0);
-    EXPECT_FLOAT_EQ(model->textStyle()->boxOpacity, 0.03F);
+    EXPECT_FLOAT_EQ(model->text().textStyle()->boxOpacity, 0.03F);
     model->setBoxOpacity(2);
-    EXPECT_FLOAT_EQ(model->textStyle()->boxOpacity, 1);
+    EXPECT_FLOAT_EQ(model->text().textStyle()->boxOpacity, 1);
     model->chooseTextFont(RevisionWire::TextFont::serif);
     EXPECT_EQ(statistics->counters["font.serif"], 1);
     model->placingTap(at(0.5F, 0.5F));
-    EXPECT_EQ(model->writing()->font, RevisionWire::TextFont::serif);
+    EXPECT_EQ(model->text().writing()->font, RevisionWire::TextFont::serif);
     model->setWritingText("x");
-    model->closeTextBox();
+    model->text().closeTextBox();
     model->reopenSticker(model->draft().pending().front().id());
-    model->setTextFont(RevisionWire::TextFont::pixel);
+    model->text().setTextFont(RevisionWire::TextFont::pixel);
     EXPECT_EQ(model->activeSticker()->text->font, RevisionWire::TextFont::pixel);
-    EXPECT_EQ(model->textStyle()->font, RevisionWire::TextFont::serif);
+    EXPECT_EQ(model->text().textStyle()->font, RevisionWire::TextFont::serif);
     // Keeping the tool on while a box is open opens no second spot.
     model->chooseWriteTool();
-    EXPECT_FALSE(model->choosingTextSpot());
+    EXPECT_FALSE(model->text().choosingTextSpot());
 }
 
 TEST(CanvasTools, TheWheelFollowsTheSelectionAndTheToolInUse) {
@@ -370,14 +370,14 @@ TEST(CanvasTools, TheWheelFollowsTheSelectionAndTheToolInUse) {
     model->tools().setToolSelection(without);
     EXPECT_EQ(model->tool(), DrawingTool::pen);
     model->chooseWheelItem(WheelItem::Sticker{});
-    EXPECT_TRUE(model->imageTool());
-    EXPECT_TRUE(model->stickerTool());
+    EXPECT_TRUE(model->images().imageTool());
+    EXPECT_TRUE(model->images().stickerTool());
     EXPECT_EQ(model->currentWheelItem(), WheelItem(WheelItem::Sticker{}));
     // Choosing the shape tool with the eraser in hand gives the brush.
     model->selectTool(DrawingTool::eraser);
-    EXPECT_FALSE(model->imageTool());
+    EXPECT_FALSE(model->images().imageTool());
     model->chooseWheelItem(WheelItem::Shape{});
-    EXPECT_TRUE(model->shapeTool());
+    EXPECT_TRUE(model->shapes().shapeTool());
     EXPECT_EQ(model->tool(), DrawingTool::brush);
 }
 
@@ -386,24 +386,25 @@ TEST(CanvasFrames, RestylesChangeTheToolDefaultAndTheHeldFrame) {
     model->chooseImageTool(false);
     model->setFrameWidth(0.1F);
     ImageFrame colourless(std::nullopt, 0.1F, 0, RevisionWire::FrameStyle::plain);
-    EXPECT_EQ(model->imageFrame(), colourless);
-    EXPECT_EQ(model->heldFrame(), colourless);
-    EXPECT_FALSE(CanvasModel::drawnFrame(colourless));
-    EXPECT_TRUE(CanvasModel::drawnFrame(ImageFrame(std::nullopt, 0, 0.2F, RevisionWire::FrameStyle::plain)));
+    EXPECT_EQ(model->images().imageFrame(), colourless);
+    EXPECT_EQ(model->images().heldFrame(), colourless);
+    EXPECT_FALSE(CanvasImages::drawnFrame(colourless));
+    EXPECT_TRUE(CanvasImages::drawnFrame(ImageFrame(std::nullopt, 0, 0.2F, RevisionWire::FrameStyle::plain)));
 
     model->setFrameWidth(0);
     model->chooseFrameStyle(RevisionWire::FrameStyle::polaroid);
-    EXPECT_EQ(model->imageFrame(), ImageFrame(0xFFFFFFFF, 0.05F, 0, RevisionWire::FrameStyle::polaroid));
+    EXPECT_EQ(model->images().imageFrame(),
+              ImageFrame(0xFFFFFFFF, 0.05F, 0, RevisionWire::FrameStyle::polaroid));
     model->setFrameWidth(0);
     model->setFrameColour(0xFF112233);
-    EXPECT_FLOAT_EQ(model->imageFrame()->width, 0.05F);
+    EXPECT_FLOAT_EQ(model->images().imageFrame()->width, 0.05F);
     model->setFrameColour(std::nullopt);
-    EXPECT_FLOAT_EQ(model->imageFrame()->width, 0.05F);
-    EXPECT_FALSE(model->imageFrame()->argb);
+    EXPECT_FLOAT_EQ(model->images().imageFrame()->width, 0.05F);
+    EXPECT_FALSE(model->images().imageFrame()->argb);
     model->setFrameWidth(0.4F);
-    EXPECT_FLOAT_EQ(model->imageFrame()->width, 0.25F);
+    EXPECT_FLOAT_EQ(model->images().imageFrame()->width, 0.25F);
     model->setFrameCorner(1.5F);
-    EXPECT_FLOAT_EQ(model->imageFrame()->corner, 1);
+    EXPECT_FLOAT_EQ(model->images().imageFrame()->corner, 1);
     // The sticker form keeps its own edge.
     model->chooseImageTool(true);
     EXPECT_EQ(model->currentImageFrame(),
@@ -412,15 +413,17 @@ TEST(CanvasFrames, RestylesChangeTheToolDefaultAndTheHeldFrame) {
 
 TEST(CanvasFrames, AStyleLandingOnAPresetTakesThePlainWidth) {
     auto model = scratchModel();
-    model->setFramePresets({FramePreset{"p", 1, "Polaroid", "POLAROID", 0.08F, 0, int32_t(0xFFFFFFFF)}});
+    model->images().setFramePresets(
+        {FramePreset{"p", 1, "Polaroid", "POLAROID", 0.08F, 0, int32_t(0xFFFFFFFF)}});
     auto polaroid = RevisionWire::FrameStyle::polaroid;
-    EXPECT_EQ(
-        model->restyledFrame(ImageFrame(0xFFFFFFFF, 0.08F, 0, RevisionWire::FrameStyle::plain), polaroid),
-        ImageFrame(0xFFFFFFFF, 0.05F, 0, polaroid));
-    EXPECT_EQ(
-        model->restyledFrame(ImageFrame(0xFFFFFFFF, 0.08F, 0.3F, RevisionWire::FrameStyle::plain), polaroid),
-        ImageFrame(0xFFFFFFFF, 0.08F, 0.3F, polaroid));
-    EXPECT_EQ(model->restyledFrame(ImageFrame(std::nullopt, 0, 0, RevisionWire::FrameStyle::plain), polaroid),
+    EXPECT_EQ(model->images().restyledFrame(ImageFrame(0xFFFFFFFF, 0.08F, 0, RevisionWire::FrameStyle::plain),
+                                            polaroid),
+              ImageFrame(0xFFFFFFFF, 0.05F, 0, polaroid));
+    EXPECT_EQ(model->images().restyledFrame(
+                  ImageFrame(0xFFFFFFFF, 0.08F, 0.3F, RevisionWire::FrameStyle::plain), polaroid),
+              ImageFrame(0xFFFFFFFF, 0.08F, 0.3F, polaroid));
+    EXPECT_EQ(model->images().restyledFrame(ImageFrame(std::nullopt, 0, 0, RevisionWire::FrameStyle::plain),
+                                            polaroid),
               ImageFrame(0xFFFFFFFF, 0.05F, 0, polaroid));
 }
 

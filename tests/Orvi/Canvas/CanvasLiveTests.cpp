@@ -23,8 +23,8 @@ Stroke strokeOf(std::string id, size_t points) {
     for (size_t index = 0; index < points; ++index) {
         line.push_back(timedAt(0.1F + 0.8F * static_cast<float>(index) / static_cast<float>(points), 0.5F));
     }
-    return *Stroke::make(std::move(id), "me", "d1", DrawingTool::pen, 0xFF000000, 0.01F, std::move(line), 1, {},
-                         std::nullopt);
+    return *Stroke::make(std::move(id), "me", "d1", DrawingTool::pen, 0xFF000000, 0.01F, std::move(line), 1,
+                         {}, std::nullopt);
 }
 
 Sticker pictureOf(std::string id) {
@@ -64,9 +64,9 @@ class CanvasLiveTest : public CanvasStoreTest {
         services.comments = comments;
         services.now = [this] { return now; };
         services.sleep = sleeps.sleep();
-        auto model = std::make_unique<CanvasModel>(CanvasAuthor{"me", "d1"},
-                                                   CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
-                                                   NewNoteStart::Paper{0xFFFFFFFF}, std::move(services));
+        auto model = std::make_unique<CanvasModel>(
+            CanvasAuthor{"me", "d1"}, CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
+            NewNoteStart::Paper{0xFFFFFFFF}, std::move(services));
         QCoro::waitFor(model->open());
         pump();
         return model;
@@ -76,7 +76,8 @@ class CanvasLiveTest : public CanvasStoreTest {
         auto model = makeModel();
         hold->goLive("n1");
         // Joined once the room is followed and the store has told the note's comments.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
         pump();
         live->take();
         return model;
@@ -103,8 +104,12 @@ class CanvasLiveTest : public CanvasStoreTest {
         pump();
     }
     IncomingLiveComment fromMia(std::string id, std::string body) {
-        return {.by = mia, .roomId = "r1", .noteId = "elsewhere", .commentId = std::move(id),
-                .body = std::move(body), .clientTimestampMillis = 5};
+        return {.by = mia,
+                .roomId = "r1",
+                .noteId = "elsewhere",
+                .commentId = std::move(id),
+                .body = std::move(body),
+                .clientTimestampMillis = 5};
     }
 
     std::shared_ptr<RecordingLive> live = std::make_shared<RecordingLive>();
@@ -129,7 +134,8 @@ TEST_F(CanvasLiveTest, FollowingSubscribesOnceAndJoinsTheFreshNoteOnceItIsLive) 
 
     hold->goLive("n1");
     // Commenting opens once the room has told who comments on the joined note.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
     EXPECT_EQ(live->take(), (std::vector<std::string>{"join c1 n1"}));
 
     model->stopLive();
@@ -137,7 +143,7 @@ TEST_F(CanvasLiveTest, FollowingSubscribesOnceAndJoinsTheFreshNoteOnceItIsLive) 
     EXPECT_FALSE(model->followingLive());
     EXPECT_FALSE(model->liveNoteID());
     // Back on screen: followed again, the hold's note joined again.
-    model->resumeLive();
+    model->live().resumeLive();
     EXPECT_EQ(live->canvases.size(), 2U);
     EXPECT_EQ(live->take(), (std::vector<std::string>{"join c1 n1"}));
 
@@ -160,8 +166,9 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
         draw(*model, 40, step);
         const auto& kept = *model->draft().pending().back().ink();
         // The stroke as it grew: one begin with the first point, batches, one end.
-        const auto ended = std::ranges::find_if(
-            live->sent, [](const auto& operation) { return operation.template as<LiveStrokeOperation::End>(); });
+        const auto ended = std::ranges::find_if(live->sent, [](const auto& operation) {
+            return operation.template as<LiveStrokeOperation::End>();
+        });
         ASSERT_NE(ended, live->sent.end());
         ASSERT_EQ(live->sent.front().as<LiveStrokeOperation::Begin>()->points.size(), 1U);
         size_t biggest = 0;
@@ -172,9 +179,11 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
         EXPECT_EQ(biggest, mostPerBatch);
         // The smoother may move the first point after it went out: then the kept stroke goes again
         // whole, else nothing more goes.
-        const bool moved = !(live->sent.front().as<LiveStrokeOperation::Begin>()->points[0] == kept.points[0]);
-        EXPECT_EQ(std::ranges::count_if(live->calls, [](const auto& call) { return call.starts_with("begin"); }),
-                  moved ? 2 : 1);
+        const bool moved =
+            !(live->sent.front().as<LiveStrokeOperation::Begin>()->points[0] == kept.points[0]);
+        EXPECT_EQ(
+            std::ranges::count_if(live->calls, [](const auto& call) { return call.starts_with("begin"); }),
+            moved ? 2 : 1);
         std::vector<NormalizedPoint> assembled;
         for (const auto& operation : live->sent) {
             if (const auto* begin = operation.as<LiveStrokeOperation::Begin>()) {
@@ -184,8 +193,8 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
             }
         }
         EXPECT_EQ(assembled, kept.points);
-        EXPECT_TRUE(model->sharedMarks().contains(kept.strokeID));
-        EXPECT_EQ(model->sharedPoints(), 0);
+        EXPECT_TRUE(model->sharing().sharedMarks().contains(kept.strokeID));
+        EXPECT_EQ(model->sharing().sharedPoints(), 0);
         live->take();
         live->sent.clear();
         model->stopLive();
@@ -199,11 +208,11 @@ TEST_F(CanvasLiveTest, CancelUndoAndRedoWithdrawAndResendWholeStrokes) {
         {Event::begin(timedAt(0.1F, 0.1F)), Event::extend({timedAt(0.2F, 0.2F, 16)}), Event::cancel()});
     ASSERT_FALSE(live->calls.empty());
     EXPECT_TRUE(live->calls.back().starts_with("cancel "));
-    EXPECT_TRUE(model->sharedMarks().empty());
+    EXPECT_TRUE(model->sharing().sharedMarks().empty());
     live->take();
 
     model->replaceDraft(model->draft().add(strokeOf("s", 130)));
-    model->syncSharedMarks();
+    model->sharing().syncSharedMarks();
     EXPECT_EQ(live->take().size(), 5U);
     model->undo();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"cancel s"}));
@@ -211,7 +220,7 @@ TEST_F(CanvasLiveTest, CancelUndoAndRedoWithdrawAndResendWholeStrokes) {
     EXPECT_EQ(live->take(),
               (std::vector<std::string>{"begin s 1", "points s 64", "points s 64", "points s 1", "end s"}));
     // Nothing changed: nothing goes.
-    model->syncSharedMarks();
+    model->sharing().syncSharedMarks();
     EXPECT_TRUE(live->calls.empty());
 }
 
@@ -222,8 +231,8 @@ TEST_F(CanvasLiveTest, ANewcomerGetsTheWholeUnpostedDrawingPicturesFirstRestyles
     model->replaceDraft(model->draft().add(strokeOf("s", 2)).add(fill).add(pictureOf("p")).add(restyle));
     live->play(live->peers, std::vector<PeerIdentity>{mia});
     pump();
-    EXPECT_EQ(live->take(), (std::vector<std::string>{"sticker p", "fill f", "begin s 1", "points s 1", "end s",
-                                                      "style r"}));
+    EXPECT_EQ(live->take(), (std::vector<std::string>{"sticker p", "fill f", "begin s 1", "points s 1",
+                                                      "end s", "style r"}));
     EXPECT_EQ(model->participants(), std::vector<PeerIdentity>{mia});
     // A list that only loses devices sends nothing.
     live->play(live->peers, std::vector<PeerIdentity>{});
@@ -261,7 +270,7 @@ TEST_F(CanvasLiveTest, AStrokeBegunBeforeANewcomerCameGoesToTheRoomWholeOnceFini
         EXPECT_EQ(begins, newcomer ? 1 : 0) << ::testing::PrintToString(calls);
         ASSERT_FALSE(calls.empty());
         EXPECT_TRUE(calls.back().starts_with("end ")) << ::testing::PrintToString(calls);
-        model->syncSharedMarks();
+        model->sharing().syncSharedMarks();
         EXPECT_TRUE(live->calls.empty()) << "the stroke went whole once";
     }
 }
@@ -270,19 +279,19 @@ TEST_F(CanvasLiveTest, AnotherDevicesCommitSealsItsMarksAndShowsWhoPostedForAWhi
     live->names = {{"u2", "Mia"}};
     auto model = joinedModel();
     model->replaceDraft(model->draft().add(strokeOf("a", 2)).add(strokeOf("b", 2)));
-    model->syncSharedMarks();
+    model->sharing().syncSharedMarks();
     live->take();
 
     live->play(live->commits, RoomCommit{.by = mia, .markIds = {"a", "x"}, .commentIds = {}});
     pump();
     EXPECT_EQ(model->draft().sealed(), IdSet{"a"});
-    EXPECT_EQ(model->committedElsewhereIDs(), (IdSet{"a", "x"}));
-    EXPECT_FALSE(model->sharedMarks().contains("a"));
-    EXPECT_TRUE(model->sharedMarks().contains("b"));
+    EXPECT_EQ(model->live().committedElsewhereIDs(), (IdSet{"a", "x"}));
+    EXPECT_FALSE(model->sharing().sharedMarks().contains("a"));
+    EXPECT_TRUE(model->sharing().sharedMarks().contains("b"));
     EXPECT_EQ(model->postedBy(), "Mia");
     EXPECT_TRUE(model->comments().postedLiveNote());
     // The sealed mark is no longer the user's to share or withdraw.
-    model->syncSharedMarks();
+    model->sharing().syncSharedMarks();
     EXPECT_TRUE(live->calls.empty());
 
     // A second poster without a name keeps their own three seconds.
@@ -302,19 +311,20 @@ TEST_F(CanvasLiveTest, IdeaRollsOfTheThreeAudiencesAreHeardEvenTwice) {
         IncomingIdeaRoll roll;
         std::optional<int64_t> serial;
     };
-    for (const auto& [roll, serial] : {Case{{"friend", 2}, 1}, Case{{"friend", 2}, 2}, Case{{"Friend", 1}, {}},
-                                       Case{{"pets", 1}, {}}, Case{{"group", -1}, {}}, Case{{"group", 0}, 3}}) {
+    for (const auto& [roll, serial] :
+         {Case{{"friend", 2}, 1}, Case{{"friend", 2}, 2}, Case{{"Friend", 1}, {}}, Case{{"pets", 1}, {}},
+          Case{{"group", -1}, {}}, Case{{"group", 0}, 3}}) {
         SCOPED_TRACE(roll.audience + " " + std::to_string(roll.index));
-        const auto before = model->heardIdeaRoll();
+        const auto before = model->live().heardIdeaRoll();
         live->play(live->rolls, roll);
         pump();
         if (!serial) {
-            EXPECT_EQ(model->heardIdeaRoll(), before);
+            EXPECT_EQ(model->live().heardIdeaRoll(), before);
             continue;
         }
-        ASSERT_TRUE(model->heardIdeaRoll());
-        EXPECT_EQ(model->heardIdeaRoll()->serial, *serial);
-        EXPECT_EQ(model->heardIdeaRoll()->index, roll.index);
+        ASSERT_TRUE(model->live().heardIdeaRoll());
+        EXPECT_EQ(model->live().heardIdeaRoll()->serial, *serial);
+        EXPECT_EQ(model->live().heardIdeaRoll()->index, roll.index);
     }
 }
 
@@ -333,12 +343,12 @@ TEST_F(CanvasLiveTest, TheDraftIsStampedOnceAndAnEmptyCommitCallsNothing) {
     EXPECT_EQ(model->draft().roomID, "r1");
 
     live->take();
-    model->withdrawSharedMarks({}, {});
+    model->sharing().withdrawSharedMarks({}, {});
     EXPECT_TRUE(live->calls.empty());
     const auto strokeID = model->draft().pending().front().id();
-    model->withdrawSharedMarks({strokeID}, {"c"});
+    model->sharing().withdrawSharedMarks({strokeID}, {"c"});
     EXPECT_EQ(live->take(), (std::vector<std::string>{"commit " + strokeID + " | c"}));
-    EXPECT_FALSE(model->sharedMarks().contains(strokeID));
+    EXPECT_FALSE(model->sharing().sharedMarks().contains(strokeID));
 }
 
 TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastPlaceAlways) {
@@ -359,12 +369,12 @@ TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastP
     sleeps.wakeAll();
     pump();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"sticker " + id}));
-    EXPECT_EQ(model->sharedMarks().at(id), Mark::image(*model->activeSticker()));
+    EXPECT_EQ(model->sharing().sharedMarks().at(id), Mark::image(*model->activeSticker()));
 }
 
 TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) {
     auto model = joinedModel();
-    EXPECT_EQ(model->adoptRoomCommit(), model->draft());
+    EXPECT_EQ(model->live().adoptRoomCommit(), model->draft());
 
     const PeerIdentity leo{"u3", "d3"};
     auto canvas = withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m1"), mia, "m2");
@@ -374,16 +384,17 @@ TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) 
     live->play(live->commits, RoomCommit{.by = leo, .markIds = {"m1"}, .commentIds = {}});
     pump();
     model->replaceDraft(model->draft().dismiss({"m2"}));
-    EXPECT_EQ(idsOf(model->remoteMarksInProgress()), (std::vector<std::string>{"l1"}));
+    EXPECT_EQ(idsOf(model->live().remoteMarksInProgress()), (std::vector<std::string>{"l1"}));
     // No one handed over yet: every peer mark is drawn, known or not.
     EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m1", "m2", "l1"}));
 
     model->applyRemote(withPeerStroke(canvas, leo, "l1").handingOver("d2"));
     EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"l1"}));
-    EXPECT_TRUE(model->remoteMarksForDraft().empty());
+    EXPECT_TRUE(model->live().remoteMarksForDraft().empty());
     // The post holds the user's and the peers' marks in the order this canvas first saw them.
-    model->applyRemote(withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m3"), leo, "l1").handingOver("d2"));
-    const auto posted = model->adoptRoomCommit();
+    model->applyRemote(
+        withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m3"), leo, "l1").handingOver("d2"));
+    const auto posted = model->live().adoptRoomCommit();
     EXPECT_EQ(idsOf(posted.pending()), (std::vector<std::string>{"own", "l1", "m3"}));
     EXPECT_TRUE(posted.undoLog().empty());
 
@@ -407,7 +418,7 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
                                      mia, mia);
     const auto grown = begun.applying(LiveStrokeOperation::Points{"m2", {timedAt(0.4F, 0.4F)}}, mia, mia);
     model->applyRemote(begun);
-    ASSERT_EQ(model->remoteRevision(), 1);
+    ASSERT_EQ(model->live().remoteRevision(), 1);
     const struct {
         std::string what;
         SessionCanvas canvas;
@@ -424,11 +435,11 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
         {"a device gone with its marks", SessionCanvas(), 1},
     };
     for (const auto& frame : frames) {
-        const auto before = model->remoteRevision();
-        const auto counted = model->remoteFrame();
+        const auto before = model->live().remoteRevision();
+        const auto counted = model->live().remoteFrame();
         model->applyRemote(frame.canvas);
-        EXPECT_EQ(model->remoteFrame(), counted + 1) << frame.what;
-        EXPECT_EQ(model->remoteRevision(), before + frame.revisions) << frame.what;
+        EXPECT_EQ(model->live().remoteFrame(), counted + 1) << frame.what;
+        EXPECT_EQ(model->live().remoteRevision(), before + frame.revisions) << frame.what;
         EXPECT_EQ(idsOf(model->remoteMarksToShow()), idsOf(frame.canvas.completedMarks())) << frame.what;
     }
 }
@@ -481,7 +492,8 @@ TEST_F(CanvasLiveTest, APeersCommentIsStoredUnderTheOpenNoteAndShowsOneBubbleAtA
     ASSERT_EQ(stored.size(), 2U);
     EXPECT_EQ(stored[0].authorDeviceId, "d2");
     EXPECT_EQ(stored[0].roomId, "r1");
-    EXPECT_EQ(model->comments().commentBubbles(), (std::map<std::string, CommentBubble>{{"u2", {"k2", "again"}}}));
+    EXPECT_EQ(model->comments().commentBubbles(),
+              (std::map<std::string, CommentBubble>{{"u2", {"k2", "again"}}}));
     EXPECT_EQ(model->comments().commentThread().size(), 2U);
     EXPECT_EQ(model->comments().unseenCommentCount(), 2);
     // The first bubble's end leaves the second; its own end takes it.

@@ -147,6 +147,12 @@ TEST_F(CanvasModelTest, EqualValuesNotifyNobodyButCountersAlwaysDo) {
     EXPECT_EQ(changes.count(), 0);
     model->handleInput({Event::view(2, 0.1F, 0)});
     EXPECT_EQ(changes.count(), 2); // scale and panX, each its own change
+
+    // A part's real change is the model's change, once.
+    model->tools().setColorARGB(0xFF00AA00);
+    model->comments().setOpensWithComments(true);
+    model->comments().setOpensWithComments(true);
+    EXPECT_EQ(changes.count(), 4);
 }
 
 TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
@@ -154,11 +160,11 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     model->selectTool(DrawingTool::pen);
     auto events = strokeEvents();
     model->handleInput({events[0], events[1]});
-    EXPECT_TRUE(model->drawingLine());
+    EXPECT_TRUE(model->ink().drawingLine());
     EXPECT_FALSE(model->canPost());
     ASSERT_TRUE(model->strokeInProgress());
     auto drawingID = model->strokeInProgress()->strokeID;
-    EXPECT_EQ(drawingID, model->inProgressID());
+    EXPECT_EQ(drawingID, model->ink().inProgressID());
     model->tools().setColorARGB(0xFF00FF00);
     model->setWidth(0.2F);
     model->handleInput({events[2]});
@@ -179,7 +185,7 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     EXPECT_EQ(model->strokeInProgress()->colorARGB, 0xFF1B1B1FU);
     model->handleInput({events[3]});
 
-    EXPECT_FALSE(model->drawingLine());
+    EXPECT_FALSE(model->ink().drawingLine());
     EXPECT_FALSE(model->strokeInProgress());
     ASSERT_EQ(model->draft().pending().size(), 1U);
     const auto* stroke = model->draft().pending().front().ink();
@@ -203,10 +209,10 @@ TEST_F(CanvasModelTest, TheTailCoversThePointsThatMayStillMove) {
     model->handleInput({Event::begin({0.1F, 0.1F, std::nullopt, 0})});
     auto tail = model->formingTail();
     ASSERT_TRUE(tail);
-    EXPECT_EQ(tail->id, model->inProgressID());
+    EXPECT_EQ(tail->id, model->ink().inProgressID());
     EXPECT_EQ(tail->from, 0);
-    EXPECT_EQ(model->tailBounds(model->inProgressID(), 0), tail->bounds);
-    EXPECT_FALSE(model->tailBounds(model->inProgressID(), 1));
+    EXPECT_EQ(model->tailBounds(model->ink().inProgressID(), 0), tail->bounds);
+    EXPECT_FALSE(model->tailBounds(model->ink().inProgressID(), 1));
     EXPECT_FALSE(model->tailBounds("another stroke", 0));
     model->handleInput({Event::cancel()});
     EXPECT_FALSE(model->formingTail());
@@ -217,11 +223,11 @@ TEST_F(CanvasModelTest, TheTailCoversThePointsThatMayStillMove) {
 TEST_F(CanvasModelTest, CancelsAndEmptyExtendsAddNothing) {
     auto model = openModel();
     model->handleInput({Event::cancel(), Event::extend({})});
-    EXPECT_EQ(model->cancelledStrokes(), 0);
+    EXPECT_EQ(model->ink().cancelledStrokes(), 0);
     auto events = strokeEvents();
     model->handleInput({events[0], events[1], Event::extend({}), Event::cancel()});
-    EXPECT_EQ(model->cancelledStrokes(), 1);
-    EXPECT_FALSE(model->drawingLine());
+    EXPECT_EQ(model->ink().cancelledStrokes(), 1);
+    EXPECT_FALSE(model->ink().drawingLine());
     EXPECT_TRUE(model->draft().pending().empty());
     EXPECT_EQ(model->revision(), 1);
 }
@@ -233,7 +239,7 @@ TEST_F(CanvasModelTest, ATouchEndsInTheInputThatTookItsBegin) {
     // The tool changes under the finger: the stroke still ends as a stroke.
     model->selectTool(DrawingTool::fill);
     model->handleInput({events[3]});
-    EXPECT_FALSE(model->drawingLine());
+    EXPECT_FALSE(model->ink().drawingLine());
     EXPECT_EQ(model->draft().pending().size(), 1U);
     model->handleInput({events[0], events[3]});
     EXPECT_EQ(model->draft().pending().size(), 1U); // the fill tool draws no ink
@@ -244,7 +250,7 @@ TEST_F(CanvasModelTest, NothingIsDrawnBeforeTheCanvasIsLoadedButTheViewFollows) 
     model->handleInput(strokeEvents());
     model->handleInput({Event::view(3, 0, 0.2F)});
     EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_FALSE(model->drawingLine());
+    EXPECT_FALSE(model->ink().drawingLine());
     EXPECT_EQ(model->scale(), 3);
     EXPECT_EQ(model->panY(), 0.2F);
     EXPECT_EQ(drafts->saves, 0);
@@ -403,16 +409,16 @@ namespace {
 
 TEST_F(CanvasModelTest, TheUsersInkStopsFollowingThePaper) {
     auto model = openModel();
-    model->followPaperWithInk(0.19);
+    model->opening().followPaperWithInk(0.19);
     EXPECT_EQ(model->colorARGB(), 0xFFFFFFFFU);
-    model->followPaperWithInk(0.2);
+    model->opening().followPaperWithInk(0.2);
     EXPECT_EQ(model->colorARGB(), 0xFF1B1B1FU);
     model->selectTool(DrawingTool::eraser);
     model->chooseInk(0x80FF0000);
     EXPECT_TRUE(model->tools().userChoseInk());
     EXPECT_EQ(model->colorARGB(), 0x80FF0000U); // stored as given
     EXPECT_EQ(model->tool(), DrawingTool::brush);
-    model->followPaperWithInk(0.1);
+    model->opening().followPaperWithInk(0.1);
     EXPECT_EQ(model->colorARGB(), 0x80FF0000U);
 }
 

@@ -158,8 +158,8 @@ TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
     auto canvas = noteModel();
     QCoro::waitFor(canvas->open());
     ASSERT_TRUE(canvas->loaded());
-    EXPECT_EQ(canvas->openedNoteID(), "n1");
-    EXPECT_TRUE(canvas->openedNotePosted());
+    EXPECT_EQ(canvas->opening().openedNoteID(), "n1");
+    EXPECT_TRUE(canvas->opening().openedNotePosted());
     EXPECT_EQ(canvas->note(), contributions->note);
     // A repeated canonical mark shows once in its place; two queued ones both stay.
     EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
@@ -167,17 +167,17 @@ TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
     EXPECT_EQ(statistics->counters["notes_opened"], 1);
 
     // The opening picture stays until the surface drew this note at the current revision.
-    EXPECT_TRUE(canvas->openingPicture());
+    EXPECT_TRUE(canvas->opening().openingPicture());
     canvas->paperRendered("n1", canvas->revision() - 1);
     canvas->paperRendered("other", canvas->revision());
-    EXPECT_TRUE(canvas->openingPicture());
+    EXPECT_TRUE(canvas->opening().openingPicture());
     canvas->paperRendered("n1", canvas->revision());
-    EXPECT_FALSE(canvas->openingPicture());
+    EXPECT_FALSE(canvas->opening().openingPicture());
 
     // A discarded contribution leaves the draft.
-    QCoro::waitFor(canvas->discardQueuedContribution("p1"));
+    QCoro::waitFor(canvas->opening().discardQueuedContribution("p1"));
     EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
-    QCoro::waitFor(canvas->discardQueuedContribution("p2"));
+    QCoro::waitFor(canvas->opening().discardQueuedContribution("p2"));
     EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
 }
 
@@ -221,8 +221,8 @@ TEST_F(CanvasOpeningTest, ANoteThatCannotBeReadStaysUnloaded) {
     QCoro::waitFor(canvas->open());
     EXPECT_FALSE(canvas->loaded());
     EXPECT_TRUE(canvas->openFailed());
-    EXPECT_EQ(canvas->queued().size(), 1U);
-    EXPECT_TRUE(canvas->openingPicture());
+    EXPECT_EQ(canvas->opening().queued().size(), 1U);
+    EXPECT_TRUE(canvas->opening().openingPicture());
     EXPECT_FALSE(canvas->canPost());
 }
 
@@ -235,8 +235,8 @@ TEST_F(CanvasOpeningTest, AContributionCommitsWhatWasVisible) {
                          Event::extend({{0.5F, 0.2F, std::nullopt, 16}}), Event::end()});
     contributions->queues = false;
     EXPECT_FALSE(QCoro::waitFor(canvas->post()));
-    EXPECT_EQ(canvas->postFailure(), NewNoteFailure::queue);
-    EXPECT_FALSE(canvas->left());
+    EXPECT_EQ(canvas->posts().postFailure(), NewNoteFailure::queue);
+    EXPECT_FALSE(canvas->posts().left());
     ASSERT_EQ(canvas->draft().pending().size(), 1U);
 
     contributions->queues = true;
@@ -245,11 +245,11 @@ TEST_F(CanvasOpeningTest, AContributionCommitsWhatWasVisible) {
     auto sent = QCoro::waitFor(canvas->post());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->rawValue, conversationID);
-    EXPECT_FALSE(canvas->postFailure());
+    EXPECT_FALSE(canvas->posts().postFailure());
     EXPECT_TRUE(canvas->draft().pending().empty());
     EXPECT_EQ(canvas->draft().committed, visible);
     EXPECT_EQ(canvas->revision(), revision + 1);
-    EXPECT_EQ(canvas->queued().size(), 1U);
+    EXPECT_EQ(canvas->opening().queued().size(), 1U);
     EXPECT_EQ(statistics->counters["notes_posted"], 2); // each hand-off counts, the failed one too
 }
 
@@ -308,7 +308,7 @@ TEST_F(CanvasOpeningTest, PapersAndTheirStyles) {
     const auto* paper = canvas->draft().background.photo();
     ASSERT_TRUE(paper);
     EXPECT_TRUE(paper->isPaper);
-    EXPECT_TRUE(canvas->paperPhoto());
+    EXPECT_TRUE(canvas->opening().paperPhoto());
     EXPECT_FALSE(canvas->importingPhoto());
     // A rendered paper alone is nothing to send.
     EXPECT_FALSE(canvas->canPost());
@@ -324,33 +324,33 @@ TEST_F(CanvasOpeningTest, APhotoIsKeptFramedAndFollowedByTheInk) {
     auto canvas = model(conversation(), NewNoteStart::Camera{});
     QCoro::waitFor(canvas->open());
     photos->fails = true;
-    QCoro::waitFor(canvas->importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::camera));
+    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::camera));
     EXPECT_EQ(canvas->photoError(), "camera_use_failed");
     EXPECT_EQ(canvas->askingPhoto(), CanvasModel::PhotoSource::camera);
     photos->fails = false;
-    QCoro::waitFor(canvas->importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::camera));
+    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::camera));
     EXPECT_FALSE(canvas->photoError());
     EXPECT_FALSE(canvas->askingPhoto());
     ASSERT_TRUE(canvas->framing());
     // A cancelled camera photo goes and the camera opens again.
-    canvas->cancelFraming();
+    canvas->starts().cancelFraming();
     EXPECT_EQ(photos->removed, std::vector<std::string>{"photo1"});
     EXPECT_EQ(canvas->askingPhoto(), CanvasModel::PhotoSource::camera);
 
-    QCoro::waitFor(canvas->importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::library));
-    QCoro::waitFor(canvas->finishFraming(PhotoCrop{}));
+    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::library));
+    QCoro::waitFor(canvas->starts().finishFraming(PhotoCrop{}));
     const auto* photo = canvas->draft().background.photo();
     ASSERT_TRUE(photo);
     EXPECT_FALSE(photo->isPaper);
     auto photoID = photo->photoID;
-    EXPECT_TRUE(canvas->paperPhoto());
+    EXPECT_TRUE(canvas->opening().paperPhoto());
     EXPECT_EQ(canvas->colorARGB(), 0xFFFFFFFFU); // white ink on a black photo
-    EXPECT_TRUE(canvas->photoNotYetPosted());
+    EXPECT_TRUE(canvas->posts().photoNotYetPosted());
     EXPECT_TRUE(canvas->canPost());
     EXPECT_EQ(statistics->counters["photo_starts"], 3);
 
     // Discarding the new note takes its photo with it.
-    QCoro::waitFor(canvas->discardAndLeave());
+    QCoro::waitFor(canvas->posts().discardAndLeave());
     EXPECT_EQ(photos->removed.back(), photoID);
 }
 
@@ -358,11 +358,11 @@ TEST_F(CanvasOpeningTest, APhotoThatLandsAfterThePaperChangedIsDropped) {
     auto canvas = model(conversation());
     QCoro::waitFor(canvas->open());
     auto file = QCoro::waitFor(photos->store(flatPhoto(0xFF000000)));
-    auto starting = canvas->startOnPhoto(*file);
+    auto starting = canvas->starts().startOnPhoto(*file);
     canvas->startOnPlainPaper(0xFFFFFFFF);
     QCoro::waitFor(std::move(starting));
     EXPECT_EQ(canvas->draft().background, CanvasBackground::colour(0xFFFFFFFF));
-    EXPECT_FALSE(canvas->paperPhoto());
+    EXPECT_FALSE(canvas->opening().paperPhoto());
     EXPECT_EQ(canvas->colorARGB(), 0xFF1B1B1FU);
 }
 

@@ -106,9 +106,9 @@ TEST_F(CanvasPicturesTest, AnImportIsHeldAtItsSpotWithTheToolFrame) {
     EXPECT_FLOAT_EQ(sticker.aspectRatio, 2);
     EXPECT_FLOAT_EQ(sticker.width, 0.4F);
     EXPECT_FLOAT_EQ(sticker.center.x, 0.8F); // moved in to keep the picture on the paper
-    EXPECT_EQ(sticker.frame, model->stickerEdge());
-    EXPECT_FALSE(model->imageSpot());
-    EXPECT_FALSE(model->importingImage());
+    EXPECT_EQ(sticker.frame, model->images().stickerEdge());
+    EXPECT_FALSE(model->images().imageSpot());
+    EXPECT_FALSE(model->images().importingImage());
     EXPECT_TRUE(model->pictures().contains(sticker.imageID));
     EXPECT_FALSE(model->editing());
     // A second import while one is held changes nothing; leaving the tool commits the picture.
@@ -123,13 +123,13 @@ TEST_F(CanvasPicturesTest, PhotosWithoutAFrameAndFailedImports) {
     auto model = pictureModel();
     model->chooseImageTool(false);
     QCoro::waitFor(model->importPicture({1, 2, 3}));
-    EXPECT_TRUE(model->imageFailed());
+    EXPECT_TRUE(model->images().imageFailed());
     EXPECT_FALSE(model->activeSticker());
     QCoro::waitFor(model->importPicture(png(10, 10)));
-    EXPECT_FALSE(model->imageFailed());
+    EXPECT_FALSE(model->images().imageFailed());
     ASSERT_TRUE(model->activeSticker());
     EXPECT_FALSE(model->activeSticker()->frame);
-    EXPECT_FALSE(model->heldFrame());
+    EXPECT_FALSE(model->images().heldFrame());
     EXPECT_EQ(model->activeSticker()->center, at(0.5F, 0.5F));
     // A new picture dropped from the hand leaves no file behind.
     auto imageID = model->activeSticker()->imageID;
@@ -146,7 +146,7 @@ TEST_F(CanvasPicturesTest, LeavingTheToolWhileStoringDropsThePicture) {
     model->leavePictureTool();
     QCoro::waitFor(std::move(import));
     EXPECT_FALSE(model->activeSticker());
-    EXPECT_FALSE(model->importingImage());
+    EXPECT_FALSE(model->images().importingImage());
     ASSERT_EQ(model->pictures().size(), 1U);
     EXPECT_FALSE(stored(model->pictures().begin()->first));
 }
@@ -163,16 +163,16 @@ TEST_F(CanvasPicturesTest, ThePictureLimitCountsPicturesOnly) {
                                  WrittenText{"x", RevisionWire::TextFont::classic, 0xFF000000, std::nullopt},
                                  std::nullopt, std::nullopt));
     model->replaceDraft(draft);
-    EXPECT_EQ(model->picturesInRevision(), 31);
+    EXPECT_EQ(model->images().picturesInRevision(), 31);
     model->chooseImageTool(false);
-    EXPECT_TRUE(model->imageTool());
+    EXPECT_TRUE(model->images().imageTool());
     QCoro::waitFor(model->importPicture(png(10, 10)));
     model->commitHeld();
-    EXPECT_EQ(model->picturesInRevision(), 32);
+    EXPECT_EQ(model->images().picturesInRevision(), 32);
     model->leavePictureTool();
     model->chooseImageTool(false);
-    EXPECT_TRUE(model->imageLimitHit());
-    EXPECT_FALSE(model->imageTool());
+    EXPECT_TRUE(model->images().imageLimitHit());
+    EXPECT_FALSE(model->images().imageTool());
 }
 
 TEST_F(CanvasPicturesTest, VisiblePicturesLoadOnceAndMissingOnesAreKept) {
@@ -189,11 +189,11 @@ TEST_F(CanvasPicturesTest, VisiblePicturesLoadOnceAndMissingOnesAreKept) {
                             .add(picture("c", "gone"))
                             .add(picture("d", "")));
     auto revision = model->revision();
-    QCoro::waitFor(model->loadVisiblePictures());
+    QCoro::waitFor(model->images().loadVisiblePictures());
     EXPECT_EQ(model->revision(), revision + 1);
     EXPECT_EQ(model->pictures().size(), 1U);
-    EXPECT_EQ(model->missingPictures(), IdSet{"gone"});
-    EXPECT_EQ(model->picturesToLoad({imported->imageID, "gone", ""}), IdSet{"gone"});
+    EXPECT_EQ(model->images().missingPictures(), IdSet{"gone"});
+    EXPECT_EQ(model->images().picturesToLoad({imported->imageID, "gone", ""}), IdSet{"gone"});
 }
 
 TEST_F(CanvasPicturesTest, TheEraserTakesAPictureOnlyWhereItIsOpaque) {

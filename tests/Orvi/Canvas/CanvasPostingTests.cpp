@@ -68,8 +68,8 @@ TEST_F(CanvasPostingTest, APostWaitsForTheLastSaveAndEndsTheCanvas) {
     EXPECT_EQ(poster->posted[0], model->draft());
     EXPECT_EQ(poster->logAtPost.back(), "end " + std::to_string(drafts->saves));
     EXPECT_EQ(savedDraft("draft:c1"), model->draft());
-    EXPECT_TRUE(model->left());
-    EXPECT_FALSE(model->posting());
+    EXPECT_TRUE(model->posts().left());
+    EXPECT_FALSE(model->posts().posting());
     EXPECT_EQ(statistics->counters["notes_posted"], 1);
     EXPECT_EQ(statistics->counters["notes_created"], 1);
     auto saves = drafts->saves;
@@ -82,9 +82,9 @@ TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
     draw();
     poster->failure = NewNoteFailure::create;
     EXPECT_FALSE(QCoro::waitFor(model->post()));
-    EXPECT_EQ(model->postFailure(), NewNoteFailure::create);
-    EXPECT_FALSE(model->left());
-    EXPECT_FALSE(model->posting());
+    EXPECT_EQ(model->posts().postFailure(), NewNoteFailure::create);
+    EXPECT_FALSE(model->posts().left());
+    EXPECT_FALSE(model->posts().posting());
     EXPECT_EQ(model->draft().pending().size(), 1U);
     auto saves = drafts->saves;
     draw(0.7F);
@@ -92,13 +92,13 @@ TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
     EXPECT_EQ(drafts->saves, saves + 1);
     poster->failure.reset();
     EXPECT_TRUE(QCoro::waitFor(model->post()));
-    EXPECT_FALSE(model->postFailure());
+    EXPECT_FALSE(model->posts().postFailure());
 }
 
 TEST_F(CanvasPostingTest, NothingToSendPostsNothing) {
     EXPECT_FALSE(QCoro::waitFor(model->post()));
     EXPECT_TRUE(poster->posted.empty());
-    EXPECT_FALSE(model->left());
+    EXPECT_FALSE(model->posts().left());
     EXPECT_TRUE(statistics->counters.empty());
 }
 
@@ -114,8 +114,8 @@ TEST_F(CanvasPostingTest, APostTakesTheFillStartedBeforeIt) {
 
 TEST_F(CanvasPostingTest, LeavingKeepsTheDraftWithItsComposite) {
     draw();
-    QCoro::waitFor(model->leaveKeepingDraft());
-    EXPECT_TRUE(model->left());
+    QCoro::waitFor(model->posts().leaveKeepingDraft());
+    EXPECT_TRUE(model->posts().left());
     EXPECT_EQ(savedDraft("draft:c1"), model->draft());
     auto url = drafts->compositeURL("draft:c1");
     ASSERT_TRUE(url);
@@ -130,9 +130,9 @@ TEST_F(CanvasPostingTest, LeavingKeepsTheDraftWithItsComposite) {
 
 TEST_F(CanvasPostingTest, DiscardingThrowsThePendingMarksAndTheStoredDraftAway) {
     draw();
-    QCoro::waitFor(model->leaveKeepingDraft());
+    QCoro::waitFor(model->posts().leaveKeepingDraft());
     auto revision = model->revision();
-    QCoro::waitFor(model->discardAndLeave());
+    QCoro::waitFor(model->posts().discardAndLeave());
     EXPECT_TRUE(model->draft().pending().empty());
     EXPECT_TRUE(model->draft().background.isBlank());
     EXPECT_EQ(model->revision(), revision + 1);

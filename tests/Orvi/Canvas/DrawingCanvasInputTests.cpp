@@ -101,7 +101,7 @@ TEST_F(SurfaceTest, LosingFocusOrHidingCancelsTheLiveTouches) {
     ASSERT_TRUE(model->strokeInProgress());
     other->setFocus();
     EXPECT_FALSE(model->strokeInProgress());
-    EXPECT_EQ(model->cancelledStrokes(), 1);
+    EXPECT_EQ(model->ink().cancelledStrokes(), 1);
     move(1, {160, 140});
     release(1, {160, 140});
     EXPECT_TRUE(drawnStrokes().empty());
@@ -109,7 +109,7 @@ TEST_F(SurfaceTest, LosingFocusOrHidingCancelsTheLiveTouches) {
     press(2, {60, 100});
     move(2, {120, 120});
     view->hide();
-    EXPECT_EQ(model->cancelledStrokes(), 2);
+    EXPECT_EQ(model->ink().cancelledStrokes(), 2);
     view->setParent(nullptr);
 }
 
@@ -125,7 +125,7 @@ TEST_F(SurfaceTest, BlockedInputReachesNothing) {
     press(2, {60, 100});
     move(2, {120, 120});
     view->setInputBlocked(true);
-    EXPECT_EQ(model->cancelledStrokes(), 1);
+    EXPECT_EQ(model->ink().cancelledStrokes(), 1);
 }
 
 TEST_F(SurfaceTest, AGrowingStrokeRedrawsOnlyAroundItsTail) {

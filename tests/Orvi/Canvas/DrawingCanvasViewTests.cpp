@@ -72,9 +72,9 @@ TEST_F(HostTest, TheModelsOwnPlacingSideTakesTheSurfacesTaps) {
     model->chooseWriteTool();
     DrawingCanvasUIView* surface = host.surface();
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(150, 200));
-    ASSERT_TRUE(model->writing());
-    EXPECT_TRUE(model->typing());
-    EXPECT_EQ(surface->wordsInput()->holding, model->writing()->stickerID);
+    ASSERT_TRUE(model->text().writing());
+    EXPECT_TRUE(model->text().typing());
+    EXPECT_EQ(surface->wordsInput()->holding, model->text().writing()->stickerID);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(PictureTest, APickedPictureIsAddedAtTheSpot) {
     waitUntil([&] { return model().activeSticker().has_value(); });
     EXPECT_FALSE(state->loadingCutPicture());
     EXPECT_FALSE(state->choosingPicture());
-    EXPECT_FALSE(model().imageFailed());
+    EXPECT_FALSE(model().images().imageFailed());
 }
 
 TEST_F(PictureTest, ALiveCanvasTellsItsRoomBeforeAskingForAPictureOrASticker) {
@@ -166,18 +166,18 @@ TEST_F(PictureTest, NothingPickedDropsTheSpotAndAnUnreadableFileFailsVisibly) {
     askForPicture(false);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(model().imageSpot());
-    EXPECT_FALSE(model().imageFailed());
+    EXPECT_FALSE(model().images().imageSpot());
+    EXPECT_FALSE(model().images().imageFailed());
 
     for (const PhotoPick& unreadable : {PhotoPick{PhotoPick::Outcome::unreadable, {}},
                                         PhotoPick{PhotoPick::Outcome::loaded, "not an image"}}) {
         picker->answer = unreadable;
         askForPicture(false);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(model().imageFailed());
-        EXPECT_FALSE(model().imageSpot());
+        EXPECT_TRUE(model().images().imageFailed());
+        EXPECT_FALSE(model().images().imageSpot());
         EXPECT_FALSE(model().activeSticker());
-        model().dismissImageFailed();
+        model().images().dismissImageFailed();
     }
 }
 
@@ -200,10 +200,10 @@ TEST_F(PictureTest, AStickerComesFromTheLibraryOrIsCutFromAPickedPhoto) {
     ASSERT_TRUE(state->stickerCutData());
     EXPECT_FALSE(state->loadingCutPicture());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model().imageSpot()); // the cut screen is up: the spot stays
+    EXPECT_TRUE(model().images().imageSpot()); // the cut screen is up: the spot stays
     state->stickerCutCancelled();
     EXPECT_FALSE(state->stickerCutData());
-    EXPECT_FALSE(model().imageSpot());
+    EXPECT_FALSE(model().images().imageSpot());
 }
 
 TEST_F(PictureTest, ThePlainPictureToolTakesAPictureAgainAfterAStickerWasAskedFor) {
@@ -224,7 +224,7 @@ TEST_F(ScreenTest, WithoutAPhotoStoreTheChooserOffersNoPhotosAndTheCameraGivesWa
     EXPECT_FALSE(state->chooserOffersPhotos());
     state->chooserTakePhoto();
     EXPECT_FALSE(model().askingPhoto());
-    model().setAskingPhoto(CanvasModel::PhotoSource::camera);
+    model().starts().setAskingPhoto(CanvasModel::PhotoSource::camera);
     picker->answer = {PhotoPick::Outcome::unreadable, {}};
     state->cameraUseGallery();
     EXPECT_EQ(picker->presented, 1);

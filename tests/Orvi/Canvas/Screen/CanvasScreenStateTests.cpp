@@ -28,7 +28,7 @@ TEST_F(BackAndLeaveTest, BackWithTheFanOpenOnlyClosesTheFanThenAnEmptyDrawingLea
     EXPECT_FALSE(state->leaving());
     waitUntil([&] { return closes > 0; });
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(model().left());
+    EXPECT_TRUE(model().posts().left());
 }
 
 TEST_F(BackAndLeaveTest, WorkOrAFreshPhotoAsksAndAPaperTextureDoesNot) {
@@ -41,12 +41,12 @@ TEST_F(BackAndLeaveTest, WorkOrAFreshPhotoAsksAndAPaperTextureDoesNot) {
              Case{"a stroke", [](CanvasModel& model) { drawLine(model); }, true},
              Case{"a fresh photo",
                   [](CanvasModel& model) {
-                      QCoro::waitFor(model.startOnPhoto(CanvasPhoto{"p1", 30, 40, false}));
+                      QCoro::waitFor(model.starts().startOnPhoto(CanvasPhoto{"p1", 30, 40, false}));
                   },
                   true},
              Case{"a paper texture",
                   [](CanvasModel& model) {
-                      QCoro::waitFor(model.startOnPhoto(CanvasPhoto{"p2", 30, 40, true}));
+                      QCoro::waitFor(model.starts().startOnPhoto(CanvasPhoto{"p2", 30, 40, true}));
                   },
                   false},
          }) {
@@ -132,7 +132,7 @@ TEST_F(SendTest, AnAnswerWithinTheWaitClosesAndOpensTheConversation) {
     clock->advance(300ms);
     EXPECT_EQ(closes, 0);
     poster->release();
-    waitUntil([&] { return !model().posting(); });
+    waitUntil([&] { return !model().posts().posting(); });
     clock->advance(50ms);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(postedTo, std::vector<std::string>{"c1"});
@@ -145,7 +145,7 @@ TEST_F(SendTest, APostStillRunningAtTheDeadlineClosesWithoutOpeningTheConversati
     clock->advance(100ms);
     EXPECT_EQ(closes, 1);
     poster->release();
-    waitUntil([&] { return !model().posting(); });
+    waitUntil([&] { return !model().posts().posting(); });
     clock->advance(1s);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(postedTo.empty());
@@ -155,23 +155,23 @@ TEST_F(SendTest, NothingPostedBringsTheCardBackAndTheFailureShows) {
     poster->answer.reset();
     state->send();
     poster->release();
-    waitUntil([&] { return !model().posting(); });
+    waitUntil([&] { return !model().posts().posting(); });
     clock->advance(50ms);
     EXPECT_FALSE(state->throwing());
     EXPECT_EQ(closes, 0);
-    EXPECT_EQ(model().postFailure(), NewNoteFailure::create);
+    EXPECT_EQ(model().posts().postFailure(), NewNoteFailure::create);
     EXPECT_FALSE(model().draft().pending().empty());
 }
 
 TEST_F(SendTest, BackDuringASendClosesOnceWithoutTheCardADiscardOrAKeep) {
     state->send();
-    waitUntil([&] { return model().posting(); });
+    waitUntil([&] { return model().posts().posting(); });
     const auto draft = model().draft();
     state->goBack();
     EXPECT_FALSE(state->leaving());
     EXPECT_EQ(closes, 1);
     poster->release();
-    waitUntil([&] { return !model().posting(); });
+    waitUntil([&] { return !model().posts().posting(); });
     clock->advance(1s);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(postedTo.empty());
@@ -186,11 +186,11 @@ TEST_F(SendTest, APostOutlivesItsScreenWhichHearsNothingOfIt) {
     state.reset();
     clock->advance(100ms);
     poster->release();
-    waitUntil([&] { return !model->posting(); });
+    waitUntil([&] { return !model->posts().posting(); });
     clock->advance(2s);
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(postedTo.empty());
-    EXPECT_TRUE(model->left());
+    EXPECT_TRUE(model->posts().left());
     EXPECT_EQ(clock->waiting(), 0U);
 }
 
@@ -281,9 +281,9 @@ class IdeaTest : public ScreenTest {
 TEST_F(IdeaTest, TheIdeaButtonShowsOnlyOnAnEmptyLoadedDrawing) {
     ASSERT_FALSE(friendIdeas().empty());
     EXPECT_TRUE(state->showsIdeaButton());
-    model().setChoosingStart(true);
+    model().starts().setChoosingStart(true);
     EXPECT_FALSE(state->showsIdeaButton());
-    model().setChoosingStart(false);
+    model().starts().setChoosingStart(false);
     using Event = CanvasInputEvent;
     model().selectTool(DrawingTool::pen);
     model().handleInput({Event::begin({0.1F, 0.5F, std::nullopt, 0})});
@@ -301,13 +301,13 @@ TEST_F(IdeaTest, ARollTellsThePeersWhereItLandedAndAHeardRollLandsOnTheirIdea) {
     EXPECT_EQ(live->calls.back(), "idea friend " + std::to_string(index));
 
     for (int64_t outside : {int64_t(-1), static_cast<int64_t>(ideas.size())}) {
-        model().hearIdeaRoll(IdeaAudience::friend_, outside);
+        model().live().hearIdeaRoll(IdeaAudience::friend_, outside);
         EXPECT_EQ(state->ideaReel().back(), shown);
     }
-    model().hearIdeaRoll(IdeaAudience::friend_, 2);
+    model().live().hearIdeaRoll(IdeaAudience::friend_, 2);
     EXPECT_EQ(state->ideaReel().back(), ideas[2]);
     const auto reel = state->ideaReel();
-    model().hearIdeaRoll(IdeaAudience::friend_, 2); // the same roll again is a change too
+    model().live().hearIdeaRoll(IdeaAudience::friend_, 2); // the same roll again is a change too
     EXPECT_EQ(state->ideaReel().back(), ideas[2]);
     EXPECT_LE(state->ideaReel().size(), 5U);
 }

@@ -102,7 +102,7 @@ TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithou
     EXPECT_EQ(model.draft().pending().size(), 1u);
     QTest::mouseClick(handle, Qt::LeftButton, {},
                       buttons[0]->mapTo(window.get(), buttons[0]->rect().center()));
-    waitUntil([&] { return !model.imageFailed(); });
+    waitUntil([&] { return !model.images().imageFailed(); });
 }
 
 TEST_F(CanvasScreenTest, TheCentreButtonOpensTheFanAndASwipeFromItSends) {

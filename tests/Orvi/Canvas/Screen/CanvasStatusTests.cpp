@@ -55,7 +55,7 @@ TEST_F(StatusTest, WaitingAndRefusedSendsHaveTheirRowsAndButtons) {
                      {"p2", {}, PendingFailure::stuck},
                      {"p3", {}, std::nullopt},
                      {"p4", {}, PendingFailure::conflict}};
-    QCoro::waitFor(model->reloadQueuedContributions());
+    QCoro::waitFor(model->opening().reloadQueuedContributions());
     auto rows = canvasStatusRows(*model);
     EXPECT_EQ(keys(*model), (QStringList{"waiting", "blocked-p2", "blocked-p4"}));
     EXPECT_EQ(row(rows, "waiting")->message, localizedFormat("canvas_waiting_to_send", {"2"}));
@@ -90,7 +90,7 @@ TEST_F(StatusTest, EachFailureHasItsDismissableRowAndDismissingOneLeavesTheOther
               localizedFormat("canvas_posted_note_toast", {"Mia %1 <img src=x>"}));
     EXPECT_TRUE(row(rows, "posted-by")->message.contains("Mia %1 <img src=x>"));
     row(rows, "image-failed")->actions[0].perform();
-    EXPECT_FALSE(model->imageFailed());
+    EXPECT_FALSE(model->images().imageFailed());
     EXPECT_EQ(keys(*model), (QStringList{"posted-by", "save-failed"}));
     drafts->failSaves = false;
     row(canvasStatusRows(*model), "save-failed")->actions[0].perform();
@@ -109,7 +109,7 @@ TEST_F(StatusTest, RowsWithoutButtonsLetTouchesThroughAndRowsWithButtonsTakeThem
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_FALSE(buttons[0]->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
     buttons[0]->click();
-    EXPECT_FALSE(model->imageFailed());
+    EXPECT_FALSE(model->images().imageFailed());
     EXPECT_TRUE(status.findChildren<QAbstractButton*>().isEmpty());
 }
 

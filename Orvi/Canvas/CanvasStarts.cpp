@@ -1,11 +1,11 @@
-#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/CanvasStarts.h"
 
+#include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "OrviCore/Colour/PaperInk.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
-
 #include <QThread>
 #include <QThreadPool>
 
@@ -19,31 +19,45 @@ constexpr std::string_view photoFailed = "camera_use_failed";
 
 } // namespace
 
-bool CanvasModel::startOnBackground(CanvasBackground background) {
-    if (!draft_.visibleMarks().empty()) {
+void CanvasStarts::applyStart() {
+    if (const auto* paper =
+            model().start() ? std::get_if<NewNoteStart::Paper>(&model().start()->value) : nullptr) {
+        // A paper's style arrives later, when the screen chooses the paper.
+        startOnPlainPaper(paper->argb);
+        return;
+    }
+    assign(choosingStart_, true);
+    if (model().start() && model().services().photos) {
+        bool camera = std::holds_alternative<NewNoteStart::Camera>(model().start()->value);
+        assign(askingPhoto_, camera ? PhotoSource::camera : PhotoSource::library);
+    }
+}
+
+bool CanvasStarts::startOnBackground(CanvasBackground background) {
+    if (!model().draft().visibleMarks().empty()) {
         return false;
     }
-    setDraft(freshDraft(std::move(background)));
-    countRevision();
+    model().setDraft(model().freshDraft(std::move(background)));
+    model().countRevision();
     assign(choosingStart_, false);
     return true;
 }
 
-void CanvasModel::startOnPlainPaper(uint32_t argb) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasStarts::startOnPlainPaper(uint32_t argb) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!startOnBackground(CanvasBackground::colour(argb))) {
         return;
     }
-    followPaperWithInk(PaperInk::paperLuminance(argb));
-    scheduleDraftSave();
-    if (auto hold = services_.freshNote) {
-        hold->follow(draft_.background);
+    model().opening().followPaperWithInk(PaperInk::paperLuminance(argb));
+    model().scheduleDraftSave();
+    if (auto hold = model().services().freshNote) {
+        hold->follow(model().draft().background);
     }
 }
 
-QCoro::Task<> CanvasModel::choosePaper(uint32_t argb, std::optional<std::string> style,
-                                       std::vector<PaperPreset> presets) {
-    Q_ASSERT(thread() == QThread::currentThread());
+QCoro::Task<> CanvasStarts::choosePaper(uint32_t argb, std::optional<std::string> style,
+                                        std::vector<PaperPreset> presets) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     // The last preset of the id wins.
     auto preset = std::ranges::find_if(presets.rbegin(), presets.rend(),
                                        [&](const PaperPreset& each) { return style && each.id == *style; });
@@ -55,18 +69,18 @@ QCoro::Task<> CanvasModel::choosePaper(uint32_t argb, std::optional<std::string>
     }
 }
 
-QCoro::Task<> CanvasModel::startOnStyledPaper(PaperPreset preset, uint32_t argb) {
-    Q_ASSERT(thread() == QThread::currentThread());
-    if (!draft_.visibleMarks().empty()) {
+QCoro::Task<> CanvasStarts::startOnStyledPaper(PaperPreset preset, uint32_t argb) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!model().draft().visibleMarks().empty()) {
         co_return;
     }
-    auto photos = services_.photos;
+    auto photos = model().services().photos;
     if (!photos) {
         startOnPlainPaper(argb);
         co_return;
     }
     assign(importingPhoto_, true);
-    QPointer<CanvasModel> self = this;
+    QPointer<CanvasModel> self = &model();
     auto rendering = [preset = std::move(preset), argb]() -> std::optional<std::vector<uint8_t>> {
         auto paper = PaperTextureRenderer::render(preset, argb, styledPaperWidth, styledPaperHeight);
         return paper ? FillRaster::png(*paper) : std::nullopt;
@@ -92,39 +106,39 @@ QCoro::Task<> CanvasModel::startOnStyledPaper(PaperPreset preset, uint32_t argb)
     }
 }
 
-QCoro::Task<> CanvasModel::startOnPhoto(CanvasPhoto photo) {
-    Q_ASSERT(thread() == QThread::currentThread());
-    if (!draft_.visibleMarks().empty()) {
+QCoro::Task<> CanvasStarts::startOnPhoto(CanvasPhoto photo) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!model().draft().visibleMarks().empty()) {
         co_return;
     }
     // The photo it replaces belongs to nothing any more.
-    const auto* old = draft_.background.photo();
-    if (old && old->photoID != photo.photoID && services_.photos) {
-        services_.photos->remove(old->photoID);
+    const auto* old = model().draft().background.photo();
+    if (old && old->photoID != photo.photoID && model().services().photos) {
+        model().services().photos->remove(old->photoID);
     }
     startOnBackground(CanvasBackground::photo(std::move(photo)));
-    scheduleDraftSave();
-    if (auto hold = services_.freshNote) {
-        hold->follow(draft_.background);
+    model().scheduleDraftSave();
+    if (auto hold = model().services().freshNote) {
+        hold->follow(model().draft().background);
     }
     std::optional<std::filesystem::path> storedFile;
-    co_await loadPaperPhoto(std::move(storedFile));
+    co_await model().opening().loadPaperPhoto(std::move(storedFile));
 }
 
-QCoro::Task<> CanvasModel::importPhoto(std::vector<uint8_t> data, PhotoSource source) {
-    Q_ASSERT(thread() == QThread::currentThread());
-    auto photos = services_.photos;
+QCoro::Task<> CanvasStarts::importPhoto(std::vector<uint8_t> data, PhotoSource source) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    auto photos = model().services().photos;
     if (!photos || importingPhoto_) {
         co_return;
     }
-    count(UsageCounter::photoStarts);
+    model().count(UsageCounter::photoStarts);
     assign(importingPhoto_, true);
     assign(photoError_, std::nullopt);
     // The library closes at once; the camera stays until its photo is kept.
     if (source == PhotoSource::library) {
         assign(askingPhoto_, std::nullopt);
     }
-    QPointer<CanvasModel> self = this;
+    QPointer<CanvasModel> self = &model();
     auto stored = co_await photos->store(std::move(data));
     if (!self) {
         co_return;
@@ -138,15 +152,15 @@ QCoro::Task<> CanvasModel::importPhoto(std::vector<uint8_t> data, PhotoSource so
     assign(importingPhoto_, false);
 }
 
-QCoro::Task<> CanvasModel::finishFraming(PhotoCrop crop) {
-    Q_ASSERT(thread() == QThread::currentThread());
-    auto photos = services_.photos;
+QCoro::Task<> CanvasStarts::finishFraming(PhotoCrop crop) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    auto photos = model().services().photos;
     if (!photos || !framing_ || importingPhoto_) {
         co_return;
     }
     assign(importingPhoto_, true);
     assign(photoError_, std::nullopt);
-    QPointer<CanvasModel> self = this;
+    QPointer<CanvasModel> self = &model();
     auto framed = framing_->photo;
     auto reframed = co_await photos->reframe(std::move(framed), std::move(crop));
     if (!self) {
@@ -163,13 +177,13 @@ QCoro::Task<> CanvasModel::finishFraming(PhotoCrop crop) {
     }
 }
 
-void CanvasModel::cancelFraming() {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasStarts::cancelFraming() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!framing_) {
         return;
     }
-    if (services_.photos) {
-        services_.photos->remove(framing_->photo.photoID);
+    if (model().services().photos) {
+        model().services().photos->remove(framing_->photo.photoID);
     }
     auto source = framing_->source;
     assign(framing_, std::nullopt);

@@ -1,9 +1,6 @@
+#include "Orvi/Canvas/CanvasSharing.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
-
-#include "Orvi/Domain/WallClock.h"
-
-#include <QCoroTimer>
-
 #include <algorithm>
 
 namespace orvi {
@@ -15,72 +12,82 @@ constexpr size_t pointsPerMessage = 64;
 // A held sticker goes out at most this often.
 constexpr int64_t heldShareMillis = 50;
 
-QCoro::Task<> timerSleep(std::chrono::milliseconds duration) {
-    co_await QCoro::sleepFor(duration);
-}
-
 } // namespace
 
-int64_t CanvasModel::wallClock() const {
-    if (services_.now) {
-        return services_.now();
+void CanvasSharing::shareWithNewcomer() {
+    // A newcomer gets the whole unposted drawing: pictures and text first, restyles last.
+    strokeStartMissed_ = strokeStartMissed_ || liveBatcher_.isOpen();
+    const auto marks = marksToShare();
+    for (auto kind : {EditKind::sticker, EditKind::fill, EditKind::stroke, EditKind::style}) {
+        for (const auto& mark : marks) {
+            if (mark.kind() == kind) {
+                shareMark(mark);
+            }
+        }
     }
-    return wallClockMillis();
 }
 
-std::function<QCoro::Task<>(std::chrono::milliseconds)> CanvasModel::steadySleep() const {
-    return services_.sleep ? services_.sleep : timerSleep;
+void CanvasSharing::forgetShared(const IdSet& marks) {
+    for (const auto& id : marks) {
+        sharedMarks_.erase(id);
+    }
 }
 
-void CanvasModel::sendAll(const std::vector<LiveStrokeOperation>& operations) {
+void CanvasSharing::stopHeldShare() {
+    if (inHandShare_) {
+        std::exchange(inHandShare_, nullptr)->cancel();
+    }
+}
+
+void CanvasSharing::sendAll(const std::vector<LiveStrokeOperation>& operations) {
     for (const auto& operation : operations) {
-        services_.live->send(operation);
+        model().services().live->send(operation);
     }
 }
 
-void CanvasModel::beginLiveStroke() {
-    const auto points = inProgress();
-    const auto* stroke = strokeInProgress();
-    if (!services_.live || !liveNoteID_ || points.empty() || !stroke) {
+void CanvasSharing::beginLiveStroke() {
+    const auto points = model().inProgress();
+    const auto* stroke = model().strokeInProgress();
+    if (!model().services().live || !model().liveNoteID() || points.empty() || !stroke) {
         return;
     }
     sharedPoints_ = 1;
     sharedStart_ = points.front();
     strokeStartMissed_ = false;
-    services_.live->send(liveBatcher_.begin(inProgressID_, stroke->tool, stroke->colorARGB, stroke->width,
-                                            points.front(), wallClock(), stroke->glitterColors,
-                                            stroke->brushRecipe));
+    model().services().live->send(
+        liveBatcher_.begin(model().ink().inProgressID(), stroke->tool, stroke->colorARGB, stroke->width,
+                           points.front(), model().wallClock(), stroke->glitterColors, stroke->brushRecipe));
 }
 
-void CanvasModel::streamLivePoints() {
-    if (!services_.live || !liveBatcher_.isOpen()) {
+void CanvasSharing::streamLivePoints() {
+    if (!model().services().live || !liveBatcher_.isOpen()) {
         return;
     }
     // Points the smoother may still move wait.
-    const auto points = inProgress();
+    const auto points = model().inProgress();
     const auto count = static_cast<int64_t>(points.size());
-    const int64_t limit = std::min(smoother_ ? smoother_->settled() : count, count);
+    const int64_t limit = model().ink().settledPoints(count);
     if (sharedPoints_ >= limit) {
         return;
     }
-    const int64_t now = wallClock();
+    const int64_t now = model().wallClock();
     for (auto index = sharedPoints_; index < limit; ++index) {
         if (auto batch = liveBatcher_.add(points[static_cast<size_t>(index)], now)) {
-            services_.live->send(*batch);
+            model().services().live->send(*batch);
         }
     }
     sharedPoints_ = limit;
 }
 
-void CanvasModel::endLiveStroke() {
-    if (!services_.live || !liveBatcher_.isOpen()) {
+void CanvasSharing::endLiveStroke() {
+    if (!model().services().live || !liveBatcher_.isOpen()) {
         return;
     }
-    const int64_t now = wallClock();
-    const auto points = inProgress();
+    const int64_t now = model().wallClock();
+    const auto points = model().inProgress();
     for (auto index = static_cast<size_t>(sharedPoints_); index < points.size(); ++index) {
         if (auto batch = liveBatcher_.add(points[index], now)) {
-            services_.live->send(*batch);
+            model().services().live->send(*batch);
         }
     }
     sendAll(liveBatcher_.end(now));
@@ -93,31 +100,32 @@ void CanvasModel::endLiveStroke() {
     if (!sent.empty()) {
         sent.front() = sharedStart_;
     }
-    if (auto stroke = frozenStroke(std::move(sent)); stroke && !strokeStartMissed_) {
+    if (auto stroke = model().ink().frozenStroke(std::move(sent)); stroke && !strokeStartMissed_) {
         sharedMarks_.insert_or_assign(stroke->strokeID, Mark::ink(*stroke));
     }
     strokeStartMissed_ = false;
 }
 
-void CanvasModel::cancelLiveStroke() {
-    if (!services_.live || !liveBatcher_.isOpen()) {
+void CanvasSharing::cancelLiveStroke() {
+    if (!model().services().live || !liveBatcher_.isOpen()) {
         return;
     }
     sendAll(liveBatcher_.cancel());
     sharedPoints_ = 0;
 }
 
-std::vector<Mark> CanvasModel::marksToShare() const {
-    auto marks = draft_.unsealedPending();
-    if (activeSticker_) {
-        std::erase_if(marks, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; });
-        marks.push_back(Mark::image(*activeSticker_));
+std::vector<Mark> CanvasSharing::marksToShare() const {
+    auto marks = model().draft().unsealedPending();
+    if (model().activeSticker()) {
+        std::erase_if(marks,
+                      [&](const Mark& mark) { return mark.id() == model().activeSticker()->stickerID; });
+        marks.push_back(Mark::image(*model().activeSticker()));
     }
     return marks;
 }
 
-void CanvasModel::withdrawShared(const Mark& mark) {
-    auto& live = *services_.live;
+void CanvasSharing::withdrawShared(const Mark& mark) {
+    auto& live = *model().services().live;
     switch (mark.kind()) {
     case EditKind::stroke:
         live.send(LiveStrokeOperation::Cancel{mark.id()});
@@ -134,8 +142,8 @@ void CanvasModel::withdrawShared(const Mark& mark) {
     }
 }
 
-void CanvasModel::syncSharedMarks() {
-    if (!services_.live || !liveNoteID_) {
+void CanvasSharing::syncSharedMarks() {
+    if (!model().services().live || !model().liveNoteID()) {
         return;
     }
     const auto marks = marksToShare();
@@ -160,8 +168,8 @@ void CanvasModel::syncSharedMarks() {
     }
 }
 
-void CanvasModel::shareMark(const Mark& mark) {
-    const auto& live = services_.live;
+void CanvasSharing::shareMark(const Mark& mark) {
+    const auto& live = model().services().live;
     if (!live) {
         return;
     }
@@ -195,11 +203,11 @@ void CanvasModel::shareMark(const Mark& mark) {
     sharedMarks_.insert_or_assign(mark.id(), mark);
 }
 
-void CanvasModel::shareHeldSticker() {
-    if (!services_.live || !liveNoteID_) {
+void CanvasSharing::shareHeldSticker() {
+    if (!model().services().live || !model().liveNoteID()) {
         return;
     }
-    const int64_t now = wallClock();
+    const int64_t now = model().wallClock();
     const int64_t wait = lastInHandShare_ + heldShareMillis - now;
     if (wait < 1) {
         if (inHandShare_) {
@@ -212,27 +220,28 @@ void CanvasModel::shareHeldSticker() {
     // A share already waiting sends the sticker as it is when it fires.
     if (!inHandShare_) {
         inHandShare_ = TaskHandle::start([this, wait](auto handle) {
-            return shareHeldStickerLater(std::move(handle), this, std::chrono::milliseconds(wait));
+            return shareHeldStickerLater(std::move(handle), &model(), std::chrono::milliseconds(wait));
         });
     }
 }
 
-QCoro::Task<> CanvasModel::shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
-                                                 QPointer<CanvasModel> model,
-                                                 std::chrono::milliseconds wait) {
+QCoro::Task<> CanvasSharing::shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
+                                                   QPointer<CanvasModel> model,
+                                                   std::chrono::milliseconds wait) {
     auto sleep = model->steadySleep();
     co_await sleep(wait);
     if (handle->isCancelled() || !model) {
         co_return;
     }
-    model->inHandShare_ = nullptr;
-    model->lastInHandShare_ = model->wallClock();
-    model->syncSharedMarks();
+    model->sharing().inHandShare_ = nullptr;
+    model->sharing().lastInHandShare_ = model->wallClock();
+    model->sharing().syncSharedMarks();
 }
 
-void CanvasModel::stampDraftWithLiveRoom() {
-    const auto& live = services_.live;
-    if (!live || !liveNoteID_ || draft_.liveSessionID || draft_.roomID || !draft_.hasUnsavedWork()) {
+void CanvasSharing::stampDraftWithLiveRoom() {
+    const auto& live = model().services().live;
+    if (!live || !model().liveNoteID() || model().draft().liveSessionID || model().draft().roomID ||
+        !model().draft().hasUnsavedWork()) {
         return;
     }
     auto session = live->sessionID();
@@ -240,24 +249,24 @@ void CanvasModel::stampDraftWithLiveRoom() {
     if (!session && !room) {
         return;
     }
-    auto stamped = draft_;
+    auto stamped = model().draft();
     stamped.liveSessionID = std::move(session);
     stamped.roomID = std::move(room);
-    replaceDraft(std::move(stamped));
+    model().replaceDraft(std::move(stamped));
 }
 
-void CanvasModel::withdrawSharedMarks(const IdSet& marks, const IdSet& comments) {
-    if (!services_.live || (marks.empty() && comments.empty())) {
+void CanvasSharing::withdrawSharedMarks(const IdSet& marks, const IdSet& comments) {
+    if (!model().services().live || (marks.empty() && comments.empty())) {
         return;
     }
-    services_.live->commit(marks, comments);
+    model().services().live->commit(marks, comments);
     for (const auto& id : marks) {
         sharedMarks_.erase(id);
     }
 }
 
-void CanvasModel::withdrawAllSharedMarks() {
-    if (!services_.live || !liveNoteID_) {
+void CanvasSharing::withdrawAllSharedMarks() {
+    if (!model().services().live || !model().liveNoteID()) {
         return;
     }
     for (const auto& [id, mark] : std::exchange(sharedMarks_, {})) {

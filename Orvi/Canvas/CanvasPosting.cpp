@@ -1,0 +1,232 @@
+#include "Orvi/Canvas/CanvasPosting.h"
+
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/DraftComposite.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviCore/Models/UsageKeys.h"
+#include <QThread>
+
+namespace orvi {
+
+namespace {
+
+// Waits for the work of a handle that may be missing or already done.
+QCoro::Task<> ended(std::shared_ptr<TaskHandle> handle) {
+    if (handle) {
+        co_await handle->finished();
+    }
+}
+
+} // namespace
+
+bool CanvasPosting::photoNotYetPosted() const {
+    const auto* photo = model().draft().background.photo();
+    return photo && !photo->isPaper &&
+           (!model().opening().note() || model().opening().note()->currentSequence == 0);
+}
+
+QCoro::Task<bool> CanvasPosting::settleForPost() {
+    model().finishWriting();
+    QPointer<CanvasModel> self = &model();
+    co_await ended(model().fills().fillTask());
+    co_return !self.isNull();
+}
+
+QCoro::Task<bool> CanvasPosting::beginHandOff() {
+    assign(posting_, true);
+    assign(postFailure_, std::nullopt);
+    model().scheduleDraftSave();
+    QPointer<CanvasModel> self = &model();
+    co_await ended(model().writes());
+    co_return !self.isNull();
+}
+
+QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!model().canPost()) {
+        co_return std::nullopt;
+    }
+    if (model().target().note()) {
+        co_return co_await postContribution();
+    }
+    if (!model().services().poster) {
+        co_return std::nullopt;
+    }
+    auto settled = co_await settleForPost();
+    if (!settled) {
+        co_return std::nullopt;
+    }
+    QPointer<CanvasModel> self = &model();
+    auto posted = model().live().adoptRoomCommit();
+    if (!posted.hasUnsavedWork() && !photoNotYetPosted()) {
+        co_return std::nullopt;
+    }
+    auto hold = model().services().freshNote;
+    auto freshNote = hold ? hold->note() : std::nullopt;
+    if (model().usage()) {
+        model().usage()->notePosted(!freshNote);
+    }
+    auto handing = co_await beginHandOff();
+    if (!handing) {
+        co_return std::nullopt;
+    }
+    assign(left_, true);
+    auto poster = model().services().poster;
+    auto target = model().target();
+    auto handedNote = freshNote;
+    auto result = co_await poster->post(posted, std::move(target), std::move(handedNote));
+    if (!self) {
+        co_return result;
+    }
+    assign(posting_, false);
+    if (!result) {
+        assign(left_, false);
+        assign(postFailure_, poster->failedAttempt(model().draftKey()));
+        co_return std::nullopt;
+    }
+    auto noteID = freshNote.value_or("");
+    co_await withdrawPostedMarks(posted, std::move(noteID));
+    if (hold) {
+        hold->end(freshNote.has_value());
+    }
+    co_return result;
+}
+
+QCoro::Task<> CanvasPosting::withdrawPostedMarks(const DrawingDraft& posted, std::string noteID) {
+    IdSet marks;
+    for (const auto& mark : posted.pending()) {
+        marks.insert(mark.id());
+    }
+    IdSet comments;
+    QPointer<CanvasModel> self = &model();
+    if (auto store = model().services().comments) {
+        comments = co_await store->capturedCommentIDs(std::move(noteID));
+    }
+    if (self) {
+        model().sharing().withdrawSharedMarks(marks, comments);
+    }
+}
+
+QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContribution() {
+    auto contributions = model().services().contributions;
+    if (!contributions || !model().opening().note()) {
+        co_return std::nullopt;
+    }
+    auto settled = co_await settleForPost();
+    if (!settled) {
+        co_return std::nullopt;
+    }
+    QPointer<CanvasModel> self = &model();
+    auto posted = model().live().adoptRoomCommit();
+    // A background photo alone is no contribution.
+    if (!posted.hasUnsavedWork()) {
+        co_return std::nullopt;
+    }
+    model().count(UsageCounter::notesPosted);
+    auto handing = co_await beginHandOff();
+    if (!handing) {
+        co_return std::nullopt;
+    }
+    auto note = *model().target().note();
+    auto queued = co_await contributions->contribute(posted, std::move(note));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    assign(posting_, false);
+    if (!queued) {
+        assign(postFailure_, NewNoteFailure::queue);
+        co_return std::nullopt;
+    }
+    assign(left_, true);
+    auto noteID = model().opening().note()->noteId;
+    co_await withdrawPostedMarks(posted, noteID);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    auto contributed = co_await contributions->queuedContributions(model().target().note()->rawValue);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    model().opening().setQueued(std::move(contributed));
+    // What was sent is now part of what the note shows; nothing is left to undo.
+    model().setDraft(DrawingDraft(model().draft().background, model().draft().visibleMarks(), {}, {},
+                                  std::nullopt, std::nullopt, {}, {}));
+    model().countRevision();
+    auto conversation = canonicalUUIDString(model().opening().note()->conversationId);
+    if (!conversation) {
+        co_return std::nullopt;
+    }
+    co_return EntityID<ConversationKind>(*conversation);
+}
+
+QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (auto hold = model().services().freshNote) {
+        hold->end(false);
+    }
+    QPointer<CanvasModel> self = &model();
+    co_await ended(model().fills().fillTask());
+    if (!self) {
+        co_return;
+    }
+    model().scheduleDraftSave();
+    assign(left_, true);
+    co_await ended(model().writes());
+    auto drafts = model().services().drafts;
+    if (!self || !drafts) {
+        co_return;
+    }
+    // The draft was not written: the canvas stays, and saving goes on.
+    if (model().saveError()) {
+        assign(left_, false);
+        co_return;
+    }
+    auto marks = model().draft().visibleMarks();
+    auto png = renderDraftComposite(model().draft().background, marks,
+                                    paintablePictures(model().images().pictures()),
+                                    model().opening().paperPhoto().get());
+    if (!png) {
+        co_return;
+    }
+    auto bytes = std::string(png->begin(), png->end());
+    auto key = model().draftKey();
+    auto written = co_await drafts->saveComposite(std::move(bytes), std::move(key));
+    if (self && !written) {
+        model().setSaveError(written.error());
+        assign(left_, false);
+    }
+}
+
+QCoro::Task<> CanvasPosting::discardAndLeave() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    model().count(UsageCounter::notesAbandoned);
+    model().sharing().withdrawAllSharedMarks();
+    if (auto hold = model().services().freshNote) {
+        hold->end(false);
+    }
+    if (model().fills().fillTask()) {
+        model().fills().fillTask()->cancel();
+    }
+    assign(left_, true);
+    // A new note's photo goes with it; an opened note's stays with the note.
+    const auto* photo = model().draft().background.photo();
+    if (photo && (model().target().conversation() || model().target().peer()) && model().services().photos) {
+        model().services().photos->remove(photo->photoID);
+    }
+    model().setDraft(DrawingDraft(CanvasBackground::blank(), model().draft().committed, {}, {}, std::nullopt,
+                                  std::nullopt, {}, {}));
+    model().countRevision();
+    QPointer<CanvasModel> self = &model();
+    co_await ended(model().writes());
+    auto drafts = model().services().drafts;
+    if (!self || !drafts) {
+        co_return;
+    }
+    auto key = model().draftKey();
+    auto removed = co_await drafts->remove(std::move(key));
+    if (self && !removed) {
+        model().setSaveError(removed.error());
+    }
+}
+
+} // namespace orvi

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Orvi/Canvas/CanvasDrafts.h"
+#include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Canvas/CommentStore.h"
+#include "Orvi/Canvas/FreshNoteHold.h"
+#include "Orvi/Canvas/LiveCanvasSession.h"
+#include "Orvi/Canvas/NewNotePoster.h"
+#include "Orvi/Canvas/NoteContributing.h"
+#include "Orvi/Canvas/PhotoStoring.h"
+#include "Orvi/Store/Preferences.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+// The services a canvas works with; any may be missing.
+struct CanvasServices {
+    std::shared_ptr<CanvasDrafts> drafts;
+    std::shared_ptr<NewNotePoster> poster;
+    std::shared_ptr<NoteContributing> contributions;
+    // Where "closing_assistance" is read; without it loop closing stays on.
+    std::optional<Preferences> preferences;
+    // Sleeps on the steady clock, for the hold-to-erase repeat; without it, a Qt timer.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep;
+    // The lowest revision format a conversation accepts, none when unknown; only the fill's
+    // diagnostic line reads it.
+    std::function<QCoro::Task<std::optional<int64_t>>(std::string)> revisionFloor;
+    std::shared_ptr<CanvasPictures> pictureStore;
+    // Photo backgrounds; only new notes of a conversation or a person have them.
+    std::shared_ptr<PhotoStoring> photos;
+    std::shared_ptr<LiveCanvasSession> live;
+    std::shared_ptr<CommentStore> comments;
+    // The hold on a live note made for a new note of a conversation; ignored for other targets.
+    std::shared_ptr<FreshNoteHold> freshNote;
+    // The wall clock in milliseconds since 1970, for the live batches; without it, the system's.
+    std::function<int64_t()> now;
+};
+
+} // namespace orvi
