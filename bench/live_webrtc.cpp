@@ -423,7 +423,9 @@ void report() {
     };
     const double engineMedian = percentile(latencies["engine"], 0.5);
     ratio("latency engine / websocket", engineMedian / percentile(latencies["websocket"], 0.5), "<= 10");
-    ratio("throughput engine / websocket", throughputs["engine"] / throughputs["websocket"], ">= 0.2");
+    ratio("throughput engine / websocket", throughputs["engine"] / throughputs["websocket"], ">= 0.3");
+    // Where the throughput is lost: the bare links alone beside the socket, the same bytes.
+    std::printf("throughput link / websocket: %.3f\n", throughputs["link"] / throughputs["websocket"]);
     ratio("latency engine / link", engineMedian / percentile(latencies["link"], 0.5), "<= 1.5");
     ratio("throughput engine / link", throughputs["engine"] / throughputs["link"], ">= 0.8");
 }
