@@ -27,6 +27,10 @@ bool isLoopbackEmulator(const std::string& address) {
 
 } // namespace
 
+std::filesystem::path ServerSettings::defaultResourcesFolder() {
+    return ORVI_RESOURCES_DIR;
+}
+
 std::expected<ServerSettings, std::string> ServerSettings::parse(const QStringList& arguments) {
     ServerSettings settings;
     if (const QByteArray emulator = qgetenv("FIREBASE_AUTH_EMULATOR_HOST"); !emulator.isEmpty()) {

@@ -25,7 +25,7 @@ struct ServerSettings {
     // The identity emulator's "host:port", which sends the verification mails; none sends none.
     std::optional<std::string> identityEmulator;
     // Where the drawing packs are read from: the ideas files "ideas-<language>.json".
-    std::filesystem::path resourcesFolder = ORVI_RESOURCES_DIR;
+    std::filesystem::path resourcesFolder = defaultResourcesFolder();
     // The host of the invitation links the server hands out.
     std::string inviteHost = "staging.orvi.test";
     // What the control endpoints require in X-Orvi-Control; a random one unless given.
@@ -43,6 +43,9 @@ struct ServerSettings {
     // $XDG_DATA_HOME/orvi-devserver. A host off loopback, a project that is not a "demo-" one, a TURN
     // address without its secret, or an unreadable option is refused with its reason.
     static std::expected<ServerSettings, std::string> parse(const QStringList& arguments);
+
+    // The checkout's Resources folder, which the build names.
+    static std::filesystem::path defaultResourcesFolder();
 };
 
 } // namespace orvi::devserver

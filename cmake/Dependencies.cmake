@@ -8,6 +8,10 @@ find_package(OpenSSL 3 REQUIRED)
 if(NOT ORVI_CORE_ONLY)
   find_package(benchmark REQUIRED)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test Network WebSockets Multimedia DBus)
+  # Qt's test module puts the test's absolute source and build folders on the command line for
+  # QFINDTESTDATA and QTEST_MAIN, neither of which the tests use; they kept the compiler cache from
+  # sharing every test object between checkouts.
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
   find_package(QCoro6 REQUIRED COMPONENTS Core Network DBus WebSockets)
   find_package(SQLite3 3.40 REQUIRED)
   find_package(ZXing REQUIRED)

@@ -134,6 +134,11 @@ function(orvi_test_area folder)
 ]])
   target_include_directories(${target} PRIVATE ${output_dir})
   orvi_warnings(${target})
+  if(ORVI_SANITIZE)
+    # A test's own code is assertions and set-up, whose instrumented optimising took most of the
+    # sanitized tree's time; the code under test keeps its optimisation.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 

@@ -37,7 +37,7 @@ class NoteContributions : public NoteContributing {
     QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string noteId) override;
     QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) override;
     QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId) override;
-    QCoro::Task<void> retry(std::string pendingId);
+    QCoro::Task<void> retry(std::string pendingId) override;
     QCoro::Task<> discard(std::string pendingId) override;
     BoundedStream<Change> noteChanges() override;
 

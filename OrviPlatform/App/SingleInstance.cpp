@@ -36,7 +36,7 @@ class SingleInstance::Connection : public QObject {
   public:
     Connection(QLocalSocket* socket, SingleInstance* instance) : QObject(socket), socket_(socket) {
         silence_.setSingleShot(true);
-        silence_.setInterval(instance->silenceMilliseconds_);
+        silence_.setInterval(standardSilenceMilliseconds);
         connect(&silence_, &QTimer::timeout, this, [this, instance] { hearOrDrop(instance); });
         connect(socket, &QLocalSocket::readyRead, this, [this, instance] { read(instance); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -117,8 +117,8 @@ QString SingleInstance::standardFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath("orvi");
 }
 
-SingleInstance::SingleInstance(QString folder, int silenceMilliseconds, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), silenceMilliseconds_(silenceMilliseconds) {}
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
     if (server_) {

@@ -36,9 +36,7 @@ class SingleInstance : public QObject {
     // $XDG_RUNTIME_DIR/orvi.
     static QString standardFolder();
 
-    // `silenceMilliseconds`: how long a connection may stay quiet before it is dropped.
-    explicit SingleInstance(QString folder, int silenceMilliseconds = standardSilenceMilliseconds,
-                            QObject* parent = nullptr);
+    explicit SingleInstance(QString folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim();
@@ -57,7 +55,6 @@ class SingleInstance : public QObject {
     QString socketPath() const;
 
     QString folder_;
-    int silenceMilliseconds_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
 };

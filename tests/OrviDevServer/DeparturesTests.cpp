@@ -1,4 +1,3 @@
-#include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
@@ -6,7 +5,6 @@
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestRoomSocket.h"
 
-#include <QCoroTask>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,11 +49,7 @@ struct Departures : ::testing::Test {
     }
     std::string sessionPath() const { return "api/v1/live-sessions/" + session.sessionId; }
     std::unique_ptr<TestRoomSocket> enter(const TestDevServer::Device& device) {
-        auto request = QCoro::waitFor(server.client(device)->socketRequest(
-            Endpoint::liveSessionSocket(session.sessionId), std::nullopt));
-        auto room = std::make_unique<TestRoomSocket>();
-        EXPECT_TRUE(request && room->open(request->request));
-        return room;
+        return server.enterRoom(device, session.sessionId);
     }
     TestDevServer::Answer signal(const TestDevServer::Device& from, const TestDevServer::Device& to) {
         return server.sendAs(from, "POST", sessionPath() + "/signals",

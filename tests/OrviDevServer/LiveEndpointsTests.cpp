@@ -1,11 +1,9 @@
-#include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/IceServerBodies.h"
 #include "Orvi/API/Bodies/LiveSessionBodies.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestRoomSocket.h"
 
-#include <QCoroTask>
 #include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,14 +43,8 @@ struct Live : ::testing::Test {
         ASSERT_EQ(server.sendAs(device, "POST", path + "/members").status, 200);
     }
 
-    // The device's room socket, opened with the request the app's own client prepares.
     std::unique_ptr<TestRoomSocket> enter(const TestDevServer::Device& device) {
-        auto request = QCoro::waitFor(server.client(device)->socketRequest(
-            Endpoint::liveSessionSocket(session.sessionId), std::nullopt));
-        EXPECT_TRUE(request);
-        auto room = std::make_unique<TestRoomSocket>();
-        EXPECT_TRUE(request && room->open(request->request));
-        return room;
+        return server.enterRoom(device, session.sessionId);
     }
 
     // The status of an upgrade asked for with these header fields, read off the raw answer.

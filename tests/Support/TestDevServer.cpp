@@ -3,6 +3,7 @@
 #include "OrviCore/Json/Json.h"
 #include "OrviDevServer/Control/ControlBodies.h"
 
+#include <QCoroTask>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -52,6 +53,16 @@ class DeviceAuthorizer : public RequestAuthorizer {
 
 std::unique_ptr<APIClient> TestDevServer::client(const Device& device) const {
     return clientOf(server_->apiBase(), server_->settings().inviteHost, device);
+}
+
+std::unique_ptr<TestRoomSocket> TestDevServer::enterRoom(const Device& device,
+                                                         const std::string& sessionId) const {
+    auto request =
+        QCoro::waitFor(client(device)->socketRequest(Endpoint::liveSessionSocket(sessionId), std::nullopt));
+    EXPECT_TRUE(request);
+    auto room = std::make_unique<TestRoomSocket>();
+    EXPECT_TRUE(request && room->open(request->request));
+    return room;
 }
 
 std::unique_ptr<APIClient> TestDevServer::clientOf(const std::string& apiBase, const std::string& inviteHost,

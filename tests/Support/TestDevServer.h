@@ -3,6 +3,7 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/StorageTransport.h"
 #include "OrviDevServer/DevServer.h"
+#include "tests/Support/TestRoomSocket.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +84,9 @@ class TestDevServer {
     std::string addFault(const std::string& rule);
     // The app's own client of this server, signed in as `device`.
     std::unique_ptr<APIClient> client(const Device& device) const;
+    // `device`'s socket into the room of the live session, opened with the request the app's own client
+    // prepares; the test fails when the server does not let it in.
+    std::unique_ptr<TestRoomSocket> enterRoom(const Device& device, const std::string& sessionId) const;
     // The app's storage transport, trusting the server's development CA.
     std::unique_ptr<StorageTransport> storage() const;
     // The same for a server in another process, from its API address, invitation host and CA file.

@@ -94,6 +94,12 @@ class ConversationScreenTest : public ConversationTest {
     QWidget* face(const std::string& noteId) const {
         return find(QString::fromStdString("conversation.note." + noteId));
     }
+    // The card of `note` once the screen of `model` shows it; none if it never does.
+    QWidget* shownCard(const std::shared_ptr<ConversationModel>& model, const Note& note) {
+        show(model);
+        return shows(QString::fromStdString("conversation.note." + note.noteId)) ? face(note.noteId)
+                                                                                 : nullptr;
+    }
     void settle() {
         for (int round = 0; round < 3; ++round) {
             QCoreApplication::processEvents();
@@ -200,9 +206,8 @@ TEST_F(ConversationScreenTest, ALongPressChoosesTapsToggleAndTheChosenNotesAreDe
 TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHistoryAtThePictureReached) {
     const Note note = drawnNote(3);
     auto model = newModel();
-    show(model);
-    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId)));
-    QWidget* card = face(note.noteId);
+    QWidget* card = shownCard(model, note);
+    ASSERT_NE(card, nullptr);
     const double travel = card->width() + 12;
     const int past = static_cast<int>(std::ceil(0.45 * travel));
     quint64 time = 1000;
@@ -227,9 +232,8 @@ TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHisto
 TEST_F(ConversationScreenTest, ARightClickOnACardOffersWhatItsSwipeAndLongPressDo) {
     const Note note = drawnNote(2);
     auto model = newModel();
-    show(model);
-    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId)));
-    QWidget* card = face(note.noteId);
+    QWidget* card = shownCard(model, note);
+    ASSERT_NE(card, nullptr);
     const auto menu = [&] {
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
         QCoreApplication::sendEvent(card, &click);

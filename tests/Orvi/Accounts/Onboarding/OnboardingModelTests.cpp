@@ -33,6 +33,14 @@ class OnboardingModelTest : public ::testing::Test {
         model->setEmail(email);
         model->setPassword(password);
     }
+    // Signs Ada up at an address whose mails go out slowly, up to the verify stage; the mails sent by then.
+    int reachVerifyStage() {
+        fill("Ada", "Slow@fixture.example", "correct horse");
+        model->submit();
+        settle();
+        EXPECT_TRUE(model->verifyingEmail());
+        return provider->sentVerificationEmails;
+    }
 
     std::shared_ptr<FixtureAccountProvider> provider = FixtureAccountProvider::seeded(30ms);
     std::shared_ptr<FixtureSessionSource> session =
@@ -192,11 +200,8 @@ TEST_F(OnboardingModelTest, StopEndsARunningSignInQuietly) {
 }
 
 TEST_F(OnboardingModelTest, VerifyStageResendsOneAtATimeAndGoesBack) {
-    fill("Ada", "Slow@fixture.example", "correct horse");
-    model->submit();
-    settle();
+    const int sent = reachVerifyStage();
     ASSERT_TRUE(model->verifyingEmail());
-    const int sent = provider->sentVerificationEmails;
     model->resendVerification();
     model->resendVerification();
     // A check goes ahead beside a resend; a resend beside a check is ignored.
@@ -215,11 +220,8 @@ TEST_F(OnboardingModelTest, VerifyStageResendsOneAtATimeAndGoesBack) {
 }
 
 TEST_F(OnboardingModelTest, AResendThatGoingBackCancelledIsNotShownAsResent) {
-    fill("Ada", "Slow@fixture.example", "correct horse");
-    model->submit();
-    settle();
+    const int sent = reachVerifyStage();
     ASSERT_TRUE(model->verifyingEmail());
-    const int sent = provider->sentVerificationEmails;
     model->resendVerification();
     model->useAnotherEmail();
     ASSERT_TRUE(QTest::qWaitFor(
