@@ -217,9 +217,10 @@ Mask widened(const Mask& region, std::span<const uint32_t> pixels, const Scene& 
             if (row[x]) {
                 continue;
             }
-            const bool touches = (x > 0 && row[x - 1]) || (x + 1 < w && row[x + 1]) ||
-                                 (y > 0 && row[x - w]) || (y + 1 < h && row[x + w]);
+            // The rows above and below from the whole mask: a row's pointer less a width is no pointer.
             const size_t i = y * w + x;
+            const bool touches = (x > 0 && row[x - 1]) || (x + 1 < w && row[x + 1]) ||
+                                 (y > 0 && region[i - w]) || (y + 1 < h && region[i + w]);
             wide[i] = touches && (FloodFill::matches(pixels[i], colour, tolerance) ||
                                   FloodFill::isFringe(pixels[i], tapColour, colour, tolerance));
         }
