@@ -143,7 +143,11 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched != panel_) {
         return Overlay::eventFilter(watched, event);
     }
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Only the panel's mouse events move the sheet; its other events are not to be read as them.
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse) {
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         dragStart_ = mouse->globalPosition().y();

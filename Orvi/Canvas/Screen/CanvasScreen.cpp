@@ -774,7 +774,10 @@ bool CanvasScreen::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     // The swipe is recognised beside the button's own tap, which it never swallows.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse) {
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         pressAt_ = mouse->globalPosition();
