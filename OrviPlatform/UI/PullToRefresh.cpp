@@ -7,15 +7,18 @@
 namespace orvi {
 
 PullToRefresh::PullToRefresh(QAbstractScrollArea* area, QWidget* indicator, Reload reload, int distance)
-    : QObject(area), area_(area), indicator_(indicator), reload_(std::move(reload)), distance_(distance) {
-    area_->viewport()->installEventFilter(this);
+    : QObject(area), area_(area), viewport_(area->viewport()), indicator_(indicator),
+      reload_(std::move(reload)), distance_(distance) {
+    viewport_->installEventFilter(this);
     if (indicator_) {
         indicator_->hide();
     }
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != area_->viewport()) {
+    // The viewport as it was when watched: the area may be half destroyed by the time its viewport's
+    // last events come here.
+    if (watched != viewport_) {
         return false;
     }
     const auto y = [event] { return int(static_cast<QMouseEvent*>(event)->globalPosition().y()); };

@@ -33,6 +33,7 @@ class PullToRefresh : public QObject {
     QCoro::Task<> run();
 
     QAbstractScrollArea* area_;
+    QWidget* viewport_;
     QPointer<QWidget> indicator_;
     Reload reload_;
     int distance_;
