@@ -1,9 +1,9 @@
 #include "Orvi/Canvas/CanvasComments.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "Orvi/Concurrency/TaskBridges.h"
+#include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 
 #include <QThread>
