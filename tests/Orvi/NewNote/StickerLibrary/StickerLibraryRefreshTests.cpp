@@ -41,6 +41,8 @@ TEST_F(StickerLibraryRefreshTest, APassComesAtOnceOnActivationThenAPeriodAfterEa
     refresh.appDidBecomeActive();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hits(listing) >= 4; }));
     refresh.appDidEnterBackground();
+    // A pass already running still ends, on the library the test is about to take away.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !library.isSyncing(); }));
 }
 
 TEST_F(StickerLibraryRefreshTest, APassRunningWhenTheAppLeavesStillLandsItsWrites) {
