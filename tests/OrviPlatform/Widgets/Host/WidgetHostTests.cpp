@@ -326,7 +326,9 @@ qsizetype indexOf(const QStringList& windows, const QString& part) {
 TEST(WidgetHostOnX, AWindowOpenedLaterOnADisplayWithoutAWindowManagerLeavesTheTileOnTop) {
     QTemporaryDir dir;
     QProcess server;
-    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    // No reset: each xwininfo that reads the stacking order is a client, and a server that resets when
+    // its last client leaves refuses the host that connects meanwhile.
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24"});
     ASSERT_TRUE(server.waitForStarted() && QTest::qWaitFor([&] { return server.canReadLine(); }, 10000));
     const QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
