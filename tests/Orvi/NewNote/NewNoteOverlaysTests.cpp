@@ -96,7 +96,7 @@ TEST_F(NewNoteOverlaysTest, CancellingTheFramingDropsThePhotoAndKeepsTheChooser)
 }
 
 TEST_F(NewNoteOverlaysTest, APhotoThatCannotBeKeptShowsOnTheLibraryRow) {
-    picker->answer = {PhotoPick::Outcome::loaded, QByteArray("\x89PNG\r\n\x1a\nbroken", 16)};
+    picker->answer = {PhotoPick::Outcome::loaded, QByteArray("\x89PNG\r\n\x1a\nbroken")};
     tap(overlays->chooser(), "new-note.gallery");
     waitUntil([&] { return model().photoError().has_value() && !model().importingPhoto(); });
     auto* library = overlays->chooser()->findChild<QAbstractButton*>("new-note.gallery");
