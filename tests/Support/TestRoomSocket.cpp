@@ -43,7 +43,8 @@ std::optional<int> TestRoomSocket::closed() {
     if (!QTest::qWaitFor([this] { return ended_; }, patience)) {
         return std::nullopt;
     }
-    return socket_.closeCode();
+    // As a number: the rooms close with codes of their own (4409), which Qt's enumeration does not list.
+    return static_cast<int>(socket_.closeCode());
 }
 
 } // namespace orvi::testing
