@@ -166,8 +166,9 @@ class Peer {
     // The stack goes before the client it signals through.
     void stop() {
         if (stack_) {
-            access().post([this](LiveLinks&) {
-                for (const auto& report : reports_) {
+            // The reports' own holder: the post runs on the links' executor, after this peer may be gone.
+            access().post([reports = reports_](LiveLinks&) {
+                for (const auto& report : *reports) {
                     report->cancel();
                 }
             });
@@ -191,8 +192,8 @@ class Peer {
         inputs.timing = timingOf(named_);
         stack_ = LiveStack::make(std::move(inputs));
         const LinksAccess links = access();
-        links.post([this, executor = links.executor](LiveLinks& engine) {
-            reports_ = {Job::start(executor, reportDiagnostics(engine.diagnosticsStream())),
+        links.post([reports = reports_, executor = links.executor](LiveLinks& engine) {
+            *reports = {Job::start(executor, reportDiagnostics(engine.diagnosticsStream())),
                         Job::start(executor, reportStrokes(engine.canvasStream()))};
         });
     }
@@ -202,7 +203,9 @@ class Peer {
     std::unique_ptr<APIClient> api_;
     std::shared_ptr<LiveInviteSignaling> invites_;
     std::shared_ptr<LiveStack> stack_;
-    std::vector<std::shared_ptr<Job>> reports_; // on the links' executor
+    // Read and written on the links' executor only.
+    std::shared_ptr<std::vector<std::shared_ptr<Job>>> reports_ =
+        std::make_shared<std::vector<std::shared_ptr<Job>>>();
 };
 
 } // namespace
