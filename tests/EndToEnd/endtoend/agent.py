@@ -291,15 +291,17 @@ class Person:
         placed.sort(key=lambda entry: entry[0])
         return [node for _, node in placed]
 
-    def element(self, query, seconds):
+    def element(self, query, seconds, read=lambda node: node):
+        """The element that answers to the query, once one does, as `read` gives it; an element that goes
+        away while it is read is looked for again."""
         index = query.get("index", 0)
 
         def found():
             try:
                 nodes = self.all_matching(query)
+                return read(nodes[index]) if len(nodes) > index else None
             except GLib.Error:
                 return None
-            return nodes[index] if len(nodes) > index else None
 
         return wait_until(found, seconds, "an element %s" % json.dumps(query))
 
@@ -408,7 +410,7 @@ class Person:
         op = request["op"]
         seconds = request.get("timeout", 60)
         if op == "find":
-            return describe(self.element(request["match"], seconds))
+            return self.element(request["match"], seconds, describe)
         if op == "all":
             elements = []
             for node in self.all_matching(request["match"]):
@@ -420,8 +422,7 @@ class Person:
         if op == "count":
             return {"count": len(self.all_matching(request["match"]))}
         if op == "press":
-            node = self.element(request["match"], seconds)
-            names = action_names(node)
+            node, names = self.element(request["match"], seconds, lambda node: (node, action_names(node)))
             wanted = request.get("action", "Press")
             for index, name in enumerate(names):
                 if name.lower() == wanted.lower():
