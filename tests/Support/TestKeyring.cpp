@@ -69,12 +69,26 @@ template <class Condition> bool waitFor(Condition condition) {
     return false;
 }
 
-bool serviceAnswers(const std::string& address) {
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+// A connection of its own to the bus at `address`, registered with it; null while the bus does not
+// take one.
+GDBusConnection* openBus(const std::string& address) {
+    return g_dbus_connection_new_for_address_sync(
         address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
+}
+
+bool busAnswers(const std::string& address) {
+    GDBusConnection* connection = openBus(address);
+    if (connection != nullptr) {
+        g_object_unref(connection);
+    }
+    return connection != nullptr;
+}
+
+bool serviceAnswers(const std::string& address) {
+    GDBusConnection* connection = openBus(address);
     if (connection == nullptr) {
         return false;
     }
@@ -113,10 +127,12 @@ TestKeyring::TestKeyring() {
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                              "<allow own=\"*\"/></policy></busconfig>\n";
     bus_ = spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"});
-    if (bus_ < 0 || !waitFor([&] { return std::filesystem::exists(socket); })) {
+    const std::string address = "unix:path=" + socket;
+    // The daemon binds its socket before it listens on it: in between, the file is there and a
+    // connection is refused, so only a connection that the bus takes says that it is up.
+    if (bus_ < 0 || !waitFor([&] { return busAnswers(address); })) {
         return;
     }
-    const std::string address = "unix:path=" + socket;
     for (const auto& [variable, value] :
          {std::pair{"DBUS_SESSION_BUS_ADDRESS", address}, std::pair{"XDG_RUNTIME_DIR", runtime},
           std::pair{"XDG_DATA_HOME", data}}) {
