@@ -5,10 +5,10 @@
 // contacts screen applying a load that renames one of 500 people beside building the screen anew.
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
+#include "Orvi/Contacts/ContactsModel.h"
 #include "Orvi/Contacts/ContactsScreen.h"
-#include "Orvi/Conversations/ContactAvatar.h"
-#include "Orvi/Conversations/ContactsModel.h"
-#include "Orvi/Conversations/PeerAvatarLoader.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/PeerAvatarLoader.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Media/MediaNormalizer.h"

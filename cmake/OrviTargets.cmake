@@ -43,41 +43,17 @@ function(orvi_library name)
   file(WRITE ${list_file} "${sources}")
 endfunction()
 
-# Batches the sources of `target` folder by folder (the first folder below `root`), in batches of
-# CMAKE_UNITY_BUILD_BATCH_SIZE, in place of batches across the whole list: a folder that leaves the
-# target for a library of its own then leaves the other folders' batches as they were, and the build
-# compiles none of them again.
-function(orvi_unity_by_folder target root)
-  if(NOT ORVI_UNITY_BUILD)
-    return()
-  endif()
-  get_target_property(sources ${target} SOURCES)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
-  set(counts "")
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$")
-      continue()
-    endif()
-    file(RELATIVE_PATH relative ${root} ${source})
-    string(REGEX REPLACE "/.*" "" folder "${relative}")
-    if(NOT DEFINED count_${folder})
-      set(count_${folder} 0)
-    endif()
-    math(EXPR batch "${count_${folder}} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${folder}_${batch}")
-    math(EXPR count_${folder} "${count_${folder}} + 1")
-  endforeach()
-endfunction()
-
-# The library of one folder of a tree in layers, <prefix><folder> with the alias <prefix>::<folder>:
-# the folder's sources but those named after EXCLUDE (nested libraries of their own), linked to what
-# PUBLIC and PRIVATE name.
+# The library of one folder of a tree in layers, <prefix><name> with the alias <prefix>::<name>, the
+# name being the folder's path without its slashes (Canvas/Screen: CanvasScreen): the folder's
+# sources but those named after EXCLUDE (nested libraries of their own), linked to what PUBLIC and
+# PRIVATE name.
 function(orvi_layer prefix folder)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
-  orvi_library(${prefix}${folder} FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/${folder} EXCLUDE ${ARG_EXCLUDE})
-  add_library(${prefix}::${folder} ALIAS ${prefix}${folder})
-  set_target_properties(${prefix}${folder} PROPERTIES ORVI_DISPLAY_NAME ${prefix}::${folder})
-  target_link_libraries(${prefix}${folder} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  string(REPLACE "/" "" name "${folder}")
+  orvi_library(${prefix}${name} FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/${folder} EXCLUDE ${ARG_EXCLUDE})
+  add_library(${prefix}::${name} ALIAS ${prefix}${name})
+  set_target_properties(${prefix}${name} PROPERTIES ORVI_DISPLAY_NAME ${prefix}::${name})
+  target_link_libraries(${prefix}${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # The library of one folder of OrviCore/, OrviCore::<folder>, with the given target_link_libraries
@@ -87,12 +63,12 @@ function(orvi_core_layer folder)
   set(orvi_core_layers ${orvi_core_layers} OrviCore::${folder} PARENT_SCOPE)
 endfunction()
 
-# The library of one folder of Orvi/, OrviApp::<folder>, as orvi_layer makes it; it joins
-# orvi_app_layers, and the folder joins orvi_app_folders, which the rest of the app leaves out.
+# The library of one folder of Orvi/, OrviApp::<name>, as orvi_layer makes it; it joins
+# orvi_app_layers, the list of layers in the order they are declared.
 function(orvi_app_layer folder)
   orvi_layer(OrviApp ${folder} ${ARGN})
-  set(orvi_app_layers ${orvi_app_layers} OrviApp::${folder} PARENT_SCOPE)
-  set(orvi_app_folders ${orvi_app_folders} ${folder} PARENT_SCOPE)
+  string(REPLACE "/" "" name "${folder}")
+  set(orvi_app_layers ${orvi_app_layers} OrviApp::${name} PARENT_SCOPE)
 endfunction()
 
 # One GoogleTest program per area folder: every .cpp file directly in `folder` (relative to

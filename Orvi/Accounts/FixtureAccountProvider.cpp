@@ -1,7 +1,7 @@
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 
 #include "Orvi/Accounts/FixtureAccounts.h"
-#include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/Accounts/FixtureIdentity.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 
 #include <QCoroTimer>

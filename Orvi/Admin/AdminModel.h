@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Admin/AdminSource.h"
 #include "Orvi/Concurrency/SleepOnContinuousClock.h"
+#include "Orvi/Services/AdminSource.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>

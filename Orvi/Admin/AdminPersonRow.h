@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Admin/AdminRecords.h"
-#include "Orvi/Settings/SettingsCard.h"
+#include "Orvi/DesignSystem/SettingsCard.h"
+#include "Orvi/Services/AdminRecords.h"
 
 #include <functional>
 

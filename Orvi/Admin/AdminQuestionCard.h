@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Settings/SettingsCard.h"
+#include "Orvi/DesignSystem/SettingsCard.h"
 
 #include <functional>
 #include <string>

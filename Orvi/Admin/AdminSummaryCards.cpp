@@ -1,7 +1,7 @@
 #include "Orvi/Admin/AdminSummaryCards.h"
 
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsCard.h"
+#include "Orvi/DesignSystem/SettingsCard.h"
 #include "Orvi/Settings/SettingsLayout.h"
 #include "OrviCore/Models/UsageKeys.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Admin/AdminSource.h"
+#include "Orvi/Services/AdminSource.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
-#include "Orvi/Admin/AdminSource.h"
+#include "Orvi/Services/AdminSource.h"
 
 #include <memory>
 

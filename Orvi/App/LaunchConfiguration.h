@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Orvi/Accounts/FixtureIdentity.h"
 #include "Orvi/Accounts/SessionState.h"
-#include "Orvi/Admin/AdminRole.h"
+#include "Orvi/Domain/AdminRole.h"
 #include "Orvi/Domain/Route.h"
-
-#include <QUrl>
 
 #include <optional>
 #include <string>
@@ -39,18 +38,6 @@ struct LaunchConfiguration {
 
 std::string_view rawValue(LaunchConfiguration::Mode mode);
 std::optional<LaunchConfiguration::Mode> launchModeFromRaw(std::string_view raw);
-
-// The account and device the fixtures stand for wherever no enrollment is stored.
-struct FixtureIdentity {
-    static const std::string& userID();
-    static const std::string& deviceID();
-};
-
-// The terms of service and the privacy policy on the product's web host.
-struct LegalLinks {
-    static const QUrl& terms();
-    static const QUrl& privacy();
-};
 
 } // namespace orvi
 

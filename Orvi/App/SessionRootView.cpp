@@ -1,8 +1,6 @@
 #include "Orvi/App/SessionRootView.h"
 
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
-#include "Orvi/Accounts/Onboarding/OnboardingModel.h"
-#include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/CanvasAssembly.h"
 #include "Orvi/App/ConversationAssembly.h"
@@ -18,10 +16,13 @@
 #include "Orvi/App/WidgetAssembly.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
-#include "Orvi/Conversations/PeerAvatarLoader.h"
+#include "Orvi/DesignSystem/PeerAvatarLoader.h"
 #include "Orvi/Home/HomeReads.h"
 #include "Orvi/Home/HomeScreen.h"
+#include "Orvi/Media/PeerPictureFile.h"
 #include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Onboarding/OnboardingModel.h"
+#include "Orvi/Onboarding/OnboardingView.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Settings/AppLanguages.h"
@@ -57,12 +58,11 @@ SessionRootView::SessionRootView(AppContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     // Every avatar below finds people's pictures through the profiles and the media cache.
     if (container.profiles() && container.notes()) {
-        PeerAvatarLoader::install(
-            this,
-            std::make_shared<PeerAvatarLoader>(
-                [profiles = *container.profiles(), &media = container.notes()->media()](std::string userId) {
-                    return PeerAvatarLoader::pictureFile(std::move(userId), profiles, media);
-                }));
+        PeerAvatarLoader::install(this, std::make_shared<PeerAvatarLoader>(
+                                            [profiles = *container.profiles(),
+                                             &media = container.notes()->media()](std::string userId) {
+                                                return peerPictureFile(std::move(userId), profiles, media);
+                                            }));
     }
     follow(&coordinator_, this, [this] { update(); });
     QObject::connect(&AppLanguages::shared(), &ObservableObject::changed, this, [this] { update(); });

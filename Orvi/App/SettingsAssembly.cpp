@@ -5,6 +5,7 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/CoordinatorActions.h"
+#include "Orvi/Domain/LegalLinks.h"
 #include "Orvi/Settings/InvitationLinks.h"
 #include "Orvi/Settings/SettingsScreen.h"
 #include "Orvi/Settings/SettingsWork.h"

@@ -1,10 +1,10 @@
 #include "Orvi/Contacts/ContactsRows.h"
 
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Invites/InvitationErrorKey.h"
+#include "Orvi/Domain/InvitationErrorKey.h"
 #include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

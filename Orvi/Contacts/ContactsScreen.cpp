@@ -5,7 +5,7 @@
 #include "Orvi/Contacts/SwipeActionsRow.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
-#include "Orvi/Invites/InvitationErrorKey.h"
+#include "Orvi/Domain/InvitationErrorKey.h"
 #include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Conversations/ContactsModel.h"
+#include "Orvi/Contacts/ContactsModel.h"
 #include "Orvi/Domain/Route.h"
 
 #include <QPointer>

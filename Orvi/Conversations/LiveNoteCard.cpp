@@ -1,7 +1,7 @@
 #include "Orvi/Conversations/LiveNoteCard.h"
 
 #include "Orvi/Conversations/ConversationStyle.h"
-#include "Orvi/Conversations/Initials.h"
+#include "Orvi/DesignSystem/Initials.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,7 +1,7 @@
 #include "Orvi/Conversations/NoteCardLook.h"
 
-#include "Orvi/Conversations/AgeText.h"
 #include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/AgeText.h"
 #include "OrviPlatform/Resources/Localization.h"
 
 namespace orvi::noteCardLook {

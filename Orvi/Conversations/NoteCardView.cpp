@@ -1,11 +1,11 @@
 #include "Orvi/Conversations/NoteCardView.h"
 
-#include "Orvi/Conversations/AgeText.h"
 #include "Orvi/Conversations/CardPicture.h"
 #include "Orvi/Conversations/ConversationStyle.h"
-#include "Orvi/Conversations/Initials.h"
 #include "Orvi/Conversations/NoteCardLook.h"
 #include "Orvi/Conversations/RetrySpinner.h"
+#include "Orvi/DesignSystem/AgeText.h"
+#include "Orvi/DesignSystem/Initials.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Media/DecodedDrawingImages.h"

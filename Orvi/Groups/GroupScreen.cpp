@@ -1,6 +1,6 @@
 #include "Orvi/Groups/GroupScreen.h"
 
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Invites/InvitesLayout.h"

@@ -1,6 +1,6 @@
 // The group screen's panels: the invitation-link card, the removed-member rows, the rename sheet and
 // the add-members panel.
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"

@@ -1,6 +1,7 @@
 // The wizard's picture page with its menu and create button, the done page with the group card, the
 // notices and the invitation link, and what follows the model on every page.
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
@@ -13,7 +14,6 @@
 #include "Orvi/Groups/NewGroupSteps.h"
 #include "Orvi/Invites/InvitationQR.h"
 #include "Orvi/Invites/InvitesLayout.h"
-#include "Orvi/Invites/LinkExpiryText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,6 +1,6 @@
 #include "Orvi/Home/HomeTileView.h"
 
-#include "Orvi/Conversations/AgeText.h"
+#include "Orvi/DesignSystem/AgeText.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/Domain/CanonicalUUID.h"

@@ -1,11 +1,11 @@
 #include "Orvi/Invites/InvitePreviewScreen.h"
 
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Invites/InvitationErrorKey.h"
+#include "Orvi/Domain/InvitationErrorKey.h"
 #include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Invites/ScanGate.h"
-#include "Orvi/NewNote/CameraCapture.h"
+#include "Orvi/Media/CameraCapture.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/SettingsCard.h"
 #include "Orvi/Invites/InvitesLayout.h"
-#include "Orvi/Settings/SettingsCard.h"
 #include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

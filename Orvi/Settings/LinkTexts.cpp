@@ -1,6 +1,6 @@
 #include "Orvi/Settings/LinkTexts.h"
 
-#include "Orvi/Invites/LinkExpiryText.h"
+#include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "OrviPlatform/Resources/Localization.h"
 
 #include <QLocale>

@@ -5,9 +5,9 @@
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/SettingsCard.h"
 #include "Orvi/Settings/FirstThatFits.h"
 #include "Orvi/Settings/ProfilePicture.h"
-#include "Orvi/Settings/SettingsCard.h"
 #include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -107,19 +107,20 @@ QWidget* ProfileEditor::makeIdentityRow() {
 
 QWidget* ProfileEditor::makeActions(bool icons) {
     auto* row = new QWidget;
-    auto* items = new QBoxLayout(accessibilityText() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, row);
+    auto* items =
+        new QBoxLayout(accessibilityText() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, row);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(12);
     actionLayouts_.push_back(items);
     const QColor tint = QColor::fromRgba(accent);
-    auto* edit = new OrviSecondaryButton("settings_edit_name", false,
-                                         icons ? iconImage(OrviIcon::penLine, tint, QSize(20, 20)) : QPixmap(), 16,
-                                         [this] { model_->beginNameEdit(); });
+    auto* edit = new OrviSecondaryButton(
+        "settings_edit_name", false, icons ? iconImage(OrviIcon::penLine, tint, QSize(20, 20)) : QPixmap(),
+        16, [this] { model_->beginNameEdit(); });
     accessibility::setIdentifier(edit, "settings.edit-name");
     items->addWidget(edit, 1);
-    auto* picture = new OrviSecondaryButton("settings_add_picture", false,
-                                            icons ? iconImage(OrviIcon::camera, tint, QSize(20, 20)) : QPixmap(),
-                                            16, [this] { pictureButtonTapped(); });
+    auto* picture = new OrviSecondaryButton(
+        "settings_add_picture", false, icons ? iconImage(OrviIcon::camera, tint, QSize(20, 20)) : QPixmap(),
+        16, [this] { pictureButtonTapped(); });
     accessibility::setIdentifier(picture, "settings.change-picture");
     items->addWidget(picture, 1);
     pictureButtons_.push_back(picture);
@@ -132,16 +133,19 @@ QWidget* ProfileEditor::makeNameEditor() {
     items->setContentsMargins(0, 20, 0, 0);
     field_ = new OrviTextField("settings_display_name", OrviIcon::user, "settings.name-field");
     field_->setFocused(true);
-    connect(field_, &OrviTextField::textEdited, this, [this](const QString& text) { model_->setNameDraft(text); });
+    connect(field_, &OrviTextField::textEdited, this,
+            [this](const QString& text) { model_->setNameDraft(text); });
     items->addWidget(field_);
     items->addSpacing(12);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    cancel_ = new OrviSecondaryButton("common_cancel", false, {}, 16, [this] { model_->setNameDraft(std::nullopt); });
+    cancel_ = new OrviSecondaryButton("common_cancel", false, {}, 16,
+                                      [this] { model_->setNameDraft(std::nullopt); });
     accessibility::setIdentifier(cancel_, "settings.name-cancel");
     buttons->addWidget(cancel_, 1);
     // The save runs to its end even when the screen goes.
-    save_ = new OrviPrimaryButton("common_save", false, std::nullopt, [model = model_] { model->saveName(); });
+    save_ =
+        new OrviPrimaryButton("common_save", false, std::nullopt, [model = model_] { model->saveName(); });
     accessibility::setIdentifier(save_, "settings.name-save");
     buttons->addWidget(save_, 1);
     items->addLayout(buttons);
@@ -171,7 +175,8 @@ void ProfileEditor::refresh() {
     picture_->setPicture(displayName, model_->avatar());
     pictureSpinner_->setVisible(model_->savingAvatar());
     pictureButton_->setEnabled(!model_->savingAvatar());
-    accessibility::setIdentifier(pictureButton_, model_->avatar() ? "settings.picture.image" : "settings.picture");
+    accessibility::setIdentifier(pictureButton_,
+                                 model_->avatar() ? "settings.picture.image" : "settings.picture");
     name_->setVisible(!editing);
     name_->setText(displayName);
     for (OrviButton* button : pictureButtons_) {
@@ -186,8 +191,9 @@ void ProfileEditor::refresh() {
         field_->setText(draft);
     }
     if (SettingsModel::characters(SettingsModel::trimmedName(draft)) > SettingsModel::nameLimit) {
-        field_->setError(localizedFormat("new_group_name_too_long",
-                                         {QLocale().toString(static_cast<qlonglong>(SettingsModel::nameLimit))}));
+        field_->setError(
+            localizedFormat("new_group_name_too_long",
+                            {QLocale().toString(static_cast<qlonglong>(SettingsModel::nameLimit))}));
     } else {
         field_->setError(std::nullopt);
     }

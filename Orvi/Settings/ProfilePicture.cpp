@@ -1,6 +1,6 @@
 #include "Orvi/Settings/ProfilePicture.h"
 
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Media/FileBytes.h"
 #include "OrviCore/Codecs/ImageDecoder.h"

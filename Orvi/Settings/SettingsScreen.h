@@ -2,7 +2,7 @@
 
 #include "Orvi/Accounts/AccountErrorMessage.h"
 #include "Orvi/Accounts/AccountFailure.h"
-#include "Orvi/Admin/AdminRole.h"
+#include "Orvi/Domain/AdminRole.h"
 #include "Orvi/Settings/ActiveLinksModel.h"
 #include "Orvi/Settings/SettingsModel.h"
 #include "Orvi/Store/Preferences.h"

@@ -1,9 +1,9 @@
 #include "Orvi/Canvas/Screen/CanvasLeaveCard.h"
 
-#include "Orvi/Canvas/Screen/ScreenColours.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Tools/ScreenColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"

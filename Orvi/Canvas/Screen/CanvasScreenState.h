@@ -4,11 +4,11 @@
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/Screen/PickerOpening.h"
 #include "Orvi/Canvas/Screen/PostAnswer.h"
-#include "Orvi/Canvas/Screen/ScreenClock.h"
 #include "Orvi/Canvas/Screen/SendSwipe.h"
 #include "Orvi/Domain/Route.h"
 #include "Orvi/Tools/ColourBook.h"
 #include "Orvi/Tools/DrawingPacks.h"
+#include "Orvi/Tools/ScreenClock.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 

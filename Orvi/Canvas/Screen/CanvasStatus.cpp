@@ -1,8 +1,8 @@
 #include "Orvi/Canvas/Screen/CanvasStatus.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/Screen/ScreenColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Tools/ScreenColours.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/NewNote/CameraCapture.h"
+#include "Orvi/Media/CameraCapture.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>

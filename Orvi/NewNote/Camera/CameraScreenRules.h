@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/NewNote/CameraCapture.h"
+#include "Orvi/Media/CameraCapture.h"
 #include "OrviCore/Models/CameraFlow.h"
 
 #include <optional>

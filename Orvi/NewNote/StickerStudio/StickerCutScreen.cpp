@@ -1,11 +1,11 @@
 #include "Orvi/NewNote/StickerStudio/StickerCutScreen.h"
 
-#include "Orvi/Canvas/Screen/CanvasHeader.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
+#include "Orvi/Tools/CanvasHeader.h"
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanPainting.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -1,6 +1,5 @@
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheet.h"
 
-#include "Orvi/Canvas/Screen/CanvasHeader.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -10,6 +9,7 @@
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
+#include "Orvi/Tools/CanvasHeader.h"
 #include "Orvi/Tools/CircleButton.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -1,6 +1,7 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
+#include "Orvi/Domain/LegalLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Orvi/Conversations/AgeText.h"
+#include "Orvi/DesignSystem/AgeText.h"
 
 #include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"

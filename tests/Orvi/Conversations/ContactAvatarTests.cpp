@@ -1,5 +1,6 @@
-#include "Orvi/Conversations/ContactAvatar.h"
-#include "Orvi/Conversations/PeerAvatarLoader.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/PeerAvatarLoader.h"
+#include "Orvi/Media/PeerPictureFile.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "tests/Orvi/Contacts/ContactsPeople.h"
 
@@ -87,7 +88,7 @@ TEST_F(ContactAvatarTest, WithoutAPersonOrALoaderNothingIsLookedUp) {
 struct PeerPictureTest : testing::NotesTest {
     ProfileRepository profiles{context()};
     std::optional<std::filesystem::path> file(const std::string& userId) {
-        return await(PeerAvatarLoader::pictureFile(userId, profiles, *media));
+        return await(peerPictureFile(userId, profiles, *media));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "Orvi/Conversations/ContactsModel.h"
+#include "Orvi/Contacts/ContactsModel.h"
 #include "tests/Orvi/Contacts/ContactsPeople.h"
 
 #include "Orvi/Domain/CancellationError.h"

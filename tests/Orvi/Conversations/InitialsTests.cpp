@@ -1,4 +1,4 @@
-#include "Orvi/Conversations/Initials.h"
+#include "Orvi/DesignSystem/Initials.h"
 
 #include <gtest/gtest.h>
 

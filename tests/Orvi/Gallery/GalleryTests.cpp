@@ -1,8 +1,5 @@
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/FixtureAccounts.h"
-#include "Orvi/Accounts/Onboarding/OnboardingFormView.h"
-#include "Orvi/Accounts/Onboarding/OnboardingModel.h"
-#include "Orvi/Accounts/Onboarding/OnboardingView.h"
 #include "Orvi/App/PlaceholderViews.h"
 #include "Orvi/DesignSystem/CanonicalFonts.h"
 #include "Orvi/DesignSystem/OrviButton.h"
@@ -10,6 +7,9 @@
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Onboarding/OnboardingFormView.h"
+#include "Orvi/Onboarding/OnboardingModel.h"
+#include "Orvi/Onboarding/OnboardingView.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "TestFolders.h"
 #include "tests/BundledFiles.h"
@@ -174,9 +174,10 @@ void renderOnboarding(const QString& name, const std::function<void(OnboardingVi
     auto session = std::make_shared<FixtureSessionSource>(SessionState::SignedOut{});
     auto entry = std::make_shared<AccountEntryService>(
         provider, std::make_shared<FixtureInstallationEnroller>(session, reauthenticating));
-    OnboardingView view(std::make_unique<OnboardingModel>(entry, std::make_shared<FixtureGooglePicker>("success"),
-                                                          std::make_shared<FixtureApplePicker>("success"), [] {}),
-                        std::nullopt);
+    OnboardingView view(
+        std::make_unique<OnboardingModel>(entry, std::make_shared<FixtureGooglePicker>("success"),
+                                          std::make_shared<FixtureApplePicker>("success"), [] {}),
+        std::nullopt);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(size);
     view.show();
@@ -208,9 +209,16 @@ void verifying(OnboardingModel& model) {
 TEST_F(Gallery, OnboardingScreens) {
     renderOnboarding("sign-up", [](OnboardingView&) {});
     renderOnboarding("sign-in", [](OnboardingView& view) {
-        OnboardingModel& model = view.model(); model.toggleMode(); });
-    renderOnboarding("reauthenticate", [](OnboardingView& view) {
-        OnboardingModel& model = view.model(); model.toggleMode(); }, true);
+        OnboardingModel& model = view.model();
+        model.toggleMode();
+    });
+    renderOnboarding(
+        "reauthenticate",
+        [](OnboardingView& view) {
+            OnboardingModel& model = view.model();
+            model.toggleMode();
+        },
+        true);
     renderOnboarding("error", [](OnboardingView& view) {
         OnboardingModel& model = view.model();
         model.toggleMode();
@@ -242,7 +250,8 @@ TEST_F(Gallery, OnboardingScreens) {
         auto* header = view.findChild<QVariantAnimation*>("onboarding.header-animation");
         header->setCurrentTime(header->duration());
     });
-    renderOnboarding("short-viewport", [](OnboardingView&) {}, false, QSize(390, 560));
+    renderOnboarding(
+        "short-viewport", [](OnboardingView&) {}, false, QSize(390, 560));
     renderOnboarding("verify", [](OnboardingView& view) { verifying(view.model()); });
     renderOnboarding("verify-not-yet", [](OnboardingView& view) {
         OnboardingModel& model = view.model();

@@ -1,4 +1,4 @@
-#include "Orvi/Conversations/ContactAvatar.h"
+#include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/History/HistoryPageDots.h"
 #include "Orvi/History/HistoryRevisionCard.h"
 #include "Orvi/History/HistorySpinner.h"

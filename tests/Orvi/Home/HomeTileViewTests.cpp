@@ -1,4 +1,4 @@
-#include "Orvi/Conversations/AgeText.h"
+#include "Orvi/DesignSystem/AgeText.h"
 #include "Orvi/Home/HomeTileView.h"
 #include "Orvi/Media/DecodedImage.h"
 #include "OrviPlatform/Resources/Localization.h"

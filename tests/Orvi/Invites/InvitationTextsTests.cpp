@@ -1,5 +1,5 @@
-#include "Orvi/Invites/InvitationErrorKey.h"
-#include "Orvi/Invites/LinkExpiryText.h"
+#include "Orvi/DesignSystem/LinkExpiryText.h"
+#include "Orvi/Domain/InvitationErrorKey.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

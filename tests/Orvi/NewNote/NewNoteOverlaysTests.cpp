@@ -1,10 +1,10 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 #include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
+#include "Orvi/Canvas/Screen/NewNoteOverlays.h"
 #include "Orvi/NewNote/Camera/CameraView.h"
 #include "Orvi/NewNote/CanvasPhotoStore.h"
 #include "Orvi/NewNote/NewNoteChooser.h"
-#include "Orvi/NewNote/NewNoteOverlays.h"
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 #include "Orvi/NewNote/StickerStudio/StickerCutScreen.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,4 +1,4 @@
-#include "Orvi/Invites/LinkExpiryText.h"
+#include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "Orvi/Settings/ActiveLinksModel.h"
 #include "Orvi/Settings/LinkTexts.h"
 #include "tests/Orvi/Settings/FakeSettingsWork.h"
@@ -28,13 +28,15 @@ class ActiveLinksModelTest : public ::testing::Test {
 };
 
 TEST_F(ActiveLinksModelTest, TheCacheShowsAtOnceAndTheServersListReplacesIt) {
-    work->cached = Links{someLink("a"), someLink("old", RelationshipType::friend_, false), someLink("b", RelationshipType::partner, true, std::nullopt)};
+    work->cached = Links{someLink("a"), someLink("old", RelationshipType::friend_, false),
+                         someLink("b", RelationshipType::partner, true, std::nullopt)};
     work->answers = {Links{someLink("c"), someLink("a")}};
     const auto gate = work->gated("fetch1");
     auto loading = model->load();
     EXPECT_TRUE(model->known());
     EXPECT_TRUE(model->loading());
-    EXPECT_EQ(ids(model->visibleLinks()), std::vector<std::string>{"a"}) << "inactive and address-less links never show";
+    EXPECT_EQ(ids(model->visibleLinks()), std::vector<std::string>{"a"})
+        << "inactive and address-less links never show";
     gate->open();
     QCoro::waitFor(std::move(loading));
     EXPECT_EQ(ids(model->visibleLinks()), (std::vector<std::string>{"c", "a"}));
@@ -65,8 +67,8 @@ TEST_F(ActiveLinksModelTest, RevokeOutcomes) {
         std::optional<DomainError> error;
     } cases[] = {
         {"success", NoteResult<void>(), Links{someLink("b")}, Links{someLink("b")}, std::nullopt},
-        {"failure outlives a good refresh", noteFailed(DomainError::offline()), Links{someLink("a"), someLink("b")},
-         Links{someLink("a"), someLink("b")}, DomainError::offline()},
+        {"failure outlives a good refresh", noteFailed(DomainError::offline()),
+         Links{someLink("a"), someLink("b")}, Links{someLink("a"), someLink("b")}, DomainError::offline()},
         {"a cancellation shows as unknown", std::unexpected(NoteFailure(CancellationError{})),
          Links{someLink("a"), someLink("b")}, Links{someLink("a"), someLink("b")}, DomainError::unknown()},
     };
@@ -78,7 +80,8 @@ TEST_F(ActiveLinksModelTest, RevokeOutcomes) {
         work->revoked = c.revoked;
         const auto gate = work->gated("revoke a");
         auto revoking = model->revoke("a");
-        EXPECT_EQ(ids(model->links()), (std::vector<std::string>{"a", "b"})) << c.name << ": unchanged while asked";
+        EXPECT_EQ(ids(model->links()), (std::vector<std::string>{"a", "b"}))
+            << c.name << ": unchanged while asked";
         gate->open();
         QCoro::waitFor(std::move(revoking));
         EXPECT_EQ(model->links(), c.shownAfterRevoke) << c.name;

@@ -3,7 +3,7 @@
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/GoogleSignInPicker.h"
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
-#include "Orvi/Accounts/Onboarding/OnboardingModel.h"
+#include "Orvi/Onboarding/OnboardingModel.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Support/IdentityEmulator.h"
 #include "tests/Support/RunTask.h"

@@ -1,6 +1,6 @@
 #include "Orvi/Accounts/FixtureAccountProvider.h"
 #include "Orvi/Accounts/FixtureAccounts.h"
-#include "Orvi/Accounts/Onboarding/OnboardingModel.h"
+#include "Orvi/Onboarding/OnboardingModel.h"
 
 #include <QCoroTask>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 
-#include "Orvi/Canvas/Screen/CanvasHeader.h"
-#include "Orvi/Canvas/Screen/UndoHoldToClearButton.h"
+#include "Orvi/Tools/CanvasHeader.h"
+#include "Orvi/Tools/UndoHoldToClearButton.h"
 #include "tests/Orvi/Tools/ToolsTesting.h"
 
 #include <QAbstractButton>

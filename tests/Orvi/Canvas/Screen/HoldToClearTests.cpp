@@ -1,7 +1,7 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 
-#include "Orvi/Canvas/Screen/HoldToClear.h"
-#include "Orvi/Canvas/Screen/UndoHoldToClearButton.h"
+#include "Orvi/Tools/HoldToClear.h"
+#include "Orvi/Tools/UndoHoldToClearButton.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 

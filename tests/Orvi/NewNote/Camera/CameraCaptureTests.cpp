@@ -1,6 +1,6 @@
 #include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
-#include "Orvi/NewNote/CameraCapture.h"
+#include "Orvi/Media/CameraCapture.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>
