@@ -8,8 +8,15 @@
 set -euo pipefail
 source="$1"
 if [ "${2:-}" != "--inside" ]; then
-  exec unshare --user --map-root-user --net --pid --fork --mount --mount-proc bash "$0" "$source" --inside
+  # Root makes its namespaces directly: a user namespace is refused inside a chroot, as on a freshly
+  # bootstrapped machine's build root, where the root is no mount point either, so the propagation of
+  # "/" stays as it is and only /proc, remounted for the new processes, is made private.
+  user=(--user --map-root-user)
+  [ "$(id -u)" = 0 ] && user=()
+  exec unshare "${user[@]}" --net --pid --fork --mount --propagation unchanged bash "$0" "$source" --inside
 fi
+mount --make-rprivate /proc
+mount -t proc proc /proc
 ip link set lo up
 work="$(mktemp -d)"
 cleanup() {

@@ -25,11 +25,13 @@ fi
 
 QT_QPA_PLATFORM=offscreen "$program" &
 instance=$!
-for _ in $(seq 100); do
+# Both deadlines only catch a hang: on a loaded machine the start, Xvfb and xdg-open's own scripts
+# took over 20 s, while the hand-over itself takes under a second.
+for _ in $(seq 2400); do
   [ -S "$XDG_RUNTIME_DIR/orvi/links" ] && break
   sleep 0.05
 done
 [ -S "$XDG_RUNTIME_DIR/orvi/links" ] || { echo "the instance never listened" >&2; exit 1; }
 
-QT_QPA_PLATFORM=offscreen timeout 20 xvfb-run -a xdg-open orvi://invite/abc
+QT_QPA_PLATFORM=offscreen timeout 120 xvfb-run -a xdg-open orvi://invite/abc
 kill -0 "$instance" # still running

@@ -3,7 +3,7 @@
 // links that gather on 127.0.0.1 alone.
 //
 //   orvi-live-peer api=<address> host=<invitation host> [heartbeat=<interval>/<timeout>]
-//                  [open=<channel open timeout>]
+//                  [rebuilds=<link rebuilds before the engine gives up>]
 //
 // It makes its key first and prints "key <Base64 of the DER public key>"; then it reads lines from its
 // input: "device <token> <user id> <device id>" (once, after the key was enrolled), "join
@@ -70,8 +70,8 @@ LiveTiming timingOf(std::map<std::string, std::string>& named) {
         timing.heartbeatInterval = std::stoll(heartbeat.substr(0, heartbeat.find('/')));
         timing.heartbeatTimeout = std::stoll(heartbeat.substr(heartbeat.find('/') + 1));
     }
-    if (const std::string open = named["open"]; !open.empty()) {
-        timing.channelOpenTimeout = std::stoll(open);
+    if (const std::string rebuilds = named["rebuilds"]; !rebuilds.empty()) {
+        timing.maxLinkRebuilds = std::stoll(rebuilds);
     }
     return timing;
 }

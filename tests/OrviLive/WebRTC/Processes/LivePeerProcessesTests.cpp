@@ -197,9 +197,11 @@ TEST_F(LivePeerProcesses, AStoppedPeerIsRestartedThenRebuiltAndProvenAgainWhenIt
 }
 
 // A killed peer never answers: every rebuild's channel stays shut until the last is refused, and
-// with nobody proven left the session ends as lost.
+// with nobody proven left the session ends as lost. One rebuild keeps that short, and every link,
+// the first one included, keeps the engine's own time to open its channel: a shortened window also
+// cut short the first link on a loaded machine.
 TEST_F(LivePeerProcesses, AKilledPeerIsRebuiltUntilTheRebuildsRunOutAndTheSessionEndsAsLost) {
-    start(QStringList{quickHeartbeats} << "open=1500");
+    start(QStringList{quickHeartbeats} << "rebuilds=1");
     bothProven();
     const auto [watcher, killed] = firstAndSecond();
     const std::string peer = shortId(killed->device.deviceId);
