@@ -51,7 +51,7 @@ void CanvasImages::chooseImageTool(bool sticker) {
 QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     Q_ASSERT(model().thread() == QThread::currentThread());
     auto store = model().services().pictureStore;
-    if (model().activeSticker() || importingImage_ || !store) {
+    if (model().hand().activeSticker() || importingImage_ || !store) {
         co_return;
     }
     if (picturesInRevision() >= MediaPolicy::maxStickersPerRevision) {
@@ -77,7 +77,7 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
         co_return;
     }
     // The user may have left the tool or picked a sticker up while the picture was stored.
-    if (!imageTool_ || model().activeSticker()) {
+    if (!imageTool_ || model().hand().activeSticker()) {
         auto removal = store->remove(stored->imageID);
         assign(imageSpot_, std::nullopt);
         assign(importingImage_, false);
@@ -90,12 +90,12 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     auto centre = ImagePlacement::startingCentre(spot, imageAspect, model().draft().aspectRatio().ratio(),
                                                  newPictureWidth);
     auto frame = toolFrame();
-    model().setActiveSticker(Sticker::make(
+    model().hand().setActiveSticker(Sticker::make(
         newLowerCaseUUID(), model().author().userID, model().author().deviceID, stored->imageID, centre,
         newPictureWidth, 0, imageAspect, std::nullopt, drawnFrame(frame), std::nullopt));
-    model().setEditing(std::nullopt);
+    model().hand().setEditing(std::nullopt);
     assign(heldFrame_, frame);
-    model().setRawPlacement(std::nullopt);
+    model().hand().setRawPlacement(std::nullopt);
     model().countRevision();
     assign(importingImage_, false);
 }
@@ -127,8 +127,8 @@ void CanvasImages::leavePictureTool() {
     if (!imageTool_) {
         return;
     }
-    if (model().activeSticker() && model().activeSticker()->hasImage()) {
-        model().commitHeld();
+    if (model().hand().activeSticker() && model().hand().activeSticker()->hasImage()) {
+        model().hand().commitHeld();
     }
     assign(imageTool_, false);
     assign(stickerTool_, false);
@@ -217,8 +217,8 @@ std::optional<ImageFrame> CanvasImages::toolFrame() const {
 }
 
 ImageFrame CanvasImages::currentImageFrame() const {
-    if (holdsPicture(model().activeSticker())) {
-        return heldFrame_.value_or(model().activeSticker()->frame.value_or(emptyFrame));
+    if (holdsPicture(model().hand().activeSticker())) {
+        return heldFrame_.value_or(model().hand().activeSticker()->frame.value_or(emptyFrame));
     }
     return toolFrame().value_or(emptyFrame);
 }
@@ -273,7 +273,7 @@ ImageFrame CanvasImages::restyledFrame(const ImageFrame& frame, RevisionWire::Fr
 void CanvasImages::applyFrame(const ImageFrame& frame) {
     Q_ASSERT(model().thread() == QThread::currentThread());
     // Restyling a picture already in the draft leaves the tools' defaults alone.
-    if (!(holdsPicture(model().activeSticker()) && holdsPicture(model().editing()))) {
+    if (!(holdsPicture(model().hand().activeSticker()) && holdsPicture(model().hand().editing()))) {
         if (stickerTool_) {
             assign(stickerEdge_, frame);
         } else {
@@ -281,9 +281,9 @@ void CanvasImages::applyFrame(const ImageFrame& frame) {
         }
     }
     assign(heldFrame_, frame);
-    if (holdsPicture(model().activeSticker())) {
+    if (holdsPicture(model().hand().activeSticker())) {
         auto drawn = drawnFrame(frame);
-        model().changeHeld({.frame = drawn});
+        model().hand().changeHeld({.frame = drawn});
     }
 }
 

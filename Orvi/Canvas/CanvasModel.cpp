@@ -71,8 +71,8 @@ void CanvasModel::setDraft(DrawingDraft draft) {
 void CanvasModel::draftDidChange() {
     // The held sticker takes its place in the order when it is first held and keeps it.
     std::vector<Mark> marks = draft_.pending();
-    if (activeSticker_) {
-        marks.push_back(Mark::image(*activeSticker_));
+    if (hand_.activeSticker()) {
+        marks.push_back(Mark::image(*hand_.activeSticker()));
     }
     // Observing only ever adds ordinals, so the order changed exactly when it grew.
     auto known = markOrder_.ordinals.size();
@@ -116,15 +116,15 @@ void CanvasModel::undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, st
     Q_ASSERT(thread() == QThread::currentThread());
     // A held shape goes into the draft for the step and comes back into the hand when it is still there.
     std::optional<std::string> heldShape;
-    if (activeSticker_ && activeSticker_->shape) {
-        heldShape = activeSticker_->stickerID;
+    if (hand_.activeSticker() && hand_.activeSticker()->shape) {
+        heldShape = hand_.activeSticker()->stickerID;
     }
     text_.finishWriting();
     commitDraft((draft_.*operation)());
     count(key);
     scheduleDraftSave();
     if (heldShape) {
-        reopenSticker(*heldShape);
+        hand_.reopenSticker(*heldShape);
     }
 }
 
@@ -152,7 +152,7 @@ bool CanvasModel::canPost() const {
     if (!canSend || !loaded_ || starts_.choosingStart() || posts_.posting() || ink_.drawingLine()) {
         return false;
     }
-    if (!draft_.hasUnsavedWork() && !posts_.photoNotYetPosted() && !activeSticker_ &&
+    if (!draft_.hasUnsavedWork() && !posts_.photoNotYetPosted() && !hand_.activeSticker() &&
         live_.remoteMarksForDraft().empty() && live_.remoteMarksInProgress().empty()) {
         return false;
     }
@@ -188,18 +188,6 @@ QCoro::Task<> CanvasModel::writeDraft(std::shared_ptr<TaskHandle> previous,
     } else {
         model->assign(model->saveError_, saved.error());
     }
-}
-
-void CanvasModel::reshapeHeld(const PlacedShape& shape) {
-    changeHeld({.shape = shape});
-}
-
-void CanvasModel::changeHeld(const Sticker::Changes& changes) {
-    auto changed = activeSticker_->replacing(changes);
-    if (rawPlacement_ && rawPlacement_->stickerID == changed.stickerID) {
-        assign(rawPlacement_, rawPlacement_->replacing(changes));
-    }
-    setActiveSticker(std::move(changed));
 }
 
 WheelItem CanvasModel::currentWheelItem() const {

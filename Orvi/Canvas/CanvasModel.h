@@ -5,6 +5,7 @@
 #include "Orvi/Canvas/CanvasDrafts.h"
 #include "Orvi/Canvas/CanvasErasing.h"
 #include "Orvi/Canvas/CanvasFill.h"
+#include "Orvi/Canvas/CanvasHand.h"
 #include "Orvi/Canvas/CanvasImages.h"
 #include "Orvi/Canvas/CanvasInk.h"
 #include "Orvi/Canvas/CanvasLive.h"
@@ -134,45 +135,15 @@ class CanvasModel : public ObservableObject {
     const std::shared_ptr<TaskHandle>& fillTask() const { return fills_.fillTask(); }
     void fill(const NormalizedPoint& tap) { fills_.fill(tap); }
 
-    // The object in hand: a picture, text box or shape placed or edited outside the draft until it
-    // is let go. Only the draft's pending stickers can be picked up again.
-    const std::optional<Sticker>& activeSticker() const { return activeSticker_; }
-    const std::optional<HeldLook>& heldLook() const { return heldLook_; }
-    // The held sticker as the draft holds it, when it was picked up from there.
-    const std::optional<Sticker>& editing() const { return editing_; }
-    void setEditing(std::optional<Sticker> sticker) { assign(editing_, std::move(sticker)); }
-    // The held sticker before snapping.
-    const std::optional<Sticker>& rawPlacement() const { return rawPlacement_; }
-    void setRawPlacement(std::optional<Sticker> sticker) { assign(rawPlacement_, std::move(sticker)); }
-    bool isHolding() const { return heldLook_.has_value() || text_.writing().has_value(); }
-    std::vector<Sticker> pickableStickers() const;
-    // Lets the held sticker go into the draft: its own mark changed in place when it was picked up,
-    // a new mark otherwise.
-    void commitHeld();
-    // A tap with the text, picture or shape tool: picks a sticker up, lets one go or starts one.
-    // True when the picture tool chose the spot of the next picture.
-    bool placingTap(const NormalizedPoint& point);
-    void reopenSticker(const std::string& id);
-    // Keeps a held shape's new placement in the draft while it stays in hand.
-    void commitShapeChange();
-    // Empties the hand without touching the draft.
-    void dropHeld();
-    // Empties the hand and takes a picked-up sticker's mark out of the draft.
-    void removeHeld();
-    // Follow the fingers on an unsnapped placement; what shows is snapped.
-    void moveHeld(float dx, float dy);
-    void transformHeld(float scale, float rotation);
-    void stretchHeld(float scaleX, float scaleY);
-    void adjustHeld(const std::function<Sticker(const Sticker&)>& change);
-    // Drags the start (0) or the end (any other) of a held line, the other end staying put.
-    void dragLineEnd(int end, const NormalizedPoint& finger);
-    // The marks to draw: the note's, then the pending ones with the held sticker and the live
-    // peers' in the order the canvas first saw them.
-    std::vector<Mark> displayMarks() const;
-    // Where the held sticker lies among the marks, none when it is on top or not there.
-    std::optional<size_t> heldMarkIndex(std::span<const Mark> marks) const;
-    // What lies under the held sticker, for the surface to keep while the sticker moves.
-    Drawing drawingBelowHeld() const;
+    // The object in hand.
+    CanvasHand& hand() { return hand_; }
+    const CanvasHand& hand() const { return hand_; }
+    const std::optional<Sticker>& activeSticker() const { return hand_.activeSticker(); }
+    const std::optional<HeldLook>& heldLook() const { return hand_.heldLook(); }
+    bool isHolding() const { return hand_.isHolding(); }
+    void commitHeld() { hand_.commitHeld(); }
+    void dropHeld() { hand_.dropHeld(); }
+    std::vector<Mark> displayMarks() const { return hand_.displayMarks(); }
     // Feeds the pending marks, with the held sticker, to the drawing order.
     void draftDidChange();
 
@@ -298,19 +269,12 @@ class CanvasModel : public ObservableObject {
     static DrawingDraft freshDraft(CanvasBackground background);
     // Stores the draft, feeding the mark order, without counting a revision.
     void setDraft(DrawingDraft draft);
-    // Takes a picked-up sticker's mark out of the draft.
-    void removeEditedMark(const std::optional<Sticker>& edited);
-    // The held sticker and its unsnapped placement, changed alike.
-    void changeHeld(const Sticker::Changes& changes);
-    void setActiveSticker(std::optional<Sticker> sticker);
     // Counts a revision of what the canvas shows; it always notifies.
     void countRevision();
     // Stores an edit's draft when it differs and counts a revision; answers whether it did.
     bool commitDraft(DrawingDraft draft);
     // Counts a use in the usage statistics, when there are any.
     void count(std::string_view key) const;
-    // A held shape's new look, given to its unsnapped placement too.
-    void reshapeHeld(const PlacedShape& shape);
 
     // The wall clock in milliseconds since 1970, for the live batches.
     int64_t wallClock() const;
@@ -325,10 +289,6 @@ class CanvasModel : public ObservableObject {
     static QCoro::Task<> writeDraft(std::shared_ptr<TaskHandle> previous,
                                     std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft, std::string key,
                                     QPointer<CanvasModel> model);
-
-    // The object in hand.
-    void heldStickerChanged(const std::optional<Sticker>& previous);
-    std::optional<Sticker> pickable(const std::string& id) const;
 
     // Input.
     void handle(const CanvasInputEvent& event);
@@ -349,17 +309,13 @@ class CanvasModel : public ObservableObject {
     float paperWidthPoints_ = 0;
     TouchOwner touchOwner_ = TouchOwner::none;
 
-    std::optional<Sticker> activeSticker_;
-    std::optional<HeldLook> heldLook_;
-    std::optional<Sticker> editing_;
-    std::optional<Sticker> rawPlacement_;
-
     std::shared_ptr<CanvasUsage> usage_;
 
     bool loaded_ = false;
     std::optional<StorageError> saveError_;
     std::shared_ptr<TaskHandle> writes_;
 
+    CanvasHand hand_{*this};
     CanvasTools tools_{*this};
     CanvasInk ink_{*this};
     CanvasErasing erasing_{*this};

@@ -19,7 +19,7 @@ void CanvasModel::handleInput(const std::vector<CanvasInputEvent>& events) {
 }
 
 bool CanvasModel::blocked() const {
-    return !loaded_ || isHolding() || text_.choosingTextSpot() || images_.imageTool();
+    return !loaded_ || hand_.isHolding() || text_.choosingTextSpot() || images_.imageTool();
 }
 
 void CanvasModel::handle(const CanvasInputEvent& event) {
@@ -32,7 +32,7 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
         if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
             if (!extend->points.empty()) {
                 auto point = extend->points.back();
-                moveHeld(point.x - shapes_.shapeGrab()->x, point.y - shapes_.shapeGrab()->y);
+                hand_.moveHeld(point.x - shapes_.shapeGrab()->x, point.y - shapes_.shapeGrab()->y);
                 shapes_.setShapeGrab(point);
             }
         } else if (!std::holds_alternative<CanvasInputEvent::Begin>(event.event)) {

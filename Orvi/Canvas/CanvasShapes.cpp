@@ -30,8 +30,8 @@ void CanvasShapes::leaveShapeTool() {
     if (!shapeTool_) {
         return;
     }
-    if (model().activeSticker() && model().activeSticker()->shape) {
-        model().commitHeld();
+    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
+        model().hand().commitHeld();
     }
     assign(shapeTool_, false);
     assign(shapeDraft_, std::nullopt);
@@ -43,10 +43,10 @@ void CanvasShapes::shapeInput(const CanvasInputEvent& event) {
             using Input = std::decay_t<decltype(input)>;
             if constexpr (std::is_same_v<Input, CanvasInputEvent::Begin>) {
                 auto aspect = model().draft().aspectRatio();
-                auto stickers = model().pickableStickers();
+                auto stickers = model().hand().pickableStickers();
                 for (auto sticker = stickers.rbegin(); sticker != stickers.rend(); ++sticker) {
                     if (sticker->touchesOutline(input.point, aspect, shapePickReach, true)) {
-                        model().reopenSticker(sticker->stickerID);
+                        model().hand().reopenSticker(sticker->stickerID);
                         assign(shapeGrab_, input.point);
                         return;
                     }
@@ -100,10 +100,10 @@ void CanvasShapes::finishShapeDraft() {
         return;
     }
     notifyChanged();
-    model().setRawPlacement(sticker);
-    model().setEditing(sticker);
+    model().hand().setRawPlacement(sticker);
+    model().hand().setEditing(sticker);
     model().text().setTyping(false);
-    model().setActiveSticker(sticker);
+    model().hand().setActiveSticker(sticker);
     model().commitDraft(model().draft().add(*sticker));
     model().scheduleDraftSave();
     model().countRevision();
@@ -111,7 +111,7 @@ void CanvasShapes::finishShapeDraft() {
 
 void CanvasShapes::shapeGrabEnd() {
     assign(shapeGrab_, std::nullopt);
-    model().commitShapeChange();
+    model().hand().commitShapeChange();
 }
 
 void CanvasShapes::adoptShapeLook(const PlacedShape& shape) {
@@ -141,14 +141,14 @@ void CanvasShapes::chooseShapeKind(ShapeKind kind) {
     Q_ASSERT(model().thread() == QThread::currentThread());
     chooseShapeTool();
     // A line never turns into a closed shape in place, nor a closed shape into a line.
-    if (model().activeSticker() && model().activeSticker()->shape &&
-        (kind == ShapeKind::line || model().activeSticker()->shape->kind == ShapeKind::line)) {
-        model().commitHeld();
+    if (model().hand().activeSticker() && model().hand().activeSticker()->shape &&
+        (kind == ShapeKind::line || model().hand().activeSticker()->shape->kind == ShapeKind::line)) {
+        model().hand().commitHeld();
     }
     assign(shapeKind_, kind);
-    if (model().activeSticker() && model().activeSticker()->shape) {
-        model().reshapeHeld(
-            model().activeSticker()->shape->replacing(kind, std::nullopt, std::nullopt, std::nullopt));
+    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
+        model().hand().reshapeHeld(
+            model().hand().activeSticker()->shape->replacing(kind, std::nullopt, std::nullopt, std::nullopt));
     }
 }
 
@@ -156,9 +156,9 @@ void CanvasShapes::setShapeCorner(float corner) {
     Q_ASSERT(model().thread() == QThread::currentThread());
     auto clamped = corner <= 0 ? 0.0F : std::min(corner, 1.0F);
     assign(shapeCorner_, clamped);
-    if (model().activeSticker() && model().activeSticker()->shape) {
-        model().reshapeHeld(
-            model().activeSticker()->shape->replacing(std::nullopt, std::nullopt, std::nullopt, clamped));
+    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
+        model().hand().reshapeHeld(model().hand().activeSticker()->shape->replacing(
+            std::nullopt, std::nullopt, std::nullopt, clamped));
     }
 }
 

@@ -116,10 +116,10 @@ void CanvasSharing::cancelLiveStroke() {
 
 std::vector<Mark> CanvasSharing::marksToShare() const {
     auto marks = model().draft().unsealedPending();
-    if (model().activeSticker()) {
-        std::erase_if(marks,
-                      [&](const Mark& mark) { return mark.id() == model().activeSticker()->stickerID; });
-        marks.push_back(Mark::image(*model().activeSticker()));
+    if (model().hand().activeSticker()) {
+        std::erase_if(
+            marks, [&](const Mark& mark) { return mark.id() == model().hand().activeSticker()->stickerID; });
+        marks.push_back(Mark::image(*model().hand().activeSticker()));
     }
     return marks;
 }

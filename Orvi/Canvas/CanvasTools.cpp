@@ -35,9 +35,9 @@ void CanvasTools::chooseInk(uint32_t argb) {
 }
 
 void CanvasTools::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
-    if (model().activeSticker() && model().activeSticker()->shape) {
-        model().reshapeHeld(
-            model().activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
+    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
+        model().hand().reshapeHeld(
+            model().hand().activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
     }
 }
 

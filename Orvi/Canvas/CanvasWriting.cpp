@@ -70,15 +70,15 @@ void CanvasWriting::startTextBox(const NormalizedPoint& point) {
     assign(choosingTextSpot_, false);
     assign(writing_, writing);
     assign(typing_, true);
-    model().setActiveSticker(
+    model().hand().setActiveSticker(
         Sticker::make(writing.stickerID, model().author().userID, model().author().deviceID, "", point,
                       static_cast<float>(block->width) * TextWriting::widthPerPixel, 0, block->aspectRatio(),
                       writing.written(), std::nullopt, std::nullopt));
-    model().setRawPlacement(std::nullopt);
+    model().hand().setRawPlacement(std::nullopt);
 }
 
 void CanvasWriting::rewriteHeld(TextWriting next) {
-    const auto& held = *model().activeSticker();
+    const auto& held = *model().hand().activeSticker();
     auto old = held.text ? *held.text : writing_->written();
     auto oldWidth = blockWidth(old.text, old.font);
     auto block = TextLayout::measure(next.text, next.font);
@@ -88,17 +88,17 @@ void CanvasWriting::rewriteHeld(TextWriting next) {
     assign(writing_, std::move(next));
     auto written = writing_->written();
     auto rewritten = held.replacing({.width = width, .aspectRatio = block->aspectRatio(), .text = written});
-    if (model().rawPlacement() && model().rawPlacement()->stickerID == rewritten.stickerID) {
-        model().setRawPlacement(
-            rewritten.replacing({.center = model().rawPlacement()->center,
-                                 .rotationDegrees = model().rawPlacement()->rotationDegrees}));
+    if (model().hand().rawPlacement() && model().hand().rawPlacement()->stickerID == rewritten.stickerID) {
+        model().hand().setRawPlacement(
+            rewritten.replacing({.center = model().hand().rawPlacement()->center,
+                                 .rotationDegrees = model().hand().rawPlacement()->rotationDegrees}));
     }
-    model().setActiveSticker(std::move(rewritten));
+    model().hand().setActiveSticker(std::move(rewritten));
 }
 
 void CanvasWriting::setWritingText(const std::string& text) {
     Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!writing_ || !model().activeSticker()) {
+    if (!writing_ || !model().hand().activeSticker()) {
         return;
     }
     auto next = *writing_;
@@ -108,14 +108,14 @@ void CanvasWriting::setWritingText(const std::string& text) {
 
 void CanvasWriting::restyleWriting(const std::function<void(TextWriting&)>& change) {
     // A reopened sticker is restyled alone; otherwise the style is remembered for the next boxes.
-    if (!(writing_ && model().editing())) {
+    if (!(writing_ && model().hand().editing())) {
         auto style = currentTextStyle();
         style.stickerID.clear();
         style.text.clear();
         change(style);
         assign(textStyle_, std::move(style));
     }
-    if (!writing_ || !model().activeSticker()) {
+    if (!writing_ || !model().hand().activeSticker()) {
         return;
     }
     auto next = *writing_;
@@ -146,10 +146,10 @@ void CanvasWriting::chooseTextFont(RevisionWire::TextFont font) {
 }
 
 std::string CanvasWriting::heldTextTrimmed() const {
-    if (!model().activeSticker() || !model().activeSticker()->text) {
+    if (!model().hand().activeSticker() || !model().hand().activeSticker()->text) {
         return {};
     }
-    auto text = model().activeSticker()->text->text;
+    auto text = model().hand().activeSticker()->text->text;
     while (!text.empty() && isWhitespace(text.back())) {
         text.pop_back();
     }
@@ -162,11 +162,11 @@ void CanvasWriting::stopTyping() {
         return;
     }
     auto trimmed = heldTextTrimmed();
-    if (!model().activeSticker() || isBlank(trimmed)) {
+    if (!model().hand().activeSticker() || isBlank(trimmed)) {
         closeTextBox();
         return;
     }
-    if (!model().activeSticker()->text || model().activeSticker()->text->text != trimmed) {
+    if (!model().hand().activeSticker()->text || model().hand().activeSticker()->text->text != trimmed) {
         setWritingText(trimmed);
     }
     assign(typing_, false);
@@ -174,8 +174,8 @@ void CanvasWriting::stopTyping() {
 
 bool CanvasWriting::reopenKeyboard(const NormalizedPoint& point) {
     Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().activeSticker() || !writing_ ||
-        !model().activeSticker()->covers(point, model().draft().aspectRatio(), 0)) {
+    if (!model().hand().activeSticker() || !writing_ ||
+        !model().hand().activeSticker()->covers(point, model().draft().aspectRatio(), 0)) {
         return false;
     }
     assign(typing_, true);
@@ -188,23 +188,23 @@ void CanvasWriting::closeTextBox() {
         return;
     }
     auto trimmed = heldTextTrimmed();
-    if (model().activeSticker() && !isBlank(trimmed)) {
-        if (!model().activeSticker()->text || model().activeSticker()->text->text != trimmed) {
+    if (model().hand().activeSticker() && !isBlank(trimmed)) {
+        if (!model().hand().activeSticker()->text || model().hand().activeSticker()->text->text != trimmed) {
             setWritingText(trimmed);
         }
-        model().commitHeld();
+        model().hand().commitHeld();
         resumeChoosingSpot();
         return;
     }
     // A blank box leaves no trace; a reopened sticker emptied this way leaves the draft.
-    auto edited = model().editing();
-    model().setActiveSticker(std::nullopt);
+    auto edited = model().hand().editing();
+    model().hand().setActiveSticker(std::nullopt);
     assign(writing_, std::nullopt);
-    model().setEditing(std::nullopt);
+    model().hand().setEditing(std::nullopt);
     assign(typing_, false);
-    model().setRawPlacement(std::nullopt);
+    model().hand().setRawPlacement(std::nullopt);
     resumeChoosingSpot();
-    model().removeEditedMark(edited);
+    model().hand().removeEditedMark(edited);
     model().countRevision();
 }
 
@@ -218,8 +218,8 @@ void CanvasWriting::finishWriting() {
     Q_ASSERT(model().thread() == QThread::currentThread());
     if (writing_) {
         closeTextBox();
-    } else if (model().activeSticker()) {
-        model().commitHeld();
+    } else if (model().hand().activeSticker()) {
+        model().hand().commitHeld();
     }
 }
 

@@ -1,38 +1,19 @@
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/PaintPool.h"
-#include "Orvi/Canvas/PlacementHandleView.h"
 #include "Orvi/Canvas/WordsInput.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QTouchEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvi {
 
-namespace {
-
-// Later turns of the main loop run through the widget's queue, so they die with it.
-CanvasTiles::Poster posterFor(QObject* owner) {
-    return [owner = QPointer<QObject>(owner)](std::function<void()> job) {
-        if (owner) {
-            QMetaObject::invokeMethod(owner, std::move(job), Qt::QueuedConnection);
-        }
-    };
-}
-
-} // namespace
-
 DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent)
-    : QWidget(parent), placing_(std::make_shared<CanvasPlacing>()), tiles_(posterFor(this)),
-      turnHandle_(new PlacementHandleView(PlacementHandleView::Kind::turn, this)),
-      removeHandle_(new PlacementHandleView(PlacementHandleView::Kind::remove, this)),
-      stretchHandle_(new PlacementHandleView(PlacementHandleView::Kind::stretch, this)),
-      lineStartHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, this)),
-      lineEndHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, this)),
-      wordsInput_(new WordsInput(this)) {
+    : QWidget(parent), placing_(std::make_shared<CanvasPlacing>()) {
     // One event per digitiser sample: no compression of moves, and no mouse events made of touches.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
@@ -43,60 +24,16 @@ DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent)
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
     accessibility::setIdentifier(this, "canvas.surface");
-
-    tiles_.setRender([view = QPointer(this)](const CanvasTiles::Basis& basis) {
-        return view ? view->tilePainter(basis) : CanvasTiles::TilePainter{};
-    });
-    tiles_.setOnReady([view = QPointer(this)] {
-        if (view && view->viewportMoving_) {
-            view->invalidateAll();
-        }
-    });
-    tiles_.setParallel(PaintPool::run, PaintPool::threads());
-
-    viewportTimer_.setSingleShot(true);
-    viewportTimer_.setInterval(100);
-    connect(&viewportTimer_, &QTimer::timeout, this, [this] {
-        if (fingersDown_.size() < 2) {
-            endViewportMotion();
-        } else {
-            viewportTimer_.start();
-        }
-    });
-    caretTimer_.setInterval(530);
-    connect(&caretTimer_, &QTimer::timeout, this, [this] {
-        caretOn_ = !caretOn_;
-        invalidateAll();
-    });
-
-    for (PlacementHandleView* handle :
-         {turnHandle_, removeHandle_, stretchHandle_, lineStartHandle_, lineEndHandle_}) {
-        handle->hide();
-    }
-    wordsInput_->setGeometry(0, 0, 1, 1);
-    // It takes the keyboard, never a press.
-    wordsInput_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    wireHandles();
 }
 
 DrawingCanvasUIView::~DrawingCanvasUIView() {
-    cancelSettling();
-    // The words input outlives this view's members: losing the focus as it goes must not reach them.
-    disconnect(wordsInput_, nullptr, this, nullptr);
+    layers_.cancelSettling();
+    // The words input outlives this view's parts: losing the focus as it goes must not reach them.
+    disconnect(handles_.wordsInput(), nullptr, this, nullptr);
 }
 
 void DrawingCanvasUIView::setPlacing(std::shared_ptr<CanvasPlacing> placing) {
     placing_ = placing ? std::move(placing) : std::make_shared<CanvasPlacing>();
-}
-
-void DrawingCanvasUIView::setSampling(bool sampling) {
-    if (sampling_ == sampling) {
-        return;
-    }
-    sampling_ = sampling;
-    samplingTouch_.reset();
-    loupe_.reset();
-    invalidateAll();
 }
 
 void DrawingCanvasUIView::setInputBlocked(bool blocked) {
@@ -104,20 +41,16 @@ void DrawingCanvasUIView::setInputBlocked(bool blocked) {
         return;
     }
     if (blocked) {
-        cancelLiveTouches();
+        intake_.cancelLiveTouches();
     }
     inputBlocked_ = blocked;
     setAttribute(Qt::WA_TransparentForMouseEvents, blocked);
 }
 
 void DrawingCanvasUIView::resetCaches() {
-    cancelSettling();
-    finishedKey_.reset();
-    finishedContent_.reset();
-    tiles_.reset();
-    accessibilityKey_.reset();
-    lastViewport_.reset();
-    endViewportMotion();
+    layers_.reset();
+    accessibility_.reset();
+    frame_.resetViewport();
 }
 
 double DrawingCanvasUIView::displayScale() const {
@@ -147,36 +80,65 @@ bool DrawingCanvasUIView::event(QEvent* event) {
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-        return handleTouch(static_cast<QTouchEvent*>(event));
+        return intake_.touch(static_cast<QTouchEvent*>(event));
     case QEvent::NativeGesture:
-        return handleNativeGesture(event);
+        if (const std::optional<bool> taken = intake_.nativeGesture(event)) {
+            return *taken;
+        }
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
 }
 
+void DrawingCanvasUIView::tabletEvent(QTabletEvent* event) {
+    intake_.tablet(event);
+}
+
+void DrawingCanvasUIView::mousePressEvent(QMouseEvent* event) {
+    if (!intake_.mousePress(event)) {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void DrawingCanvasUIView::mouseMoveEvent(QMouseEvent* event) {
+    intake_.mouseMove(event);
+}
+
+void DrawingCanvasUIView::mouseReleaseEvent(QMouseEvent* event) {
+    intake_.mouseRelease(event);
+}
+
+void DrawingCanvasUIView::wheelEvent(QWheelEvent* event) {
+    intake_.wheel(event);
+}
+
+void DrawingCanvasUIView::paintEvent(QPaintEvent* event) {
+    frame_.paint(event);
+}
+
 void DrawingCanvasUIView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    layoutPlacementHandles();
-    layoutPaper();
+    handles_.layoutPlacementHandles();
+    frame_.layoutPaper();
 }
 
 void DrawingCanvasUIView::hideEvent(QHideEvent* event) {
-    cancelLiveTouches();
+    intake_.cancelLiveTouches();
     QWidget::hideEvent(event);
 }
 
 void DrawingCanvasUIView::focusOutEvent(QFocusEvent* event) {
     // The words input taking the keyboard is no loss of the canvas's touches.
-    if (QApplication::focusWidget() != wordsInput_) {
-        cancelLiveTouches();
+    if (QApplication::focusWidget() != handles_.wordsInput()) {
+        intake_.cancelLiveTouches();
     }
     QWidget::focusOutEvent(event);
 }
 
 void DrawingCanvasUIView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        cancelLiveTouches();
+        intake_.cancelLiveTouches();
     }
     QWidget::changeEvent(event);
 }

@@ -38,12 +38,12 @@ std::vector<Mark> ModelPlacing::displayMarks(const CanvasModel& model) const {
 }
 
 Drawing ModelPlacing::drawingBelowHeld(const CanvasModel& model) const {
-    return model.drawingBelowHeld();
+    return model.hand().drawingBelowHeld();
 }
 
 std::optional<size_t> ModelPlacing::heldMarkIndex(const CanvasModel& model,
                                                   const std::vector<Mark>& shown) const {
-    return model.heldMarkIndex(shown);
+    return model.hand().heldMarkIndex(shown);
 }
 
 bool ModelPlacing::isHolding(const CanvasModel& model) const {
@@ -79,42 +79,42 @@ std::optional<Sticker> ModelPlacing::shapeDraft() const {
 }
 
 std::vector<Sticker> ModelPlacing::pickableStickers() const {
-    return model_ ? model_->pickableStickers() : std::vector<Sticker>{};
+    return model_ ? model_->hand().pickableStickers() : std::vector<Sticker>{};
 }
 
 void ModelPlacing::moveHeld(float dx, float dy) {
     if (model_) {
-        model_->moveHeld(dx, dy);
+        model_->hand().moveHeld(dx, dy);
     }
 }
 
 void ModelPlacing::transformHeld(float scale, float rotation) {
     if (model_) {
-        model_->transformHeld(scale, rotation);
+        model_->hand().transformHeld(scale, rotation);
     }
 }
 
 void ModelPlacing::stretchHeld(float scaleX, float scaleY) {
     if (model_) {
-        model_->stretchHeld(scaleX, scaleY);
+        model_->hand().stretchHeld(scaleX, scaleY);
     }
 }
 
 void ModelPlacing::dragLineEnd(int end, NormalizedPoint to) {
     if (model_) {
-        model_->dragLineEnd(end, to);
+        model_->hand().dragLineEnd(end, to);
     }
 }
 
 void ModelPlacing::commitShapeChange() {
     if (model_) {
-        model_->commitShapeChange();
+        model_->hand().commitShapeChange();
     }
 }
 
 void ModelPlacing::removeHeld() {
     if (model_) {
-        model_->removeHeld();
+        model_->hand().removeHeld();
     }
 }
 
@@ -129,7 +129,7 @@ void ModelPlacing::pastePicture(std::vector<uint8_t> data) {
 }
 
 bool ModelPlacing::placingTap(NormalizedPoint point) {
-    return model_ && model_->placingTap(point);
+    return model_ && model_->hand().placingTap(point);
 }
 
 void ModelPlacing::startTextBox(NormalizedPoint point) {

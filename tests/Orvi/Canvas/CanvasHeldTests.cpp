@@ -61,7 +61,7 @@ TEST(CanvasShapes, DragDraftsAShapeAndLiftingHoldsIt) {
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.6F, 0.7F)}), Event::end()});
     ASSERT_EQ(model->draft().pending().size(), 1U);
     ASSERT_TRUE(model->activeSticker());
-    EXPECT_EQ(*model->editing(), pendingSticker(*model, 0));
+    EXPECT_EQ(*model->hand().editing(), pendingSticker(*model, 0));
     EXPECT_TRUE(model->heldLook());
     EXPECT_TRUE(model->markOrder().ordinals.contains(model->activeSticker()->stickerID));
     const auto& shape = *model->activeSticker()->shape;
@@ -93,7 +93,7 @@ TEST(CanvasShapes, GrabbingAShapeDragsItAndKeepsTheChangeInPlace) {
     EXPECT_EQ(moved.stickerID, first.stickerID);
     EXPECT_NEAR(moved.center.x, first.center.x + 0.1F, 1e-5F);
     EXPECT_NEAR(moved.center.y, first.center.y + 0.05F, 1e-5F);
-    EXPECT_EQ(*model->editing(), moved);
+    EXPECT_EQ(*model->hand().editing(), moved);
 }
 
 TEST(CanvasShapes, PickingAShapeUpAdoptsItsLook) {
@@ -104,7 +104,7 @@ TEST(CanvasShapes, PickingAShapeUpAdoptsItsLook) {
     auto faint = pendingSticker(*model, 0).replacing(
         {.shape = PlacedShape::make(ShapeKind::ellipse, 0x03102030, 0.02F, 0.4F)});
     model->replaceDraft(model->draft().change(faint));
-    model->reopenSticker(faint.stickerID);
+    model->hand().reopenSticker(faint.stickerID);
     EXPECT_EQ(model->shapeKind(), ShapeKind::ellipse);
     EXPECT_FLOAT_EQ(model->shapeCorner(), 0.4F);
     EXPECT_EQ(model->colorARGB(), 0xFF102030U);
@@ -148,36 +148,36 @@ TEST(CanvasShapes, ALineEndDragsWhileTheOtherEndStays) {
                          at(line.center.x + dx, line.center.y + dy));
     };
     auto end = ends().second;
-    model->dragLineEnd(0, at(0.1F, 0.8F));
+    model->hand().dragLineEnd(0, at(0.1F, 0.8F));
     auto [newStart, newEnd] = ends();
     EXPECT_NEAR(newEnd.x, end.x, 1e-4F);
     EXPECT_NEAR(newEnd.y, end.y, 1e-4F);
     EXPECT_NEAR(newStart.x, 0.1F, 1e-4F);
     EXPECT_NEAR(newStart.y, 0.8F, 1e-4F);
-    EXPECT_EQ(*model->rawPlacement(), *model->activeSticker());
+    EXPECT_EQ(*model->hand().rawPlacement(), *model->activeSticker());
 }
 
 TEST(CanvasHeld, PlacementSnapsFromTheRawPlacement) {
     auto model = scratchModel();
     drawShape(*model, at(0.3F, 0.2F), at(0.5F, 0.4F));
     auto rotation = model->activeSticker()->rotationDegrees;
-    model->transformHeld(1, 87 - rotation);
+    model->hand().transformHeld(1, 87 - rotation);
     EXPECT_FLOAT_EQ(model->activeSticker()->rotationDegrees, 90);
-    EXPECT_FLOAT_EQ(model->rawPlacement()->rotationDegrees, 87);
-    model->transformHeld(1, 13);
+    EXPECT_FLOAT_EQ(model->hand().rawPlacement()->rotationDegrees, 87);
+    model->hand().transformHeld(1, 13);
     EXPECT_FLOAT_EQ(model->activeSticker()->rotationDegrees, 100);
     // Near the middle it shows in the middle, a little further where it is; the edge stops it.
     auto x = model->activeSticker()->center.x;
-    model->moveHeld(0.51F - x, 0);
+    model->hand().moveHeld(0.51F - x, 0);
     EXPECT_FLOAT_EQ(model->activeSticker()->center.x, 0.5F);
-    model->moveHeld(0.02F, 0);
+    model->hand().moveHeld(0.02F, 0);
     EXPECT_NEAR(model->activeSticker()->center.x, 0.53F, 1e-5F);
-    model->moveHeld(5, -5);
+    model->hand().moveHeld(5, -5);
     EXPECT_EQ(model->activeSticker()->center.x, 1);
     EXPECT_EQ(model->activeSticker()->center.y, 0);
-    model->transformHeld(100, 0);
+    model->hand().transformHeld(100, 0);
     EXPECT_EQ(model->activeSticker()->width, Sticker::maxWidth);
-    model->transformHeld(0.0001F, 0);
+    model->hand().transformHeld(0.0001F, 0);
     EXPECT_EQ(model->activeSticker()->width, Sticker::minWidth);
 }
 
@@ -191,16 +191,16 @@ TEST(CanvasHeld, TheDrawingBelowAPickedUpStickerHoldsOnlyTheMarksUnderIt) {
     for (const auto& mark : model->draft().pending()) {
         ids.push_back(mark.id());
     }
-    model->reopenSticker(ids[1]);
-    auto below = model->drawingBelowHeld();
+    model->hand().reopenSticker(ids[1]);
+    auto below = model->hand().drawingBelowHeld();
     ASSERT_EQ(below.marks.size(), 1U);
     EXPECT_EQ(below.marks[0].id(), ids[0]);
-    EXPECT_EQ(model->heldMarkIndex(model->displayMarks()), 1U);
+    EXPECT_EQ(model->hand().heldMarkIndex(model->displayMarks()), 1U);
     model->commitHeld();
     // A new sticker lies on top: every other mark is below it.
     drawShape(*model, at(0.1F, 0.6F), at(0.3F, 0.8F));
-    EXPECT_EQ(model->drawingBelowHeld().marks.size(), 3U);
-    EXPECT_FALSE(model->heldMarkIndex(model->displayMarks()));
+    EXPECT_EQ(model->hand().drawingBelowHeld().marks.size(), 3U);
+    EXPECT_FALSE(model->hand().heldMarkIndex(model->displayMarks()));
 }
 
 TEST(CanvasHeld, RemovingAPickedUpStickerIsOneUndoStep) {
@@ -208,8 +208,8 @@ TEST(CanvasHeld, RemovingAPickedUpStickerIsOneUndoStep) {
     drawShape(*model, at(0.1F, 0.1F), at(0.3F, 0.3F));
     model->commitHeld();
     auto id = model->draft().pending().front().id();
-    model->reopenSticker(id);
-    model->removeHeld();
+    model->hand().reopenSticker(id);
+    model->hand().removeHeld();
     EXPECT_FALSE(model->activeSticker());
     EXPECT_TRUE(model->draft().pending().empty());
     model->undo();
@@ -222,7 +222,7 @@ TEST(CanvasHeld, UndoWithAHeldShapeTakesItBackIntoTheHand) {
     drawShape(*model, at(0.1F, 0.1F), at(0.3F, 0.3F));
     model->commitHeld();
     drawShape(*model, at(0.5F, 0.5F), at(0.7F, 0.7F));
-    model->moveHeld(0.05F, 0);
+    model->hand().moveHeld(0.05F, 0);
     auto id = model->activeSticker()->stickerID;
     // The move is committed as a change, undone, and the shape comes back into the hand.
     model->undo();
@@ -271,7 +271,7 @@ class CanvasText : public ::testing::Test {
 
 TEST_F(CanvasText, TapsOpenTypeLowerAndCloseTheBox) {
     EXPECT_TRUE(model->text().choosingTextSpot());
-    EXPECT_FALSE(model->placingTap(at(0.3F, 0.3F)));
+    EXPECT_FALSE(model->hand().placingTap(at(0.3F, 0.3F)));
     ASSERT_TRUE(model->text().writing());
     EXPECT_TRUE(model->text().typing());
     auto empty = TextLayout::measure("", RevisionWire::TextFont::classic);
@@ -284,21 +284,21 @@ TEST_F(CanvasText, TapsOpenTypeLowerAndCloseTheBox) {
     model->setWritingText("  hi  \n");
     EXPECT_EQ(model->activeSticker()->text->text, "  hi  \n");
     // Away from the box: the first tap only lowers the keyboard, the trailing space gone.
-    model->placingTap(at(0.9F, 0.9F));
+    model->hand().placingTap(at(0.9F, 0.9F));
     EXPECT_FALSE(model->text().typing());
     EXPECT_EQ(model->activeSticker()->text->text, "  hi");
     // The next closes the box into the draft and opens none; the one after opens a new box.
-    model->placingTap(at(0.9F, 0.9F));
+    model->hand().placingTap(at(0.9F, 0.9F));
     EXPECT_FALSE(model->text().writing());
     ASSERT_EQ(model->draft().pending().size(), 1U);
     EXPECT_EQ(pendingSticker(*model, 0).text->text, "  hi");
     EXPECT_EQ(statistics->counters["text_uses"], 1);
-    model->placingTap(at(0.9F, 0.9F));
+    model->hand().placingTap(at(0.9F, 0.9F));
     EXPECT_TRUE(model->text().writing());
 }
 
 TEST_F(CanvasText, GrowingTextKeepsTheScaleWithinItsLimits) {
-    model->placingTap(at(0.5F, 0.5F));
+    model->hand().placingTap(at(0.5F, 0.5F));
     model->setWritingText("a");
     auto scale = model->activeSticker()->width /
                  static_cast<float>(TextLayout::measure("a", RevisionWire::TextFont::classic)->width);
@@ -307,27 +307,27 @@ TEST_F(CanvasText, GrowingTextKeepsTheScaleWithinItsLimits) {
                 scale *
                     static_cast<float>(TextLayout::measure("abc", RevisionWire::TextFont::classic)->width),
                 1e-5F);
-    model->transformHeld(100, 0);
+    model->hand().transformHeld(100, 0);
     model->setWritingText("abcdef");
     EXPECT_EQ(model->activeSticker()->width, Sticker::maxWidth);
-    model->transformHeld(0.0001F, 0);
+    model->hand().transformHeld(0.0001F, 0);
     model->setWritingText("");
     EXPECT_EQ(model->activeSticker()->width, Sticker::minWidth);
 }
 
 TEST_F(CanvasText, ABlankBoxIsWithdrawnAndAnEmptiedStickerLeavesInOneStep) {
-    model->placingTap(at(0.5F, 0.5F));
+    model->hand().placingTap(at(0.5F, 0.5F));
     model->setWritingText(" \n\t");
     model->text().closeTextBox();
     EXPECT_FALSE(model->activeSticker());
     EXPECT_TRUE(model->draft().pending().empty());
     EXPECT_TRUE(model->text().choosingTextSpot());
 
-    model->placingTap(at(0.5F, 0.5F));
+    model->hand().placingTap(at(0.5F, 0.5F));
     model->setWritingText("note");
     model->text().closeTextBox();
     auto id = model->draft().pending().front().id();
-    model->reopenSticker(id);
+    model->hand().reopenSticker(id);
     EXPECT_FALSE(model->text().typing());
     EXPECT_EQ(model->text().writing()->text, "note");
     model->setWritingText("");
@@ -345,11 +345,11 @@ TEST_F(CanvasText, StylesOfNewBoxesAreRememberedButNotOfReopenedOnes) {
     EXPECT_FLOAT_EQ(model->text().textStyle()->boxOpacity, 1);
     model->chooseTextFont(RevisionWire::TextFont::serif);
     EXPECT_EQ(statistics->counters["font.serif"], 1);
-    model->placingTap(at(0.5F, 0.5F));
+    model->hand().placingTap(at(0.5F, 0.5F));
     EXPECT_EQ(model->text().writing()->font, RevisionWire::TextFont::serif);
     model->setWritingText("x");
     model->text().closeTextBox();
-    model->reopenSticker(model->draft().pending().front().id());
+    model->hand().reopenSticker(model->draft().pending().front().id());
     model->text().setTextFont(RevisionWire::TextFont::pixel);
     EXPECT_EQ(model->activeSticker()->text->font, RevisionWire::TextFont::pixel);
     EXPECT_EQ(model->text().textStyle()->font, RevisionWire::TextFont::serif);

@@ -361,7 +361,7 @@ TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastP
     live->take();
     for (int move = 0; move < 10; ++move) {
         now += 10;
-        model->moveHeld(0.01F, 0);
+        model->hand().moveHeld(0.01F, 0);
     }
     // Moves 10 ms apart for 100 ms: at once at 10 and 60 ms, those between and after wait for
     // one delayed share.

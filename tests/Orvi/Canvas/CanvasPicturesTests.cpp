@@ -99,7 +99,7 @@ TEST_F(CanvasPicturesTest, PeerPicturesKeepTheirIdsWithinTheLimits) {
 TEST_F(CanvasPicturesTest, AnImportIsHeldAtItsSpotWithTheToolFrame) {
     auto model = pictureModel();
     model->chooseImageTool(true);
-    EXPECT_TRUE(model->placingTap(at(0.95F, 0.5F)));
+    EXPECT_TRUE(model->hand().placingTap(at(0.95F, 0.5F)));
     QCoro::waitFor(model->importPicture(png(1024, 512)));
     ASSERT_TRUE(model->activeSticker());
     const auto& sticker = *model->activeSticker();
@@ -110,7 +110,7 @@ TEST_F(CanvasPicturesTest, AnImportIsHeldAtItsSpotWithTheToolFrame) {
     EXPECT_FALSE(model->images().imageSpot());
     EXPECT_FALSE(model->images().importingImage());
     EXPECT_TRUE(model->pictures().contains(sticker.imageID));
-    EXPECT_FALSE(model->editing());
+    EXPECT_FALSE(model->hand().editing());
     // A second import while one is held changes nothing; leaving the tool commits the picture.
     QCoro::waitFor(model->importPicture(png(8, 8)));
     EXPECT_EQ(model->activeSticker()->imageID, sticker.imageID);
@@ -133,7 +133,7 @@ TEST_F(CanvasPicturesTest, PhotosWithoutAFrameAndFailedImports) {
     EXPECT_EQ(model->activeSticker()->center, at(0.5F, 0.5F));
     // A new picture dropped from the hand leaves no file behind.
     auto imageID = model->activeSticker()->imageID;
-    model->removeHeld();
+    model->hand().removeHeld();
     // The removal runs on its own, after the call.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !stored(imageID); }, 5000));
     EXPECT_FALSE(model->pictures().contains(imageID));

@@ -131,7 +131,7 @@ class PictureTest : public ScreenTest {
     // The picture tool chose a spot and asks for an image.
     void askForPicture(bool sticker) {
         model().chooseImageTool(sticker);
-        ASSERT_TRUE(model().placingTap({0.5F, 0.5F}));
+        ASSERT_TRUE(model().hand().placingTap({0.5F, 0.5F}));
         state->pickImage();
     }
 };

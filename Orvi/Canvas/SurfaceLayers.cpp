@@ -1,13 +1,13 @@
-// The surface's finished image: the committed content in one view-sized image, kept while its key
-// holds, a new ink stroke painted onto it alone, repainted in full on all cores, in the background
-// after a zoom or pan; the image of the marks above the held object; and the draw without it, from
-// tiles, the stale image and direct painting of what neither covers.
+#include "Orvi/Canvas/SurfaceLayers.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/PaintPool.h"
 #include "OrviCore/Drawing/ResolvedStyles.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -50,31 +50,69 @@ void clipTo(DrawingContext& context, const std::vector<Rect>& rects) {
     context.clipToPath();
 }
 
+// Later turns of the main loop run through the view's queue, so they die with it.
+CanvasTiles::Poster posterFor(QObject* owner) {
+    return [owner = QPointer<QObject>(owner)](std::function<void()> job) {
+        if (owner) {
+            QMetaObject::invokeMethod(owner, std::move(job), Qt::QueuedConnection);
+        }
+    };
+}
+
 } // namespace
 
-DrawingCanvasUIView::FinishedKey DrawingCanvasUIView::makeFinishedKey(const CanvasGeometry::Box& box) const {
-    std::optional<std::string> held;
-    if (placing_->activeSticker(*model_)) {
-        held = placing_->activeSticker(*model_)->stickerID;
-    }
-    return {model_->revision(), placing_->remoteRevision(), box, size(), displayScale(), held};
+SurfaceLayers::SurfaceLayers(DrawingCanvasUIView& view) : view_(view), tiles_(posterFor(&view)) {
+    tiles_.setRender([view = QPointer(&view)](const CanvasTiles::Basis& basis) {
+        return view ? view->layers_.tilePainter(basis) : CanvasTiles::TilePainter{};
+    });
+    tiles_.setOnReady([view = QPointer(&view)] {
+        if (view && view->viewportMoving()) {
+            view->invalidateAll();
+        }
+    });
+    tiles_.setParallel(PaintPool::run, PaintPool::threads());
 }
 
-DrawingCanvasUIView::FinishedContent DrawingCanvasUIView::currentContent() const {
+SurfaceLayers::~SurfaceLayers() {
+    cancelSettling();
+}
+
+void SurfaceLayers::reset() {
+    cancelSettling();
+    finishedKey_.reset();
+    finishedContent_.reset();
+    tiles_.reset();
+}
+
+SurfaceLayers::FinishedKey SurfaceLayers::makeFinishedKey(const CanvasGeometry::Box& box) const {
+    std::optional<std::string> held;
+    if (view_.placing_->activeSticker(*view_.model_)) {
+        held = view_.placing_->activeSticker(*view_.model_)->stickerID;
+    }
+    return {view_.model_->revision(),
+            view_.placing_->remoteRevision(),
+            box,
+            view_.size(),
+            view_.displayScale(),
+            held};
+}
+
+SurfaceLayers::FinishedContent SurfaceLayers::currentContent() const {
     std::set<std::string> keys;
-    for (const auto& [key, picture] : placing_->pictures()) {
+    for (const auto& [key, picture] : view_.placing_->pictures()) {
         keys.insert(key);
     }
-    return {placing_->drawingBelowHeld(*model_), placing_->paperPhoto(), std::move(keys)};
+    return {view_.placing_->drawingBelowHeld(*view_.model_), view_.placing_->paperPhoto(), std::move(keys)};
 }
 
-PaperContent DrawingCanvasUIView::paperContent(const Drawing& drawing) const {
-    return {
-        {drawing.background, resolvedStyles(drawing.marks)}, placing_->paperPhoto(), placing_->pictures()};
+PaperContent SurfaceLayers::paperContent(const Drawing& drawing) const {
+    return {{drawing.background, resolvedStyles(drawing.marks)},
+            view_.placing_->paperPhoto(),
+            view_.placing_->pictures()};
 }
 
-PaperPainting::Reaches DrawingCanvasUIView::reachesOf(const std::vector<Mark>& marks,
-                                                      const CanvasGeometry::Box& box) {
+PaperPainting::Reaches SurfaceLayers::reachesOf(const std::vector<Mark>& marks,
+                                                const CanvasGeometry::Box& box) {
     PaperPainting::Reaches reaches;
     for (const Mark& mark : marks) {
         if (const std::optional<Rect> reach = tiles_.reach(mark, box)) {
@@ -84,22 +122,22 @@ PaperPainting::Reaches DrawingCanvasUIView::reachesOf(const std::vector<Mark>& m
     return reaches;
 }
 
-std::optional<PixelSurface> DrawingCanvasUIView::paintFull(const Drawing& drawing,
-                                                           const CanvasGeometry::Box& box) {
+std::optional<PixelSurface> SurfaceLayers::paintFull(const Drawing& drawing, const CanvasGeometry::Box& box) {
     const PaperContent content = paperContent(drawing);
-    const QSize pixels = pixelSize();
-    return PaperPainting::paintInBands(content, reachesOf(content.drawing.marks, box), box, displayScale(),
-                                       pixels.width(), pixels.height(), PaintPool::threads(), PaintPool::run);
+    const QSize pixels = view_.pixelSize();
+    return PaperPainting::paintInBands(content, reachesOf(content.drawing.marks, box), box,
+                                       view_.displayScale(), pixels.width(), pixels.height(),
+                                       PaintPool::threads(), PaintPool::run);
 }
 
-bool DrawingCanvasUIView::prepareFinished(const CanvasGeometry::Box& box) {
+bool SurfaceLayers::prepare(const CanvasGeometry::Box& box) {
     const FinishedKey key = makeFinishedKey(box);
     if (finished_ && finishedKey_ == key) {
         return true;
     }
     bool background = false;
     if (!finished_) {
-        background = placing_->showsOpeningPicture();
+        background = view_.placing_->showsOpeningPicture();
     } else if (finishedKey_) {
         const FinishedKey& old = *finishedKey_;
         background = old.revision == key.revision && old.remoteRevision == key.remoteRevision &&
@@ -107,7 +145,7 @@ bool DrawingCanvasUIView::prepareFinished(const CanvasGeometry::Box& box) {
     }
     if (!background) {
         cancelSettling();
-        refreshFinished(box);
+        refresh(box);
         return true;
     }
     if (!settling_ || settling_->key != key) {
@@ -116,16 +154,16 @@ bool DrawingCanvasUIView::prepareFinished(const CanvasGeometry::Box& box) {
     return false;
 }
 
-void DrawingCanvasUIView::startSettling(const FinishedKey& key, const CanvasGeometry::Box& box) {
+void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::Box& box) {
     cancelSettling();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     settling_ = Settling{key, cancelled};
     FinishedContent content = currentContent();
     auto paper = std::make_shared<const PaperContent>(paperContent(content.drawing));
     auto reaches = std::make_shared<const PaperPainting::Reaches>(reachesOf(paper->drawing.marks, box));
-    const QSize pixels = pixelSize();
-    const double scale = displayScale();
-    QThreadPool::globalInstance()->start([view = QPointer(this), key, box, paper, reaches, pixels, scale,
+    const QSize pixels = view_.pixelSize();
+    const double scale = view_.displayScale();
+    QThreadPool::globalInstance()->start([view = QPointer(&view_), key, box, paper, reaches, pixels, scale,
                                           cancelled, content = std::move(content)]() mutable {
         std::optional<PixelSurface> image =
             PaperPainting::paintInBands(*paper, *reaches, box, scale, pixels.width(), pixels.height(),
@@ -139,23 +177,23 @@ void DrawingCanvasUIView::startSettling(const FinishedKey& key, const CanvasGeom
             qApp,
             [view, shared, key, content = std::move(content)]() mutable {
                 if (view) {
-                    view->applySettled(shared, key, std::move(content));
+                    view->layers_.applySettled(shared, key, std::move(content));
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void DrawingCanvasUIView::cancelSettling() {
+void SurfaceLayers::cancelSettling() {
     if (settling_) {
         settling_->cancelled->store(true);
         settling_.reset();
     }
 }
 
-void DrawingCanvasUIView::applySettled(std::shared_ptr<PixelSurface> image, const FinishedKey& key,
-                                       FinishedContent content) {
-    if (!settling_ || settling_->key != key || !model_) {
+void SurfaceLayers::applySettled(std::shared_ptr<PixelSurface> image, const FinishedKey& key,
+                                 FinishedContent content) {
+    if (!settling_ || settling_->key != key || !view_.model_) {
         return;
     }
     settling_.reset();
@@ -163,10 +201,10 @@ void DrawingCanvasUIView::applySettled(std::shared_ptr<PixelSurface> image, cons
     overHeld_ = renderOverHeld(key.box);
     finishedKey_ = key;
     finishedContent_ = std::move(content);
-    invalidateAll();
+    view_.invalidateAll();
 }
 
-const Stroke* DrawingCanvasUIView::appendedInk(const FinishedContent& from, const FinishedContent& to) {
+const Stroke* SurfaceLayers::appendedInk(const FinishedContent& from, const FinishedContent& to) {
     const std::vector<Mark>& old = from.drawing.marks;
     const std::vector<Mark>& now = to.drawing.marks;
     if (now.size() != old.size() + 1 || !now.back().ink() || from.photo != to.photo ||
@@ -177,7 +215,7 @@ const Stroke* DrawingCanvasUIView::appendedInk(const FinishedContent& from, cons
     return now.back().ink();
 }
 
-void DrawingCanvasUIView::refreshFinished(const CanvasGeometry::Box& box) {
+void SurfaceLayers::refresh(const CanvasGeometry::Box& box) {
     const FinishedKey key = makeFinishedKey(box);
     if (finished_ && finishedKey_ == key) {
         return;
@@ -194,7 +232,7 @@ void DrawingCanvasUIView::refreshFinished(const CanvasGeometry::Box& box) {
         DrawingContext context(*finished_);
         context.scale(key.scale, key.scale);
         const std::string& id = appended->strokeID;
-        PaperPainting::paintMarks(context, content.drawing.marks, placing_->pictures(), box,
+        PaperPainting::paintMarks(context, content.drawing.marks, view_.placing_->pictures(), box,
                                   [&](const Mark& mark) { return mark.id() == id; });
     } else {
         std::optional<PixelSurface> image = paintFull(content.drawing, box);
@@ -208,9 +246,9 @@ void DrawingCanvasUIView::refreshFinished(const CanvasGeometry::Box& box) {
     finishedContent_ = std::move(content);
 }
 
-std::optional<PixelSurface> DrawingCanvasUIView::renderOverHeld(const CanvasGeometry::Box& box) {
-    const std::vector<Mark> shown = placing_->displayMarks(*model_);
-    const std::optional<size_t> held = placing_->heldMarkIndex(*model_, shown);
+std::optional<PixelSurface> SurfaceLayers::renderOverHeld(const CanvasGeometry::Box& box) {
+    const std::vector<Mark> shown = view_.placing_->displayMarks(*view_.model_);
+    const std::optional<size_t> held = view_.placing_->heldMarkIndex(*view_.model_, shown);
     if (!held) {
         return std::nullopt;
     }
@@ -218,20 +256,21 @@ std::optional<PixelSurface> DrawingCanvasUIView::renderOverHeld(const CanvasGeom
     for (size_t index = *held + 1; index < shown.size(); ++index) {
         above.insert(shown[index].id());
     }
-    const QSize pixels = pixelSize();
+    const QSize pixels = view_.pixelSize();
     std::optional<PixelSurface> image = PixelSurface::make(pixels.width(), pixels.height());
     if (image) {
         DrawingContext context(*image);
-        context.scale(displayScale(), displayScale());
-        PaperPainting::paintMarks(context, shown, placing_->pictures(), box,
+        context.scale(view_.displayScale(), view_.displayScale());
+        PaperPainting::paintMarks(context, shown, view_.placing_->pictures(), box,
                                   [&](const Mark& mark) { return above.contains(mark.id()); });
     }
     return image;
 }
 
-void DrawingCanvasUIView::drawUncached(DrawingContext& context, const CanvasGeometry::Box& box) {
-    const Rect view{0, 0, bounds().width(), bounds().height()};
-    std::vector<Rect> holes = tiles_.draw(context, model_->revision(), placing_->remoteRevision(), box, view);
+void SurfaceLayers::drawUncached(DrawingContext& context, const CanvasGeometry::Box& box) {
+    const Rect view{0, 0, view_.bounds().width(), view_.bounds().height()};
+    std::vector<Rect> holes =
+        tiles_.draw(context, view_.model_->revision(), view_.placing_->remoteRevision(), box, view);
     const FinishedKey key = makeFinishedKey(box);
     if (!holes.empty() && finished_ && finishedKey_ && finishedKey_->revision == key.revision &&
         finishedKey_->remoteRevision == key.remoteRevision && finishedKey_->held == key.held &&
@@ -268,21 +307,22 @@ void DrawingCanvasUIView::drawUncached(DrawingContext& context, const CanvasGeom
     Rect u = unionOf(holes);
     u.x -= box.left;
     u.y -= box.top;
-    const Drawing drawing = placing_->drawingBelowHeld(*model_);
+    const Drawing drawing = view_.placing_->drawingBelowHeld(*view_.model_);
     context.save();
     clipTo(context, holes);
-    PaperPainting::paintGround(context, drawing.background, placing_->paperPhoto().get(), box);
-    PaperPainting::paintMarks(context, drawing.marks, placing_->pictures(), box,
+    PaperPainting::paintGround(context, drawing.background, view_.placing_->paperPhoto().get(), box);
+    PaperPainting::paintMarks(context, drawing.marks, view_.placing_->pictures(), box,
                               [&](const Mark& mark) { return tiles_.reaches(mark, u, box); });
     context.restore();
 }
 
-CanvasTiles::TilePainter DrawingCanvasUIView::tilePainter(const CanvasTiles::Basis& basis) {
-    if (!model_ || model_->revision() != basis.revision ||
-        placing_->remoteRevision() != basis.remoteRevision) {
+CanvasTiles::TilePainter SurfaceLayers::tilePainter(const CanvasTiles::Basis& basis) {
+    if (!view_.model_ || view_.model_->revision() != basis.revision ||
+        view_.placing_->remoteRevision() != basis.remoteRevision) {
         return {};
     }
-    auto content = std::make_shared<const PaperContent>(paperContent(placing_->drawingBelowHeld(*model_)));
+    auto content =
+        std::make_shared<const PaperContent>(paperContent(view_.placing_->drawingBelowHeld(*view_.model_)));
     const double scale = basis.displayScale;
     return [content, scale](int64_t, const CanvasGeometry::Box& box,
                             const Rect& rect) -> std::optional<PixelSurface> {

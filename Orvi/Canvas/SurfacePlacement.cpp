@@ -1,6 +1,5 @@
-// Placing things on the canvas: the gesture that drags, turns and scales the object in hand or taps
-// on the spot, passing the rest on to pan and zoom; and the overlay of the held object, the
-// pickable outlines, the shape being drafted and the centre guides.
+#include "Orvi/Canvas/SurfacePlacement.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "OrviCore/Render/ImagePlacement.h"
@@ -33,38 +32,38 @@ RGBA greenAt(double alpha) {
 
 } // namespace
 
-void DrawingCanvasUIView::setSnapping(bool snapping) {
+void SurfacePlacement::setSnapping(bool snapping) {
     if (std::exchange(snapping_, snapping) != snapping) {
-        invalidateAll();
+        view_.invalidateAll();
     }
 }
 
-void DrawingCanvasUIView::beginPlacement(const std::vector<Contact>& contacts) {
-    if (!model_ || contacts.empty()) {
+void SurfacePlacement::begin(const std::vector<SurfaceContact>& contacts) {
+    if (!view_.model_ || contacts.empty()) {
         return;
     }
-    if (!placement_) {
+    if (!gesture_) {
         PlacementGesture gesture;
         gesture.down = contacts.front().at;
-        gesture.onHeld = overHeld(gesture.down);
-        placement_ = gesture;
+        gesture.onHeld = view_.intake_.overHeld(gesture.down);
+        gesture_ = gesture;
     }
-    for (const Contact& each : contacts) {
-        placement_->locations.insert_or_assign(each.id, each.at);
+    for (const SurfaceContact& each : contacts) {
+        gesture_->locations.insert_or_assign(each.id, each.at);
     }
-    placement_->pair.reset();
-    if (!placement_->onHeld) {
-        beginDrawing(contacts);
+    gesture_->pair.reset();
+    if (!gesture_->onHeld) {
+        view_.intake_.beginDrawing(contacts);
     }
 }
 
-void DrawingCanvasUIView::movePlacement(const std::vector<Contact>& contacts) {
-    if (!model_ || !placement_) {
+void SurfacePlacement::move(const std::vector<SurfaceContact>& contacts) {
+    if (!view_.model_ || !gesture_) {
         return;
     }
-    PlacementGesture& gesture = *placement_;
+    PlacementGesture& gesture = *gesture_;
     std::map<int64_t, QPointF> before = gesture.locations;
-    for (const Contact& each : contacts) {
+    for (const SurfaceContact& each : contacts) {
         if (auto found = gesture.locations.find(each.id); found != gesture.locations.end()) {
             found->second = each.at;
         }
@@ -73,16 +72,17 @@ void DrawingCanvasUIView::movePlacement(const std::vector<Contact>& contacts) {
         if (gesture.locations.size() >= 2 || length(contacts.front().at - gesture.down) > tapSlop) {
             gesture.moving = true;
         }
-        moveDrawing(contacts);
+        view_.intake_.moveDrawing(contacts);
         return;
     }
     setSnapping(true);
-    const CanvasGeometry::Box box = touches_.viewedBox();
+    const CanvasGeometry::Box box = view_.touches().viewedBox();
     if (!(box.width > 0) || !(box.height > 0)) {
         return;
     }
     const auto moveBy = [&](QPointF d) {
-        placing_->moveHeld(static_cast<float>(d.x() / box.width), static_cast<float>(d.y() / box.height));
+        view_.placing_->moveHeld(static_cast<float>(d.x() / box.width),
+                                 static_cast<float>(d.y() / box.height));
     };
     if (gesture.locations.size() == 1) {
         const auto& [id, now] = *gesture.locations.begin();
@@ -117,82 +117,83 @@ void DrawingCanvasUIView::movePlacement(const std::vector<Contact>& contacts) {
             if (last.spread > 0) {
                 const double scale = reading.spread / last.spread;
                 if (scale != 1 || turn != 0) {
-                    placing_->transformHeld(static_cast<float>(scale), static_cast<float>(turn));
+                    view_.placing_->transformHeld(static_cast<float>(scale), static_cast<float>(turn));
                 }
             } else if (turn != 0) {
-                placing_->transformHeld(1, static_cast<float>(turn));
+                view_.placing_->transformHeld(1, static_cast<float>(turn));
             }
         }
         gesture.pair = reading;
     }
-    syncTextInput();
+    view_.syncTextInput();
 }
 
-void DrawingCanvasUIView::endPlacement(const std::vector<Contact>& contacts, bool cancelled, double time) {
-    if (!placement_) {
+void SurfacePlacement::end(const std::vector<SurfaceContact>& contacts, bool cancelled, double time) {
+    if (!gesture_) {
         return;
     }
-    for (const Contact& each : contacts) {
-        placement_->locations.erase(each.id);
+    for (const SurfaceContact& each : contacts) {
+        gesture_->locations.erase(each.id);
     }
-    placement_->pair.reset();
-    if (!placement_->onHeld) {
-        endDrawing(contacts, cancelled);
+    gesture_->pair.reset();
+    if (!gesture_->onHeld) {
+        view_.intake_.endDrawing(contacts, cancelled);
     }
-    if (!placement_->locations.empty()) {
+    if (!gesture_->locations.empty()) {
         return;
     }
-    const PlacementGesture gesture = *std::exchange(placement_, std::nullopt);
+    const PlacementGesture gesture = *std::exchange(gesture_, std::nullopt);
     setSnapping(false);
-    if (!model_) {
+    if (!view_.model_) {
         return;
     }
     if (gesture.onHeld && gesture.moving) {
-        placing_->commitShapeChange();
+        view_.placing_->commitShapeChange();
     }
     if (cancelled || gesture.moving) {
-        syncTextInput();
+        view_.syncTextInput();
         return;
     }
-    const std::optional<NormalizedPoint> point = normalized(gesture.down);
+    const std::optional<NormalizedPoint> point = view_.intake_.normalized(gesture.down);
     if (!point) {
-        syncTextInput();
+        view_.syncTextInput();
         return;
     }
-    if (lastPlacementTap_ && time - lastPlacementTap_->first <= doubleTapSeconds &&
-        length(gesture.down - lastPlacementTap_->second) < doubleTapPoints) {
-        lastPlacementTap_.reset();
-        if (placing_->reopenKeyboard(*point)) {
-            syncTextInput();
+    if (lastTap_ && time - lastTap_->first <= doubleTapSeconds &&
+        length(gesture.down - lastTap_->second) < doubleTapPoints) {
+        lastTap_.reset();
+        if (view_.placing_->reopenKeyboard(*point)) {
+            view_.syncTextInput();
             return;
         }
     } else {
-        lastPlacementTap_ = std::pair{time, gesture.down};
+        lastTap_ = std::pair{time, gesture.down};
     }
-    placementTap(*point);
-    syncTextInput();
+    tap(*point);
+    view_.syncTextInput();
 }
 
-void DrawingCanvasUIView::placementTap(NormalizedPoint point) {
-    if (!model_) {
+void SurfacePlacement::tap(NormalizedPoint point) {
+    if (!view_.model_) {
         return;
     }
-    flushTypedText();
-    if (placing_->textTool() || placing_->imageTool() || placing_->shapeTool()) {
-        if (placing_->placingTap(point) && onPickImage) {
-            onPickImage();
+    view_.flushTypedText();
+    if (view_.placing_->textTool() || view_.placing_->imageTool() || view_.placing_->shapeTool()) {
+        if (view_.placing_->placingTap(point) && view_.onPickImage) {
+            view_.onPickImage();
         }
-    } else if (placing_->writing()) {
-        placing_->closeTextBox();
+    } else if (view_.placing_->writing()) {
+        view_.placing_->closeTextBox();
     } else {
-        placing_->startTextBox(point);
+        view_.placing_->startTextBox(point);
     }
 }
 
 // The overlay.
 
-void DrawingCanvasUIView::drawHeld(DrawingContext& context, const CanvasGeometry::Box& box) const {
-    const std::optional<Sticker> held = model_ ? placing_->activeSticker(*model_) : std::nullopt;
+void SurfacePlacement::drawHeld(DrawingContext& context, const CanvasGeometry::Box& box) const {
+    const std::optional<Sticker> held =
+        view_.model_ ? view_.placing_->activeSticker(*view_.model_) : std::nullopt;
     if (!held) {
         return;
     }
@@ -203,16 +204,16 @@ void DrawingCanvasUIView::drawHeld(DrawingContext& context, const CanvasGeometry
     if (held->shape) {
         ShapePainter::paint(context, *held, box.width, box.height);
     } else if (held->text) {
-        TextLayout::paint(context, *held, box.width, box.height, placing_->typing() && caretOn_);
-    } else if (const auto found = placing_->pictures().find(held->imageID);
-               found != placing_->pictures().end()) {
+        TextLayout::paint(context, *held, box.width, box.height, view_.placing_->typing() && view_.caretOn());
+    } else if (const auto found = view_.placing_->pictures().find(held->imageID);
+               found != view_.placing_->pictures().end()) {
         ImagePlacement::paint(context, *found->second, *held, box.width, box.height, true);
     }
     context.restore();
 }
 
-void DrawingCanvasUIView::strokeStickerOutline(DrawingContext& context, const Sticker& sticker, bool selected,
-                                               const CanvasGeometry::Box& box) const {
+void SurfacePlacement::strokeStickerOutline(DrawingContext& context, const Sticker& sticker, bool selected,
+                                            const CanvasGeometry::Box& box) const {
     const double k = box.width * ImagePlacement::borderReach(sticker);
     const double l = box.width * sticker.width;
     const std::optional<ImageFrame>& frame = sticker.frame;
@@ -238,17 +239,17 @@ void DrawingCanvasUIView::strokeStickerOutline(DrawingContext& context, const St
     context.restore();
 }
 
-void DrawingCanvasUIView::drawPlacementOverlay(DrawingContext& context, bool heldDrawn,
-                                               const CanvasGeometry::Box& box) const {
-    if (!model_) {
+void SurfacePlacement::drawOverlay(DrawingContext& context, bool heldDrawn,
+                                   const CanvasGeometry::Box& box) const {
+    if (!view_.model_) {
         return;
     }
-    const std::optional<Sticker>& held = placing_->activeSticker(*model_);
-    const bool shapes = placing_->shapeTool();
-    const bool images = placing_->imageTool();
-    const bool texts = placing_->textTool();
+    const std::optional<Sticker>& held = view_.placing_->activeSticker(*view_.model_);
+    const bool shapes = view_.placing_->shapeTool();
+    const bool images = view_.placing_->imageTool();
+    const bool texts = view_.placing_->textTool();
     if (shapes || images || texts) {
-        for (const Sticker& sticker : placing_->pickableStickers()) {
+        for (const Sticker& sticker : view_.placing_->pickableStickers()) {
             const bool counted = shapes   ? sticker.shape.has_value()
                                  : images ? sticker.hasImage()
                                           : sticker.text.has_value();
@@ -257,7 +258,7 @@ void DrawingCanvasUIView::drawPlacementOverlay(DrawingContext& context, bool hel
             }
         }
     }
-    if (const std::optional<Sticker> draft = placing_->shapeDraft()) {
+    if (const std::optional<Sticker> draft = view_.placing_->shapeDraft()) {
         context.save();
         context.addRoundedRect({box.left, box.top, box.width, box.height}, PaperPainting::corner);
         context.clipToPath(FillRule::winding);

@@ -1,3 +1,5 @@
+#include "Orvi/Canvas/CanvasHand.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
 
 #include "OrviCore/Canvas/ShapePlacement.h"
@@ -19,27 +21,31 @@ bool sameID(const std::optional<Sticker>& a, const std::optional<Sticker>& b) {
 
 } // namespace
 
-void CanvasModel::setActiveSticker(std::optional<Sticker> sticker) {
+void CanvasHand::setActiveSticker(std::optional<Sticker> sticker) {
     auto previous = activeSticker_;
     assign(activeSticker_, std::move(sticker));
     heldStickerChanged(previous);
 }
 
-void CanvasModel::heldStickerChanged(const std::optional<Sticker>& previous) {
+void CanvasHand::heldStickerChanged(const std::optional<Sticker>& previous) {
     if (previous == activeSticker_) {
         return;
     }
     assign(heldLook_, activeSticker_ ? std::optional(HeldLook::of(*activeSticker_)) : std::nullopt);
     if (previous.has_value() != activeSticker_.has_value() || !sameID(previous, activeSticker_)) {
-        draftDidChange();
+        model().draftDidChange();
     } else {
-        sharing_.shareHeldSticker();
+        model().sharing().shareHeldSticker();
     }
 }
 
-std::vector<Sticker> CanvasModel::pickableStickers() const {
+bool CanvasHand::isHolding() const {
+    return heldLook_.has_value() || model().text().writing().has_value();
+}
+
+std::vector<Sticker> CanvasHand::pickableStickers() const {
     std::vector<Sticker> stickers;
-    for (const auto& mark : draft_.pending()) {
+    for (const auto& mark : model().draft().pending()) {
         if (const auto* sticker = mark.image(); sticker && !sticker->isCanvasFill()) {
             stickers.push_back(*sticker);
         }
@@ -47,7 +53,7 @@ std::vector<Sticker> CanvasModel::pickableStickers() const {
     return stickers;
 }
 
-std::optional<Sticker> CanvasModel::pickable(const std::string& id) const {
+std::optional<Sticker> CanvasHand::pickable(const std::string& id) const {
     for (const auto& sticker : pickableStickers()) {
         if (sticker.stickerID == id) {
             return sticker;
@@ -56,38 +62,38 @@ std::optional<Sticker> CanvasModel::pickable(const std::string& id) const {
     return std::nullopt;
 }
 
-void CanvasModel::commitHeld() {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasHand::commitHeld() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!activeSticker_) {
         return;
     }
     auto sticker = *activeSticker_;
     bool found = pickable(sticker.stickerID).has_value();
     setActiveSticker(std::nullopt);
-    text_.setWriting(std::nullopt);
-    text_.setTyping(false);
+    model().text().setWriting(std::nullopt);
+    model().text().setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
-    commitDraft(found ? draft_.change(sticker) : draft_.add(sticker));
-    if (usage_) {
-        usage_->recordSticker(sticker);
+    model().commitDraft(found ? model().draft().change(sticker) : model().draft().add(sticker));
+    if (CanvasUsage* usage = model().usage()) {
+        usage->recordSticker(sticker);
     }
-    countRevision();
-    scheduleDraftSave();
+    model().countRevision();
+    model().scheduleDraftSave();
 }
 
-bool CanvasModel::placingTap(const NormalizedPoint& point) {
-    Q_ASSERT(thread() == QThread::currentThread());
-    if (images_.importingImage()) {
+bool CanvasHand::placingTap(const NormalizedPoint& point) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (model().images().importingImage()) {
         return false;
     }
-    auto aspect = draft_.aspectRatio();
+    auto aspect = model().draft().aspectRatio();
     if (activeSticker_ &&
         activeSticker_->covers(point, aspect, ImagePlacement::frameMargin(*activeSticker_))) {
         return false;
     }
-    if (text_.typing()) {
-        text_.stopTyping();
+    if (model().text().typing()) {
+        model().text().stopTyping();
         return false;
     }
     std::optional<std::string> picked;
@@ -97,9 +103,9 @@ bool CanvasModel::placingTap(const NormalizedPoint& point) {
             continue;
         }
         bool hit = false;
-        if (shapes_.shapeTool()) {
+        if (model().shapes().shapeTool()) {
             hit = sticker->touchesOutline(point, aspect, CanvasShapes::shapePickReach, true);
-        } else if (images_.imageTool()) {
+        } else if (model().images().imageTool()) {
             hit =
                 sticker->hasImage() && sticker->covers(point, aspect, ImagePlacement::frameMargin(*sticker));
         } else {
@@ -109,28 +115,28 @@ bool CanvasModel::placingTap(const NormalizedPoint& point) {
             picked = sticker->stickerID;
         }
     }
-    bool committed = activeSticker_ || text_.writing();
+    bool committed = activeSticker_ || model().text().writing();
     if (committed) {
-        text_.finishWriting();
+        model().text().finishWriting();
     }
     if (picked) {
         reopenSticker(*picked);
         return false;
     }
     // The tap that lets a sticker go does not start another.
-    if (committed || shapes_.shapeTool()) {
+    if (committed || model().shapes().shapeTool()) {
         return false;
     }
-    if (images_.imageTool()) {
-        images_.chooseSpot(point);
+    if (model().images().imageTool()) {
+        model().images().chooseSpot(point);
         return true;
     }
-    text_.startTextBox(point);
+    model().text().startTextBox(point);
     return false;
 }
 
-void CanvasModel::reopenSticker(const std::string& id) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasHand::reopenSticker(const std::string& id) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (isHolding()) {
         return;
     }
@@ -140,69 +146,69 @@ void CanvasModel::reopenSticker(const std::string& id) {
     }
     setActiveSticker(sticker);
     assign(editing_, sticker);
-    text_.setChoosingTextSpot(false);
-    text_.setTyping(false);
+    model().text().setChoosingTextSpot(false);
+    model().text().setTyping(false);
     assign(rawPlacement_, std::nullopt);
-    images_.setHeldFrame(sticker->frame);
-    text_.setWriting(sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
+    model().images().setHeldFrame(sticker->frame);
+    model().text().setWriting(sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
     if (sticker->shape) {
-        shapes_.setShapeTool(true);
-        shapes_.adoptShapeLook(*sticker->shape);
+        model().shapes().setShapeTool(true);
+        model().shapes().adoptShapeLook(*sticker->shape);
     }
-    countRevision();
+    model().countRevision();
 }
 
-void CanvasModel::commitShapeChange() {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasHand::commitShapeChange() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!activeSticker_ || !activeSticker_->shape) {
         return;
     }
-    commitDraft(draft_.change(*activeSticker_));
+    model().commitDraft(model().draft().change(*activeSticker_));
     assign(editing_, activeSticker_);
     assign(rawPlacement_, std::nullopt);
-    scheduleDraftSave();
+    model().scheduleDraftSave();
 }
 
-void CanvasModel::dropHeld() {
-    Q_ASSERT(thread() == QThread::currentThread());
-    if (!activeSticker_ && !text_.writing()) {
+void CanvasHand::dropHeld() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_ && !model().text().writing()) {
         return;
     }
     // A new picture that never reached the draft leaves no file behind.
     if (activeSticker_ && activeSticker_->hasImage() && !editing_) {
-        images_.forgetPicture(activeSticker_->imageID);
+        model().images().forgetPicture(activeSticker_->imageID);
     }
     setActiveSticker(std::nullopt);
-    text_.setWriting(std::nullopt);
-    text_.setTyping(false);
+    model().text().setWriting(std::nullopt);
+    model().text().setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
-    countRevision();
+    model().countRevision();
     // What the peers saw in the hand goes back to what the draft holds.
-    sharing_.syncSharedMarks();
+    model().sharing().syncSharedMarks();
 }
 
-void CanvasModel::removeEditedMark(const std::optional<Sticker>& edited) {
+void CanvasHand::removeEditedMark(const std::optional<Sticker>& edited) {
     if (!edited) {
         return;
     }
-    commitDraft(draft_.removeMarks({edited->stickerID}));
-    scheduleDraftSave();
+    model().commitDraft(model().draft().removeMarks({edited->stickerID}));
+    model().scheduleDraftSave();
 }
 
-void CanvasModel::removeHeld() {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasHand::removeHeld() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!activeSticker_) {
         return;
     }
     auto edited = editing_;
     dropHeld();
-    text_.resumeChoosingSpot();
+    model().text().resumeChoosingSpot();
     removeEditedMark(edited);
 }
 
-void CanvasModel::adjustHeld(const std::function<Sticker(const Sticker&)>& change) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasHand::adjustHeld(const std::function<Sticker(const Sticker&)>& change) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!activeSticker_) {
         return;
     }
@@ -218,25 +224,37 @@ void CanvasModel::adjustHeld(const std::function<Sticker(const Sticker&)>& chang
     setActiveSticker(moved.replacing({.center = snapped.center, .rotationDegrees = snapped.rotationDegrees}));
 }
 
-void CanvasModel::moveHeld(float dx, float dy) {
+void CanvasHand::changeHeld(const Sticker::Changes& changes) {
+    auto changed = activeSticker_->replacing(changes);
+    if (rawPlacement_ && rawPlacement_->stickerID == changed.stickerID) {
+        assign(rawPlacement_, rawPlacement_->replacing(changes));
+    }
+    setActiveSticker(std::move(changed));
+}
+
+void CanvasHand::reshapeHeld(const PlacedShape& shape) {
+    changeHeld({.shape = shape});
+}
+
+void CanvasHand::moveHeld(float dx, float dy) {
     adjustHeld([&](const Sticker& sticker) { return sticker.moved(dx, dy); });
 }
 
-void CanvasModel::transformHeld(float scale, float rotation) {
+void CanvasHand::transformHeld(float scale, float rotation) {
     adjustHeld([&](const Sticker& sticker) { return sticker.transformed(scale, rotation); });
 }
 
-void CanvasModel::stretchHeld(float scaleX, float scaleY) {
+void CanvasHand::stretchHeld(float scaleX, float scaleY) {
     adjustHeld([&](const Sticker& sticker) { return sticker.stretched(scaleX, scaleY); });
 }
 
-void CanvasModel::dragLineEnd(int end, const NormalizedPoint& finger) {
-    Q_ASSERT(thread() == QThread::currentThread());
+void CanvasHand::dragLineEnd(int end, const NormalizedPoint& finger) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
     if (!activeSticker_ || !activeSticker_->shape || activeSticker_->shape->kind != ShapeKind::line) {
         return;
     }
     const auto& held = *activeSticker_;
-    auto aspect = draft_.aspectRatio().ratio();
+    auto aspect = model().draft().aspectRatio().ratio();
     auto angle = held.rotationDegrees * std::numbers::pi_v<float> / 180;
     bool start = end == 0;
     auto half = start ? held.width * 0.5F : -held.width * 0.5F;
@@ -254,21 +272,21 @@ void CanvasModel::dragLineEnd(int end, const NormalizedPoint& finger) {
     setActiveSticker(std::move(moved));
 }
 
-std::vector<Mark> CanvasModel::displayMarks() const {
-    std::vector<Mark> own = draft_.pending();
+std::vector<Mark> CanvasHand::displayMarks() const {
+    std::vector<Mark> own = model().draft().pending();
     if (activeSticker_ &&
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
-    const auto live = live_.remoteMarksToShow();
+    const auto live = model().live().remoteMarksToShow();
     own.insert(own.end(), live.items().begin(), live.items().end());
-    std::vector<Mark> marks = draft_.committed;
-    auto sorted = markOrder_.sorted(std::move(own));
+    std::vector<Mark> marks = model().draft().committed;
+    auto sorted = model().markOrder().sorted(std::move(own));
     marks.insert(marks.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
     return marks;
 }
 
-std::optional<size_t> CanvasModel::heldMarkIndex(std::span<const Mark> marks) const {
+std::optional<size_t> CanvasHand::heldMarkIndex(std::span<const Mark> marks) const {
     if (!activeSticker_) {
         return std::nullopt;
     }
@@ -280,17 +298,17 @@ std::optional<size_t> CanvasModel::heldMarkIndex(std::span<const Mark> marks) co
     return std::nullopt;
 }
 
-Drawing CanvasModel::drawingBelowHeld() const {
+Drawing CanvasHand::drawingBelowHeld() const {
     auto marks = displayMarks();
     if (!activeSticker_) {
-        return {draft_.background, std::move(marks)};
+        return {model().draft().background, std::move(marks)};
     }
     if (auto index = heldMarkIndex(marks)) {
         marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(*index), marks.end());
-        return {draft_.background, std::move(marks)};
+        return {model().draft().background, std::move(marks)};
     }
     std::erase_if(marks, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; });
-    return {draft_.background, std::move(marks)};
+    return {model().draft().background, std::move(marks)};
 }
 
 } // namespace orvi

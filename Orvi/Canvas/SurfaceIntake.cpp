@@ -1,6 +1,5 @@
-// The surface's intake: touches, tablet pens, the mouse and the wheel become touch samples for the
-// core touch machine, the eyedropper or the placement gesture, and each delivery redraws as little
-// as it can.
+#include "Orvi/Canvas/SurfaceIntake.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/StrokeReach.h"
@@ -37,7 +36,7 @@ bool finite(QPointF point) {
 
 } // namespace
 
-int64_t DrawingCanvasUIView::touchID(const PointKey& key) {
+int64_t SurfaceIntake::touchID(const PointKey& key) {
     const auto [found, added] = touchIDs_.try_emplace(key, nextTouchID_);
     if (added) {
         ++nextTouchID_;
@@ -45,13 +44,13 @@ int64_t DrawingCanvasUIView::touchID(const PointKey& key) {
     return found->second;
 }
 
-DrawingCanvasUIView::Contact DrawingCanvasUIView::contact(const PointKey& key, QPointF at, double time,
-                                                          std::optional<float> pressure, bool pen) {
+SurfaceContact SurfaceIntake::contact(const PointKey& key, QPointF at, double time,
+                                      std::optional<float> pressure, bool pen) {
     return {touchID(key), at, time, pressure, pen};
 }
 
-bool DrawingCanvasUIView::handleTouch(QTouchEvent* event) {
-    if (inputBlocked_) {
+bool SurfaceIntake::touch(QTouchEvent* event) {
+    if (view_.inputBlocked_) {
         event->ignore();
         return false;
     }
@@ -63,13 +62,13 @@ bool DrawingCanvasUIView::handleTouch(QTouchEvent* event) {
     const QPointingDevice* device = event->pointingDevice();
     const bool pen = device && device->type() == QInputDevice::DeviceType::Stylus;
     const double time = seconds(event);
-    std::vector<Contact> began;
-    std::vector<Contact> moved;
-    std::vector<std::pair<PointKey, Contact>> ended;
+    std::vector<SurfaceContact> began;
+    std::vector<SurfaceContact> moved;
+    std::vector<std::pair<PointKey, SurfaceContact>> ended;
     for (const QEventPoint& point : event->points()) {
         const PointKey key{device, point.id()};
         // From the global position, which every source of touch events fills.
-        const QPointF at = mapFromGlobal(point.globalPosition());
+        const QPointF at = view_.mapFromGlobal(point.globalPosition());
         if (point.state() == QEventPoint::State::Stationary || !finite(at)) {
             continue;
         }
@@ -98,7 +97,7 @@ bool DrawingCanvasUIView::handleTouch(QTouchEvent* event) {
         touchesMoved(moved);
     }
     if (!ended.empty()) {
-        std::vector<Contact> contacts;
+        std::vector<SurfaceContact> contacts;
         for (auto& [key, each] : ended) {
             contacts.push_back(each);
             touchIDs_.erase(key);
@@ -108,10 +107,10 @@ bool DrawingCanvasUIView::handleTouch(QTouchEvent* event) {
     return true;
 }
 
-void DrawingCanvasUIView::tabletEvent(QTabletEvent* event) {
+void SurfaceIntake::tablet(QTabletEvent* event) {
     // Accepted, so that Qt makes no mouse events of the pen.
     event->accept();
-    if (inputBlocked_ || !finite(event->position())) {
+    if (view_.inputBlocked_ || !finite(event->position())) {
         return;
     }
     const QPointingDevice* device = event->pointingDevice();
@@ -133,7 +132,7 @@ void DrawingCanvasUIView::tabletEvent(QTabletEvent* event) {
         break;
     case QEvent::TabletRelease:
         if (touchIDs_.contains(key)) {
-            const Contact lifted = contact(key, event->position(), seconds(event), pressure, true);
+            const SurfaceContact lifted = contact(key, event->position(), seconds(event), pressure, true);
             touchIDs_.erase(key);
             touchesEnded({lifted}, false);
         }
@@ -143,43 +142,43 @@ void DrawingCanvasUIView::tabletEvent(QTabletEvent* event) {
     }
 }
 
-void DrawingCanvasUIView::mousePressEvent(QMouseEvent* event) {
+bool SurfaceIntake::mousePress(QMouseEvent* event) {
     // Mouse events Qt made of a touch or a pen were already taken as such.
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
         !finite(event->position()) || mouseDown_) {
-        QWidget::mousePressEvent(event);
-        return;
+        return false;
     }
     mouseDown_ = true;
     const PointKey key{nullptr, mousePoint};
     touchIDs_.erase(key);
     touchesBegan({contact(key, event->position(), seconds(event), std::nullopt, false)});
+    return true;
 }
 
-void DrawingCanvasUIView::mouseMoveEvent(QMouseEvent* event) {
+void SurfaceIntake::mouseMove(QMouseEvent* event) {
     if (!mouseDown_ || event->source() != Qt::MouseEventNotSynthesized || !finite(event->position())) {
         return;
     }
     touchesMoved({contact({nullptr, mousePoint}, event->position(), seconds(event), std::nullopt, false)});
 }
 
-void DrawingCanvasUIView::mouseReleaseEvent(QMouseEvent* event) {
+void SurfaceIntake::mouseRelease(QMouseEvent* event) {
     if (!mouseDown_ || event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton) {
         return;
     }
     mouseDown_ = false;
     const PointKey key{nullptr, mousePoint};
     const QPointF at = finite(event->position()) ? event->position() : QPointF();
-    const Contact lifted = contact(key, at, seconds(event), std::nullopt, false);
+    const SurfaceContact lifted = contact(key, at, seconds(event), std::nullopt, false);
     touchIDs_.erase(key);
     touchesEnded({lifted}, false);
 }
 
-void DrawingCanvasUIView::cancelLiveTouches() {
+void SurfaceIntake::cancelLiveTouches() {
     if (live_.empty()) {
         return;
     }
-    std::vector<Contact> contacts;
+    std::vector<SurfaceContact> contacts;
     for (const auto& [id, each] : live_) {
         contacts.push_back(each);
     }
@@ -188,78 +187,63 @@ void DrawingCanvasUIView::cancelLiveTouches() {
     touchesEnded(contacts, true);
 }
 
-void DrawingCanvasUIView::touchesBegan(const std::vector<Contact>& contacts) {
-    for (const Contact& each : contacts) {
+void SurfaceIntake::touchesBegan(const std::vector<SurfaceContact>& contacts) {
+    for (const SurfaceContact& each : contacts) {
         fingersDown_.insert(each.id);
         live_.insert_or_assign(each.id, each);
     }
-    if (sampling_) {
-        if (!samplingTouch_) {
-            samplingTouch_ = contacts.front().id;
-            sampleColour(contacts.front().at);
-        }
+    if (view_.eyedropper_.sampling()) {
+        view_.eyedropper_.began(contacts);
         return;
     }
-    if (model_ && (placing_->isHolding(*model_) || placing_->choosingTextSpot() || placing_->imageTool())) {
-        beginPlacement(contacts);
-    } else if (placement_) {
-        beginPlacement(contacts);
+    if (view_.model_ && (view_.placing_->isHolding(*view_.model_) || view_.placing_->choosingTextSpot() ||
+                         view_.placing_->imageTool())) {
+        view_.placement_.begin(contacts);
+    } else if (view_.placement_.gesture()) {
+        view_.placement_.begin(contacts);
     } else {
         beginDrawing(contacts);
     }
 }
 
-void DrawingCanvasUIView::touchesMoved(const std::vector<Contact>& contacts) {
-    for (const Contact& each : contacts) {
+void SurfaceIntake::touchesMoved(const std::vector<SurfaceContact>& contacts) {
+    for (const SurfaceContact& each : contacts) {
         if (live_.contains(each.id)) {
             live_.insert_or_assign(each.id, each);
         }
     }
-    if (sampling_) {
-        for (const Contact& each : contacts) {
-            if (samplingTouch_ == each.id) {
-                sampleColour(each.at);
-            }
-        }
+    if (view_.eyedropper_.sampling()) {
+        view_.eyedropper_.moved(contacts);
         return;
     }
-    if (placement_) {
-        movePlacement(contacts);
+    if (view_.placement_.gesture()) {
+        view_.placement_.move(contacts);
     } else {
         moveDrawing(contacts);
     }
 }
 
-void DrawingCanvasUIView::touchesEnded(const std::vector<Contact>& contacts, bool cancelled) {
-    for (const Contact& each : contacts) {
+void SurfaceIntake::touchesEnded(const std::vector<SurfaceContact>& contacts, bool cancelled) {
+    for (const SurfaceContact& each : contacts) {
         fingersDown_.erase(each.id);
         live_.erase(each.id);
     }
-    if (sampling_) {
-        const bool ownsSample =
-            std::ranges::any_of(contacts, [&](const Contact& each) { return samplingTouch_ == each.id; });
-        if (cancelled || ownsSample) {
-            const std::optional<Loupe> shown = std::exchange(loupe_, std::nullopt);
-            samplingTouch_.reset();
-            invalidateAll();
-            if (!cancelled && shown && onSample) {
-                onSample(shown->argb);
-            }
-        }
+    if (view_.eyedropper_.sampling()) {
+        view_.eyedropper_.ended(contacts, cancelled);
         return;
     }
-    if (placement_) {
-        endPlacement(contacts, cancelled, cancelled || contacts.empty() ? 0 : contacts.front().time);
+    if (view_.placement_.gesture()) {
+        view_.placement_.end(contacts, cancelled, cancelled || contacts.empty() ? 0 : contacts.front().time);
     } else {
         endDrawing(contacts, cancelled);
     }
 }
 
-void DrawingCanvasUIView::beginDrawing(const std::vector<Contact>& contacts) {
-    std::vector<Contact> sorted = contacts;
-    std::ranges::stable_sort(sorted, {}, &Contact::time);
-    std::vector<Contact> accepted;
-    for (const Contact& each : sorted) {
+void SurfaceIntake::beginDrawing(const std::vector<SurfaceContact>& contacts) {
+    std::vector<SurfaceContact> sorted = contacts;
+    std::ranges::stable_sort(sorted, {}, &SurfaceContact::time);
+    std::vector<SurfaceContact> accepted;
+    for (const SurfaceContact& each : sorted) {
         if (pencilDrawing_ && !each.pen) {
             palms_.insert(each.id);
         } else {
@@ -267,22 +251,22 @@ void DrawingCanvasUIView::beginDrawing(const std::vector<Contact>& contacts) {
         }
     }
     const bool wasDrawing = touches_.isDrawing();
-    touches_.fingerMoves = pencilDrew_ && (!model_ || model_->tool() != DrawingTool::eraser);
+    touches_.fingerMoves = pencilDrew_ && (!view_.model_ || view_.model_->tool() != DrawingTool::eraser);
     std::vector<TouchSample> samples;
-    for (const Contact& each : accepted) {
+    for (const SurfaceContact& each : accepted) {
         samples.emplace_back(each.id, static_cast<float>(each.at.x()), static_cast<float>(each.at.y()),
                              each.time, each.pressure, each.pen);
     }
     deliver(touches_.began(samples));
     if (!wasDrawing && touches_.isDrawing()) {
-        pencilDrawing_ = std::ranges::any_of(accepted, &Contact::pen);
+        pencilDrawing_ = std::ranges::any_of(accepted, &SurfaceContact::pen);
         pencilDrew_ = pencilDrew_ || pencilDrawing_;
     }
 }
 
-void DrawingCanvasUIView::moveDrawing(const std::vector<Contact>& contacts) {
+void SurfaceIntake::moveDrawing(const std::vector<SurfaceContact>& contacts) {
     std::vector<TouchSample> samples;
-    for (const Contact& each : contacts) {
+    for (const SurfaceContact& each : contacts) {
         if (!palms_.contains(each.id)) {
             samples.emplace_back(each.id, static_cast<float>(each.at.x()), static_cast<float>(each.at.y()),
                                  each.time, each.pressure, each.pen);
@@ -291,9 +275,9 @@ void DrawingCanvasUIView::moveDrawing(const std::vector<Contact>& contacts) {
     deliver(touches_.moved(samples));
 }
 
-void DrawingCanvasUIView::endDrawing(const std::vector<Contact>& contacts, bool cancelled) {
+void SurfaceIntake::endDrawing(const std::vector<SurfaceContact>& contacts, bool cancelled) {
     std::vector<TouchSample> samples;
-    for (const Contact& each : contacts) {
+    for (const SurfaceContact& each : contacts) {
         if (!palms_.contains(each.id)) {
             samples.emplace_back(each.id, static_cast<float>(each.at.x()), static_cast<float>(each.at.y()),
                                  each.time, each.pressure, each.pen);
@@ -306,57 +290,57 @@ void DrawingCanvasUIView::endDrawing(const std::vector<Contact>& contacts, bool 
     }
 }
 
-void DrawingCanvasUIView::forget(const std::vector<Contact>& contacts) {
-    for (const Contact& each : contacts) {
+void SurfaceIntake::forget(const std::vector<SurfaceContact>& contacts) {
+    for (const SurfaceContact& each : contacts) {
         palms_.erase(each.id);
     }
 }
 
-void DrawingCanvasUIView::deliver(const CanvasTouches::Events& events) {
-    if (!model_ || events.empty()) {
+void SurfaceIntake::deliver(const CanvasTouches::Events& events) {
+    if (!view_.model_ || events.empty()) {
         return;
     }
     const bool viewChanged = std::ranges::any_of(events, [](const CanvasInputEvent& event) {
         return std::holds_alternative<CanvasInputEvent::View>(event.event);
     });
-    const std::optional<FormingTail> tail = model_->formingTail();
-    const int64_t revision = model_->revision();
-    const int64_t remoteRevision = placing_->remoteRevision();
-    const std::optional<Sticker> held = placing_->activeSticker(*model_);
-    model_->handleInput(events);
-    if (!model_) {
+    const std::optional<FormingTail> tail = view_.model_->formingTail();
+    const int64_t revision = view_.model_->revision();
+    const int64_t remoteRevision = view_.placing_->remoteRevision();
+    const std::optional<Sticker> held = view_.placing_->activeSticker(*view_.model_);
+    view_.model_->handleInput(events);
+    if (!view_.model_) {
         return;
     }
     if (viewChanged) {
-        noteViewport(touches_.viewedBox());
+        view_.frame_.noteViewport(touches_.viewedBox());
     }
-    if (held != placing_->activeSticker(*model_)) {
-        syncTextInput();
+    if (held != view_.placing_->activeSticker(*view_.model_)) {
+        view_.syncTextInput();
         return;
     }
-    if (viewChanged || viewportMoving_ || sampling_ || loupe_) {
-        invalidateAll();
-        updateAccessibility();
+    if (viewChanged || view_.viewportMoving() || view_.sampling() || view_.loupe()) {
+        view_.invalidateAll();
+        view_.updateAccessibility();
         return;
     }
     std::optional<QRectF> dirty;
-    if (tail && revision == model_->revision() && remoteRevision == placing_->remoteRevision()) {
+    if (tail && revision == view_.model_->revision() && remoteRevision == view_.placing_->remoteRevision()) {
         dirty = dirtyRect(tail);
     }
     if (dirty) {
-        invalidate(*dirty);
+        view_.invalidate(*dirty);
     } else {
-        invalidateAll();
+        view_.invalidateAll();
     }
-    updateAccessibility();
+    view_.updateAccessibility();
 }
 
-std::optional<QRectF> DrawingCanvasUIView::dirtyRect(const std::optional<FormingTail>& tail) const {
-    if (!model_ || !tail) {
+std::optional<QRectF> SurfaceIntake::dirtyRect(const std::optional<FormingTail>& tail) const {
+    if (!view_.model_ || !tail) {
         return std::nullopt;
     }
-    const std::optional<Rect> bounds = model_->tailBounds(tail->id, tail->from);
-    const Stroke* stroke = model_->strokeInProgress();
+    const std::optional<Rect> bounds = view_.model_->tailBounds(tail->id, tail->from);
+    const Stroke* stroke = view_.model_->strokeInProgress();
     if (!bounds || !stroke) {
         return std::nullopt;
     }
@@ -387,7 +371,7 @@ std::optional<QRectF> DrawingCanvasUIView::dirtyRect(const std::optional<Forming
         .adjusted(-grow, -grow, grow, grow);
 }
 
-std::optional<NormalizedPoint> DrawingCanvasUIView::normalized(QPointF at) const {
+std::optional<NormalizedPoint> SurfaceIntake::normalized(QPointF at) const {
     const CanvasGeometry::Box box = touches_.viewedBox();
     if (!(box.width > 0) || !(box.height > 0)) {
         return std::nullopt;
@@ -396,25 +380,26 @@ std::optional<NormalizedPoint> DrawingCanvasUIView::normalized(QPointF at) const
                            static_cast<float>((at.y() - box.top) / box.height), std::nullopt, 0};
 }
 
-bool DrawingCanvasUIView::overHeld(QPointF at) const {
-    const std::optional<Sticker> held = model_ ? placing_->activeSticker(*model_) : std::nullopt;
+bool SurfaceIntake::overHeld(QPointF at) const {
+    const std::optional<Sticker> held =
+        view_.model_ ? view_.placing_->activeSticker(*view_.model_) : std::nullopt;
     if (!held) {
         return false;
     }
     const std::optional<NormalizedPoint> point = normalized(at);
     const CanvasGeometry::Box box = touches_.viewedBox();
     // 20 points beyond the object and its frame still take it.
-    return point && held->covers(*point, model_->draft().aspectRatio(),
+    return point && held->covers(*point, view_.model_->draft().aspectRatio(),
                                  20 / std::max(box.width, 1.0f) + ImagePlacement::frameMargin(*held));
 }
 
-void DrawingCanvasUIView::viewTo(float scale, float panX, float panY) {
+void SurfaceIntake::viewTo(float scale, float panX, float panY) {
     touches_.setView(scale, panX, panY);
     deliver({CanvasInputEvent::view(touches_.scale(), touches_.panX(), touches_.panY())});
 }
 
-void DrawingCanvasUIView::wheelEvent(QWheelEvent* event) {
-    if (inputBlocked_ || !model_) {
+void SurfaceIntake::wheel(QWheelEvent* event) {
+    if (view_.inputBlocked_ || !view_.model_) {
         event->ignore();
         return;
     }
@@ -425,15 +410,15 @@ void DrawingCanvasUIView::wheelEvent(QWheelEvent* event) {
     if (onHeld && modifiers.testFlag(Qt::AltModifier)) {
         // Alt turns the angle delta into the horizontal one.
         const double turn = (notches.y() != 0 ? notches.y() : notches.x()) * notchTurnDegrees;
-        placing_->transformHeld(1, static_cast<float>(turn));
-        syncTextInput();
+        view_.placing_->transformHeld(1, static_cast<float>(turn));
+        view_.syncTextInput();
         return;
     }
     if (modifiers.testFlag(Qt::ControlModifier)) {
         const double factor = std::pow(notchZoom, notches.y());
         if (onHeld) {
-            placing_->transformHeld(static_cast<float>(factor), 0);
-            syncTextInput();
+            view_.placing_->transformHeld(static_cast<float>(factor), 0);
+            view_.syncTextInput();
             return;
         }
         const CanvasGeometry::View view = CanvasGeometry::zoomAbout(
@@ -451,17 +436,17 @@ void DrawingCanvasUIView::wheelEvent(QWheelEvent* event) {
            static_cast<float>(touches_.panY() + shift.y()));
 }
 
-bool DrawingCanvasUIView::handleNativeGesture(QEvent* event) {
+std::optional<bool> SurfaceIntake::nativeGesture(QEvent* event) {
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
-    if (inputBlocked_ || !model_) {
+    if (view_.inputBlocked_ || !view_.model_) {
         return false;
     }
     const bool onHeld = overHeld(gesture->position());
     if (gesture->gestureType() == Qt::ZoomNativeGesture) {
         const double factor = 1 + gesture->value();
         if (onHeld) {
-            placing_->transformHeld(static_cast<float>(factor), 0);
-            syncTextInput();
+            view_.placing_->transformHeld(static_cast<float>(factor), 0);
+            view_.syncTextInput();
         } else {
             const CanvasGeometry::View view = CanvasGeometry::zoomAbout(
                 touches_.box, static_cast<float>(gesture->position().x()),
@@ -472,11 +457,11 @@ bool DrawingCanvasUIView::handleNativeGesture(QEvent* event) {
         return true;
     }
     if (gesture->gestureType() == Qt::RotateNativeGesture && onHeld) {
-        placing_->transformHeld(1, static_cast<float>(gesture->value()));
-        syncTextInput();
+        view_.placing_->transformHeld(1, static_cast<float>(gesture->value()));
+        view_.syncTextInput();
         return true;
     }
-    return QWidget::event(event);
+    return std::nullopt;
 }
 
 } // namespace orvi

@@ -1,15 +1,14 @@
-// Beside drawing: the eyedropper and its loupe, the five handle views and the hidden words input
-// that the surface owns and wires to the model, the caret's blink, and what assistive technologies
-// are told about the note.
+#include "Orvi/Canvas/SurfaceHandles.h"
+
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/PlacementHandleView.h"
 #include "Orvi/Canvas/WordsInput.h"
 #include "OrviCore/Render/ImagePlacement.h"
-#include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -24,69 +23,30 @@ constexpr double lineRemoveOffset = 43.2;
 
 } // namespace
 
-// Eyedropper.
-
-std::optional<uint32_t> DrawingCanvasUIView::pixelARGB(const PixelSurface& image, double x, double y,
-                                                       double scale) {
-    const double px = std::floor(x * scale);
-    const double py = std::floor(y * scale);
-    if (!(px >= 0) || !(py >= 0) || px >= image.width() || py >= image.height()) {
-        return std::nullopt;
+SurfaceHandles::SurfaceHandles(DrawingCanvasUIView& view)
+    : view_(view), turnHandle_(new PlacementHandleView(PlacementHandleView::Kind::turn, &view)),
+      removeHandle_(new PlacementHandleView(PlacementHandleView::Kind::remove, &view)),
+      stretchHandle_(new PlacementHandleView(PlacementHandleView::Kind::stretch, &view)),
+      lineStartHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, &view)),
+      lineEndHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, &view)),
+      wordsInput_(new WordsInput(&view)) {
+    caretTimer_.setInterval(530);
+    QObject::connect(&caretTimer_, &QTimer::timeout, &view, [this] {
+        caretOn_ = !caretOn_;
+        view_.invalidateAll();
+    });
+    for (PlacementHandleView* handle :
+         {turnHandle_, removeHandle_, stretchHandle_, lineStartHandle_, lineEndHandle_}) {
+        handle->hide();
     }
-    const uint32_t pixel = image.pixel(static_cast<int>(px), static_cast<int>(py));
-    const uint32_t alpha = pixel >> 24;
-    if (alpha == 0) {
-        return std::nullopt;
-    }
-    // Un-premultiplied, rounded, and reported opaque.
-    const auto channel = [&](int shift) {
-        const uint32_t c = (pixel >> shift) & 0xFF;
-        return std::min<uint32_t>((alpha / 2 + c * 255) / alpha, 255);
-    };
-    return 0xFF000000u | channel(16) << 16 | channel(8) << 8 | channel(0);
+    wordsInput_->setGeometry(0, 0, 1, 1);
+    // It takes the keyboard, never a press.
+    wordsInput_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    wireHandles();
 }
 
-void DrawingCanvasUIView::sampleColour(QPointF at) {
-    if (model_) {
-        refreshFinished(touches_.viewedBox());
-    }
-    if (!finished_) {
-        return;
-    }
-    if (const std::optional<uint32_t> argb = pixelARGB(*finished_, at.x(), at.y(), displayScale())) {
-        loupe_ = Loupe{at, *argb};
-        invalidateAll();
-    }
-}
-
-void DrawingCanvasUIView::drawLoupe(DrawingContext& context) const {
-    if (!loupe_) {
-        return;
-    }
-    const double x = loupe_->at.x();
-    const double y = std::max(loupe_->at.y() - 96, 38.0);
-    const auto circle = [&](double cx, double cy, double diameter) {
-        context.addEllipse({cx - diameter / 2, cy - diameter / 2, diameter, diameter});
-    };
-    context.save();
-    context.setFillColour(RGBA::fromARGB(loupe_->argb));
-    context.fillEllipse({x - 34, y - 34, 68, 68});
-    context.setStrokeColour({1, 1, 1, 1});
-    circle(x, y, 68);
-    context.strokePath(5);
-    context.setStrokeColour({0, 0, 0, 0.4});
-    circle(x, y, 74);
-    context.strokePath(1);
-    context.setStrokeColour({0, 0, 0, 0.6});
-    circle(x, loupe_->at.y(), 10);
-    context.strokePath(2);
-    context.restore();
-}
-
-// Handles and the words input.
-
-void DrawingCanvasUIView::wireHandles() {
-    const QPointer<DrawingCanvasUIView> view(this);
+void SurfaceHandles::wireHandles() {
+    const QPointer<DrawingCanvasUIView> view(&view_);
     turnHandle_->onTransform = [view](float scale, float turn) {
         if (view && view->model_) {
             view->placing_->transformHeld(scale, turn);
@@ -105,12 +65,12 @@ void DrawingCanvasUIView::wireHandles() {
     };
     lineStartHandle_->onMove = [view](QPointF to) {
         if (view) {
-            view->moveLineEnd(0, to);
+            view->handles_.moveLineEnd(0, to);
         }
     };
     lineEndHandle_->onMove = [view](QPointF to) {
         if (view) {
-            view->moveLineEnd(1, to);
+            view->handles_.moveLineEnd(1, to);
         }
     };
     for (PlacementHandleView* handle : {turnHandle_, stretchHandle_, lineStartHandle_, lineEndHandle_}) {
@@ -143,41 +103,41 @@ void DrawingCanvasUIView::wireHandles() {
                 Qt::QueuedConnection);
         }
     };
-    connect(wordsInput_, &QTextEdit::textChanged, this, [this] {
+    QObject::connect(wordsInput_, &QTextEdit::textChanged, &view_, [this] {
         // Only the user's typing speaks; the surface's own copy of the model's text does not.
         if (!wordsInput_->hasFocus()) {
             return;
         }
-        if (model_) {
-            placing_->setWritingText(wordsInput_->toPlainText().toStdString());
+        if (view_.model_) {
+            view_.placing_->setWritingText(wordsInput_->toPlainText().toStdString());
         }
         syncTextInput();
     });
-    connect(wordsInput_, &WordsInput::editingEnded, this, [this] {
-        if (model_ && placing_->typing()) {
-            placing_->stopTyping();
+    QObject::connect(wordsInput_, &WordsInput::editingEnded, &view_, [this] {
+        if (view_.model_ && view_.placing_->typing()) {
+            view_.placing_->stopTyping();
             syncTextInput();
         }
     });
 }
 
-void DrawingCanvasUIView::moveLineEnd(int end, QPointF to) {
-    const std::optional<NormalizedPoint> point = normalized(to);
+void SurfaceHandles::moveLineEnd(int end, QPointF to) {
+    const std::optional<NormalizedPoint> point = view_.intake_.normalized(to);
     if (!point) {
         return;
     }
-    if (model_) {
-        placing_->dragLineEnd(end, *point);
+    if (view_.model_) {
+        view_.placing_->dragLineEnd(end, *point);
     }
     syncTextInput();
 }
 
-void DrawingCanvasUIView::syncTextInput() {
-    invalidateAll();
-    updateAccessibility();
+void SurfaceHandles::syncTextInput() {
+    view_.invalidateAll();
+    view_.updateAccessibility();
     layoutPlacementHandles();
-    const std::optional<TextWriting> writing = model_ ? placing_->writing() : std::nullopt;
-    if (model_ && placing_->typing() && writing) {
+    const std::optional<TextWriting> writing = view_.model_ ? view_.placing_->writing() : std::nullopt;
+    if (view_.model_ && view_.placing_->typing() && writing) {
         if (!(wordsInput_->hasFocus() && wordsInput_->holding == writing->stickerID)) {
             const QSignalBlocker quiet(wordsInput_);
             wordsInput_->setPlainText(QString::fromStdString(writing->text));
@@ -199,21 +159,23 @@ void DrawingCanvasUIView::syncTextInput() {
     caretTimer_.stop();
 }
 
-void DrawingCanvasUIView::flushTypedText() {
-    const std::optional<TextWriting> writing = model_ ? placing_->writing() : std::nullopt;
-    if (!model_ || !placing_->typing() || !writing || wordsInput_->holding != writing->stickerID) {
+void SurfaceHandles::flushTypedText() {
+    const std::optional<TextWriting> writing = view_.model_ ? view_.placing_->writing() : std::nullopt;
+    if (!view_.model_ || !view_.placing_->typing() || !writing ||
+        wordsInput_->holding != writing->stickerID) {
         return;
     }
     const std::string typed = wordsInput_->toPlainText().toStdString();
     if (typed != writing->text) {
-        placing_->setWritingText(typed);
+        view_.placing_->setWritingText(typed);
     }
 }
 
-void DrawingCanvasUIView::layoutPlacementHandles() {
+void SurfaceHandles::layoutPlacementHandles() {
     const std::vector<PlacementHandleView*> all{turnHandle_, removeHandle_, stretchHandle_, lineStartHandle_,
                                                 lineEndHandle_};
-    const std::optional<Sticker> held = model_ ? placing_->activeSticker(*model_) : std::nullopt;
+    const std::optional<Sticker> held =
+        view_.model_ ? view_.placing_->activeSticker(*view_.model_) : std::nullopt;
     if (!held) {
         for (PlacementHandleView* handle : all) {
             handle->hide();
@@ -221,7 +183,7 @@ void DrawingCanvasUIView::layoutPlacementHandles() {
         return;
     }
     const bool line = held->shape && held->shape->kind == ShapeKind::line;
-    const CanvasGeometry::Box box = touches_.viewedBox();
+    const CanvasGeometry::Box box = view_.touches().viewedBox();
     const double reach = ImagePlacement::borderReach(*held);
     const double w = held->width * box.width + 2 * reach * box.width;
     const double h = held->width * box.width / held->aspectRatio + 2 * reach * box.width;
@@ -232,8 +194,10 @@ void DrawingCanvasUIView::layoutPlacementHandles() {
                            dx * std::sin(theta) + dy * std::cos(theta));
     };
     const auto place = [&](PlacementHandleView* handle, QPointF centre) {
-        const double x = std::clamp(centre.x(), handleInset, std::max(width() - handleInset, handleInset));
-        const double y = std::clamp(centre.y(), handleInset, std::max(height() - handleInset, handleInset));
+        const double x =
+            std::clamp(centre.x(), handleInset, std::max(view_.width() - handleInset, handleInset));
+        const double y =
+            std::clamp(centre.y(), handleInset, std::max(view_.height() - handleInset, handleInset));
         handle->move(static_cast<int>(std::lround(x - PlacementHandleView::side / 2.0)),
                      static_cast<int>(std::lround(y - PlacementHandleView::side / 2.0)));
         handle->rotationDegrees = held->rotationDegrees;
@@ -267,49 +231,6 @@ void DrawingCanvasUIView::layoutPlacementHandles() {
     } else {
         stretchHandle_->hide();
     }
-}
-
-// Accessibility.
-
-void DrawingCanvasUIView::updateAccessibility() {
-    if (!model_) {
-        return;
-    }
-    AccessibilityKey key{model_->revision(), placing_->remoteRevision(), placing_->activeSticker(*model_),
-                         placing_->typing()};
-    if (accessibilityKey_ == key) {
-        return;
-    }
-    accessibilityKey_ = key;
-    const std::vector<Mark> visible = model_->draft().visibleMarks();
-    accessibility::setValue(this, QString::number(strokes(visible).size()));
-    const std::optional<Sticker>& held = key.held;
-    QStringList texts;
-    QStringList pictures;
-    QStringList fills;
-    for (const Mark& mark : visible) {
-        if (const Sticker* sticker = mark.image()) {
-            if (sticker->text && !(held && held->stickerID == sticker->stickerID) &&
-                !sticker->text->text.empty()) {
-                texts << QString::fromStdString(sticker->text->text);
-            }
-            if (sticker->isCanvasFill()) {
-                fills << localized("tool_fill");
-            } else if (sticker->hasImage()) {
-                pictures << localized("tool_image");
-            }
-        } else if (mark.fill()) {
-            fills << localized("tool_fill");
-        }
-    }
-    if (held && held->text && !held->text->text.empty()) {
-        texts << QString::fromStdString(held->text->text);
-    }
-    if (held && held->hasImage() &&
-        std::ranges::none_of(visible, [&](const Mark& mark) { return mark.id() == held->stickerID; })) {
-        pictures << localized("tool_image");
-    }
-    accessibility::setLabel(this, (texts + pictures + fills).join(", "));
 }
 
 } // namespace orvi

@@ -1,0 +1,56 @@
+#include "Orvi/Canvas/SurfaceAccessibility.h"
+
+#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/Accessibility.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace orvi {
+
+void SurfaceAccessibility::update() {
+    if (!view_.model_) {
+        return;
+    }
+    CanvasModel& model = *view_.model_;
+    const CanvasPlacing& placing = *view_.placing_;
+    Key key{model.revision(), placing.remoteRevision(), placing.activeSticker(model), placing.typing()};
+    if (key_ == key) {
+        return;
+    }
+    key_ = key;
+    const std::vector<Mark> visible = model.draft().visibleMarks();
+    accessibility::setValue(&view_, QString::number(strokes(visible).size()));
+    const std::optional<Sticker>& held = key.held;
+    QStringList texts;
+    QStringList pictures;
+    QStringList fills;
+    for (const Mark& mark : visible) {
+        if (const Sticker* sticker = mark.image()) {
+            if (sticker->text && !(held && held->stickerID == sticker->stickerID) &&
+                !sticker->text->text.empty()) {
+                texts << QString::fromStdString(sticker->text->text);
+            }
+            if (sticker->isCanvasFill()) {
+                fills << localized("tool_fill");
+            } else if (sticker->hasImage()) {
+                pictures << localized("tool_image");
+            }
+        } else if (mark.fill()) {
+            fills << localized("tool_fill");
+        }
+    }
+    if (held && held->text && !held->text->text.empty()) {
+        texts << QString::fromStdString(held->text->text);
+    }
+    if (held && held->hasImage() &&
+        std::ranges::none_of(visible, [&](const Mark& mark) { return mark.id() == held->stickerID; })) {
+        pictures << localized("tool_image");
+    }
+    accessibility::setLabel(&view_, (texts + pictures + fills).join(", "));
+}
+
+} // namespace orvi

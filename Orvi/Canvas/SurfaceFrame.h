@@ -1,0 +1,61 @@
+#pragma once
+
+#include "OrviCore/Canvas/CanvasGeometry.h"
+#include "OrviCore/Render/DrawingContext.h"
+#include "OrviCore/Render/PixelSurface.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <QTimer>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QPaintEvent;
+
+namespace orvi {
+
+class DrawingCanvasUIView;
+
+// What the drawing surface shows: the paper laid out in its bounds, every pixel composed by Cairo
+// into one view-sized surface at the display's pixel ratio within the damaged region only, the
+// viewport's motion, and the reports of where the paper is and that it was shown. Main thread.
+class SurfaceFrame {
+  public:
+    explicit SurfaceFrame(DrawingCanvasUIView& view);
+    SurfaceFrame(const SurfaceFrame&) = delete;
+    SurfaceFrame& operator=(const SurfaceFrame&) = delete;
+
+    const PixelSurface* frame() const { return frame_ ? &*frame_ : nullptr; }
+    bool viewportMoving() const { return viewportMoving_; }
+
+    // Fits the paper to the bounds and reports where it lies in the window.
+    void layoutPaper();
+    void paint(QPaintEvent* event);
+    // Forgets the viewport seen last and ends its motion.
+    void resetViewport();
+    // A new viewport is a motion, which ends once it rests.
+    void noteViewport(const CanvasGeometry::Box& box);
+
+  private:
+    void compose(const QRect& device);
+    void drawContent(DrawingContext& context);
+    void endViewportMotion();
+    void publishRender(uint64_t sequence, std::optional<QUuid> handoff, std::optional<std::string> noteID,
+                       int64_t revision, int64_t remoteRevision, QSizeF size, double scale);
+
+    DrawingCanvasUIView& view_;
+    std::optional<PixelSurface> frame_;
+    QImage frameImage_;
+    std::optional<CanvasGeometry::Box> lastViewport_;
+    bool viewportMoving_ = false;
+    QTimer viewportTimer_;
+    QRectF lastPublishedPaperFrame_;
+    uint64_t renderSequence_ = 0;
+};
+
+} // namespace orvi
