@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -132,17 +133,22 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
 
 std::vector<double> homeFrames, tileFrames;           // milliseconds from the start, in this process
 std::vector<double> wholeHomeFrames, wholeTileFrames; // the same from before a new process
+// From before a new process to its main, to the toolkit being up and to the app being built.
+std::array<std::vector<double>, 3> wholeStages;
 
 const ResourceBundle* bundle = nullptr;
 QString wholeResources; // the resources folder of a whole start
 
 constexpr char wholeOption[] = "--whole-start";
 
-// A whole start, in the child: what `orvi`'s main does before its event loop, with the first
-// frames told to the parent as "home" and "tile" with their times; it ends after the tile's.
+// A whole start, in the child: what `orvi`'s main does before its event loop. It tells the parent
+// "frames" with the times of home's and its tile's first frames, of entering main, of the toolkit
+// being up and of the app being built, and ends after the tile's.
 int wholeStartMain(int argc, char** argv) {
+    const int64_t entered = bench::monotonicNanos();
     keepNewFilesPrivate();
     QApplication app(argc, argv);
+    const int64_t toolkit = bench::monotonicNanos();
     QApplication::setApplicationName("orvi");
     QApplication::setDesktopFileName("orvi");
     SingleInstance instance(SingleInstance::standardFolder());
@@ -153,6 +159,7 @@ int wholeStartMain(int argc, char** argv) {
     FirstFrames frames([] { QCoreApplication::quit(); });
     QApplication::instance()->installEventFilter(&frames);
     OrviApp orvi;
+    const int64_t built = bench::monotonicNanos();
     orvi.window().show();
     QTimer::singleShot(startPatience, [] { QCoreApplication::quit(); });
     QApplication::exec();
@@ -160,7 +167,9 @@ int wholeStartMain(int argc, char** argv) {
         return at ? std::to_string(std::chrono::nanoseconds(at->time_since_epoch()).count())
                   : std::string("none");
     };
-    bench::ParentLines::tell("frames " + nanos(frames.home) + " " + nanos(frames.tile));
+    bench::ParentLines::tell("frames " + nanos(frames.home) + " " + nanos(frames.tile) + " " +
+                             std::to_string(entered) + " " + std::to_string(toolkit) + " " +
+                             std::to_string(built));
     return 0;
 }
 
@@ -174,13 +183,16 @@ void wholeStart(benchmark::State& state) {
             bench::Child child({wholeOption}, environment);
             frames = child.await("frames", startPatience + 10000);
         }
-        if (!frames || frames->size() != 2 || frames->at(1) == "none") {
+        if (!frames || frames->size() != 5 || frames->at(1) == "none") {
             state.SkipWithError("the app did not start into home");
             return;
         }
         const auto millis = [&](const QString& at) { return double(at.toLongLong() - began) / 1e6; };
         wholeHomeFrames.push_back(millis(frames->at(0)));
         wholeTileFrames.push_back(millis(frames->at(1)));
+        for (size_t stage = 0; stage < wholeStages.size(); ++stage) {
+            wholeStages[stage].push_back(millis(frames->at(qsizetype(stage) + 2)));
+        }
         state.SetIterationTime(millis(frames->at(1)) / 1e3);
     }
 }
@@ -249,6 +261,9 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         bundle = nullptr;
         std::printf("\nstart to home (ms)            median\n");
+        std::printf("  whole, its main %17.1f\n", bench::median(wholeStages[0]));
+        std::printf("  whole, the toolkit up %11.1f\n", bench::median(wholeStages[1]));
+        std::printf("  whole, the app built %12.1f\n", bench::median(wholeStages[2]));
         std::printf("  whole, home's screen %12.1f\n", bench::median(wholeHomeFrames));
         std::printf("  whole, its first tile %11.1f\n", bench::median(wholeTileFrames));
         std::printf("  in process, home's screen %7.1f\n", bench::median(homeFrames));
