@@ -1,11 +1,17 @@
 // Starting the app signed in, over a store of 50 conversations and 1,000 notes, with the
-// development backend and the identity emulator running: from building the app's container and
-// its window, as a start does once the toolkit is up, to the first painted frame of home's screen
-// and of its first tile. The backend answers on this thread, inside the start's own event loop.
+// development backend and the identity emulator running, to the first painted frame of home's
+// screen and of its first tile. Measured twice: a whole start, a new process of this program doing
+// what `orvi`'s main does (the process, the toolkit, the fonts, the app), timed from before the
+// process starts; and in this process, from building the app's container and window, as a start
+// does once the toolkit is up. The backend answers on this thread, whose event loop turns while a
+// child starts.
+#include "Orvi/App/OrviApp.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/ConversationRepository.h"
+#include "OrviPlatform/App/PrivateFiles.h"
+#include "OrviPlatform/App/SingleInstance.h"
+#include "bench/AppDriver.h"
 #include "bench/RenderScenes.h"
-#include "tests/Orvi/App/EndToEnd/AppLaunch.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -15,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -72,28 +79,6 @@ class FirstFrames : public QObject {
     bool tileSeen_ = false;
 };
 
-
-// The identity emulator, started for this program as the tests' fixture starts it, and stopped.
-class EmulatorRun {
-  public:
-    EmulatorRun() {
-        qputenv("ORVI_IDENTITY_EMULATOR_RUN",
-                "bench-" + QByteArray::number(QCoreApplication::applicationPid()));
-        started_ = QProcess::execute(script(), {"start", "--each-run", ORVI_BENCH_EMULATOR_RUNS,
-                                                ORVI_BENCH_SOURCE_DIR "/.cache/identity-emulator"}) == 0;
-    }
-    ~EmulatorRun() {
-        if (started_) {
-            QProcess::execute(script(), {"stop", "--each-run", ORVI_BENCH_EMULATOR_RUNS});
-        }
-    }
-    bool started() const { return started_; }
-
-  private:
-    static QString script() { return ORVI_BENCH_SOURCE_DIR "/tests/Support/identity-emulator"; }
-    bool started_ = false;
-};
-
 std::vector<Mark> tileMarks() {
     std::vector<Mark> marks;
     auto strokes = bench::note();
@@ -146,9 +131,72 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
     return listed && listed->size() == size_t(conversations);
 }
 
-std::vector<double> homeFrames, tileFrames; // milliseconds from the start
+std::vector<double> homeFrames, tileFrames;           // milliseconds from the start, in this process
+std::vector<double> wholeHomeFrames, wholeTileFrames; // the same from before a new process
+// From before a new process to its main, to the toolkit being up and to the app being built.
+std::array<std::vector<double>, 3> wholeStages;
 
 const ResourceBundle* bundle = nullptr;
+QString wholeResources; // the resources folder of a whole start
+
+constexpr char wholeOption[] = "--whole-start";
+
+// A whole start, in the child: what `orvi`'s main does before its event loop. It tells the parent
+// "frames" with the times of home's and its tile's first frames, of entering main, of the toolkit
+// being up and of the app being built, and ends after the tile's.
+int wholeStartMain(int argc, char** argv) {
+    const int64_t entered = bench::monotonicNanos();
+    keepNewFilesPrivate();
+    QApplication app(argc, argv);
+    const int64_t toolkit = bench::monotonicNanos();
+    QApplication::setApplicationName("orvi");
+    QApplication::setDesktopFileName("orvi");
+    SingleInstance instance(SingleInstance::standardFolder());
+    if (instance.claim() == SingleInstance::Claim::secondary) {
+        std::fputs("another instance runs\n", stderr);
+        return 1;
+    }
+    FirstFrames frames([] { QCoreApplication::quit(); });
+    QApplication::instance()->installEventFilter(&frames);
+    OrviApp orvi;
+    const int64_t built = bench::monotonicNanos();
+    orvi.window().show();
+    QTimer::singleShot(startPatience, [] { QCoreApplication::quit(); });
+    QApplication::exec();
+    const auto nanos = [](std::optional<Clock::time_point> at) {
+        return at ? std::to_string(std::chrono::nanoseconds(at->time_since_epoch()).count())
+                  : std::string("none");
+    };
+    bench::ParentLines::tell("frames " + nanos(frames.home) + " " + nanos(frames.tile) + " " +
+                             std::to_string(entered) + " " + std::to_string(toolkit) + " " +
+                             std::to_string(built));
+    return 0;
+}
+
+void wholeStart(benchmark::State& state) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ORVI_RESOURCES", wholeResources);
+    for (auto _ : state) {
+        const int64_t began = bench::monotonicNanos();
+        std::optional<QStringList> frames;
+        {
+            bench::Child child({wholeOption}, environment);
+            frames = child.await("frames", startPatience + 10000);
+        }
+        if (!frames || frames->size() != 5 || frames->at(1) == "none") {
+            state.SkipWithError("the app did not start into home");
+            return;
+        }
+        const auto millis = [&](const QString& at) { return double(at.toLongLong() - began) / 1e6; };
+        wholeHomeFrames.push_back(millis(frames->at(0)));
+        wholeTileFrames.push_back(millis(frames->at(1)));
+        for (size_t stage = 0; stage < wholeStages.size(); ++stage) {
+            wholeStages[stage].push_back(millis(frames->at(qsizetype(stage) + 2)));
+        }
+        state.SetIterationTime(millis(frames->at(1)) / 1e3);
+    }
+}
+BENCHMARK(wholeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void appStart(benchmark::State& state) {
     for (auto _ : state) {
@@ -177,21 +225,20 @@ void appStart(benchmark::State& state) {
 }
 BENCHMARK(appStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 2 && std::string_view(argv[1]) == wholeOption) {
+        return wholeStartMain(argc, argv);
+    }
     QApplication application(argc, argv);
+    // The app's files lie under its name: a whole start finds the store this process fills.
+    QApplication::setApplicationName("orvi");
     benchmark::Initialize(&argc, argv);
-    EmulatorRun emulatorRun;
-    const auto emulator = orvi::testing::IdentityEmulator::running();
-    if (!emulatorRun.started() || !emulator) {
-        std::fprintf(stderr, "the identity emulator did not start\n");
+    bench::EmulatorRun emulatorRun;
+    const auto emulator = emulatorRun.emulator();
+    if (!emulator) {
         return 1;
     }
     {
@@ -201,15 +248,28 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the signed-in store of 50 conversations could not be made\n");
             return 1;
         }
+        QTemporaryDir resources;
+        if (!bench::writeWholeResources(resources.path(), backend.server.server().apiBase(),
+                                        emulator->settings())) {
+            std::fprintf(stderr, "the resources of a whole start could not be written\n");
+            return 1;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QLoggingCategory::setFilterRules("orvi.devserver.info=false\napp.orvi.*.info=false");
         bundle = &backend.bundle;
+        wholeResources = resources.path();
         benchmark::RunSpecifiedBenchmarks();
         bundle = nullptr;
-        std::printf("\nstart to home (ms)     median\n");
-        std::printf("  home's screen %12.1f\n", median(homeFrames));
-        std::printf("  its first tile %11.1f\n", median(tileFrames));
-        std::printf("start to home's first tile: %.1f ms (goal <= 500 ms)\n", median(tileFrames));
+        std::printf("\nstart to home (ms)            median\n");
+        std::printf("  whole, its main %17.1f\n", bench::median(wholeStages[0]));
+        std::printf("  whole, the toolkit up %11.1f\n", bench::median(wholeStages[1]));
+        std::printf("  whole, the app built %12.1f\n", bench::median(wholeStages[2]));
+        std::printf("  whole, home's screen %12.1f\n", bench::median(wholeHomeFrames));
+        std::printf("  whole, its first tile %11.1f\n", bench::median(wholeTileFrames));
+        std::printf("  in process, home's screen %7.1f\n", bench::median(homeFrames));
+        std::printf("  in process, its first tile %6.1f\n", bench::median(tileFrames));
+        std::printf("start of the process to home's first tile: %.1f ms (goal <= 500 ms)\n",
+                    bench::median(wholeTileFrames));
     }
     benchmark::Shutdown();
     return 0;

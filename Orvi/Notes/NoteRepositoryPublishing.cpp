@@ -16,6 +16,7 @@
 #include <QThreadPool>
 
 #include <fstream>
+#include <future>
 
 namespace orvi {
 
@@ -107,9 +108,13 @@ std::expected<Rendered, DomainError> render(const NoteContent& content, const st
     if (static_cast<int64_t>(rendered.delta.size()) > MediaPolicy::maxDeltaBytes) {
         return std::unexpected(DomainError::service(413, "DELTA_TOO_LARGE"));
     }
-    const auto overlay = RevisionImages::overlay(aspect, batch, pictures);
+    // The two pictures are whole encodes of their own, the longest step before the upload: the
+    // overlay is made on a thread beside the composite, both reading the same marks and pictures.
+    auto overlaid =
+        std::async(std::launch::async, [&] { return RevisionImages::overlay(aspect, batch, pictures); });
     const auto composite = RevisionImages::composite(aspect, background ? background->get() : nullptr,
                                                      content.drawing.background.colour(), all, pictures);
+    const auto overlay = overlaid.get();
     if (!overlay || !composite) {
         return std::unexpected(DomainError::storage());
     }

@@ -51,6 +51,9 @@ std::optional<std::vector<uint8_t>> encode(std::span<const uint8_t> rgba, int wi
         WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, static_cast<float>(quality)) == 0) {
         return std::nullopt;
     }
+    // The alpha plane is compressed on a second thread beside the colours, the same bytes in half
+    // the time for a picture with transparency (a revision's overlay waits on it before its upload).
+    config.thread_level = 1;
     return encodeWith(config, rgba, width, height);
 }
 

@@ -2,7 +2,6 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc/edge_filter.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +45,28 @@ bool anyTransparent(const cv::Mat& words) {
     return false;
 }
 
+// The guided filter of a grey guide over a float input: the input's local linear model in the guide
+// over (2 radius + 1)² windows, its coefficients averaged, the classic formulation, with windows
+// mirrored at the edges. Written over the core's box filter because the extra module that holds
+// one brings in scores of libraries, which every start of the app paid for in loading them.
+cv::Mat guidedFilter(const cv::Mat& grey, const cv::Mat& input, int radius, double epsilon) {
+    cv::Mat guide;
+    grey.convertTo(guide, CV_32F);
+    const cv::Size window(2 * radius + 1, 2 * radius + 1);
+    const auto mean = [&window](const cv::Mat& values) {
+        cv::Mat averaged;
+        cv::boxFilter(values, averaged, CV_32F, window, cv::Point(-1, -1), true, cv::BORDER_REFLECT);
+        return averaged;
+    };
+    const cv::Mat meanGuide = mean(guide);
+    const cv::Mat meanInput = mean(input);
+    const cv::Mat variance = mean(guide.mul(guide)) - meanGuide.mul(meanGuide);
+    const cv::Mat covariance = mean(guide.mul(input)) - meanGuide.mul(meanInput);
+    const cv::Mat slope = covariance / (variance + epsilon);
+    const cv::Mat offset = meanInput - slope.mul(meanGuide);
+    return mean(slope).mul(guide) + mean(offset);
+}
+
 std::vector<float> grabCut(const cv::Mat& words) {
     // Opaque: the premultiplied words are the colours. Native ARGB words are B, G, R, A bytes here.
     cv::Mat colour;
@@ -77,8 +98,7 @@ std::vector<float> grabCut(const cv::Mat& words) {
     // A grey guide keeps the edges at a third of the colour guide's cost.
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    cv::Mat soft;
-    cv::ximgproc::guidedFilter(grey, full, soft, guideRadius, guideEpsilon);
+    cv::Mat soft = guidedFilter(grey, full, guideRadius, guideEpsilon);
     cv::min(cv::max(soft, 0.0), 1.0, soft);
     std::vector<float> mask(size_t(soft.rows) * size_t(soft.cols));
     for (int row = 0; row < soft.rows; ++row) {

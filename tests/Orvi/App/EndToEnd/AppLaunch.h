@@ -68,19 +68,12 @@ struct LocalBackend {
     }
 };
 
-// One launch of the app in this process: its container and its window.
-struct Launch {
-    std::unique_ptr<AppContainer> container;
-    std::unique_ptr<RootView> root;
+// The controls of a shown app window, found by their identifiers.
+struct AppWindow {
+    QWidget* window = nullptr;
 
-    explicit Launch(const ResourceBundle& bundle)
-        : container(std::make_unique<AppContainer>(LaunchConfiguration::current(), bundle)),
-          root(std::make_unique<RootView>(*container)) {
-        root->resize(390, 844);
-        root->show();
-    }
     QWidget* visible(const char* identifier) const {
-        for (QWidget* widget : root->findChildren<QWidget*>(identifier)) {
+        for (QWidget* widget : window->findChildren<QWidget*>(identifier)) {
             if (widget->isVisible()) {
                 return widget;
             }
@@ -105,8 +98,22 @@ struct Launch {
     }
 };
 
+// One launch of the app in this process: its container and its window.
+struct Launch : AppWindow {
+    std::unique_ptr<AppContainer> container;
+    std::unique_ptr<RootView> root;
+
+    explicit Launch(const ResourceBundle& bundle)
+        : container(std::make_unique<AppContainer>(LaunchConfiguration::current(), bundle)),
+          root(std::make_unique<RootView>(*container)) {
+        window = root.get();
+        root->resize(390, 844);
+        root->show();
+    }
+};
+
 // Signs up by e-mail through onboarding, verifies the address at the emulator and waits for home.
-inline void signUp(const Launch& app, const IdentityEmulator& emulator, const std::string& email) {
+inline void signUp(const AppWindow& app, const IdentityEmulator& emulator, const std::string& email) {
     ASSERT_TRUE(app.shows("root.onboarding"));
     app.type("onboarding.name", "Ada");
     app.type("onboarding.email", email);
