@@ -16,6 +16,7 @@ namespace {
 // A relay of the test's own on 127.0.0.1 that keeps each connection and what it was sent.
 struct Relay {
     QWebSocketServer server{"relay", QWebSocketServer::NonSecureMode};
+    // The server hands each connection over to the relay, which deletes them when it goes.
     std::vector<QWebSocket*> sockets;
     std::vector<QByteArray> tokens;
     QStringList received;
@@ -31,8 +32,12 @@ struct Relay {
             }
         });
     }
+    ~Relay() { qDeleteAll(sockets); }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
     QNetworkRequest request() const {
-        QNetworkRequest request(QUrl("ws://127.0.0.1:" + QString::number(server.serverPort()) + "/push/channel"));
+        QNetworkRequest request(
+            QUrl("ws://127.0.0.1:" + QString::number(server.serverPort()) + "/push/channel"));
         request.setRawHeader("X-Orvi-Push-Token", "dev-00ff");
         return request;
     }
@@ -42,16 +47,18 @@ TEST(PushChannel, OnlyWellFormedFramesArriveAndTheChannelStaysThroughBadOnesAndC
     Relay relay;
     PushChannel channel(relay.request());
     std::vector<std::pair<QString, QJsonObject>> frames;
-    QObject::connect(&channel, &PushChannel::received,
-                     [&](const QString& id, const QJsonObject& userInfo) { frames.emplace_back(id, userInfo); });
+    QObject::connect(&channel, &PushChannel::received, [&](const QString& id, const QJsonObject& userInfo) {
+        frames.emplace_back(id, userInfo);
+    });
     channel.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return channel.isConnected() && relay.sockets.size() == 1; }, 5000));
     EXPECT_EQ(relay.tokens.front(), "dev-00ff");
 
     QWebSocket* socket = relay.sockets.front();
-    for (const QString& bad : {QString("not json"), QString("[1]"), QString(R"({"id":"1"})"),
-                               QString(R"({"id":"","userInfo":{}})"),
-                               R"({"id":"2","userInfo":{"pad":")" + QString(PushChannel::largestFrame, 'x') + "\"}}"}) {
+    for (const QString& bad :
+         {QString("not json"), QString("[1]"), QString(R"({"id":"1"})"),
+          QString(R"({"id":"","userInfo":{}})"),
+          R"({"id":"2","userInfo":{"pad":")" + QString(PushChannel::largestFrame, 'x') + "\"}}"}) {
         socket->sendTextMessage(bad);
     }
     socket->sendTextMessage(R"({"id":"3","userInfo":{"eventType":"NEW_NOTE"}})");

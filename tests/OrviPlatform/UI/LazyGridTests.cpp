@@ -5,18 +5,38 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QCoroSignal>
+#include <QCoroTask>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
+#include <coroutine>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvi {
 namespace {
 
-// A refresh waits until the gate's name is set.
+// A refresh waits at the gate until the test opens it. Awaiting a Qt signal would not do: the ones
+// QObject has of its own are private, and QCoro binds their null tag argument to a reference.
+struct Gate {
+    std::coroutine_handle<> waiting;
+    auto wait() {
+        struct Awaiter {
+            Gate& gate;
+            bool await_ready() const { return false; }
+            void await_suspend(std::coroutine_handle<> handle) { gate.waiting = handle; }
+            void await_resume() const {}
+        };
+        return Awaiter{*this};
+    }
+    void open() {
+        if (auto handle = std::exchange(waiting, {})) {
+            handle.resume();
+        }
+    }
+};
 
 std::vector<std::string> numbered(int count) {
     std::vector<std::string> ids;
@@ -42,7 +62,7 @@ class LazyGridTest : public testing::Test {
              .update = [this](QWidget* cell, size_t index) { updated.emplace_back(cell, index); },
              .refresh = [this]() -> QCoro::Task<void> {
                  ++refreshes;
-                 co_await qCoro(&gate, &QObject::objectNameChanged);
+                 co_await gate.wait();
              }},
             new QWidget, &window, frames);
         grid->setGeometry(0, 0, 390, 844);
@@ -92,7 +112,7 @@ class LazyGridTest : public testing::Test {
 
     ManualFrameClock frames;
     QWidget window;
-    QObject gate;
+    Gate gate;
     LazyGrid* grid;
     std::vector<std::string> items;
     std::vector<std::pair<QWidget*, size_t>> updated;
@@ -217,7 +237,7 @@ TEST_F(LazyGridTest, DraggingScrollsAndAPullPastTheTopRefreshesUntilTheTaskRetur
     EXPECT_GT(grid->viewport()->y(), 0) << "the indicator shows above the cells";
     drag(cell, QPoint(40, 40), QPoint(0, 200));
     EXPECT_EQ(refreshes, 1) << "one refresh at a time";
-    gate.setObjectName("open");
+    gate.open();
     QCoreApplication::processEvents();
     EXPECT_FALSE(grid->refreshing());
     EXPECT_EQ(grid->viewport()->y(), 0);
