@@ -2,6 +2,7 @@
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -14,6 +15,11 @@ using namespace orvi::testing;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Only catches a probe that hangs. Each wait also ends as soon as the probe does, so a healthy run
+// never waits for it; on a loaded machine a probe may take many seconds of wall time for the second
+// or two of work its start and a revision's rendering need.
+constexpr int hangMillis = 300000;
 
 // Where the probe process is ended: just before one of its own steps, or while the backend holds
 // one of its requests (after the rules named first have let their requests through).
@@ -90,7 +96,7 @@ class OutboxProbeTest : public NotesTest {
 
     // Runs until the process ends, serving the backend meanwhile; its exit code, or -1 when killed.
     int finish(QProcess& process) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, hangMillis));
         std::cout << process.readAllStandardOutput().toStdString();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
@@ -144,7 +150,25 @@ TEST_P(OutboxKillTest, AProbeKilledMidSendAndStartedAgainSendsEveryMarkExactlyOn
     QProcess first;
     start(first, probeArguments(folder, note), point.stopBefore);
     if (!point.faults.empty()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hits(heldRule) >= 1; }, 30000)) << point.name;
+        // The probe reaching the held request, or ending without it (a failure shown at once). Each
+        // look at the rule is a request the server in this process serves on the thread that serves
+        // the probe too, so it looks a few times a second rather than at every turn of the loop.
+        QElapsedTimer sinceLook;
+        sinceLook.start();
+        bool reached = false;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                if (sinceLook.hasExpired(200)) {
+                    reached = hits(heldRule) >= 1;
+                    sinceLook.restart();
+                }
+                return reached || first.state() == QProcess::NotRunning;
+            },
+            hangMillis);
+        ASSERT_TRUE(settled && (reached || hits(heldRule) >= 1))
+            << point.name << ": the probe " << (settled ? "ended" : "hung")
+            << " before the held request; its output:\n"
+            << first.readAllStandardOutput().toStdString();
         first.kill();
     }
     EXPECT_EQ(finish(first), -1) << point.name;
@@ -231,7 +255,7 @@ status=$?; umount "$target"; exit $status)"
         probe.start("unshare", QStringList{"-rm", "sh"} + shell);
     }
     ASSERT_TRUE(probe.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, hangMillis));
     const auto output = probe.readAllStandardOutput().toStdString();
     std::cout << output;
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
