@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Orvi/Canvas/Screen/ScreenClock.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/CircleButton.h"
 
 #include <QPointer>
 #include <QWidget>
