@@ -10,9 +10,6 @@ namespace orvi {
 
 namespace {
 
-using Buffering = AsyncStream<int>::Buffering;
-constexpr size_t stateBuffer = 64;
-
 // The given versions this build speaks, first occurrences in their order; the current version when
 // none is left.
 std::vector<uint32_t> spokenVersions(const std::vector<uint32_t>& given) {
@@ -30,14 +27,6 @@ std::vector<uint32_t> spokenVersions(const std::vector<uint32_t>& given) {
     return kept;
 }
 
-template <class T> AsyncStream<T> stateStream(Broadcast<T>& output) {
-    return output.stream(Broadcast<T>::Buffering::newestOnly(stateBuffer));
-}
-
-template <class T> AsyncStream<T> eventStream(Broadcast<T>& output) {
-    return output.stream(Broadcast<T>::Buffering::all());
-}
-
 } // namespace
 
 LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::shared_ptr<PeerSigner> signer,
@@ -48,10 +37,9 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                      LogSink logSink)
     : me(std::move(me)), signaling(std::move(signaling)), invites(std::move(invites)),
       signer(std::move(signer)), transports(std::move(transports)), timing(timing),
-      runtime(std::move(runtime)), logSink(std::move(logSink)),
-      canSendVectorFills(std::move(canSendVectorFills)),
+      runtime(std::move(runtime)), canSendVectorFills(std::move(canSendVectorFills)),
       supportedProtocolVersions(spokenVersions(supportedProtocolVersions)), retriesLeft(timing.ensureRetries),
-      somebodyElseDraws(std::move(somebodyElseDraws)) {}
+      outputs(std::move(logSink)), invitations(std::move(somebodyElseDraws)) {}
 
 LiveLinks::~LiveLinks() {
     // Nothing of the engine's own jobs may run once it is gone.
@@ -68,56 +56,6 @@ LiveLinks::~LiveLinks() {
     for (const auto& [deviceId, link] : links) {
         link->close();
     }
-}
-
-AsyncStream<LiveDiagnostics> LiveLinks::diagnosticsStream() {
-    auto stream = stateStream(diagnosticsOut);
-    diagnosticsOut.send(diagnosticsValue);
-    return stream;
-}
-
-AsyncStream<LiveInbound> LiveLinks::inboundStream() {
-    return eventStream(inboundOut);
-}
-
-AsyncStream<std::set<std::string>> LiveLinks::roomPeersStream() {
-    return stateStream(roomPeersOut);
-}
-
-AsyncStream<std::vector<LivePeer>> LiveLinks::commentPeersStream() {
-    auto stream = stateStream(commentPeersOut);
-    commentPeersOut.send(publishedCommentPeers);
-    return stream;
-}
-
-AsyncStream<IncomingLiveComment> LiveLinks::incomingCommentsStream() {
-    return eventStream(incomingCommentsOut);
-}
-
-AsyncStream<IncomingIdeaRoll> LiveLinks::incomingIdeaRollsStream() {
-    return eventStream(incomingIdeaRollsOut);
-}
-
-AsyncStream<SessionCanvas> LiveLinks::canvasStream() {
-    auto stream = stateStream(canvasOut);
-    canvasOut.send(canvas);
-    return stream;
-}
-
-AsyncStream<LiveLinks::NoteCanvas> LiveLinks::noteCanvasStream() {
-    auto stream = stateStream(noteCanvasOut);
-    noteCanvasOut.send({lastViewedNoteId, canvas});
-    return stream;
-}
-
-AsyncStream<RoomCommit> LiveLinks::commitsStream() {
-    return eventStream(commitsOut);
-}
-
-AsyncStream<std::vector<PeerIdentity>> LiveLinks::peersStream() {
-    auto stream = stateStream(peersOut);
-    peersOut.send(publishedPeers);
-    return stream;
 }
 
 std::optional<std::string> LiveLinks::currentSessionId() const {
@@ -156,45 +94,34 @@ bool LiveLinks::anyProven() const {
 }
 
 void LiveLinks::replaceCanvas(SessionCanvas next) {
-    if (next != canvas) {
-        canvas = std::move(next);
+    if (next != outputs.canvas) {
+        outputs.canvas = std::move(next);
         publishCanvas();
     }
 }
 
 void LiveLinks::publishCanvas() {
-    canvasOut.send(canvas);
-    noteCanvasOut.send({lastViewedNoteId, canvas});
-}
-
-void LiveLinks::report(const UsageEvent& event) const {
-    if (usageObserver) {
-        usageObserver(event);
-    }
+    outputs.sendCanvas(lastViewedNoteId);
 }
 
 void LiveLinks::log(const std::string& line) {
-    if (logSink) {
-        logSink(line);
-    }
-    diagnosticsValue.appendLog(line);
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.log(line);
 }
 
 void LiveLinks::setState(ConnectionState state) {
-    if (diagnosticsValue.state == state) {
+    if (outputs.diagnostics.state == state) {
         return;
     }
-    diagnosticsValue.state = state;
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnostics.state = state;
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
 }
 
 void LiveLinks::fail(LiveFailure failure) {
     report({UsageEvent::Failed{}});
-    diagnosticsValue.state = ConnectionState::failed;
-    diagnosticsValue.failure = failure;
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnostics.state = ConnectionState::failed;
+    outputs.diagnostics.failure = failure;
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
 }
 
@@ -229,7 +156,7 @@ bool LiveLinks::send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
     if (!bytes || !link.transport->send(std::move(*bytes))) {
         return false;
     }
-    ++diagnosticsValue.framesSent;
+    ++outputs.diagnostics.framesSent;
     return true;
 }
 

@@ -19,6 +19,9 @@
 #include "OrviLive/Doorbell.h"
 #include "OrviLive/LiveDiagnostics.h"
 #include "OrviLive/LiveInbound.h"
+#include "OrviLive/LiveInvitationState.h"
+#include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveOutputs.h"
 #include "OrviLive/LiveRuntime.h"
 #include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
@@ -45,87 +48,27 @@ struct LiveLinksTesting;
 // every change of its state.
 class LiveLinks {
   public:
-    struct Me {
-        std::string deviceId;
-        std::string userId;
-    };
-
-    struct Current {
-        LiveSession session;
-        IceConfiguration ice;
-        bool relayOnly = false; // the session's links use relay candidates only
-        std::string conversationId;
-        std::optional<std::string> noteId;
-    };
-
-    // The canvas of the room of one note, named with it: a follower of another note leaves it be.
-    struct NoteCanvas {
-        std::string noteId;
-        SessionCanvas canvas;
-    };
-
-    struct EnsureRequest {
-        std::string conversationId;
-        std::string noteId;
-        friend bool operator==(const EnsureRequest&, const EnsureRequest&) = default;
-    };
-
-    // Marks a link made for a live invitation.
-    struct InviteLink {
-        std::string inviteId;
-        std::string negotiationId;
-    };
-
-    struct OutstandingInvite {
-        std::string inviteId;
-        int64_t expiresAtMillis = 0;
-        std::string conversationId;
-        std::string noteId;
-    };
-
-    struct PreparedInvite {
-        LiveInviteBootstrap bootstrap;
-        LiveSession session;
-        IceConfiguration ice;
-        std::shared_ptr<PeerTransport> transport;
-    };
-
-    struct UsageEvent {
-        struct Path {
-            bool relayed = false;
-            friend bool operator==(const Path&, const Path&) = default;
-        };
-        struct ConnectedFor {
-            int64_t seconds = 0;
-            friend bool operator==(const ConnectedFor&, const ConnectedFor&) = default;
-        };
-        struct SessionStarted {
-            friend bool operator==(const SessionStarted&, const SessionStarted&) = default;
-        };
-        struct PeerProved {
-            friend bool operator==(const PeerProved&, const PeerProved&) = default;
-        };
-        struct Failed {
-            friend bool operator==(const Failed&, const Failed&) = default;
-        };
-        std::variant<Path, ConnectedFor, SessionStarted, PeerProved, Failed> value;
-        friend bool operator==(const UsageEvent&, const UsageEvent&) = default;
-    };
+    using Me = liveLinks::Me;
+    using Current = liveLinks::Current;
+    using NoteCanvas = liveLinks::NoteCanvas;
+    using EnsureRequest = liveLinks::EnsureRequest;
+    using InviteLink = liveLinks::InviteLink;
+    using OutstandingInvite = liveLinks::OutstandingInvite;
+    using PreparedInvite = liveLinks::PreparedInvite;
+    using UsageEvent = liveLinks::UsageEvent;
 
     class Link;
     class Window;
 
     // Whether fills of a conversation may be shared as live fill operations.
     using CanSendVectorFills = std::function<Task<bool>(std::string conversationId)>;
-    // Whether another person already draws the note live (conversation id, note id).
-    using SomebodyElseDraws = std::function<bool(const std::string&, const std::string&)>;
+    using SomebodyElseDraws = liveLinks::InvitationState::SomebodyElseDraws;
     // Stores a sticker image received whole from a peer (image id, bytes).
     using StoreImage = std::function<Task<void>(std::string imageId, std::vector<uint8_t> bytes)>;
-    using UsageObserver = std::function<void(const UsageEvent&)>;
-    // Tells the host that a held invitation was answered (invitation id).
-    using HeldInviteAnswered = std::function<void(const std::string&)>;
+    using UsageObserver = liveLinks::Outputs::UsageObserver;
+    using HeldInviteAnswered = liveLinks::InvitationState::HeldInviteAnswered;
     // Where log lines go besides the diagnostics: the app's "app.orvi.live" category.
-    using LogSink = std::function<void(std::string_view line)>;
+    using LogSink = liveLinks::Outputs::LogSink;
 
     LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::shared_ptr<PeerSigner> signer,
               std::shared_ptr<LiveInviteSignaling> invites, std::shared_ptr<PeerTransportFactory> transports,
@@ -138,24 +81,24 @@ class LiveLinks {
 
     // Outputs: state streams keep the newest 64 values, event streams every value. The state streams
     // of diagnostics, comment peers, canvas and peers start with the current value.
-    AsyncStream<LiveDiagnostics> diagnosticsStream();
-    AsyncStream<LiveInbound> inboundStream();
-    AsyncStream<std::set<std::string>> roomPeersStream();
-    AsyncStream<std::vector<LivePeer>> commentPeersStream();
-    AsyncStream<IncomingLiveComment> incomingCommentsStream();
-    AsyncStream<IncomingIdeaRoll> incomingIdeaRollsStream();
-    AsyncStream<SessionCanvas> canvasStream();
+    AsyncStream<LiveDiagnostics> diagnosticsStream() { return outputs.diagnosticsStream(); }
+    AsyncStream<LiveInbound> inboundStream() { return outputs.inboundStream(); }
+    AsyncStream<std::set<std::string>> roomPeersStream() { return outputs.roomPeersStream(); }
+    AsyncStream<std::vector<LivePeer>> commentPeersStream() { return outputs.commentPeersStream(); }
+    AsyncStream<IncomingLiveComment> incomingCommentsStream() { return outputs.incomingCommentsStream(); }
+    AsyncStream<IncomingIdeaRoll> incomingIdeaRollsStream() { return outputs.incomingIdeaRollsStream(); }
+    AsyncStream<SessionCanvas> canvasStream() { return outputs.canvasStream(); }
     // The same canvases with the note they belong to, starting with the current one; a view of a
     // note sends its canvas again, so that its new follower has it.
-    AsyncStream<NoteCanvas> noteCanvasStream();
-    AsyncStream<RoomCommit> commitsStream();
-    AsyncStream<std::vector<PeerIdentity>> peersStream();
+    AsyncStream<NoteCanvas> noteCanvasStream() { return outputs.noteCanvasStream(lastViewedNoteId); }
+    AsyncStream<RoomCommit> commitsStream() { return outputs.commitsStream(); }
+    AsyncStream<std::vector<PeerIdentity>> peersStream() { return outputs.peersStream(); }
 
     // Snapshots.
-    LiveDiagnostics currentDiagnostics() const { return diagnosticsValue; }
-    std::vector<LivePeer> currentCommentPeers() const { return publishedCommentPeers; }
-    SessionCanvas currentCanvas() const { return canvas; }
-    std::vector<PeerIdentity> currentPeers() const { return publishedPeers; }
+    LiveDiagnostics currentDiagnostics() const { return outputs.diagnostics; }
+    std::vector<LivePeer> currentCommentPeers() const { return outputs.commentPeers; }
+    SessionCanvas currentCanvas() const { return outputs.canvas; }
+    std::vector<PeerIdentity> currentPeers() const { return outputs.peers; }
     std::optional<std::string> currentSessionId() const;
     // The note the current session serves; none without one, or for a session of no note.
     std::optional<std::string> currentSessionNoteId() const;
@@ -165,7 +108,7 @@ class LiveLinks {
     std::vector<PeerIdentity> provenPeers() const;
 
     // Observers.
-    void setUsageObserver(UsageObserver observer) { usageObserver = std::move(observer); }
+    void setUsageObserver(UsageObserver observer) { outputs.usageObserver = std::move(observer); }
     void setStoreImage(StoreImage store) { storeImage = std::move(store); }
 
     // Following the note on screen: the host joins, views and leaves notes; the engine keeps,
@@ -384,7 +327,7 @@ class LiveLinks {
     void replaceCanvas(SessionCanvas next);
     // Sends the canvas as it stands, alone and with the note it belongs to.
     void publishCanvas();
-    void report(const UsageEvent& event) const;
+    void report(const UsageEvent& event) const { outputs.report(event); }
 
     // Fixed at construction.
     Me me;
@@ -394,7 +337,6 @@ class LiveLinks {
     std::shared_ptr<PeerTransportFactory> transports;
     LiveTiming timing;
     std::shared_ptr<LiveRuntime> runtime;
-    LogSink logSink;
     CanSendVectorFills canSendVectorFills;
     std::vector<uint32_t> supportedProtocolVersions;
 
@@ -436,38 +378,12 @@ class LiveLinks {
     bool forgeSignatures = false;
     bool avoidRelay = false;
 
-    // Outputs and the values they last carried.
-    LiveDiagnostics diagnosticsValue;
-    Broadcast<LiveDiagnostics> diagnosticsOut;
-    Broadcast<LiveInbound> inboundOut;
-    Broadcast<std::set<std::string>> roomPeersOut;
-    Broadcast<std::vector<LivePeer>> commentPeersOut;
-    std::vector<LivePeer> publishedCommentPeers;
-    Broadcast<IncomingLiveComment> incomingCommentsOut;
-    Broadcast<IncomingIdeaRoll> incomingIdeaRollsOut;
-    SessionCanvas canvas;
-    Broadcast<SessionCanvas> canvasOut;
-    Broadcast<NoteCanvas> noteCanvasOut;
-    Broadcast<RoomCommit> commitsOut;
-    Broadcast<std::vector<PeerIdentity>> peersOut;
-    std::vector<PeerIdentity> publishedPeers;
-
-    // Invitations.
-    int64_t drawingSinceMillis = 0;
-    std::shared_ptr<Job> inviting; // the job making an invitation
-    std::optional<OutstandingInvite> outstandingInvite;
-    std::map<std::string, PreparedInvite> preparedInvites;
-    std::map<std::string, std::shared_ptr<Job>> preparingInvites;
-    std::map<std::string, std::shared_ptr<Doorbell>> answeredInvites;
-    SomebodyElseDraws somebodyElseDraws;
-    HeldInviteAnswered heldInviteAnswered;
-    std::shared_ptr<Executor> mainThread;
-    std::set<std::string> answeringHeld;
+    // What the host is told, and where the invitations stand.
+    liveLinks::Outputs outputs;
+    liveLinks::InvitationState invitations;
 
     // Host hooks.
     StoreImage storeImage;
-    UsageObserver usageObserver;
-    int64_t connectedAtReported = 0;
 };
 
 } // namespace orvi

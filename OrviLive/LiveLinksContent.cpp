@@ -63,8 +63,8 @@ void LiveLinks::sendIdeaRoll(const std::string& audience, int64_t index) {
 }
 
 bool LiveLinks::sendStroke(const LiveStrokeOperation& operation) {
-    if (drawingSinceMillis == 0) {
-        drawingSinceMillis = runtime->now();
+    if (invitations.drawingSinceMillis == 0) {
+        invitations.drawingSinceMillis = runtime->now();
     }
     auto envelope = makeEnvelope(std::nullopt);
     // No fallback version: a link without an agreed version gets no strokes.
@@ -94,7 +94,7 @@ bool LiveLinks::sendToProven(const LiveWire::Envelope& envelope, uint32_t minimu
         }
     }
     if (taken) {
-        ++diagnosticsValue.framesSent;
+        ++outputs.diagnostics.framesSent;
     }
     return taken;
 }
@@ -109,7 +109,7 @@ bool LiveLinks::sendPlacement(const LivePlacement& placement, Link& link) {
     if (!bytes || !link.transport->send(std::move(*bytes))) {
         return false;
     }
-    ++diagnosticsValue.framesSent;
+    ++outputs.diagnostics.framesSent;
     return true;
 }
 
@@ -150,7 +150,7 @@ Task<bool> LiveLinks::sendPaced(std::shared_ptr<Link> link, std::string viewing,
                 auto bytes =
                     filled ? LiveProtocol::encodeForVersion(*filled, link->protocolVersion) : std::nullopt;
                 if (bytes && link->transport->send(std::move(*bytes))) {
-                    ++diagnosticsValue.framesSent;
+                    ++outputs.diagnostics.framesSent;
                     co_await LiveRuntime::turn();
                     co_return true;
                 }
@@ -286,7 +286,7 @@ void LiveLinks::withdrawFill(const std::string& fillId) {
         }
         if (auto bytes = LiveProtocol::encodeForVersion(withdrawal, link->protocolVersion);
             bytes && link->transport->send(std::move(*bytes))) {
-            ++diagnosticsValue.framesSent;
+            ++outputs.diagnostics.framesSent;
         }
     }
 }
@@ -321,7 +321,7 @@ void LiveLinks::commitRoom(const std::set<std::string>& markIds, const std::set<
 }
 
 void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
-    replaceCanvas(canvas.acknowledging(markIds));
+    replaceCanvas(outputs.canvas.acknowledging(markIds));
 }
 
 void LiveLinks::forgetDeparted() {
@@ -329,7 +329,7 @@ void LiveLinks::forgetDeparted() {
     for (const auto& [deviceId, link] : links) {
         connected.insert(deviceId);
     }
-    replaceCanvas(canvas.forgettingDeparted(connected));
+    replaceCanvas(outputs.canvas.forgettingDeparted(connected));
 }
 
 } // namespace orvi

@@ -24,12 +24,12 @@ void LiveLinks::apply(const Operation& operation, const Link& carrier, const Liv
     if (!envelope.senderDeviceId.empty()) {
         claimed = PeerIdentity{envelope.senderUserId, envelope.senderDeviceId};
     }
-    replaceCanvas(canvas.applying(operation, carrier.identity(), claimed));
+    replaceCanvas(outputs.canvas.applying(operation, carrier.identity(), claimed));
 }
 
 Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link> link) {
     const std::string peer = LiveRules::shortId(link->peer.deviceId);
-    ++diagnosticsValue.framesReceived;
+    ++outputs.diagnostics.framesReceived;
     if (link->firstFrameAtMillis == 0 && link->channelOpenedAtMillis != 0) {
         link->firstFrameAtMillis = runtime->now();
         log("first frame from " + peer + " " +
@@ -76,14 +76,14 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
         verifyResponse(link, response->signature);
     } else if (carries<LiveWire::StrokeBegin, LiveWire::StrokePoints, LiveWire::StrokeEnd,
                        LiveWire::StrokeCancel>(envelope)) {
-        inboundOut.send(LiveInbound{link->identity(), envelope});
+        outputs.inboundOut.send(LiveInbound{link->identity(), envelope});
         if (const auto operation = StrokeCodec::decode(envelope)) {
             apply(*operation, *link, envelope);
         } else {
             log("undrawable stroke dropped");
         }
     } else if (carries<LiveWire::StickerPlace, LiveWire::StickerWithdraw>(envelope)) {
-        inboundOut.send(LiveInbound{link->identity(), envelope});
+        outputs.inboundOut.send(LiveInbound{link->identity(), envelope});
         if (const auto operation = StickerCodec::decode(envelope)) {
             apply(*operation, *link, envelope);
         } else {
@@ -135,12 +135,12 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     } else if (const auto* withdraw = envelope.payloadAs<LiveWire::FillWithdraw>()) {
         if (carriesFillsAndStyles && !withdraw->fillId.empty()) {
             link->fills.withdraw(withdraw->fillId);
-            inboundOut.send(LiveInbound{link->identity(), envelope});
+            outputs.inboundOut.send(LiveInbound{link->identity(), envelope});
             apply(LiveFillOperation(LiveFillOperation::Withdraw{withdraw->fillId}), *link, envelope);
         }
     } else if (carries<LiveWire::StyleEdit, LiveWire::StyleWithdraw>(envelope)) {
         if (carriesFillsAndStyles) {
-            inboundOut.send(LiveInbound{link->identity(), envelope});
+            outputs.inboundOut.send(LiveInbound{link->identity(), envelope});
             if (const auto operation = StyleCodec::decode(envelope)) {
                 apply(*operation, *link, envelope);
             } else {

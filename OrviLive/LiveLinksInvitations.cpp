@@ -37,16 +37,17 @@ Task<void> LiveLinks::considerInviting(std::shared_ptr<Window> in) {
     const auto stillCurrent = [&] { return current && current->session.sessionId == in->session.sessionId; };
     while (stillCurrent()) {
         const std::string noteId = in->session.noteId.value_or("");
-        if (!noteId.empty() && somebodyElseDraws && somebodyElseDraws(in->session.conversationId, noteId)) {
+        if (!noteId.empty() && invitations.somebodyElseDraws &&
+            invitations.somebodyElseDraws(in->session.conversationId, noteId)) {
             log("another person is drawing this note; asking them to join");
             co_await runtime->sleep(timing.inviteArrivalGrace);
             break;
         }
-        if (drawingSinceMillis == 0) {
+        if (invitations.drawingSinceMillis == 0) {
             co_await runtime->sleep(timing.inviteDrawingCheck);
             continue;
         }
-        const int64_t drawn = runtime->now() - drawingSinceMillis;
+        const int64_t drawn = runtime->now() - invitations.drawingSinceMillis;
         if (drawn >= timing.inviteAfterDrawing) {
             break;
         }
@@ -79,17 +80,17 @@ Task<void> LiveLinks::invite(LiveSession session) {
         co_return;
     }
     const std::string noteId = *session.noteId;
-    if (inviting && !inviting->isCancelled() && !inviting->isFinished()) {
+    if (invitations.inviting && !invitations.inviting->isCancelled() && !invitations.inviting->isFinished()) {
         log("already asking somebody to draw");
         co_return;
     }
-    if (outstandingInvite && outstandingInvite->noteId == noteId &&
-        runtime->now() < outstandingInvite->expiresAtMillis) {
+    if (invitations.outstanding && invitations.outstanding->noteId == noteId &&
+        runtime->now() < invitations.outstanding->expiresAtMillis) {
         log("still waiting on the invitation sent a moment ago");
         co_return;
     }
     // A job cancelled with its window never comes back to clear this: it then counts as done.
-    inviting = co_await currentJob();
+    invitations.inviting = co_await currentJob();
     const auto transport = transports->makeTransport(current->ice, current->relayOnly);
     const auto gathered = std::make_shared<std::vector<std::string>>();
     const auto collector = runtime->start(collectCandidates(transport->signals(), gathered));
@@ -98,7 +99,7 @@ Task<void> LiveLinks::invite(LiveSession session) {
         collector->cancel();
         transport->close();
         log(line);
-        inviting.reset();
+        invitations.inviting.reset();
     };
     auto offer = co_await transport->makeOffer();
     bool applied = false;
@@ -136,7 +137,7 @@ Task<void> LiveLinks::invite(LiveSession session) {
         std::string inviteId = created->inviteId;
         co_await abandonInvite(transport, std::move(inviteId));
         log("withdrew an invitation in favour of " + LiveRules::shortId(created->toDeviceId));
-        inviting.reset();
+        invitations.inviting.reset();
         co_return;
     }
     if (!current || current->session.sessionId != session.sessionId) {
@@ -144,10 +145,10 @@ Task<void> LiveLinks::invite(LiveSession session) {
         std::string inviteId = created->inviteId;
         co_await abandonInvite(transport, std::move(inviteId));
         log("the window ended while the invitation was made");
-        inviting.reset();
+        invitations.inviting.reset();
         co_return;
     }
-    outstandingInvite =
+    invitations.outstanding =
         OutstandingInvite{created->inviteId, created->expiresAtMillis, session.conversationId, noteId};
     // A link to the invited device from before (one lingering after another note) cannot carry the
     // offer the invitation sent: it goes, as it does on the answering side, so the invitation's own
@@ -172,7 +173,7 @@ Task<void> LiveLinks::invite(LiveSession session) {
     log("invited " + LiveRules::shortId(created->toDeviceId) + " to draw");
     std::string inviteId = created->inviteId;
     trackWindowTask(awaitInviteAnswer(link, std::move(inviteId)));
-    inviting.reset();
+    invitations.inviting.reset();
 }
 
 Task<void> LiveLinks::awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId) {
@@ -180,7 +181,7 @@ Task<void> LiveLinks::awaitInviteAnswer(std::shared_ptr<Link> link, std::string 
         co_return;
     }
     const auto answered = Doorbell::make(*runtime);
-    answeredInvites[inviteId] = answered;
+    invitations.answered[inviteId] = answered;
     int64_t waited = 0;
     while (isCurrent(*link)) {
         std::string asked = inviteId;
@@ -190,8 +191,8 @@ Task<void> LiveLinks::awaitInviteAnswer(std::shared_ptr<Link> link, std::string 
             break;
         }
         if (reply->status != LiveInviteStatus::pending) {
-            if (outstandingInvite && outstandingInvite->inviteId == inviteId) {
-                outstandingInvite.reset();
+            if (invitations.outstanding && invitations.outstanding->inviteId == inviteId) {
+                invitations.outstanding.reset();
             }
             if (reply->status == LiveInviteStatus::accepted && reply->answer) {
                 PeerDescription answer{PeerDescription::Kind::answer, *reply->answer};
@@ -213,14 +214,14 @@ Task<void> LiveLinks::awaitInviteAnswer(std::shared_ptr<Link> link, std::string 
         waited += wait;
         co_await answered->wait(wait);
     }
-    if (const auto entry = answeredInvites.find(inviteId);
-        entry != answeredInvites.end() && entry->second == answered) {
-        answeredInvites.erase(entry);
+    if (const auto entry = invitations.answered.find(inviteId);
+        entry != invitations.answered.end() && entry->second == answered) {
+        invitations.answered.erase(entry);
     }
 }
 
 void LiveLinks::inviteAnswered(const std::string& inviteId) {
-    if (const auto entry = answeredInvites.find(inviteId); entry != answeredInvites.end()) {
+    if (const auto entry = invitations.answered.find(inviteId); entry != invitations.answered.end()) {
         entry->second->ring();
     }
 }
@@ -239,7 +240,7 @@ Task<void> LiveLinks::pollInviteCandidates(std::shared_ptr<Link> link, std::stri
                 continue;
             }
             if (auto type = LiveRules::candidateType(candidate->candidate)) {
-                diagnosticsValue.remoteCandidateTypes.insert(std::move(*type));
+                outputs.diagnostics.remoteCandidateTypes.insert(std::move(*type));
             }
             link->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
                                           std::move(candidate->candidate));
@@ -257,7 +258,7 @@ void LiveLinks::keepPrepared(const std::vector<std::string>& inviteIds) {
         return std::ranges::find(inviteIds, id) != inviteIds.end();
     };
     std::vector<std::string> gone;
-    for (const auto& [id, prepared] : preparedInvites) {
+    for (const auto& [id, prepared] : invitations.prepared) {
         if (!listed(id)) {
             gone.push_back(id);
         }
@@ -265,7 +266,7 @@ void LiveLinks::keepPrepared(const std::vector<std::string>& inviteIds) {
     for (const std::string& id : gone) {
         dropPrepared(id, "it is not on the table any more");
     }
-    std::erase_if(preparingInvites, [&](const auto& entry) {
+    std::erase_if(invitations.preparing, [&](const auto& entry) {
         if (listed(entry.first)) {
             return false;
         }
@@ -273,18 +274,18 @@ void LiveLinks::keepPrepared(const std::vector<std::string>& inviteIds) {
         return true;
     });
     for (const std::string& id : inviteIds) {
-        if (preparedInvites.contains(id) || preparingInvites.contains(id)) {
+        if (invitations.prepared.contains(id) || invitations.preparing.contains(id)) {
             continue;
         }
-        if (static_cast<int64_t>(preparedInvites.size()) >= timing.maxPreparedInvites) {
-            const auto earliest = std::ranges::min_element(preparedInvites, {}, [](const auto& entry) {
+        if (static_cast<int64_t>(invitations.prepared.size()) >= timing.maxPreparedInvites) {
+            const auto earliest = std::ranges::min_element(invitations.prepared, {}, [](const auto& entry) {
                 return entry.second.bootstrap.expiresAtMillis;
             });
             const std::string evicted = earliest->first;
             dropPrepared(evicted, "another invitation is in front of you");
         }
         std::string preparing = id;
-        preparingInvites[id] = runtime->start(prepareAndAnswerHeld(std::move(preparing)));
+        invitations.preparing[id] = runtime->start(prepareAndAnswerHeld(std::move(preparing)));
     }
 }
 
@@ -292,9 +293,9 @@ Task<void> LiveLinks::prepareAndAnswerHeld(std::string inviteId) {
     const auto self = co_await currentJob();
     std::string preparing = inviteId;
     co_await prepareAnswer(std::move(preparing));
-    if (const auto entry = preparingInvites.find(inviteId);
-        entry != preparingInvites.end() && entry->second == self) {
-        preparingInvites.erase(entry);
+    if (const auto entry = invitations.preparing.find(inviteId);
+        entry != invitations.preparing.end() && entry->second == self) {
+        invitations.preparing.erase(entry);
     }
     answerHeldInvites();
 }
@@ -330,28 +331,28 @@ Task<void> LiveLinks::prepareAnswer(std::string inviteId) {
         log("the offer in " + from + "'s invitation did not apply");
         co_return;
     }
-    if (const auto earlier = preparedInvites.find(inviteId); earlier != preparedInvites.end()) {
+    if (const auto earlier = invitations.prepared.find(inviteId); earlier != invitations.prepared.end()) {
         earlier->second.transport->close();
     }
-    preparedInvites.insert_or_assign(
+    invitations.prepared.insert_or_assign(
         inviteId, PreparedInvite{*bootstrap, bootstrapSession(*bootstrap), std::move(ice), transport});
     log("prepared the answer to " + from + "'s invitation in " + std::to_string(runtime->now() - started) +
         "ms");
 }
 
 void LiveLinks::dropPrepared(const std::string& inviteId, const std::string& reason) {
-    const auto entry = preparedInvites.find(inviteId);
-    if (entry == preparedInvites.end()) {
+    const auto entry = invitations.prepared.find(inviteId);
+    if (entry == invitations.prepared.end()) {
         return;
     }
     entry->second.transport->close();
-    preparedInvites.erase(entry);
+    invitations.prepared.erase(entry);
     log("dropped the prepared answer for " + LiveRules::shortId(inviteId) + ": " + reason);
 }
 
 void LiveLinks::setHeldInviteAnswered(HeldInviteAnswered answered, std::shared_ptr<Executor> onMainThread) {
-    heldInviteAnswered = std::move(answered);
-    mainThread = std::move(onMainThread);
+    invitations.heldInviteAnswered = std::move(answered);
+    invitations.mainThread = std::move(onMainThread);
 }
 
 void LiveLinks::answerHeldInvites() {
@@ -359,8 +360,8 @@ void LiveLinks::answerHeldInvites() {
     if (busy || viewingNoteId.empty()) {
         return;
     }
-    for (const auto& [id, prepared] : preparedInvites) {
-        if (prepared.bootstrap.noteId == viewingNoteId && answeringHeld.insert(id).second) {
+    for (const auto& [id, prepared] : invitations.prepared) {
+        if (prepared.bootstrap.noteId == viewingNoteId && invitations.answeringHeld.insert(id).second) {
             std::string inviteId = id;
             LiveInviteBootstrap bootstrap = prepared.bootstrap;
             runtime->start(answerHeld(std::move(inviteId), std::move(bootstrap)));
@@ -379,15 +380,15 @@ Task<void> LiveLinks::answerHeld(std::string inviteId, LiveInviteBootstrap boots
     } else {
         log("could not answer " + shortId + "'s invitation for the open note");
     }
-    answeringHeld.erase(inviteId);
+    invitations.answeringHeld.erase(inviteId);
 }
 
 Task<void> LiveLinks::tellHost(std::string inviteId) {
-    if (!heldInviteAnswered || !mainThread) {
+    if (!invitations.heldInviteAnswered || !invitations.mainThread) {
         co_return;
     }
     const auto done = Doorbell::make(*runtime);
-    mainThread->post([answered = heldInviteAnswered, inviteId, done] {
+    invitations.mainThread->post([answered = invitations.heldInviteAnswered, inviteId, done] {
         answered(inviteId);
         done->ring();
     });
@@ -395,7 +396,8 @@ Task<void> LiveLinks::tellHost(std::string inviteId) {
 }
 
 Task<std::optional<LiveInviteBootstrap>> LiveLinks::answerPrepared(std::string inviteId) {
-    if (const auto preparing = preparingInvites.find(inviteId); preparing != preparingInvites.end()) {
+    if (const auto preparing = invitations.preparing.find(inviteId);
+        preparing != invitations.preparing.end()) {
         const std::shared_ptr<Job> job = preparing->second;
         const int64_t until = runtime->monotonicMillis() + timing.preparedInviteWait;
         while (!job->isFinished() && !job->isCancelled() && runtime->monotonicMillis() < until) {
@@ -403,8 +405,8 @@ Task<std::optional<LiveInviteBootstrap>> LiveLinks::answerPrepared(std::string i
                 std::min<int64_t>(timing.descriptionGatherTick, until - runtime->monotonicMillis()));
         }
     }
-    const auto prepared = preparedInvites.find(inviteId);
-    if (prepared == preparedInvites.end()) {
+    const auto prepared = invitations.prepared.find(inviteId);
+    if (prepared == invitations.prepared.end()) {
         co_return std::nullopt;
     }
     LiveInviteBootstrap bootstrap = prepared->second.bootstrap;
@@ -426,9 +428,10 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
         co_return false;
     }
     std::optional<PreparedInvite> prepared;
-    if (const auto entry = preparedInvites.find(bootstrap.inviteId); entry != preparedInvites.end()) {
+    if (const auto entry = invitations.prepared.find(bootstrap.inviteId);
+        entry != invitations.prepared.end()) {
         prepared = std::move(entry->second);
-        preparedInvites.erase(entry);
+        invitations.prepared.erase(entry);
         if (prepared->bootstrap.negotiationId != bootstrap.negotiationId) {
             prepared->transport->close();
             prepared.reset();
@@ -526,12 +529,12 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
         log("the invitation was " + lowerCase(rawValue(*accepted)));
         co_return false;
     }
-    outstandingInvite = OutstandingInvite{bootstrap.inviteId, bootstrap.expiresAtMillis,
-                                          bootstrap.conversationId, bootstrap.noteId};
+    invitations.outstanding = OutstandingInvite{bootstrap.inviteId, bootstrap.expiresAtMillis,
+                                                bootstrap.conversationId, bootstrap.noteId};
     std::string polled = bootstrap.inviteId;
     link->tasks.push_back(runtime->start(pollInviteCandidates(link, std::move(polled))));
     signallingGone = false;
-    diagnosticsValue.sessionId = session.sessionId;
+    outputs.diagnostics.sessionId = session.sessionId;
     setState(ConnectionState::connecting);
     log("answering an invitation from " + LiveRules::shortId(bootstrap.fromDeviceId));
     if (!session.sessionId.empty()) {

@@ -56,7 +56,7 @@ std::shared_ptr<LiveLinks::Link> LiveLinks::makeLink(const LiveMember& peer,
         log("peer " + LiveRules::shortId(peer.deviceId) + " (cold invitation)");
     }
     links[peer.deviceId] = link;
-    diagnosticsValue.peers = static_cast<int64_t>(links.size());
+    outputs.diagnostics.peers = static_cast<int64_t>(links.size());
     // The stream is taken before any job runs, so that no signal reported from here on is missed.
     AsyncStream<PeerSignal> signals = link->transport->signals();
     link->tasks.push_back(runtime->start(followSignals(std::move(signals), link)));
@@ -104,7 +104,7 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
     const std::string peer = LiveRules::shortId(link->peer.deviceId);
     if (auto* candidate = std::get_if<PeerSignal::LocalCandidate>(&signal.value)) {
         if (auto type = LiveRules::candidateType(candidate->sdp)) {
-            diagnosticsValue.localCandidateTypes.insert(std::move(*type));
+            outputs.diagnostics.localCandidateTypes.insert(std::move(*type));
         }
         std::string line = CandidatePayload::line(candidate->mid, candidate->index, candidate->sdp);
         if (!link->descriptionSent) {
@@ -118,7 +118,7 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
         case PeerState::signaling:
             break;
         case PeerState::connecting:
-            if (diagnosticsValue.provenPeers.empty()) {
+            if (outputs.diagnostics.provenPeers.empty()) {
                 setState(ConnectionState::connecting);
             }
             break;
@@ -138,9 +138,9 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
         }
     } else if (const auto* error = std::get_if<PeerSignal::GatheringError>(&signal.value)) {
         const std::string server = error->url.substr(0, error->url.find('?'));
-        if (std::ranges::find(diagnosticsValue.unreachableServers, server) ==
-            diagnosticsValue.unreachableServers.end()) {
-            diagnosticsValue.unreachableServers.push_back(server);
+        if (std::ranges::find(outputs.diagnostics.unreachableServers, server) ==
+            outputs.diagnostics.unreachableServers.end()) {
+            outputs.diagnostics.unreachableServers.push_back(server);
         }
         log("unreachable " + server);
     } else if (std::holds_alternative<PeerSignal::GatheringComplete>(signal.value)) {
@@ -176,7 +176,7 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
 void LiveLinks::dropLink(const std::shared_ptr<Link>& link) {
     const std::string deviceId = link->peer.deviceId;
     link->close();
-    replaceCanvas(canvas.forgetting(deviceId));
+    replaceCanvas(outputs.canvas.forgetting(deviceId));
     if (isCurrent(*link)) {
         links.erase(deviceId);
     }
@@ -184,9 +184,9 @@ void LiveLinks::dropLink(const std::shared_ptr<Link>& link) {
         members.erase(deviceId);
     }
     publishRoomPeers();
-    diagnosticsValue.peers = static_cast<int64_t>(links.size());
-    diagnosticsValue.provenPeers = provenPeers();
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnostics.peers = static_cast<int64_t>(links.size());
+    outputs.diagnostics.provenPeers = provenPeers();
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
 }
 

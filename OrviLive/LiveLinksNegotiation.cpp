@@ -86,7 +86,7 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
     if (lingerJob) {
         std::exchange(lingerJob, nullptr)->cancel();
     }
-    diagnosticsValue.sessionId = session->sessionId;
+    outputs.diagnostics.sessionId = session->sessionId;
     log("session " + session->sessionId + " (" + (joinSessionId ? "joined" : "opened") + ", " +
         std::to_string(static_cast<int64_t>(session->members.size()) - 1) +
         " already here) note=" + session->noteId.value_or("-"));
@@ -182,9 +182,9 @@ Task<void> LiveLinks::openWindow(LiveSession session) {
                     continue;
                 }
                 opened->peerSeen = true;
-                if (diagnosticsValue.state == ConnectionState::signaling) {
-                    diagnosticsValue.state = ConnectionState::connecting;
-                    diagnosticsOut.send(diagnosticsValue);
+                if (outputs.diagnostics.state == ConnectionState::signaling) {
+                    outputs.diagnostics.state = ConnectionState::connecting;
+                    outputs.diagnosticsOut.send(outputs.diagnostics);
                     publishPeers();
                 }
                 considerOffering(member, opened, opened->arrivedWith.contains(member.deviceId));

@@ -31,7 +31,7 @@ void LiveLinks::view(const std::string& noteId) {
         replaceCanvas(SessionCanvas());
     }
     // A canvas that opens on the note kept from before follows from what it holds.
-    noteCanvasOut.send({lastViewedNoteId, canvas});
+    outputs.noteCanvasOut.send({lastViewedNoteId, outputs.canvas});
     for (const auto& [deviceId, link] : links) {
         if (link->proven()) {
             inviteToRoom(*link);
@@ -41,12 +41,12 @@ void LiveLinks::view(const std::string& noteId) {
 }
 
 void LiveLinks::keepInvitationConnection(const std::string& noteId) {
-    if (outstandingInvite && runtime->now() < outstandingInvite->expiresAtMillis &&
-        outstandingInvite->noteId == noteId) {
+    if (invitations.outstanding && runtime->now() < invitations.outstanding->expiresAtMillis &&
+        invitations.outstanding->noteId == noteId) {
         log("keeping the invitation's connection for this note");
         return;
     }
-    if (outstandingInvite && outstandingInvite->noteId != noteId) {
+    if (invitations.outstanding && invitations.outstanding->noteId != noteId) {
         withdrawOutstandingInvite();
     }
     if (links.empty()) {
@@ -155,9 +155,9 @@ void LiveLinks::startAttempt(bool relayOnly) {
     fresh.state = ConnectionState::signaling;
     fresh.relayOnly = relayOnly;
     fresh.startedAtMillis = runtime->now();
-    fresh.log = std::move(diagnosticsValue.log);
-    diagnosticsValue = std::move(fresh);
-    diagnosticsOut.send(diagnosticsValue);
+    fresh.log = std::move(outputs.diagnostics.log);
+    outputs.diagnostics = std::move(fresh);
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
     report({UsageEvent::SessionStarted{}});
 }

@@ -111,10 +111,10 @@ void LiveLinks::verifyResponse(const std::shared_ptr<Link>& link, const std::vec
                                                       link->peer.identityPublicKey, runtime->now(), ledger);
     if (rejection) {
         log(peer + " refused: " + std::string(rejectionName(*rejection)));
-        diagnosticsValue.state = ConnectionState::failed;
-        diagnosticsValue.rejection = *rejection;
-        diagnosticsValue.failure = LiveFailure::peerRefused;
-        diagnosticsOut.send(diagnosticsValue);
+        outputs.diagnostics.state = ConnectionState::failed;
+        outputs.diagnostics.rejection = *rejection;
+        outputs.diagnostics.failure = LiveFailure::peerRefused;
+        outputs.diagnosticsOut.send(outputs.diagnostics);
         publishPeers();
         refuseLink(link);
         return;
@@ -126,14 +126,14 @@ void LiveLinks::verifyResponse(const std::shared_ptr<Link>& link, const std::vec
     inviteToRoom(*link);
     retriesLeft = timing.ensureRetries;
     rebuilds.erase(link->peer.deviceId);
-    diagnosticsValue.state = ConnectionState::connected;
-    diagnosticsValue.rejection.reset();
-    diagnosticsValue.failure.reset();
-    diagnosticsValue.provenPeers = provenPeers();
-    if (!diagnosticsValue.connectedAtMillis) {
-        diagnosticsValue.connectedAtMillis = runtime->now();
+    outputs.diagnostics.state = ConnectionState::connected;
+    outputs.diagnostics.rejection.reset();
+    outputs.diagnostics.failure.reset();
+    outputs.diagnostics.provenPeers = provenPeers();
+    if (!outputs.diagnostics.connectedAtMillis) {
+        outputs.diagnostics.connectedAtMillis = runtime->now();
     }
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
     report({UsageEvent::PeerProved{}});
     log(peer + " proved itself");
@@ -151,9 +151,9 @@ void LiveLinks::recordPath(const std::shared_ptr<Link>& link, const std::optiona
     const bool relayed = path->find("relay") != std::string::npos;
     link->relayedPath = relayed;
     report({UsageEvent::Path{relayed}});
-    diagnosticsValue.selectedPath = *path;
+    outputs.diagnostics.selectedPath = *path;
     log("path to " + LiveRules::shortId(link->peer.deviceId) + ": " + *path);
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
 }
 

@@ -146,11 +146,11 @@ Task<void> LiveLinks::rebuild(std::shared_ptr<Link> link) {
         negotiationFailed("could not rebuild the link to " + peer);
         co_return;
     }
-    diagnosticsValue.provenPeers = provenPeers();
-    diagnosticsValue.state =
-        diagnosticsValue.provenPeers.empty() ? ConnectionState::connecting : ConnectionState::connected;
-    diagnosticsValue.failure = LiveFailure::connectionLost;
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnostics.provenPeers = provenPeers();
+    outputs.diagnostics.state =
+        outputs.diagnostics.provenPeers.empty() ? ConnectionState::connecting : ConnectionState::connected;
+    outputs.diagnostics.failure = LiveFailure::connectionLost;
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
     if (window) {
         window->wake->ring();
@@ -206,7 +206,7 @@ Task<bool> LiveLinks::renewWindow() {
     }
     current->session = *created;
     signallingGone = false;
-    diagnosticsValue.sessionId = created->sessionId;
+    outputs.diagnostics.sessionId = created->sessionId;
     if (job) {
         job->cancel();
     }

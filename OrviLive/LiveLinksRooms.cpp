@@ -63,7 +63,7 @@ void LiveLinks::receiveRoomJoin(const LiveWire::RoomJoin& join, Link& link) {
     roomMembers[join.roomId].insert(link.peer.deviceId);
     publishRoomPeers();
     if (join.roomId == roomId) {
-        replaceCanvas(canvas.reclaiming(link.peer.deviceId));
+        replaceCanvas(outputs.canvas.reclaiming(link.peer.deviceId));
     }
 }
 
@@ -73,8 +73,8 @@ void LiveLinks::receiveRoomLeave(const LiveWire::RoomLeave& leave, Link& link) {
     }
     publishRoomPeers();
     if (leave.roomId == roomId) {
-        replaceCanvas(leave.keepsWork ? canvas.handingOver(link.peer.deviceId)
-                                      : canvas.forgetting(link.peer.deviceId));
+        replaceCanvas(leave.keepsWork ? outputs.canvas.handingOver(link.peer.deviceId)
+                                      : outputs.canvas.forgetting(link.peer.deviceId));
     }
 }
 
@@ -90,9 +90,10 @@ void LiveLinks::receiveRoomCommitted(const LiveWire::RoomCommitted& committed, L
     if (committed.roomId.empty() || committed.roomId != roomId) {
         return;
     }
-    commitsOut.send(RoomCommit{.by = link.identity(),
-                               .markIds = {committed.markIds.begin(), committed.markIds.end()},
-                               .commentIds = {committed.commentIds.begin(), committed.commentIds.end()}});
+    outputs.commitsOut.send(
+        RoomCommit{.by = link.identity(),
+                   .markIds = {committed.markIds.begin(), committed.markIds.end()},
+                   .commentIds = {committed.commentIds.begin(), committed.commentIds.end()}});
     log(LiveRules::shortId(link.peer.deviceId) + " posted " + std::to_string(committed.markIds.size()) +
         " marks");
 }
@@ -103,7 +104,7 @@ void LiveLinks::receiveIdeaRoll(const LiveWire::IdeaRoll& roll, Link& link) {
         log("idea roll dropped (sender not in room)");
         return;
     }
-    incomingIdeaRollsOut.send(IncomingIdeaRoll{.audience = roll.audience, .index = roll.index});
+    outputs.incomingIdeaRollsOut.send(IncomingIdeaRoll{.audience = roll.audience, .index = roll.index});
 }
 
 void LiveLinks::receiveComment(const LiveWire::LiveComment& comment, const LiveWire::Envelope& envelope,
@@ -126,7 +127,7 @@ void LiveLinks::receiveComment(const LiveWire::LiveComment& comment, const LiveW
         return;
     }
     constexpr auto latest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    incomingCommentsOut.send(IncomingLiveComment{
+    outputs.incomingCommentsOut.send(IncomingLiveComment{
         .by = link.identity(),
         .roomId = roomId,
         .noteId = viewingNoteId,
@@ -153,7 +154,7 @@ std::vector<const LiveLinks::Link*> LiveLinks::provenInRoom() const {
 
 void LiveLinks::publishRoomPeers() {
     const auto members = roomId.empty() ? roomMembers.end() : roomMembers.find(roomId);
-    roomPeersOut.send(members == roomMembers.end() ? std::set<std::string>{} : members->second);
+    outputs.roomPeersOut.send(members == roomMembers.end() ? std::set<std::string>{} : members->second);
     publishPeers();
 }
 
@@ -164,9 +165,9 @@ void LiveLinks::publishCommentPeers() {
                                  .supportsComments = link->supportsComments,
                                  .deviceId = link->peer.deviceId});
     }
-    if (peers != publishedCommentPeers) {
-        publishedCommentPeers = std::move(peers);
-        commentPeersOut.send(publishedCommentPeers);
+    if (peers != outputs.commentPeers) {
+        outputs.commentPeers = std::move(peers);
+        outputs.commentPeersOut.send(outputs.commentPeers);
     }
 }
 
@@ -176,9 +177,9 @@ void LiveLinks::publishPeers() {
     for (const Link* link : provenInRoom()) {
         peers.push_back(link->identity());
     }
-    if (peers != publishedPeers) {
-        publishedPeers = std::move(peers);
-        peersOut.send(publishedPeers);
+    if (peers != outputs.peers) {
+        outputs.peers = std::move(peers);
+        outputs.peersOut.send(outputs.peers);
     }
 }
 

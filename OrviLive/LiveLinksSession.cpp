@@ -22,10 +22,10 @@ Task<void> cancelInvite(std::shared_ptr<LiveInviteSignaling> invites, std::strin
 } // namespace
 
 void LiveLinks::withdrawOutstandingInvite() {
-    if (!outstandingInvite) {
+    if (!invitations.outstanding) {
         return;
     }
-    const OutstandingInvite taken = *std::exchange(outstandingInvite, std::nullopt);
+    const OutstandingInvite taken = *std::exchange(invitations.outstanding, std::nullopt);
     log("withdrawing the invitation for a note this device has left");
     if (invites) {
         runtime->start(cancelInvite(invites, taken.inviteId));
@@ -33,9 +33,9 @@ void LiveLinks::withdrawOutstandingInvite() {
 }
 
 void LiveLinks::endSession() {
-    if (const auto connectedAt = diagnosticsValue.connectedAtMillis;
-        connectedAt && *connectedAt != connectedAtReported) {
-        connectedAtReported = *connectedAt;
+    if (const auto connectedAt = outputs.diagnostics.connectedAtMillis;
+        connectedAt && *connectedAt != outputs.connectedAtReported) {
+        outputs.connectedAtReported = *connectedAt;
         report({UsageEvent::ConnectedFor{std::max<int64_t>(runtime->now() - *connectedAt, 0) / 1000}});
     }
     withdrawOutstandingInvite();
@@ -59,13 +59,13 @@ void LiveLinks::endSession() {
     roomId.clear();
     roomInvites.clear();
     roomMembers.clear();
-    roomPeersOut.send({});
+    outputs.roomPeersOut.send({});
     publishCommentPeers();
-    drawingSinceMillis = 0;
+    invitations.drawingSinceMillis = 0;
     for (const auto& [deviceId, link] : links) {
         link->close();
     }
-    SessionCanvas remaining = canvas;
+    SessionCanvas remaining = outputs.canvas;
     for (const auto& [deviceId, link] : links) {
         remaining = remaining.forgetting(deviceId);
     }
@@ -76,13 +76,13 @@ void LiveLinks::endSession() {
     signallingGone = false;
     current.reset();
     window.reset();
-    diagnosticsValue.state = ConnectionState::idle;
-    diagnosticsValue.sessionId.reset();
-    diagnosticsValue.peers = 0;
-    diagnosticsValue.provenPeers.clear();
-    diagnosticsValue.selectedPath.reset();
-    diagnosticsValue.connectedAtMillis.reset();
-    diagnosticsOut.send(diagnosticsValue);
+    outputs.diagnostics.state = ConnectionState::idle;
+    outputs.diagnostics.sessionId.reset();
+    outputs.diagnostics.peers = 0;
+    outputs.diagnostics.provenPeers.clear();
+    outputs.diagnostics.selectedPath.reset();
+    outputs.diagnostics.connectedAtMillis.reset();
+    outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
 }
 

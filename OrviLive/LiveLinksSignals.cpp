@@ -168,7 +168,7 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
             }
             anyParsed = true;
             if (auto type = LiveRules::candidateType(candidate->candidate); type && !type->empty()) {
-                diagnosticsValue.remoteCandidateTypes.insert(std::move(*type));
+                outputs.diagnostics.remoteCandidateTypes.insert(std::move(*type));
             }
             found->second->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
                                                    std::move(candidate->candidate));

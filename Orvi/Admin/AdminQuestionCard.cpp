@@ -45,9 +45,7 @@ class RemoveRoleButton : public QAbstractButton {
     }
 
   private:
-    static QFont labelFont() {
-        return applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
-    }
+    static QFont labelFont() { return fontOf(OrviTextStyle::labelLarge); }
 };
 
 } // namespace

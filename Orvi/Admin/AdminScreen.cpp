@@ -3,11 +3,13 @@
 #include "Orvi/Admin/AdminPersonRow.h"
 #include "Orvi/Admin/AdminQuestionCard.h"
 #include "Orvi/Admin/AdminSummaryCards.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -24,7 +26,7 @@ using namespace settings;
 
 AdminScreen::AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()> back, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)) {
-    invites::prepareScreen(this, "route.admin");
+    layout::prepareScreen(this, "route.admin");
     build();
     follow(model_.get(), this, [this] { refresh(); });
 }
@@ -33,16 +35,9 @@ AdminScreen::~AdminScreen() = default;
 
 void AdminScreen::build() {
     auto* stack = column(this);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(8, 8, 8, 0);
-    header->setSpacing(4);
-    header->addWidget(invites::backButton("admin.back", primary, [this] { back_(); }));
-    auto* title =
-        new OrviText(localized("admin_title"), OrviTextStyle::headlineMedium, ThemeColour::fixed(primary));
-    accessibility::setHeader(title);
-    header->addWidget(title);
-    header->addStretch(1);
-    stack->addLayout(header);
+    stack->addLayout(
+        titledHeader(new OrviBackButton("admin.back", primary, [this] { back_(); }),
+                     headerTitle(localized("admin_title"), OrviTextStyle::headlineMedium, primary)));
 
     scroll_ = new QScrollArea;
     // Rows stand 4 points above and below and 16 in from the sides.

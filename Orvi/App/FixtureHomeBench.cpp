@@ -24,7 +24,7 @@ QPushButton* benchButton(const QString& title, const QString& identifier, QWidge
     auto* button = new QPushButton(title, parent);
     accessibility::setIdentifier(button, identifier);
     button->setFlat(true);
-    button->setFont(applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory()).font);
+    button->setFont(fontOf(OrviTextStyle::labelSmall));
     button->setStyleSheet("QPushButton { color: white; padding: 6px 8px; border: none; }");
     return button;
 }

@@ -13,10 +13,10 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t background = 0xFF0D100E;
-constexpr uint32_t primaryText = 0xFFF2F5F1;
-constexpr uint32_t secondaryText = 0xFFA8B0A9;
-constexpr uint32_t loadingTint = 0xFFA6D96A;
+constexpr uint32_t background = OrviColour::background;
+constexpr uint32_t primaryText = OrviColour::text;
+constexpr uint32_t secondaryText = OrviColour::muted;
+constexpr uint32_t loadingTint = OrviColour::accent;
 
 // Stacks `items` in the middle of `view`, as wide as it is less the padding.
 void centredColumn(QWidget* view, int spacing, std::initializer_list<QWidget*> items) {

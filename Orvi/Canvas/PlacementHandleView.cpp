@@ -1,5 +1,6 @@
 #include "Orvi/Canvas/PlacementHandleView.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviCore/Canvas/PlacementHandle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -20,9 +21,9 @@ namespace orvi {
 
 namespace {
 
-const QColor handleDark = QColor::fromRgba(0xFF171C18);
-const QColor handleGreen = QColor::fromRgba(0xFFA6D96A);
-const QColor handleNearBlack = QColor::fromRgba(0xFF0D100E);
+const QColor handleDark = QColor::fromRgba(OrviColour::surface);
+const QColor handleGreen = QColor::fromRgba(OrviColour::accent);
+const QColor handleNearBlack = QColor::fromRgba(OrviColour::background);
 // Nearer the centre than this, a drag steers nothing.
 constexpr float minReach = 8;
 constexpr double smallestFactor = 0.05;

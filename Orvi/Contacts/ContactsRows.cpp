@@ -2,10 +2,10 @@
 
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Label.h"
@@ -19,8 +19,6 @@
 namespace orvi::contacts {
 
 namespace {
-
-using namespace invites;
 
 // A text as given, never read as markup, leading and wrapping.
 OrviText* plain(const QString& shown, OrviTextStyle style, uint32_t colour) {
@@ -37,7 +35,7 @@ QString fromUtf8(const std::string& text) {
 
 // A card as the list's rows have it: padded 16 on a corner radius of 20.
 Card* listCard(int spacing) {
-    return new Card(20, cardFill, 1, QMargins(16, 16, 16, 16), spacing);
+    return new Card(20, OrviColour::surface, 1, QMargins(16, 16, 16, 16), spacing);
 }
 
 // A row of a name and a line under it beside the person's avatar.
@@ -108,7 +106,7 @@ class DestructiveButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(failure));
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(OrviColour::error));
     }
 };
 
@@ -121,7 +119,7 @@ class PersonButton : public QAbstractButton {
         QWidget* second = nullptr;
         QString spoken = name;
         if (statusKey) {
-            second = plain(localized(*statusKey), OrviTextStyle::bodySmall, secondary);
+            second = plain(localized(*statusKey), OrviTextStyle::bodySmall, OrviColour::muted);
             spoken += ", " + localized(*statusKey);
         } else if (person.type == RelationshipType::partner) {
             second = new QWidget;
@@ -132,15 +130,16 @@ class PersonButton : public QAbstractButton {
             heart->setPixmap(
                 iconImage(OrviIcon::heartFilled, QColor::fromRgba(partnerColour), QSize(12, 12)));
             mark->addWidget(heart);
-            mark->addWidget(plain(localized("invite_choice_partner"), OrviTextStyle::bodySmall, secondary),
-                            1);
+            mark->addWidget(
+                plain(localized("invite_choice_partner"), OrviTextStyle::bodySmall, OrviColour::muted), 1);
             spoken += ", " + localized("invite_choice_partner");
         }
-        auto* row = personLine(name, person.peerUserId, 48, plain(name, OrviTextStyle::titleMedium, headline),
-                               second);
+        auto* row = personLine(name, person.peerUserId, 48,
+                               plain(name, OrviTextStyle::titleMedium, OrviColour::text), second);
         row->setSpacing(14);
         auto* chevron = new Label;
-        chevron->setPixmap(iconImage(OrviIcon::chevronRight, QColor::fromRgba(secondary), QSize(20, 20)));
+        chevron->setPixmap(
+            iconImage(OrviIcon::chevronRight, QColor::fromRgba(OrviColour::muted), QSize(20, 20)));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
         setLayout(row);
         accessibility::setLabel(this, spoken);
@@ -172,7 +171,7 @@ QWidget* nowFriendsCard(const MadeConnection& friendship, std::function<void()> 
     accessibility::setIdentifier(card, "contacts.now-friends");
     card->items()->addWidget(
         plain(localizedFormat("contacts_now_friends", {fromUtf8(friendship.displayName)}),
-              OrviTextStyle::titleMedium, headline));
+              OrviTextStyle::titleMedium, OrviColour::text));
     auto* drawButton = new OrviPrimaryButton("contacts_draw_something", false, std::nullopt, std::move(draw));
     accessibility::setIdentifier(drawButton, "contacts.draw");
     card->items()->addLayout(buttonRow(drawButton, secondaryButton("common_not_now", std::move(notNow))));
@@ -180,13 +179,13 @@ QWidget* nowFriendsCard(const MadeConnection& friendship, std::function<void()> 
 }
 
 QWidget* errorRow(const DomainError& error) {
-    auto* row = plain(localized(invitationErrorKey(error)), OrviTextStyle::bodyMedium, failure);
+    auto* row = plain(localized(invitationErrorKey(error)), OrviTextStyle::bodyMedium, OrviColour::error);
     accessibility::setIdentifier(row, "contacts.error");
     return row;
 }
 
 QWidget* sectionTitle(const QString& key) {
-    auto* title = plain(localized(key).toUpper(), OrviTextStyle::labelMedium, secondary);
+    auto* title = plain(localized(key).toUpper(), OrviTextStyle::labelMedium, OrviColour::muted);
     title->setContentsMargins(0, 8, 0, 0);
     accessibility::setHeader(title);
     return title;
@@ -198,8 +197,8 @@ QWidget* requestCard(const PendingRequest& request, bool accepting, bool enabled
         request.otherDisplayName.empty() ? localized("common_someone") : fromUtf8(request.otherDisplayName);
     Card* card = listCard(12);
     card->items()->addLayout(
-        personLine(name, request.otherUserId, 44, plain(name, OrviTextStyle::titleMedium, headline),
-                   plain(localized("contacts_wants_friend"), OrviTextStyle::bodySmall, secondary)));
+        personLine(name, request.otherUserId, 44, plain(name, OrviTextStyle::titleMedium, OrviColour::text),
+                   plain(localized("contacts_wants_friend"), OrviTextStyle::bodySmall, OrviColour::muted)));
     auto* declineButton = secondaryButton("contacts_decline", std::move(decline));
     accessibility::setIdentifier(declineButton,
                                  QString::fromStdString("contacts.decline." + request.requestId));
@@ -212,11 +211,11 @@ QWidget* requestCard(const PendingRequest& request, bool accepting, bool enabled
 }
 
 QWidget* waitingRow(const QString& text, std::function<void()> cancel) {
-    auto* row = new Card(16, cardFill, 0.6, QMargins(16, 0, 4, 0), 0);
+    auto* row = new Card(16, OrviColour::surface, 0.6, QMargins(16, 0, 4, 0), 0);
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(plain(text, OrviTextStyle::bodyMedium, secondary), 1);
-    auto* button = new PlainButton("common_cancel", accent, std::move(cancel));
+    line->addWidget(plain(text, OrviTextStyle::bodyMedium, OrviColour::muted), 1);
+    auto* button = new PlainButton("common_cancel", OrviColour::accent, std::move(cancel));
     accessibility::setIdentifier(button, "contacts.cancel-waiting");
     line->addWidget(button);
     row->items()->addLayout(line);
@@ -224,7 +223,7 @@ QWidget* waitingRow(const QString& text, std::function<void()> cancel) {
 }
 
 QWidget* placeholderRow() {
-    auto* row = new Card(16, cardFill, 1, QMargins(), 0);
+    auto* row = new Card(16, OrviColour::surface, 1, QMargins(), 0);
     row->setFixedHeight(72);
     return row;
 }
@@ -236,8 +235,8 @@ QWidget* emptyState() {
     items->setSpacing(4);
     const QString title = localized("contacts_empty_title");
     const QString helper = localized("contacts_empty_helper");
-    for (auto [shown, style, colour] : {std::tuple{title, OrviTextStyle::titleMedium, headline},
-                                        std::tuple{helper, OrviTextStyle::bodyMedium, secondary}}) {
+    for (auto [shown, style, colour] : {std::tuple{title, OrviTextStyle::titleMedium, OrviColour::text},
+                                        std::tuple{helper, OrviTextStyle::bodyMedium, OrviColour::muted}}) {
         auto* text = plain(shown, style, colour);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         items->addWidget(text);
@@ -249,7 +248,7 @@ QWidget* emptyState() {
 
 QWidget* personCard(const Relationship& person, const PersonState& state, std::function<void()> open,
                     std::function<void()> notNow, std::function<void()> bePartners) {
-    auto* card = new Card(16, state.proposed ? partnerColour : cardFill, state.proposed ? 0.18 : 1,
+    auto* card = new Card(16, state.proposed ? partnerColour : OrviColour::surface, state.proposed ? 0.18 : 1,
                           QMargins(12, 12, 12, 12), 12);
     auto* button = new PersonButton(person, state.statusKey);
     accessibility::setIdentifier(button, QString::fromStdString("contacts.person." + person.peerUserId));
@@ -275,9 +274,9 @@ QWidget* questionCard(const Relationship& person, bool remove, std::function<voi
     card->items()->addLayout(personLine(
         name, person.peerUserId, 44,
         plain(localizedFormat(remove ? "contacts_delete_question" : "contacts_ask_partner_question", {name}),
-              OrviTextStyle::titleMedium, headline),
+              OrviTextStyle::titleMedium, OrviColour::text),
         plain(localizedFormat(remove ? "contacts_delete_body" : "contacts_proposal_body", {name}),
-              OrviTextStyle::bodySmall, secondary)));
+              OrviTextStyle::bodySmall, OrviColour::muted)));
     auto* cancelButton = secondaryButton("common_cancel", std::move(cancel));
     accessibility::setIdentifier(cancelButton, "contacts.confirm-cancel");
     QWidget* confirmButton = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Domain/DomainError.h"
 #include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/ContactsWorking.h"
@@ -19,7 +20,7 @@ namespace orvi {
 // content when that changes. Display names are shown as plain text.
 namespace contacts {
 
-inline constexpr uint32_t partnerColour = 0xFFF0707F;
+inline constexpr uint32_t partnerColour = OrviColour::heart;
 
 // Content on a continuous rounded rectangle of `fill` at `opacity`, padded by `padding`, the
 // column `items` stacks leading, `spacing` apart.

@@ -3,10 +3,13 @@
 #include "Orvi/Contacts/ContactsColumn.h"
 #include "Orvi/Contacts/ContactsRows.h"
 #include "Orvi/Contacts/SwipeActionsRow.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -26,31 +29,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace invites;
-
-// The add button: the plus in the ink colour on the accent disc.
-class AddButton : public QAbstractButton {
-  public:
-    explicit AddButton(std::function<void()> action) {
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        accessibility::setIdentifier(this, "contacts.add");
-        accessibility::setLabel(this, localized("contacts_add"));
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(accent));
-        painter.drawEllipse(QRectF(rect()));
-        const QPixmap plus = iconImage(OrviIcon::plus, QColor::fromRgba(background), QSize(22, 22));
-        painter.drawPixmap(QPointF((width() - 22) / 2.0, (height() - 22) / 2.0), plus);
-    }
-};
 
 // One list row, kept for as long as its key is listed; its content is replaced when it shows
 // something else.
@@ -101,14 +79,14 @@ QString signatureOf(const PendingRequest& request) {
 
 ContactsScreen::ContactsScreen(std::shared_ptr<ContactsModel> model, Actions actions, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
-    prepareScreen(this, "route.contacts");
+    layout::prepareScreen(this, "route.contacts");
     panes_ = new QStackedLayout(this);
     list_ = new QWidget;
     auto* stack = new QVBoxLayout(list_);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(makeHeader());
-    spinner_ = new OrviSpinner(28, QColor::fromRgba(accent));
+    spinner_ = new OrviSpinner(28, QColor::fromRgba(OrviColour::accent));
     spinner_->hide();
     stack->addWidget(spinner_, 0, Qt::AlignHCenter);
     column_ = new ContactsColumn;
@@ -138,18 +116,19 @@ ContactsScreen::ContactsScreen(std::shared_ptr<ContactsModel> model, Actions act
 }
 
 QWidget* ContactsScreen::makeHeader() {
-    auto* header = new QWidget;
-    header->setFixedHeight(64);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 0, UIEnvironment::shared().safeAreaInsets().right() + 12, 0);
-    row->setSpacing(8);
-    row->addWidget(backButton("contacts.back", accent, [this] { actions_.back(); }));
-    auto* title =
-        new OrviText(localized("contacts_title"), OrviTextStyle::titleLarge, ThemeColour::fixed(headline));
-    accessibility::setHeader(title);
-    row->addWidget(title);
-    row->addStretch(1);
-    row->addWidget(new AddButton([this] { actions_.add(); }));
+    auto* header =
+        headerBar(new OrviBackButton("contacts.back", OrviColour::accent, [this] { actions_.back(); }),
+                  headerTitle(localized("contacts_title"), OrviTextStyle::titleLarge, OrviColour::text),
+                  HeaderTitleWidth::natural, UIEnvironment::shared().safeAreaInsets().right() + 12);
+    header->layout()->setSpacing(8);
+    // The plus in the ink colour on the accent disc.
+    auto* add = new OrviIconButton(OrviIcon::plus, 44, QColor::fromRgba(OrviColour::background),
+                                   [this] { actions_.add(); });
+    add->setIconSide(22);
+    add->setDisc(QColor::fromRgba(OrviColour::accent));
+    accessibility::setIdentifier(add, "contacts.add");
+    accessibility::setLabel(add, localized("contacts_add"));
+    header->layout()->addWidget(add);
     return header;
 }
 
@@ -324,10 +303,10 @@ QWidget* ContactsScreen::personRow(const Relationship& person) {
                 SwipeActionsRow::Action{localized("contacts_ask_partners"), text("contacts.propose." + peer),
                                         contacts::partnerColour, ask(ContactsModel::Question::propose)};
         }
-        auto* swiped = new SwipeActionsRow(card, std::move(leading),
-                                           SwipeActionsRow::Action{localized("common_delete"),
-                                                                   text("contacts.delete." + peer), failure,
-                                                                   ask(ContactsModel::Question::remove)});
+        auto* swiped = new SwipeActionsRow(
+            card, std::move(leading),
+            SwipeActionsRow::Action{localized("common_delete"), text("contacts.delete." + peer),
+                                    OrviColour::error, ask(ContactsModel::Question::remove)});
         accessibility::setActions(swiped,
                                   {{localized("common_delete"), ask(ContactsModel::Question::remove)}});
         return swiped;

@@ -25,7 +25,7 @@ class SwipeButton : public QAbstractButton {
     SwipeButton(const QString& label, uint32_t fill) : fill_(fill) {
         setText(label);
         setCursor(Qt::PointingHandCursor);
-        setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        setFont(fontOf(OrviTextStyle::labelLarge));
         accessibility::setLabel(this, label);
     }
 

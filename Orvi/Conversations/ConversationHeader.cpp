@@ -3,8 +3,8 @@
 #include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Groups/GroupsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -19,7 +19,7 @@ using namespace conversationStyle;
 
 QWidget* iconButton(OrviIcon icon, const QString& identifier, const char* label,
                     std::function<void()> action) {
-    auto* button = new groups::IconButton(icon, 44, lightInk.rgba(), std::move(action));
+    auto* button = new OrviIconButton(icon, 44, lightInk, std::move(action));
     accessibility::setIdentifier(button, identifier);
     accessibility::setLabel(button, localized(label));
     return button;

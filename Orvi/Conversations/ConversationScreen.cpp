@@ -10,9 +10,9 @@
 #include "Orvi/Conversations/EmptyNotes.h"
 #include "Orvi/Conversations/RowConfirmationTexts.h"
 #include "Orvi/Conversations/SelectionBar.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/WallClock.h"
-#include "Orvi/Groups/GroupsLayout.h"
 #include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -116,12 +116,12 @@ ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model,
     content_->addWidget(list_);
     column->addWidget(content_, 1);
 
-    auto* newNote = new groups::IconButton(OrviIcon::plus, newNoteSide, checkInk.rgba(), [this] {
+    auto* newNote = new OrviIconButton(OrviIcon::plus, newNoteSide, checkInk, [this] {
         if (!model_->newNoteIsPosting()) {
             actions_.open(Route::Draft{model_->conversationID(), std::nullopt});
         }
     });
-    newNote->setDisc(green.rgba());
+    newNote->setDisc(green);
     newNote->setParent(this);
     accessibility::setIdentifier(newNote, "conversation.new-note");
     accessibility::setLabel(newNote, localized("conversation_new_note"));

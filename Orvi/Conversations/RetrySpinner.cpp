@@ -2,7 +2,6 @@
 
 #include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "OrviPlatform/UI/PlayAnimation.h"
 
 #include <QPainter>
 
@@ -13,25 +12,19 @@ RetrySpinner::RetrySpinner(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-RetrySpinner::~RetrySpinner() = default;
-
 void RetrySpinner::showEvent(QShowEvent*) {
-    angle_ = 0;
-    turning_ = repeatAnimation(Animation::linear(turnSeconds), false, this, [this](double fraction) {
-        angle_ = 360 * fraction;
-        update();
-    });
+    turn_.setRunning(true);
 }
 
 void RetrySpinner::hideEvent(QHideEvent*) {
-    turning_.reset();
+    turn_.setRunning(false);
 }
 
 void RetrySpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(angle_);
+    painter.rotate(turn_.angle());
     painter.translate(-width() / 2.0, -height() / 2.0);
     painter.drawPixmap(rect(), iconImage(OrviIcon::refreshCw, conversationStyle::green, size()));
 }

@@ -1,24 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "Orvi/DesignSystem/OrviSpinner.h"
 
-#include <memory>
+#include <QWidget>
 
 namespace orvi {
 
-class PlayedAnimation;
-
-// The small refresh icon of a note being sent, 12 points, in green, turning clockwise once every
-// 0.9 s from when it is shown; under Reduce Motion it stands still.
+// The small refresh icon of a note being sent, 12 points, in green, turning as the app's spinners
+// do from when it is shown.
 class RetrySpinner : public QWidget {
     Q_OBJECT
   public:
-    static constexpr double turnSeconds = 0.9;
-
     explicit RetrySpinner(QWidget* parent = nullptr);
-    ~RetrySpinner() override;
 
-    double angle() const { return angle_; } // degrees
+    double angle() const { return turn_.angle(); } // degrees
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -26,8 +21,7 @@ class RetrySpinner : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::unique_ptr<PlayedAnimation> turning_;
-    double angle_ = 0;
+    SpinnerTurn turn_{this};
 };
 
 } // namespace orvi

@@ -290,14 +290,16 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
         tools->addWidget(button);
     }
     tools->addStretch(1);
-    auto* undo = new IconButton(OrviIcon::undo2, 44, primary, [this] { undoLastStroke(); });
-    undo->setDisc(card);
+    auto* undo =
+        new OrviIconButton(OrviIcon::undo2, 44, colorFromARGB(primary), [this] { undoLastStroke(); });
+    undo->setDisc(colorFromARGB(card));
     accessibility::setIdentifier(undo, "picture.undo");
     accessibility::setLabel(undo, localized("common_undo"));
     undo_ = undo;
     tools->addWidget(undo);
-    auto* clear = new IconButton(OrviIcon::trash2, 44, primary, [this] { clearStrokes(); });
-    clear->setDisc(card);
+    auto* clear =
+        new OrviIconButton(OrviIcon::trash2, 44, colorFromARGB(primary), [this] { clearStrokes(); });
+    clear->setDisc(colorFromARGB(card));
     accessibility::setIdentifier(clear, "picture.clear");
     accessibility::setLabel(clear, localized("picture_clear"));
     clear_ = clear;

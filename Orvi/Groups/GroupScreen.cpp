@@ -1,9 +1,11 @@
 #include "Orvi/Groups/GroupScreen.h"
 
 #include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Groups/GroupsLayout.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Overlays.h"
@@ -69,7 +71,7 @@ GroupScreen::GroupScreen(std::shared_ptr<GroupModel> model, std::function<void()
                          std::function<void()> leftGroup, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)), leftGroup_(std::move(leftGroup)),
       seenLeft_(model_->left()) {
-    invites::prepareScreen(this, "route.group");
+    layout::prepareScreen(this, "route.group");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -78,7 +80,7 @@ GroupScreen::GroupScreen(std::shared_ptr<GroupModel> model, std::function<void()
     mainStack->setContentsMargins(0, 0, 0, 0);
     mainStack->setSpacing(0);
     mainStack->addWidget(makeHeader());
-    scroll_ = plainScroll(nullptr);
+    scroll_ = layout::plainScroll(nullptr);
     mainStack->addWidget(scroll_, 1);
     stack->addWidget(main_);
     addPanel_ = makeAddPanel();
@@ -155,9 +157,10 @@ void GroupScreen::rebuild() {
 }
 
 QWidget* GroupScreen::makeHeader() {
-    auto* header = headerRow(
-        "group.back", [this] { back_(); }, "group_members_title",
-        8 + UIEnvironment::shared().safeAreaInsets().right());
+    auto* header =
+        headerBar(new OrviBackButton("group.back", primary, [this] { back_(); }),
+                  headerTitle(localized("group_members_title"), OrviTextStyle::titleLarge, primary),
+                  HeaderTitleWidth::natural, 8 + UIEnvironment::shared().safeAreaInsets().right());
     auto* row = header->layout();
     options_ = new MenuButton(OrviIcon::ellipsis, 44);
     accessibility::setIdentifier(options_, "group.options");

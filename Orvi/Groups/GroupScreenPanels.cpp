@@ -1,7 +1,10 @@
 // The group screen's panels: the invitation-link card, the removed-member rows, the rename sheet and
 // the add-members panel.
 #include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Groups/GroupName.h"
@@ -231,8 +234,9 @@ QWidget* GroupScreen::makeAddPanel() {
     auto* stack = new QVBoxLayout(panel);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addWidget(headerRow(
-        "group.add-back", [this] { setAdding(false); }, "group_add_members"));
+    stack->addWidget(
+        headerBar(new OrviBackButton("group.add-back", primary, [this] { setAdding(false); }),
+                  headerTitle(localized("group_add_members"), OrviTextStyle::titleLarge, primary)));
     auto* search = new OrviTextField("group_search_friends", OrviIcon::search, "group.search");
     connect(search, &OrviTextField::textEdited, this, [this](const QString& text) {
         query_ = text;
@@ -251,12 +255,12 @@ QWidget* GroupScreen::makeAddPanel() {
     addList_->setSpacing(4);
     outer->addLayout(addList_);
     outer->addStretch(1);
-    stack->addWidget(plainScroll(list), 1);
+    stack->addWidget(layout::plainScroll(list), 1);
     return panel;
 }
 
 void GroupScreen::fillAddList() {
-    clearLayout(addList_);
+    layout::clearLayout(addList_);
     const auto kept = candidates();
     if (kept.empty()) {
         const QString query = query_.trimmed();

@@ -1,73 +1,16 @@
 #include "Orvi/Groups/GroupsLayout.h"
 
-#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
-#include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Shapes.h"
-#include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLayout>
 #include <QPainter>
-#include <QScrollArea>
 
 namespace orvi::groups {
 
-IconButton::IconButton(OrviIcon icon, int side, uint32_t tint, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), name_(icon), tint_(tint),
-      icon_(iconImage(icon, colorFromARGB(tint), QSize(24, 24))) {
-    setFixedSize(side, side);
-    setCursor(Qt::PointingHandCursor);
-    if (action) {
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-}
-
-void IconButton::setIconSide(int side) {
-    icon_ = iconImage(name_, colorFromARGB(tint_), QSize(side, side));
-    update();
-}
-
-void IconButton::setDisc(uint32_t fill, std::optional<uint32_t> ring, double ringWidth) {
-    disc_ = fill;
-    ring_ = ring;
-    ringWidth_ = ringWidth;
-    update();
-}
-
-void IconButton::setIconShown(bool shown) {
-    iconShown_ = shown;
-    update();
-}
-
-void IconButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) {
-        painter.setOpacity(0.4);
-    }
-    if (disc_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(*disc_));
-        painter.drawEllipse(QRectF(rect()));
-        if (ring_) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(colorFromARGB(*ring_), ringWidth_));
-            const double inset = ringWidth_ / 2;
-            painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-        }
-    }
-    if (!iconShown_) {
-        return;
-    }
-    const QSizeF size = icon_.deviceIndependentSize();
-    painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), icon_);
-}
-
 MenuButton::MenuButton(OrviIcon icon, int side, QWidget* parent)
-    : IconButton(icon, side, primary, {}, parent), menu_(new OrviMenu(this)) {
+    : OrviIconButton(icon, side, colorFromARGB(primary), {}, parent), menu_(new OrviMenu(this)) {
     connect(this, &QAbstractButton::clicked, this, [this] { menu_->popupBelow(this); });
 }
 
@@ -88,7 +31,7 @@ TextButton::TextButton(const QString& titleKey, uint32_t enabled, ThemeColour di
 }
 
 QSize TextButton::sizeHint() const {
-    const QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+    const QFont font = fontOf(OrviTextStyle::labelLarge);
     return {QFontMetrics(font).horizontalAdvance(text()) + 16, 44};
 }
 
@@ -98,7 +41,7 @@ QColor TextButton::drawnColour() const {
 
 void TextButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+    painter.setFont(fontOf(OrviTextStyle::labelLarge));
     painter.setPen(drawnColour());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
@@ -112,7 +55,7 @@ PillButton::PillButton(const QString& titleKey, std::function<void()> action, QW
 }
 
 QSize PillButton::sizeHint() const {
-    const QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+    const QFont font = fontOf(OrviTextStyle::labelLarge);
     const QFontMetrics metrics(font);
     return {metrics.horizontalAdvance(text()) + 36, std::max(36, metrics.height() + 12)};
 }
@@ -123,7 +66,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     const QColor colour = isEnabled() ? colorFromARGB(accent) : colorFromTheme(muted);
     painter.setPen(QPen(isEnabled() ? colour : colorFromARGB(outline), 1));
     painter.drawPath(capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
-    painter.setFont(applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+    painter.setFont(fontOf(OrviTextStyle::labelLarge));
     painter.setPen(colour);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
@@ -174,7 +117,7 @@ void OutlinedButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colorFromARGB(outline), 1));
     painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16));
-    const QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+    const QFont font = fontOf(OrviTextStyle::labelLarge);
     painter.setFont(font);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
     const double iconSpace = icon_ ? 28 : 0;
@@ -185,45 +128,6 @@ void OutlinedButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(colorFromARGB(primary));
     painter.drawText(QRectF(start + iconSpace, 0, textWidth + 1, height()), Qt::AlignVCenter, text());
-}
-
-QWidget* headerRow(const QString& backIdentifier, std::function<void()> back, const QString& titleKey,
-                   int trailing) {
-    auto* header = new QWidget;
-    header->setFixedHeight(64);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 0, trailing, 0);
-    row->setSpacing(4);
-    row->addWidget(new OrviBackButton(backIdentifier, primary, std::move(back)));
-    auto* heading = new OrviText(localized(titleKey), OrviTextStyle::titleLarge, ThemeColour::fixed(primary));
-    accessibility::setHeader(heading);
-    row->addWidget(heading);
-    row->addStretch(1);
-    return header;
-}
-
-QScrollArea* plainScroll(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    if (content) {
-        content->setAutoFillBackground(false);
-        scroll->setWidget(content);
-    }
-    return scroll;
-}
-
-void clearLayout(QLayout* layout) {
-    while (auto* item = layout->takeAt(0)) {
-        if (auto* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace orvi::groups

@@ -2,19 +2,17 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviMenu.h"
 
 #include <QAbstractButton>
-#include <QPixmap>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-class QLayout;
 class QPainter;
-class QScrollArea;
 
 namespace orvi {
 
@@ -35,34 +33,8 @@ inline constexpr uint32_t defaultTile = OrviColour::iconDisc;
 // Muted notes and borders, lighter while the system asks for more contrast.
 inline constexpr ThemeColour muted = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
 
-// An icon centred in a square touch area, on a disc when asked; `action` runs on a tap.
-class IconButton : public QAbstractButton {
-    Q_OBJECT
-  public:
-    IconButton(OrviIcon icon, int side, uint32_t tint, std::function<void()> action,
-               QWidget* parent = nullptr);
-
-    void setIconSide(int side);
-    // A filled circle under the icon, with a ring of `ringWidth` inside its edge when `ring` is given.
-    void setDisc(uint32_t fill, std::optional<uint32_t> ring = std::nullopt, double ringWidth = 2);
-    // Something else (a spinner) may take the icon's place.
-    void setIconShown(bool shown);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    OrviIcon name_;
-    uint32_t tint_;
-    QPixmap icon_;
-    std::optional<uint32_t> disc_;
-    std::optional<uint32_t> ring_;
-    double ringWidth_ = 2;
-    bool iconShown_ = true;
-};
-
 // An icon button that opens its menu below itself. Menu items are named by their title keys.
-class MenuButton : public IconButton {
+class MenuButton : public OrviIconButton {
     Q_OBJECT
   public:
     MenuButton(OrviIcon icon, int side, QWidget* parent = nullptr);
@@ -150,17 +122,6 @@ class OutlinedButton : public QAbstractButton {
   private:
     std::optional<OrviIcon> icon_;
 };
-
-// A 64-point header row: the back arrow named `backIdentifier`, the title, then space; the caller
-// may add to the row's end.
-QWidget* headerRow(const QString& backIdentifier, std::function<void()> back, const QString& titleKey,
-                   int trailing = 8);
-
-// A vertical scroll view over `content` that keeps its own background.
-QScrollArea* plainScroll(QWidget* content);
-
-// Takes every item out of `layout`; its widgets are hidden at once and deleted later.
-void clearLayout(QLayout* layout);
 
 } // namespace groups
 

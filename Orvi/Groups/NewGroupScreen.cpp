@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -10,7 +11,6 @@
 #include "Orvi/Groups/GroupPicture.h"
 #include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Groups/NewGroupSteps.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviCore/Colour/ColourPalette.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -87,12 +87,12 @@ void NewGroupScreen::addGreeting(QVBoxLayout* column, const QString& titleKey, c
 }
 
 OrviText* NewGroupScreen::stepTitle(const QString& key) {
-    auto* title = invites::title(localized(key), "new-group.title");
+    auto* title = layout::centredTitle(localized(key), "new-group.title");
     return title;
 }
 
 OrviText* NewGroupScreen::stepHelper(const QString& key) {
-    auto* helper = invites::text(localized(key), OrviTextStyle::bodyLarge, secondary);
+    auto* helper = layout::centredText(localized(key), OrviTextStyle::bodyLarge, secondary);
     helper->setContentsMargins(0, 6, 0, 0);
     return helper;
 }
@@ -103,7 +103,7 @@ NewGroupScreen::NewGroupScreen(std::shared_ptr<NewGroupModel> model, std::functi
                                QWidget* parent)
     : QWidget(parent), model_(std::move(model)), leave_(std::move(leave)), finished_(std::move(finished)),
       fixturePhoto_(std::move(fixturePhoto)), picker_(std::move(picker)) {
-    invites::prepareScreen(this, "route.new-group");
+    layout::prepareScreen(this, "route.new-group");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -228,7 +228,7 @@ QWidget* NewGroupScreen::framedPage(int step, QWidget* content, QWidget* button,
     if (fixedHeader) {
         column->addWidget(fixedHeader);
     }
-    auto* area = invites::scrollColumn(content, 20, 0);
+    auto* area = layout::scrollColumn(content, 20, 0);
     column->addWidget(area, 1);
     if (scroll) {
         *scroll = area;
@@ -317,7 +317,7 @@ QWidget* NewGroupScreen::membersPage() {
 }
 
 void NewGroupScreen::fillMembers() {
-    clearLayout(memberList_);
+    layout::clearLayout(memberList_);
     const auto candidates = model_->candidates();
     if (candidates.empty()) {
         // A list that could not load says why instead of loading for good.

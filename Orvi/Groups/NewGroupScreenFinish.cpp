@@ -3,6 +3,7 @@
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
@@ -13,7 +14,6 @@
 #include "Orvi/Groups/NewGroupScreen.h"
 #include "Orvi/Groups/NewGroupSteps.h"
 #include "Orvi/Invites/InvitationQR.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -70,7 +70,7 @@ QWidget* NewGroupScreen::picturePage() {
     accessibility::setLabel(pictureMenu_, localized("new_group_choose_picture"));
     pictureMenu_->addItem("new_group_choose_photo", OrviIcon::image, false, [this] { choosePhoto(); });
     pictureMenu_->addItem("new_group_draw_it", OrviIcon::brush, false, [this] { setDrawing(true); });
-    pictureMenu_->setDisc(badge, background);
+    pictureMenu_->setDisc(colorFromARGB(badge), colorFromARGB(background));
     pictureMenu_->setIconSide(20);
     badgeSpinner_ = new OrviSpinner(20, colorFromARGB(accent), pictureMenu_);
     badgeSpinner_->move(12, 12);
@@ -118,7 +118,7 @@ QWidget* NewGroupScreen::donePage() {
     column->addWidget(links);
     column->addSpacing(16);
     column->addStretch(1);
-    stack->addWidget(invites::scrollColumn(content, 20, 0), 1);
+    stack->addWidget(layout::scrollColumn(content, 20, 0), 1);
     auto* done = new OrviPrimaryButton("new_group_done", false, std::nullopt, [this] {
         if (const auto& made = model_->conversationId()) {
             finished_(*made);
@@ -252,7 +252,7 @@ void NewGroupScreen::updatePage() {
         create_->setEnabled(!model_->creating() && !model_->importingPicture());
     }
     if (linkHolder_) {
-        clearLayout(linkHolder_);
+        layout::clearLayout(linkHolder_);
         linkHolder_->addWidget(linkSection());
     }
 }

@@ -1,8 +1,9 @@
 #include "Orvi/Groups/NewGroupSteps.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Groups/GroupsLayout.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -61,7 +62,7 @@ QWidget* connector(bool reached) {
 
 QWidget* newGroupStepBar(std::function<void()> back) {
     auto* bar = new QWidget;
-    auto* row = invites::topBar(invites::backButton("new-group.back", accent, std::move(back)));
+    auto* row = backBar(new OrviBackButton("new-group.back", accent, std::move(back)));
     bar->setLayout(row);
     return bar;
 }

@@ -19,11 +19,11 @@ HistoryEditHint::HistoryEditHint(std::function<void()> edit, QWidget* parent) : 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* chevron = new Label({}, this);
-    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromARGB(0xFFA8B0A9), {26, 26})
+    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromARGB(OrviColour::muted), {26, 26})
                            .transformed(QTransform().rotate(90)));
     column->addWidget(chevron, 0, Qt::AlignHCenter);
     auto* line = new OrviText(localized("history_swipe_to_edit"), OrviTextStyle::titleLarge,
-                              ThemeColour::fixed(0xFFF2F5F1), this);
+                              ThemeColour::fixed(OrviColour::text), this);
     line->setAlignment(Qt::AlignHCenter);
     line->setWordWrap(true);
     column->addWidget(line);

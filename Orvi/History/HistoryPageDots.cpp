@@ -11,7 +11,7 @@
 namespace orvi {
 
 namespace {
-constexpr ThemeColour dotGrey = ThemeColour::adaptive(0xFF747C75, 0xFFA8B0A9);
+constexpr ThemeColour dotGrey = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
 constexpr double spacing = 12;
 constexpr double edgeDot = 5;
 constexpr double dot = 9;
@@ -53,7 +53,8 @@ void HistoryPageDots::paintEvent(QPaintEvent*) {
         dots.emplace_back(edgeDot, grey);
     }
     for (int i = from_; i < to_; ++i) {
-        dots.emplace_back(i == focused_ ? focusedDot : dot, i == focused_ ? QColor(0xF2, 0xF5, 0xF1) : grey);
+        dots.emplace_back(i == focused_ ? focusedDot : dot,
+                          i == focused_ ? QColor::fromRgba(OrviColour::text) : grey);
     }
     if (to_ < count_) {
         dots.emplace_back(edgeDot, grey);

@@ -2,9 +2,9 @@
 
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
-#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -52,7 +52,7 @@ class PlayButton : public QAbstractButton {
         painter.setBrush(background);
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         if (loading_) {
-            spinner_.paint(painter, QRectF(rect()).center(), 9, accent);
+            paintSpinnerArc(painter, QRectF(rect()).center(), 9, 3, accent, spinner_.angle());
         } else {
             painter.drawPixmap(11, 11, iconImage(OrviIcon::play, accent, {22, 22}));
         }
@@ -60,7 +60,7 @@ class PlayButton : public QAbstractButton {
 
   private:
     bool loading_ = false;
-    HistorySpinner spinner_{this};
+    SpinnerTurn spinner_{this};
 };
 
 } // namespace
@@ -265,7 +265,7 @@ void HistoryRevisionCard::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::gray);
         painter.drawText(card, Qt::AlignCenter | Qt::TextWordWrap, localized("history_not_downloaded"));
     } else {
-        pictureSpinner_.paint(painter, card.center(), 12, pictureSpinnerTint);
+        paintSpinnerArc(painter, card.center(), 12, 3, pictureSpinnerTint, pictureSpinner_.angle());
     }
 }
 

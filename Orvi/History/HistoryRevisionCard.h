@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/History/HistoryReplayCard.h"
-#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/NoteHistoryModel.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 
@@ -96,7 +96,7 @@ class HistoryRevisionCard : public QWidget {
     QWidget* participants_;
     QPointer<HistoryReplayCard> replay_;
     QRectF reportedFrame_;
-    HistorySpinner pictureSpinner_{this};
+    SpinnerTurn pictureSpinner_{this};
 };
 
 } // namespace orvi

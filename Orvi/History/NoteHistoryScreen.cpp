@@ -1,13 +1,13 @@
 #include "Orvi/History/NoteHistoryScreen.h"
 
 #include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/History/GifPhotoSaver.h"
 #include "Orvi/History/HistoryEditHint.h"
 #include "Orvi/History/HistoryPageDots.h"
 #include "Orvi/History/HistoryRevisionCard.h"
-#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/HistoryTitleBar.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "OrviCore/Models/UsageKeys.h"
@@ -31,7 +31,7 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t screenColour = 0xFF0D100E;
+constexpr uint32_t screenColour = OrviColour::background;
 
 QString dateText(int64_t millis) {
     return QString::fromStdString(NoteHistoryModel::dateText(millis, QLocale().name().toStdString(),
@@ -55,7 +55,7 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
 
     titleBar_ = new HistoryTitleBar([this] { actions_.back(); }, [this] { model_->beginGifExport(); },
                                     [this] { askToRemove(); }, this);
-    error_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(0xFFE5645A), this);
+    error_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::error), this);
     error_->setObjectName("history.error");
     error_->setContentsMargins(16, 0, 16, 0);
     error_->setWordWrap(true);
@@ -73,9 +73,9 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
     dots_ = new HistoryPageDots(this);
     hint_ = new HistoryEditHint([this] { actions_.edit(); }, this);
     placeholder_ = new QWidget(this);
-    spinner_ = new HistorySpinnerView(QColor(0xA6, 0xD9, 0x6A), placeholder_);
+    spinner_ = new OrviSpinner(36, QColor::fromRgba(OrviColour::accent), placeholder_);
     spinner_->setObjectName("history.loading");
-    empty_ = new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(0xFFA8B0A9), placeholder_);
+    empty_ = new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted), placeholder_);
     empty_->setObjectName("history.empty");
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);

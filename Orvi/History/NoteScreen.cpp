@@ -2,9 +2,9 @@
 
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
-#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/NoteDescription.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Notes/NoteRepository.h"
@@ -95,8 +95,8 @@ class NoteScreen::Drawing : public QWidget {
 NoteScreen::NoteScreen(std::string noteId, NoteRepository* notes, std::shared_ptr<CanvasPictures> pictures,
                        QWidget* parent)
     : QWidget(parent), noteId_(std::move(noteId)), notes_(notes), pictures_(std::move(pictures)),
-      spinner_(new HistorySpinnerView(QColor(0xA8, 0xB0, 0xA9), this)),
-      message_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(0xFFA8B0A9), this)),
+      spinner_(new OrviSpinner(36, QColor::fromRgba(OrviColour::muted), this)),
+      message_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted), this)),
       drawing_(new Drawing(this)) {
     setObjectName("screen.note");
     setAutoFillBackground(true);

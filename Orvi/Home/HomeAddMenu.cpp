@@ -61,11 +61,11 @@ class MenuRow : public QAbstractButton {
                            iconImage(entry_.icon, homeStyle::green, QSize(44, 44)), QRectF(0, 0, 44, 44));
         const double textLeft = disc.right() + 14;
         const double textWidth = width() - textLeft - 10 - (dot_ ? 24 : 0);
-        painter.setFont(homeStyle::font(OrviTextStyle::titleSmall));
+        painter.setFont(fontOf(OrviTextStyle::titleSmall));
         painter.setPen(homeStyle::lightText);
         painter.drawText(QRectF(textLeft, 10, textWidth, height() / 2.0 - 10),
                          Qt::AlignLeft | Qt::AlignBottom, localized(entry_.title));
-        painter.setFont(homeStyle::font(OrviTextStyle::bodySmall));
+        painter.setFont(fontOf(OrviTextStyle::bodySmall));
         painter.setPen(homeStyle::mutedText);
         painter.drawText(QRectF(textLeft, height() / 2.0 + 2, textWidth, height() / 2.0 - 12),
                          Qt::AlignLeft | Qt::AlignTop, localized(entry_.help));

@@ -26,7 +26,7 @@ class EditMenuButton : public QAbstractButton {
         accessibility::setLabel(this, title);
     }
     QSize sizeHint() const override {
-        const QFontMetricsF metrics(homeStyle::font(OrviTextStyle::bodyLarge));
+        const QFontMetricsF metrics(fontOf(OrviTextStyle::bodyLarge));
         return QSize(static_cast<int>(std::ceil(16 + 20 + 12 + metrics.horizontalAdvance(text()) + 16)),
                      std::max(44, static_cast<int>(std::ceil(metrics.height()))));
     }
@@ -37,7 +37,7 @@ class EditMenuButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.drawPixmap(QRectF(16, (height() - 20) / 2.0, 20, 20),
                            iconImage(icon_, colour_, QSize(40, 40)), QRectF(0, 0, 40, 40));
-        painter.setFont(homeStyle::font(OrviTextStyle::bodyLarge));
+        painter.setFont(fontOf(OrviTextStyle::bodyLarge));
         painter.setPen(colour_);
         painter.drawText(QRectF(48, 0, width() - 64, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }

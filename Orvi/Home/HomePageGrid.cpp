@@ -1,5 +1,6 @@
 #include "Orvi/Home/HomePageGrid.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Home/HomeEditMenu.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -322,8 +323,8 @@ void HomePageGrid::paintEvent(QPaintEvent*) {
     // The six cells a carried tile can be dropped on.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor outline =
-        UIEnvironment::shared().increasedContrast() ? QColor(0xA8, 0xB0, 0xA9) : QColor(0x74, 0x7C, 0x75);
+    QColor outline = UIEnvironment::shared().increasedContrast() ? QColor::fromRgba(OrviColour::muted)
+                                                                 : QColor::fromRgba(OrviColour::dimmed);
     outline.setAlphaF(0.5f);
     painter.setPen(QPen(outline, 1.5));
     painter.setBrush(Qt::NoBrush);

@@ -1,5 +1,6 @@
 #include "Orvi/Home/HomePager.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
@@ -382,8 +383,8 @@ void HomePager::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::NoPen);
     const double total = shown + (count_ - 1) * other + (count_ - 1) * gap;
     double x = (width() - total) / 2;
-    const QColor others =
-        UIEnvironment::shared().increasedContrast() ? homeStyle::mutedText : QColor(0x74, 0x7C, 0x75);
+    const QColor others = UIEnvironment::shared().increasedContrast() ? homeStyle::mutedText
+                                                                      : QColor::fromRgba(OrviColour::dimmed);
     for (int index = 0; index < count_; ++index) {
         const double side = index == page_ ? shown : other;
         painter.setBrush(index == page_ ? homeStyle::lightText : others);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 
 #include <QColor>
@@ -7,19 +8,16 @@
 
 namespace orvi::homeStyle {
 
-// The home screen's fixed colours.
-inline const QColor background{0x0D, 0x10, 0x0E};
-inline const QColor tileBase{0x17, 0x1C, 0x18};
-inline const QColor lightText{0xF2, 0xF5, 0xF1};
-inline const QColor mutedText{0xA8, 0xB0, 0xA9};
-inline const QColor green{0xA6, 0xD9, 0x6A};
-inline const QColor rose{0xF0, 0x70, 0x7F};
-inline const QColor errorText{0xE5, 0x64, 0x5A};
-inline const QColor panel{0x1D, 0x23, 0x1E};
-inline const QColor panelEdge{0x2A, 0x31, 0x2B};
-inline const QColor iconDisc{0x35, 0x51, 0x2F};
-
-// The text style's font at the current Dynamic Type size.
-QFont font(OrviTextStyle style);
+// The home screen's fixed colours: the roles it gives the app's palette.
+inline const QColor background = QColor::fromRgba(OrviColour::background);
+inline const QColor tileBase = QColor::fromRgba(OrviColour::surface);
+inline const QColor lightText = QColor::fromRgba(OrviColour::text);
+inline const QColor mutedText = QColor::fromRgba(OrviColour::muted);
+inline const QColor green = QColor::fromRgba(OrviColour::accent);
+inline const QColor rose = QColor::fromRgba(OrviColour::heart);
+inline const QColor errorText = QColor::fromRgba(OrviColour::error);
+inline const QColor panel = QColor::fromRgba(OrviColour::raisedSurface);
+inline const QColor panelEdge = QColor::fromRgba(OrviColour::outline);
+inline const QColor iconDisc = QColor::fromRgba(OrviColour::iconDisc);
 
 } // namespace orvi::homeStyle

@@ -413,12 +413,12 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
         painter.drawImage(target, *picture_);
     } else if (!tile_.pending && !tile_.latest) {
         const double side = 0.45 * std::min(bounds.height() - 40, bounds.width());
-        const double textHeight = QFontMetricsF(homeStyle::font(OrviTextStyle::bodyLarge)).height();
+        const double textHeight = QFontMetricsF(fontOf(OrviTextStyle::bodyLarge)).height();
         const double top = (bounds.height() - 40 - side - 4 - textHeight) / 2;
         if (const auto mascot = mascotImage(OrviMascot::writing, ResourceBundle::main())) {
             painter.drawImage(QRectF(bounds.center().x() - side / 2, top, side, side), *mascot);
         }
-        painter.setFont(homeStyle::font(OrviTextStyle::bodyLarge));
+        painter.setFont(fontOf(OrviTextStyle::bodyLarge));
         painter.setPen(homeStyle::mutedText);
         painter.drawText(QRectF(0, top + side + 4, bounds.width(), textHeight), Qt::AlignCenter,
                          localized("home_no_notes"));
@@ -435,7 +435,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
                                                             {QString::fromStdString(*hint.authorName),
                                                              QString::fromStdString(hint.preview)})
                                           : QString::fromStdString(hint.preview);
-        painter.setFont(homeStyle::font(OrviTextStyle::bodyMedium));
+        painter.setFont(fontOf(OrviTextStyle::bodyMedium));
         auto colour = homeStyle::lightText;
         colour.setAlphaF(0.9f);
         const QFontMetricsF metrics(painter.font());
@@ -447,8 +447,8 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     }
 
     // The title row: the title, the comment dot when narrow, and the age at the trailing end.
-    const QFont titleFont = homeStyle::font(OrviTextStyle::titleLarge);
-    const QFont ageFont = homeStyle::font(OrviTextStyle::labelLarge);
+    const QFont titleFont = fontOf(OrviTextStyle::titleLarge);
+    const QFont ageFont = fontOf(OrviTextStyle::labelLarge);
     const double rowBottom = bounds.height() - 14;
     // A subtitle longer than the row, such as that of a conversation out of reach on a narrow
     // tile, is cut at its end rather than running out of the tile at its start.
@@ -487,7 +487,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     }
     if (tile_.drawingName) {
         const auto text = localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
-        const QFont markFont = homeStyle::font(OrviTextStyle::labelSmall);
+        const QFont markFont = fontOf(OrviTextStyle::labelSmall);
         const QFontMetricsF metrics(markFont);
         const auto shown = metrics.elidedText(text, Qt::ElideRight, 120);
         const double width = 8 + 8 + 6 + metrics.horizontalAdvance(shown) + 8;
@@ -524,7 +524,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
         hint = localized("home_swipe_continue");
     }
     if (hint) {
-        const QFont hintFont = homeStyle::font(OrviTextStyle::labelLarge);
+        const QFont hintFont = fontOf(OrviTextStyle::labelLarge);
         const QFontMetricsF metrics(hintFont);
         const double width = metrics.horizontalAdvance(*hint) + 28;
         const double height = metrics.height() + 16;

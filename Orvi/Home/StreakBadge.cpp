@@ -20,7 +20,7 @@ constexpr double trailing = 10;
 constexpr double vertical = 4;
 
 QFont digitsFont() {
-    auto font = homeStyle::font(OrviTextStyle::labelLarge);
+    auto font = fontOf(OrviTextStyle::labelLarge);
     font.setWeight(QFont::DemiBold);
     return font;
 }

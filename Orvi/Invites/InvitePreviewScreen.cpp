@@ -1,7 +1,10 @@
 #include "Orvi/Invites/InvitePreviewScreen.h"
 
 #include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Domain/CanonicalUUID.h"
@@ -43,7 +46,7 @@ QString problemKey(const DomainError& error) {
 }
 
 OrviText* body(const QString& shown) {
-    auto* label = text(shown, OrviTextStyle::bodyLarge, secondary);
+    auto* label = layout::centredText(shown, OrviTextStyle::bodyLarge, secondary);
     label->setContentsMargins(0, 6, 0, 0);
     return label;
 }
@@ -96,7 +99,7 @@ QWidget* inviterCard(const QString& inviter) {
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
     row->addWidget(new ContactAvatar(inviter, 40));
-    auto* shown = text(inviter, OrviTextStyle::titleMedium, headline);
+    auto* shown = layout::centredText(inviter, OrviTextStyle::titleMedium, headline);
     shown->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     row->addWidget(shown, 1);
     accessibility::setHidden(card);
@@ -115,9 +118,10 @@ QWidget* downgradeNotice(const std::optional<std::string>& reason) {
     auto* column = new QVBoxLayout(notice);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(4);
-    auto* heading = text(localized("preview_not_partners"), OrviTextStyle::titleSmall, headline);
+    auto* heading =
+        layout::centredText(localized("preview_not_partners"), OrviTextStyle::titleSmall, headline);
     const QString why = reason ? name(*reason) : localized("preview_not_partners_reason");
-    auto* explanation = text(why, OrviTextStyle::bodyMedium, secondary);
+    auto* explanation = layout::centredText(why, OrviTextStyle::bodyMedium, secondary);
     heading->setAlignment(Qt::AlignLeading);
     explanation->setAlignment(Qt::AlignLeading);
     column->addWidget(heading);
@@ -135,7 +139,7 @@ QWidget* downgradeNotice(const std::optional<std::string>& reason) {
 InvitePreviewScreen::InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> model, Actions actions,
                                          QWidget* parent)
     : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
-    prepareScreen(this, "route.invite-preview");
+    layout::prepareScreen(this, "route.invite-preview");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     follow(model_.get(), this, [this] { refresh(); });
@@ -190,8 +194,8 @@ void InvitePreviewScreen::refresh() {
         auto* stack = new QVBoxLayout(content_);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(0);
-        stack->addLayout(topBar(backButton("invite.back", accent, [this] { actions_.done(); })));
-        stack->addWidget(scrollColumn(makeColumn(), 20, 24), 1);
+        stack->addLayout(backBar(new OrviBackButton("invite.back", accent, [this] { actions_.done(); })));
+        stack->addWidget(layout::scrollColumn(makeColumn(), 20, 24), 1);
     }
     layout()->addWidget(content_);
 }
@@ -231,7 +235,7 @@ void InvitePreviewScreen::addProblem(QVBoxLayout* items) {
     items->addSpacing(24);
     items->addWidget(mascot(OrviMascot::surprised), 0, Qt::AlignHCenter);
     items->addSpacing(16);
-    items->addWidget(title(localized(problemKey(error)), "invite.problem"));
+    items->addWidget(layout::centredTitle(localized(problemKey(error)), "invite.problem"));
     items->addSpacing(28);
     if (error == DomainError::offline()) {
         auto* retry = new OrviPrimaryButton("common_try_again", false, std::nullopt, [model = model_] {
@@ -252,9 +256,10 @@ void InvitePreviewScreen::addPreview(QVBoxLayout* items) {
     items->addWidget(new InviterPicture(inviter), 0, Qt::AlignHCenter);
     items->addSpacing(20);
     if (const auto* offer = standing.as<PreviewStanding::Offer>()) {
-        items->addWidget(title(offer->becomesPartners ? localizedFormat("preview_become_partners", {inviter})
-                                                      : localizedFormat("preview_add_person", {inviter}),
-                               "invite.title"));
+        items->addWidget(layout::centredTitle(offer->becomesPartners
+                                                  ? localizedFormat("preview_become_partners", {inviter})
+                                                  : localizedFormat("preview_add_person", {inviter}),
+                                              "invite.title"));
         items->addWidget(body(offer->becomesPartners ? localized("preview_partner_body")
                               : offer->onlyFriends   ? localizedFormat("preview_only_friends_body", {inviter})
                                                      : localized("preview_friend_body")));
@@ -266,7 +271,8 @@ void InvitePreviewScreen::addPreview(QVBoxLayout* items) {
         items->addSpacing(20);
         items->addWidget(inviterCard(inviter));
         if (const auto& error = model_->error()) {
-            auto* line = text(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, failure);
+            auto* line = layout::centredText(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium,
+                                             failure);
             line->setContentsMargins(0, 12, 0, 0);
             accessibility::setIdentifier(line, "invite.error");
             items->addWidget(line);
@@ -285,12 +291,13 @@ void InvitePreviewScreen::addPreview(QVBoxLayout* items) {
         accessibility::setIdentifier(cancel, "invite.cancel");
         items->addWidget(cancel);
     } else if (standing.as<PreviewStanding::OwnInvitation>()) {
-        items->addWidget(title(localized("preview_own_invitation"), "invite.title"));
+        items->addWidget(layout::centredTitle(localized("preview_own_invitation"), "invite.title"));
         items->addWidget(body(localized("preview_own_invitation_body")));
         items->addSpacing(28);
         items->addWidget(secondaryButton("common_back", [this] { actions_.done(); }));
     } else {
-        items->addWidget(title(localizedFormat("preview_already_connected", {inviter}), "invite.title"));
+        items->addWidget(
+            layout::centredTitle(localizedFormat("preview_already_connected", {inviter}), "invite.title"));
         if (standing.as<PreviewStanding::Connected>()->partnered) {
             items->addWidget(body(localized("preview_already_partnered")));
         }
@@ -304,7 +311,7 @@ void InvitePreviewScreen::addConnected(QVBoxLayout* items) {
     const AcceptedInvitation& accepted = *model_->accepted();
     items->addWidget(mascot(OrviMascot::hey), 0, Qt::AlignHCenter);
     items->addSpacing(16);
-    items->addWidget(title(localized("preview_connected"), "invite.title"));
+    items->addWidget(layout::centredTitle(localized("preview_connected"), "invite.title"));
     items->addWidget(
         body(localizedFormat(accepted.effectiveType == RelationshipType::partner ? "preview_now_your_partner"
                                                                                  : "preview_now_your_friend",

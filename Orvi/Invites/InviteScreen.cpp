@@ -1,8 +1,11 @@
 #include "Orvi/Invites/InviteScreen.h"
 
 #include "Orvi/DesignSystem/LinkExpiryText.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
@@ -46,8 +49,8 @@ class ChoiceCard : public QAbstractButton {
         row->addWidget(disc);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = invites::text(localized(titleKey), OrviTextStyle::titleMedium, headline);
-        auto* helper = invites::text(localized(helperKey), OrviTextStyle::bodyMedium, secondary);
+        auto* title = layout::centredText(localized(titleKey), OrviTextStyle::titleMedium, headline);
+        auto* helper = layout::centredText(localized(helperKey), OrviTextStyle::bodyMedium, secondary);
         title->setAlignment(Qt::AlignLeading);
         helper->setAlignment(Qt::AlignLeading);
         texts->addWidget(title);
@@ -84,11 +87,11 @@ OrviMascotView* mascot(OrviMascot pose, int side) {
 
 InviteScreen::InviteScreen(std::shared_ptr<InviteModel> model, std::function<void()> back, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)) {
-    prepareScreen(this, "route.invite");
+    layout::prepareScreen(this, "route.invite");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addLayout(topBar(backButton("invite.back", accent, [this] { back_(); })));
+    stack->addLayout(backBar(new OrviBackButton("invite.back", accent, [this] { back_(); })));
     panes_ = new QStackedLayout;
     checking_ = new QWidget;
     auto* centred = new QVBoxLayout(checking_);
@@ -107,15 +110,16 @@ QWidget* InviteScreen::makeChoosePane() {
     items->setSpacing(0);
     items->addWidget(mascot(OrviMascot::question, 170), 0, Qt::AlignHCenter);
     items->addSpacing(16);
-    items->addWidget(title(localized("invite_choice_title"), "invite.title"));
+    items->addWidget(layout::centredTitle(localized("invite_choice_title"), "invite.title"));
     items->addSpacing(6);
-    items->addWidget(text(localized("invite_choice_helper"), OrviTextStyle::bodyLarge, secondary));
+    items->addWidget(
+        layout::centredText(localized("invite_choice_helper"), OrviTextStyle::bodyLarge, secondary));
     items->addSpacing(28);
     items->addWidget(choiceCard(RelationshipType::friend_));
     items->addSpacing(12);
     items->addWidget(choiceCard(RelationshipType::partner));
     items->addStretch(1);
-    return scrollColumn(column, 20, 0);
+    return layout::scrollColumn(column, 20, 0);
 }
 
 QWidget* InviteScreen::choiceCard(RelationshipType type) {
@@ -139,15 +143,15 @@ QWidget* InviteScreen::makeCreatedPane() {
     items->addWidget(friendMascot_, 0, Qt::AlignHCenter);
     items->addWidget(partnerMascot_, 0, Qt::AlignHCenter);
     items->addSpacing(12);
-    items->addWidget(title_ = title({}, "invite.title"));
+    items->addWidget(title_ = layout::centredTitle({}, "invite.title"));
     items->addSpacing(6);
-    items->addWidget(helper_ = text({}, OrviTextStyle::bodyLarge, secondary));
+    items->addWidget(helper_ = layout::centredText({}, OrviTextStyle::bodyLarge, secondary));
     items->addSpacing(20);
     items->addWidget(qr_ = new InvitationQR(std::nullopt, false), 0, Qt::AlignHCenter);
     items->addSpacing(12);
-    items->addWidget(expiry_ = text({}, OrviTextStyle::bodyMedium, secondary));
+    items->addWidget(expiry_ = layout::centredText({}, OrviTextStyle::bodyMedium, secondary));
     accessibility::setIdentifier(expiry_, "invite.expiry");
-    items->addWidget(failure_ = text({}, OrviTextStyle::bodyMedium, failure));
+    items->addWidget(failure_ = layout::centredText({}, OrviTextStyle::bodyMedium, failure));
     accessibility::setIdentifier(failure_, "invite.create-failed");
     retry_ = new QWidget;
     auto* retryRow = new QVBoxLayout(retry_);
@@ -182,7 +186,7 @@ QWidget* InviteScreen::makeCreatedPane() {
     actions->addWidget(sharePlaceholder_, 1);
     items->addLayout(actions);
     items->addStretch(1);
-    return scrollColumn(column, 20, 24);
+    return layout::scrollColumn(column, 20, 24);
 }
 
 void InviteScreen::showEvent(QShowEvent*) {

@@ -1,8 +1,11 @@
 #include "Orvi/Invites/JoinPreviewScreen.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Domain/CanonicalUUID.h"
@@ -30,7 +33,7 @@ using namespace invites;
 
 Q_LOGGING_CATEGORY(invitesLog, "app.orvi.invites")
 
-constexpr uint32_t pictureDisc = 0xFF35512F;
+constexpr uint32_t pictureDisc = OrviColour::iconDisc;
 constexpr uint32_t problemIcon = 0xFF739A54;
 // The picture's circle at two pixels a point: the decoder shrinks larger files towards it.
 constexpr int64_t pictureTargetPixels = 400;
@@ -100,20 +103,14 @@ JoinPreviewScreen::JoinPreviewScreen(std::shared_ptr<JoinPreviewModel> model, st
                                      std::function<void(EntityID<ConversationKind>)> open, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), decline_(std::move(decline)), open_(std::move(open)),
       seenJoined_(model_->joined()) {
-    prepareScreen(this, "route.join-preview");
+    layout::prepareScreen(this, "route.join-preview");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    auto* header = new QWidget;
-    header->setFixedHeight(64);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
-    row->addWidget(backButton("join.back", headline, [this] { decline_(); }));
-    auto* heading = title(localized("join_title"), {}, OrviTextStyle::titleLarge);
+    auto* heading = layout::centredTitle(localized("join_title"), {}, OrviTextStyle::titleLarge);
     heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    row->addWidget(heading, 1);
-    stack->addWidget(header);
+    stack->addWidget(headerBar(new OrviBackButton("join.back", headline, [this] { decline_(); }), heading,
+                               HeaderTitleWidth::fills));
     follow(model_.get(), this, [this] { refresh(); });
 }
 
@@ -210,7 +207,8 @@ QWidget* JoinPreviewScreen::makeChecking() {
     column->setSpacing(16);
     column->addStretch(1);
     column->addWidget(new OrviSpinner(48, QColor::fromRgba(accent)), 0, Qt::AlignHCenter);
-    column->addWidget(text(localized("preview_checking"), OrviTextStyle::bodyLarge, secondary));
+    column->addWidget(
+        layout::centredText(localized("preview_checking"), OrviTextStyle::bodyLarge, secondary));
     column->addStretch(1);
     accessibility::setIdentifier(checking, "join.checking");
     accessibility::setLabel(checking, localized("preview_checking"));
@@ -234,9 +232,10 @@ QWidget* JoinPreviewScreen::makeProblem(JoinProblem problem) {
     accessibility::setHidden(icon);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(32);
-    column->addWidget(title(localized(titleKey), "join.problem", OrviTextStyle::headlineMedium));
+    column->addWidget(
+        layout::centredTitle(localized(titleKey), "join.problem", OrviTextStyle::headlineMedium));
     column->addSpacing(8);
-    column->addWidget(text(localized(bodyKey), OrviTextStyle::bodyLarge, secondary));
+    column->addWidget(layout::centredText(localized(bodyKey), OrviTextStyle::bodyLarge, secondary));
     column->addStretch(1);
     stack->addLayout(column, 1);
     auto* buttons = buttonBlock(0);
@@ -271,8 +270,9 @@ QWidget* JoinPreviewScreen::makePreview() {
     column->addSpacing(32);
     column->addWidget(new GroupPicture(picture_), 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    column->addWidget(title(QString::fromStdString(preview.name), "join.name", OrviTextStyle::displaySmall));
-    auto* members = text(
+    column->addWidget(
+        layout::centredTitle(QString::fromStdString(preview.name), "join.name", OrviTextStyle::displaySmall));
+    auto* members = layout::centredText(
         localizedFormat("join_members", {QLocale().toString(static_cast<qlonglong>(preview.memberCount))}),
         OrviTextStyle::titleLarge, secondary);
     accessibility::setIdentifier(members, "join.members");
@@ -287,12 +287,12 @@ QWidget* JoinPreviewScreen::makePreview() {
             .arg(cardOutline & 0xFFFFFF, 6, 16, QChar('0')));
     auto* padding = new QVBoxLayout(message);
     padding->setContentsMargins(20, 26, 20, 26);
-    auto* status = text(localized(model_->statusKey()), OrviTextStyle::bodyLarge, secondary);
+    auto* status = layout::centredText(localized(model_->statusKey()), OrviTextStyle::bodyLarge, secondary);
     accessibility::setIdentifier(status, "join.message");
     padding->addWidget(status);
     column->addWidget(message);
     column->addStretch(1);
-    stack->addWidget(scrollColumn(details, 20, 0), 1);
+    stack->addWidget(layout::scrollColumn(details, 20, 0), 1);
 
     auto* buttons = buttonBlock(480);
     const bool joining = model_->joining();
@@ -313,7 +313,7 @@ QWidget* JoinPreviewScreen::makePreview() {
         accessibility::setIdentifier(notNow, "join.not-now");
         buttons->layout()->addWidget(notNow);
     }
-    stack->addLayout(centredRow(buttons));
+    stack->addLayout(layout::centredRow(buttons));
     return state;
 }
 

@@ -19,10 +19,10 @@ namespace orvi {
 namespace {
 
 constexpr QChar marker(0x0001);
-constexpr uint32_t titleColour = 0xFFF2F5F1;
+constexpr uint32_t titleColour = OrviColour::text;
 constexpr uint32_t highlightColour = 0xFFF2A7AE;
-constexpr uint32_t subtitleColour = 0xFFA8B0A9;
-constexpr uint32_t failureColour = 0xFFE5645A;
+constexpr uint32_t subtitleColour = OrviColour::muted;
+constexpr uint32_t failureColour = OrviColour::error;
 
 // The mascot on a rose glow that fades out towards 160 points from the centre.
 class Artwork : public QWidget {
@@ -83,8 +83,7 @@ PartnerCelebrationView::PartnerCelebrationView(const QString& name, bool opening
     title->setTextFormat(Qt::RichText);
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(
-        applied(OrviTextStyle::headlineMedium, UIEnvironment::shared().contentSizeCategory()).font);
+    title->setFont(fontOf(OrviTextStyle::headlineMedium));
     accessibility::setIdentifier(title, "celebration.title");
     accessibility::setLabel(title, runs.before + runs.highlighted + runs.after);
     accessibility::setHeader(title);

@@ -1,7 +1,10 @@
 #include "Orvi/Invites/ScannerScreen.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Camera/CameraPreview.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -22,8 +25,8 @@ namespace {
 
 using namespace invites;
 
-constexpr uint32_t cameraArea = 0xFF171C18;
-constexpr uint32_t lightText = 0xFFF2F5F1;
+constexpr uint32_t cameraArea = OrviColour::surface;
+constexpr uint32_t lightText = OrviColour::text;
 
 // A button drawn entirely by `paint`.
 class DrawnButton : public QAbstractButton {
@@ -51,7 +54,7 @@ class NoticeButton : public QAbstractButton {
         auto* padding = new QVBoxLayout(this);
         padding->setContentsMargins(16, 12, 16, 12);
         auto* label =
-            invites::text(localized("scanner_not_invitation"), OrviTextStyle::bodyMedium, lightText);
+            layout::centredText(localized("scanner_not_invitation"), OrviTextStyle::bodyMedium, lightText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         padding->addWidget(label);
         setText(label->text());
@@ -125,11 +128,11 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
                              std::optional<std::vector<QString>> fixtureCodes, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)), actions_(std::move(actions)),
       fixtureCodes_(std::move(fixtureCodes)) {
-    prepareScreen(this, "route.scan");
+    layout::prepareScreen(this, "route.scan");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addLayout(topBar(backButton("scanner.back", accent, [this] { actions_.back(); })));
+    stack->addLayout(backBar(new OrviBackButton("scanner.back", accent, [this] { actions_.back(); })));
 
     auto* area = new QWidget;
     area->setObjectName("scanner.area");
@@ -154,7 +157,8 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
         pictures->addWidget(fixture);
     } else {
         pictures->addWidget(preview_ = new CameraPreview(std::move(session)));
-        unavailable_ = text(localized("scanner_unavailable"), OrviTextStyle::bodyLarge, lightText);
+        unavailable_ =
+            layout::centredText(localized("scanner_unavailable"), OrviTextStyle::bodyLarge, lightText);
         unavailable_->setAlignment(Qt::AlignCenter);
         accessibility::setIdentifier(unavailable_, "scanner.unavailable");
         pictures->addWidget(unavailable_);
@@ -194,7 +198,7 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     padded->addWidget(area);
     stack->addLayout(padded, 1);
 
-    auto* hint = text(localized("scanner_hint"), OrviTextStyle::bodyLarge, secondary);
+    auto* hint = layout::centredText(localized("scanner_hint"), OrviTextStyle::bodyLarge, secondary);
     hint->setContentsMargins(24, 20, 24, 20);
     stack->addWidget(hint);
     follow(controller_.get(), this, [this] { refresh(); });
@@ -210,7 +214,7 @@ QWidget* ScannerScreen::makePanel(const QString& buttonKey, std::function<void()
     icon->setPixmap(iconImage(OrviIcon::scanQrCode, QColor::fromRgba(lightText), QSize(56, 56)));
     accessibility::setHidden(icon);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* message = text(localized("scanner_permission"), OrviTextStyle::bodyLarge, lightText);
+    auto* message = layout::centredText(localized("scanner_permission"), OrviTextStyle::bodyLarge, lightText);
     accessibility::setIdentifier(message, "scanner.permission");
     column->addWidget(message);
     if (!buttonKey.isEmpty()) {

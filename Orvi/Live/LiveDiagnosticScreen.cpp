@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -64,16 +65,9 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(8, 8, 8, 0);
-    header->setSpacing(4);
-    header->addWidget(new OrviBackButton("live-diagnostic.back", OrviColour::text, std::move(back)));
-    auto* title =
-        new OrviText("Live diagnostic", OrviTextStyle::headlineSmall, ThemeColour::fixed(OrviColour::text));
-    accessibility::setHeader(title);
-    header->addWidget(title);
-    header->addStretch();
-    column->addLayout(header);
+    column->addLayout(
+        titledHeader(new OrviBackButton("live-diagnostic.back", OrviColour::text, std::move(back)),
+                     headerTitle("Live diagnostic", OrviTextStyle::headlineSmall, OrviColour::text)));
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Tools/FanPanelLayout.h"
 
 #include <QWidget>
@@ -31,7 +32,7 @@ class ArcSlider : public QWidget {
     FanRow row_;
     std::function<void(float)> set_;
     float value_ = 0;
-    uint32_t fill_ = 0xFFA8B0A9;
+    uint32_t fill_ = OrviColour::muted;
 };
 
 } // namespace orvi

@@ -1,12 +1,12 @@
 #include "Orvi/NewNote/NewNoteChooser.h"
 
 #include "Orvi/Canvas/PaperColourName.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/NewNote/PaperStyleCircle.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/PaperStyleGrid.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -28,8 +28,8 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t panelFill = 0xFF1D231E;
-constexpr uint32_t iconDisc = 0xFF35512F;
+constexpr uint32_t panelFill = OrviColour::raisedSurface;
+constexpr uint32_t iconDisc = OrviColour::iconDisc;
 constexpr double panelRadius = 28;
 constexpr int contentPadding = 20;
 

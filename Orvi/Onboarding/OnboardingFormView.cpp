@@ -324,7 +324,7 @@ Label* OnboardingFormView::makeLegalLine() {
     legal->setTextFormat(Qt::RichText);
     legal->setWordWrap(true);
     legal->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    legal->setFont(applied(OrviTextStyle::bodySmall, UIEnvironment::shared().contentSizeCategory()).font);
+    legal->setFont(fontOf(OrviTextStyle::bodySmall));
     QPalette palette = legal->palette();
     palette.setColor(QPalette::WindowText, colorFromARGB(OnboardingColour::secondaryText));
     legal->setPalette(palette);

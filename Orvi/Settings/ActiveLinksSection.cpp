@@ -28,7 +28,7 @@ namespace {
 
 using namespace settings;
 
-constexpr uint32_t partnerTint = 0xFFF0707F;
+constexpr uint32_t partnerTint = OrviColour::heart;
 constexpr uint32_t badgeDisc = 0x7335512F; // #35512F at 45 %
 
 OrviText* line(const QString& text, OrviTextStyle style, uint32_t colour) {

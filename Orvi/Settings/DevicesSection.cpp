@@ -35,8 +35,7 @@ class SignOutButton : public QAbstractButton {
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
     QSize sizeHint() const override {
-        const QFont font =
-            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+        const QFont font = fontOf(OrviTextStyle::labelLarge);
         const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, this->text());
         return {text.width() + 16, std::max(44, text.height())};
     }
@@ -44,8 +43,7 @@ class SignOutButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setFont(
-            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setFont(fontOf(OrviTextStyle::labelLarge));
         painter.setPen(QColor::fromRgba(destructive));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }

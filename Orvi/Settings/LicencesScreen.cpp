@@ -1,9 +1,11 @@
 #include "Orvi/Settings/LicencesScreen.h"
 
+#include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -25,8 +27,7 @@ namespace {
 // The licence text's face: the system's monospaced one at the caption size.
 QFont captionMonospace() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(
-        applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory()).font.pointSizeF());
+    font.setPointSizeF(fontOf(OrviTextStyle::labelSmall).pointSizeF());
     return font;
 }
 
@@ -34,18 +35,12 @@ QFont captionMonospace() {
 
 LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void()> close, QWidget* parent)
     : QWidget(parent), bundle_(bundle), close_(std::move(close)) {
-    invites::prepareScreen(this, "route.licences");
+    layout::prepareScreen(this, "route.licences");
     auto* stack = column(this);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(8, 8, 8, 0);
-    header->setSpacing(4);
-    header->addWidget(invites::backButton("licences.back", primary, [this] { back(); }));
-    title_ =
-        new OrviText(localized("licences_title"), OrviTextStyle::headlineSmall, ThemeColour::fixed(primary));
+    title_ = headerTitle(localized("licences_title"), OrviTextStyle::headlineSmall, primary);
     title_->setTextFormat(Qt::PlainText);
-    accessibility::setHeader(title_);
-    header->addWidget(title_, 1);
-    stack->addLayout(header);
+    stack->addLayout(titledHeader(new OrviBackButton("licences.back", primary, [this] { back(); }), title_,
+                                  HeaderTitleWidth::fills));
 
     auto* listContent = new QWidget;
     auto* rows = column(listContent);

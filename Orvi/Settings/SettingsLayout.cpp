@@ -46,11 +46,4 @@ OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colou
     return text;
 }
 
-QBoxLayout* column(QWidget* widget, int spacing) {
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 } // namespace orvi::settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 
 #include <QString>
@@ -32,8 +33,7 @@ QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey = {
 QWidget* placeholderBar(int width, int height);
 // A text shown as given, never read as markup, leading-aligned and wrapping.
 OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colour);
-// A vertical layout without margins or spacing on `widget`.
-QBoxLayout* column(QWidget* widget, int spacing = 0);
+using layout::column;
 
 } // namespace settings
 

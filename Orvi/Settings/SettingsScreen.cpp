@@ -1,11 +1,15 @@
 #include "Orvi/Settings/SettingsScreen.h"
 
 #include "Orvi/Accounts/SignOut.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/Services/AdminSource.h"
+#include "Orvi/Settings/AdminRow.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviHeader.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 #include "Orvi/Services/AdminSource.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
@@ -58,8 +62,7 @@ class DestructiveTextButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setFont(
-            applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setFont(fontOf(OrviTextStyle::labelLarge));
         painter.setPen(QColor::fromRgba(destructive));
         painter.setOpacity(isEnabled() ? 1 : 0.4);
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -73,7 +76,7 @@ QWidget* centredColumn(QWidget* column) {
     auto* holder = new QWidget;
     auto* rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->addLayout(invites::centredRow(column));
+    rows->addLayout(layout::centredRow(column));
     rows->addStretch(1);
     return holder;
 }
@@ -81,7 +84,7 @@ QWidget* centredColumn(QWidget* column) {
 } // namespace
 
 SettingsScreen::SettingsScreen(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
-    invites::prepareScreen(this, "route.settings");
+    layout::prepareScreen(this, "route.settings");
     if (!inputs_.picker) {
         inputs_.picker = PhotoPicker::fileDialog(this);
     }
@@ -98,16 +101,9 @@ SettingsScreen::~SettingsScreen() = default;
 
 void SettingsScreen::build() {
     auto* stack = settings::column(this);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(8, 8, 8, 0);
-    header->setSpacing(4);
-    header->addWidget(invites::backButton("settings.back", primary, [this] { inputs_.back(); }));
-    auto* title =
-        new OrviText(localized("settings_title"), OrviTextStyle::displaySmall, ThemeColour::fixed(primary));
-    accessibility::setHeader(title);
-    header->addWidget(title);
-    header->addStretch(1);
-    stack->addLayout(header);
+    stack->addLayout(
+        titledHeader(new OrviBackButton("settings.back", primary, [this] { inputs_.back(); }),
+                     headerTitle(localized("settings_title"), OrviTextStyle::displaySmall, primary)));
 
     column_ = new QWidget;
     auto* items = settings::column(column_);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ScreenClock.h"
 
 #include <QPointer>

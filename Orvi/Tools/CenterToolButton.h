@@ -2,7 +2,7 @@
 
 #include "OrviCore/Models/WheelItem.h"
 
-#include "Orvi/Tools/CircleButton.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 
 #include <cstdint>
 #include <functional>

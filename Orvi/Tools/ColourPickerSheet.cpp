@@ -2,13 +2,13 @@
 
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/RoundIconButton.h"
 #include "Orvi/Tools/ColourSliders.h"
 #include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/HexField.h"
 #include "Orvi/Tools/HueWheel.h"
 #include "Orvi/Tools/PaletteList.h"
 #include "Orvi/Tools/PickerSwatch.h"
-#include "Orvi/Tools/RoundIconButton.h"
 #include "Orvi/Tools/ToolsList.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -132,8 +132,7 @@ class ColourPickerSheet::TabButton : public QAbstractButton {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colorFromARGB(selected_ ? fanColours::selected : fanColours::card));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.setFont(
-            applied(OrviTextStyle::titleSmall, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setFont(fontOf(OrviTextStyle::titleSmall));
         painter.setPen(colorFromARGB(selected_ ? fanColours::light : fanColours::dim));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Tools/CircleButton.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "OrviCore/Drawing/ImageFrame.h"
 #include "OrviCore/Drawing/RevisionEnums.h"
 #include "OrviCore/Drawing/Shapes.h"

@@ -20,7 +20,7 @@ constexpr double thinTrack = 10;
 constexpr double stripTrack = 12;
 constexpr double stripKnob = 11;
 constexpr double squareKnob = 22;
-constexpr uint32_t dimFill = 0xFFA8B0A9;
+constexpr uint32_t dimFill = OrviColour::muted;
 
 // A colour the dark track would swallow shows as the dim fill.
 QColor visible(uint32_t argb) {

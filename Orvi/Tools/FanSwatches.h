@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Tools/CircleButton.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "Orvi/Tools/HueWheel.h"
 
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ColourControls.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -27,7 +27,7 @@ constexpr double dieTextSpacing = 8;
 constexpr int dieSide = 22;
 constexpr int dieTurnMillis = 500;
 constexpr double slideSeconds = 0.11;
-constexpr uint32_t capsule = 0xFF171C18;
+constexpr uint32_t capsule = OrviColour::surface;
 constexpr double capsuleOpacity = 0.94;
 
 OrviIcon dieFace(int64_t face) {
@@ -37,7 +37,7 @@ OrviIcon dieFace(int64_t face) {
 }
 
 QFont slotFont() {
-    return applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+    return fontOf(OrviTextStyle::labelLarge);
 }
 
 } // namespace

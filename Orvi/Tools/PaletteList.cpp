@@ -2,11 +2,11 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/RoundIconButton.h"
 #include "Orvi/Tools/DragHandle.h"
 #include "Orvi/Tools/EmptySlot.h"
 #include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/PickerSwatch.h"
-#include "Orvi/Tools/RoundIconButton.h"
 #include "Orvi/Tools/SeparatorLine.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviCore/Colour/SavedColours.h"
@@ -55,8 +55,7 @@ class NewPaletteButton : public QAbstractButton {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colorFromARGB(fanColours::card));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        const QFont font =
-            applied(OrviTextStyle::titleSmall, UIEnvironment::shared().contentSizeCategory()).font;
+        const QFont font = fontOf(OrviTextStyle::titleSmall);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
         const double left = (width() - 18 - 8 - textWidth) / 2;
         const QPixmap plus =

@@ -1,10 +1,10 @@
 #include "Orvi/Tools/PaperStyleGrid.h"
 
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -156,7 +156,7 @@ void PaperStyleGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void PaperStyleGrid::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0x12, 0x16, 0x13));
+    QPainter(this).fillRect(rect(), QColor::fromRgba(OrviColour::fieldSurface));
 }
 
 void PaperStyleGrid::rebuild() {

@@ -1,9 +1,9 @@
 #include "Orvi/Tools/PickFromDrawingBanner.h"
 
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"

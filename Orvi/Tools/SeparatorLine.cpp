@@ -27,8 +27,7 @@ SeparatorLine::SeparatorLine(const QString& textKey, QWidget* parent)
 
 void SeparatorLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QFont font =
-        applied(OrviTextStyle::labelMedium, UIEnvironment::shared().contentSizeCategory()).font;
+    const QFont font = fontOf(OrviTextStyle::labelMedium);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text_);
     const double bar = std::max(0.0, (width() - textWidth - 2 * captionGap) / 2);
     const double middle = std::floor(height() / 2.0);

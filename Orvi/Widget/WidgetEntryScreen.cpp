@@ -25,13 +25,13 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t screenBackground = 0xFF0D100E;
-constexpr uint32_t cardFill = 0xFF171C18;
-constexpr uint32_t cardBorder = 0xFF2A312B;
-constexpr uint32_t titleColour = 0xFFF2F5F1;
-constexpr uint32_t messageColour = 0xFFA8B0A9;
-constexpr uint32_t accentColour = 0xFFA6D96A;
-constexpr ThemeColour chevronColour = ThemeColour::adaptive(0xFF747C75, 0xFFA8B0A9);
+constexpr uint32_t screenBackground = OrviColour::background;
+constexpr uint32_t cardFill = OrviColour::surface;
+constexpr uint32_t cardBorder = OrviColour::outline;
+constexpr uint32_t titleColour = OrviColour::text;
+constexpr uint32_t messageColour = OrviColour::muted;
+constexpr uint32_t accentColour = OrviColour::accent;
+constexpr ThemeColour chevronColour = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
 constexpr qreal cornerRadius = 20;
 constexpr qreal dimmed = 0.45;
 

@@ -14,9 +14,9 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t fill = 0xFF171C18;
-constexpr uint32_t border = 0xFFA6D96A;
-constexpr uint32_t ink = 0xFFF2F5F1;
+constexpr uint32_t fill = OrviColour::surface;
+constexpr uint32_t border = OrviColour::accent;
+constexpr uint32_t ink = OrviColour::text;
 constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 8;
 constexpr int lines = 2;

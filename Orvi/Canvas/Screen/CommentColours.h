@@ -10,11 +10,11 @@ namespace orvi {
 // The comments area's fixed sRGB colours, the same in every theme.
 namespace commentColours {
 
-inline constexpr uint32_t surface = 0xFF171C18; // the button's disc and the composer's capsule
-inline constexpr uint32_t rim = 0xFF2A312B;     // their edge and the composer's divider
-inline constexpr uint32_t own = 0xFF35512F;     // the user's bubbles, avatars, a pressed button
-inline constexpr uint32_t sending = 0xFFE8B04A; // on the way, or a full live room
-inline constexpr uint32_t failed = 0xFFE5645A;  // not saved
+inline constexpr uint32_t surface = OrviColour::surface; // the button's disc and the composer's capsule
+inline constexpr uint32_t rim = OrviColour::outline;     // their edge and the composer's divider
+inline constexpr uint32_t own = OrviColour::iconDisc;    // the user's bubbles, avatars, a pressed button
+inline constexpr uint32_t sending = OrviColour::notice;  // on the way, or a full live room
+inline constexpr uint32_t failed = OrviColour::error;    // not saved
 // Read-only icons, ages and disabled sends.
 inline constexpr ThemeColour muted = ThemeColour::adaptive(fanColours::caption, fanColours::dim);
 

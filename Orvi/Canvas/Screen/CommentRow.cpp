@@ -27,7 +27,7 @@ namespace orvi {
 namespace {
 
 constexpr uint32_t otherFill = 0xFFF6F3EA;
-constexpr uint32_t otherText = 0xFF0D100E;
+constexpr uint32_t otherText = OrviColour::background;
 constexpr int avatarSide = 32;
 
 // The comment's text on its rounded card; it keeps its taps.
@@ -42,8 +42,7 @@ class Bubble : public QWidget {
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
         // As wide as the text on one line, wrapping only beyond the row's width.
-        const QFont font =
-            applied(OrviTextStyle::bodyLarge, UIEnvironment::shared().contentSizeCategory()).font;
+        const QFont font = fontOf(OrviTextStyle::bodyLarge);
         const int natural = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2;
         body->setFixedWidth(std::clamp(natural, 1, std::max(1, widest - 24)));
         line->addWidget(body);
@@ -79,7 +78,7 @@ class Avatar : public QWidget {
         painter.setPen(QPen(colorFromARGB(OrviColour::accent), 1));
         painter.setBrush(colorFromARGB(commentColours::own));
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        QFont font = applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory()).font;
+        QFont font = fontOf(OrviTextStyle::labelSmall);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(colorFromARGB(OrviColour::text));

@@ -108,7 +108,7 @@ void CommentsButton::paintEvent(QPaintEvent*) {
 
     const QPointF corner = circle.topRight();
     if (const QString count = badgeText(unseen_); !count.isEmpty()) {
-        QFont font = applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory()).font;
+        QFont font = fontOf(OrviTextStyle::labelSmall);
         font.setWeight(QFont::DemiBold);
         const QFontMetricsF metrics(font);
         const double height = std::max(18.0, metrics.height());

@@ -5,6 +5,7 @@
 #include "Orvi/Canvas/Screen/CommentsKeyboard.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Drawing/CommentLimits.h"
@@ -27,7 +28,7 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t sendOff = 0xFF1D231E;
+constexpr uint32_t sendOff = OrviColour::raisedSurface;
 constexpr int leading = 16;
 constexpr int columnPadding = 20;
 constexpr int sendSide = 44;
@@ -36,47 +37,21 @@ constexpr int fieldPadding = 12;
 constexpr int band = 96;
 constexpr int mostLines = 3;
 
-// An icon centred in its square, on a disc when given one; the whole square takes taps.
-class IconButton : public QAbstractButton {
-  public:
-    IconButton(OrviIcon icon, int side, int iconSide, std::function<void()> action)
-        : icon_(icon), iconSide_(iconSide) {
-        setFixedSize(side, side);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, std::move(action));
-    }
-    void setLook(QColor tint, std::optional<QColor> disc) {
-        tint_ = tint;
-        disc_ = disc;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (disc_) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(*disc_);
-            painter.drawEllipse(QRectF(rect()));
-        }
-        const QPixmap image = iconImage(icon_, tint_, QSize(iconSide_, iconSide_));
-        painter.drawPixmap((width() - iconSide_) / 2, (height() - iconSide_) / 2, image);
-    }
-
-  private:
-    OrviIcon icon_;
-    int iconSide_;
-    QColor tint_;
-    std::optional<QColor> disc_;
-};
+// An icon in its square, drawn alike whether it takes taps or not: the composer shows a send it
+// cannot take by its colours.
+OrviIconButton* iconButton(OrviIcon icon, int side, int iconSide, std::function<void()> action) {
+    auto* button = new OrviIconButton(icon, side, QColor(), std::move(action));
+    button->setIconSide(iconSide);
+    button->setDisabledOpacity(1);
+    return button;
+}
 
 } // namespace
 
 CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboard, QWidget* parent)
     : QWidget(parent), model_(model), keyboard_(keyboard) {
     auto* icon =
-        new IconButton(OrviIcon::messageCircle, collapsedSide, 24, [this] { model_.comments().closeComments(); });
+        iconButton(OrviIcon::messageCircle, collapsedSide, 24, [this] { model_.comments().closeComments(); });
     accessibility::setIdentifier(icon, "canvas.comments-icon");
     accessibility::setLabel(icon, localized("comments_close"));
     icon->setParent(this);
@@ -89,7 +64,7 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     field_->setStyleSheet(QStringLiteral("background: transparent; color: #F2F5F1;"));
-    field_->setFont(applied(OrviTextStyle::bodyLarge, UIEnvironment::shared().contentSizeCategory()).font);
+    field_->setFont(fontOf(OrviTextStyle::bodyLarge));
     field_->installEventFilter(this);
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string text = field_->toPlainText().toStdString();
@@ -99,7 +74,7 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
         place();
     });
 
-    auto* send = new IconButton(OrviIcon::send, sendSide, 20, [this] { model_.comments().sendComment(); });
+    auto* send = iconButton(OrviIcon::send, sendSide, 20, [this] { model_.comments().sendComment(); });
     accessibility::setIdentifier(send, "canvas.comment-send");
     accessibility::setLabel(send, localized("comments_send"));
     send->setParent(this);
@@ -152,13 +127,13 @@ void CommentsComposer::refresh() {
     }
     const bool can = model_.comments().canComment();
     field_->setEnabled(can);
-    static_cast<IconButton*>(icon_)->setLook(
-        can ? colorFromARGB(OrviColour::text) : colorFromTheme(commentColours::muted), std::nullopt);
+    static_cast<OrviIconButton*>(icon_)->setTint(can ? colorFromARGB(OrviColour::text)
+                                                     : colorFromTheme(commentColours::muted));
     const bool sendable = canSend(model_);
     send_->setEnabled(sendable);
-    static_cast<IconButton*>(send_)->setLook(sendable ? colorFromARGB(OrviColour::onAccent)
-                                                      : colorFromTheme(commentColours::muted),
-                                             colorFromARGB(sendable ? OrviColour::accent : sendOff));
+    auto* send = static_cast<OrviIconButton*>(send_);
+    send->setTint(sendable ? colorFromARGB(OrviColour::onAccent) : colorFromTheme(commentColours::muted));
+    send->setDisc(colorFromARGB(sendable ? OrviColour::accent : sendOff));
     const QString key = problemKey();
     auto* problem = static_cast<OrviText*>(problem_);
     problem->setText(key.isEmpty() ? QString() : localized(key));

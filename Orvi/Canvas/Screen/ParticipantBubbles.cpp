@@ -21,7 +21,7 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t ring = 0xFFA6D96A;
+constexpr uint32_t ring = OrviColour::accent;
 
 // One person's capsule: black, ringed in green, the text white and semibold on one line.
 class PersonBubble : public QAbstractButton {
@@ -31,7 +31,7 @@ class PersonBubble : public QAbstractButton {
         accessibility::setIdentifier(this,
                                      expanded ? "canvas.participant.name" : "canvas.participant.initials");
         accessibility::setLabel(this, name);
-        QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+        QFont font = fontOf(OrviTextStyle::labelLarge);
         font.setWeight(QFont::DemiBold);
         setFont(font);
         setCursor(Qt::PointingHandCursor);

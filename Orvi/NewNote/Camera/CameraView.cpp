@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/NewNote/Camera/CameraScreenRules.h"
 #include "Orvi/Tools/FanBubbles.h"
@@ -30,38 +31,12 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t screenFill = 0xFF0D100E;
-constexpr uint32_t barFill = 0xFF121613;
+constexpr uint32_t screenFill = OrviColour::background;
+constexpr uint32_t barFill = OrviColour::fieldSurface;
 constexpr uint32_t bannerFill = 0xF0171C18; // 0.94 opacity
 constexpr int headerHeight = 56;
 constexpr int controlHeight = 96;
 constexpr int bandHeight = 80;
-
-// A button that is only its icon, centred in its frame.
-class IconButton : public QAbstractButton {
-  public:
-    IconButton(OrviIcon icon, QSize iconSize, uint32_t colour, const QString& identifier,
-               const QString& label, std::function<void()> action, QWidget* parent)
-        : QAbstractButton(parent), icon_(icon), iconSize_(iconSize), colour_(colour) {
-        accessibility::setIdentifier(this, identifier);
-        accessibility::setLabel(this, label);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setOpacity(isEnabled() ? 1 : 0.5);
-        const QPixmap icon = iconImage(icon_, colorFromARGB(colour_), iconSize_);
-        painter.drawPixmap((width() - iconSize_.width()) / 2, (height() - iconSize_.height()) / 2, icon);
-    }
-
-  private:
-    OrviIcon icon_;
-    QSize iconSize_;
-    uint32_t colour_;
-};
 
 // The flash bubble: the bolt, crossed out while off, with the automatic mark beside it.
 class FlashBubble : public FanBubble {
@@ -404,9 +379,12 @@ class CameraView::ControlBar : public QWidget {
     ControlBar(std::function<void()> shoot, std::function<void()> switchCamera, QWidget* parent)
         : QWidget(parent) {
         shutter_ = new ShutterButton(std::move(shoot), this);
-        switch_ = new IconButton(OrviIcon::switchCamera, {28, 28}, OrviColour::accent, "camera.switch",
-                                 localized("camera_switch"), std::move(switchCamera), this);
-        switch_->setFixedSize(48, 48);
+        switch_ = new OrviIconButton(OrviIcon::switchCamera, 48, colorFromARGB(OrviColour::accent),
+                                     std::move(switchCamera), this);
+        switch_->setIconSide(28);
+        switch_->setDisabledOpacity(0.5);
+        accessibility::setIdentifier(switch_, "camera.switch");
+        accessibility::setLabel(switch_, localized("camera_switch"));
     }
     void present(bool shown, bool importing, bool enabled, bool canSwitch) {
         shown_ = shown;
@@ -436,7 +414,7 @@ class CameraView::ControlBar : public QWidget {
 
   private:
     ShutterButton* shutter_;
-    IconButton* switch_;
+    OrviIconButton* switch_;
     bool shown_ = false;
 };
 

@@ -121,7 +121,7 @@ void BorderControls::resizeEvent(QResizeEvent*) {
 void BorderControls::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), colorFromARGB(0xFF0D100E));
+    painter.fillRect(rect(), colorFromARGB(OrviColour::background));
     const FanPanelLayout layout = panelLayout();
     fanPainting::paintDome(painter, width(), height());
     for (FanRow row : {FanRow::frameStyle, FanRow::borderColour}) {

@@ -1,5 +1,6 @@
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingView.h"
 
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
@@ -8,7 +9,6 @@
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
 #include "Orvi/NewNote/PhotoFraming/FramedPreview.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -30,8 +30,8 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t bar = 0xFF121613;
-constexpr uint32_t capsule = 0xFF171C18;
+constexpr uint32_t bar = OrviColour::fieldSurface;
+constexpr uint32_t capsule = OrviColour::surface;
 
 // A round icon button: the icon centred in its circle.
 class IconCircle : public CircleButton {

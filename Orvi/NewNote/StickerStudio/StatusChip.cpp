@@ -12,7 +12,7 @@
 namespace orvi {
 
 namespace {
-constexpr uint32_t chipFill = 0xFF171C18;
+constexpr uint32_t chipFill = OrviColour::surface;
 } // namespace
 
 StatusChip::StatusChip(const QString& textKey, bool danger, QWidget* parent)

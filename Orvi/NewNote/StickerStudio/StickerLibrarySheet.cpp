@@ -1,6 +1,7 @@
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheet.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
@@ -10,7 +11,6 @@
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
 #include "Orvi/Tools/CanvasHeader.h"
-#include "Orvi/Tools/CircleButton.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -31,8 +31,8 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t sheetFill = 0xFF121613;
-constexpr uint32_t tileFill = 0xFF171C18;
+constexpr uint32_t sheetFill = OrviColour::fieldSurface;
+constexpr uint32_t tileFill = OrviColour::surface;
 constexpr double tileRadius = 16;
 constexpr int gridSpacing = 12;
 constexpr int gridSide = 16;
@@ -236,8 +236,7 @@ void StickerTile::paintEvent(QPaintEvent*) {
         painter.drawArc(QRectF(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24), 90 * 16, -270 * 16);
     }
     if (entry_.pending) {
-        painter.setFont(
-            applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory()).font);
+        painter.setFont(fontOf(OrviTextStyle::labelSmall));
         painter.setPen(colorFromARGB(OrviColour::muted));
         painter.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignBottom,
                          localized("sticker_pending"));

@@ -1,7 +1,7 @@
 #include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/History/HistoryPageDots.h"
 #include "Orvi/History/HistoryRevisionCard.h"
-#include "Orvi/History/HistorySpinner.h"
 #include "Orvi/History/HistoryTitleBar.h"
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -99,7 +99,7 @@ TEST_F(NoteHistoryScreenTest, WithoutEntriesTheTitleBarHasOnlyBackAndThePlacehol
     open({});
     history->server = noteFailed(DomainError::offline());
     EXPECT_TRUE(shown("history.loading"));
-    auto* spinner = static_cast<HistorySpinnerView*>(find("history.loading"));
+    auto* spinner = static_cast<OrviSpinner*>(find("history.loading"));
     EXPECT_TRUE(spinner->turning());
     EXPECT_FALSE(shown("history.carousel"));
     EXPECT_FALSE(shown("history.gif"));
@@ -252,7 +252,7 @@ TEST_F(NoteHistoryScreenTest, WithReduceMotionTheEntranceJumpsAndACancelledPullR
     history->gated("refresh");
     open(several(2));
     EXPECT_TRUE(shown("history.loading"));
-    EXPECT_FALSE(static_cast<HistorySpinnerView*>(find("history.loading"))->turning());
+    EXPECT_FALSE(static_cast<OrviSpinner*>(find("history.loading"))->turning());
     history->gates["refresh"]->open();
     settle();
     EXPECT_EQ(screen->entrance(), 1);

@@ -52,23 +52,25 @@ struct orvi::LiveLinksTesting {
         engine.roomMembers[roomId] = std::move(members);
     }
     static void setOutstandingInvite(LiveLinks& engine, LiveLinks::OutstandingInvite invite) {
-        engine.outstandingInvite = std::move(invite);
+        engine.invitations.outstanding = std::move(invite);
     }
     static void setConnectedAt(LiveLinks& engine, int64_t millis) {
-        engine.diagnosticsValue.connectedAtMillis = millis;
+        engine.outputs.diagnostics.connectedAtMillis = millis;
     }
-    static void setCanvas(LiveLinks& engine, SessionCanvas canvas) { engine.canvas = std::move(canvas); }
+    static void setCanvas(LiveLinks& engine, SessionCanvas canvas) {
+        engine.outputs.canvas = std::move(canvas);
+    }
     // The engine as its steps would leave its diagnostics, told to whoever follows them.
     static void showDiagnostics(LiveLinks& engine, LiveDiagnostics diagnostics) {
-        engine.diagnosticsValue = std::move(diagnostics);
-        engine.diagnosticsOut.send(engine.diagnosticsValue);
+        engine.outputs.diagnostics = std::move(diagnostics);
+        engine.outputs.sendDiagnostics();
     }
     static void setGoodbye(LiveLinks& engine, const std::string& sessionId, const std::string& deviceId,
                            int64_t at) {
         engine.goodbyes[sessionId][deviceId] = at;
     }
     static uint64_t sequence(const LiveLinks& engine) { return engine.sequence; }
-    static int64_t drawingSince(const LiveLinks& engine) { return engine.drawingSinceMillis; }
+    static int64_t drawingSince(const LiveLinks& engine) { return engine.invitations.drawingSinceMillis; }
     static const std::set<std::string>& roomInvites(const LiveLinks& engine) { return engine.roomInvites; }
     static std::shared_ptr<LiveLinks::Link> link(const LiveLinks& engine, const std::string& deviceId) {
         const auto found = engine.links.find(deviceId);

@@ -1,7 +1,6 @@
-#include "Orvi/Tools/RoundIconButton.h"
+#include "Orvi/DesignSystem/RoundIconButton.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QPainter>
@@ -32,7 +31,7 @@ void RoundIconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colorFromARGB(active_ ? fanColours::selected : fanColours::card));
+    painter.setBrush(colorFromARGB(active_ ? OrviColour::iconDisc : OrviColour::surface));
     painter.drawEllipse(circle());
     const QPixmap image =
         iconImage(icon_, colorFromARGB(tint_), QSize(iconSide_, iconSide_) * devicePixelRatioF());

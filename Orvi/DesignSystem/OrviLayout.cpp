@@ -1,47 +1,38 @@
-#include "Orvi/Invites/InvitesLayout.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 
-#include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace orvi::invites {
-
-namespace {} // namespace
+namespace orvi::layout {
 
 void prepareScreen(QWidget* screen, const QString& identifier) {
     accessibility::setIdentifier(screen, identifier);
     screen->setAutoFillBackground(true);
     QPalette colours = screen->palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(background));
+    colours.setColor(QPalette::Window, QColor::fromRgba(OrviColour::background));
     screen->setPalette(colours);
 }
 
-QWidget* backButton(const QString& identifier, uint32_t colour, std::function<void()> action) {
-    return new OrviBackButton(identifier, colour, std::move(action));
+QBoxLayout* column(QWidget* widget, int spacing) {
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
-QBoxLayout* topBar(QWidget* backButton) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, 0, 8, 0);
-    // The screens' own Parts give this bar no height: the one of the 64-point headers.
-    row->addStrut(OrviBackButton::headerHeight);
-    row->addWidget(backButton, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return row;
-}
-
-OrviText* text(const QString& shown, OrviTextStyle style, uint32_t colour) {
+OrviText* centredText(const QString& shown, OrviTextStyle style, uint32_t colour) {
     auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
 }
 
-OrviText* title(const QString& shown, const QString& identifier, OrviTextStyle style) {
-    auto* label = text(shown, style, headline);
+OrviText* centredTitle(const QString& shown, const QString& identifier, OrviTextStyle style) {
+    auto* label = centredText(shown, style, OrviColour::text);
     accessibility::setIdentifier(label, identifier);
     accessibility::setHeader(label);
     return label;
@@ -58,6 +49,20 @@ QBoxLayout* centredRow(QWidget* widget) {
     return row;
 }
 
+QScrollArea* plainScroll(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    if (content) {
+        content->setAutoFillBackground(false);
+        scroll->setWidget(content);
+    }
+    return scroll;
+}
+
 QScrollArea* scrollColumn(QWidget* column, int sides, int bottom) {
     column->setMaximumWidth(480 + 2 * sides);
     column->setContentsMargins(sides, 0, sides, bottom);
@@ -67,15 +72,17 @@ QScrollArea* scrollColumn(QWidget* column, int sides, int bottom) {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addLayout(centredRow(column));
     rows->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(centred);
-    scroll->viewport()->setAutoFillBackground(false);
-    centred->setAutoFillBackground(false);
-    return scroll;
+    return plainScroll(centred);
 }
 
-} // namespace orvi::invites
+void clearLayout(QLayout* layout) {
+    while (auto* item = layout->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace orvi::layout

@@ -6,7 +6,7 @@
 
 namespace orvi {
 
-// A round control of the fan: it takes a tap only inside the circle inscribed in its frame, so a
+// A round control: it takes a tap only inside the circle inscribed in its frame, so a
 // touch in a corner reaches what lies beneath, and runs its action on each tap.
 class CircleButton : public QAbstractButton {
     Q_OBJECT

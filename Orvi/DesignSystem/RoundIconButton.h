@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "Orvi/Tools/CircleButton.h"
 
 #include <cstdint>
 #include <functional>

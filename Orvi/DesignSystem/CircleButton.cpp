@@ -1,4 +1,4 @@
-#include "Orvi/Tools/CircleButton.h"
+#include "Orvi/DesignSystem/CircleButton.h"
 
 #include <QPainter>
 
