@@ -2,8 +2,6 @@
 
 #include "Orvi/Accounts/SignOut.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
-#include "Orvi/Services/AdminSource.h"
-#include "Orvi/Settings/AdminRow.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
