@@ -8,20 +8,48 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvi {
 
 namespace {
 
-// Copies a surface of the frame's pixels over the frame, within the clip.
-void blit(DrawingContext& context, const PixelSurface& image) {
+// Lays a surface of the frame's pixels over the frame, within the clip; `replacing` takes the image's
+// pixels as they are, which is what laying it over cleared pixels gives, in one pass.
+void blit(DrawingContext& context, const PixelSurface& image, bool replacing = false) {
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (replacing) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    }
     cairo_set_source_surface(cr, image.cairo(), 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+void clear(DrawingContext& context) {
+    cairo_save(context.cairo());
+    cairo_set_operator(context.cairo(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(context.cairo());
+    cairo_restore(context.cairo());
+}
+
+// Whether every pixel the clip lets through lies wholly inside the paper's rounded outline, so that
+// clipping to the outline would change none of them: the outline holds the full-width band between
+// its corners' arcs and the full-height one, and a path clip makes Cairo's strokes much slower.
+bool withinPaper(DrawingContext& context, const CanvasGeometry::Box& box) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(context.cairo(), &left, &top, &right, &bottom);
+    const double r = std::clamp(PaperPainting::corner, 0.0, std::min<double>(box.width, box.height) / 2);
+    const double boxRight = box.left + box.width;
+    const double boxBottom = box.top + box.height;
+    const bool across =
+        left >= box.left && right <= boxRight && top >= box.top + r && bottom <= boxBottom - r;
+    const bool down = left >= box.left + r && right <= boxRight - r && top >= box.top && bottom <= boxBottom;
+    return across || down;
 }
 
 } // namespace
@@ -106,10 +134,6 @@ void SurfaceFrame::compose(const QRect& device) {
         context.addRect({static_cast<double>(device.x()), static_cast<double>(device.y()),
                          static_cast<double>(device.width()), static_cast<double>(device.height())});
         context.clipToPath();
-        cairo_save(context.cairo());
-        cairo_set_operator(context.cairo(), CAIRO_OPERATOR_CLEAR);
-        cairo_paint(context.cairo());
-        cairo_restore(context.cairo());
         const double scale = view_.displayScale();
         context.scale(scale, scale);
         drawContent(context);
@@ -122,10 +146,12 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     CanvasPlacing& placing = *view_.placing_;
     SurfaceLayers& layers = view_.layers_;
     if (!model || !model->loaded()) {
+        clear(context);
         return;
     }
     const CanvasGeometry::Box box = view_.intake_.touches().viewedBox();
     if (!(box.width > 0) || !(box.height > 0)) {
+        clear(context);
         return;
     }
     noteViewport(box);
@@ -137,7 +163,8 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
             {model->revision(), placing.remoteRevision(), box.width, box.height, view_.displayScale()}, box,
             {0, 0, view_.bounds().width(), view_.bounds().height()});
         if (ready && layers.finishedImage()) {
-            blit(context, *layers.finishedImage());
+            // The finished image covers the whole frame: no clearing under it.
+            blit(context, *layers.finishedImage(), true);
             if (const PixelSurface* overHeld = layers.overHeldImage()) {
                 view_.placement_.drawHeld(context, box);
                 blit(context, *overHeld);
@@ -147,6 +174,7 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
         }
     }
     if (!drawn) {
+        clear(context);
         if (!layers.finishedImage() && placing.showsOpeningPicture()) {
             return;
         }
@@ -173,8 +201,10 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     }
     if (!inProgress.empty()) {
         context.save();
-        context.addRoundedRect({box.left, box.top, box.width, box.height}, PaperPainting::corner);
-        context.clipToPath(FillRule::winding);
+        if (!withinPaper(context, box)) {
+            context.addRoundedRect({box.left, box.top, box.width, box.height}, PaperPainting::corner);
+            context.clipToPath(FillRule::winding);
+        }
         context.translate(box.left, box.top);
         for (const Stroke* stroke : inProgress) {
             paintWithinClip(context, *stroke, box.width, box.height);
@@ -188,26 +218,30 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     if (model->note()) {
         noteID = model->note()->noteId;
     }
-    const uint64_t sequence = ++renderSequence_;
-    QMetaObject::invokeMethod(
-        &view_,
-        [this, sequence, handoff = view_.handoffID, noteID, revision = model->revision(),
-         remote = placing.remoteRevision(), size = QSizeF(box.width, box.height),
-         scale = view_.displayScale()] {
-            publishRender(sequence, handoff, noteID, revision, remote, size, scale);
-        },
-        Qt::QueuedConnection);
+    // Only the last paint before the loop's next turn is reported: one report on the way at a time.
+    const bool posted = rendered_.has_value();
+    rendered_ = Rendered{view_.handoffID,
+                         std::move(noteID),
+                         model->revision(),
+                         placing.remoteRevision(),
+                         QSizeF(box.width, box.height),
+                         view_.displayScale()};
+    if (!posted) {
+        QMetaObject::invokeMethod(
+            &view_, [this] { publishRender(); }, Qt::QueuedConnection);
+    }
 }
 
-void SurfaceFrame::publishRender(uint64_t sequence, std::optional<QUuid> handoff,
-                                 std::optional<std::string> noteID, int64_t revision, int64_t remoteRevision,
-                                 QSizeF size, double scale) {
-    if (renderSequence_ != sequence || handoff != view_.handoffID || !view_.model_ ||
-        view_.model_->revision() != revision || view_.placing_->remoteRevision() != remoteRevision) {
+void SurfaceFrame::publishRender() {
+    std::optional<Rendered> rendered = std::exchange(rendered_, std::nullopt);
+    if (!rendered || rendered->handoff != view_.handoffID || !view_.model_ ||
+        view_.model_->revision() != rendered->revision ||
+        view_.placing_->remoteRevision() != rendered->remoteRevision) {
         return;
     }
     if (view_.onPaperRendered) {
-        view_.onPaperRendered(handoff, std::move(noteID), revision, remoteRevision, size, scale);
+        view_.onPaperRendered(rendered->handoff, std::move(rendered->noteID), rendered->revision,
+                              rendered->remoteRevision, rendered->size, rendered->scale);
     }
 }
 

@@ -42,11 +42,20 @@ class SurfaceFrame {
     void noteViewport(const CanvasGeometry::Box& box);
 
   private:
+    // What a paint showed, for the report that the paper was shown.
+    struct Rendered {
+        std::optional<QUuid> handoff;
+        std::optional<std::string> noteID;
+        int64_t revision = 0;
+        int64_t remoteRevision = 0;
+        QSizeF size;
+        double scale = 1;
+    };
+
     void compose(const QRect& device);
     void drawContent(DrawingContext& context);
     void endViewportMotion();
-    void publishRender(uint64_t sequence, std::optional<QUuid> handoff, std::optional<std::string> noteID,
-                       int64_t revision, int64_t remoteRevision, QSizeF size, double scale);
+    void publishRender();
 
     DrawingCanvasUIView& view_;
     std::optional<PixelSurface> frame_;
@@ -55,7 +64,7 @@ class SurfaceFrame {
     bool viewportMoving_ = false;
     QTimer viewportTimer_;
     QRectF lastPublishedPaperFrame_;
-    uint64_t renderSequence_ = 0;
+    std::optional<Rendered> rendered_;
 };
 
 } // namespace orvi

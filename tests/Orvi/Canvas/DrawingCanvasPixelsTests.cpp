@@ -93,6 +93,38 @@ TEST_F(SurfacePixelsTest, AnAppendedStrokeLeavesEveryOtherPixelAsItWas) {
     EXPECT_GT(largestDifference(*view->finishedImage(), kept, QRect(90, 0, 80, 40)), 100);
 }
 
+// A pen stroke shown while it grows, each sample repainting only its dirty rectangle, leaves the
+// frame as a repaint of the whole view leaves it: in the paper's middle, along an edge and round
+// two of its rounded corners.
+TEST_F(SurfacePixelsTest, AGrowingStrokeRepaintedInPiecesEqualsAWholeRepaint) {
+    model->startOnPlainPaper(0xFFFFF3D6);
+    drawSome();
+    compose();
+    const std::vector<std::vector<QPointF>> paths{
+        {{60, 200}, {90, 210}, {120, 190}, {150, 230}, {180, 200}, {200, 260}},
+        {{1, 100}, {3, 140}, {2, 180}, {4, 220}},
+        {{12, 40}, {2, 9}, {9, 2}, {40, 12}},
+        {{280, 396}, {298, 398}, {299, 380}, {296, 350}},
+    };
+    for (size_t index = 0; index < paths.size(); ++index) {
+        const std::vector<QPointF>& path = paths[index];
+        tablet(QEvent::TabletPress, path.front(), 0.6);
+        view->repaint(view->lastInvalidated());
+        for (size_t i = 1; i < path.size(); ++i) {
+            tablet(QEvent::TabletMove, path[i], 0.3 + 0.1 * static_cast<double>(i));
+            view->repaint(view->lastInvalidated());
+        }
+        ASSERT_TRUE(view->frame());
+        PixelSurface pieces = *PixelSurface::make(view->frame()->width(), view->frame()->height());
+        std::ranges::copy(view->frame()->bytes(), pieces.bytes().begin());
+        pieces.markDirty();
+        view->repaint();
+        EXPECT_EQ(largestDifference(pieces, *view->frame()), 0) << "path " << index;
+        tablet(QEvent::TabletRelease, path.back(), 0.6);
+        compose();
+    }
+}
+
 TEST(PaperPainting, APaintInBandsOnAllCoresEqualsOnePass) {
     std::vector<Mark> marks;
     for (Stroke& stroke : bench::note()) {
