@@ -20,7 +20,7 @@ class RoleBadge : public OrviText {
   public:
     explicit RoleBadge(AdminRole role)
         : OrviText(localized(role == AdminRole::owner ? "admin_role_owner" : "admin_role_admin"),
-                   OrviTextStyle::labelSmall, ThemeColour::fixed(accent)) {
+                   OrviTextStyle::labelSmall, ThemeColour::fixed(OrviColour::accent)) {
         setContentsMargins(8, 2, 8, 2);
         setAlignment(Qt::AlignCenter);
     }
@@ -30,7 +30,7 @@ class RoleBadge : public OrviText {
         OrviText::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(accent), 1));
+        painter.setPen(QPen(QColor::fromRgba(OrviColour::accent), 1));
         const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(outline, outline.height() / 2, outline.height() / 2);
     }
@@ -39,7 +39,7 @@ class RoleBadge : public OrviText {
 } // namespace
 
 AdminPersonRow::AdminPersonRow(const AdminPerson& person, std::function<void()> tap, QWidget* parent)
-    : SettingsCard(16, cardFill, std::move(tap), parent) {
+    : SettingsCard(16, OrviColour::surface, std::move(tap), parent) {
     const QString name = QString::fromStdString(person.displayName);
     accessibility::setIdentifier(this, "admin.person." + QString::fromStdString(person.id.rawValue));
     auto* lines = new QVBoxLayout(this);
@@ -47,7 +47,7 @@ AdminPersonRow::AdminPersonRow(const AdminPerson& person, std::function<void()> 
     lines->setSpacing(2);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    auto* shownName = plainText(name, OrviTextStyle::titleMedium, ThemeColour::fixed(primary));
+    auto* shownName = plainText(name, OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
     top->addWidget(shownName, 1);
     QStringList spoken{name};
     if (person.role) {
@@ -59,8 +59,7 @@ AdminPersonRow::AdminPersonRow(const AdminPerson& person, std::function<void()> 
     lines->addLayout(top);
     if (person.email) {
         const QString email = QString::fromStdString(*person.email);
-        lines->addWidget(
-            plainText(email, OrviTextStyle::bodySmall, ThemeColour::adaptive(mutedStandard, secondary)));
+        lines->addWidget(plainText(email, OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive));
         spoken << email;
     }
     for (auto* child : findChildren<QWidget*>()) {

@@ -38,7 +38,7 @@ class RemoveRoleButton : public QAbstractButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? (isDown() ? 0.75 : 1) : 0.4);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(destructive));
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(OrviColour::error));
         painter.setFont(labelFont());
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -52,19 +52,19 @@ class RemoveRoleButton : public QAbstractButton {
 
 AdminQuestionCard::AdminQuestionCard(const std::string& displayName, bool admin, Actions actions,
                                      QWidget* parent)
-    : SettingsCard(20, cardFill, {}, parent) {
+    : SettingsCard(20, OrviColour::surface, {}, parent) {
     accessibility::setIdentifier(this, "admin.question");
     auto* items = column(this, 12);
     items->setContentsMargins(16, 16, 16, 16);
     const QString name = QString::fromStdString(displayName);
     auto* question = plainText(
         localizedFormat(admin ? "admin_make_admin_question" : "admin_unmake_admin_question", {name}),
-        OrviTextStyle::titleMedium, ThemeColour::fixed(primary));
+        OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
     accessibility::setIdentifier(question, "admin.question.title");
     items->addWidget(question);
     if (admin) {
         items->addWidget(plainText(localized("admin_make_admin_body"), OrviTextStyle::bodySmall,
-                                   ThemeColour::fixed(secondary)));
+                                   ThemeColour::fixed(OrviColour::muted)));
     }
     buttons_ = new QWidget;
     auto* row = new QHBoxLayout(buttons_);

@@ -36,8 +36,8 @@ AdminScreen::~AdminScreen() = default;
 void AdminScreen::build() {
     auto* stack = column(this);
     stack->addLayout(
-        titledHeader(new OrviBackButton("admin.back", primary, [this] { back_(); }),
-                     headerTitle(localized("admin_title"), OrviTextStyle::headlineMedium, primary)));
+        titledHeader(new OrviBackButton("admin.back", OrviColour::text, [this] { back_(); }),
+                     headerTitle(localized("admin_title"), OrviTextStyle::headlineMedium, OrviColour::text)));
 
     scroll_ = new QScrollArea;
     // Rows stand 4 points above and below and 16 in from the sides.
@@ -57,14 +57,15 @@ void AdminScreen::build() {
     failure_ = new QWidget;
     accessibility::setIdentifier(failure_, "admin.failed");
     auto* failureLines = column(failure_, 4);
-    failureLines->addWidget(
-        plainText(localized("admin_failed"), OrviTextStyle::bodyMedium, ThemeColour::fixed(destructive)));
+    failureLines->addWidget(plainText(localized("admin_failed"), OrviTextStyle::bodyMedium,
+                                      ThemeColour::fixed(OrviColour::error)));
     // Not tied to the screen: the load runs to its end.
     auto* retry = new OrviTextAction("common_try_again", [model = model_] { model->load(); });
     accessibility::setIdentifier(retry, "admin.retry");
     failureLines->addWidget(retry, 0, Qt::AlignLeft);
     rows->addWidget(failure_);
-    nobody_ = plainText(localized("admin_nobody"), OrviTextStyle::bodyMedium, ThemeColour::fixed(secondary));
+    nobody_ = plainText(localized("admin_nobody"), OrviTextStyle::bodyMedium,
+                        ThemeColour::fixed(OrviColour::muted));
     accessibility::setIdentifier(nobody_, "admin.nobody");
     rows->addWidget(nobody_);
 
@@ -82,7 +83,7 @@ void AdminScreen::build() {
     content->setAutoFillBackground(false);
     scroll_->setWidget(content);
     scroll_->viewport()->setAutoFillBackground(false);
-    auto* spinner = new OrviSpinner(28, QColor::fromRgba(accent));
+    auto* spinner = new OrviSpinner(28, QColor::fromRgba(OrviColour::accent));
     accessibility::setIdentifier(spinner, "admin.refreshing");
     stack->addWidget(spinner, 0, Qt::AlignHCenter);
     // Tied to the screen: it goes with it.

@@ -26,7 +26,7 @@ QString number(int64_t value) {
 
 // A card padded 20 points, its children read together as `identifier`.
 SettingsCard* summaryCard(const QString& identifier, const QStringList& spoken) {
-    auto* card = new SettingsCard(20, cardFill);
+    auto* card = new SettingsCard(20, OrviColour::surface);
     accessibility::setIdentifier(card, identifier);
     accessibility::setLabel(card, spoken.join(", "));
     return card;
@@ -48,11 +48,12 @@ QWidget* adminUsersCard(int64_t users) {
     auto* card = summaryCard("admin.counters", {number(users), localized("admin_users")});
     auto* tile = column(card, 2);
     tile->setContentsMargins(20, 20, 20, 20);
-    auto* count = new OrviText(number(users), OrviTextStyle::headlineMedium, ThemeColour::fixed(primary));
+    auto* count =
+        new OrviText(number(users), OrviTextStyle::headlineMedium, ThemeColour::fixed(OrviColour::text));
     count->setAlignment(Qt::AlignCenter);
     tile->addWidget(count);
-    auto* label =
-        new OrviText(localized("admin_users"), OrviTextStyle::bodySmall, ThemeColour::fixed(secondary));
+    auto* label = new OrviText(localized("admin_users"), OrviTextStyle::bodySmall,
+                               ThemeColour::fixed(OrviColour::muted));
     label->setAlignment(Qt::AlignCenter);
     tile->addWidget(label);
     return card;
@@ -63,9 +64,9 @@ QWidget* adminUsageCard(const api::UsageTotalsDTO& usage) {
     auto* card = summaryCard("admin.usage", lines);
     auto* items = column(card, 6);
     items->setContentsMargins(20, 20, 20, 20);
-    items->addWidget(plainText(lines[0], OrviTextStyle::titleMedium, ThemeColour::fixed(primary)));
-    items->addWidget(plainText(lines[1], OrviTextStyle::bodyMedium, ThemeColour::fixed(secondary)));
-    items->addWidget(plainText(lines[2], OrviTextStyle::bodyMedium, ThemeColour::fixed(secondary)));
+    items->addWidget(plainText(lines[0], OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text)));
+    items->addWidget(plainText(lines[1], OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted)));
+    items->addWidget(plainText(lines[2], OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted)));
     return card;
 }
 

@@ -49,6 +49,8 @@ inline constexpr uint32_t raisedSurface = 0xFF1D231E;
 inline constexpr uint32_t fieldSurface = 0xFF121613;
 inline constexpr uint32_t outline = 0xFF2A312B;
 inline constexpr uint32_t iconDisc = 0xFF35512F;
+// Quiet notes, captions and borders: dimmed, lifted to muted while the system asks for more contrast.
+inline constexpr ThemeColour dimmedAdaptive = ThemeColour::adaptive(dimmed, muted);
 } // namespace OrviColour
 
 } // namespace orvi

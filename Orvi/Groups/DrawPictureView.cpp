@@ -64,7 +64,7 @@ class InkButton : public QAbstractButton {
         painter.setBrush(colorFromARGB(ink_));
         painter.drawEllipse(circle);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colorFromARGB(chosen ? accent : outline), ring));
+        painter.setPen(QPen(colorFromARGB(chosen ? OrviColour::accent : OrviColour::outline), ring));
         painter.drawEllipse(circle.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     }
 
@@ -87,15 +87,15 @@ class WidthButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         const bool chosen = accessibility::isSelected(this);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(chosen ? badge : card));
+        painter.setBrush(colorFromARGB(chosen ? OrviColour::raisedSurface : OrviColour::surface));
         painter.drawEllipse(QRectF(rect()));
         if (chosen) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(colorFromARGB(accent), 2));
+            painter.setPen(QPen(colorFromARGB(OrviColour::accent), 2));
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(primary));
+        painter.setBrush(colorFromARGB(OrviColour::text));
         painter.drawEllipse(QRectF(22 - dot_ / 2.0, 22 - dot_ / 2.0, dot_, dot_));
     }
 
@@ -236,7 +236,7 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
     accessibility::setIdentifier(this, "screen.draw-picture");
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, colorFromARGB(background));
+    colours.setColor(QPalette::Window, colorFromARGB(OrviColour::background));
     setPalette(colours);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 0);
@@ -246,17 +246,18 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
     header->setFixedHeight(56);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, UIEnvironment::shared().safeAreaInsets().right(), 0);
-    auto* cancelButton = new TextButton("picture_cancel", secondary, ThemeColour::fixed(secondary));
+    auto* cancelButton =
+        new TextButton("picture_cancel", OrviColour::muted, ThemeColour::fixed(OrviColour::muted));
     accessibility::setIdentifier(cancelButton, "picture.cancel");
     connect(cancelButton, &QAbstractButton::clicked, this, [this] { cancel_(); });
     row->addWidget(cancelButton);
     row->addStretch(1);
-    auto* title =
-        new OrviText(localized("picture_title"), OrviTextStyle::titleMedium, ThemeColour::fixed(primary));
+    auto* title = new OrviText(localized("picture_title"), OrviTextStyle::titleMedium,
+                               ThemeColour::fixed(OrviColour::text));
     accessibility::setHeader(title);
     row->addWidget(title);
     row->addStretch(1);
-    auto* useButton = new TextButton("picture_use", accent, muted);
+    auto* useButton = new TextButton("picture_use", OrviColour::accent, OrviColour::dimmedAdaptive);
     accessibility::setIdentifier(useButton, "picture.use");
     connect(useButton, &QAbstractButton::clicked, this, [this] { usePicture(); });
     useButton_ = useButton;
@@ -290,16 +291,16 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
         tools->addWidget(button);
     }
     tools->addStretch(1);
-    auto* undo =
-        new OrviIconButton(OrviIcon::undo2, 44, colorFromARGB(primary), [this] { undoLastStroke(); });
-    undo->setDisc(colorFromARGB(card));
+    auto* undo = new OrviIconButton(OrviIcon::undo2, 44, colorFromARGB(OrviColour::text),
+                                    [this] { undoLastStroke(); });
+    undo->setDisc(colorFromARGB(OrviColour::surface));
     accessibility::setIdentifier(undo, "picture.undo");
     accessibility::setLabel(undo, localized("common_undo"));
     undo_ = undo;
     tools->addWidget(undo);
     auto* clear =
-        new OrviIconButton(OrviIcon::trash2, 44, colorFromARGB(primary), [this] { clearStrokes(); });
-    clear->setDisc(colorFromARGB(card));
+        new OrviIconButton(OrviIcon::trash2, 44, colorFromARGB(OrviColour::text), [this] { clearStrokes(); });
+    clear->setDisc(colorFromARGB(OrviColour::surface));
     accessibility::setIdentifier(clear, "picture.clear");
     accessibility::setLabel(clear, localized("picture_clear"));
     clear_ = clear;

@@ -19,8 +19,6 @@
 
 namespace orvi {
 
-using namespace groups;
-
 GroupPicture::GroupPicture(std::optional<std::filesystem::path> file, int size, std::optional<double> corner,
                            QWidget* parent)
     : QWidget(parent), size_(size), corner_(corner) {
@@ -71,7 +69,7 @@ void GroupPicture::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF tile(0, 0, size_, size_);
     painter.setClipPath(continuousRoundedRect(tile, corner_.value_or(size_ * 0.5)));
-    painter.fillRect(tile, colorFromARGB(defaultTile));
+    painter.fillRect(tile, colorFromARGB(OrviColour::iconDisc));
     if (!image_.isNull()) {
         const QSizeF filled = QSizeF(image_.size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(QRectF(tile.center() - QPointF(filled.width(), filled.height()) / 2, filled),
@@ -79,7 +77,7 @@ void GroupPicture::paintEvent(QPaintEvent*) {
         return;
     }
     const int side = static_cast<int>(std::lround(size_ * 0.42));
-    const QPixmap icon = iconImage(OrviIcon::users, colorFromARGB(accent), QSize(side, side));
+    const QPixmap icon = iconImage(OrviIcon::users, colorFromARGB(OrviColour::accent), QSize(side, side));
     const QSizeF drawn = icon.deviceIndependentSize();
     painter.drawPixmap(tile.center() - QPointF(drawn.width(), drawn.height()) / 2, icon);
 }

@@ -158,8 +158,8 @@ void GroupScreen::rebuild() {
 
 QWidget* GroupScreen::makeHeader() {
     auto* header =
-        headerBar(new OrviBackButton("group.back", primary, [this] { back_(); }),
-                  headerTitle(localized("group_members_title"), OrviTextStyle::titleLarge, primary),
+        headerBar(new OrviBackButton("group.back", OrviColour::text, [this] { back_(); }),
+                  headerTitle(localized("group_members_title"), OrviTextStyle::titleLarge, OrviColour::text),
                   HeaderTitleWidth::natural, 8 + UIEnvironment::shared().safeAreaInsets().right());
     auto* row = header->layout();
     options_ = new MenuButton(OrviIcon::ellipsis, 44);
@@ -189,7 +189,7 @@ QWidget* GroupScreen::makeMainColumn() {
         const QString key = model_->error()     ? *model_->error()
                             : model_->loading() ? QString("group_loading")
                                                 : QString("group_load_failed");
-        auto* status = styled(localized(key), OrviTextStyle::bodyLarge, secondary);
+        auto* status = styled(localized(key), OrviTextStyle::bodyLarge, OrviColour::muted);
         status->setContentsMargins(0, 16, 0, 16);
         accessibility::setIdentifier(status, "group.status");
         items->addWidget(status);
@@ -201,7 +201,7 @@ QWidget* GroupScreen::makeMainColumn() {
             items->addWidget(memberRow(member));
         }
         if (model_->error()) {
-            auto* error = styled(localized(*model_->error()), OrviTextStyle::bodyMedium, danger);
+            auto* error = styled(localized(*model_->error()), OrviTextStyle::bodyMedium, OrviColour::error);
             error->setContentsMargins(0, 8, 0, 8);
             accessibility::setIdentifier(error, "group.error");
             items->addWidget(error);
@@ -221,7 +221,7 @@ QWidget* GroupScreen::addMembersButton() {
     auto* holder = new QWidget;
     auto* padding = new QVBoxLayout(holder);
     padding->setContentsMargins(0, 0, 0, 8);
-    auto* button = new PanelButton(16, card);
+    auto* button = new PanelButton(16, OrviColour::surface);
     button->setMinimumHeight(56);
     accessibility::setIdentifier(button, "group.add-members");
     accessibility::setLabel(button, localized("group_add_members"));
@@ -229,11 +229,11 @@ QWidget* GroupScreen::addMembersButton() {
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(14);
     auto* icon = new Label;
-    icon->setPixmap(iconImage(OrviIcon::userPlus, colorFromARGB(primary), QSize(22, 22)));
+    icon->setPixmap(iconImage(OrviIcon::userPlus, colorFromARGB(OrviColour::text), QSize(22, 22)));
     row->addWidget(icon);
-    row->addWidget(styled(localized("group_add_members"), OrviTextStyle::bodyLarge, primary), 1);
+    row->addWidget(styled(localized("group_add_members"), OrviTextStyle::bodyLarge, OrviColour::text), 1);
     auto* chevron = new Label;
-    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromARGB(secondary), QSize(20, 20)));
+    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromARGB(OrviColour::muted), QSize(20, 20)));
     row->addWidget(chevron);
     connect(button, &QAbstractButton::clicked, this, [this] { setAdding(true); });
     padding->addWidget(button);
@@ -254,18 +254,19 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new OrviText(isMe ? localized("common_you") : shown(member.displayName),
-                              OrviTextStyle::bodyLarge, ThemeColour::fixed(primary));
+                              OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::text));
     name->setSingleLine(1);
     name->setObjectName("group.member-name");
     texts->addWidget(name);
     if (requested) {
-        auto* sent = styled(localized("group_friend_request_sent"), OrviTextStyle::bodySmall, muted);
+        auto* sent = styled(localized("group_friend_request_sent"), OrviTextStyle::bodySmall,
+                            OrviColour::dimmedAdaptive);
         sent->setObjectName("group.request-sent");
         texts->addWidget(sent);
     }
     items->addLayout(texts, 1);
     if (const QString role = roleKey(member.role); !role.isEmpty()) {
-        auto* label = styled(localized(role), OrviTextStyle::bodyMedium, secondary);
+        auto* label = styled(localized(role), OrviTextStyle::bodyMedium, OrviColour::muted);
         label->setWordWrap(false);
         label->setObjectName("group.role");
         items->addWidget(label);
@@ -313,7 +314,7 @@ QWidget* GroupScreen::removedSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* heading = styled(localized("group_removed"), OrviTextStyle::titleSmall, secondary);
+    auto* heading = styled(localized("group_removed"), OrviTextStyle::titleSmall, OrviColour::muted);
     heading->setContentsMargins(0, 20, 0, 4);
     column->addWidget(heading);
     for (const auto& removal : model_->removals()) {

@@ -57,7 +57,7 @@ QWidget* GroupScreen::linkCard() {
     auto* frame = new QWidget;
     auto* outside = new QVBoxLayout(frame);
     outside->setContentsMargins(0, 20, 0, 0);
-    auto* cardWidget = new Panel(20, card);
+    auto* cardWidget = new Panel(20, OrviColour::surface);
     accessibility::setIdentifier(cardWidget, "group.link-card");
     auto* column = new QVBoxLayout(cardWidget);
     column->setContentsMargins(16, 16, 16, 16);
@@ -65,12 +65,13 @@ QWidget* GroupScreen::linkCard() {
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     auto* icon = new Label;
-    icon->setPixmap(iconImage(OrviIcon::link, colorFromARGB(accent), QSize(22, 22)));
+    icon->setPixmap(iconImage(OrviIcon::link, colorFromARGB(OrviColour::accent), QSize(22, 22)));
     header->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(panelText(localized("group_invite_link"), OrviTextStyle::titleMedium, primary));
-    texts->addWidget(panelText(localized("group_invite_link_helper"), OrviTextStyle::bodySmall, secondary));
+    texts->addWidget(panelText(localized("group_invite_link"), OrviTextStyle::titleMedium, OrviColour::text));
+    texts->addWidget(
+        panelText(localized("group_invite_link_helper"), OrviTextStyle::bodySmall, OrviColour::muted));
     header->addLayout(texts, 1);
     column->addLayout(header);
     if (const auto& fresh = model_->freshLink()) {
@@ -122,10 +123,10 @@ QWidget* GroupScreen::linkRow(const GroupLinkSummary& link) {
     auto* items = new QHBoxLayout(row);
     items->setContentsMargins(0, 0, 0, 0);
     auto* joined = panelText(localizedFormat("group_link_row", {joinedText(link.acceptanceCount)}),
-                             OrviTextStyle::bodyMedium, secondary);
+                             OrviTextStyle::bodyMedium, OrviColour::muted);
     joined->setObjectName("group.link-joined");
     items->addWidget(joined, 1);
-    auto* revoke = new TextButton("group_link_revoke", danger, muted);
+    auto* revoke = new TextButton("group_link_revoke", OrviColour::error, OrviColour::dimmedAdaptive);
     connect(revoke, &QAbstractButton::clicked, this,
             [model = model_, id = link.invitationId] { model->revokeLink(id); });
     revoke->setEnabled(!model_->busy());
@@ -141,9 +142,11 @@ QWidget* GroupScreen::removalRow(const GroupRemoval& removal) {
     items->setSpacing(12);
     // Initials only: a removed person's picture is never fetched.
     items->addWidget(new ContactAvatar(shownText(removal.displayName), 36));
-    items->addWidget(panelText(shownText(removal.displayName), OrviTextStyle::bodyLarge, secondary), 1);
+    items->addWidget(panelText(shownText(removal.displayName), OrviTextStyle::bodyLarge, OrviColour::muted),
+                     1);
     if (removal.rejoinAllowed) {
-        auto* note = new OrviText(localized("group_can_rejoin"), OrviTextStyle::bodySmall, muted);
+        auto* note =
+            new OrviText(localized("group_can_rejoin"), OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive);
         note->setObjectName("group.can-rejoin");
         items->addWidget(note);
     } else {
@@ -175,7 +178,7 @@ QWidget* GroupScreen::renameForm() {
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
-    auto* heading = panelText(localized("group_rename"), OrviTextStyle::titleLarge, primary);
+    auto* heading = panelText(localized("group_rename"), OrviTextStyle::titleLarge, OrviColour::text);
     accessibility::setHeader(heading);
     column->addWidget(heading);
     renameField_ = new OrviTextField("group_name", std::nullopt, "group.rename-field");
@@ -235,8 +238,8 @@ QWidget* GroupScreen::makeAddPanel() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(
-        headerBar(new OrviBackButton("group.add-back", primary, [this] { setAdding(false); }),
-                  headerTitle(localized("group_add_members"), OrviTextStyle::titleLarge, primary)));
+        headerBar(new OrviBackButton("group.add-back", OrviColour::text, [this] { setAdding(false); }),
+                  headerTitle(localized("group_add_members"), OrviTextStyle::titleLarge, OrviColour::text)));
     auto* search = new OrviTextField("group_search_friends", OrviIcon::search, "group.search");
     connect(search, &OrviTextField::textEdited, this, [this](const QString& text) {
         query_ = text;
@@ -266,7 +269,7 @@ void GroupScreen::fillAddList() {
         const QString query = query_.trimmed();
         auto* empty = panelText(query.isEmpty() ? localized("group_everyone_here")
                                                 : localizedFormat("group_no_match", {query}),
-                                OrviTextStyle::bodyLarge, secondary);
+                                OrviTextStyle::bodyLarge, OrviColour::muted);
         accessibility::setIdentifier(empty, "group.add-empty");
         addList_->addWidget(empty);
     }
@@ -285,9 +288,10 @@ QWidget* GroupScreen::addRow(const Relationship& contact) {
     items->addWidget(new ContactAvatar(shownText(contact.peerDisplayName), 44, contact.peerUserId));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(panelText(shownText(contact.peerDisplayName), OrviTextStyle::bodyLarge, primary));
+    texts->addWidget(
+        panelText(shownText(contact.peerDisplayName), OrviTextStyle::bodyLarge, OrviColour::text));
     if (const auto error = model_->addErrors().find(contact.peerUserId); error != model_->addErrors().end()) {
-        auto* line = panelText(localized(error->second), OrviTextStyle::bodySmall, danger);
+        auto* line = panelText(localized(error->second), OrviTextStyle::bodySmall, OrviColour::error);
         accessibility::setIdentifier(line, "group.add-error." + shownText(contact.peerUserId));
         texts->addWidget(line);
     }

@@ -10,14 +10,15 @@
 namespace orvi::groups {
 
 MenuButton::MenuButton(OrviIcon icon, int side, QWidget* parent)
-    : OrviIconButton(icon, side, colorFromARGB(primary), {}, parent), menu_(new OrviMenu(this)) {
+    : OrviIconButton(icon, side, colorFromARGB(OrviColour::text), {}, parent), menu_(new OrviMenu(this)) {
     connect(this, &QAbstractButton::clicked, this, [this] { menu_->popupBelow(this); });
 }
 
 void MenuButton::addItem(const QString& titleKey, OrviIcon icon, bool destructive,
                          std::function<void()> action) {
     auto* item = menu_->addAction(
-        iconImage(icon, colorFromARGB(destructive ? danger : primary), QSize(20, 20)), localized(titleKey));
+        iconImage(icon, colorFromARGB(destructive ? OrviColour::error : OrviColour::text), QSize(20, 20)),
+        localized(titleKey));
     item->setObjectName(titleKey);
     item->setProperty("destructive", destructive);
     connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
@@ -63,8 +64,9 @@ QSize PillButton::sizeHint() const {
 void PillButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = isEnabled() ? colorFromARGB(accent) : colorFromTheme(muted);
-    painter.setPen(QPen(isEnabled() ? colour : colorFromARGB(outline), 1));
+    const QColor colour =
+        isEnabled() ? colorFromARGB(OrviColour::accent) : colorFromTheme(OrviColour::dimmedAdaptive);
+    painter.setPen(QPen(isEnabled() ? colour : colorFromARGB(OrviColour::outline), 1));
     painter.drawPath(capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
     painter.setFont(fontOf(OrviTextStyle::labelLarge));
     painter.setPen(colour);
@@ -115,7 +117,7 @@ OutlinedButton::OutlinedButton(const QString& titleKey, std::optional<OrviIcon> 
 void OutlinedButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colorFromARGB(outline), 1));
+    painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
     painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16));
     const QFont font = fontOf(OrviTextStyle::labelLarge);
     painter.setFont(font);
@@ -124,9 +126,9 @@ void OutlinedButton::paintEvent(QPaintEvent*) {
     const double start = (width() - textWidth - iconSpace) / 2;
     if (icon_) {
         painter.drawPixmap(QPointF(start, (height() - 20) / 2.0),
-                           iconImage(*icon_, colorFromARGB(primary), QSize(20, 20)));
+                           iconImage(*icon_, colorFromARGB(OrviColour::text), QSize(20, 20)));
     }
-    painter.setPen(colorFromARGB(primary));
+    painter.setPen(colorFromARGB(OrviColour::text));
     painter.drawText(QRectF(start + iconSpace, 0, textWidth + 1, height()), Qt::AlignVCenter, text());
 }
 

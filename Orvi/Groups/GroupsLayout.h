@@ -16,22 +16,8 @@ class QPainter;
 
 namespace orvi {
 
-// The group screens' roles in the app's dark palette and the small controls they share.
+// The small controls the group screens share.
 namespace groups {
-
-inline constexpr uint32_t background = OrviColour::background;
-inline constexpr uint32_t card = OrviColour::surface;
-inline constexpr uint32_t badge = OrviColour::raisedSurface;
-inline constexpr uint32_t primary = OrviColour::text;
-inline constexpr uint32_t secondary = OrviColour::muted;
-inline constexpr uint32_t accent = OrviColour::accent;
-inline constexpr uint32_t outline = OrviColour::outline;
-inline constexpr uint32_t danger = OrviColour::error;
-inline constexpr uint32_t notice = OrviColour::notice;
-inline constexpr uint32_t heart = OrviColour::heart;
-inline constexpr uint32_t defaultTile = OrviColour::iconDisc;
-// Muted notes and borders, lighter while the system asks for more contrast.
-inline constexpr ThemeColour muted = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
 
 // An icon button that opens its menu below itself. Menu items are named by their title keys.
 class MenuButton : public OrviIconButton {

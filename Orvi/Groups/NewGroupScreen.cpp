@@ -28,8 +28,6 @@
 
 namespace orvi {
 
-using namespace groups;
-
 namespace {
 
 // A member row's box: filled accent with a check once chosen, else an outline.
@@ -42,11 +40,13 @@ class CheckBox : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(QPen(chosen_ ? colorFromARGB(accent) : colorFromTheme(muted), 2));
-        painter.setBrush(chosen_ ? colorFromARGB(accent) : Qt::transparent);
+        painter.setPen(QPen(
+            chosen_ ? colorFromARGB(OrviColour::accent) : colorFromTheme(OrviColour::dimmedAdaptive), 2));
+        painter.setBrush(chosen_ ? colorFromARGB(OrviColour::accent) : Qt::transparent);
         painter.drawRoundedRect(box, 6, 6);
         if (chosen_) {
-            const QPixmap check = iconImage(OrviIcon::check, colorFromARGB(background), QSize(16, 16));
+            const QPixmap check =
+                iconImage(OrviIcon::check, colorFromARGB(OrviColour::background), QSize(16, 16));
             painter.drawPixmap(QPointF(4, 4), check);
         }
     }
@@ -92,7 +92,7 @@ OrviText* NewGroupScreen::stepTitle(const QString& key) {
 }
 
 OrviText* NewGroupScreen::stepHelper(const QString& key) {
-    auto* helper = layout::centredText(localized(key), OrviTextStyle::bodyLarge, secondary);
+    auto* helper = layout::centredText(localized(key), OrviTextStyle::bodyLarge, OrviColour::muted);
     helper->setContentsMargins(0, 6, 0, 0);
     return helper;
 }
@@ -330,7 +330,7 @@ void NewGroupScreen::fillMembers() {
                       : "new_group_error_try_again";
         }
         auto* placeholder =
-            new OrviText(localized(key), OrviTextStyle::bodyMedium, ThemeColour::fixed(secondary));
+            new OrviText(localized(key), OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted));
         placeholder->setWordWrap(true);
         placeholder->setContentsMargins(0, 24, 0, 24);
         accessibility::setIdentifier(placeholder, "new-group.no-contacts");
@@ -365,18 +365,19 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
     items->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* shownName = new OrviText(name, OrviTextStyle::titleSmall, ThemeColour::fixed(primary));
+    auto* shownName = new OrviText(name, OrviTextStyle::titleSmall, ThemeColour::fixed(OrviColour::text));
     shownName->setObjectName("new-group.contact-name");
     texts->addWidget(shownName);
     if (contact.type == RelationshipType::partner) {
         auto* partner = new QHBoxLayout;
         partner->setSpacing(4);
         auto* heartIcon = new Label;
-        heartIcon->setPixmap(iconImage(OrviIcon::heartFilled, colorFromARGB(heart), QSize(11, 11)));
+        heartIcon->setPixmap(
+            iconImage(OrviIcon::heartFilled, colorFromARGB(OrviColour::heart), QSize(11, 11)));
         heartIcon->setObjectName("new-group.partner-heart");
         partner->addWidget(heartIcon);
         partner->addWidget(new OrviText(localized("new_group_partner"), OrviTextStyle::bodySmall,
-                                        ThemeColour::fixed(secondary)));
+                                        ThemeColour::fixed(OrviColour::muted)));
         partner->addStretch(1);
         texts->addLayout(partner);
     }
@@ -390,7 +391,7 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette colours = divider->palette();
-    colours.setColor(QPalette::Window, colorFromARGB(outline));
+    colours.setColor(QPalette::Window, colorFromARGB(OrviColour::outline));
     divider->setPalette(colours);
     stacked->addWidget(divider);
     return holder;

@@ -70,13 +70,13 @@ QWidget* NewGroupScreen::picturePage() {
     accessibility::setLabel(pictureMenu_, localized("new_group_choose_picture"));
     pictureMenu_->addItem("new_group_choose_photo", OrviIcon::image, false, [this] { choosePhoto(); });
     pictureMenu_->addItem("new_group_draw_it", OrviIcon::brush, false, [this] { setDrawing(true); });
-    pictureMenu_->setDisc(colorFromARGB(badge), colorFromARGB(background));
+    pictureMenu_->setDisc(colorFromARGB(OrviColour::raisedSurface), colorFromARGB(OrviColour::background));
     pictureMenu_->setIconSide(20);
-    badgeSpinner_ = new OrviSpinner(20, colorFromARGB(accent), pictureMenu_);
+    badgeSpinner_ = new OrviSpinner(20, colorFromARGB(OrviColour::accent), pictureMenu_);
     badgeSpinner_->move(12, 12);
     badgeSpinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(chooser, 0, Qt::AlignHCenter);
-    pictureError_ = line({}, OrviTextStyle::bodyMedium, danger);
+    pictureError_ = line({}, OrviTextStyle::bodyMedium, OrviColour::error);
     pictureError_->setAlignment(Qt::AlignHCenter);
     pictureError_->setContentsMargins(0, 16, 0, 0);
     accessibility::setIdentifier(pictureError_, "new-group.error");
@@ -134,7 +134,7 @@ QWidget* NewGroupScreen::donePage() {
 }
 
 QWidget* NewGroupScreen::groupCard() {
-    auto* cardWidget = new Panel(20, card);
+    auto* cardWidget = new Panel(20, OrviColour::surface);
     auto* row = new QHBoxLayout(cardWidget);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
@@ -142,10 +142,10 @@ QWidget* NewGroupScreen::groupCard() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(line(QString::fromStdString(GroupName::trimmed(model_->name())),
-                          OrviTextStyle::titleMedium, primary));
+                          OrviTextStyle::titleMedium, OrviColour::text));
     const auto count = static_cast<qlonglong>(model_->selected().size() - model_->failedToAdd().size() + 1);
     auto* members = line(localizedFormat("new_group_members", {QLocale().toString(count)}),
-                         OrviTextStyle::bodySmall, secondary);
+                         OrviTextStyle::bodySmall, OrviColour::muted);
     accessibility::setIdentifier(members, "new-group.member-count");
     texts->addWidget(members);
     row->addLayout(texts, 1);
@@ -168,10 +168,10 @@ QWidget* NewGroupScreen::notice(const QString& text, const QString& identifier) 
     auto* holder = new QWidget;
     auto* outside = new QVBoxLayout(holder);
     outside->setContentsMargins(0, 12, 0, 0);
-    auto* panel = new Panel(16, card, groups::notice);
+    auto* panel = new Panel(16, OrviColour::surface, OrviColour::notice);
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(14, 14, 14, 14);
-    auto* shown = line(text, OrviTextStyle::bodyMedium, primary);
+    auto* shown = line(text, OrviTextStyle::bodyMedium, OrviColour::text);
     accessibility::setIdentifier(shown, identifier);
     inside->addWidget(shown);
     outside->addWidget(panel);
@@ -190,7 +190,7 @@ QWidget* NewGroupScreen::linkSection() {
         accessibility::setLabel(qr, localized("new_group_link_qr"));
         column->addWidget(qr, 0, Qt::AlignHCenter);
         auto* expiry = line(linkExpiryText(link->expiresAt, QDateTime::currentDateTimeUtc()),
-                            OrviTextStyle::bodyMedium, secondary);
+                            OrviTextStyle::bodyMedium, OrviColour::muted);
         expiry->setAlignment(Qt::AlignHCenter);
         expiry->setContentsMargins(0, 8, 0, 0);
         accessibility::setIdentifier(expiry, "new-group.expiry");
@@ -198,13 +198,13 @@ QWidget* NewGroupScreen::linkSection() {
         auto* actions = new QHBoxLayout;
         actions->setContentsMargins(0, 12, 0, 0);
         actions->setSpacing(12);
-        auto* copy = new OrviSecondaryButton(copied_ ? "common_copied" : "invite_copy_code", false,
-                                             iconImage(OrviIcon::copy, colorFromARGB(primary), QSize(20, 20)),
-                                             16, [this, url] {
-                                                 ShareSheet::copy({url});
-                                                 copied_ = true;
-                                                 scheduleUpdate();
-                                             });
+        auto* copy = new OrviSecondaryButton(
+            copied_ ? "common_copied" : "invite_copy_code", false,
+            iconImage(OrviIcon::copy, colorFromARGB(OrviColour::text), QSize(20, 20)), 16, [this, url] {
+                ShareSheet::copy({url});
+                copied_ = true;
+                scheduleUpdate();
+            });
         accessibility::setIdentifier(copy, "new-group.copy");
         actions->addWidget(copy, 1);
         auto* share = new OutlinedButton("common_share", OrviIcon::share);
@@ -218,7 +218,8 @@ QWidget* NewGroupScreen::linkSection() {
     } else {
         column->addWidget(new InvitationQR(std::nullopt, model_->linkFailed()), 0, Qt::AlignHCenter);
         if (model_->linkFailed()) {
-            auto* failed = line(localized("new_group_link_failed"), OrviTextStyle::bodyMedium, secondary);
+            auto* failed =
+                line(localized("new_group_link_failed"), OrviTextStyle::bodyMedium, OrviColour::muted);
             failed->setAlignment(Qt::AlignHCenter);
             failed->setContentsMargins(0, 8, 0, 0);
             accessibility::setIdentifier(failed, "new-group.link-failed");

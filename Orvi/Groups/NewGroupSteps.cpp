@@ -13,8 +13,6 @@
 
 namespace orvi {
 
-using namespace groups;
-
 namespace {
 
 constexpr const char* stepNames[3] = {"new_group_step_name", "new_group_step_members",
@@ -32,7 +30,7 @@ class StepBadge : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(reached_ ? accent : badge));
+        painter.setBrush(colorFromARGB(reached_ ? OrviColour::accent : OrviColour::raisedSurface));
         painter.drawEllipse(QRectF(rect()));
     }
 
@@ -49,7 +47,7 @@ QWidget* connector(bool reached) {
     line->setObjectName("new-group.connector");
     line->setAutoFillBackground(true);
     QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, colorFromARGB(reached ? accent : outline));
+    colours.setColor(QPalette::Window, colorFromARGB(reached ? OrviColour::accent : OrviColour::outline));
     line->setPalette(colours);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 12, 0, 0);
@@ -62,7 +60,7 @@ QWidget* connector(bool reached) {
 
 QWidget* newGroupStepBar(std::function<void()> back) {
     auto* bar = new QWidget;
-    auto* row = backBar(new OrviBackButton("new-group.back", accent, std::move(back)));
+    auto* row = backBar(new OrviBackButton("new-group.back", OrviColour::accent, std::move(back)));
     bar->setLayout(row);
     return bar;
 }
@@ -94,19 +92,22 @@ NewGroupStepIndicator::NewGroupStepIndicator(int current, QWidget* parent) : QWi
         onBadge->setContentsMargins(0, 0, 0, 0);
         if (shown == State::done) {
             auto* check = new Label;
-            check->setPixmap(iconImage(OrviIcon::check, colorFromARGB(background), QSize(14, 14)));
+            check->setPixmap(
+                iconImage(OrviIcon::check, colorFromARGB(OrviColour::background), QSize(14, 14)));
             check->setAlignment(Qt::AlignCenter);
             onBadge->addWidget(check);
         } else {
-            auto* number = new OrviText(QString::number(step + 1), OrviTextStyle::labelMedium,
-                                        ThemeColour::fixed(shown == State::current ? background : secondary));
+            auto* number = new OrviText(
+                QString::number(step + 1), OrviTextStyle::labelMedium,
+                ThemeColour::fixed(shown == State::current ? OrviColour::background : OrviColour::muted));
             number->setAlignment(Qt::AlignCenter);
             accessibility::setIdentifier(number, "new-group.step");
             onBadge->addWidget(number);
         }
         items->addWidget(badge, 0, Qt::AlignHCenter);
-        auto* name = new OrviText(localized(stepNames[step]), OrviTextStyle::labelMedium,
-                                  ThemeColour::fixed(shown == State::current ? accent : secondary));
+        auto* name = new OrviText(
+            localized(stepNames[step]), OrviTextStyle::labelMedium,
+            ThemeColour::fixed(shown == State::current ? OrviColour::accent : OrviColour::muted));
         name->setAlignment(Qt::AlignHCenter);
         name->setWordWrap(false);
         accessibility::setIdentifier(name, "new-group.step");

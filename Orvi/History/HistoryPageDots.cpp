@@ -11,7 +11,7 @@
 namespace orvi {
 
 namespace {
-constexpr ThemeColour dotGrey = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
+constexpr ThemeColour dotGrey = OrviColour::dimmedAdaptive;
 constexpr double spacing = 12;
 constexpr double edgeDot = 5;
 constexpr double dot = 9;

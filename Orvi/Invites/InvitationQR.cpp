@@ -1,8 +1,8 @@
 #include "Orvi/Invites/InvitationQR.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Barcode/QRCodeImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -48,7 +48,7 @@ InvitationQR::InvitationQR(std::optional<QUrl> url, bool failed, QWidget* parent
     : QWidget(parent), codeShown_(
                            0, this, [this] { showContents(); }, clock),
       picture_(new Picture(this)), linkIcon_(new Label({}, this)),
-      spinner_(new OrviSpinner(36, QColor::fromRgba(invites::accent), this)) {
+      spinner_(new OrviSpinner(36, QColor::fromRgba(OrviColour::accent), this)) {
     setFixedSize(side + 2 * margin, side + 2 * margin);
     picture_->setGeometry(margin, margin, side, side);
     accessibility::setIdentifier(picture_, "invite.qr");
@@ -110,7 +110,7 @@ void InvitationQR::paint(QPainter& painter) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 20, 20);
         card.fillPath(shape, Qt::white);
-        card.setPen(QPen(QColor::fromRgba(invites::accent), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        card.setPen(QPen(QColor::fromRgba(OrviColour::accent), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         card.drawPath(shape);
         face_ = QImage();
     }

@@ -3,13 +3,13 @@
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -23,8 +23,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace invites;
 
 QString name(const std::string& text) {
     return QString::fromStdString(text);
@@ -46,7 +44,7 @@ QString problemKey(const DomainError& error) {
 }
 
 OrviText* body(const QString& shown) {
-    auto* label = layout::centredText(shown, OrviTextStyle::bodyLarge, secondary);
+    auto* label = layout::centredText(shown, OrviTextStyle::bodyLarge, OrviColour::muted);
     label->setContentsMargins(0, 6, 0, 0);
     return label;
 }
@@ -75,7 +73,8 @@ class InviterPicture : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(accent), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        painter.setPen(
+            QPen(QColor::fromRgba(OrviColour::accent), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
         const QPointF c = QRectF(rect()).center();
         for (const double side : {-1.0, 1.0}) {
             QPainterPath strokes;
@@ -93,13 +92,13 @@ QWidget* inviterCard(const QString& inviter) {
     auto* card = new QWidget;
     card->setObjectName("invite.card");
     card->setStyleSheet(QStringLiteral("#invite\\.card{background:#%1;border-radius:16px;}")
-                            .arg(cardFill & 0xFFFFFF, 6, 16, QChar('0')));
+                            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0')));
     card->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
     row->addWidget(new ContactAvatar(inviter, 40));
-    auto* shown = layout::centredText(inviter, OrviTextStyle::titleMedium, headline);
+    auto* shown = layout::centredText(inviter, OrviTextStyle::titleMedium, OrviColour::text);
     shown->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     row->addWidget(shown, 1);
     accessibility::setHidden(card);
@@ -112,16 +111,16 @@ QWidget* downgradeNotice(const std::optional<std::string>& reason) {
     notice->setObjectName("invite.downgraded");
     notice->setStyleSheet(
         QStringLiteral("#invite\\.downgraded{background:#%1;border:1px solid #%2;border-radius:16px;}")
-            .arg(cardFill & 0xFFFFFF, 6, 16, QChar('0'))
-            .arg(cardOutline & 0xFFFFFF, 6, 16, QChar('0')));
+            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0'))
+            .arg(OrviColour::outline & 0xFFFFFF, 6, 16, QChar('0')));
     notice->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(notice);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(4);
     auto* heading =
-        layout::centredText(localized("preview_not_partners"), OrviTextStyle::titleSmall, headline);
+        layout::centredText(localized("preview_not_partners"), OrviTextStyle::titleSmall, OrviColour::text);
     const QString why = reason ? name(*reason) : localized("preview_not_partners_reason");
-    auto* explanation = layout::centredText(why, OrviTextStyle::bodyMedium, secondary);
+    auto* explanation = layout::centredText(why, OrviTextStyle::bodyMedium, OrviColour::muted);
     heading->setAlignment(Qt::AlignLeading);
     explanation->setAlignment(Qt::AlignLeading);
     column->addWidget(heading);
@@ -194,7 +193,8 @@ void InvitePreviewScreen::refresh() {
         auto* stack = new QVBoxLayout(content_);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(0);
-        stack->addLayout(backBar(new OrviBackButton("invite.back", accent, [this] { actions_.done(); })));
+        stack->addLayout(
+            backBar(new OrviBackButton("invite.back", OrviColour::accent, [this] { actions_.done(); })));
         stack->addWidget(layout::scrollColumn(makeColumn(), 20, 24), 1);
     }
     layout()->addWidget(content_);
@@ -223,7 +223,7 @@ void InvitePreviewScreen::addChecking(QVBoxLayout* items) {
     auto* stack = new QVBoxLayout(checking);
     stack->setContentsMargins(0, 120, 0, 0);
     stack->setSpacing(16);
-    stack->addWidget(new OrviSpinner(48, QColor::fromRgba(accent)), 0, Qt::AlignHCenter);
+    stack->addWidget(new OrviSpinner(48, QColor::fromRgba(OrviColour::accent)), 0, Qt::AlignHCenter);
     stack->addWidget(body(localized("preview_checking")));
     accessibility::setIdentifier(checking, "invite.checking");
     accessibility::setLabel(checking, localized("preview_checking"));
@@ -272,7 +272,7 @@ void InvitePreviewScreen::addPreview(QVBoxLayout* items) {
         items->addWidget(inviterCard(inviter));
         if (const auto& error = model_->error()) {
             auto* line = layout::centredText(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium,
-                                             failure);
+                                             OrviColour::error);
             line->setContentsMargins(0, 12, 0, 0);
             accessibility::setIdentifier(line, "invite.error");
             items->addWidget(line);

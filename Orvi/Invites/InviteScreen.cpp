@@ -3,6 +3,7 @@
 #include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
@@ -10,7 +11,6 @@
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "Orvi/Invites/InvitationQR.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -28,8 +28,6 @@ namespace orvi {
 
 namespace {
 
-using namespace invites;
-
 // A card that picks the link's kind: the icon on its disc, a title and a helper, and a chevron.
 class ChoiceCard : public QAbstractButton {
   public:
@@ -43,21 +41,23 @@ class ChoiceCard : public QAbstractButton {
         auto* disc = new Label({}, this);
         disc->setFixedSize(52, 52);
         disc->setAlignment(Qt::AlignCenter);
-        disc->setPixmap(iconImage(icon, QColor::fromRgba(accent), QSize(24, 24)));
-        disc->setStyleSheet(
-            QStringLiteral("background:#%1;border-radius:26px;").arg(iconDisc & 0xFFFFFF, 6, 16, QChar('0')));
+        disc->setPixmap(iconImage(icon, QColor::fromRgba(OrviColour::accent), QSize(24, 24)));
+        disc->setStyleSheet(QStringLiteral("background:#%1;border-radius:26px;")
+                                .arg(OrviColour::iconDisc & 0xFFFFFF, 6, 16, QChar('0')));
         row->addWidget(disc);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = layout::centredText(localized(titleKey), OrviTextStyle::titleMedium, headline);
-        auto* helper = layout::centredText(localized(helperKey), OrviTextStyle::bodyMedium, secondary);
+        auto* title = layout::centredText(localized(titleKey), OrviTextStyle::titleMedium, OrviColour::text);
+        auto* helper =
+            layout::centredText(localized(helperKey), OrviTextStyle::bodyMedium, OrviColour::muted);
         title->setAlignment(Qt::AlignLeading);
         helper->setAlignment(Qt::AlignLeading);
         texts->addWidget(title);
         texts->addWidget(helper);
         row->addLayout(texts, 1);
         auto* chevron = new Label({}, this);
-        chevron->setPixmap(iconImage(OrviIcon::chevronRight, QColor::fromRgba(secondary), QSize(22, 22)));
+        chevron->setPixmap(
+            iconImage(OrviIcon::chevronRight, QColor::fromRgba(OrviColour::muted), QSize(22, 22)));
         row->addWidget(chevron);
         accessibility::setLabel(this, localized(titleKey) + ", " + localized(helperKey));
     }
@@ -68,7 +68,7 @@ class ChoiceCard : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), 20, 20);
-        painter.fillPath(card, QColor::fromRgba(cardFill));
+        painter.fillPath(card, QColor::fromRgba(OrviColour::surface));
     }
     bool hitButton(const QPoint& position) const override {
         QPainterPath card;
@@ -91,11 +91,11 @@ InviteScreen::InviteScreen(std::shared_ptr<InviteModel> model, std::function<voi
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addLayout(backBar(new OrviBackButton("invite.back", accent, [this] { back_(); })));
+    stack->addLayout(backBar(new OrviBackButton("invite.back", OrviColour::accent, [this] { back_(); })));
     panes_ = new QStackedLayout;
     checking_ = new QWidget;
     auto* centred = new QVBoxLayout(checking_);
-    centred->addWidget(new OrviSpinner(48, QColor::fromRgba(accent)), 0, Qt::AlignCenter);
+    centred->addWidget(new OrviSpinner(48, QColor::fromRgba(OrviColour::accent)), 0, Qt::AlignCenter);
     panes_->addWidget(checking_);
     panes_->addWidget(choosePane_ = makeChoosePane());
     panes_->addWidget(createdPane_ = makeCreatedPane());
@@ -113,7 +113,7 @@ QWidget* InviteScreen::makeChoosePane() {
     items->addWidget(layout::centredTitle(localized("invite_choice_title"), "invite.title"));
     items->addSpacing(6);
     items->addWidget(
-        layout::centredText(localized("invite_choice_helper"), OrviTextStyle::bodyLarge, secondary));
+        layout::centredText(localized("invite_choice_helper"), OrviTextStyle::bodyLarge, OrviColour::muted));
     items->addSpacing(28);
     items->addWidget(choiceCard(RelationshipType::friend_));
     items->addSpacing(12);
@@ -145,13 +145,13 @@ QWidget* InviteScreen::makeCreatedPane() {
     items->addSpacing(12);
     items->addWidget(title_ = layout::centredTitle({}, "invite.title"));
     items->addSpacing(6);
-    items->addWidget(helper_ = layout::centredText({}, OrviTextStyle::bodyLarge, secondary));
+    items->addWidget(helper_ = layout::centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted));
     items->addSpacing(20);
     items->addWidget(qr_ = new InvitationQR(std::nullopt, false), 0, Qt::AlignHCenter);
     items->addSpacing(12);
-    items->addWidget(expiry_ = layout::centredText({}, OrviTextStyle::bodyMedium, secondary));
+    items->addWidget(expiry_ = layout::centredText({}, OrviTextStyle::bodyMedium, OrviColour::muted));
     accessibility::setIdentifier(expiry_, "invite.expiry");
-    items->addWidget(failure_ = layout::centredText({}, OrviTextStyle::bodyMedium, failure));
+    items->addWidget(failure_ = layout::centredText({}, OrviTextStyle::bodyMedium, OrviColour::error));
     accessibility::setIdentifier(failure_, "invite.create-failed");
     retry_ = new QWidget;
     auto* retryRow = new QVBoxLayout(retry_);
@@ -166,9 +166,10 @@ QWidget* InviteScreen::makeCreatedPane() {
     items->addSpacing(20);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
-    copy_ = new OrviSecondaryButton("invite_copy_code", false,
-                                    iconImage(OrviIcon::copy, QColor::fromRgba(headline), QSize(20, 20)), 16,
-                                    [this] { copyLink(); });
+    copy_ =
+        new OrviSecondaryButton("invite_copy_code", false,
+                                iconImage(OrviIcon::copy, QColor::fromRgba(OrviColour::text), QSize(20, 20)),
+                                16, [this] { copyLink(); });
     accessibility::setIdentifier(copy_, "invite.copy");
     actions->addWidget(copy_, 1);
     auto* share = new OrviPrimaryButton("common_share", false, 28, [this] {
@@ -176,7 +177,7 @@ QWidget* InviteScreen::makeCreatedPane() {
             new ShareSheet(window(), {QUrl(QString::fromStdString(created->url))}, {});
         }
     });
-    share->setImage(iconImage(OrviIcon::share, QColor::fromRgba(background), QSize(20, 20)));
+    share->setImage(iconImage(OrviIcon::share, QColor::fromRgba(OrviColour::background), QSize(20, 20)));
     accessibility::setIdentifier(share, "invite.share");
     share_ = share;
     auto* placeholder = new OrviPrimaryButton("common_share", false, std::nullopt, [] {});

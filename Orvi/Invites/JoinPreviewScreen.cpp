@@ -3,13 +3,13 @@
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "Orvi/Media/FileBytes.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -28,8 +28,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace invites;
 
 Q_LOGGING_CATEGORY(invitesLog, "app.orvi.invites")
 
@@ -52,7 +50,7 @@ class GroupPicture : public Label {
         accessibility::setIdentifier(this, own ? "join.picture" : "join.default-picture");
         accessibility::setLabel(this, localized(own ? "join_group_picture" : "join_default_group_picture"));
         if (!own) {
-            icon_ = iconImage(OrviIcon::users, QColor::fromRgba(accent), QSize(84, 84));
+            icon_ = iconImage(OrviIcon::users, QColor::fromRgba(OrviColour::accent), QSize(84, 84));
         }
     }
 
@@ -76,7 +74,7 @@ class GroupPicture : public Label {
             const QSizeF size = icon_.deviceIndependentSize();
             painter.drawPixmap(circle.center() - QPointF(size.width(), size.height()) / 2, icon_);
         }
-        painter.setPen(QPen(QColor::fromRgba(accent), 4));
+        painter.setPen(QPen(QColor::fromRgba(OrviColour::accent), 4));
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
     }
 
@@ -109,8 +107,8 @@ JoinPreviewScreen::JoinPreviewScreen(std::shared_ptr<JoinPreviewModel> model, st
     stack->setSpacing(0);
     auto* heading = layout::centredTitle(localized("join_title"), {}, OrviTextStyle::titleLarge);
     heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    stack->addWidget(headerBar(new OrviBackButton("join.back", headline, [this] { decline_(); }), heading,
-                               HeaderTitleWidth::fills));
+    stack->addWidget(headerBar(new OrviBackButton("join.back", OrviColour::text, [this] { decline_(); }),
+                               heading, HeaderTitleWidth::fills));
     follow(model_.get(), this, [this] { refresh(); });
 }
 
@@ -206,9 +204,9 @@ QWidget* JoinPreviewScreen::makeChecking() {
     auto* column = new QVBoxLayout(checking);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(new OrviSpinner(48, QColor::fromRgba(accent)), 0, Qt::AlignHCenter);
+    column->addWidget(new OrviSpinner(48, QColor::fromRgba(OrviColour::accent)), 0, Qt::AlignHCenter);
     column->addWidget(
-        layout::centredText(localized("preview_checking"), OrviTextStyle::bodyLarge, secondary));
+        layout::centredText(localized("preview_checking"), OrviTextStyle::bodyLarge, OrviColour::muted));
     column->addStretch(1);
     accessibility::setIdentifier(checking, "join.checking");
     accessibility::setLabel(checking, localized("preview_checking"));
@@ -235,7 +233,7 @@ QWidget* JoinPreviewScreen::makeProblem(JoinProblem problem) {
     column->addWidget(
         layout::centredTitle(localized(titleKey), "join.problem", OrviTextStyle::headlineMedium));
     column->addSpacing(8);
-    column->addWidget(layout::centredText(localized(bodyKey), OrviTextStyle::bodyLarge, secondary));
+    column->addWidget(layout::centredText(localized(bodyKey), OrviTextStyle::bodyLarge, OrviColour::muted));
     column->addStretch(1);
     stack->addLayout(column, 1);
     auto* buttons = buttonBlock(0);
@@ -274,7 +272,7 @@ QWidget* JoinPreviewScreen::makePreview() {
         layout::centredTitle(QString::fromStdString(preview.name), "join.name", OrviTextStyle::displaySmall));
     auto* members = layout::centredText(
         localizedFormat("join_members", {QLocale().toString(static_cast<qlonglong>(preview.memberCount))}),
-        OrviTextStyle::titleLarge, secondary);
+        OrviTextStyle::titleLarge, OrviColour::muted);
     accessibility::setIdentifier(members, "join.members");
     column->addWidget(members);
     column->addSpacing(24);
@@ -283,11 +281,12 @@ QWidget* JoinPreviewScreen::makePreview() {
     message->setAttribute(Qt::WA_StyledBackground);
     message->setStyleSheet(
         QStringLiteral("#join\\.message-card{background:#%1;border:1px solid #%2;border-radius:20px;}")
-            .arg(cardFill & 0xFFFFFF, 6, 16, QChar('0'))
-            .arg(cardOutline & 0xFFFFFF, 6, 16, QChar('0')));
+            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0'))
+            .arg(OrviColour::outline & 0xFFFFFF, 6, 16, QChar('0')));
     auto* padding = new QVBoxLayout(message);
     padding->setContentsMargins(20, 26, 20, 26);
-    auto* status = layout::centredText(localized(model_->statusKey()), OrviTextStyle::bodyLarge, secondary);
+    auto* status =
+        layout::centredText(localized(model_->statusKey()), OrviTextStyle::bodyLarge, OrviColour::muted);
     accessibility::setIdentifier(status, "join.message");
     padding->addWidget(status);
     column->addWidget(message);

@@ -2,10 +2,10 @@
 
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
-#include "Orvi/Invites/InvitesLayout.h"
 #include "OrviPlatform/Camera/CameraPreview.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -22,8 +22,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace invites;
 
 constexpr uint32_t cameraArea = OrviColour::surface;
 constexpr uint32_t lightText = OrviColour::text;
@@ -117,7 +115,7 @@ QPainterPath ScanFrame::corners(QSizeF size) {
 void ScanFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(accent), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    painter.setPen(QPen(QColor::fromRgba(OrviColour::accent), 4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
     painter.drawPath(corners(size()));
     painter.setPen(QPen(QColor(255, 255, 255, qRound(0.6 * 255)), 1));
     painter.drawLine(QPointF(0.18 * width(), 0.5 * height()), QPointF(0.82 * width(), 0.5 * height()));
@@ -132,7 +130,8 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addLayout(backBar(new OrviBackButton("scanner.back", accent, [this] { actions_.back(); })));
+    stack->addLayout(
+        backBar(new OrviBackButton("scanner.back", OrviColour::accent, [this] { actions_.back(); })));
 
     auto* area = new QWidget;
     area->setObjectName("scanner.area");
@@ -178,9 +177,9 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(13, 16, 14, qRound(0.85 * 255)));
             painter.drawEllipse(rect);
-            const QPixmap icon =
-                iconImage(OrviIcon::flashlight, QColor::fromRgba(controller_->torchOn() ? accent : lightText),
-                          QSize(24, 24));
+            const QPixmap icon = iconImage(
+                OrviIcon::flashlight,
+                QColor::fromRgba(controller_->torchOn() ? OrviColour::accent : lightText), QSize(24, 24));
             painter.drawPixmap(rect.center() - QPoint(12, 12) + QPoint(1, 1), icon);
         },
         [this] { controller_->toggleTorch(); });
@@ -198,7 +197,7 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     padded->addWidget(area);
     stack->addLayout(padded, 1);
 
-    auto* hint = layout::centredText(localized("scanner_hint"), OrviTextStyle::bodyLarge, secondary);
+    auto* hint = layout::centredText(localized("scanner_hint"), OrviTextStyle::bodyLarge, OrviColour::muted);
     hint->setContentsMargins(24, 20, 24, 20);
     stack->addWidget(hint);
     follow(controller_.get(), this, [this] { refresh(); });

@@ -56,7 +56,7 @@ QFrame* dividerLine() {
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colorFromARGB(OnboardingColour::divider));
+    palette.setColor(QPalette::Window, colorFromARGB(OrviColour::outline));
     line->setPalette(palette);
     return line;
 }
@@ -96,10 +96,10 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     auto* block = new QVBoxLayout(form_);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(0);
-    title_ = centredText({}, OrviTextStyle::displaySmall, OnboardingColour::primaryText);
+    title_ = centredText({}, OrviTextStyle::displaySmall, OrviColour::text);
     accessibility::setHeader(title_);
     block->addWidget(spaced(title_, 24));
-    subtitle_ = centredText({}, OrviTextStyle::bodyLarge, OnboardingColour::secondaryText);
+    subtitle_ = centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted);
     block->addWidget(spaced(subtitle_, 8, 24));
     auto* fields = new QWidget;
     auto* fieldColumn = new QVBoxLayout(fields);
@@ -123,11 +123,11 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     trailing->addWidget(forgotPasswordAction_);
     block->addWidget(forgotPassword_);
 
-    resetSent_ = centredText({}, OrviTextStyle::bodyMedium, OnboardingColour::secondaryText);
+    resetSent_ = centredText({}, OrviTextStyle::bodyMedium, OrviColour::muted);
     accessibility::setIdentifier(resetSent_, "onboarding.reset-sent");
     resetSentLine_ = spaced(resetSent_, 8);
     block->addWidget(resetSentLine_);
-    error_ = centredText({}, OrviTextStyle::bodyMedium, OnboardingColour::errorText);
+    error_ = centredText({}, OrviTextStyle::bodyMedium, OrviColour::error);
     accessibility::setIdentifier(error_, "onboarding.error");
     errorLine_ = spaced(error_, 16);
     block->addWidget(errorLine_);
@@ -248,7 +248,7 @@ QWidget* OnboardingFormView::makeOtherWays() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto* orText = new OrviText(localized("onboarding_or"), OrviTextStyle::bodyMedium,
-                                ThemeColour::fixed(OnboardingColour::secondaryText));
+                                ThemeColour::fixed(OrviColour::muted));
     orText->setSingleLine(1);
     row->addWidget(dividerLine(), 1, Qt::AlignVCenter);
     row->addWidget(orText);
@@ -257,8 +257,8 @@ QWidget* OnboardingFormView::makeOtherWays() {
     if (model_.hasApple()) {
         apple_ = new OrviSecondaryButton(
             "onboarding_continue_apple", false,
-            SignInGlyphs::apple(colorFromARGB(OnboardingColour::primaryText), QSize(glyphSize, glyphSize)),
-            18, [this] { press(&OnboardingModel::continueWithApple); });
+            SignInGlyphs::apple(colorFromARGB(OrviColour::text), QSize(glyphSize, glyphSize)), 18,
+            [this] { press(&OnboardingModel::continueWithApple); });
         accessibility::setIdentifier(apple_, "onboarding.apple");
         column->addWidget(apple_);
     }
@@ -277,7 +277,7 @@ QWidget* OnboardingFormView::makeModeSwitch() {
     modeSwitchLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, modeSwitch_);
     modeSwitchLayout_->setContentsMargins(0, 0, 0, 0);
     modeSwitchLayout_->setSpacing(0);
-    modePrompt_ = centredText({}, OrviTextStyle::bodyLarge, OnboardingColour::secondaryText);
+    modePrompt_ = centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted);
     modeAction_ = new OrviTextAction("onboarding_sign_in", [this] { press(&OnboardingModel::toggleMode); });
     accessibility::setIdentifier(modeAction_, "onboarding.toggle-mode");
     modeSwitchLayout_->addStretch();
@@ -304,7 +304,7 @@ QWidget* OnboardingFormView::makeShareUsage() {
     shareUsageBox_->setFixedSize(glyphSize, glyphSize);
     shareUsageBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
     shareUsageText_ = new OrviText(localized("onboarding_share_usage"), OrviTextStyle::bodySmall,
-                                   ThemeColour::fixed(OnboardingColour::secondaryText));
+                                   ThemeColour::fixed(OrviColour::muted));
     shareUsageText_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     shareUsageText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(shareUsageBox_);
@@ -326,7 +326,7 @@ Label* OnboardingFormView::makeLegalLine() {
     legal->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     legal->setFont(fontOf(OrviTextStyle::bodySmall));
     QPalette palette = legal->palette();
-    palette.setColor(QPalette::WindowText, colorFromARGB(OnboardingColour::secondaryText));
+    palette.setColor(QPalette::WindowText, colorFromARGB(OrviColour::muted));
     legal->setPalette(palette);
     legal->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(legal, &QLabel::linkActivated, this,
@@ -395,8 +395,8 @@ void OnboardingFormView::refresh() {
     shareUsage_->setChecked(share);
     shareUsage_->setEnabled(!busy);
     accessibility::setValue(shareUsage_, share ? "1" : "0");
-    shareUsageBox_->setPixmap(SignInGlyphs::checkBox(share, colorFromARGB(OnboardingColour::accent),
-                                                     colorFromARGB(OnboardingColour::secondaryText),
+    shareUsageBox_->setPixmap(SignInGlyphs::checkBox(share, colorFromARGB(OrviColour::accent),
+                                                     colorFromARGB(OrviColour::muted),
                                                      QSize(glyphSize, glyphSize)));
 }
 
@@ -490,7 +490,7 @@ QString OnboardingFormView::linkedLegalText(const QString& text,
         }
     }
     std::ranges::sort(spans, {}, &Span::start);
-    const QString accent = colorFromARGB(OnboardingColour::accent).name();
+    const QString accent = colorFromARGB(OrviColour::accent).name();
     QString html;
     qsizetype position = 0;
     for (const Span& span : spans) {

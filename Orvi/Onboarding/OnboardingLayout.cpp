@@ -51,7 +51,7 @@ QScrollArea* scrolling(QWidget* column, const QString& identifier, QWidget* pare
     scroll->setWidgetResizable(true);
     // The scroll view paints the screen background itself, so nothing of the platform's shows.
     QPalette palette = scroll->palette();
-    palette.setColor(QPalette::Window, colorFromARGB(OnboardingColour::background));
+    palette.setColor(QPalette::Window, colorFromARGB(OrviColour::background));
     scroll->setPalette(palette);
     scroll->viewport()->setPalette(palette);
     scroll->viewport()->setAutoFillBackground(true);

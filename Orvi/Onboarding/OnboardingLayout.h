@@ -11,17 +11,6 @@
 
 namespace orvi {
 
-// The fixed colours of the onboarding screens; they do not follow the theme, and match the design
-// system's own.
-namespace OnboardingColour {
-inline constexpr uint32_t background = OrviColour::onAccent;
-inline constexpr uint32_t primaryText = OrviColour::text;
-inline constexpr uint32_t secondaryText = OrviColour::muted;
-inline constexpr uint32_t errorText = OrviColour::error;
-inline constexpr uint32_t accent = OrviColour::accent;
-inline constexpr uint32_t divider = OrviColour::outline;
-} // namespace OnboardingColour
-
 // The pieces both onboarding screens are laid out with.
 namespace OnboardingLayout {
 

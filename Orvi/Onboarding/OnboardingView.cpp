@@ -55,7 +55,7 @@ void OnboardingView::update() {
 }
 
 void OnboardingView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(OnboardingColour::background));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 void OnboardingView::showEvent(QShowEvent* event) {

@@ -68,8 +68,8 @@ QPixmap checkBox(bool ticked, QColor tickedColour, QColor emptyColour, QSize siz
         QPainterPath box;
         box.addRoundedRect(square, 4, 4);
         canvas.painter.fillPath(box, tickedColour);
-        canvas.painter.setPen(QPen(colorFromARGB(OnboardingColour::background), 2.5, Qt::SolidLine,
-                                   Qt::RoundCap, Qt::RoundJoin));
+        canvas.painter.setPen(
+            QPen(colorFromARGB(OrviColour::background), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         canvas.painter.drawPolyline(QPolygonF({{7.5, 12}, {10.5, 15}, {16.5, 9}}));
     } else {
         canvas.painter.setPen(QPen(emptyColour, 1.8));

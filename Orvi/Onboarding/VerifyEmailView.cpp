@@ -28,20 +28,18 @@ VerifyEmailView::VerifyEmailView(OnboardingModel& model, const QString& email,
     mascot->setMaximumSize(200, 200);
     mascot->setMinimumHeight(200);
     items->addWidget(spaced(mascot, 36), 0, Qt::AlignHCenter);
-    auto* title =
-        centredText(localized("verify_title"), OrviTextStyle::displaySmall, OnboardingColour::primaryText);
+    auto* title = centredText(localized("verify_title"), OrviTextStyle::displaySmall, OrviColour::text);
     accessibility::setHeader(title);
     items->addWidget(spaced(title, 32));
-    items->addWidget(spaced(centredText(localized("verify_body").arg(email), OrviTextStyle::bodyLarge,
-                                        OnboardingColour::secondaryText),
-                            8));
+    items->addWidget(spaced(
+        centredText(localized("verify_body").arg(email), OrviTextStyle::bodyLarge, OrviColour::muted), 8));
     if (model_.mailStaysLocal()) {
-        auto* local = centredText(localized("verify_local_inbox"), OrviTextStyle::bodyMedium,
-                                  OnboardingColour::secondaryText);
+        auto* local =
+            centredText(localized("verify_local_inbox"), OrviTextStyle::bodyMedium, OrviColour::muted);
         accessibility::setIdentifier(local, "verify.local-inbox");
         items->addWidget(spaced(local, 12));
     }
-    status_ = centredText({}, OrviTextStyle::bodyMedium, OnboardingColour::errorText);
+    status_ = centredText({}, OrviTextStyle::bodyMedium, OrviColour::error);
     accessibility::setIdentifier(status_, "verify.message");
     statusLine_ = spaced(status_, 16);
     items->addWidget(statusLine_);
@@ -79,8 +77,8 @@ void VerifyEmailView::refresh() {
     } else if (resent) {
         status_->setText(localized("verify_resent"));
     }
-    status_->setColour(ThemeColour::fixed(!message && !notYet && resent ? OnboardingColour::secondaryText
-                                                                        : OnboardingColour::errorText));
+    status_->setColour(
+        ThemeColour::fixed(!message && !notYet && resent ? OrviColour::muted : OrviColour::error));
 
     const bool busy = model_.registering();
     done_->setText(localized(busy ? "onboarding_please_wait" : "verify_done"));

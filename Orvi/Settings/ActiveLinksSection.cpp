@@ -62,17 +62,18 @@ void ActiveLinksSection::rebuild() {
     content_ = new QWidget;
     auto* items = column(content_, 12);
     if (const auto& error = model_->error()) {
-        auto* failure = line(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, destructive);
+        auto* failure =
+            line(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, OrviColour::error);
         accessibility::setIdentifier(failure, "links.error");
         items->addWidget(failure);
     }
     const auto visible = model_->visibleLinks();
     if (visible.empty()) {
-        auto* empty = new SettingsCard(20, cardFill);
+        auto* empty = new SettingsCard(20, OrviColour::surface);
         auto* inside = column(empty);
         inside->setContentsMargins(20, 20, 20, 20);
         auto* text = line(localized(model_->loading() && !model_->known() ? "links_loading" : "links_none"),
-                          OrviTextStyle::bodyLarge, secondary);
+                          OrviTextStyle::bodyLarge, OrviColour::muted);
         inside->addWidget(text);
         accessibility::setIdentifier(text, "links.empty");
         items->addWidget(empty);
@@ -85,7 +86,7 @@ void ActiveLinksSection::rebuild() {
 
 QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     const bool partner = link.relationshipType == RelationshipType::partner;
-    auto* card = new SettingsCard(20, cardFill);
+    auto* card = new SettingsCard(20, OrviColour::surface);
     accessibility::setIdentifier(card, partner ? "links.row.partner" : "links.row.friend");
     auto* items = column(card);
     items->setContentsMargins(20, 20, 20, 20);
@@ -95,16 +96,16 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     badge->setFixedSize(56, 56);
     auto* icon = new Label({}, badge);
     icon->setPixmap(iconImage(partner ? OrviIcon::heart : OrviIcon::users,
-                              QColor::fromRgba(partner ? partnerTint : accent), QSize(24, 24)));
+                              QColor::fromRgba(partner ? partnerTint : OrviColour::accent), QSize(24, 24)));
     icon->setGeometry(16, 16, 24, 24);
     accessibility::setHidden(badge);
     header->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(line(localized(partner ? "links_partner_invitation" : "links_friend_invitation"),
-                          OrviTextStyle::titleMedium, primary));
-    auto* status =
-        line(linkStatusText(link, QDateTime::currentDateTimeUtc()), OrviTextStyle::bodyMedium, secondary);
+                          OrviTextStyle::titleMedium, OrviColour::text));
+    auto* status = line(linkStatusText(link, QDateTime::currentDateTimeUtc()), OrviTextStyle::bodyMedium,
+                        OrviColour::muted);
     status->setTextFormat(Qt::PlainText);
     accessibility::setIdentifier(status, "links.status");
     texts->addWidget(status);
@@ -112,7 +113,7 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     auto* more = new QToolButton;
     more->setFixedSize(44, 44);
     more->setAutoRaise(true);
-    more->setIcon(iconImage(OrviIcon::ellipsisVertical, QColor::fromRgba(secondary), QSize(24, 24)));
+    more->setIcon(iconImage(OrviIcon::ellipsisVertical, QColor::fromRgba(OrviColour::muted), QSize(24, 24)));
     more->setIconSize(QSize(24, 24));
     more->setStyleSheet("QToolButton{border:none;background:transparent;}");
     more->setCursor(Qt::PointingHandCursor);
@@ -137,7 +138,7 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
         auto* buttons = new QHBoxLayout(row);
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(8);
-        const QColor tint = QColor::fromRgba(accent);
+        const QColor tint = QColor::fromRgba(OrviColour::accent);
         auto* qr =
             new OrviSecondaryButton(open ? "links_hide_qr" : "links_show_qr", false,
                                     icons ? iconImage(OrviIcon::scanQrCode, tint, QSize(20, 20)) : QPixmap(),
@@ -152,8 +153,8 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
         buttons->addWidget(copyButton, 1);
         auto* share = new OrviSecondaryButton(
             "common_share", false,
-            icons ? iconImage(OrviIcon::share, QColor::fromRgba(primary), QSize(20, 20)) : QPixmap(), 16,
-            [this, url = *url] { new ShareSheet(window(), {url}, {}); });
+            icons ? iconImage(OrviIcon::share, QColor::fromRgba(OrviColour::text), QSize(20, 20)) : QPixmap(),
+            16, [this, url = *url] { new ShareSheet(window(), {url}, {}); });
         accessibility::setIdentifier(share, "links.share");
         buttons->addWidget(share, 1);
         return row;

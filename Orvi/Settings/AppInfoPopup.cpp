@@ -30,8 +30,9 @@ class PopupCard : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF inside = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 24), QColor::fromRgba(cardFill));
-        painter.strokePath(continuousRoundedRect(inside, 23.5), QPen(QColor::fromRgba(cardBorder), 1));
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 24), QColor::fromRgba(OrviColour::surface));
+        painter.strokePath(continuousRoundedRect(inside, 23.5),
+                           QPen(QColor::fromRgba(OrviColour::outline), 1));
     }
 };
 
@@ -62,19 +63,19 @@ AppInfoPopup::AppInfoPopup(QWidget* host, const ResourceBundle& bundle, Actions 
     const QJsonObject info = bundle.information();
     auto* items = column(card_, 8);
     items->setContentsMargins(20, 20, 20, 20);
-    auto* title =
-        new OrviText(localized("app_info_title"), OrviTextStyle::titleMedium, ThemeColour::fixed(primary));
+    auto* title = new OrviText(localized("app_info_title"), OrviTextStyle::titleMedium,
+                               ThemeColour::fixed(OrviColour::text));
     accessibility::setHeader(title);
     items->addWidget(title);
     items->addSpacing(4);
-    items->addWidget(
-        new OrviText(localized("app_name"), OrviTextStyle::headlineSmall, ThemeColour::fixed(accent)));
-    auto* version = plainText(versionLine(info), OrviTextStyle::bodyLarge, ThemeColour::fixed(secondary));
+    items->addWidget(new OrviText(localized("app_name"), OrviTextStyle::headlineSmall,
+                                  ThemeColour::fixed(OrviColour::accent)));
+    auto* version =
+        plainText(versionLine(info), OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted));
     accessibility::setIdentifier(version, "app-info.version");
     items->addWidget(version);
     if (const auto environment = environmentLine(info)) {
-        auto* line = plainText(*environment, OrviTextStyle::bodyMedium,
-                               ThemeColour::adaptive(mutedStandard, secondary));
+        auto* line = plainText(*environment, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive);
         accessibility::setIdentifier(line, "app-info.environment");
         items->addWidget(line);
     }

@@ -11,24 +11,23 @@
 
 namespace orvi {
 
-using namespace settings;
-
 AppInfoRow::AppInfoRow(std::function<void()> open, QWidget* parent)
-    : SettingsCard(20, cardFill, std::move(open), parent) {
+    : SettingsCard(20, OrviColour::surface, std::move(open), parent) {
     setMinimumHeight(64);
     accessibility::setIdentifier(this, "settings.app-info");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 8, 20, 8);
     row->setSpacing(16);
     auto* icon = new Label;
-    icon->setPixmap(iconImage(OrviIcon::info, QColor::fromRgba(accent), QSize(24, 24)));
+    icon->setPixmap(iconImage(OrviIcon::info, QColor::fromRgba(OrviColour::accent), QSize(24, 24)));
     row->addWidget(icon);
-    auto* title = new OrviText(localized("settings_app_info"), OrviTextStyle::bodyLarge, ThemeColour::fixed(primary));
+    auto* title = new OrviText(localized("settings_app_info"), OrviTextStyle::bodyLarge,
+                               ThemeColour::fixed(OrviColour::text));
     title->setWordWrap(true);
     row->addWidget(title, 1);
     auto* chevron = new Label;
-    chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromTheme(ThemeColour::adaptive(mutedStandard, secondary)),
-                                 QSize(20, 20)));
+    chevron->setPixmap(
+        iconImage(OrviIcon::chevronRight, colorFromTheme(OrviColour::dimmedAdaptive), QSize(20, 20)));
     row->addWidget(chevron);
     for (auto* child : findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -44,7 +44,7 @@ class SignOutButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(fontOf(OrviTextStyle::labelLarge));
-        painter.setPen(QColor::fromRgba(destructive));
+        painter.setPen(QColor::fromRgba(OrviColour::error));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -54,7 +54,7 @@ QWidget* divider() {
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(cardBorder));
+    colours.setColor(QPalette::Window, QColor::fromRgba(OrviColour::outline));
     line->setPalette(colours);
     return line;
 }
@@ -97,7 +97,7 @@ void DevicesSection::rebuild() {
         items->addWidget(action, 0, Qt::AlignLeft);
         items->addSpacing(8);
     }
-    auto* card = new SettingsCard(20, cardFill);
+    auto* card = new SettingsCard(20, OrviColour::surface);
     auto* rows = column(card);
     rows->setContentsMargins(20, 8, 20, 8);
     if (!devices.empty()) {
@@ -113,10 +113,10 @@ void DevicesSection::rebuild() {
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(16);
-            auto* badge = new SettingsCard(26, placeholderFill);
+            auto* badge = new SettingsCard(26, OrviColour::raisedSurface);
             badge->setFixedSize(52, 52);
             auto* icon = new Label({}, badge);
-            icon->setPixmap(iconImage(OrviIcon::monitor, QColor::fromRgba(secondary), QSize(24, 24)));
+            icon->setPixmap(iconImage(OrviIcon::monitor, QColor::fromRgba(OrviColour::muted), QSize(24, 24)));
             icon->setGeometry(14, 14, 24, 24);
             accessibility::setHidden(badge);
             line->addWidget(badge);
@@ -124,9 +124,9 @@ void DevicesSection::rebuild() {
             texts->setSpacing(2);
             const QString label = deviceLabel(device);
             texts->addWidget(wrapped(device.current ? localized("settings_this_phone") : label,
-                                     OrviTextStyle::titleMedium, primary));
+                                     OrviTextStyle::titleMedium, OrviColour::text));
             if (device.current) {
-                texts->addWidget(wrapped(label, OrviTextStyle::bodyMedium, secondary));
+                texts->addWidget(wrapped(label, OrviTextStyle::bodyMedium, OrviColour::muted));
             }
             line->addLayout(texts, 1);
             accessibility::setIdentifier(row, device.current ? "settings.device.current" : "settings.device");
@@ -135,7 +135,7 @@ void DevicesSection::rebuild() {
             if (device.current && signOut_ && !signOutShown) {
                 signOutShown = true;
                 if (signOut_->running()) {
-                    auto* spinner = new OrviSpinner(22, QColor::fromRgba(destructive));
+                    auto* spinner = new OrviSpinner(22, QColor::fromRgba(OrviColour::error));
                     auto* frame = new QWidget;
                     frame->setFixedSize(44, 44);
                     auto* centred = new QHBoxLayout(frame);
@@ -158,7 +158,8 @@ void DevicesSection::rebuild() {
             rows->addSpacing(8);
         }
     } else {
-        auto* failed = wrapped(localized("settings_devices_failed"), OrviTextStyle::bodyLarge, secondary);
+        auto* failed =
+            wrapped(localized("settings_devices_failed"), OrviTextStyle::bodyLarge, OrviColour::muted);
         rows->addSpacing(16);
         rows->addWidget(failed);
         rows->addSpacing(16);

@@ -20,8 +20,6 @@ namespace orvi {
 
 namespace {
 
-using namespace settings;
-
 QString languageKey(AppLanguage language) {
     return language == AppLanguage::english ? "settings_language_english" : "settings_language_system";
 }
@@ -38,11 +36,11 @@ LanguageSection::LanguageSection(AppLanguages& languages, QWidget* parent)
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(12);
     auto* label = new OrviText(localized("settings_language_label"), OrviTextStyle::bodyLarge,
-                               ThemeColour::fixed(primary));
+                               ThemeColour::fixed(OrviColour::text));
     label->setWordWrap(true);
     row->addWidget(label, 1);
     auto* current = new OrviText(localized(languageKey(languages.current())), OrviTextStyle::bodyMedium,
-                                 ThemeColour::fixed(accent));
+                                 ThemeColour::fixed(OrviColour::accent));
     accessibility::setIdentifier(current, "settings.language.current");
     row->addWidget(current);
     for (auto* child : findChildren<QWidget*>()) {
@@ -66,7 +64,7 @@ OrviMenu* LanguageSection::menu() {
         action->setObjectName("settings.language." +
                               QString::fromUtf8(rawValue(language).data(), rawValue(language).size()));
         if (language == languages_.current()) {
-            action->setIcon(iconImage(OrviIcon::check, QColor::fromRgba(accent), QSize(20, 20)));
+            action->setIcon(iconImage(OrviIcon::check, QColor::fromRgba(OrviColour::accent), QSize(20, 20)));
         }
         QPointer<AppLanguages> languages(&languages_);
         connect(action, &QAction::triggered, this, [languages, language] {
@@ -80,7 +78,7 @@ OrviMenu* LanguageSection::menu() {
 void LanguageSection::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(QRectF(rect()), 20), QColor::fromRgba(cardFill));
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 20), QColor::fromRgba(OrviColour::surface));
 }
 
 } // namespace orvi

@@ -37,16 +37,16 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     : QWidget(parent), bundle_(bundle), close_(std::move(close)) {
     layout::prepareScreen(this, "route.licences");
     auto* stack = column(this);
-    title_ = headerTitle(localized("licences_title"), OrviTextStyle::headlineSmall, primary);
+    title_ = headerTitle(localized("licences_title"), OrviTextStyle::headlineSmall, OrviColour::text);
     title_->setTextFormat(Qt::PlainText);
-    stack->addLayout(titledHeader(new OrviBackButton("licences.back", primary, [this] { back(); }), title_,
-                                  HeaderTitleWidth::fills));
+    stack->addLayout(titledHeader(new OrviBackButton("licences.back", OrviColour::text, [this] { back(); }),
+                                  title_, HeaderTitleWidth::fills));
 
     auto* listContent = new QWidget;
     auto* rows = column(listContent);
     rows->setContentsMargins(20, 8, 20, 20);
-    rows->addWidget(
-        plainText(localized("licences_intro"), OrviTextStyle::bodyMedium, ThemeColour::fixed(secondary)));
+    rows->addWidget(plainText(localized("licences_intro"), OrviTextStyle::bodyMedium,
+                              ThemeColour::fixed(OrviColour::muted)));
     for (auto [section, key] : {std::pair{&assets_, "licences_section_assets"},
                                 std::pair{&libraries_, "licences_section_libraries"}}) {
         rows->addWidget(sectionHeader(key));
@@ -67,7 +67,7 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     auto* detail = new QWidget;
     auto* lines = column(detail, 8);
     lines->setContentsMargins(20, 8, 20, 8);
-    detailLine_ = plainText({}, OrviTextStyle::bodyMedium, ThemeColour::adaptive(mutedStandard, secondary));
+    detailLine_ = plainText({}, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive);
     lines->addWidget(detailLine_);
     text_ = new QPlainTextEdit;
     text_->setReadOnly(true);
@@ -78,7 +78,7 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setFont(captionMonospace());
     text_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: #%1; }")
-                             .arg(secondary & 0xFFFFFF, 6, 16, QChar('0')));
+                             .arg(OrviColour::muted & 0xFFFFFF, 6, 16, QChar('0')));
     accessibility::setIdentifier(text_, "licences.text");
     lines->addWidget(text_, 1);
 
@@ -121,14 +121,12 @@ QWidget* LicencesScreen::entryRow(const LicenceEntry& entry) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString name = entry.version ? entry.name + " " + *entry.version : entry.name;
-    texts->addWidget(plainText(name, OrviTextStyle::bodyLarge, ThemeColour::fixed(primary)));
-    texts->addWidget(
-        plainText(entry.licence, OrviTextStyle::bodyMedium, ThemeColour::adaptive(mutedStandard, secondary)));
+    texts->addWidget(plainText(name, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::text)));
+    texts->addWidget(plainText(entry.licence, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive));
     line->addLayout(texts, 1);
     auto* chevron = new Label;
-    chevron->setPixmap(iconImage(OrviIcon::chevronRight,
-                                 colorFromTheme(ThemeColour::adaptive(mutedStandard, secondary)),
-                                 QSize(20, 20)));
+    chevron->setPixmap(
+        iconImage(OrviIcon::chevronRight, colorFromTheme(OrviColour::dimmedAdaptive), QSize(20, 20)));
     line->addWidget(chevron);
     for (auto* child : row->findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);

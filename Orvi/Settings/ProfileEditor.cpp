@@ -59,7 +59,7 @@ ProfileEditor::ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actio
     auto* bars = new QHBoxLayout(placeholder_);
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(20);
-    auto* circle = new SettingsCard(pictureSize / 2.0, placeholderFill);
+    auto* circle = new SettingsCard(pictureSize / 2.0, OrviColour::raisedSurface);
     circle->setFixedSize(pictureSize, pictureSize);
     bars->addWidget(circle);
     bars->addWidget(placeholderBar(160, 28));
@@ -67,7 +67,7 @@ ProfileEditor::ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actio
     accessibility::setHidden(placeholder_);
     content->addWidget(placeholder_);
     failed_ = new OrviText(localized("settings_profile_failed"), OrviTextStyle::bodyLarge,
-                           ThemeColour::fixed(secondary));
+                           ThemeColour::fixed(OrviColour::muted));
     failed_->setWordWrap(true);
     content->addWidget(failed_);
     follow(model_.get(), this, [this] { refresh(); });
@@ -91,14 +91,14 @@ QWidget* ProfileEditor::makeIdentityRow() {
     picture_ = new ProfilePicture({}, std::nullopt, pictureSize);
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layers->addWidget(picture_, 0, 0, Qt::AlignCenter);
-    pictureSpinner_ = new OrviSpinner(28, QColor::fromRgba(accent));
+    pictureSpinner_ = new OrviSpinner(28, QColor::fromRgba(OrviColour::accent));
     pictureSpinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layers->addWidget(pictureSpinner_, 0, 0, Qt::AlignCenter);
     accessibility::setLabel(pictureButton_, localized("settings_profile_picture"));
     pictureButton_->setToolTip(localized("settings_change_picture"));
     connect(pictureButton_, &QAbstractButton::clicked, this, [this] { actions_.choosePicture(); });
     items->addWidget(pictureButton_, 0, Qt::AlignVCenter);
-    name_ = new OrviText({}, OrviTextStyle::headlineMedium, ThemeColour::fixed(primary));
+    name_ = new OrviText({}, OrviTextStyle::headlineMedium, ThemeColour::fixed(OrviColour::text));
     name_->setWordWrap(true);
     accessibility::setIdentifier(name_, "settings.name");
     items->addWidget(name_, 1, Qt::AlignVCenter);
@@ -112,7 +112,7 @@ QWidget* ProfileEditor::makeActions(bool icons) {
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(12);
     actionLayouts_.push_back(items);
-    const QColor tint = QColor::fromRgba(accent);
+    const QColor tint = QColor::fromRgba(OrviColour::accent);
     auto* edit = new OrviSecondaryButton(
         "settings_edit_name", false, icons ? iconImage(OrviIcon::penLine, tint, QSize(20, 20)) : QPixmap(),
         16, [this] { model_->beginNameEdit(); });

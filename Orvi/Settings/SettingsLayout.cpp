@@ -15,13 +15,13 @@ QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey) {
     auto* lines = column(header, 4);
     lines->setContentsMargins(0, 24, 0, 12);
     auto* title =
-        new OrviText(localized(titleKey), OrviTextStyle::titleMedium, ThemeColour::fixed(secondary));
+        new OrviText(localized(titleKey), OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::muted));
     title->setWordWrap(true);
     accessibility::setHeader(title);
     lines->addWidget(title);
     if (!supportingKey.isEmpty()) {
-        auto* supporting = new OrviText(localized(supportingKey), OrviTextStyle::bodySmall,
-                                        ThemeColour::adaptive(mutedStandard, secondary));
+        auto* supporting =
+            new OrviText(localized(supportingKey), OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive);
         supporting->setWordWrap(true);
         lines->addWidget(supporting);
     }
@@ -29,7 +29,7 @@ QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey) {
 }
 
 QWidget* placeholderBar(int width, int height) {
-    auto* bar = new SettingsCard(8, placeholderFill);
+    auto* bar = new SettingsCard(8, OrviColour::raisedSurface);
     if (width > 0) {
         bar->setFixedWidth(width);
     }

@@ -13,18 +13,8 @@ class QWidget;
 
 namespace orvi {
 
-// The settings and admin screens' roles in the app's dark palette and the pieces their layouts share.
+// The pieces the settings and admin screens' layouts share.
 namespace settings {
-
-inline constexpr uint32_t background = OrviColour::background;
-inline constexpr uint32_t cardFill = OrviColour::surface;
-inline constexpr uint32_t cardBorder = OrviColour::outline;
-inline constexpr uint32_t placeholderFill = OrviColour::raisedSurface;
-inline constexpr uint32_t primary = OrviColour::text;
-inline constexpr uint32_t secondary = OrviColour::muted;
-inline constexpr uint32_t mutedStandard = OrviColour::dimmed;
-inline constexpr uint32_t accent = OrviColour::accent;
-inline constexpr uint32_t destructive = OrviColour::error;
 
 // A section's heading: its title, and under it the supporting line when one is given, with 24
 // points above and 12 below.

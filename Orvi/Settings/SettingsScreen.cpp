@@ -61,7 +61,7 @@ class DestructiveTextButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(fontOf(OrviTextStyle::labelLarge));
-        painter.setPen(QColor::fromRgba(destructive));
+        painter.setPen(QColor::fromRgba(OrviColour::error));
         painter.setOpacity(isEnabled() ? 1 : 0.4);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -99,15 +99,15 @@ SettingsScreen::~SettingsScreen() = default;
 
 void SettingsScreen::build() {
     auto* stack = settings::column(this);
-    stack->addLayout(
-        titledHeader(new OrviBackButton("settings.back", primary, [this] { inputs_.back(); }),
-                     headerTitle(localized("settings_title"), OrviTextStyle::displaySmall, primary)));
+    stack->addLayout(titledHeader(
+        new OrviBackButton("settings.back", OrviColour::text, [this] { inputs_.back(); }),
+        headerTitle(localized("settings_title"), OrviTextStyle::displaySmall, OrviColour::text)));
 
     column_ = new QWidget;
     auto* items = settings::column(column_);
     if (inputs_.profile) {
         items->addWidget(sectionHeader("settings_profile"));
-        auto* card = new SettingsCard(20, cardFill);
+        auto* card = new SettingsCard(20, OrviColour::surface);
         accessibility::setIdentifier(card, "settings.profile");
         auto* inside = settings::column(card);
         inside->setContentsMargins(20, 20, 20, 20);
@@ -211,7 +211,7 @@ QWidget* SettingsScreen::makeUsageRows() {
     });
     inside->addWidget(usageSwitch_);
     auto* body = new OrviText(localized("settings_usage_body"), OrviTextStyle::bodySmall,
-                              ThemeColour::fixed(secondary));
+                              ThemeColour::fixed(OrviColour::muted));
     body->setWordWrap(true);
     inside->addWidget(body);
     return box;
@@ -221,7 +221,7 @@ QWidget* SettingsScreen::makeErrorLine() {
     auto* line = new QWidget;
     auto* inside = settings::column(line);
     inside->setContentsMargins(0, 16, 0, 0);
-    errorText_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(destructive));
+    errorText_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::error));
     errorText_->setWordWrap(true);
     accessibility::setIdentifier(errorText_, "settings.error");
     inside->addWidget(errorText_);
@@ -253,10 +253,10 @@ QWidget* SettingsScreen::makeAccountRows() {
     deleteSpinner_->setMinimumHeight(48);
     auto* centred = new QHBoxLayout(deleteSpinner_);
     centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(new OrviSpinner(22, QColor::fromRgba(destructive)), 0, Qt::AlignCenter);
+    centred->addWidget(new OrviSpinner(22, QColor::fromRgba(OrviColour::error)), 0, Qt::AlignCenter);
     accessibility::setIdentifier(deleteSpinner_, "settings.deleting");
     inside->addWidget(deleteSpinner_);
-    deleteError_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(destructive));
+    deleteError_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::error));
     deleteError_->setWordWrap(true);
     accessibility::setIdentifier(deleteError_, "settings.delete-account.error");
     inside->addWidget(deleteError_);

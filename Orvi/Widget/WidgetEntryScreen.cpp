@@ -31,7 +31,7 @@ constexpr uint32_t cardBorder = OrviColour::outline;
 constexpr uint32_t titleColour = OrviColour::text;
 constexpr uint32_t messageColour = OrviColour::muted;
 constexpr uint32_t accentColour = OrviColour::accent;
-constexpr ThemeColour chevronColour = ThemeColour::adaptive(OrviColour::dimmed, OrviColour::muted);
+constexpr ThemeColour chevronColour = OrviColour::dimmedAdaptive;
 constexpr qreal cornerRadius = 20;
 constexpr qreal dimmed = 0.45;
 
