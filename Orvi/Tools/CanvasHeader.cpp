@@ -2,7 +2,8 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
-#include "Orvi/Tools/ScreenColours.h"
+#include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/UndoHoldToClearButton.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -41,7 +42,7 @@ class BackButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawPixmap((width() - iconSide.width()) / 2, (height() - iconSide.height()) / 2,
-                           iconImage(OrviIcon::arrowLeft, colour(fanColours::light), iconSide));
+                           iconImage(OrviIcon::arrowLeft, colour(OrviColour::text), iconSide));
     }
 };
 
@@ -82,17 +83,17 @@ class SendButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF disc = QRectF(rect()).adjusted(2, 2, -2, -2);
         painter.setPen(Qt::NoPen);
-        QColor fill = colour(fanColours::accent);
+        QColor fill = colour(OrviColour::accent);
         fill.setAlphaF(isEnabled() ? 1 : fanColours::disabledOpacity);
         painter.setBrush(fill);
         painter.drawEllipse(disc);
         if (posting_) {
-            painter.setPen(QPen(colour(fanColours::background), 2.5, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(colour(OrviColour::background), 2.5, Qt::SolidLine, Qt::RoundCap));
             painter.drawArc(disc.adjusted(11, 11, -11, -11), -angle_ * 16, 270 * 16);
         } else {
             painter.drawPixmap(QPointF(disc.center().x() - iconSide.width() / 2.0,
                                        disc.center().y() - iconSide.height() / 2.0),
-                               iconImage(OrviIcon::send, colour(fanColours::background), iconSide));
+                               iconImage(OrviIcon::send, colour(OrviColour::background), iconSide));
         }
     }
 
@@ -116,13 +117,13 @@ BandButton::BandButton(OrviIcon icon, const QString& label, bool enabled, const 
 
 void BandButton::setEnabled(bool enabled) {
     CircleButton::setEnabled(enabled);
-    QColor tint = colour(fanColours::accent);
+    QColor tint = colour(OrviColour::accent);
     tint.setAlphaF(enabled ? 1 : fanColours::disabledOpacity);
     setIcon(iconImage(icon_, tint, iconSide));
 }
 
 BandTitle::BandTitle(const QString& textKey, QWidget* parent)
-    : OrviText(localized(textKey), OrviTextStyle::titleMedium, ThemeColour::fixed(fanColours::accent),
+    : OrviText(localized(textKey), OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::accent),
                parent) {
     QFont semibold = font();
     semibold.setWeight(QFont::DemiBold);
@@ -190,7 +191,7 @@ void EditorBand::setTrailingInset(int inset) {
 
 void EditorBand::paintEvent(QPaintEvent*) {
     if (filled_) {
-        QPainter(this).fillRect(rect(), colour(screenColours::band));
+        QPainter(this).fillRect(rect(), colour(OrviColour::fieldSurface));
     }
 }
 

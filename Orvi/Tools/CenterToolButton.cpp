@@ -1,7 +1,6 @@
 #include "Orvi/Tools/CenterToolButton.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/WheelItemLook.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -34,7 +33,7 @@ void CenterToolButton::show(WheelItem item, std::optional<uint32_t> inkARGB, boo
 }
 
 uint32_t CenterToolButton::tint() const {
-    return inkARGB_ ? ColourMath::readableOnDark(*inkARGB_) : fanColours::light;
+    return inkARGB_ ? ColourMath::readableOnDark(*inkARGB_) : OrviColour::text;
 }
 
 void CenterToolButton::describe() {
@@ -48,7 +47,7 @@ void CenterToolButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(0, 0, diameter, diameter);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colorFromARGB(fanColours::background));
+    painter.setBrush(colorFromARGB(OrviColour::background));
     painter.drawEllipse(bounds);
     const double side = diameter * iconShare;
     const QPixmap icon = iconImage(wheelItem::icon(item_), colorFromARGB(tint()),
@@ -57,7 +56,7 @@ void CenterToolButton::paintEvent(QPaintEvent*) {
         painter.drawPixmap(QRectF((diameter - side) / 2, (diameter - side) / 2, side, side), icon,
                            QRectF(icon.rect()));
     }
-    painter.setPen(QPen(colorFromARGB(fanColours::accent), ringWidth));
+    painter.setPen(QPen(colorFromARGB(OrviColour::accent), ringWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(bounds.adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2));
 }

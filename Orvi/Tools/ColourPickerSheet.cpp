@@ -1,10 +1,10 @@
 #include "Orvi/Tools/ColourPickerSheet.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/RoundIconButton.h"
 #include "Orvi/Tools/ColourSliders.h"
-#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/HexField.h"
 #include "Orvi/Tools/HueWheel.h"
 #include "Orvi/Tools/PaletteList.h"
@@ -130,10 +130,10 @@ class ColourPickerSheet::TabButton : public QAbstractButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(selected_ ? fanColours::selected : fanColours::card));
+        painter.setBrush(colorFromARGB(selected_ ? OrviColour::iconDisc : OrviColour::surface));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         painter.setFont(fontOf(OrviTextStyle::titleSmall));
-        painter.setPen(colorFromARGB(selected_ ? fanColours::light : fanColours::dim));
+        painter.setPen(colorFromARGB(selected_ ? OrviColour::text : OrviColour::muted));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -202,7 +202,7 @@ ColourPickerSheet::ColourPickerSheet(std::shared_ptr<DrawingPacks> drawingPacks,
 ColourPickerSheet::~ColourPickerSheet() = default;
 
 void ColourPickerSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(fanColours::band));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::fieldSurface));
 }
 
 void ColourPickerSheet::setMultiColors(std::vector<uint32_t> colours) {
@@ -264,7 +264,7 @@ void ColourPickerSheet::buildGlitter() {
         return;
     }
     auto* count = new OrviText(localized("glitter_colours_count").arg(multiColors_.size()),
-                               OrviTextStyle::titleSmall, ThemeColour::fixed(fanColours::light));
+                               OrviTextStyle::titleSmall, ThemeColour::fixed(OrviColour::text));
     glitter_->addWidget(count);
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -328,7 +328,7 @@ void ColourPickerSheet::buildPicker(QVBoxLayout* content) {
     RoundIconButton* pipette = nullptr;
     if (pickFromDrawing_) {
         pipette =
-            new RoundIconButton(OrviIcon::pipette, false, fanColours::accent,
+            new RoundIconButton(OrviIcon::pipette, false, OrviColour::accent,
                                 localized("colour_picker_pick_from_drawing"), [this] { pickFromDrawing_(); });
         pipette->setSides(pipetteSide, pipetteIcon);
         accessibility::setIdentifier(pipette, "picker.pick-from-drawing");
@@ -365,7 +365,7 @@ void ColourPickerSheet::buildRecent() {
         return;
     }
     recentBlock_->addWidget(new OrviText(localized("colour_picker_recent"), OrviTextStyle::titleSmall,
-                                         ThemeColour::fixed(fanColours::light)));
+                                         ThemeColour::fixed(OrviColour::text)));
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -380,7 +380,7 @@ void ColourPickerSheet::buildRecent() {
         line->addWidget(swatch);
     }
     auto* more =
-        new RoundIconButton(OrviIcon::ellipsis, false, fanColours::light,
+        new RoundIconButton(OrviIcon::ellipsis, false, OrviColour::text,
                             localized("colour_picker_tab_palettes"), [this] { selectTab(palettes); });
     more->setSides(swatchSide, ellipsisIcon);
     line->addWidget(more);

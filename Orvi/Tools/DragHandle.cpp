@@ -1,7 +1,6 @@
 #include "Orvi/Tools/DragHandle.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "Orvi/Tools/FanColours.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +29,7 @@ void DragHandle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colorFromARGB(fanColours::dim));
+    painter.setBrush(colorFromARGB(OrviColour::muted));
     const QPointF centre = QRectF(rect()).center();
     for (double dx : {-dotColumns, dotColumns}) {
         for (double dy : {-dotRows, 0.0, dotRows}) {

@@ -1,7 +1,6 @@
 #include "Orvi/Tools/EmptySlot.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -49,7 +48,7 @@ void RemoveMark::paintEvent(QPaintEvent*) {
     const QPointF a(0.2 * m, 0.2 * m);
     const QPointF b(0.2 * m, -0.2 * m);
     for (const auto& [colour, share] :
-         {std::pair{QColor(Qt::white), 0.26}, std::pair{colorFromARGB(fanColours::danger), 0.1}}) {
+         {std::pair{QColor(Qt::white), 0.26}, std::pair{colorFromARGB(OrviColour::error), 0.1}}) {
         painter.setPen(QPen(colour, share * m, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(centre - a, centre + a);
         painter.drawLine(centre - b, centre + b);

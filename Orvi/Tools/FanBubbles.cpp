@@ -4,7 +4,6 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/ImagePlacement.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -28,7 +27,7 @@ constexpr std::array<std::string_view, 16> fontNames{
 };
 
 QColor glyph() {
-    return colorFromARGB(fanColours::light);
+    return colorFromARGB(OrviColour::text);
 }
 
 } // namespace
@@ -54,11 +53,11 @@ void FanBubble::paintEvent(QPaintEvent*) {
     clip.addEllipse(disc);
     painter.save();
     painter.setClipPath(clip);
-    painter.fillPath(clip, colorFromARGB(fanColours::background));
+    painter.fillPath(clip, colorFromARGB(OrviColour::background));
     paintFace(painter, disc);
     painter.restore();
     const double ring = ringed_ ? 3 : 1;
-    painter.setPen(QPen(colorFromARGB(ringed_ ? fanColours::accent : fanColours::idleRing), ring));
+    painter.setPen(QPen(colorFromARGB(ringed_ ? OrviColour::accent : OrviColour::outline), ring));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(disc.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
 }
@@ -137,7 +136,7 @@ FrameStyleBubble::FrameStyleBubble(std::optional<ImageFrame> frame, const QStrin
 }
 
 void FrameStyleBubble::paintFace(QPainter& painter, const QRectF& circle) {
-    const QColor accent = colorFromARGB(fanColours::accent);
+    const QColor accent = colorFromARGB(OrviColour::accent);
     if (!frame_) {
         const QPixmap mark =
             iconImage(OrviIcon::x, accent, QSize(18, 18) * painter.device()->devicePixelRatioF());
@@ -161,7 +160,7 @@ void FrameStyleBubble::paintFace(QPainter& painter, const QRectF& circle) {
                 const double lift = frame_->style == RevisionWire::FrameStyle::polaroid ? 1.25 * s * wc : 0;
                 const Rect picture{circle.width() / 2 - s / 2, circle.height() / 2 - s / 2 - lift, s, s};
                 ImagePlacement::paintBorder(context, picture, s * double(frame_->corner) * 0.5, s * wc,
-                                            frame_->style, fanColours::accent);
+                                            frame_->style, OrviColour::accent);
             }
             sample_ = surfaceImage(*surface);
             sample_.setDevicePixelRatio(scale);

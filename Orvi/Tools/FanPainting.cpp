@@ -28,7 +28,7 @@ QPainterPath fanPainting::path(std::span<const ArcPoint> points, bool closed) {
 }
 
 void fanPainting::paintDome(QPainter& painter, double width, double height) {
-    painter.fillPath(path(dome::outline(width, height), true), colorFromARGB(fanColours::background));
+    painter.fillPath(path(dome::outline(width, height), true), colorFromARGB(OrviColour::background));
 }
 
 void fanPainting::paintGuide(QPainter& painter, const ArcGeometry& arc, double apex, double width,
@@ -36,7 +36,7 @@ void fanPainting::paintGuide(QPainter& painter, const ArcGeometry& arc, double a
     if (width - guideInset <= guideInset) {
         return;
     }
-    QColor colour = colorFromARGB(fanColours::accent);
+    QColor colour = colorFromARGB(OrviColour::accent);
     colour.setAlphaF(float(guideOpacity * opacity));
     painter.strokePath(path(dome::arcPolyline(arc, apex, guideInset, width - guideInset), false),
                        QPen(colour, 1));
@@ -66,7 +66,7 @@ void fanPainting::paintCheckerboard(QPainter& painter, const QRectF& rect, doubl
 
 void fanPainting::paintTrack(QPainter& painter, const ArcGeometry& arc, double apex, double width,
                              double lineWidth) {
-    QPen pen(colorFromARGB(fanColours::track), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    QPen pen(colorFromARGB(OrviColour::raisedSurface), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     painter.strokePath(path(dome::arcPolyline(arc, apex, arcSlider::inset, width - arcSlider::inset), false),
                        pen);

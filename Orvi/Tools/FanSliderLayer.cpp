@@ -1,7 +1,6 @@
 #include "Orvi/Tools/FanSliderLayer.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/FanPainting.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviCore/Colour/ColourMath.h"

@@ -39,7 +39,7 @@ QRectF inset(const QRectF& circle, double by) {
 }
 
 void paintChosenRing(QPainter& painter, const QRectF& circle) {
-    painter.setPen(QPen(colorFromARGB(fanColours::accent), chosenRing));
+    painter.setPen(QPen(colorFromARGB(OrviColour::accent), chosenRing));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(inset(circle, chosenRing / 2));
 }

@@ -2,7 +2,6 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Tools/ColourControls.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -34,7 +33,7 @@ HexField::HexField(std::function<void(uint32_t)> onTyped, QWidget* parent)
     setFont(face);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, colorFromARGB(fanColours::light));
+    colours.setColor(QPalette::Text, colorFromARGB(OrviColour::text));
     setPalette(colours);
     setTextMargins(8, 0, 8, 0);
     accessibility::setIdentifier(this, "picker.hex");
@@ -56,7 +55,7 @@ std::optional<uint32_t> HexField::stroke() const {
     if (!focused_) {
         return std::nullopt;
     }
-    return colourControls::validHex(text().toStdString()) ? fanColours::accent : fanColours::danger;
+    return colourControls::validHex(text().toStdString()) ? OrviColour::accent : OrviColour::error;
 }
 
 void HexField::edited(const QString& text) {
@@ -89,7 +88,7 @@ void HexField::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF capsule = QRectF(rect());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(fanColours::card));
+        painter.setBrush(colorFromARGB(OrviColour::surface));
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
         if (const auto outline = stroke()) {
             const QRectF line =

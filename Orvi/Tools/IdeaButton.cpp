@@ -3,7 +3,6 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Models/IdeaRoll.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -160,12 +159,12 @@ void IdeaButton::paintEvent(QPaintEvent*) {
     const double radius = bounds.height() / 2;
     QColor fill = colorFromARGB(capsule);
     fill.setAlphaF(float(capsuleOpacity));
-    painter.setPen(QPen(colorFromARGB(fanColours::idleRing), 1));
+    painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(bounds, radius, radius);
 
     const QPointF die(sideInset + dieSide / 2.0, height() / 2.0);
-    const QPixmap image = iconImage(dieFace(face_), colorFromARGB(fanColours::accent),
+    const QPixmap image = iconImage(dieFace(face_), colorFromARGB(OrviColour::accent),
                                     QSize(dieSide, dieSide) * devicePixelRatioF());
     if (!image.isNull()) {
         painter.save();
@@ -179,7 +178,7 @@ void IdeaButton::paintEvent(QPaintEvent*) {
                       width() - 2 * sideInset - dieSide - dieTextSpacing, height() - 2 * topInset);
     painter.setClipRect(slot);
     painter.setFont(slotFont());
-    painter.setPen(colorFromARGB(fanColours::light));
+    painter.setPen(colorFromARGB(OrviColour::text));
     // Ideas come from outside: shown as plain text, never as markup.
     if (leaving_ && slid_ < 1) {
         painter.setOpacity(1 - slid_);

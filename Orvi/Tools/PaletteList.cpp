@@ -5,7 +5,6 @@
 #include "Orvi/DesignSystem/RoundIconButton.h"
 #include "Orvi/Tools/DragHandle.h"
 #include "Orvi/Tools/EmptySlot.h"
-#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/PickerSwatch.h"
 #include "Orvi/Tools/SeparatorLine.h"
 #include "OrviCore/Colour/ColourMath.h"
@@ -53,18 +52,18 @@ class NewPaletteButton : public QAbstractButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(fanColours::card));
+        painter.setBrush(colorFromARGB(OrviColour::surface));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         const QFont font = fontOf(OrviTextStyle::titleSmall);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
         const double left = (width() - 18 - 8 - textWidth) / 2;
         const QPixmap plus =
-            iconImage(OrviIcon::plus, colorFromARGB(fanColours::accent), QSize(18, 18) * devicePixelRatioF());
+            iconImage(OrviIcon::plus, colorFromARGB(OrviColour::accent), QSize(18, 18) * devicePixelRatioF());
         if (!plus.isNull()) {
             painter.drawPixmap(QRectF(left, (height() - 18) / 2.0, 18, 18), plus, QRectF(plus.rect()));
         }
         painter.setFont(font);
-        painter.setPen(colorFromARGB(fanColours::light));
+        painter.setPen(colorFromARGB(OrviColour::text));
         painter.drawText(QRectF(left + 26, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          text());
     }
@@ -87,7 +86,7 @@ class PaletteList::PaletteRowView : public QWidget {
         const std::string id = palette.id;
         if (removable) {
             auto* remove = new RoundIconButton(
-                OrviIcon::trash2, false, fanColours::danger,
+                OrviIcon::trash2, false, OrviColour::error,
                 localized("colour_picker_delete_palette").arg(name), [&book, id] { book.deletePalette(id); },
                 this);
             accessibility::setIdentifier(remove, prefix + ".delete");
@@ -176,14 +175,14 @@ class PaletteList::PaletteRowView : public QWidget {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelCorner, panelCorner);
         if (dragged_) {
-            painter.fillPath(shape, colorFromARGB(fanColours::card));
+            painter.fillPath(shape, colorFromARGB(OrviColour::surface));
         } else if (shown_) {
-            QColor fill = colorFromARGB(fanColours::selected);
+            QColor fill = colorFromARGB(OrviColour::iconDisc);
             fill.setAlphaF(0.45f);
             painter.fillPath(shape, fill);
         }
         if (shown_) {
-            painter.strokePath(shape, QPen(colorFromARGB(fanColours::accent), 1));
+            painter.strokePath(shape, QPen(colorFromARGB(OrviColour::accent), 1));
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -203,9 +202,9 @@ PaletteList::PaletteList(ColourBook& book, uint32_t current, std::function<void(
                          QWidget* parent)
     : ReorderColumn(spacing, 320, parent), book_(book), current_(current), pick_(std::move(pick)) {
     title_ = new OrviText(localized("colour_picker_tab_palettes"), OrviTextStyle::titleSmall,
-                          ThemeColour::fixed(fanColours::light), this);
+                          ThemeColour::fixed(OrviColour::text), this);
     edit_ = new RoundIconButton(
-        OrviIcon::pencil, false, fanColours::light, localized("colour_picker_edit_palettes"),
+        OrviIcon::pencil, false, OrviColour::text, localized("colour_picker_edit_palettes"),
         [this] { setEditing(!editing_); }, this);
     accessibility::setIdentifier(edit_, "picker.edit");
     newPalette_ = new NewPaletteButton([this] { book_.newPalette(); });

@@ -5,7 +5,6 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -58,13 +57,13 @@ class PaperCell : public QAbstractButton {
         painter.drawPixmap(square.topLeft(), texture_);
         painter.restore();
         const double ring = selected_ ? 3 : 1;
-        painter.setPen(QPen(colorFromARGB(selected_ ? fanColours::accent : fanColours::idleRing), ring));
+        painter.setPen(QPen(colorFromARGB(selected_ ? OrviColour::accent : OrviColour::outline), ring));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(square.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2),
                                 squareCorner - ring / 2, squareCorner - ring / 2);
         const auto style = applied(OrviTextStyle::labelMedium, UIEnvironment::shared().contentSizeCategory());
         painter.setFont(style.font);
-        painter.setPen(colorFromARGB(fanColours::light));
+        painter.setPen(colorFromARGB(OrviColour::text));
         const QRectF name(0, sample_ + 4, width(), nameHeight);
         // Names come from the catalog: one line of plain text, cut to the column.
         painter.drawText(name, Qt::AlignCenter | Qt::TextSingleLine,
@@ -131,10 +130,10 @@ PaperStyleGrid::PaperStyleGrid(std::shared_ptr<DrawingPacks> packs, uint32_t pap
     backButton->setFixedSize(header, header);
     accessibility::setLabel(backButton, localized("common_back"));
     accessibility::setIdentifier(backButton, "new-note.paper-style.back");
-    backButton->setIcon(iconImage(OrviIcon::arrowLeft, colorFromARGB(fanColours::light), QSize(20, 20)));
+    backButton->setIcon(iconImage(OrviIcon::arrowLeft, colorFromARGB(OrviColour::text), QSize(20, 20)));
     backButton->setIconSize(QSize(20, 20));
     auto* title = new OrviText(localized("paper_style_title"), OrviTextStyle::titleMedium,
-                               ThemeColour::fixed(fanColours::light), this);
+                               ThemeColour::fixed(OrviColour::text), this);
     accessibility::setHeader(title);
     title->move(header + int(gridSpacing), (header - title->sizeHint().height()) / 2);
     scroll_ = new QScrollArea(this);

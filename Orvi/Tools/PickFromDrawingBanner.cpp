@@ -4,7 +4,6 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -36,17 +35,17 @@ PickFromDrawingBanner::PickFromDrawingBanner(std::function<void()> cancel, QWidg
     auto* pipette = new QLabel;
     pipette->setFixedSize(pipetteSide, pipetteSide);
     pipette->setScaledContents(true);
-    pipette->setPixmap(iconImage(OrviIcon::pipette, colorFromARGB(fanColours::accent),
+    pipette->setPixmap(iconImage(OrviIcon::pipette, colorFromARGB(OrviColour::accent),
                                  QSize(pipetteSide, pipetteSide) * devicePixelRatioF()));
     line->addWidget(pipette);
     auto* hint = new OrviText(localized("colour_pick_from_drawing_hint"), OrviTextStyle::labelLarge,
-                              ThemeColour::fixed(fanColours::light));
+                              ThemeColour::fixed(OrviColour::text));
     hint->setSingleLine(1);
     line->addWidget(hint, 1);
     auto* close = new CircleButton(std::move(cancel));
     close->setFixedSize(cancelSide, cancelSide);
     close->setIcon(
-        iconImage(OrviIcon::x, colorFromARGB(fanColours::accent), QSize(crossSide, crossSide) * 2));
+        iconImage(OrviIcon::x, colorFromARGB(OrviColour::accent), QSize(crossSide, crossSide) * 2));
     close->setIconSize(QSize(crossSide, crossSide));
     accessibility::setLabel(close, localized("common_cancel"));
     accessibility::setIdentifier(close, "canvas.sampling.cancel");
@@ -58,8 +57,8 @@ void PickFromDrawingBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(outerPadding + 0.5, outerPadding + 0.5,
                                                    -outerPadding - 0.5, -outerPadding - 0.5);
-    painter.setPen(QPen(colorFromARGB(fanColours::idleRing), 1));
-    painter.setBrush(colorFromARGB(fanColours::card));
+    painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
+    painter.setBrush(colorFromARGB(OrviColour::surface));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
 }
 

@@ -2,7 +2,6 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -31,10 +30,10 @@ void SeparatorLine::paintEvent(QPaintEvent*) {
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text_);
     const double bar = std::max(0.0, (width() - textWidth - 2 * captionGap) / 2);
     const double middle = std::floor(height() / 2.0);
-    painter.fillRect(QRectF(0, middle, bar, 1), colorFromARGB(fanColours::idleRing));
-    painter.fillRect(QRectF(width() - bar, middle, bar, 1), colorFromARGB(fanColours::idleRing));
+    painter.fillRect(QRectF(0, middle, bar, 1), colorFromARGB(OrviColour::outline));
+    painter.fillRect(QRectF(width() - bar, middle, bar, 1), colorFromARGB(OrviColour::outline));
     painter.setFont(font);
-    painter.setPen(colorFromTheme(ThemeColour::adaptive(fanColours::caption, fanColours::dim)));
+    painter.setPen(colorFromTheme(OrviColour::dimmedAdaptive));
     painter.drawText(QRectF(bar + captionGap, 0, textWidth, height()), Qt::AlignCenter, text_);
 }
 

@@ -3,7 +3,6 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -79,7 +78,7 @@ void SwipeUpHint::showEvent(QShowEvent* event) {
 void SwipeUpHint::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = colorFromARGB(fanColours::accent);
+    const QColor colour = colorFromARGB(OrviColour::accent);
     const QPixmap chevron =
         iconImage(OrviIcon::chevronUp, colour, QSize(chevronSide, chevronSide) * devicePixelRatioF());
     if (!chevron.isNull()) {

@@ -3,7 +3,6 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/DragHandle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/SeparatorLine.h"
 #include "Orvi/Tools/ToolSample.h"
 #include "Orvi/Tools/ToolStrokePreview.h"
@@ -47,12 +46,12 @@ class ToolsList::ToolRow : public QWidget {
         line->addWidget(handle);
         auto* icon = new QLabel;
         icon->setFixedSize(iconSide, iconSide);
-        icon->setPixmap(iconImage(wheelItem::icon(item), colorFromARGB(fanColours::accent),
+        icon->setPixmap(iconImage(wheelItem::icon(item), colorFromARGB(OrviColour::accent),
                                   QSize(iconSide, iconSide) * devicePixelRatioF()));
         icon->setScaledContents(true);
         line->addWidget(icon);
         // Preset names come from outside: plain text only.
-        auto* name = new OrviText(title, OrviTextStyle::bodyLarge, ThemeColour::fixed(fanColours::light));
+        auto* name = new OrviText(title, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::text));
         name->setTextFormat(Qt::PlainText);
         name->setSingleLine(1);
         line->addWidget(name);
@@ -90,7 +89,7 @@ class ToolsList::ToolRow : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(fanColours::card));
+        painter.setBrush(colorFromARGB(OrviColour::surface));
         painter.drawRoundedRect(QRectF(rect()), corner, corner);
     }
     void mousePressEvent(QMouseEvent*) override {}

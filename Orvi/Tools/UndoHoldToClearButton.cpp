@@ -1,5 +1,6 @@
 #include "Orvi/Tools/UndoHoldToClearButton.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -63,7 +64,7 @@ void UndoHoldToClearButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(hold_->enabled() ? 1 : fanColours::disabledOpacity);
     const QRectF button = buttonRect();
     const QSize iconSide(24, 24);
-    const QPixmap icon = iconImage(OrviIcon::undo2, QColor::fromRgba(fanColours::accent), iconSide);
+    const QPixmap icon = iconImage(OrviIcon::undo2, QColor::fromRgba(OrviColour::accent), iconSide);
     painter.drawPixmap(
         QPointF(button.center().x() - iconSide.width() / 2.0, button.center().y() - iconSide.height() / 2.0),
         icon);

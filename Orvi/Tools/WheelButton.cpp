@@ -2,7 +2,6 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/WheelItemLook.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -26,7 +25,7 @@ WheelButton::Look WheelButton::look(float slot, bool selected, const WheelItem& 
     const bool inked = selected && !eraser && ColourMath::luminance(ink) > darkestInk;
     return {.diameter = 64 - 12 * std::min(offset, 2.0) + 4 * std::max(offset - 1, 0.0),
             .centred = offset < 0.5,
-            .tint = inked ? ink | 0xFF000000u : fanColours::light};
+            .tint = inked ? ink | 0xFF000000u : OrviColour::text};
 }
 
 WheelButton::WheelButton(WheelItem item, Look look, bool selected, std::function<void()> tap, QWidget* parent)
@@ -44,7 +43,7 @@ void WheelButton::paintEvent(QPaintEvent*) {
     const double d = look_.diameter;
     const QRectF disc = circle();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colorFromARGB(look_.centred ? fanColours::background : fanColours::card));
+    painter.setBrush(colorFromARGB(look_.centred ? OrviColour::background : OrviColour::surface));
     painter.drawEllipse(disc);
     const double side = d * iconShare;
     const QPixmap icon = iconImage(wheelItem::icon(item_), colorFromARGB(look_.tint),
@@ -54,7 +53,7 @@ void WheelButton::paintEvent(QPaintEvent*) {
                            icon, QRectF(icon.rect()));
     }
     const double ring = look_.centred ? 3 : 1;
-    QPen pen(colorFromARGB(look_.centred ? fanColours::accent : fanColours::idleRing), ring);
+    QPen pen(colorFromARGB(look_.centred ? OrviColour::accent : OrviColour::outline), ring);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);

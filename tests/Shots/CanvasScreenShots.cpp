@@ -2,7 +2,7 @@
 // swipe hint, the status line's rows, the leave card and a swipe half way, grabbed from the screen
 // into the build folder (screenshots/) for a person to look at.
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
-#include "Orvi/Tools/FanColours.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ class CanvasScreenShots : public ScreenTest {
         int64_t drawn = 0;
         for (int y = 0; y < shot.height(); y += 2) {
             for (int x = 0; x < shot.width(); x += 2) {
-                drawn += (shot.pixel(x, y) & 0xFFFFFF) != (fanColours::background & 0xFFFFFF);
+                drawn += (shot.pixel(x, y) & 0xFFFFFF) != (OrviColour::background & 0xFFFFFF);
             }
         }
         EXPECT_GT(drawn, shot.width() * shot.height() / 40) << name.toStdString();

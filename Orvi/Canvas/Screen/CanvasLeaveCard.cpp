@@ -1,6 +1,7 @@
 #include "Orvi/Canvas/Screen/CanvasLeaveCard.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/ScreenColours.h"
@@ -106,10 +107,10 @@ class CloudDisc : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(screenColours::iconDisc));
+        painter.setBrush(QColor::fromRgba(OrviColour::iconDisc));
         painter.drawEllipse(rect());
         painter.drawPixmap(
-            22, 22, iconImage(OrviIcon::cloudDownload, QColor::fromRgba(fanColours::accent), {44, 44}));
+            22, 22, iconImage(OrviIcon::cloudDownload, QColor::fromRgba(OrviColour::accent), {44, 44}));
     }
 };
 
@@ -122,8 +123,8 @@ class CardBody : public QWidget {
         const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, cornerRadius);
         QPainterPath shape;
         shape.addRoundedRect(area, cornerRadius, cornerRadius);
-        painter.fillPath(shape, QColor::fromRgba(screenColours::cardFill));
-        painter.setPen(QPen(QColor::fromRgba(fanColours::idleRing), 1));
+        painter.fillPath(shape, QColor::fromRgba(OrviColour::surface));
+        painter.setPen(QPen(QColor::fromRgba(OrviColour::outline), 1));
         painter.drawPath(shape);
     }
 };
@@ -152,7 +153,7 @@ CanvasLeaveCard::CanvasLeaveCard(std::function<void()> discard, std::function<vo
     column->addWidget(new CloudDisc, 0, Qt::AlignHCenter);
     column->addSpacing(20);
     auto* question = new OrviText(localized("canvas_save_draft_question"), OrviTextStyle::titleMedium,
-                                  ThemeColour::fixed(fanColours::light));
+                                  ThemeColour::fixed(OrviColour::text));
     question->setAlignment(Qt::AlignHCenter);
     question->setWordWrap(true);
     column->addWidget(question);

@@ -10,6 +10,7 @@
 #include "Orvi/Canvas/Screen/NewNoteOverlays.h"
 #include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 #include "Orvi/Concurrency/CancellableSleep.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/Tools/CanvasHeader.h"
@@ -17,7 +18,6 @@
 #include "Orvi/Tools/ColourPickerSheet.h"
 #include "Orvi/Tools/IdeaButton.h"
 #include "Orvi/Tools/PickFromDrawingBanner.h"
-#include "Orvi/Tools/ScreenColours.h"
 #include "Orvi/Tools/SwipeUpHint.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -100,7 +100,7 @@ class Cover : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), QColor::fromRgba(fanColours::background));
+        QPainter(this).fillRect(rect(), QColor::fromRgba(OrviColour::background));
     }
 };
 
@@ -178,7 +178,7 @@ class Snapshot : public QWidget {
 class BottomRow : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), QColor::fromRgba(screenColours::band));
+        QPainter(this).fillRect(rect(), QColor::fromRgba(OrviColour::fieldSurface));
     }
 };
 
@@ -503,7 +503,7 @@ void CanvasScreen::update() {
         if (blurred) {
             // Over the screen's own background: a grab alone would fill it with the palette's.
             QImage picture(column_->size(), QImage::Format_ARGB32_Premultiplied);
-            picture.fill(QColor::fromRgba(fanColours::background));
+            picture.fill(QColor::fromRgba(OrviColour::background));
             column_->render(&picture, {}, {}, QWidget::DrawChildren);
             static_cast<Snapshot*>(blurred_)->take(orvi::blurred(picture, 16));
         }
@@ -706,7 +706,7 @@ void CanvasScreen::resizeEvent(QResizeEvent*) {
 
 void CanvasScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(fanColours::background));
+    painter.fillRect(rect(), QColor::fromRgba(OrviColour::background));
     const auto& backdrop = state_->inputs().chooserBackdropImage;
     if (!state_->model().choosingStart() || !backdrop) {
         return;

@@ -1,6 +1,7 @@
 #include "Orvi/Canvas/Screen/CanvasStatus.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/ScreenColours.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
@@ -91,7 +92,7 @@ class StatusCapsule : public QWidget {
         line->setContentsMargins(14, 8, 14, 8);
         line->setSpacing(10);
         auto* message =
-            new OrviText(row.message, OrviTextStyle::labelLarge, ThemeColour::fixed(fanColours::light));
+            new OrviText(row.message, OrviTextStyle::labelLarge, ThemeColour::fixed(OrviColour::text));
         line->addWidget(message);
         for (const auto& action : row.actions) {
             line->addWidget(new ActionButton(action));
@@ -109,7 +110,7 @@ class StatusCapsule : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = QColor::fromRgba(fanColours::background);
+        QColor fill = QColor::fromRgba(OrviColour::background);
         fill.setAlphaF(screenColours::rowOpacity);
         QPainterPath capsule;
         capsule.addRoundedRect(rect(), height() / 2.0, height() / 2.0);
@@ -132,7 +133,7 @@ class StatusCapsule : public QWidget {
       protected:
         void paintEvent(QPaintEvent*) override {
             QPainter painter(this);
-            painter.setPen(QColor::fromRgba(fanColours::accent));
+            painter.setPen(QColor::fromRgba(OrviColour::accent));
             painter.setFont(font());
             painter.drawText(rect(), Qt::AlignCenter, text_);
         }

@@ -3,10 +3,8 @@
 #include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/Screen/CommentColours.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -33,7 +31,7 @@ constexpr int avatarSide = 32;
 // The comment's text on its rounded card; it keeps its taps.
 class Bubble : public QWidget {
   public:
-    Bubble(const QString& text, bool own, int widest) : fill_(own ? commentColours::own : otherFill) {
+    Bubble(const QString& text, bool own, int widest) : fill_(own ? OrviColour::iconDisc : otherFill) {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(12, 8, 12, 8);
         auto* body = new OrviText(text, OrviTextStyle::bodyLarge,
@@ -76,7 +74,7 @@ class Avatar : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colorFromARGB(OrviColour::accent), 1));
-        painter.setBrush(colorFromARGB(commentColours::own));
+        painter.setBrush(colorFromARGB(OrviColour::iconDisc));
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         QFont font = fontOf(OrviTextStyle::labelSmall);
         font.setWeight(QFont::DemiBold);
@@ -107,7 +105,7 @@ class RetryButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(font());
-        painter.setPen(colorFromARGB(commentColours::failed));
+        painter.setPen(colorFromARGB(OrviColour::error));
         painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, text());
     }
 };
@@ -162,12 +160,12 @@ CommentRow::CommentRow(const NoteComment& comment, const CanvasModel& model, int
     const int widest = own ? width : width - avatarSide - 8;
     column->addWidget(new Bubble(QString::fromStdString(comment.body), own, widest), 0, side);
     if (own && pending) {
-        column->addWidget(caption(localized("comments_sending"), ThemeColour::fixed(commentColours::sending)),
-                          0, side);
+        column->addWidget(caption(localized("comments_sending"), ThemeColour::fixed(OrviColour::notice)), 0,
+                          side);
     } else if (own && blocked) {
         column->addWidget(new RetryButton(std::move(retry)), 0, side);
     } else {
-        column->addWidget(caption(age(comment.clientCreatedAt, now), commentColours::muted), 0, side);
+        column->addWidget(caption(age(comment.clientCreatedAt, now), OrviColour::dimmedAdaptive), 0, side);
     }
 
     auto* row = new QHBoxLayout(this);

@@ -1,10 +1,8 @@
 #include "Orvi/Canvas/Screen/CommentsButton.h"
 
-#include "Orvi/Canvas/Screen/CommentColours.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviPlatform/Resources/CountedText.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -89,9 +87,9 @@ void CommentsButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = disc();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colorFromARGB(isDown() ? commentColours::own : commentColours::surface));
+    painter.setBrush(colorFromARGB(isDown() ? OrviColour::iconDisc : OrviColour::surface));
     painter.drawEllipse(circle);
-    QColor rimColour = colorFromARGB(commentColours::rim);
+    QColor rimColour = colorFromARGB(OrviColour::outline);
     rimColour.setAlphaF(readOnly_ ? 0.5f : 1.0f);
     painter.setPen(QPen(rimColour, 1));
     painter.setBrush(Qt::NoBrush);
@@ -102,7 +100,8 @@ void CommentsButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(ring, 2));
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
-    const QColor tint = readOnly_ ? colorFromTheme(commentColours::muted) : colorFromARGB(OrviColour::text);
+    const QColor tint =
+        readOnly_ ? colorFromTheme(OrviColour::dimmedAdaptive) : colorFromARGB(OrviColour::text);
     const QPixmap icon = iconImage(OrviIcon::messageCircle, tint, QSize(24, 24));
     painter.drawPixmap(QPointF(circle.center().x() - 12, circle.center().y() - 12), icon);
 
@@ -123,7 +122,7 @@ void CommentsButton::paintEvent(QPaintEvent*) {
         painter.drawText(badge, Qt::AlignCenter, count);
     } else if (total_ >= 1) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromTheme(commentColours::muted));
+        painter.setBrush(colorFromTheme(OrviColour::dimmedAdaptive));
         painter.drawEllipse(QPointF(corner.x() + 2 - 4, corner.y() - 2 + 4), 4, 4);
     }
 }

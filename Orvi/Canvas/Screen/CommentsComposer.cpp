@@ -1,13 +1,11 @@
 #include "Orvi/Canvas/Screen/CommentsComposer.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/Screen/CommentColours.h"
 #include "Orvi/Canvas/Screen/CommentsKeyboard.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Tools/FanColours.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -128,17 +126,18 @@ void CommentsComposer::refresh() {
     const bool can = model_.comments().canComment();
     field_->setEnabled(can);
     static_cast<OrviIconButton*>(icon_)->setTint(can ? colorFromARGB(OrviColour::text)
-                                                     : colorFromTheme(commentColours::muted));
+                                                     : colorFromTheme(OrviColour::dimmedAdaptive));
     const bool sendable = canSend(model_);
     send_->setEnabled(sendable);
     auto* send = static_cast<OrviIconButton*>(send_);
-    send->setTint(sendable ? colorFromARGB(OrviColour::onAccent) : colorFromTheme(commentColours::muted));
+    send->setTint(sendable ? colorFromARGB(OrviColour::onAccent)
+                           : colorFromTheme(OrviColour::dimmedAdaptive));
     send->setDisc(colorFromARGB(sendable ? OrviColour::accent : sendOff));
     const QString key = problemKey();
     auto* problem = static_cast<OrviText*>(problem_);
     problem->setText(key.isEmpty() ? QString() : localized(key));
-    problem->setColour(ThemeColour::fixed(key == "comments_problem_thread_full" ? commentColours::sending
-                                          : key == "comments_problem_failed"    ? commentColours::failed
+    problem->setColour(ThemeColour::fixed(key == "comments_problem_thread_full" ? OrviColour::notice
+                                          : key == "comments_problem_failed"    ? OrviColour::error
                                                                                 : OrviColour::muted));
     problem->setVisible(expanded_ && !key.isEmpty());
     // Collapsed, only the round icon shows; the rest keeps its place, unseen.
@@ -195,13 +194,13 @@ void CommentsComposer::paintEvent(QPaintEvent*) {
     const double radius = std::min(capsule.height(), capsule.width()) / 2;
     QPainterPath shape;
     shape.addRoundedRect(capsule, radius, radius);
-    painter.fillPath(shape, colorFromARGB(commentColours::surface));
-    painter.setPen(QPen(colorFromARGB(composing_ ? OrviColour::accent : commentColours::rim), 1));
+    painter.fillPath(shape, colorFromARGB(OrviColour::surface));
+    painter.setPen(QPen(colorFromARGB(composing_ ? OrviColour::accent : OrviColour::outline), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(capsule.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     if (expanded_) {
         painter.fillRect(QRectF(capsule.left() + collapsedSide, capsule.center().y() - 14, 1, 28),
-                         colorFromARGB(commentColours::rim));
+                         colorFromARGB(OrviColour::outline));
     }
 }
 
