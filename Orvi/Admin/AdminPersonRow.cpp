@@ -1,7 +1,7 @@
 #include "Orvi/Admin/AdminPersonRow.h"
 
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -12,8 +12,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 // The staff role in the accent colour, outlined by a capsule.
 class RoleBadge : public OrviText {
@@ -47,7 +45,8 @@ AdminPersonRow::AdminPersonRow(const AdminPerson& person, std::function<void()> 
     lines->setSpacing(2);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    auto* shownName = plainText(name, OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
+    auto* shownName =
+        layout::plainText(name, OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
     top->addWidget(shownName, 1);
     QStringList spoken{name};
     if (person.role) {
@@ -59,7 +58,7 @@ AdminPersonRow::AdminPersonRow(const AdminPerson& person, std::function<void()> 
     lines->addLayout(top);
     if (person.email) {
         const QString email = QString::fromStdString(*person.email);
-        lines->addWidget(plainText(email, OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive));
+        lines->addWidget(layout::plainText(email, OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive));
         spoken << email;
     }
     for (auto* child : findChildren<QWidget*>()) {

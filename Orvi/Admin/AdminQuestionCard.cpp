@@ -1,8 +1,8 @@
 #include "Orvi/Admin/AdminQuestionCard.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Shapes.h"
@@ -15,8 +15,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 // The red pill that takes the admin role away: white text, at least 56 points high.
 class RemoveRoleButton : public QAbstractButton {
@@ -54,17 +52,17 @@ AdminQuestionCard::AdminQuestionCard(const std::string& displayName, bool admin,
                                      QWidget* parent)
     : SettingsCard(20, OrviColour::surface, {}, parent) {
     accessibility::setIdentifier(this, "admin.question");
-    auto* items = column(this, 12);
+    auto* items = layout::column(this, 12);
     items->setContentsMargins(16, 16, 16, 16);
     const QString name = QString::fromStdString(displayName);
-    auto* question = plainText(
+    auto* question = layout::plainText(
         localizedFormat(admin ? "admin_make_admin_question" : "admin_unmake_admin_question", {name}),
         OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
     accessibility::setIdentifier(question, "admin.question.title");
     items->addWidget(question);
     if (admin) {
-        items->addWidget(plainText(localized("admin_make_admin_body"), OrviTextStyle::bodySmall,
-                                   ThemeColour::fixed(OrviColour::muted)));
+        items->addWidget(layout::plainText(localized("admin_make_admin_body"), OrviTextStyle::bodySmall,
+                                           ThemeColour::fixed(OrviColour::muted)));
     }
     buttons_ = new QWidget;
     auto* row = new QHBoxLayout(buttons_);

@@ -10,7 +10,6 @@
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/LazyColumn.h"
@@ -22,8 +21,6 @@
 
 namespace orvi {
 
-using namespace settings;
-
 AdminScreen::AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()> back, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)) {
     layout::prepareScreen(this, "route.admin");
@@ -34,7 +31,7 @@ AdminScreen::AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()
 AdminScreen::~AdminScreen() = default;
 
 void AdminScreen::build() {
-    auto* stack = column(this);
+    auto* stack = layout::column(this);
     stack->addLayout(
         titledHeader(new OrviBackButton("admin.back", OrviColour::text, [this] { back_(); }),
                      headerTitle(localized("admin_title"), OrviTextStyle::headlineMedium, OrviColour::text)));
@@ -42,7 +39,7 @@ void AdminScreen::build() {
     scroll_ = new QScrollArea;
     // Rows stand 4 points above and below and 16 in from the sides.
     auto* content = new QWidget;
-    auto* rows = column(content, 8);
+    auto* rows = layout::column(content, 8);
     rows->setContentsMargins(16, 4, 16, 4);
     summaryBox_ = new QVBoxLayout;
     summaryBox_->setSpacing(8);
@@ -56,16 +53,16 @@ void AdminScreen::build() {
 
     failure_ = new QWidget;
     accessibility::setIdentifier(failure_, "admin.failed");
-    auto* failureLines = column(failure_, 4);
-    failureLines->addWidget(plainText(localized("admin_failed"), OrviTextStyle::bodyMedium,
-                                      ThemeColour::fixed(OrviColour::error)));
+    auto* failureLines = layout::column(failure_, 4);
+    failureLines->addWidget(layout::plainText(localized("admin_failed"), OrviTextStyle::bodyMedium,
+                                              ThemeColour::fixed(OrviColour::error)));
     // Not tied to the screen: the load runs to its end.
     auto* retry = new OrviTextAction("common_try_again", [model = model_] { model->load(); });
     accessibility::setIdentifier(retry, "admin.retry");
     failureLines->addWidget(retry, 0, Qt::AlignLeft);
     rows->addWidget(failure_);
-    nobody_ = plainText(localized("admin_nobody"), OrviTextStyle::bodyMedium,
-                        ThemeColour::fixed(OrviColour::muted));
+    nobody_ = layout::plainText(localized("admin_nobody"), OrviTextStyle::bodyMedium,
+                                ThemeColour::fixed(OrviColour::muted));
     accessibility::setIdentifier(nobody_, "admin.nobody");
     rows->addWidget(nobody_);
 

@@ -1,8 +1,8 @@
 #include "Orvi/Admin/AdminSummaryCards.h"
 
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviCore/Models/UsageKeys.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -12,8 +12,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 int64_t counter(const api::UsageTotalsDTO& usage, std::string_view name) {
     const auto found = usage.counters.find(std::string(name));
@@ -46,7 +44,7 @@ QStringList adminUsageLines(const api::UsageTotalsDTO& usage) {
 
 QWidget* adminUsersCard(int64_t users) {
     auto* card = summaryCard("admin.counters", {number(users), localized("admin_users")});
-    auto* tile = column(card, 2);
+    auto* tile = layout::column(card, 2);
     tile->setContentsMargins(20, 20, 20, 20);
     auto* count =
         new OrviText(number(users), OrviTextStyle::headlineMedium, ThemeColour::fixed(OrviColour::text));
@@ -62,11 +60,14 @@ QWidget* adminUsersCard(int64_t users) {
 QWidget* adminUsageCard(const api::UsageTotalsDTO& usage) {
     const QStringList lines = adminUsageLines(usage);
     auto* card = summaryCard("admin.usage", lines);
-    auto* items = column(card, 6);
+    auto* items = layout::column(card, 6);
     items->setContentsMargins(20, 20, 20, 20);
-    items->addWidget(plainText(lines[0], OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text)));
-    items->addWidget(plainText(lines[1], OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted)));
-    items->addWidget(plainText(lines[2], OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted)));
+    items->addWidget(
+        layout::plainText(lines[0], OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text)));
+    items->addWidget(
+        layout::plainText(lines[1], OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted)));
+    items->addWidget(
+        layout::plainText(lines[2], OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::muted)));
     return card;
 }
 

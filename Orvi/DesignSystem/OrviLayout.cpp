@@ -1,6 +1,8 @@
 #include "Orvi/DesignSystem/OrviLayout.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/SettingsCard.h"
+#include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QHBoxLayout>
@@ -29,6 +31,14 @@ OrviText* centredText(const QString& shown, OrviTextStyle style, uint32_t colour
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
+}
+
+OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colour) {
+    auto* text = new OrviText(shown, style, colour);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return text;
 }
 
 OrviText* centredTitle(const QString& shown, const QString& identifier, OrviTextStyle style) {
@@ -73,6 +83,34 @@ QScrollArea* scrollColumn(QWidget* column, int sides, int bottom) {
     rows->addLayout(centredRow(column));
     rows->addStretch(1);
     return plainScroll(centred);
+}
+
+QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey) {
+    auto* header = new QWidget;
+    auto* lines = column(header, 4);
+    lines->setContentsMargins(0, 24, 0, 12);
+    auto* title =
+        new OrviText(localized(titleKey), OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::muted));
+    title->setWordWrap(true);
+    accessibility::setHeader(title);
+    lines->addWidget(title);
+    if (!supportingKey.isEmpty()) {
+        auto* supporting =
+            new OrviText(localized(supportingKey), OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive);
+        supporting->setWordWrap(true);
+        lines->addWidget(supporting);
+    }
+    return header;
+}
+
+QWidget* placeholderBar(int width, int height) {
+    auto* bar = new SettingsCard(8, OrviColour::raisedSurface);
+    if (width > 0) {
+        bar->setFixedWidth(width);
+    }
+    bar->setFixedHeight(height);
+    accessibility::setHidden(bar);
+    return bar;
 }
 
 void clearLayout(QLayout* layout) {

@@ -20,6 +20,8 @@ void prepareScreen(QWidget* screen, const QString& identifier);
 QBoxLayout* column(QWidget* widget, int spacing = 0);
 // A text shown verbatim, centred, wrapping.
 OrviText* centredText(const QString& shown, OrviTextStyle style, uint32_t colour);
+// A text shown as given, never read as markup, leading-aligned and wrapping.
+OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colour);
 // A centred title in the app's text colour, with the header trait and `identifier`.
 OrviText* centredTitle(const QString& shown, const QString& identifier,
                        OrviTextStyle style = OrviTextStyle::headlineSmall);
@@ -30,6 +32,12 @@ QScrollArea* plainScroll(QWidget* content);
 // A vertical scroll view over `column`, which is kept at most 480 points wide and centred, padded
 // `sides` points left and right and `bottom` below.
 QScrollArea* scrollColumn(QWidget* column, int sides, int bottom);
+// A section's heading: its title, and under it the supporting line when one is given, with 24
+// points above and 12 below.
+QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey = {});
+// A bar of `height` points in the raised surface colour, rounded by 8 points, `width` points wide
+// when above zero; hidden from accessibility.
+QWidget* placeholderBar(int width, int height);
 // Takes every item out of `layout`; its widgets are hidden at once and deleted later.
 void clearLayout(QLayout* layout);
 

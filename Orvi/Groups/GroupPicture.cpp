@@ -1,9 +1,9 @@
 #include "Orvi/Groups/GroupPicture.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
-#include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Media/FileBytes.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"

@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
@@ -9,7 +10,6 @@
 #include "Orvi/Groups/DrawPictureView.h"
 #include "Orvi/Groups/GroupName.h"
 #include "Orvi/Groups/GroupPicture.h"
-#include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Groups/NewGroupSteps.h"
 #include "OrviCore/Colour/ColourPalette.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"

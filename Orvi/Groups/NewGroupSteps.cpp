@@ -1,9 +1,9 @@
 #include "Orvi/Groups/NewGroupSteps.h"
 
 #include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Groups/GroupsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 

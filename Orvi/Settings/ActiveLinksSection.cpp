@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
@@ -9,7 +10,6 @@
 #include "Orvi/Invites/InvitationQR.h"
 #include "Orvi/Settings/FirstThatFits.h"
 #include "Orvi/Settings/LinkTexts.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -25,8 +25,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 constexpr uint32_t partnerTint = OrviColour::heart;
 constexpr uint32_t badgeDisc = 0x7335512F; // #35512F at 45 %
@@ -53,14 +51,14 @@ std::optional<QUrl> parsedLink(const InvitationSummary& link) {
 
 ActiveLinksSection::ActiveLinksSection(std::shared_ptr<ActiveLinksModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
-    column(this);
+    layout::column(this);
     follow(model_.get(), this, [this] { rebuild(); });
 }
 
 void ActiveLinksSection::rebuild() {
     delete content_;
     content_ = new QWidget;
-    auto* items = column(content_, 12);
+    auto* items = layout::column(content_, 12);
     if (const auto& error = model_->error()) {
         auto* failure =
             line(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, OrviColour::error);
@@ -70,7 +68,7 @@ void ActiveLinksSection::rebuild() {
     const auto visible = model_->visibleLinks();
     if (visible.empty()) {
         auto* empty = new SettingsCard(20, OrviColour::surface);
-        auto* inside = column(empty);
+        auto* inside = layout::column(empty);
         inside->setContentsMargins(20, 20, 20, 20);
         auto* text = line(localized(model_->loading() && !model_->known() ? "links_loading" : "links_none"),
                           OrviTextStyle::bodyLarge, OrviColour::muted);
@@ -88,7 +86,7 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     const bool partner = link.relationshipType == RelationshipType::partner;
     auto* card = new SettingsCard(20, OrviColour::surface);
     accessibility::setIdentifier(card, partner ? "links.row.partner" : "links.row.friend");
-    auto* items = column(card);
+    auto* items = layout::column(card);
     items->setContentsMargins(20, 20, 20, 20);
     auto* header = new QHBoxLayout;
     header->setSpacing(16);

@@ -1,7 +1,7 @@
 #include "Orvi/Settings/AdminRow.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 

@@ -1,8 +1,8 @@
 #include "Orvi/Settings/AppInfoPopup.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -15,8 +15,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 QString textOr(const QJsonObject& info, const char* key, const QString& otherwise) {
     const QJsonValue value = info.value(key);
@@ -61,7 +59,7 @@ AppInfoPopup::AppInfoPopup(QWidget* host, const ResourceBundle& bundle, Actions 
     accessibility::setIdentifier(card_, "app-info");
     accessibility::setModal(card_);
     const QJsonObject info = bundle.information();
-    auto* items = column(card_, 8);
+    auto* items = layout::column(card_, 8);
     items->setContentsMargins(20, 20, 20, 20);
     auto* title = new OrviText(localized("app_info_title"), OrviTextStyle::titleMedium,
                                ThemeColour::fixed(OrviColour::text));
@@ -71,11 +69,11 @@ AppInfoPopup::AppInfoPopup(QWidget* host, const ResourceBundle& bundle, Actions 
     items->addWidget(new OrviText(localized("app_name"), OrviTextStyle::headlineSmall,
                                   ThemeColour::fixed(OrviColour::accent)));
     auto* version =
-        plainText(versionLine(info), OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted));
+        layout::plainText(versionLine(info), OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted));
     accessibility::setIdentifier(version, "app-info.version");
     items->addWidget(version);
     if (const auto environment = environmentLine(info)) {
-        auto* line = plainText(*environment, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive);
+        auto* line = layout::plainText(*environment, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive);
         accessibility::setIdentifier(line, "app-info.environment");
         items->addWidget(line);
     }

@@ -1,8 +1,8 @@
 #include "Orvi/Settings/AppInfoRow.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Label.h"

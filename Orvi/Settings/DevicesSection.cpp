@@ -3,10 +3,10 @@
 #include "Orvi/Accounts/SignOut.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Label.h"
@@ -22,8 +22,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 // The red text button of the current row.
 class SignOutButton : public QAbstractButton {
@@ -78,7 +76,7 @@ DevicesSection::DevicesSection(std::shared_ptr<SettingsModel> model, std::shared
                                std::function<void()> askSignOut, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), signOut_(std::move(signOut)),
       askSignOut_(std::move(askSignOut)) {
-    column(this);
+    layout::column(this);
     follow(model_.get(), this, [this] { rebuild(); });
     if (signOut_) {
         connect(signOut_.get(), &ObservableObject::changed, this, [this] { rebuild(); });
@@ -88,7 +86,7 @@ DevicesSection::DevicesSection(std::shared_ptr<SettingsModel> model, std::shared
 void DevicesSection::rebuild() {
     delete content_;
     content_ = new QWidget;
-    auto* items = column(content_);
+    auto* items = layout::column(content_);
     const auto& devices = model_->devices();
     const bool hasCurrent = std::ranges::any_of(devices, &DeviceSummary::current);
     if (signOut_ && !hasCurrent) {
@@ -98,7 +96,7 @@ void DevicesSection::rebuild() {
         items->addSpacing(8);
     }
     auto* card = new SettingsCard(20, OrviColour::surface);
-    auto* rows = column(card);
+    auto* rows = layout::column(card);
     rows->setContentsMargins(20, 8, 20, 8);
     if (!devices.empty()) {
         bool first = true;
@@ -154,7 +152,7 @@ void DevicesSection::rebuild() {
     } else if (model_->loading()) {
         for (int bar = 0; bar < 2; ++bar) {
             rows->addSpacing(8);
-            rows->addWidget(placeholderBar(0, 56));
+            rows->addWidget(layout::placeholderBar(0, 56));
             rows->addSpacing(8);
         }
     } else {

@@ -1,10 +1,10 @@
 #include "Orvi/Settings/LanguageSection.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Settings/AppLanguages.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Shapes.h"

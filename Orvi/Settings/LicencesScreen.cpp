@@ -6,7 +6,6 @@
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Label.h"
@@ -19,8 +18,6 @@
 #include <QStackedLayout>
 
 namespace orvi {
-
-using namespace settings;
 
 namespace {
 
@@ -36,22 +33,22 @@ QFont captionMonospace() {
 LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void()> close, QWidget* parent)
     : QWidget(parent), bundle_(bundle), close_(std::move(close)) {
     layout::prepareScreen(this, "route.licences");
-    auto* stack = column(this);
+    auto* stack = layout::column(this);
     title_ = headerTitle(localized("licences_title"), OrviTextStyle::headlineSmall, OrviColour::text);
     title_->setTextFormat(Qt::PlainText);
     stack->addLayout(titledHeader(new OrviBackButton("licences.back", OrviColour::text, [this] { back(); }),
                                   title_, HeaderTitleWidth::fills));
 
     auto* listContent = new QWidget;
-    auto* rows = column(listContent);
+    auto* rows = layout::column(listContent);
     rows->setContentsMargins(20, 8, 20, 20);
-    rows->addWidget(plainText(localized("licences_intro"), OrviTextStyle::bodyMedium,
-                              ThemeColour::fixed(OrviColour::muted)));
+    rows->addWidget(layout::plainText(localized("licences_intro"), OrviTextStyle::bodyMedium,
+                                      ThemeColour::fixed(OrviColour::muted)));
     for (auto [section, key] : {std::pair{&assets_, "licences_section_assets"},
                                 std::pair{&libraries_, "licences_section_libraries"}}) {
-        rows->addWidget(sectionHeader(key));
+        rows->addWidget(layout::sectionHeader(key));
         *section = new QWidget;
-        column(*section, 4);
+        layout::column(*section, 4);
         rows->addWidget(*section);
     }
     rows->addStretch(1);
@@ -65,9 +62,9 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     accessibility::setIdentifier(list_, "licences.list");
 
     auto* detail = new QWidget;
-    auto* lines = column(detail, 8);
+    auto* lines = layout::column(detail, 8);
     lines->setContentsMargins(20, 8, 20, 8);
-    detailLine_ = plainText({}, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive);
+    detailLine_ = layout::plainText({}, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive);
     lines->addWidget(detailLine_);
     text_ = new QPlainTextEdit;
     text_->setReadOnly(true);
@@ -121,8 +118,8 @@ QWidget* LicencesScreen::entryRow(const LicenceEntry& entry) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString name = entry.version ? entry.name + " " + *entry.version : entry.name;
-    texts->addWidget(plainText(name, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::text)));
-    texts->addWidget(plainText(entry.licence, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive));
+    texts->addWidget(layout::plainText(name, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::text)));
+    texts->addWidget(layout::plainText(entry.licence, OrviTextStyle::bodyMedium, OrviColour::dimmedAdaptive));
     line->addLayout(texts, 1);
     auto* chevron = new Label;
     chevron->setPixmap(

@@ -2,13 +2,13 @@
 
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
 #include "Orvi/Settings/FirstThatFits.h"
 #include "Orvi/Settings/ProfilePicture.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -23,8 +23,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 constexpr int pictureSize = 80;
 
@@ -46,11 +44,11 @@ bool accessibilityText() {
 
 ProfileEditor::ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actions, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
-    auto* content = column(this);
+    auto* content = layout::column(this);
     content->addWidget(identity_ = makeIdentityRow());
     actionRow_ = new FirstThatFits({makeActions(true), makeActions(false)});
     auto* actionsBox = new QWidget;
-    auto* actionsColumn = column(actionsBox);
+    auto* actionsColumn = layout::column(actionsBox);
     actionsColumn->setContentsMargins(0, 20, 0, 0);
     actionsColumn->addWidget(actionRow_);
     content->addWidget(actionsBox);
@@ -62,7 +60,7 @@ ProfileEditor::ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actio
     auto* circle = new SettingsCard(pictureSize / 2.0, OrviColour::raisedSurface);
     circle->setFixedSize(pictureSize, pictureSize);
     bars->addWidget(circle);
-    bars->addWidget(placeholderBar(160, 28));
+    bars->addWidget(layout::placeholderBar(160, 28));
     bars->addStretch(1);
     accessibility::setHidden(placeholder_);
     content->addWidget(placeholder_);
@@ -129,7 +127,7 @@ QWidget* ProfileEditor::makeActions(bool icons) {
 
 QWidget* ProfileEditor::makeNameEditor() {
     auto* editor = new QWidget;
-    auto* items = column(editor);
+    auto* items = layout::column(editor);
     items->setContentsMargins(0, 20, 0, 0);
     field_ = new OrviTextField("settings_display_name", OrviIcon::user, "settings.name-field");
     field_->setFocused(true);

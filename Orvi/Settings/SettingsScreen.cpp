@@ -20,7 +20,6 @@
 #include "Orvi/Settings/LanguageSection.h"
 #include "Orvi/Settings/LicencesScreen.h"
 #include "Orvi/Settings/ProfileEditor.h"
-#include "Orvi/Settings/SettingsLayout.h"
 #include "Orvi/Settings/SettingsSwitch.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -40,8 +39,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace settings;
 
 // The red text button of the account section.
 class DestructiveTextButton : public QAbstractButton {
@@ -98,26 +95,26 @@ SettingsScreen::SettingsScreen(Inputs inputs, QWidget* parent) : QWidget(parent)
 SettingsScreen::~SettingsScreen() = default;
 
 void SettingsScreen::build() {
-    auto* stack = settings::column(this);
+    auto* stack = layout::column(this);
     stack->addLayout(titledHeader(
         new OrviBackButton("settings.back", OrviColour::text, [this] { inputs_.back(); }),
         headerTitle(localized("settings_title"), OrviTextStyle::displaySmall, OrviColour::text)));
 
     column_ = new QWidget;
-    auto* items = settings::column(column_);
+    auto* items = layout::column(column_);
     if (inputs_.profile) {
-        items->addWidget(sectionHeader("settings_profile"));
+        items->addWidget(layout::sectionHeader("settings_profile"));
         auto* card = new SettingsCard(20, OrviColour::surface);
         accessibility::setIdentifier(card, "settings.profile");
-        auto* inside = settings::column(card);
+        auto* inside = layout::column(card);
         inside->setContentsMargins(20, 20, 20, 20);
         inside->addWidget(
             new ProfileEditor(inputs_.profile, {[this] { choosePicture(); }, [this] { showPictureMenu(); }}));
         items->addWidget(card);
     }
     adminSection_ = new QWidget;
-    auto* admin = settings::column(adminSection_);
-    admin->addWidget(sectionHeader("settings_admin"));
+    auto* admin = layout::column(adminSection_);
+    admin->addWidget(layout::sectionHeader("settings_admin"));
     admin->addWidget(new AdminRow([this] {
         if (inputs_.openAdmin) {
             inputs_.openAdmin();
@@ -126,18 +123,18 @@ void SettingsScreen::build() {
     adminSection_->hide();
     items->addWidget(adminSection_);
     if (inputs_.links) {
-        items->addWidget(sectionHeader("settings_active_invitations"));
+        items->addWidget(layout::sectionHeader("settings_active_invitations"));
         items->addWidget(new ActiveLinksSection(inputs_.links));
     }
     if (inputs_.profile) {
-        items->addWidget(sectionHeader("settings_devices", "settings_devices_supporting"));
+        items->addWidget(layout::sectionHeader("settings_devices", "settings_devices_supporting"));
         auto* devices = new DevicesSection(inputs_.profile, inputs_.signOut, [this] { askSignOut(); });
         accessibility::setIdentifier(devices, "settings.devices");
         items->addWidget(devices);
     }
-    items->addWidget(sectionHeader("settings_drawing"));
+    items->addWidget(layout::sectionHeader("settings_drawing"));
     items->addWidget(makeDrawingSection());
-    items->addWidget(sectionHeader("settings_language"));
+    items->addWidget(layout::sectionHeader("settings_language"));
     items->addWidget(new LanguageSection(AppLanguages::shared()));
     if (inputs_.openLiveDiagnostic) {
         auto* diagnostic = new OrviTextAction("settings_live_diagnostic", inputs_.openLiveDiagnostic);
@@ -145,13 +142,13 @@ void SettingsScreen::build() {
         items->addWidget(diagnostic, 0, Qt::AlignLeft);
     }
     if (inputs_.usage) {
-        items->addWidget(sectionHeader("settings_privacy"));
+        items->addWidget(layout::sectionHeader("settings_privacy"));
         items->addWidget(makeUsageRows());
     }
     if (inputs_.profile) {
         items->addWidget(errorLine_ = makeErrorLine());
     }
-    items->addWidget(sectionHeader("settings_account"));
+    items->addWidget(layout::sectionHeader("settings_account"));
     items->addWidget(makeAccountRows());
     items->addSpacing(32);
     items->addWidget(new AppInfoRow([this] { showAppInfo(); }));
@@ -182,7 +179,7 @@ void SettingsScreen::build() {
 
 QWidget* SettingsScreen::makeDrawingSection() {
     auto* box = new QWidget;
-    auto* inside = settings::column(box);
+    auto* inside = layout::column(box);
     inside->setContentsMargins(0, 12, 0, 12);
     auto* closing = new SettingsSwitch(localized("settings_closing_assistance"));
     accessibility::setIdentifier(closing, "settings.closing-assistance");
@@ -199,7 +196,7 @@ QWidget* SettingsScreen::makeDrawingSection() {
 QWidget* SettingsScreen::makeUsageRows() {
     auto* box = new QWidget;
     accessibility::setIdentifier(box, "settings.usage");
-    auto* inside = settings::column(box, 4);
+    auto* inside = layout::column(box, 4);
     inside->setContentsMargins(0, 12, 0, 12);
     sharesUsage_ = inputs_.usage->isShared();
     usageSwitch_ = new SettingsSwitch(localized("settings_usage_title"));
@@ -219,7 +216,7 @@ QWidget* SettingsScreen::makeUsageRows() {
 
 QWidget* SettingsScreen::makeErrorLine() {
     auto* line = new QWidget;
-    auto* inside = settings::column(line);
+    auto* inside = layout::column(line);
     inside->setContentsMargins(0, 16, 0, 0);
     errorText_ = new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::error));
     errorText_->setWordWrap(true);
@@ -234,7 +231,7 @@ QWidget* SettingsScreen::makeErrorLine() {
 
 QWidget* SettingsScreen::makeAccountRows() {
     auto* box = new QWidget;
-    auto* inside = settings::column(box);
+    auto* inside = layout::column(box);
     auto* terms = new OrviTextAction("legal_terms", [this] { inputs_.openURL(inputs_.terms); });
     accessibility::setIdentifier(terms, "settings.terms");
     inside->addWidget(terms, 0, Qt::AlignLeft);
