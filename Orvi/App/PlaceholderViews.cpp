@@ -13,11 +13,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t background = OrviColour::background;
-constexpr uint32_t primaryText = OrviColour::text;
-constexpr uint32_t secondaryText = OrviColour::muted;
-constexpr uint32_t loadingTint = OrviColour::accent;
-
 // Stacks `items` in the middle of `view`, as wide as it is less the padding.
 void centredColumn(QWidget* view, int spacing, std::initializer_list<QWidget*> items) {
     auto* column = new QVBoxLayout(view);
@@ -41,7 +36,7 @@ OrviText* centredText(const QString& text, OrviTextStyle style, uint32_t colour,
 PlaceholderView::PlaceholderView(QWidget* parent) : QWidget(parent) {}
 
 void PlaceholderView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(background));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 StorageUnavailableView::StorageUnavailableView(const StorageError& error, QWidget* parent)
@@ -50,7 +45,7 @@ StorageUnavailableView::StorageUnavailableView(const StorageError& error, QWidge
     auto* mascot = new OrviMascotView(OrviMascot::surprised, std::nullopt, this);
     mascot->setFixedHeight(120);
     centredColumn(this, 16,
-                  {mascot, centredText(message(error), OrviTextStyle::bodyLarge, primaryText, this)});
+                  {mascot, centredText(message(error), OrviTextStyle::bodyLarge, OrviColour::text, this)});
 }
 
 QString StorageUnavailableView::message(const StorageError& error) {
@@ -66,7 +61,7 @@ QString StorageUnavailableView::message(const StorageError& error) {
 LoadingRootView::LoadingRootView(QWidget* parent) : PlaceholderView(parent) {
     auto* column = new QVBoxLayout(this);
     // The app's spinner, which reads as progress even at rest, where a bar would read as a rule.
-    auto* indicator = new OrviSpinner(28, colorFromARGB(loadingTint), this);
+    auto* indicator = new OrviSpinner(28, colorFromARGB(OrviColour::accent), this);
     indicator->setObjectName("root.loading.indicator");
     column->addWidget(indicator, 0, Qt::AlignCenter);
 }
@@ -78,16 +73,16 @@ HomeUnavailableView::HomeUnavailableView(QWidget* parent) : PlaceholderView(pare
     accessibility::setHeader(wordmark);
     centredColumn(this, 16,
                   {wordmark, centredText("Orvi can't reach its data on this computer right now.",
-                                         OrviTextStyle::bodyLarge, secondaryText, this)});
+                                         OrviTextStyle::bodyLarge, OrviColour::muted, this)});
 }
 
 RoutePlaceholderView::RoutePlaceholderView(const Route& route, QWidget* parent) : PlaceholderView(parent) {
     accessibility::setIdentifier(this, "route." + routeName(route));
-    auto* title = centredText(routeName(route), OrviTextStyle::headlineMedium, primaryText, this);
+    auto* title = centredText(routeName(route), OrviTextStyle::headlineMedium, OrviColour::text, this);
     accessibility::setHeader(title);
     centredColumn(this, 12,
                   {title, centredText("This screen is not built for this computer yet.",
-                                      OrviTextStyle::bodyLarge, secondaryText, this)});
+                                      OrviTextStyle::bodyLarge, OrviColour::muted, this)});
 }
 
 QString RoutePlaceholderView::routeName(const Route& route) {

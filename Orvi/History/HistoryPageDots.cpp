@@ -11,7 +11,6 @@
 namespace orvi {
 
 namespace {
-constexpr ThemeColour dotGrey = OrviColour::dimmedAdaptive;
 constexpr double spacing = 12;
 constexpr double edgeDot = 5;
 constexpr double dot = 9;
@@ -47,7 +46,7 @@ void HistoryPageDots::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QColor grey = colorFromTheme(dotGrey);
+    const QColor grey = colorFromTheme(OrviColour::dimmedAdaptive);
     std::vector<std::pair<double, QColor>> dots;
     if (from_ >= 1) {
         dots.emplace_back(edgeDot, grey);

@@ -16,10 +16,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t titleBarHeadline = OrviColour::text;
-constexpr uint32_t titleBarSecondary = OrviColour::muted;
-constexpr uint32_t progressRing = OrviColour::accent;
-
 // A square button whose whole frame takes touches, painting an icon or the GIF's progress ring.
 class ChromeButton : public QAbstractButton {
   public:
@@ -41,9 +37,9 @@ class ChromeButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         if (progress_) {
             const QRectF circle = QRectF(rect()).adjusted(13, 13, -13, -13);
-            painter.setPen(QPen(colorFromARGB(progressRing).darker(300), 3));
+            painter.setPen(QPen(colorFromARGB(OrviColour::accent).darker(300), 3));
             painter.drawEllipse(circle);
-            painter.setPen(QPen(colorFromARGB(progressRing), 3, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
             painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(*progress_ * 360 * 16)));
             return;
         }
@@ -63,12 +59,12 @@ class ChromeButton : public QAbstractButton {
 HistoryTitleBar::HistoryTitleBar(std::function<void()> back, std::function<void()> gif,
                                  std::function<void()> remove, QWidget* parent)
     : QWidget(parent),
-      back_(new ChromeButton(44, OrviIcon::arrowLeft, 24, titleBarHeadline, std::move(back), this)),
-      gif_(new ChromeButton(48, OrviIcon::download, 22, titleBarSecondary, std::move(gif), this)),
-      remove_(new ChromeButton(48, OrviIcon::trash2, 22, titleBarSecondary, std::move(remove), this)),
+      back_(new ChromeButton(44, OrviIcon::arrowLeft, 24, OrviColour::text, std::move(back), this)),
+      gif_(new ChromeButton(48, OrviIcon::download, 22, OrviColour::muted, std::move(gif), this)),
+      remove_(new ChromeButton(48, OrviIcon::trash2, 22, OrviColour::muted, std::move(remove), this)),
       titles_(new QWidget(this)),
-      title_(new OrviText({}, OrviTextStyle::titleMedium, ThemeColour::fixed(titleBarHeadline), titles_)),
-      subtitle_(new OrviText({}, OrviTextStyle::bodySmall, ThemeColour::fixed(titleBarSecondary), titles_)) {
+      title_(new OrviText({}, OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text), titles_)),
+      subtitle_(new OrviText({}, OrviTextStyle::bodySmall, ThemeColour::fixed(OrviColour::muted), titles_)) {
     setFixedHeight(64);
     back_->setObjectName("history.back");
     accessibility::setLabel(back_, localized("common_back"));

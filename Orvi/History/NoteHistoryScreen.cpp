@@ -31,8 +31,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t screenColour = OrviColour::background;
-
 QString dateText(int64_t millis) {
     return QString::fromStdString(NoteHistoryModel::dateText(millis, QLocale().name().toStdString(),
                                                              QTimeZone::systemTimeZoneId().toStdString()));
@@ -50,7 +48,7 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
     setObjectName("screen.history");
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(screenColour));
+    colours.setColor(QPalette::Window, QColor::fromRgba(OrviColour::background));
     setPalette(colours);
 
     titleBar_ = new HistoryTitleBar([this] { actions_.back(); }, [this] { model_->beginGifExport(); },

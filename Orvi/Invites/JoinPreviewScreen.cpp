@@ -31,7 +31,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(invitesLog, "app.orvi.invites")
 
-constexpr uint32_t pictureDisc = OrviColour::iconDisc;
 constexpr uint32_t problemIcon = 0xFF739A54;
 // The picture's circle at two pixels a point: the decoder shrinks larger files towards it.
 constexpr int64_t pictureTargetPixels = 400;
@@ -62,7 +61,7 @@ class GroupPicture : public Label {
         const QRectF circle(6, 6, 200, 200);
         QPainterPath clip;
         clip.addEllipse(circle);
-        painter.fillPath(clip, QColor::fromRgba(pictureDisc));
+        painter.fillPath(clip, QColor::fromRgba(OrviColour::iconDisc));
         if (!picture_.isNull()) {
             painter.setClipPath(clip);
             const QSizeF filled =

@@ -19,10 +19,7 @@ namespace orvi {
 namespace {
 
 constexpr QChar marker(0x0001);
-constexpr uint32_t titleColour = OrviColour::text;
 constexpr uint32_t highlightColour = 0xFFF2A7AE;
-constexpr uint32_t subtitleColour = OrviColour::muted;
-constexpr uint32_t failureColour = OrviColour::error;
 
 // The mascot on a rose glow that fades out towards 160 points from the centre.
 class Artwork : public QWidget {
@@ -68,7 +65,7 @@ PartnerCelebrationView::PartnerCelebrationView(const QString& name, bool opening
                                                std::function<void()> proceed, QWidget* parent,
                                                FrameClock& clock)
     : QWidget(parent), clock_(clock), content_(new QWidget(this)), effect_(new ScaleFadeEffect(content_)),
-      subtitle_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(subtitleColour), content_)),
+      subtitle_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted), content_)),
       button_(new OrviPrimaryButton("celebration_continue", false, std::nullopt, std::move(proceed), this)) {
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -77,8 +74,8 @@ PartnerCelebrationView::PartnerCelebrationView(const QString& name, bool opening
     column->addWidget(new Artwork(content_), 0, Qt::AlignHCenter);
     column->addSpacing(24);
     const TitleRuns runs = titleRuns(localized("celebration_title"), name, localized("celebration_partners"));
-    auto* title = new Label(run(runs.before, titleColour) + run(runs.highlighted, highlightColour) +
-                                run(runs.after, titleColour),
+    auto* title = new Label(run(runs.before, OrviColour::text) + run(runs.highlighted, highlightColour) +
+                                run(runs.after, OrviColour::text),
                             content_);
     title->setTextFormat(Qt::RichText);
     title->setWordWrap(true);
@@ -118,7 +115,7 @@ double PartnerCelebrationView::contentOpacity() const {
 
 void PartnerCelebrationView::setOpening(bool opening, bool failed) {
     subtitle_->setText(localized(failed ? "preview_open_failed" : "celebration_subtitle"));
-    subtitle_->setColour(ThemeColour::fixed(failed ? failureColour : subtitleColour));
+    subtitle_->setColour(ThemeColour::fixed(failed ? OrviColour::error : OrviColour::muted));
     button_->setText(localized(opening  ? "celebration_opening"
                                : failed ? "common_try_again"
                                         : "celebration_continue"));

@@ -23,9 +23,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t cameraArea = OrviColour::surface;
-constexpr uint32_t lightText = OrviColour::text;
-
 // A button drawn entirely by `paint`.
 class DrawnButton : public QAbstractButton {
   public:
@@ -51,8 +48,8 @@ class NoticeButton : public QAbstractButton {
     explicit NoticeButton(std::function<void()> action) {
         auto* padding = new QVBoxLayout(this);
         padding->setContentsMargins(16, 12, 16, 12);
-        auto* label =
-            layout::centredText(localized("scanner_not_invitation"), OrviTextStyle::bodyMedium, lightText);
+        auto* label = layout::centredText(localized("scanner_not_invitation"), OrviTextStyle::bodyMedium,
+                                          OrviColour::text);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         padding->addWidget(label);
         setText(label->text());
@@ -66,7 +63,7 @@ class NoticeButton : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), 16, 16);
-        QColor fill = QColor::fromRgba(cameraArea);
+        QColor fill = QColor::fromRgba(OrviColour::surface);
         fill.setAlphaF(0.94f);
         painter.fillPath(card, fill);
     }
@@ -137,7 +134,7 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     area->setObjectName("scanner.area");
     area->setAttribute(Qt::WA_StyledBackground);
     area->setStyleSheet(QStringLiteral("#scanner\\.area{background:#%1;border-radius:24px;}")
-                            .arg(cameraArea & 0xFFFFFF, 6, 16, QChar('0')));
+                            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0')));
     area_ = new QStackedLayout(area);
     area_->addWidget(nothing_ = new QWidget);
 
@@ -157,7 +154,7 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     } else {
         pictures->addWidget(preview_ = new CameraPreview(std::move(session)));
         unavailable_ =
-            layout::centredText(localized("scanner_unavailable"), OrviTextStyle::bodyLarge, lightText);
+            layout::centredText(localized("scanner_unavailable"), OrviTextStyle::bodyLarge, OrviColour::text);
         unavailable_->setAlignment(Qt::AlignCenter);
         accessibility::setIdentifier(unavailable_, "scanner.unavailable");
         pictures->addWidget(unavailable_);
@@ -177,9 +174,10 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(13, 16, 14, qRound(0.85 * 255)));
             painter.drawEllipse(rect);
-            const QPixmap icon = iconImage(
-                OrviIcon::flashlight,
-                QColor::fromRgba(controller_->torchOn() ? OrviColour::accent : lightText), QSize(24, 24));
+            const QPixmap icon =
+                iconImage(OrviIcon::flashlight,
+                          QColor::fromRgba(controller_->torchOn() ? OrviColour::accent : OrviColour::text),
+                          QSize(24, 24));
             painter.drawPixmap(rect.center() - QPoint(12, 12) + QPoint(1, 1), icon);
         },
         [this] { controller_->toggleTorch(); });
@@ -210,10 +208,11 @@ QWidget* ScannerScreen::makePanel(const QString& buttonKey, std::function<void()
     column->setSpacing(16);
     column->addStretch(1);
     auto* icon = new Label;
-    icon->setPixmap(iconImage(OrviIcon::scanQrCode, QColor::fromRgba(lightText), QSize(56, 56)));
+    icon->setPixmap(iconImage(OrviIcon::scanQrCode, QColor::fromRgba(OrviColour::text), QSize(56, 56)));
     accessibility::setHidden(icon);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* message = layout::centredText(localized("scanner_permission"), OrviTextStyle::bodyLarge, lightText);
+    auto* message =
+        layout::centredText(localized("scanner_permission"), OrviTextStyle::bodyLarge, OrviColour::text);
     accessibility::setIdentifier(message, "scanner.permission");
     column->addWidget(message);
     if (!buttonKey.isEmpty()) {

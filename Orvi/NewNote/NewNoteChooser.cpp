@@ -28,8 +28,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t panelFill = OrviColour::raisedSurface;
-constexpr uint32_t iconDisc = OrviColour::iconDisc;
 constexpr double panelRadius = 28;
 constexpr int contentPadding = 20;
 
@@ -67,7 +65,7 @@ class OptionRow : public QAbstractButton {
         painter.setOpacity(isEnabled() ? 1 : 0.45);
         const int top = (height() - 48) / 2;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(iconDisc));
+        painter.setBrush(colorFromARGB(OrviColour::iconDisc));
         painter.drawEllipse(0, top, 48, 48);
         painter.drawPixmap(12, top + 12, iconImage(icon_, colorFromARGB(OrviColour::accent), {24, 24}));
         const QFont titleFont = fontOf(OrviTextStyle::bodyLarge);
@@ -340,7 +338,7 @@ void NewNoteChooser::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.38 * 255)));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(panel_->geometry()), panelRadius, panelRadius);
-    painter.fillPath(shape, colorFromARGB(panelFill));
+    painter.fillPath(shape, colorFromARGB(OrviColour::raisedSurface));
 }
 
 void NewNoteChooser::mousePressEvent(QMouseEvent* event) {

@@ -26,7 +26,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t partnerTint = OrviColour::heart;
 constexpr uint32_t badgeDisc = 0x7335512F; // #35512F at 45 %
 
 OrviText* line(const QString& text, OrviTextStyle style, uint32_t colour) {
@@ -94,7 +93,8 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     badge->setFixedSize(56, 56);
     auto* icon = new Label({}, badge);
     icon->setPixmap(iconImage(partner ? OrviIcon::heart : OrviIcon::users,
-                              QColor::fromRgba(partner ? partnerTint : OrviColour::accent), QSize(24, 24)));
+                              QColor::fromRgba(partner ? OrviColour::heart : OrviColour::accent),
+                              QSize(24, 24)));
     icon->setGeometry(16, 16, 24, 24);
     accessibility::setHidden(badge);
     header->addWidget(badge);

@@ -19,12 +19,11 @@ constexpr double thinTrack = 10;
 constexpr double stripTrack = 12;
 constexpr double stripKnob = 11;
 constexpr double squareKnob = 22;
-constexpr uint32_t dimFill = OrviColour::muted;
 
 // A colour the dark track would swallow shows as the dim fill.
 QColor visible(uint32_t argb) {
     const uint32_t opaque = argb | 0xFF000000u;
-    return colorFromARGB(ColourMath::luminance(opaque) <= 0.06 ? dimFill : opaque);
+    return colorFromARGB(ColourMath::luminance(opaque) <= 0.06 ? OrviColour::muted : opaque);
 }
 
 // The strip's checkerboard, painted once per size: a slider step repaints only what it moves.

@@ -26,7 +26,6 @@ constexpr double dieTextSpacing = 8;
 constexpr int dieSide = 22;
 constexpr int dieTurnMillis = 500;
 constexpr double slideSeconds = 0.11;
-constexpr uint32_t capsule = OrviColour::surface;
 constexpr double capsuleOpacity = 0.94;
 
 OrviIcon dieFace(int64_t face) {
@@ -157,7 +156,7 @@ void IdeaButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = bounds.height() / 2;
-    QColor fill = colorFromARGB(capsule);
+    QColor fill = colorFromARGB(OrviColour::surface);
     fill.setAlphaF(float(capsuleOpacity));
     painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
     painter.setBrush(fill);

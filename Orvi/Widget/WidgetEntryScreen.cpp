@@ -25,13 +25,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t screenBackground = OrviColour::background;
-constexpr uint32_t cardFill = OrviColour::surface;
-constexpr uint32_t cardBorder = OrviColour::outline;
-constexpr uint32_t titleColour = OrviColour::text;
-constexpr uint32_t messageColour = OrviColour::muted;
-constexpr uint32_t accentColour = OrviColour::accent;
-constexpr ThemeColour chevronColour = OrviColour::dimmedAdaptive;
 constexpr qreal cornerRadius = 20;
 constexpr qreal dimmed = 0.45;
 
@@ -72,17 +65,18 @@ void paintTile(QWidget& widget) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, colorFromARGB(cardFill));
-    painter.setPen(QPen(colorFromARGB(cardBorder), 1));
+    painter.fillPath(shape, colorFromARGB(OrviColour::surface));
+    painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
     painter.drawPath(shape);
 }
 
 QWidget* trailingChevron(QWidget* parent) {
-    return new IconView(OrviIcon::chevronRight, 20, chevronColour, parent);
+    return new IconView(OrviIcon::chevronRight, 20, OrviColour::dimmedAdaptive, parent);
 }
 
 OrviText* titleText(const char* key, QWidget* parent) {
-    return new OrviText(localized(key), OrviTextStyle::titleLarge, ThemeColour::fixed(titleColour), parent);
+    return new OrviText(localized(key), OrviTextStyle::titleLarge, ThemeColour::fixed(OrviColour::text),
+                        parent);
 }
 
 // The line under the picture area, painted: a filled palette does not reach through the card.
@@ -94,7 +88,9 @@ class Rule : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colorFromARGB(cardBorder)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::outline));
+    }
 };
 
 } // namespace
@@ -104,8 +100,8 @@ class WidgetEntryScreen::PictureArea : public QWidget {
   public:
     explicit PictureArea(QWidget* parent)
         : QWidget(parent),
-          message_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(messageColour), this)),
-          spinner_(new OrviSpinner(28, colorFromARGB(accentColour), this)) {
+          message_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted), this)),
+          spinner_(new OrviSpinner(28, colorFromARGB(OrviColour::accent), this)) {
         message_->setObjectName("widget-entry.unavailable");
         message_->setAlignment(Qt::AlignCenter);
         message_->setWordWrap(true);
@@ -194,7 +190,7 @@ WidgetEntryScreen::WidgetEntryScreen(std::unique_ptr<WidgetEntryModel> model, bo
     accessibility::setIdentifier(this, "route.widget-entry");
 
     auto* back = new OrviBackButton(
-        "widget-entry.back", titleColour, [this] { actions_.back(); }, this);
+        "widget-entry.back", OrviColour::text, [this] { actions_.back(); }, this);
 
     auto* rule = new Rule(card_);
 
@@ -202,7 +198,7 @@ WidgetEntryScreen::WidgetEntryScreen(std::unique_ptr<WidgetEntryModel> model, bo
     auto* rowLine = new QHBoxLayout(row_);
     rowLine->setContentsMargins(20, 18, 20, 18);
     rowLine->setSpacing(12);
-    rowLine->addWidget(new IconView(OrviIcon::pencil, 24, ThemeColour::fixed(accentColour), row_), 0,
+    rowLine->addWidget(new IconView(OrviIcon::pencil, 24, ThemeColour::fixed(OrviColour::accent), row_), 0,
                        Qt::AlignVCenter);
     rowLine->addWidget(titleText("widget_entry_edit", row_), 0, Qt::AlignVCenter);
     rowLine->addStretch(1);
@@ -247,7 +243,7 @@ void WidgetEntryScreen::showEvent(QShowEvent*) {
 }
 
 void WidgetEntryScreen::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(screenBackground));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 void WidgetEntryScreen::start() {

@@ -14,9 +14,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t fill = OrviColour::surface;
-constexpr uint32_t border = OrviColour::accent;
-constexpr uint32_t ink = OrviColour::text;
 constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 8;
 constexpr int lines = 2;
@@ -27,7 +24,7 @@ CommentBubbleView::CommentBubbleView(const QString& name, const QString& text, Q
     : QWidget(parent) {
     accessibility::setIdentifier(this, "canvas.comment-bubble");
     accessibility::setLabel(this, localizedFormat("comments_bubble_description", {name, text}));
-    text_ = new OrviText(text, OrviTextStyle::bodySmall, ThemeColour::fixed(ink), this);
+    text_ = new OrviText(text, OrviTextStyle::bodySmall, ThemeColour::fixed(OrviColour::text), this);
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -52,8 +49,8 @@ void CommentBubbleView::paintEvent(QPaintEvent*) {
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(shape, 16, 16);
-    painter.fillPath(path, colorFromARGB(fill));
-    painter.setPen(QPen(colorFromARGB(border), 1));
+    painter.fillPath(path, colorFromARGB(OrviColour::surface));
+    painter.setPen(QPen(colorFromARGB(OrviColour::accent), 1));
     painter.drawPath(path);
 }
 

@@ -25,7 +25,6 @@ namespace orvi {
 namespace {
 
 constexpr uint32_t otherFill = 0xFFF6F3EA;
-constexpr uint32_t otherText = OrviColour::background;
 constexpr int avatarSide = 32;
 
 // The comment's text on its rounded card; it keeps its taps.
@@ -35,7 +34,7 @@ class Bubble : public QWidget {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(12, 8, 12, 8);
         auto* body = new OrviText(text, OrviTextStyle::bodyLarge,
-                                  ThemeColour::fixed(own ? OrviColour::text : otherText));
+                                  ThemeColour::fixed(own ? OrviColour::text : OrviColour::background));
         // Comments are other people's words: never rich text.
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);

@@ -26,7 +26,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t sendOff = OrviColour::raisedSurface;
 constexpr int leading = 16;
 constexpr int columnPadding = 20;
 constexpr int sendSide = 44;
@@ -132,7 +131,7 @@ void CommentsComposer::refresh() {
     auto* send = static_cast<OrviIconButton*>(send_);
     send->setTint(sendable ? colorFromARGB(OrviColour::onAccent)
                            : colorFromTheme(OrviColour::dimmedAdaptive));
-    send->setDisc(colorFromARGB(sendable ? OrviColour::accent : sendOff));
+    send->setDisc(colorFromARGB(sendable ? OrviColour::accent : OrviColour::raisedSurface));
     const QString key = problemKey();
     auto* problem = static_cast<OrviText*>(problem_);
     problem->setText(key.isEmpty() ? QString() : localized(key));

@@ -21,8 +21,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t ring = OrviColour::accent;
-
 // One person's capsule: black, ringed in green, the text white and semibold on one line.
 class PersonBubble : public QAbstractButton {
   public:
@@ -49,7 +47,7 @@ class PersonBubble : public QAbstractButton {
         QPainterPath path;
         path.addRoundedRect(capsule, radius, radius);
         painter.fillPath(path, Qt::black);
-        painter.setPen(QPen(colorFromARGB(ring), 2));
+        painter.setPen(QPen(colorFromARGB(OrviColour::accent), 2));
         painter.drawPath(path);
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

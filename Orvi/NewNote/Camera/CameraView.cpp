@@ -31,8 +31,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t screenFill = OrviColour::background;
-constexpr uint32_t barFill = OrviColour::fieldSurface;
 constexpr uint32_t bannerFill = 0xF0171C18; // 0.94 opacity
 constexpr int headerHeight = 56;
 constexpr int controlHeight = 96;
@@ -133,7 +131,7 @@ class ShutterButton : public QAbstractButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(screenFill));
+        painter.setBrush(colorFromARGB(OrviColour::background));
         painter.drawEllipse(QRectF(0, 0, 72, 72));
         painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3));
         painter.setBrush(Qt::NoBrush);
@@ -165,7 +163,9 @@ class CameraView::Header : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colorFromARGB(barFill)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::fieldSurface));
+    }
 };
 
 // Why the camera cannot be used, the one step that helps, and the photo library instead.
@@ -408,7 +408,7 @@ class CameraView::ControlBar : public QWidget {
     }
     void paintEvent(QPaintEvent*) override {
         if (shown_) {
-            QPainter(this).fillRect(rect(), colorFromARGB(barFill));
+            QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::fieldSurface));
         }
     }
 
@@ -528,7 +528,7 @@ void CameraView::resizeEvent(QResizeEvent*) {
 }
 
 void CameraView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(screenFill));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::background));
 }
 
 void CameraView::place() {

@@ -30,9 +30,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t bar = OrviColour::fieldSurface;
-constexpr uint32_t capsule = OrviColour::surface;
-
 // A round icon button: the icon centred in its circle.
 class IconCircle : public CircleButton {
   public:
@@ -105,7 +102,7 @@ class ErrorCapsule : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = colorFromARGB(capsule);
+        QColor fill = colorFromARGB(OrviColour::surface);
         fill.setAlphaF(0.94f);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -149,7 +146,7 @@ class FramingButtons : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         if (filled_) {
-            QPainter(this).fillRect(rect(), colorFromARGB(bar));
+            QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::fieldSurface));
         }
     }
 
@@ -405,11 +402,11 @@ void PhotoFramingView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), colorFromARGB(OrviColour::background));
     const QMargins safe = UIEnvironment::shared().safeAreaInsets();
-    painter.fillRect(QRect(0, 0, width(), safe.top() + barHeight), colorFromARGB(bar));
+    painter.fillRect(QRect(0, 0, width(), safe.top() + barHeight), colorFromARGB(OrviColour::fieldSurface));
     if (!borders_) {
         painter.fillRect(
             QRect(0, height() - buttonRowHeight - safe.bottom(), width(), buttonRowHeight + safe.bottom()),
-            colorFromARGB(bar));
+            colorFromARGB(OrviColour::fieldSurface));
     }
 }
 

@@ -11,10 +11,6 @@
 
 namespace orvi {
 
-namespace {
-constexpr uint32_t chipFill = OrviColour::surface;
-} // namespace
-
 StatusChip::StatusChip(const QString& textKey, bool danger, QWidget* parent)
     : QWidget(parent), danger_(danger) {
     auto* layout = new QHBoxLayout(this);
@@ -37,7 +33,7 @@ void StatusChip::show(const QString& textKey, bool danger) {
 void StatusChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = colorFromARGB(chipFill);
+    QColor fill = colorFromARGB(OrviColour::surface);
     fill.setAlphaF(0.94f);
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(fill);

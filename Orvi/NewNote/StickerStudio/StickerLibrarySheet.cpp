@@ -31,8 +31,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t sheetFill = OrviColour::fieldSurface;
-constexpr uint32_t tileFill = OrviColour::surface;
 constexpr double tileRadius = 16;
 constexpr int gridSpacing = 12;
 constexpr int gridSide = 16;
@@ -222,7 +220,7 @@ void StickerTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF square = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
-    painter.setBrush(colorFromARGB(tileFill));
+    painter.setBrush(colorFromARGB(OrviColour::surface));
     painter.drawRoundedRect(square, tileRadius, tileRadius);
     const QRectF inner = QRectF(rect()).adjusted(16, 16, -16, -16);
     if (image_) {
@@ -356,7 +354,7 @@ bool StickerLibrarySheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StickerLibrarySheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colorFromARGB(sheetFill));
+    QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::fieldSurface));
 }
 
 } // namespace orvi
