@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviCore/Render/ImagePlacement.h"
 #include "OrviCore/Render/ShapePainter.h"
 #include "OrviCore/Render/TextLayout.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr double tapSlop = 10;
 constexpr double doubleTapSeconds = 0.3;
 constexpr double doubleTapPoints = 40;
-constexpr uint32_t green = 0xFFA6D96A;
 constexpr double guideReach = 0.025;
 
 double length(QPointF vector) {
@@ -25,7 +25,7 @@ double length(QPointF vector) {
 }
 
 RGBA greenAt(double alpha) {
-    RGBA colour = RGBA::fromARGB(green);
+    RGBA colour = RGBA::fromARGB(OrviColour::accent);
     colour.alpha = alpha;
     return colour;
 }

@@ -11,6 +11,7 @@
 #include "Orvi/Conversations/RowConfirmationTexts.h"
 #include "Orvi/Conversations/SelectionBar.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/WallClock.h"
 #include "OrviPlatform/Resources/CountedText.h"
@@ -68,11 +69,7 @@ QCoro::Task<> runMenuRow(std::shared_ptr<ConversationMenu> menu, ConversationMen
 
 // A banner with the outer padding every banner has.
 QWidget* padded(QWidget* banner) {
-    auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(16, 4, 16, 4);
-    box->addWidget(banner);
-    return holder;
+    return layout::padded(banner, {16, 4, 16, 4});
 }
 
 } // namespace

@@ -48,6 +48,15 @@ OrviText* centredTitle(const QString& shown, const QString& identifier, OrviText
     return label;
 }
 
+QWidget* padded(QWidget* item, const QMargins& margins) {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(margins);
+    box->setSpacing(0);
+    box->addWidget(item);
+    return holder;
+}
+
 QBoxLayout* centredRow(QWidget* widget) {
     // An alignment would hold the widget at its preferred width; the stretches let it grow to its
     // maximum width and keep it in the middle.

@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 
+#include <QMargins>
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +26,8 @@ OrviText* plainText(const QString& shown, OrviTextStyle style, ThemeColour colou
 // A centred title in the app's text colour, with the header trait and `identifier`.
 OrviText* centredTitle(const QString& shown, const QString& identifier,
                        OrviTextStyle style = OrviTextStyle::headlineSmall);
+// `item` inside `margins` points of space; hiding the result hides the space too.
+QWidget* padded(QWidget* item, const QMargins& margins);
 // A row that keeps `widget` in the middle, as wide as its maximum width allows.
 QBoxLayout* centredRow(QWidget* widget);
 // A vertical scroll view over `content` that keeps its own background.

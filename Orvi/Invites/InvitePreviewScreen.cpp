@@ -126,11 +126,7 @@ QWidget* downgradeNotice(const std::optional<std::string>& reason) {
     column->addWidget(heading);
     column->addWidget(explanation);
     accessibility::setLabel(notice, heading->text() + ", " + why);
-    auto* spaced = new QWidget;
-    auto* padding = new QVBoxLayout(spaced);
-    padding->setContentsMargins(0, 16, 0, 0);
-    padding->addWidget(notice);
-    return spaced;
+    return layout::padded(notice, {0, 16, 0, 0});
 }
 
 } // namespace

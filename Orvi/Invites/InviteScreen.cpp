@@ -9,6 +9,7 @@
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
+#include "Orvi/DesignSystem/RoundedFill.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "Orvi/Invites/InvitationQR.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -64,11 +65,7 @@ class ChoiceCard : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 20, 20);
-        painter.fillPath(card, QColor::fromRgba(OrviColour::surface));
+        paintRoundedFill(*this, 20, QColor::fromRgba(OrviColour::surface));
     }
     bool hitButton(const QPoint& position) const override {
         QPainterPath card;

@@ -6,6 +6,7 @@
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
+#include "Orvi/DesignSystem/RoundedFill.h"
 #include "OrviPlatform/Camera/CameraPreview.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -59,13 +60,9 @@ class NoticeButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 16, 16);
         QColor fill = QColor::fromRgba(OrviColour::surface);
         fill.setAlphaF(0.94f);
-        painter.fillPath(card, fill);
+        paintRoundedFill(*this, 16, fill);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Orvi/Onboarding/OnboardingLayout.h"
 
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QHBoxLayout>
@@ -69,12 +70,7 @@ QScrollArea* scrolling(QWidget* column, const QString& identifier, QWidget* pare
 }
 
 QWidget* spaced(QWidget* item, int above, int below) {
-    auto* wrapper = new QWidget;
-    auto* layout = new QVBoxLayout(wrapper);
-    layout->setContentsMargins(0, above, 0, below);
-    layout->setSpacing(0);
-    layout->addWidget(item);
-    return wrapper;
+    return layout::padded(item, {0, above, 0, below});
 }
 
 OrviText* centredText(const QString& text, OrviTextStyle style, uint32_t colour) {

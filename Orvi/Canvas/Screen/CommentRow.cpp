@@ -1,6 +1,7 @@
 #include "Orvi/Canvas/Screen/CommentRow.h"
 
 #include "Orvi/Canvas/Screen/ParticipantBubbles.h"
+#include "Orvi/DesignSystem/RoundedFill.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -46,13 +47,7 @@ class Bubble : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(card, colorFromARGB(fill_));
-    }
+    void paintEvent(QPaintEvent*) override { paintRoundedFill(*this, 16, colorFromARGB(fill_)); }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 
