@@ -1,4 +1,4 @@
-#include "Orvi/Invites/InvitationQR.h"
+#include "Orvi/DesignSystem/InvitationQR.h"
 #include "Orvi/Invites/JoinPreviewScreen.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
 

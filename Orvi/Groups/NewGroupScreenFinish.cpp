@@ -1,6 +1,7 @@
 // The wizard's picture page with its menu and create button, the done page with the group card, the
 // notices and the invitation link, and what follows the model on every page.
 #include "Orvi/DesignSystem/ContactAvatar.h"
+#include "Orvi/DesignSystem/InvitationQR.h"
 #include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
@@ -13,7 +14,6 @@
 #include "Orvi/Groups/GroupsLayout.h"
 #include "Orvi/Groups/NewGroupScreen.h"
 #include "Orvi/Groups/NewGroupSteps.h"
-#include "Orvi/Invites/InvitationQR.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"

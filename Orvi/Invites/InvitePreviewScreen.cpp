@@ -8,9 +8,9 @@
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
+#include "Orvi/DesignSystem/PartnerCelebrationView.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
-#include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 

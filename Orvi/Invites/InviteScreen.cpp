@@ -1,5 +1,6 @@
 #include "Orvi/Invites/InviteScreen.h"
 
+#include "Orvi/DesignSystem/InvitationQR.h"
 #include "Orvi/DesignSystem/LinkExpiryText.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
@@ -11,7 +12,6 @@
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/RoundedFill.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
-#include "Orvi/Invites/InvitationQR.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,5 +1,6 @@
 #include "Orvi/Settings/ActiveLinksSection.h"
 
+#include "Orvi/DesignSystem/InvitationQR.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
@@ -7,7 +8,6 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
-#include "Orvi/Invites/InvitationQR.h"
 #include "Orvi/Settings/FirstThatFits.h"
 #include "Orvi/Settings/LinkTexts.h"
 #include "OrviPlatform/Resources/Localization.h"

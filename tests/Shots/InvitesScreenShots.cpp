@@ -1,10 +1,10 @@
 // The invite screen, the invitation preview, the join preview, the partner celebration and the scanner in a
 // 390 × 844 window over fake services, and the viewfinder frame on a 100-point square, saved into
 // the build folder (screenshots/) for a person to look at.
+#include "Orvi/DesignSystem/PartnerCelebrationView.h"
 #include "Orvi/Invites/InvitePreviewScreen.h"
 #include "Orvi/Invites/InviteScreen.h"
 #include "Orvi/Invites/JoinPreviewScreen.h"
-#include "Orvi/Invites/PartnerCelebrationView.h"
 #include "Orvi/Invites/ScannerScreen.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
 #include "tests/Orvi/Invites/ScriptedCapture.h"

@@ -5,7 +5,7 @@
 #include "Orvi/Contacts/ContactsColumn.h"
 #include "Orvi/Contacts/SwipeActionsRow.h"
 #include "Orvi/DesignSystem/OrviButton.h"
-#include "Orvi/Invites/PartnerCelebrationView.h"
+#include "Orvi/DesignSystem/PartnerCelebrationView.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Orvi/Contacts/ContactsPeople.h"

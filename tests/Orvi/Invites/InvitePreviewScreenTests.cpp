@@ -1,5 +1,5 @@
+#include "Orvi/DesignSystem/PartnerCelebrationView.h"
 #include "Orvi/Invites/InvitePreviewScreen.h"
-#include "Orvi/Invites/PartnerCelebrationView.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"

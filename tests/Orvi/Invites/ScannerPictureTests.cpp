@@ -1,5 +1,5 @@
+#include "Orvi/DesignSystem/InvitationQR.h"
 #include "Orvi/Invites/CapturedQR.h"
-#include "Orvi/Invites/InvitationQR.h"
 #include "Orvi/Invites/ScannerScreen.h"
 #include "Orvi/Invites/StillPictureSession.h"
 #include "OrviPlatform/Camera/CameraPreview.h"

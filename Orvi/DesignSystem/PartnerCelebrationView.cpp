@@ -1,4 +1,4 @@
-#include "Orvi/Invites/PartnerCelebrationView.h"
+#include "Orvi/DesignSystem/PartnerCelebrationView.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviMascot.h"

@@ -1,4 +1,4 @@
-#include "Orvi/Invites/InvitationQR.h"
+#include "Orvi/DesignSystem/InvitationQR.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QProcess>
