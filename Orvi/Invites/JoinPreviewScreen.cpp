@@ -215,9 +215,7 @@ QWidget* JoinPreviewScreen::makeChecking() {
 QWidget* JoinPreviewScreen::makeProblem(JoinProblem problem) {
     const auto [titleKey, bodyKey] = keys(problem);
     auto* state = new QWidget;
-    auto* stack = new QVBoxLayout(state);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = layout::column(state);
     auto* column = new QVBoxLayout;
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(0);

@@ -5,6 +5,7 @@
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMenu.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
@@ -246,9 +247,7 @@ StickerLibrarySheet::StickerLibrarySheet(StickerLibraryStore* library,
     : QWidget(parent) {
     model_ = new StickerLibrarySheetModel(library, std::move(actions), this);
     accessibility::setIdentifier(this, "stickers");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = layout::column(this);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 16, 8, 0);
     header->setSpacing(0);
