@@ -41,6 +41,11 @@ namespace orvi {
 
 struct LiveLinksTesting;
 
+namespace liveLinks {
+class Link;
+class Window;
+} // namespace liveLinks
+
 // The engine of live co-drawing on one device: one peer link per other device on the open note,
 // signalling through the host's service and room, peer proofs, live operations both ways, and what
 // it knows published on its outputs. Every operation runs on the runtime's executor, one at a time;
@@ -57,8 +62,8 @@ class LiveLinks {
     using PreparedInvite = liveLinks::PreparedInvite;
     using UsageEvent = liveLinks::UsageEvent;
 
-    class Link;
-    class Window;
+    using Link = liveLinks::Link;
+    using Window = liveLinks::Window;
 
     // Whether fills of a conversation may be shared as live fill operations.
     using CanSendVectorFills = std::function<Task<bool>(std::string conversationId)>;
