@@ -39,7 +39,13 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
       signer(std::move(signer)), transports(std::move(transports)), timing(timing),
       runtime(std::move(runtime)), canSendVectorFills(std::move(canSendVectorFills)),
       supportedProtocolVersions(spokenVersions(supportedProtocolVersions)), retriesLeft(timing.ensureRetries),
-      outputs(std::move(logSink)), invitations(std::move(somebodyElseDraws)) {}
+      outputs(std::move(logSink)), invitations(std::move(somebodyElseDraws)),
+      rooms({links, current, sessionNoteId, viewingNoteId, sequence},
+            {[this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {
+                 return send(std::move(payload), link);
+             },
+             [this](SessionCanvas next) { replaceCanvas(std::move(next)); }},
+            outputs) {}
 
 LiveLinks::~LiveLinks() {
     // Nothing of the engine's own jobs may run once it is gone.
@@ -70,13 +76,6 @@ std::optional<std::string> LiveLinks::currentSessionNoteId() const {
         return std::nullopt;
     }
     return sessionNoteId;
-}
-
-std::optional<std::string> LiveLinks::activeRoomId() const {
-    if (roomId.empty()) {
-        return std::nullopt;
-    }
-    return roomId;
 }
 
 std::vector<PeerIdentity> LiveLinks::provenPeers() const {
@@ -140,7 +139,7 @@ LiveLinks::makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload
     envelope.senderDeviceId = me.deviceId;
     envelope.messageId = runtime->randomUuid();
     envelope.sequence = sequence;
-    envelope.roomId = !viewingNoteId.empty() && viewingNoteId == sessionNoteId ? roomId : std::string();
+    envelope.roomId = !viewingNoteId.empty() && viewingNoteId == sessionNoteId ? rooms.id : std::string();
     envelope.payload = std::move(payload);
     return envelope;
 }

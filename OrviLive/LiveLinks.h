@@ -22,6 +22,7 @@
 #include "OrviLive/LiveInvitationState.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRuntime.h"
 #include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
@@ -107,7 +108,7 @@ class LiveLinks {
     std::optional<std::string> currentSessionId() const;
     // The note the current session serves; none without one, or for a session of no note.
     std::optional<std::string> currentSessionNoteId() const;
-    std::optional<std::string> activeRoomId() const;
+    std::optional<std::string> activeRoomId() const { return rooms.activeId(); }
     const std::vector<uint32_t>& protocolVersions() const { return supportedProtocolVersions; }
     // The proven links' peers, in the order of the links.
     std::vector<PeerIdentity> provenPeers() const;
@@ -188,7 +189,9 @@ class LiveLinks {
     void withdrawFill(const std::string& fillId);
     void shareStyle(const StyleEdit& edit);
     void withdrawStyle(const std::string& editId);
-    void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds);
+    void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
+        rooms.commit(markIds, commentIds);
+    }
     void acknowledge(const std::set<std::string>& markIds);
     void forgetDeparted();
 
@@ -212,25 +215,36 @@ class LiveLinks {
 
     // Sending to the peers in the room (comments, idea rolls) and to every proven peer (strokes).
     void sendComment(const std::string& commentId, const std::string& body, int64_t clientTimestampMillis,
-                     const std::optional<std::set<std::string>>& toDevices);
-    void sendIdeaRoll(const std::string& audience, int64_t index);
+                     const std::optional<std::set<std::string>>& toDevices) {
+        rooms.sendComment(commentId, body, clientTimestampMillis, toDevices);
+    }
+    void sendIdeaRoll(const std::string& audience, int64_t index) { rooms.sendIdeaRoll(audience, index); }
     bool sendStroke(const LiveStrokeOperation& operation);
     // Whether some proven link has neither received the image nor is being sent it.
     bool needsImage(const std::string& imageId) const;
 
     // Rooms over the links.
-    void inviteToRoom(Link& link);
-    void receiveRoomInvite(const std::string& inviteRoomId, Link& link);
-    void leaveRoom(bool keepsWork);
-    void receiveRoomJoin(const LiveWire::RoomJoin& join, Link& link);
-    void receiveRoomLeave(const LiveWire::RoomLeave& leave, Link& link);
-    void receiveRoomClosed(const LiveWire::RoomClosed& closed, Link& link);
-    void receiveRoomCommitted(const LiveWire::RoomCommitted& committed, Link& link);
-    void receiveIdeaRoll(const LiveWire::IdeaRoll& roll, Link& link);
-    void receiveComment(const LiveWire::LiveComment& comment, const LiveWire::Envelope& envelope, Link& link);
-    void publishRoomPeers();
-    void publishCommentPeers();
-    void publishPeers();
+    void inviteToRoom(Link& link) { rooms.invite(link); }
+    void receiveRoomInvite(const std::string& inviteRoomId, Link& link) {
+        rooms.receiveInvite(inviteRoomId, link);
+    }
+    void leaveRoom(bool keepsWork) { rooms.leave(keepsWork); }
+    void receiveRoomJoin(const LiveWire::RoomJoin& join, Link& link) { rooms.receiveJoin(join, link); }
+    void receiveRoomLeave(const LiveWire::RoomLeave& leave, Link& link) { rooms.receiveLeave(leave, link); }
+    void receiveRoomClosed(const LiveWire::RoomClosed& closed, Link& link) {
+        rooms.receiveClosed(closed, link);
+    }
+    void receiveRoomCommitted(const LiveWire::RoomCommitted& committed, Link& link) {
+        rooms.receiveCommitted(committed, link);
+    }
+    void receiveIdeaRoll(const LiveWire::IdeaRoll& roll, Link& link) { rooms.receiveIdeaRoll(roll, link); }
+    void receiveComment(const LiveWire::LiveComment& comment, const LiveWire::Envelope& envelope,
+                        Link& link) {
+        rooms.receiveComment(comment, envelope, link);
+    }
+    void publishRoomPeers() { rooms.publishRoomPeers(); }
+    void publishCommentPeers() { rooms.publishCommentPeers(); }
+    void publishPeers() { rooms.publishPeers(); }
 
     // Links.
     // Closes the link and removes every trace of its peer from the live state.
@@ -327,8 +341,6 @@ class LiveLinks {
     void refuseLink(const std::shared_ptr<Link>& link);
     template <class Operation>
     void apply(const Operation& operation, const Link& carrier, const LiveWire::Envelope& envelope);
-    // The proven links whose peers are in the current room, ordered by device id.
-    std::vector<const Link*> provenInRoom() const;
     void replaceCanvas(SessionCanvas next);
     // Sends the canvas as it stands, alone and with the note it belongs to.
     void publishCanvas();
@@ -346,7 +358,7 @@ class LiveLinks {
     std::vector<uint32_t> supportedProtocolVersions;
 
     // Links and sessions.
-    std::map<std::string, std::shared_ptr<Link>> links;
+    liveLinks::Links links;
     std::set<std::string> offered;
     std::map<std::string, int64_t> rebuilds;
     std::map<std::string, std::map<std::string, int64_t>> goodbyes; // session id, device id, when
@@ -359,11 +371,8 @@ class LiveLinks {
     std::string switchingWindowId;
     std::string sessionNoteId;
     std::optional<std::string> startingNoteId;
-    std::string roomId;
     std::string viewingNoteId;
     std::string lastViewedNoteId;
-    std::set<std::string> roomInvites;
-    std::map<std::string, std::set<std::string>> roomMembers;
     bool foreground = true;
     int64_t steppedOutUntil = 0;
     int64_t leftAtMillis = 0;
@@ -386,6 +395,7 @@ class LiveLinks {
     // What the host is told, and where the invitations stand.
     liveLinks::Outputs outputs;
     liveLinks::InvitationState invitations;
+    liveLinks::Rooms rooms;
 
     // Host hooks.
     StoreImage storeImage;

@@ -23,45 +23,6 @@ constexpr int64_t waitStepMillis = 10;
 
 } // namespace
 
-void LiveLinks::sendComment(const std::string& commentId, const std::string& body,
-                            int64_t clientTimestampMillis,
-                            const std::optional<std::set<std::string>>& toDevices) {
-    if (!current || roomId.empty()) {
-        return;
-    }
-    const auto members = roomMembers.find(roomId);
-    if (members == roomMembers.end() || members->second.empty()) {
-        return;
-    }
-    for (const auto& [deviceId, link] : links) {
-        if (!link->proven() || !link->supportsComments || !members->second.contains(deviceId) ||
-            (toDevices && !toDevices->contains(deviceId))) {
-            continue;
-        }
-        send(LiveWire::LiveComment{.commentId = commentId,
-                                   .body = body,
-                                   .clientTimestampMillis =
-                                       static_cast<uint64_t>(std::max<int64_t>(0, clientTimestampMillis))},
-             *link);
-    }
-}
-
-void LiveLinks::sendIdeaRoll(const std::string& audience, int64_t index) {
-    // An index the message cannot carry would name another idea once truncated.
-    if (!current || roomId.empty() || index < 0 || index > std::numeric_limits<uint32_t>::max()) {
-        return;
-    }
-    const auto members = roomMembers.find(roomId);
-    if (members == roomMembers.end() || members->second.empty()) {
-        return;
-    }
-    for (const auto& [deviceId, link] : links) {
-        if (link->proven() && link->supportsIdeaRolls && members->second.contains(deviceId)) {
-            send(LiveWire::IdeaRoll{.audience = audience, .index = static_cast<uint32_t>(index)}, *link);
-        }
-    }
-}
-
 bool LiveLinks::sendStroke(const LiveStrokeOperation& operation) {
     if (invitations.drawingSinceMillis == 0) {
         invitations.drawingSinceMillis = runtime->now();
@@ -300,23 +261,6 @@ void LiveLinks::shareStyle(const StyleEdit& edit) {
 void LiveLinks::withdrawStyle(const std::string& editId) {
     if (auto envelope = makeEnvelope(std::nullopt)) {
         sendToProven(StyleCodec::withdraw(editId, std::move(*envelope)), Link::fillsAndStylesVersion);
-    }
-}
-
-void LiveLinks::commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
-    if (!current || roomId.empty() || (markIds.empty() && commentIds.empty())) {
-        return;
-    }
-    const auto members = roomMembers.find(roomId);
-    for (const auto& [deviceId, link] : links) {
-        if (!link->proven() || members == roomMembers.end() || !members->second.contains(deviceId)) {
-            continue;
-        }
-        // A set walks its ids in ascending order already.
-        send(LiveWire::RoomCommitted{.roomId = roomId,
-                                     .markIds = {markIds.begin(), markIds.end()},
-                                     .commentIds = {commentIds.begin(), commentIds.end()}},
-             *link);
     }
 }
 

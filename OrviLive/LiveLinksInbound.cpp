@@ -42,7 +42,7 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     }
     link->lastSeenMillis = runtime->now();
 
-    FrameGate::Verdict verdict = link->gate.admit(bytes, viewingNoteId, roomId);
+    FrameGate::Verdict verdict = link->gate.admit(bytes, viewingNoteId, rooms.id);
     if (const auto* drop = verdict.as<FrameGate::Verdict::Drop>()) {
         log(drop->reason + " dropped");
         co_return;

@@ -180,10 +180,7 @@ void LiveLinks::dropLink(const std::shared_ptr<Link>& link) {
     if (isCurrent(*link)) {
         links.erase(deviceId);
     }
-    for (auto& [room, members] : roomMembers) {
-        members.erase(deviceId);
-    }
-    publishRoomPeers();
+    rooms.forget(deviceId);
     outputs.diagnostics.peers = static_cast<int64_t>(links.size());
     outputs.diagnostics.provenPeers = provenPeers();
     outputs.diagnosticsOut.send(outputs.diagnostics);

@@ -81,7 +81,7 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
     }
     sessionNoteId = session->noteId.value_or("");
     startingNoteId.reset();
-    roomId = session->roomId.value_or("");
+    rooms.id = session->roomId.value_or("");
     leftAtMillis = 0;
     if (lingerJob) {
         std::exchange(lingerJob, nullptr)->cancel();
