@@ -45,6 +45,16 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                  return send(std::move(payload), link);
              },
              [this](SessionCanvas next) { replaceCanvas(std::move(next)); }},
+            outputs),
+      proof({this->me, current, this->timing, *this->runtime, this->signer},
+            {[this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {
+                 return send(std::move(payload), link);
+             },
+             [this](const Link& link) { return isCurrent(link); },
+             [this](const std::shared_ptr<Link>& link) { peerProved(link); },
+             [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
+                 peerRefused(link, rejection);
+             }},
             outputs) {}
 
 LiveLinks::~LiveLinks() {

@@ -22,6 +22,7 @@
 #include "OrviLive/LiveInvitationState.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveProof.h"
 #include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRuntime.h"
 #include "OrviLive/LiveTiming.h"
@@ -251,12 +252,18 @@ class LiveLinks {
     void dropLink(const std::shared_ptr<Link>& link);
 
     // Proof: each side challenges the other on a new channel and verifies the signed answer.
-    void challenge(const std::shared_ptr<Link>& link);
+    void challenge(const std::shared_ptr<Link>& link) { proof.challenge(link); }
     bool resendChallenge(const std::shared_ptr<Link>& link, const PeerChallenge& challenge,
-                         const LiveWire::AuthChallenge& payload);
+                         const LiveWire::AuthChallenge& payload) {
+        return proof.resendChallenge(link, challenge, payload);
+    }
     Task<void> answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_t> nonce,
-                               uint64_t expiresAtMillis);
-    void verifyResponse(const std::shared_ptr<Link>& link, const std::vector<uint8_t>& signature);
+                               uint64_t expiresAtMillis) {
+        return proof.answerChallenge(std::move(link), std::move(nonce), expiresAtMillis);
+    }
+    void verifyResponse(const std::shared_ptr<Link>& link, const std::vector<uint8_t>& signature) {
+        proof.verifyResponse(link, signature);
+    }
     void recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path);
 
     // One data-channel message of a link, admitted by its gate and dispatched.
@@ -330,11 +337,9 @@ class LiveLinks {
     bool anyProven() const;
     // The link is the one `links` holds for its peer: jobs of a replaced link do nothing.
     bool isCurrent(const Link& link) const;
-    Task<void> resendChallenges(std::shared_ptr<Link> link, PeerChallenge challenge,
-                                LiveWire::AuthChallenge payload);
-    // The peer's challenge to this device, or none when it cannot be answered.
-    std::optional<PeerChallenge> answerable(const Link& link, std::vector<uint8_t> nonce,
-                                            uint64_t expiresAtMillis) const;
+    // What follows the proof of the link's peer, and its refusal.
+    void peerProved(const std::shared_ptr<Link>& link);
+    void peerRefused(const std::shared_ptr<Link>& link, PeerRejection rejection);
     Task<void> askPath(std::shared_ptr<Link> link);
     void receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link);
     // Drops the link and ends the session when it was the last.
@@ -365,7 +370,6 @@ class LiveLinks {
     std::optional<Current> current;
     std::shared_ptr<Window> window;
     std::optional<IceConfiguration> cachedIce;
-    NonceLedger ledger; // nonces of answers already accepted
     uint64_t sequence = 0;
     bool signallingGone = false;
     std::string switchingWindowId;
@@ -389,13 +393,13 @@ class LiveLinks {
     std::vector<std::shared_ptr<Job>> windowTasks;
     std::shared_ptr<ApplyStep> applyTail;
     std::vector<std::shared_ptr<Job>> applyJobs; // the chain's jobs still running, for the destructor
-    bool forgeSignatures = false;
     bool avoidRelay = false;
 
     // What the host is told, and where the invitations stand.
     liveLinks::Outputs outputs;
     liveLinks::InvitationState invitations;
     liveLinks::Rooms rooms;
+    liveLinks::Proof proof;
 
     // Host hooks.
     StoreImage storeImage;

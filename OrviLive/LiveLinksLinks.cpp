@@ -276,4 +276,49 @@ Task<bool> LiveLinks::sendLocalDescription(std::shared_ptr<Link> link, std::stri
     co_return posted;
 }
 
+void LiveLinks::peerRefused(const std::shared_ptr<Link>& link, PeerRejection rejection) {
+    outputs.diagnostics.state = ConnectionState::failed;
+    outputs.diagnostics.rejection = rejection;
+    outputs.diagnostics.failure = LiveFailure::peerRefused;
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    publishPeers();
+    refuseLink(link);
+}
+
+void LiveLinks::peerProved(const std::shared_ptr<Link>& link) {
+    startHeartbeat(link);
+    inviteToRoom(*link);
+    retriesLeft = timing.ensureRetries;
+    rebuilds.erase(link->peer.deviceId);
+    outputs.diagnostics.state = ConnectionState::connected;
+    outputs.diagnostics.rejection.reset();
+    outputs.diagnostics.failure.reset();
+    outputs.diagnostics.provenPeers = provenPeers();
+    if (!outputs.diagnostics.connectedAtMillis) {
+        outputs.diagnostics.connectedAtMillis = runtime->now();
+    }
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    publishPeers();
+    report({UsageEvent::PeerProved{}});
+    log(LiveRules::shortId(link->peer.deviceId) + " proved itself");
+    link->tasks.push_back(runtime->start(askPath(link)));
+}
+
+Task<void> LiveLinks::askPath(std::shared_ptr<Link> link) {
+    recordPath(link, co_await link->transport->selectedPath());
+}
+
+void LiveLinks::recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path) {
+    if (!path) {
+        return;
+    }
+    const bool relayed = path->find("relay") != std::string::npos;
+    link->relayedPath = relayed;
+    report({UsageEvent::Path{relayed}});
+    outputs.diagnostics.selectedPath = *path;
+    log("path to " + LiveRules::shortId(link->peer.deviceId) + ": " + *path);
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    publishPeers();
+}
+
 } // namespace orvi
