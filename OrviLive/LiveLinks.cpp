@@ -37,25 +37,39 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                      LogSink logSink)
     : me(std::move(me)), signaling(std::move(signaling)), invites(std::move(invites)),
       signer(std::move(signer)), transports(std::move(transports)), timing(timing),
-      runtime(std::move(runtime)), canSendVectorFills(std::move(canSendVectorFills)),
-      supportedProtocolVersions(spokenVersions(supportedProtocolVersions)), retriesLeft(timing.ensureRetries),
-      outputs(std::move(logSink)), invitations(std::move(somebodyElseDraws)),
+      runtime(std::move(runtime)), supportedProtocolVersions(spokenVersions(supportedProtocolVersions)),
+      retriesLeft(timing.ensureRetries), outputs(std::move(logSink)),
+      invitations(std::move(somebodyElseDraws)),
       rooms({links, current, sessionNoteId, viewingNoteId, sequence},
-            {[this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {
-                 return send(std::move(payload), link);
-             },
-             [this](SessionCanvas next) { replaceCanvas(std::move(next)); }},
-            outputs),
+            {sendCall(), [this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, outputs),
       proof({this->me, current, this->timing, *this->runtime, this->signer},
-            {[this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {
-                 return send(std::move(payload), link);
-             },
-             [this](const Link& link) { return isCurrent(link); },
-             [this](const std::shared_ptr<Link>& link) { peerProved(link); },
+            {sendCall(), isCurrentCall(), [this](const std::shared_ptr<Link>& link) { peerProved(link); },
              [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
                  peerRefused(link, rejection);
              }},
-            outputs) {}
+            outputs),
+      content({links, current, viewingNoteId, *this->runtime},
+              {[this](std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
+                   return makeEnvelope(std::move(payload));
+               },
+               isCurrentCall(), [this] { startedDrawing(); }},
+              outputs, std::move(canSendVectorFills)) {}
+
+std::function<bool(LiveWire::Envelope::OneOf_Payload, LiveLinks::Link&)> LiveLinks::sendCall() {
+    return [this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {
+        return send(std::move(payload), link);
+    };
+}
+
+std::function<bool(const LiveLinks::Link&)> LiveLinks::isCurrentCall() {
+    return [this](const Link& link) { return isCurrent(link); };
+}
+
+void LiveLinks::startedDrawing() {
+    if (invitations.drawingSinceMillis == 0) {
+        invitations.drawingSinceMillis = runtime->now();
+    }
+}
 
 LiveLinks::~LiveLinks() {
     // Nothing of the engine's own jobs may run once it is gone.
@@ -107,6 +121,18 @@ void LiveLinks::replaceCanvas(SessionCanvas next) {
         outputs.canvas = std::move(next);
         publishCanvas();
     }
+}
+
+void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
+    replaceCanvas(outputs.canvas.acknowledging(markIds));
+}
+
+void LiveLinks::forgetDeparted() {
+    std::set<std::string> connected;
+    for (const auto& [deviceId, link] : links) {
+        connected.insert(deviceId);
+    }
+    replaceCanvas(outputs.canvas.forgettingDeparted(connected));
 }
 
 void LiveLinks::publishCanvas() {

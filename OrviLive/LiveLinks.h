@@ -17,6 +17,7 @@
 #include "OrviCore/Wire/LiveWireEnvelope.h"
 #include "OrviLive/Broadcast.h"
 #include "OrviLive/Doorbell.h"
+#include "OrviLive/LiveContent.h"
 #include "OrviLive/LiveDiagnostics.h"
 #include "OrviLive/LiveInbound.h"
 #include "OrviLive/LiveInvitationState.h"
@@ -67,8 +68,7 @@ class LiveLinks {
     using Link = liveLinks::Link;
     using Window = liveLinks::Window;
 
-    // Whether fills of a conversation may be shared as live fill operations.
-    using CanSendVectorFills = std::function<Task<bool>(std::string conversationId)>;
+    using CanSendVectorFills = liveLinks::Content::CanSendVectorFills;
     using SomebodyElseDraws = liveLinks::InvitationState::SomebodyElseDraws;
     // Stores a sticker image received whole from a peer (image id, bytes).
     using StoreImage = std::function<Task<void>(std::string imageId, std::vector<uint8_t> bytes)>;
@@ -155,7 +155,9 @@ class LiveLinks {
     // Calls from outside the negotiation.
     Task<void> networkChanged(bool available);
     void nudged(const std::string& sessionId, const std::string& fromDeviceId);
-    bool sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload);
+    bool sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload) {
+        return content.sendToProvenPeers(std::move(payload));
+    }
 
     // Making links, their transports' events, offers and local descriptions.
     std::shared_ptr<Link> makeLink(const LiveMember& peer, std::shared_ptr<PeerTransport> transport,
@@ -182,14 +184,14 @@ class LiveLinks {
     void lookSlowly(const std::string& conversationId, const std::string& noteId);
 
     // Content: stickers with their images, fills, restyles, room commits and the shared canvas.
-    void placeSticker(const LivePlacement& placement, const std::optional<std::vector<uint8_t>>& imageBytes);
-    Task<void> sendImage(std::vector<LiveImageChunk> chunks, std::string imageId, std::shared_ptr<Link> link);
-    void withdrawSticker(const std::string& stickerId);
-    Task<void> shareFill(Fill fill);
-    Task<void> sendFill(std::vector<FillCodec::Frame> frames, std::string fillId, std::shared_ptr<Link> link);
-    void withdrawFill(const std::string& fillId);
-    void shareStyle(const StyleEdit& edit);
-    void withdrawStyle(const std::string& editId);
+    void placeSticker(const LivePlacement& placement, const std::optional<std::vector<uint8_t>>& imageBytes) {
+        content.placeSticker(placement, imageBytes);
+    }
+    void withdrawSticker(const std::string& stickerId) { content.withdrawSticker(stickerId); }
+    Task<void> shareFill(Fill fill) { return content.shareFill(std::move(fill)); }
+    void withdrawFill(const std::string& fillId) { content.withdrawFill(fillId); }
+    void shareStyle(const StyleEdit& edit) { content.shareStyle(edit); }
+    void withdrawStyle(const std::string& editId) { content.withdrawStyle(editId); }
     void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
         rooms.commit(markIds, commentIds);
     }
@@ -220,9 +222,9 @@ class LiveLinks {
         rooms.sendComment(commentId, body, clientTimestampMillis, toDevices);
     }
     void sendIdeaRoll(const std::string& audience, int64_t index) { rooms.sendIdeaRoll(audience, index); }
-    bool sendStroke(const LiveStrokeOperation& operation);
+    bool sendStroke(const LiveStrokeOperation& operation) { return content.sendStroke(operation); }
     // Whether some proven link has neither received the image nor is being sent it.
-    bool needsImage(const std::string& imageId) const;
+    bool needsImage(const std::string& imageId) const { return content.needsImage(imageId); }
 
     // Rooms over the links.
     void inviteToRoom(Link& link) { rooms.invite(link); }
@@ -323,16 +325,6 @@ class LiveLinks {
     Task<void> abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId);
     // Resets the diagnostics for a new attempt, keeping the log, and tells the observers.
     void startAttempt(bool relayOnly);
-    bool sendPlacement(const LivePlacement& placement, Link& link);
-    // Sends one frame of an image or fill job, waiting while the channel is full, for at most the
-    // frame's deadline; false when the job has to stop.
-    Task<bool> sendPaced(std::shared_ptr<Link> link, std::string viewing,
-                         std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill);
-    // One wait step of a paced job, ended early when the channel's backlog drops under its limit.
-    Task<void> awaitDrain(std::shared_ptr<Link> link);
-    void backlogChanged(Link& link, uint64_t bytes);
-    // Sends one stamped envelope to every proven link of at least `minimumVersion`.
-    bool sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion);
 
     bool anyProven() const;
     // The link is the one `links` holds for its peer: jobs of a replaced link do nothing.
@@ -350,6 +342,11 @@ class LiveLinks {
     // Sends the canvas as it stands, alone and with the note it belongs to.
     void publishCanvas();
     void report(const UsageEvent& event) const { outputs.report(event); }
+    // The calls the parts are given to reach the engine.
+    std::function<bool(LiveWire::Envelope::OneOf_Payload, Link&)> sendCall();
+    std::function<bool(const Link&)> isCurrentCall();
+    // A stroke went out: the time the user started drawing, for the invitation it may bring.
+    void startedDrawing();
 
     // Fixed at construction.
     Me me;
@@ -359,7 +356,6 @@ class LiveLinks {
     std::shared_ptr<PeerTransportFactory> transports;
     LiveTiming timing;
     std::shared_ptr<LiveRuntime> runtime;
-    CanSendVectorFills canSendVectorFills;
     std::vector<uint32_t> supportedProtocolVersions;
 
     // Links and sessions.
@@ -400,6 +396,7 @@ class LiveLinks {
     liveLinks::InvitationState invitations;
     liveLinks::Rooms rooms;
     liveLinks::Proof proof;
+    liveLinks::Content content;
 
     // Host hooks.
     StoreImage storeImage;

@@ -169,7 +169,7 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
     } else if (std::holds_alternative<PeerSignal::ChannelClosed>(signal.value)) {
         log("channel to " + peer + " closed");
     } else if (const auto* backlog = std::get_if<PeerSignal::BufferedAmount>(&signal.value)) {
-        backlogChanged(*link, backlog->bytes);
+        content.backlogChanged(*link, backlog->bytes);
     }
 }
 
