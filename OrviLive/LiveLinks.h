@@ -19,6 +19,7 @@
 #include "OrviLive/Doorbell.h"
 #include "OrviLive/LiveContent.h"
 #include "OrviLive/LiveDiagnostics.h"
+#include "OrviLive/LiveGoodbyes.h"
 #include "OrviLive/LiveInbound.h"
 #include "OrviLive/LiveInvitationState.h"
 #include "OrviLive/LiveLinksRecords.h"
@@ -280,9 +281,13 @@ class LiveLinks {
     Task<bool> deliverSignal(LiveSession session, std::string toDeviceId, SignalType type,
                              std::string payload);
     Task<void> deliverCandidates(std::shared_ptr<Link> link, std::string payload);
-    bool hasGoodbye(const std::string& sessionId, const std::string& deviceId) const;
+    bool hasGoodbye(const std::string& sessionId, const std::string& deviceId) const {
+        return goodbyes.has(sessionId, deviceId);
+    }
     // The signal was created before its sender said goodbye in the session.
-    bool predatesGoodbye(const Signal& signal, const std::string& sessionId) const;
+    bool predatesGoodbye(const Signal& signal, const std::string& sessionId) const {
+        return goodbyes.predate(signal, sessionId);
+    }
 
     // Reports.
     void log(const std::string& line);
@@ -362,7 +367,7 @@ class LiveLinks {
     liveLinks::Links links;
     std::set<std::string> offered;
     std::map<std::string, int64_t> rebuilds;
-    std::map<std::string, std::map<std::string, int64_t>> goodbyes; // session id, device id, when
+    liveLinks::Goodbyes goodbyes;
     std::optional<Current> current;
     std::shared_ptr<Window> window;
     std::optional<IceConfiguration> cachedIce;

@@ -1,6 +1,5 @@
-// Signals between devices: posting one to a device, candidate batches, the goodbyes recorded per
-// session, and applying what arrives: offers answered, answers and candidates handed to the link,
-// goodbyes, rebuild and restart requests.
+// Signals between devices: posting one to a device, candidate batches, and applying what arrives: offers
+// answered, answers and candidates handed to the link, goodbyes, rebuild and restart requests.
 #include "OrviCore/Live/CandidatePayload.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
@@ -71,20 +70,6 @@ Task<void> LiveLinks::deliverCandidates(std::shared_ptr<Link> link, std::string 
                            std::move(payload));
 }
 
-bool LiveLinks::hasGoodbye(const std::string& sessionId, const std::string& deviceId) const {
-    const auto session = goodbyes.find(sessionId);
-    return session != goodbyes.end() && session->second.contains(deviceId);
-}
-
-bool LiveLinks::predatesGoodbye(const Signal& signal, const std::string& sessionId) const {
-    const auto session = goodbyes.find(sessionId);
-    if (session == goodbyes.end()) {
-        return false;
-    }
-    const auto goodbye = session->second.find(signal.fromDeviceId);
-    return goodbye != session->second.end() && signal.createdAt < goodbye->second;
-}
-
 // Applying the signals that arrive by the session sync and the room: once per window, routed by type.
 
 Task<void> LiveLinks::applySignal(Signal signal, std::shared_ptr<Window> in) {
@@ -105,11 +90,7 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
     }
     const std::string& sessionId = in->session.sessionId;
     const std::string sender = LiveRules::shortId(signal.fromDeviceId);
-    const auto forgetGoodbye = [&] {
-        if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
-            session->second.erase(signal.fromDeviceId);
-        }
-    };
+    const auto forgetGoodbye = [&] { goodbyes.forget(sessionId, signal.fromDeviceId); };
     switch (signal.type) {
     case SignalType::offer: {
         if (predatesGoodbye(signal, sessionId)) {
@@ -290,11 +271,7 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
     const std::string& sessionId = in->session.sessionId;
     const auto found = links.find(deviceId);
     const std::shared_ptr<Link> link = found == links.end() ? nullptr : found->second;
-    const auto forgetGoodbye = [&] {
-        if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
-            session->second.erase(deviceId);
-        }
-    };
+    const auto forgetGoodbye = [&] { goodbyes.forget(sessionId, deviceId); };
     // The peer waits for this device to offer anew: the offer rule has to consider it afresh,
     // delayed offer included, or neither side would offer again.
     const auto dropAndLookAgain = [&] {
@@ -337,10 +314,7 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
         }
         co_return;
     }
-    // Only the goodbyes of the window's session are worth keeping.
-    std::map<std::string, int64_t> kept = goodbyes[sessionId];
-    kept[deviceId] = signal.createdAt;
-    goodbyes = {{sessionId, std::move(kept)}};
+    goodbyes.record(sessionId, deviceId, signal.createdAt);
     log("peer " + peer + " left");
     offered.erase(deviceId);
     if (link) {
@@ -349,9 +323,7 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
 }
 
 void LiveLinks::nudged(const std::string& sessionId, const std::string& fromDeviceId) {
-    if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
-        session->second.erase(fromDeviceId);
-    }
+    goodbyes.forget(sessionId, fromDeviceId);
     if (!current || current->session.sessionId != sessionId) {
         return;
     }

@@ -67,7 +67,7 @@ struct orvi::LiveLinksTesting {
     }
     static void setGoodbye(LiveLinks& engine, const std::string& sessionId, const std::string& deviceId,
                            int64_t at) {
-        engine.goodbyes[sessionId][deviceId] = at;
+        engine.goodbyes.bySession[sessionId][deviceId] = at;
     }
     static uint64_t sequence(const LiveLinks& engine) { return engine.sequence; }
     static int64_t drawingSince(const LiveLinks& engine) { return engine.invitations.drawingSinceMillis; }
