@@ -53,7 +53,8 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                    return makeEnvelope(std::move(payload));
                },
                isCurrentCall(), [this] { startedDrawing(); }},
-              outputs, std::move(canSendVectorFills)) {}
+              outputs, std::move(canSendVectorFills)),
+      signals({current, this->signaling, this->invites, this->timing, *this->runtime}, outputs) {}
 
 std::function<bool(LiveWire::Envelope::OneOf_Payload, LiveLinks::Link&)> LiveLinks::sendCall() {
     return [this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {

@@ -27,6 +27,7 @@
 #include "OrviLive/LiveProof.h"
 #include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveSignalDelivery.h"
 #include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
 
@@ -247,7 +248,6 @@ class LiveLinks {
         rooms.receiveComment(comment, envelope, link);
     }
     void publishRoomPeers() { rooms.publishRoomPeers(); }
-    void publishCommentPeers() { rooms.publishCommentPeers(); }
     void publishPeers() { rooms.publishPeers(); }
 
     // Links.
@@ -256,17 +256,6 @@ class LiveLinks {
 
     // Proof: each side challenges the other on a new channel and verifies the signed answer.
     void challenge(const std::shared_ptr<Link>& link) { proof.challenge(link); }
-    bool resendChallenge(const std::shared_ptr<Link>& link, const PeerChallenge& challenge,
-                         const LiveWire::AuthChallenge& payload) {
-        return proof.resendChallenge(link, challenge, payload);
-    }
-    Task<void> answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_t> nonce,
-                               uint64_t expiresAtMillis) {
-        return proof.answerChallenge(std::move(link), std::move(nonce), expiresAtMillis);
-    }
-    void verifyResponse(const std::shared_ptr<Link>& link, const std::vector<uint8_t>& signature) {
-        proof.verifyResponse(link, signature);
-    }
     void recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path);
 
     // One data-channel message of a link, admitted by its gate and dispatched.
@@ -279,14 +268,11 @@ class LiveLinks {
     // Signalling to one device: the room connection first, else the service within
     // `signalPostTimeout`. Candidates of an invitation's link go through the invitation service.
     Task<bool> deliverSignal(LiveSession session, std::string toDeviceId, SignalType type,
-                             std::string payload);
-    Task<void> deliverCandidates(std::shared_ptr<Link> link, std::string payload);
-    bool hasGoodbye(const std::string& sessionId, const std::string& deviceId) const {
-        return goodbyes.has(sessionId, deviceId);
+                             std::string payload) {
+        return signals.deliver(std::move(session), std::move(toDeviceId), type, std::move(payload));
     }
-    // The signal was created before its sender said goodbye in the session.
-    bool predatesGoodbye(const Signal& signal, const std::string& sessionId) const {
-        return goodbyes.predate(signal, sessionId);
+    Task<void> deliverCandidates(std::shared_ptr<Link> link, std::string payload) {
+        return signals.deliverCandidates(std::move(link), std::move(payload));
     }
 
     // Reports.
@@ -402,6 +388,7 @@ class LiveLinks {
     liveLinks::Rooms rooms;
     liveLinks::Proof proof;
     liveLinks::Content content;
+    liveLinks::SignalDelivery signals;
 
     // Host hooks.
     StoreImage storeImage;

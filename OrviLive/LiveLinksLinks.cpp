@@ -198,7 +198,7 @@ Task<void> LiveLinks::offer(LiveMember member, LiveSession session) {
     const std::string& sessionId = session.sessionId;
     const std::string peer = LiveRules::shortId(member.deviceId);
     const auto sameSession = [&] { return current && current->session.sessionId == sessionId; };
-    if (hasGoodbye(sessionId, member.deviceId) ||
+    if (goodbyes.has(sessionId, member.deviceId) ||
         (!switchingWindowId.empty() && switchingWindowId != sessionId) || !sameSession()) {
         co_return;
     }
@@ -218,7 +218,7 @@ Task<void> LiveLinks::offer(LiveMember member, LiveSession session) {
         log("could not set our offer");
         co_return;
     }
-    if (hasGoodbye(sessionId, member.deviceId)) {
+    if (goodbyes.has(sessionId, member.deviceId)) {
         log(peer + " left while we gathered");
         dropLink(link);
         co_return;

@@ -219,7 +219,7 @@ void LiveLinks::trackWindowTask(Task<void> body) {
 void LiveLinks::considerOffering(const LiveMember& member, const std::shared_ptr<Window>& in,
                                  bool wasHereFirst) {
     const std::string& deviceId = member.deviceId;
-    if (hasGoodbye(in->session.sessionId, deviceId)) {
+    if (goodbyes.has(in->session.sessionId, deviceId)) {
         return;
     }
     if (links.contains(deviceId)) {

@@ -119,7 +119,7 @@ Task<void> LiveLinks::rebuild(std::shared_ptr<Link> link) {
     }
     const std::string deviceId = link->peer.deviceId;
     const std::string peer = LiveRules::shortId(deviceId);
-    if (current && hasGoodbye(current->session.sessionId, deviceId)) {
+    if (current && goodbyes.has(current->session.sessionId, deviceId)) {
         dropLink(link);
         co_return;
     }
