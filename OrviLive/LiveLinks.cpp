@@ -54,7 +54,11 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                },
                isCurrentCall(), [this] { startedDrawing(); }},
               outputs, std::move(canSendVectorFills)),
-      signals({current, this->signaling, this->invites, this->timing, *this->runtime}, outputs) {}
+      signals({current, this->signaling, this->invites, this->timing, *this->runtime}, outputs),
+      heartbeats(*this->runtime, this->timing,
+                 {sendCall(), isCurrentCall(),
+                  [this](std::shared_ptr<Link> link) { return recover(std::move(link)); }},
+                 outputs) {}
 
 std::function<bool(LiveWire::Envelope::OneOf_Payload, LiveLinks::Link&)> LiveLinks::sendCall() {
     return [this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {

@@ -20,6 +20,7 @@
 #include "OrviLive/LiveContent.h"
 #include "OrviLive/LiveDiagnostics.h"
 #include "OrviLive/LiveGoodbyes.h"
+#include "OrviLive/LiveHeartbeats.h"
 #include "OrviLive/LiveInbound.h"
 #include "OrviLive/LiveInvitationState.h"
 #include "OrviLive/LiveLinksRecords.h"
@@ -172,8 +173,7 @@ class LiveLinks {
 
     // Recovery: heartbeats, ICE restarts, rebuilds, the signalling window lost and renewed, lingering
     // after the user left, and the retries of the note's connection.
-    void startHeartbeat(const std::shared_ptr<Link>& link);
-    Task<bool> heartbeatTick(std::shared_ptr<Link> link);
+    void startHeartbeat(const std::shared_ptr<Link>& link) { heartbeats.start(link); }
     Task<void> recover(std::shared_ptr<Link> link);
     Task<bool> restartIce(std::shared_ptr<Link> link);
     Task<bool> offerIceRestart(std::shared_ptr<Link> link);
@@ -297,7 +297,6 @@ class LiveLinks {
     Task<void> applyAfter(std::shared_ptr<ApplyStep> predecessor, std::shared_ptr<ApplyStep> step,
                           Signal signal, std::shared_ptr<Window> window);
     Task<void> runEnsure(std::string conversationId, std::string noteId);
-    Task<void> runHeartbeat(std::shared_ptr<Link> link);
     Task<void> flushCandidates(std::shared_ptr<Link> link);
     Task<void> watchChannelOpen(std::shared_ptr<Link> link, int64_t timeout);
     Task<void> followSignals(AsyncStream<PeerSignal> signals, std::shared_ptr<Link> link);
@@ -389,6 +388,7 @@ class LiveLinks {
     liveLinks::Proof proof;
     liveLinks::Content content;
     liveLinks::SignalDelivery signals;
+    liveLinks::Heartbeats heartbeats;
 
     // Host hooks.
     StoreImage storeImage;
