@@ -20,13 +20,14 @@ constexpr int64_t waitStepMillis = 10;
 
 } // namespace
 
-Content::Content(Reads reads, Calls calls, Outputs& outputs, CanSendVectorFills canSendVectorFills)
-    : reads(reads), calls(std::move(calls)), outputs(outputs),
+Content::Content(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs,
+                 CanSendVectorFills canSendVectorFills)
+    : reads(reads), calls(std::move(calls)), envelopes(envelopes), outputs(outputs),
       canSendVectorFills(std::move(canSendVectorFills)) {}
 
 bool Content::sendStroke(const LiveStrokeOperation& operation) {
     calls.drew();
-    auto envelope = calls.makeEnvelope(std::nullopt);
+    auto envelope = envelopes.make(std::nullopt);
     // No fallback version: a link without an agreed version gets no strokes.
     return envelope && sendToProven(StrokeCodec::encode(operation, std::move(*envelope)), 0);
 }
@@ -39,7 +40,7 @@ bool Content::needsImage(const std::string& imageId) const {
 }
 
 bool Content::sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload) {
-    const auto envelope = calls.makeEnvelope(std::move(payload));
+    const auto envelope = envelopes.make(std::move(payload));
     return envelope && sendToProven(*envelope, 0);
 }
 
@@ -60,7 +61,7 @@ bool Content::sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumV
 }
 
 bool Content::sendPlacement(const LivePlacement& placement, Link& link) {
-    auto envelope = calls.makeEnvelope(std::nullopt);
+    auto envelope = envelopes.make(std::nullopt);
     if (!envelope) {
         return false;
     }
@@ -106,7 +107,7 @@ Task<bool> Content::sendPaced(std::shared_ptr<Link> link, std::string viewing,
             co_return false;
         }
         if (link->transport->bufferedAmount() < channelBacklogLimit) {
-            if (auto envelope = calls.makeEnvelope(std::nullopt)) {
+            if (auto envelope = envelopes.make(std::nullopt)) {
                 auto filled = fill(std::move(*envelope));
                 auto bytes =
                     filled ? LiveProtocol::encodeForVersion(*filled, link->protocolVersion) : std::nullopt;
@@ -178,7 +179,7 @@ void Content::withdrawSticker(const std::string& stickerId) {
     for (const auto& [deviceId, link] : reads.links) {
         link->heldPlacements.erase(stickerId);
     }
-    if (auto envelope = calls.makeEnvelope(std::nullopt)) {
+    if (auto envelope = envelopes.make(std::nullopt)) {
         sendToProven(StickerCodec::encode(LiveStickerOperation{LiveStickerOperation::Withdraw{stickerId}},
                                           std::move(*envelope)),
                      0);
@@ -233,7 +234,7 @@ Task<void> Content::sendFill(std::vector<FillCodec::Frame> frames, std::string f
 }
 
 void Content::withdrawFill(const std::string& fillId) {
-    const auto envelope = calls.makeEnvelope(std::nullopt);
+    const auto envelope = envelopes.make(std::nullopt);
     if (!envelope) {
         return;
     }
@@ -254,13 +255,13 @@ void Content::withdrawFill(const std::string& fillId) {
 }
 
 void Content::shareStyle(const StyleEdit& edit) {
-    if (auto envelope = calls.makeEnvelope(std::nullopt)) {
+    if (auto envelope = envelopes.make(std::nullopt)) {
         sendToProven(StyleCodec::encode(edit, std::move(*envelope)), Link::fillsAndStylesVersion);
     }
 }
 
 void Content::withdrawStyle(const std::string& editId) {
-    if (auto envelope = calls.makeEnvelope(std::nullopt)) {
+    if (auto envelope = envelopes.make(std::nullopt)) {
         sendToProven(StyleCodec::withdraw(editId, std::move(*envelope)), Link::fillsAndStylesVersion);
     }
 }

@@ -6,6 +6,7 @@
 #include "OrviCore/Live/FillCodec.h"
 #include "OrviCore/Live/LiveOperations.h"
 #include "OrviCore/Wire/LiveWireEnvelope.h"
+#include "OrviLive/LiveEnvelopes.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveOutputs.h"
@@ -37,16 +38,14 @@ class Content {
     };
     // What the content asks of the engine.
     struct Calls {
-        // An envelope stamped with the session and the next sequence number; none without a session.
-        std::function<std::optional<LiveWire::Envelope>(std::optional<LiveWire::Envelope::OneOf_Payload>)>
-            makeEnvelope;
         // The link is still the one the engine holds for its peer.
         std::function<bool(const Link&)> isCurrent;
         // The user drew: a stroke went out.
         std::function<void()> drew;
     };
 
-    Content(Reads reads, Calls calls, Outputs& outputs, CanSendVectorFills canSendVectorFills);
+    Content(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs,
+            CanSendVectorFills canSendVectorFills);
 
     bool sendStroke(const LiveStrokeOperation& operation);
     // Whether some proven link has neither received the image nor is being sent it.
@@ -76,6 +75,7 @@ class Content {
 
     Reads reads;
     Calls calls;
+    Envelopes& envelopes;
     Outputs& outputs;
     CanSendVectorFills canSendVectorFills;
 };

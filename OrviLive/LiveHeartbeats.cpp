@@ -32,7 +32,7 @@ Task<bool> Heartbeats::tick(std::shared_ptr<Link> link) {
         co_await calls.recover(link);
         co_return calls.isCurrent(*link) && link->proven();
     }
-    calls.send(LiveWire::HeartbeatPing{.nonce = ++link->heartbeatNonce}, *link);
+    envelopes.send(LiveWire::HeartbeatPing{.nonce = ++link->heartbeatNonce}, *link);
     co_return true;
 }
 

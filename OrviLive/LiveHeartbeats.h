@@ -2,6 +2,7 @@
 
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Wire/LiveWireEnvelope.h"
+#include "OrviLive/LiveEnvelopes.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveOutputs.h"
 #include "OrviLive/LiveRuntime.h"
@@ -18,16 +19,15 @@ class Heartbeats {
   public:
     // What the heartbeats ask of the engine.
     struct Calls {
-        // Stamps the payload and sends it on the link; false when it could not.
-        std::function<bool(LiveWire::Envelope::OneOf_Payload, Link&)> send;
         // The link is still the one the engine holds for its peer.
         std::function<bool(const Link&)> isCurrent;
         // The peer went silent: gets the link back, or gives it up.
         std::function<Task<void>(std::shared_ptr<Link>)> recover;
     };
 
-    Heartbeats(LiveRuntime& runtime, const LiveTiming& timing, Calls calls, Outputs& outputs)
-        : runtime(runtime), timing(timing), calls(std::move(calls)), outputs(outputs) {}
+    Heartbeats(LiveRuntime& runtime, const LiveTiming& timing, Calls calls, Envelopes& envelopes,
+               Outputs& outputs)
+        : runtime(runtime), timing(timing), calls(std::move(calls)), envelopes(envelopes), outputs(outputs) {}
 
     // Starts the link's heartbeat afresh, the peer heard from now.
     void start(const std::shared_ptr<Link>& link);
@@ -40,6 +40,7 @@ class Heartbeats {
     LiveRuntime& runtime;
     const LiveTiming& timing;
     Calls calls;
+    Envelopes& envelopes;
     Outputs& outputs;
 };
 

@@ -40,31 +40,24 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
       runtime(std::move(runtime)), supportedProtocolVersions(spokenVersions(supportedProtocolVersions)),
       retriesLeft(timing.ensureRetries), outputs(std::move(logSink)),
       invitations(std::move(somebodyElseDraws)),
-      rooms({links, current, sessionNoteId, viewingNoteId, sequence},
-            {sendCall(), [this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, outputs),
+      envelopes({this->me, current, sessionNoteId, viewingNoteId, this->supportedProtocolVersions,
+                 *this->runtime, [this]() -> const std::string& { return rooms.id; }},
+                outputs),
+      rooms({links, current, sessionNoteId, viewingNoteId},
+            {[this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, envelopes, outputs),
       proof({this->me, current, this->timing, *this->runtime, this->signer},
-            {sendCall(), isCurrentCall(), [this](const std::shared_ptr<Link>& link) { peerProved(link); },
+            {isCurrentCall(), [this](const std::shared_ptr<Link>& link) { peerProved(link); },
              [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
                  peerRefused(link, rejection);
              }},
-            outputs),
+            envelopes, outputs),
       content({links, current, viewingNoteId, *this->runtime},
-              {[this](std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
-                   return makeEnvelope(std::move(payload));
-               },
-               isCurrentCall(), [this] { startedDrawing(); }},
-              outputs, std::move(canSendVectorFills)),
+              {isCurrentCall(), [this] { startedDrawing(); }}, envelopes, outputs,
+              std::move(canSendVectorFills)),
       signals({current, this->signaling, this->invites, this->timing, *this->runtime}, outputs),
       heartbeats(*this->runtime, this->timing,
-                 {sendCall(), isCurrentCall(),
-                  [this](std::shared_ptr<Link> link) { return recover(std::move(link)); }},
-                 outputs) {}
-
-std::function<bool(LiveWire::Envelope::OneOf_Payload, LiveLinks::Link&)> LiveLinks::sendCall() {
-    return [this](LiveWire::Envelope::OneOf_Payload payload, Link& link) {
-        return send(std::move(payload), link);
-    };
-}
+                 {isCurrentCall(), [this](std::shared_ptr<Link> link) { return recover(std::move(link)); }},
+                 envelopes, outputs) {}
 
 std::function<bool(const LiveLinks::Link&)> LiveLinks::isCurrentCall() {
     return [this](const Link& link) { return isCurrent(link); };
@@ -163,41 +156,6 @@ void LiveLinks::fail(LiveFailure failure) {
     outputs.diagnostics.failure = failure;
     outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
-}
-
-std::optional<LiveWire::Envelope>
-LiveLinks::makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
-    if (!current) {
-        return std::nullopt;
-    }
-    ++sequence;
-    LiveWire::Envelope envelope;
-    // The encoding step stamps the link's own version over this one.
-    envelope.protocolVersion = LiveProtocol::version;
-    envelope.sessionId = current->session.sessionId;
-    envelope.noteId = !viewingNoteId.empty() ? viewingNoteId : current->session.noteId.value_or("");
-    envelope.senderUserId = me.userId;
-    envelope.senderDeviceId = me.deviceId;
-    envelope.messageId = runtime->randomUuid();
-    envelope.sequence = sequence;
-    envelope.roomId = !viewingNoteId.empty() && viewingNoteId == sessionNoteId ? rooms.id : std::string();
-    envelope.payload = std::move(payload);
-    return envelope;
-}
-
-bool LiveLinks::send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
-    const auto envelope = makeEnvelope(std::move(payload));
-    if (!envelope) {
-        return false;
-    }
-    const uint32_t version =
-        link.protocolVersion != 0 ? link.protocolVersion : supportedProtocolVersions.front();
-    auto bytes = LiveProtocol::encodeForVersion(*envelope, version);
-    if (!bytes || !link.transport->send(std::move(*bytes))) {
-        return false;
-    }
-    ++outputs.diagnostics.framesSent;
-    return true;
 }
 
 } // namespace orvi

@@ -2,23 +2,19 @@
 
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Concurrency/Task.h"
-#include "OrviCore/Drawing/CommentLimits.h"
 #include "OrviCore/Drawing/Fill.h"
 #include "OrviCore/Drawing/StyleEdit.h"
-#include "OrviCore/Live/FillCodec.h"
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveInviteSignaling.h"
 #include "OrviCore/Live/LiveOperations.h"
 #include "OrviCore/Live/LiveSession.h"
 #include "OrviCore/Live/LiveSignaling.h"
-#include "OrviCore/Live/PeerChallenge.h"
 #include "OrviCore/Live/PeerSigner.h"
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Wire/LiveWireEnvelope.h"
-#include "OrviLive/Broadcast.h"
-#include "OrviLive/Doorbell.h"
 #include "OrviLive/LiveContent.h"
 #include "OrviLive/LiveDiagnostics.h"
+#include "OrviLive/LiveEnvelopes.h"
 #include "OrviLive/LiveGoodbyes.h"
 #include "OrviLive/LiveHeartbeats.h"
 #include "OrviLive/LiveInbound.h"
@@ -39,8 +35,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 namespace orvi {
@@ -281,8 +275,12 @@ class LiveLinks {
     void fail(LiveFailure failure);
 
     // Outgoing envelopes: stamped with the session, note, room, sender and the next sequence number.
-    std::optional<LiveWire::Envelope> makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload);
-    bool send(LiveWire::Envelope::OneOf_Payload payload, Link& link);
+    std::optional<LiveWire::Envelope> makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
+        return envelopes.make(std::move(payload));
+    }
+    bool send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
+        return envelopes.send(std::move(payload), link);
+    }
 
   private:
     friend struct LiveLinksTesting;
@@ -332,8 +330,7 @@ class LiveLinks {
     // Sends the canvas as it stands, alone and with the note it belongs to.
     void publishCanvas();
     void report(const UsageEvent& event) const { outputs.report(event); }
-    // The calls the parts are given to reach the engine.
-    std::function<bool(LiveWire::Envelope::OneOf_Payload, Link&)> sendCall();
+    // The call the parts are given to tell whether a link is current.
     std::function<bool(const Link&)> isCurrentCall();
     // A stroke went out: the time the user started drawing, for the invitation it may bring.
     void startedDrawing();
@@ -356,7 +353,6 @@ class LiveLinks {
     std::optional<Current> current;
     std::shared_ptr<Window> window;
     std::optional<IceConfiguration> cachedIce;
-    uint64_t sequence = 0;
     bool signallingGone = false;
     std::string switchingWindowId;
     std::string sessionNoteId;
@@ -384,6 +380,7 @@ class LiveLinks {
     // What the host is told, and where the invitations stand.
     liveLinks::Outputs outputs;
     liveLinks::InvitationState invitations;
+    liveLinks::Envelopes envelopes;
     liveLinks::Rooms rooms;
     liveLinks::Proof proof;
     liveLinks::Content content;

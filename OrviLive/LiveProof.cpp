@@ -26,8 +26,8 @@ std::string_view rejectionName(PeerRejection rejection) {
 
 } // namespace
 
-Proof::Proof(Reads reads, Calls calls, Outputs& outputs)
-    : reads(reads), calls(std::move(calls)), outputs(outputs) {}
+Proof::Proof(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs)
+    : reads(reads), calls(std::move(calls)), envelopes(envelopes), outputs(outputs) {}
 
 void Proof::challenge(const std::shared_ptr<Link>& link) {
     if (!reads.current) {
@@ -41,7 +41,7 @@ void Proof::challenge(const std::shared_ptr<Link>& link) {
     link->outstanding = *fresh;
     const LiveWire::AuthChallenge payload{.nonce = fresh->nonce(),
                                           .expiresAtMillis = static_cast<uint64_t>(fresh->expiresAtMillis())};
-    calls.send(payload, *link);
+    envelopes.send(payload, *link);
     link->tasks.push_back(reads.runtime.start(resendChallenges(link, *fresh, payload)));
 }
 
@@ -60,7 +60,7 @@ bool Proof::resendChallenge(const std::shared_ptr<Link>& link, const PeerChallen
     if (link->proven() || link->outstanding != challenge || !calls.isCurrent(*link)) {
         return false;
     }
-    calls.send(payload, *link);
+    envelopes.send(payload, *link);
     return true;
 }
 
@@ -87,7 +87,7 @@ Task<void> Proof::answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_
     if (!calls.isCurrent(*link)) {
         co_return;
     }
-    calls.send(LiveWire::AuthResponse{.signature = std::move(*signature)}, *link);
+    envelopes.send(LiveWire::AuthResponse{.signature = std::move(*signature)}, *link);
     log("answered " + LiveRules::shortId(link->peer.deviceId) + "'s challenge in " +
         std::to_string(reads.runtime.now() - started) + "ms");
 }

@@ -5,6 +5,7 @@
 #include "OrviCore/Live/PeerChallenge.h"
 #include "OrviCore/Live/PeerSigner.h"
 #include "OrviCore/Wire/LiveWireEnvelope.h"
+#include "OrviLive/LiveEnvelopes.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveOutputs.h"
@@ -34,8 +35,6 @@ class Proof {
     };
     // What the proof asks of the engine.
     struct Calls {
-        // Stamps the payload and sends it on the link; false when it could not.
-        std::function<bool(LiveWire::Envelope::OneOf_Payload, Link&)> send;
         // The link is still the one the engine holds for its peer.
         std::function<bool(const Link&)> isCurrent;
         // The link's peer proved itself: the link is marked proven already.
@@ -44,7 +43,7 @@ class Proof {
         std::function<void(const std::shared_ptr<Link>&, PeerRejection)> refused;
     };
 
-    Proof(Reads reads, Calls calls, Outputs& outputs);
+    Proof(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs);
 
     // Sends a fresh challenge on the link, resent until answered.
     void challenge(const std::shared_ptr<Link>& link);
@@ -68,6 +67,7 @@ class Proof {
 
     Reads reads;
     Calls calls;
+    Envelopes& envelopes;
     Outputs& outputs;
     NonceLedger ledger; // nonces of answers already accepted
 };

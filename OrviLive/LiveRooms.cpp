@@ -19,8 +19,8 @@ size_t characters(std::string_view text) {
 
 } // namespace
 
-Rooms::Rooms(Reads reads, Calls calls, Outputs& outputs)
-    : reads(reads), calls(std::move(calls)), outputs(outputs) {}
+Rooms::Rooms(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs)
+    : reads(reads), calls(std::move(calls)), envelopes(envelopes), outputs(outputs) {}
 
 std::optional<std::string> Rooms::activeId() const {
     if (id.empty()) {
@@ -62,7 +62,7 @@ void Rooms::invite(Link& link) {
     if (!invited.insert(key).second) {
         return;
     }
-    calls.send(LiveWire::RoomInvite{.roomId = id}, link);
+    envelopes.send(LiveWire::RoomInvite{.roomId = id}, link);
 }
 
 void Rooms::receiveInvite(const std::string& inviteRoomId, Link& link) {
@@ -75,7 +75,7 @@ void Rooms::receiveInvite(const std::string& inviteRoomId, Link& link) {
     }
     members[id].insert(link.peer.deviceId);
     publishRoomPeers();
-    calls.send(LiveWire::RoomJoin{.roomId = id, .lastSequence = reads.sequence}, link);
+    envelopes.send(LiveWire::RoomJoin{.roomId = id, .lastSequence = envelopes.sequence}, link);
 }
 
 void Rooms::leave(bool keepsWork) {
@@ -84,7 +84,7 @@ void Rooms::leave(bool keepsWork) {
     }
     for (const auto& [deviceId, link] : reads.links) {
         if (link->proven()) {
-            calls.send(LiveWire::RoomLeave{.roomId = id, .keepsWork = keepsWork}, *link);
+            envelopes.send(LiveWire::RoomLeave{.roomId = id, .keepsWork = keepsWork}, *link);
         }
     }
     const std::string suffix = ":" + id;
@@ -182,11 +182,11 @@ void Rooms::sendComment(const std::string& commentId, const std::string& body, i
             (toDevices && !toDevices->contains(deviceId))) {
             continue;
         }
-        calls.send(LiveWire::LiveComment{.commentId = commentId,
-                                         .body = body,
-                                         .clientTimestampMillis = static_cast<uint64_t>(
-                                             std::max<int64_t>(0, clientTimestampMillis))},
-                   *link);
+        envelopes.send(LiveWire::LiveComment{.commentId = commentId,
+                                             .body = body,
+                                             .clientTimestampMillis = static_cast<uint64_t>(
+                                                 std::max<int64_t>(0, clientTimestampMillis))},
+                       *link);
     }
 }
 
@@ -199,8 +199,8 @@ void Rooms::sendIdeaRoll(const std::string& audience, int64_t index) {
     }
     for (const auto& [deviceId, link] : reads.links) {
         if (link->proven() && link->supportsIdeaRolls && inRoom->contains(deviceId)) {
-            calls.send(LiveWire::IdeaRoll{.audience = audience, .index = static_cast<uint32_t>(index)},
-                       *link);
+            envelopes.send(LiveWire::IdeaRoll{.audience = audience, .index = static_cast<uint32_t>(index)},
+                           *link);
         }
     }
 }
@@ -215,10 +215,10 @@ void Rooms::commit(const std::set<std::string>& markIds, const std::set<std::str
             continue;
         }
         // A set walks its ids in ascending order already.
-        calls.send(LiveWire::RoomCommitted{.roomId = id,
-                                           .markIds = {markIds.begin(), markIds.end()},
-                                           .commentIds = {commentIds.begin(), commentIds.end()}},
-                   *link);
+        envelopes.send(LiveWire::RoomCommitted{.roomId = id,
+                                               .markIds = {markIds.begin(), markIds.end()},
+                                               .commentIds = {commentIds.begin(), commentIds.end()}},
+                       *link);
     }
 }
 

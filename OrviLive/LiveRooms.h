@@ -2,6 +2,7 @@
 
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Wire/LiveWireEnvelope.h"
+#include "OrviLive/LiveEnvelopes.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveOutputs.h"
@@ -27,16 +28,13 @@ class Rooms {
         const std::optional<Current>& current;
         const std::string& sessionNoteId; // the note the session serves
         const std::string& viewingNoteId; // the note on screen
-        const uint64_t& sequence;         // the last sequence number stamped
     };
     // What the rooms ask of the engine.
     struct Calls {
-        // Stamps the payload and sends it on the link; false when it could not.
-        std::function<bool(LiveWire::Envelope::OneOf_Payload, Link&)> send;
         std::function<void(SessionCanvas)> replaceCanvas;
     };
 
-    Rooms(Reads reads, Calls calls, Outputs& outputs);
+    Rooms(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs);
 
     // The room this device is in; none outside one.
     std::optional<std::string> activeId() const;
@@ -81,6 +79,7 @@ class Rooms {
 
     Reads reads;
     Calls calls;
+    Envelopes& envelopes;
     Outputs& outputs;
 };
 

@@ -69,7 +69,7 @@ struct orvi::LiveLinksTesting {
                            int64_t at) {
         engine.goodbyes.bySession[sessionId][deviceId] = at;
     }
-    static uint64_t sequence(const LiveLinks& engine) { return engine.sequence; }
+    static uint64_t sequence(const LiveLinks& engine) { return engine.envelopes.sequence; }
     static int64_t drawingSince(const LiveLinks& engine) { return engine.invitations.drawingSinceMillis; }
     static const std::set<std::string>& roomInvites(const LiveLinks& engine) { return engine.rooms.invited; }
     static std::shared_ptr<LiveLinks::Link> link(const LiveLinks& engine, const std::string& deviceId) {
