@@ -37,9 +37,37 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                      LogSink logSink)
     : me(std::move(me)), signaling(std::move(signaling)), invites(std::move(invites)),
       signer(std::move(signer)), transports(std::move(transports)), timing(timing),
-      runtime(std::move(runtime)), canSendVectorFills(std::move(canSendVectorFills)),
-      supportedProtocolVersions(spokenVersions(supportedProtocolVersions)), retriesLeft(timing.ensureRetries),
-      outputs(std::move(logSink)), invitations(std::move(somebodyElseDraws)) {}
+      runtime(std::move(runtime)), supportedProtocolVersions(spokenVersions(supportedProtocolVersions)),
+      retriesLeft(timing.ensureRetries), outputs(std::move(logSink)),
+      invitations(std::move(somebodyElseDraws)),
+      envelopes({this->me, current, sessionNoteId, viewingNoteId, this->supportedProtocolVersions,
+                 *this->runtime, [this]() -> const std::string& { return rooms.id; }},
+                outputs),
+      rooms({links, current, sessionNoteId, viewingNoteId},
+            {[this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, envelopes, outputs),
+      proof({this->me, current, this->timing, *this->runtime, this->signer},
+            {isCurrentCall(), [this](const std::shared_ptr<Link>& link) { peerProved(link); },
+             [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
+                 peerRefused(link, rejection);
+             }},
+            envelopes, outputs),
+      content({links, current, viewingNoteId, *this->runtime},
+              {isCurrentCall(), [this] { startedDrawing(); }}, envelopes, outputs,
+              std::move(canSendVectorFills)),
+      signals({current, this->signaling, this->invites, this->timing, *this->runtime}, outputs),
+      heartbeats(*this->runtime, this->timing,
+                 {isCurrentCall(), [this](std::shared_ptr<Link> link) { return recover(std::move(link)); }},
+                 envelopes, outputs) {}
+
+std::function<bool(const LiveLinks::Link&)> LiveLinks::isCurrentCall() {
+    return [this](const Link& link) { return isCurrent(link); };
+}
+
+void LiveLinks::startedDrawing() {
+    if (invitations.drawingSinceMillis == 0) {
+        invitations.drawingSinceMillis = runtime->now();
+    }
+}
 
 LiveLinks::~LiveLinks() {
     // Nothing of the engine's own jobs may run once it is gone.
@@ -72,13 +100,6 @@ std::optional<std::string> LiveLinks::currentSessionNoteId() const {
     return sessionNoteId;
 }
 
-std::optional<std::string> LiveLinks::activeRoomId() const {
-    if (roomId.empty()) {
-        return std::nullopt;
-    }
-    return roomId;
-}
-
 std::vector<PeerIdentity> LiveLinks::provenPeers() const {
     std::vector<PeerIdentity> peers;
     for (const auto& [deviceId, link] : links) {
@@ -98,6 +119,18 @@ void LiveLinks::replaceCanvas(SessionCanvas next) {
         outputs.canvas = std::move(next);
         publishCanvas();
     }
+}
+
+void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
+    replaceCanvas(outputs.canvas.acknowledging(markIds));
+}
+
+void LiveLinks::forgetDeparted() {
+    std::set<std::string> connected;
+    for (const auto& [deviceId, link] : links) {
+        connected.insert(deviceId);
+    }
+    replaceCanvas(outputs.canvas.forgettingDeparted(connected));
 }
 
 void LiveLinks::publishCanvas() {
@@ -123,41 +156,6 @@ void LiveLinks::fail(LiveFailure failure) {
     outputs.diagnostics.failure = failure;
     outputs.diagnosticsOut.send(outputs.diagnostics);
     publishPeers();
-}
-
-std::optional<LiveWire::Envelope>
-LiveLinks::makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
-    if (!current) {
-        return std::nullopt;
-    }
-    ++sequence;
-    LiveWire::Envelope envelope;
-    // The encoding step stamps the link's own version over this one.
-    envelope.protocolVersion = LiveProtocol::version;
-    envelope.sessionId = current->session.sessionId;
-    envelope.noteId = !viewingNoteId.empty() ? viewingNoteId : current->session.noteId.value_or("");
-    envelope.senderUserId = me.userId;
-    envelope.senderDeviceId = me.deviceId;
-    envelope.messageId = runtime->randomUuid();
-    envelope.sequence = sequence;
-    envelope.roomId = !viewingNoteId.empty() && viewingNoteId == sessionNoteId ? roomId : std::string();
-    envelope.payload = std::move(payload);
-    return envelope;
-}
-
-bool LiveLinks::send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
-    const auto envelope = makeEnvelope(std::move(payload));
-    if (!envelope) {
-        return false;
-    }
-    const uint32_t version =
-        link.protocolVersion != 0 ? link.protocolVersion : supportedProtocolVersions.front();
-    auto bytes = LiveProtocol::encodeForVersion(*envelope, version);
-    if (!bytes || !link.transport->send(std::move(*bytes))) {
-        return false;
-    }
-    ++outputs.diagnostics.framesSent;
-    return true;
 }
 
 } // namespace orvi

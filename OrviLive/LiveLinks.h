@@ -2,27 +2,29 @@
 
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Concurrency/Task.h"
-#include "OrviCore/Drawing/CommentLimits.h"
 #include "OrviCore/Drawing/Fill.h"
 #include "OrviCore/Drawing/StyleEdit.h"
-#include "OrviCore/Live/FillCodec.h"
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveInviteSignaling.h"
 #include "OrviCore/Live/LiveOperations.h"
 #include "OrviCore/Live/LiveSession.h"
 #include "OrviCore/Live/LiveSignaling.h"
-#include "OrviCore/Live/PeerChallenge.h"
 #include "OrviCore/Live/PeerSigner.h"
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Wire/LiveWireEnvelope.h"
-#include "OrviLive/Broadcast.h"
-#include "OrviLive/Doorbell.h"
+#include "OrviLive/LiveContent.h"
 #include "OrviLive/LiveDiagnostics.h"
+#include "OrviLive/LiveEnvelopes.h"
+#include "OrviLive/LiveGoodbyes.h"
+#include "OrviLive/LiveHeartbeats.h"
 #include "OrviLive/LiveInbound.h"
 #include "OrviLive/LiveInvitationState.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveProof.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveSignalDelivery.h"
 #include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
 
@@ -33,13 +35,16 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 namespace orvi {
 
 struct LiveLinksTesting;
+
+namespace liveLinks {
+class Link;
+class Window;
+} // namespace liveLinks
 
 // The engine of live co-drawing on one device: one peer link per other device on the open note,
 // signalling through the host's service and room, peer proofs, live operations both ways, and what
@@ -57,11 +62,10 @@ class LiveLinks {
     using PreparedInvite = liveLinks::PreparedInvite;
     using UsageEvent = liveLinks::UsageEvent;
 
-    class Link;
-    class Window;
+    using Link = liveLinks::Link;
+    using Window = liveLinks::Window;
 
-    // Whether fills of a conversation may be shared as live fill operations.
-    using CanSendVectorFills = std::function<Task<bool>(std::string conversationId)>;
+    using CanSendVectorFills = liveLinks::Content::CanSendVectorFills;
     using SomebodyElseDraws = liveLinks::InvitationState::SomebodyElseDraws;
     // Stores a sticker image received whole from a peer (image id, bytes).
     using StoreImage = std::function<Task<void>(std::string imageId, std::vector<uint8_t> bytes)>;
@@ -102,7 +106,7 @@ class LiveLinks {
     std::optional<std::string> currentSessionId() const;
     // The note the current session serves; none without one, or for a session of no note.
     std::optional<std::string> currentSessionNoteId() const;
-    std::optional<std::string> activeRoomId() const;
+    std::optional<std::string> activeRoomId() const { return rooms.activeId(); }
     const std::vector<uint32_t>& protocolVersions() const { return supportedProtocolVersions; }
     // The proven links' peers, in the order of the links.
     std::vector<PeerIdentity> provenPeers() const;
@@ -148,7 +152,9 @@ class LiveLinks {
     // Calls from outside the negotiation.
     Task<void> networkChanged(bool available);
     void nudged(const std::string& sessionId, const std::string& fromDeviceId);
-    bool sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload);
+    bool sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload) {
+        return content.sendToProvenPeers(std::move(payload));
+    }
 
     // Making links, their transports' events, offers and local descriptions.
     std::shared_ptr<Link> makeLink(const LiveMember& peer, std::shared_ptr<PeerTransport> transport,
@@ -161,8 +167,7 @@ class LiveLinks {
 
     // Recovery: heartbeats, ICE restarts, rebuilds, the signalling window lost and renewed, lingering
     // after the user left, and the retries of the note's connection.
-    void startHeartbeat(const std::shared_ptr<Link>& link);
-    Task<bool> heartbeatTick(std::shared_ptr<Link> link);
+    void startHeartbeat(const std::shared_ptr<Link>& link) { heartbeats.start(link); }
     Task<void> recover(std::shared_ptr<Link> link);
     Task<bool> restartIce(std::shared_ptr<Link> link);
     Task<bool> offerIceRestart(std::shared_ptr<Link> link);
@@ -175,15 +180,17 @@ class LiveLinks {
     void lookSlowly(const std::string& conversationId, const std::string& noteId);
 
     // Content: stickers with their images, fills, restyles, room commits and the shared canvas.
-    void placeSticker(const LivePlacement& placement, const std::optional<std::vector<uint8_t>>& imageBytes);
-    Task<void> sendImage(std::vector<LiveImageChunk> chunks, std::string imageId, std::shared_ptr<Link> link);
-    void withdrawSticker(const std::string& stickerId);
-    Task<void> shareFill(Fill fill);
-    Task<void> sendFill(std::vector<FillCodec::Frame> frames, std::string fillId, std::shared_ptr<Link> link);
-    void withdrawFill(const std::string& fillId);
-    void shareStyle(const StyleEdit& edit);
-    void withdrawStyle(const std::string& editId);
-    void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds);
+    void placeSticker(const LivePlacement& placement, const std::optional<std::vector<uint8_t>>& imageBytes) {
+        content.placeSticker(placement, imageBytes);
+    }
+    void withdrawSticker(const std::string& stickerId) { content.withdrawSticker(stickerId); }
+    Task<void> shareFill(Fill fill) { return content.shareFill(std::move(fill)); }
+    void withdrawFill(const std::string& fillId) { content.withdrawFill(fillId); }
+    void shareStyle(const StyleEdit& edit) { content.shareStyle(edit); }
+    void withdrawStyle(const std::string& editId) { content.withdrawStyle(editId); }
+    void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
+        rooms.commit(markIds, commentIds);
+    }
     void acknowledge(const std::set<std::string>& markIds);
     void forgetDeparted();
 
@@ -207,37 +214,42 @@ class LiveLinks {
 
     // Sending to the peers in the room (comments, idea rolls) and to every proven peer (strokes).
     void sendComment(const std::string& commentId, const std::string& body, int64_t clientTimestampMillis,
-                     const std::optional<std::set<std::string>>& toDevices);
-    void sendIdeaRoll(const std::string& audience, int64_t index);
-    bool sendStroke(const LiveStrokeOperation& operation);
+                     const std::optional<std::set<std::string>>& toDevices) {
+        rooms.sendComment(commentId, body, clientTimestampMillis, toDevices);
+    }
+    void sendIdeaRoll(const std::string& audience, int64_t index) { rooms.sendIdeaRoll(audience, index); }
+    bool sendStroke(const LiveStrokeOperation& operation) { return content.sendStroke(operation); }
     // Whether some proven link has neither received the image nor is being sent it.
-    bool needsImage(const std::string& imageId) const;
+    bool needsImage(const std::string& imageId) const { return content.needsImage(imageId); }
 
     // Rooms over the links.
-    void inviteToRoom(Link& link);
-    void receiveRoomInvite(const std::string& inviteRoomId, Link& link);
-    void leaveRoom(bool keepsWork);
-    void receiveRoomJoin(const LiveWire::RoomJoin& join, Link& link);
-    void receiveRoomLeave(const LiveWire::RoomLeave& leave, Link& link);
-    void receiveRoomClosed(const LiveWire::RoomClosed& closed, Link& link);
-    void receiveRoomCommitted(const LiveWire::RoomCommitted& committed, Link& link);
-    void receiveIdeaRoll(const LiveWire::IdeaRoll& roll, Link& link);
-    void receiveComment(const LiveWire::LiveComment& comment, const LiveWire::Envelope& envelope, Link& link);
-    void publishRoomPeers();
-    void publishCommentPeers();
-    void publishPeers();
+    void inviteToRoom(Link& link) { rooms.invite(link); }
+    void receiveRoomInvite(const std::string& inviteRoomId, Link& link) {
+        rooms.receiveInvite(inviteRoomId, link);
+    }
+    void leaveRoom(bool keepsWork) { rooms.leave(keepsWork); }
+    void receiveRoomJoin(const LiveWire::RoomJoin& join, Link& link) { rooms.receiveJoin(join, link); }
+    void receiveRoomLeave(const LiveWire::RoomLeave& leave, Link& link) { rooms.receiveLeave(leave, link); }
+    void receiveRoomClosed(const LiveWire::RoomClosed& closed, Link& link) {
+        rooms.receiveClosed(closed, link);
+    }
+    void receiveRoomCommitted(const LiveWire::RoomCommitted& committed, Link& link) {
+        rooms.receiveCommitted(committed, link);
+    }
+    void receiveIdeaRoll(const LiveWire::IdeaRoll& roll, Link& link) { rooms.receiveIdeaRoll(roll, link); }
+    void receiveComment(const LiveWire::LiveComment& comment, const LiveWire::Envelope& envelope,
+                        Link& link) {
+        rooms.receiveComment(comment, envelope, link);
+    }
+    void publishRoomPeers() { rooms.publishRoomPeers(); }
+    void publishPeers() { rooms.publishPeers(); }
 
     // Links.
     // Closes the link and removes every trace of its peer from the live state.
     void dropLink(const std::shared_ptr<Link>& link);
 
     // Proof: each side challenges the other on a new channel and verifies the signed answer.
-    void challenge(const std::shared_ptr<Link>& link);
-    bool resendChallenge(const std::shared_ptr<Link>& link, const PeerChallenge& challenge,
-                         const LiveWire::AuthChallenge& payload);
-    Task<void> answerChallenge(std::shared_ptr<Link> link, std::vector<uint8_t> nonce,
-                               uint64_t expiresAtMillis);
-    void verifyResponse(const std::shared_ptr<Link>& link, const std::vector<uint8_t>& signature);
+    void challenge(const std::shared_ptr<Link>& link) { proof.challenge(link); }
     void recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path);
 
     // One data-channel message of a link, admitted by its gate and dispatched.
@@ -250,11 +262,12 @@ class LiveLinks {
     // Signalling to one device: the room connection first, else the service within
     // `signalPostTimeout`. Candidates of an invitation's link go through the invitation service.
     Task<bool> deliverSignal(LiveSession session, std::string toDeviceId, SignalType type,
-                             std::string payload);
-    Task<void> deliverCandidates(std::shared_ptr<Link> link, std::string payload);
-    bool hasGoodbye(const std::string& sessionId, const std::string& deviceId) const;
-    // The signal was created before its sender said goodbye in the session.
-    bool predatesGoodbye(const Signal& signal, const std::string& sessionId) const;
+                             std::string payload) {
+        return signals.deliver(std::move(session), std::move(toDeviceId), type, std::move(payload));
+    }
+    Task<void> deliverCandidates(std::shared_ptr<Link> link, std::string payload) {
+        return signals.deliverCandidates(std::move(link), std::move(payload));
+    }
 
     // Reports.
     void log(const std::string& line);
@@ -262,8 +275,12 @@ class LiveLinks {
     void fail(LiveFailure failure);
 
     // Outgoing envelopes: stamped with the session, note, room, sender and the next sequence number.
-    std::optional<LiveWire::Envelope> makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload);
-    bool send(LiveWire::Envelope::OneOf_Payload payload, Link& link);
+    std::optional<LiveWire::Envelope> makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
+        return envelopes.make(std::move(payload));
+    }
+    bool send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
+        return envelopes.send(std::move(payload), link);
+    }
 
   private:
     friend struct LiveLinksTesting;
@@ -278,7 +295,6 @@ class LiveLinks {
     Task<void> applyAfter(std::shared_ptr<ApplyStep> predecessor, std::shared_ptr<ApplyStep> step,
                           Signal signal, std::shared_ptr<Window> window);
     Task<void> runEnsure(std::string conversationId, std::string noteId);
-    Task<void> runHeartbeat(std::shared_ptr<Link> link);
     Task<void> flushCandidates(std::shared_ptr<Link> link);
     Task<void> watchChannelOpen(std::shared_ptr<Link> link, int64_t timeout);
     Task<void> followSignals(AsyncStream<PeerSignal> signals, std::shared_ptr<Link> link);
@@ -297,37 +313,27 @@ class LiveLinks {
     Task<void> abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId);
     // Resets the diagnostics for a new attempt, keeping the log, and tells the observers.
     void startAttempt(bool relayOnly);
-    bool sendPlacement(const LivePlacement& placement, Link& link);
-    // Sends one frame of an image or fill job, waiting while the channel is full, for at most the
-    // frame's deadline; false when the job has to stop.
-    Task<bool> sendPaced(std::shared_ptr<Link> link, std::string viewing,
-                         std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill);
-    // One wait step of a paced job, ended early when the channel's backlog drops under its limit.
-    Task<void> awaitDrain(std::shared_ptr<Link> link);
-    void backlogChanged(Link& link, uint64_t bytes);
-    // Sends one stamped envelope to every proven link of at least `minimumVersion`.
-    bool sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion);
 
     bool anyProven() const;
     // The link is the one `links` holds for its peer: jobs of a replaced link do nothing.
     bool isCurrent(const Link& link) const;
-    Task<void> resendChallenges(std::shared_ptr<Link> link, PeerChallenge challenge,
-                                LiveWire::AuthChallenge payload);
-    // The peer's challenge to this device, or none when it cannot be answered.
-    std::optional<PeerChallenge> answerable(const Link& link, std::vector<uint8_t> nonce,
-                                            uint64_t expiresAtMillis) const;
+    // What follows the proof of the link's peer, and its refusal.
+    void peerProved(const std::shared_ptr<Link>& link);
+    void peerRefused(const std::shared_ptr<Link>& link, PeerRejection rejection);
     Task<void> askPath(std::shared_ptr<Link> link);
     void receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link);
     // Drops the link and ends the session when it was the last.
     void refuseLink(const std::shared_ptr<Link>& link);
     template <class Operation>
     void apply(const Operation& operation, const Link& carrier, const LiveWire::Envelope& envelope);
-    // The proven links whose peers are in the current room, ordered by device id.
-    std::vector<const Link*> provenInRoom() const;
     void replaceCanvas(SessionCanvas next);
     // Sends the canvas as it stands, alone and with the note it belongs to.
     void publishCanvas();
     void report(const UsageEvent& event) const { outputs.report(event); }
+    // The call the parts are given to tell whether a link is current.
+    std::function<bool(const Link&)> isCurrentCall();
+    // A stroke went out: the time the user started drawing, for the invitation it may bring.
+    void startedDrawing();
 
     // Fixed at construction.
     Me me;
@@ -337,28 +343,22 @@ class LiveLinks {
     std::shared_ptr<PeerTransportFactory> transports;
     LiveTiming timing;
     std::shared_ptr<LiveRuntime> runtime;
-    CanSendVectorFills canSendVectorFills;
     std::vector<uint32_t> supportedProtocolVersions;
 
     // Links and sessions.
-    std::map<std::string, std::shared_ptr<Link>> links;
+    liveLinks::Links links;
     std::set<std::string> offered;
     std::map<std::string, int64_t> rebuilds;
-    std::map<std::string, std::map<std::string, int64_t>> goodbyes; // session id, device id, when
+    liveLinks::Goodbyes goodbyes;
     std::optional<Current> current;
     std::shared_ptr<Window> window;
     std::optional<IceConfiguration> cachedIce;
-    NonceLedger ledger; // nonces of answers already accepted
-    uint64_t sequence = 0;
     bool signallingGone = false;
     std::string switchingWindowId;
     std::string sessionNoteId;
     std::optional<std::string> startingNoteId;
-    std::string roomId;
     std::string viewingNoteId;
     std::string lastViewedNoteId;
-    std::set<std::string> roomInvites;
-    std::map<std::string, std::set<std::string>> roomMembers;
     bool foreground = true;
     int64_t steppedOutUntil = 0;
     int64_t leftAtMillis = 0;
@@ -375,12 +375,17 @@ class LiveLinks {
     std::vector<std::shared_ptr<Job>> windowTasks;
     std::shared_ptr<ApplyStep> applyTail;
     std::vector<std::shared_ptr<Job>> applyJobs; // the chain's jobs still running, for the destructor
-    bool forgeSignatures = false;
     bool avoidRelay = false;
 
     // What the host is told, and where the invitations stand.
     liveLinks::Outputs outputs;
     liveLinks::InvitationState invitations;
+    liveLinks::Envelopes envelopes;
+    liveLinks::Rooms rooms;
+    liveLinks::Proof proof;
+    liveLinks::Content content;
+    liveLinks::SignalDelivery signals;
+    liveLinks::Heartbeats heartbeats;
 
     // Host hooks.
     StoreImage storeImage;

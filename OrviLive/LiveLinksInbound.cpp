@@ -42,7 +42,7 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     }
     link->lastSeenMillis = runtime->now();
 
-    FrameGate::Verdict verdict = link->gate.admit(bytes, viewingNoteId, roomId);
+    FrameGate::Verdict verdict = link->gate.admit(bytes, viewingNoteId, rooms.id);
     if (const auto* drop = verdict.as<FrameGate::Verdict::Drop>()) {
         log(drop->reason + " dropped");
         co_return;
@@ -71,9 +71,9 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     if (const auto* hello = envelope.payloadAs<LiveWire::SessionHello>()) {
         receiveHello(*hello, link);
     } else if (const auto* challenge = envelope.payloadAs<LiveWire::AuthChallenge>()) {
-        co_await answerChallenge(link, challenge->nonce, challenge->expiresAtMillis);
+        co_await proof.answerChallenge(link, challenge->nonce, challenge->expiresAtMillis);
     } else if (const auto* response = envelope.payloadAs<LiveWire::AuthResponse>()) {
-        verifyResponse(link, response->signature);
+        proof.verifyResponse(link, response->signature);
     } else if (carries<LiveWire::StrokeBegin, LiveWire::StrokePoints, LiveWire::StrokeEnd,
                        LiveWire::StrokeCancel>(envelope)) {
         outputs.inboundOut.send(LiveInbound{link->identity(), envelope});

@@ -479,7 +479,7 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
                       .conversationId = bootstrap.conversationId,
                       .noteId = bootstrap.noteId};
     sessionNoteId = bootstrap.noteId;
-    roomId = bootstrap.roomId;
+    rooms.id = bootstrap.roomId;
     if (const auto existing = links.find(bootstrap.fromDeviceId);
         existing != links.end() &&
         (!existing->second->invite || existing->second->invite->inviteId != bootstrap.inviteId)) {

@@ -1,12 +1,12 @@
 #include "OrviLive/LiveLinksLink.h"
 
-namespace orvi {
+namespace orvi::liveLinks {
 
-LiveLinks::Link::Link(LiveMember peer, std::shared_ptr<PeerTransport> transport, int64_t createdAtMillis)
+Link::Link(LiveMember peer, std::shared_ptr<PeerTransport> transport, int64_t createdAtMillis)
     : peer(std::move(peer)), transport(std::move(transport)), createdAtMillis(createdAtMillis),
       gate(this->peer.deviceId), lastSeenMillis(createdAtMillis) {}
 
-void LiveLinks::Link::close() {
+void Link::close() {
     for (const auto& [imageId, task] : imageTasks) {
         task->cancel();
     }
@@ -22,4 +22,4 @@ void LiveLinks::Link::close() {
     transport->close();
 }
 
-} // namespace orvi
+} // namespace orvi::liveLinks

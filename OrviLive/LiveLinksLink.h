@@ -1,15 +1,30 @@
 #pragma once
 
+#include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Live/CandidateBatcher.h"
 #include "OrviCore/Live/FillAssembly.h"
 #include "OrviCore/Live/FrameGate.h"
 #include "OrviCore/Live/ImageAssembly.h"
-#include "OrviLive/LiveLinks.h"
+#include "OrviCore/Live/LiveOperations.h"
+#include "OrviCore/Live/LiveSession.h"
+#include "OrviCore/Live/PeerChallenge.h"
+#include "OrviCore/Live/SessionCanvas.h"
+#include "OrviLive/Doorbell.h"
+#include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/PeerTransport.h"
 
-namespace orvi {
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvi::liveLinks {
 
 // The engine's link to one peer device. Touched only by the engine's operations.
-class LiveLinks::Link {
+class Link {
   public:
     // Candidates batched per signal: at most 4, or what 150 ms gathered.
     static constexpr int64_t batchCandidates = 4;
@@ -59,4 +74,7 @@ class LiveLinks::Link {
     std::optional<InviteLink> invite;
 };
 
-} // namespace orvi
+// The engine's links, one a peer device, ordered by device id.
+using Links = std::map<std::string, std::shared_ptr<Link>>;
+
+} // namespace orvi::liveLinks

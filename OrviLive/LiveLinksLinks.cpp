@@ -169,7 +169,7 @@ Task<void> LiveLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
     } else if (std::holds_alternative<PeerSignal::ChannelClosed>(signal.value)) {
         log("channel to " + peer + " closed");
     } else if (const auto* backlog = std::get_if<PeerSignal::BufferedAmount>(&signal.value)) {
-        backlogChanged(*link, backlog->bytes);
+        content.backlogChanged(*link, backlog->bytes);
     }
 }
 
@@ -180,10 +180,7 @@ void LiveLinks::dropLink(const std::shared_ptr<Link>& link) {
     if (isCurrent(*link)) {
         links.erase(deviceId);
     }
-    for (auto& [room, members] : roomMembers) {
-        members.erase(deviceId);
-    }
-    publishRoomPeers();
+    rooms.forget(deviceId);
     outputs.diagnostics.peers = static_cast<int64_t>(links.size());
     outputs.diagnostics.provenPeers = provenPeers();
     outputs.diagnosticsOut.send(outputs.diagnostics);
@@ -201,7 +198,7 @@ Task<void> LiveLinks::offer(LiveMember member, LiveSession session) {
     const std::string& sessionId = session.sessionId;
     const std::string peer = LiveRules::shortId(member.deviceId);
     const auto sameSession = [&] { return current && current->session.sessionId == sessionId; };
-    if (hasGoodbye(sessionId, member.deviceId) ||
+    if (goodbyes.has(sessionId, member.deviceId) ||
         (!switchingWindowId.empty() && switchingWindowId != sessionId) || !sameSession()) {
         co_return;
     }
@@ -221,7 +218,7 @@ Task<void> LiveLinks::offer(LiveMember member, LiveSession session) {
         log("could not set our offer");
         co_return;
     }
-    if (hasGoodbye(sessionId, member.deviceId)) {
+    if (goodbyes.has(sessionId, member.deviceId)) {
         log(peer + " left while we gathered");
         dropLink(link);
         co_return;
@@ -277,6 +274,51 @@ Task<bool> LiveLinks::sendLocalDescription(std::shared_ptr<Link> link, std::stri
         co_return true;
     }
     co_return posted;
+}
+
+void LiveLinks::peerRefused(const std::shared_ptr<Link>& link, PeerRejection rejection) {
+    outputs.diagnostics.state = ConnectionState::failed;
+    outputs.diagnostics.rejection = rejection;
+    outputs.diagnostics.failure = LiveFailure::peerRefused;
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    publishPeers();
+    refuseLink(link);
+}
+
+void LiveLinks::peerProved(const std::shared_ptr<Link>& link) {
+    startHeartbeat(link);
+    inviteToRoom(*link);
+    retriesLeft = timing.ensureRetries;
+    rebuilds.erase(link->peer.deviceId);
+    outputs.diagnostics.state = ConnectionState::connected;
+    outputs.diagnostics.rejection.reset();
+    outputs.diagnostics.failure.reset();
+    outputs.diagnostics.provenPeers = provenPeers();
+    if (!outputs.diagnostics.connectedAtMillis) {
+        outputs.diagnostics.connectedAtMillis = runtime->now();
+    }
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    publishPeers();
+    report({UsageEvent::PeerProved{}});
+    log(LiveRules::shortId(link->peer.deviceId) + " proved itself");
+    link->tasks.push_back(runtime->start(askPath(link)));
+}
+
+Task<void> LiveLinks::askPath(std::shared_ptr<Link> link) {
+    recordPath(link, co_await link->transport->selectedPath());
+}
+
+void LiveLinks::recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path) {
+    if (!path) {
+        return;
+    }
+    const bool relayed = path->find("relay") != std::string::npos;
+    link->relayedPath = relayed;
+    report({UsageEvent::Path{relayed}});
+    outputs.diagnostics.selectedPath = *path;
+    log("path to " + LiveRules::shortId(link->peer.deviceId) + ": " + *path);
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    publishPeers();
 }
 
 } // namespace orvi

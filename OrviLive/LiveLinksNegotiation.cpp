@@ -81,7 +81,7 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
     }
     sessionNoteId = session->noteId.value_or("");
     startingNoteId.reset();
-    roomId = session->roomId.value_or("");
+    rooms.id = session->roomId.value_or("");
     leftAtMillis = 0;
     if (lingerJob) {
         std::exchange(lingerJob, nullptr)->cancel();
@@ -219,7 +219,7 @@ void LiveLinks::trackWindowTask(Task<void> body) {
 void LiveLinks::considerOffering(const LiveMember& member, const std::shared_ptr<Window>& in,
                                  bool wasHereFirst) {
     const std::string& deviceId = member.deviceId;
-    if (hasGoodbye(in->session.sessionId, deviceId)) {
+    if (goodbyes.has(in->session.sessionId, deviceId)) {
         return;
     }
     if (links.contains(deviceId)) {

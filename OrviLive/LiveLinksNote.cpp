@@ -163,7 +163,7 @@ void LiveLinks::startAttempt(bool relayOnly) {
 }
 
 void LiveLinks::setDiagnosticSwitches(bool forge, bool avoid) {
-    forgeSignatures = forge;
+    proof.forgeSignatures = forge;
     avoidRelay = avoid;
 }
 

@@ -1,6 +1,6 @@
-// Keeping links alive and getting them back: heartbeats, ICE restarts, rebuilds, the signalling
-// window lost and renewed, network changes, lingering after the user left a note, and the retries
-// and slow looks of the note's connection.
+// Getting links back: ICE restarts, rebuilds, the signalling window lost and renewed, network
+// changes, lingering after the user left a note, and the retries and slow looks of the note's
+// connection.
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksWindow.h"
@@ -9,37 +9,6 @@
 #include <algorithm>
 
 namespace orvi {
-
-void LiveLinks::startHeartbeat(const std::shared_ptr<Link>& link) {
-    link->lastSeenMillis = runtime->now();
-    if (link->heartbeat) {
-        link->heartbeat->cancel();
-    }
-    link->heartbeat = runtime->start(runHeartbeat(link));
-}
-
-Task<void> LiveLinks::runHeartbeat(std::shared_ptr<Link> link) {
-    while (true) {
-        co_await runtime->sleep(timing.heartbeatInterval);
-        const bool goesOn = co_await heartbeatTick(link);
-        if (!goesOn) {
-            co_return;
-        }
-    }
-}
-
-Task<bool> LiveLinks::heartbeatTick(std::shared_ptr<Link> link) {
-    if (const bool stop = co_await cancelled(); stop || !link->proven() || !isCurrent(*link)) {
-        co_return false;
-    }
-    if (LiveRules::heartbeatLost(runtime->now(), link->lastSeenMillis, timing)) {
-        log("no heartbeat from " + LiveRules::shortId(link->peer.deviceId));
-        co_await recover(link);
-        co_return isCurrent(*link) && link->proven();
-    }
-    send(LiveWire::HeartbeatPing{.nonce = ++link->heartbeatNonce}, *link);
-    co_return true;
-}
 
 Task<void> LiveLinks::recover(std::shared_ptr<Link> link) {
     if (!isCurrent(*link)) {
@@ -119,7 +88,7 @@ Task<void> LiveLinks::rebuild(std::shared_ptr<Link> link) {
     }
     const std::string deviceId = link->peer.deviceId;
     const std::string peer = LiveRules::shortId(deviceId);
-    if (current && hasGoodbye(current->session.sessionId, deviceId)) {
+    if (current && goodbyes.has(current->session.sessionId, deviceId)) {
         dropLink(link);
         co_return;
     }

@@ -56,11 +56,7 @@ void LiveLinks::endSession() {
     sessionNoteId.clear();
     startingNoteId.reset();
     switchingWindowId.clear();
-    roomId.clear();
-    roomInvites.clear();
-    roomMembers.clear();
-    outputs.roomPeersOut.send({});
-    publishCommentPeers();
+    rooms.clear();
     invitations.drawingSinceMillis = 0;
     for (const auto& [deviceId, link] : links) {
         link->close();

@@ -1,6 +1,5 @@
-// Signals between devices: posting one to a device, candidate batches, the goodbyes recorded per
-// session, and applying what arrives: offers answered, answers and candidates handed to the link,
-// goodbyes, rebuild and restart requests.
+// Signals between devices: applying what arrives: offers
+// answered, answers and candidates handed to the link, goodbyes, rebuild and restart requests.
 #include "OrviCore/Live/CandidatePayload.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
@@ -10,80 +9,6 @@
 #include <algorithm>
 
 namespace orvi {
-
-namespace {
-
-// The service's post as a job of its own, so that the race against the time limit can drop it.
-Task<void> postAndRing(std::shared_ptr<LiveSignaling> signaling, std::string sessionId,
-                       std::string toDeviceId, SignalType type, std::string payload,
-                       std::shared_ptr<bool> accepted, std::shared_ptr<Doorbell> answered) {
-    const auto result =
-        co_await signaling->postSignal(std::move(sessionId), std::move(toDeviceId), type, std::move(payload));
-    *accepted = result.has_value();
-    answered->ring();
-}
-
-} // namespace
-
-Task<bool> LiveLinks::deliverSignal(LiveSession session, std::string toDeviceId, SignalType type,
-                                    std::string payload) {
-    const std::string sessionId = current ? current->session.sessionId : session.sessionId;
-    if (signaling->sendInRoom(sessionId, toDeviceId, type, payload)) {
-        co_return true;
-    }
-    const auto accepted = std::make_shared<bool>(false);
-    const auto answered = Doorbell::make(*runtime);
-    const auto post =
-        runtime->start(postAndRing(signaling, sessionId, toDeviceId, type, payload, accepted, answered));
-    const bool inTime = co_await answered->wait(timing.signalPostTimeout);
-    // A post that lost the race is dropped without waiting for it: a service that ignores
-    // cancellation would otherwise hold up every signal after this one.
-    post->cancel();
-    const std::string what = std::string(rawValue(type)) + " to " + LiveRules::shortId(toDeviceId);
-    if (!inTime) {
-        log(what + " timed out");
-        co_return false;
-    }
-    if (!*accepted) {
-        log(what + " refused");
-        co_return false;
-    }
-    co_return true;
-}
-
-Task<void> LiveLinks::deliverCandidates(std::shared_ptr<Link> link, std::string payload) {
-    const std::string peer = LiveRules::shortId(link->peer.deviceId);
-    if (link->invite && invites) {
-        std::vector<std::string> lines = CandidatePayload::decode(payload);
-        log("candidates x" + std::to_string(lines.size()) + " to " + peer + " (invite)");
-        const auto posted = co_await invites->postCandidates(link->invite->inviteId,
-                                                             link->invite->negotiationId, std::move(lines));
-        if (!posted) {
-            log("invite candidates refused for " + peer);
-        }
-        co_return;
-    }
-    if (!current) {
-        co_return;
-    }
-    log("candidates to " + peer);
-    co_await deliverSignal(current->session, link->peer.deviceId, SignalType::iceCandidate,
-                           std::move(payload));
-}
-
-bool LiveLinks::hasGoodbye(const std::string& sessionId, const std::string& deviceId) const {
-    const auto session = goodbyes.find(sessionId);
-    return session != goodbyes.end() && session->second.contains(deviceId);
-}
-
-bool LiveLinks::predatesGoodbye(const Signal& signal, const std::string& sessionId) const {
-    const auto session = goodbyes.find(sessionId);
-    if (session == goodbyes.end()) {
-        return false;
-    }
-    const auto goodbye = session->second.find(signal.fromDeviceId);
-    return goodbye != session->second.end() && signal.createdAt < goodbye->second;
-}
 
 // Applying the signals that arrive by the session sync and the room: once per window, routed by type.
 
@@ -105,14 +30,10 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
     }
     const std::string& sessionId = in->session.sessionId;
     const std::string sender = LiveRules::shortId(signal.fromDeviceId);
-    const auto forgetGoodbye = [&] {
-        if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
-            session->second.erase(signal.fromDeviceId);
-        }
-    };
+    const auto forgetGoodbye = [&] { goodbyes.forget(sessionId, signal.fromDeviceId); };
     switch (signal.type) {
     case SignalType::offer: {
-        if (predatesGoodbye(signal, sessionId)) {
+        if (goodbyes.predate(signal, sessionId)) {
             log("offer from " + sender + " predates its goodbye");
             co_return;
         }
@@ -126,7 +47,7 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
         co_return;
     }
     case SignalType::answer: {
-        if (predatesGoodbye(signal, sessionId)) {
+        if (goodbyes.predate(signal, sessionId)) {
             log("answer from " + sender + " predates its goodbye");
             co_return;
         }
@@ -290,11 +211,7 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
     const std::string& sessionId = in->session.sessionId;
     const auto found = links.find(deviceId);
     const std::shared_ptr<Link> link = found == links.end() ? nullptr : found->second;
-    const auto forgetGoodbye = [&] {
-        if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
-            session->second.erase(deviceId);
-        }
-    };
+    const auto forgetGoodbye = [&] { goodbyes.forget(sessionId, deviceId); };
     // The peer waits for this device to offer anew: the offer rule has to consider it afresh,
     // delayed offer included, or neither side would offer again.
     const auto dropAndLookAgain = [&] {
@@ -337,10 +254,7 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
         }
         co_return;
     }
-    // Only the goodbyes of the window's session are worth keeping.
-    std::map<std::string, int64_t> kept = goodbyes[sessionId];
-    kept[deviceId] = signal.createdAt;
-    goodbyes = {{sessionId, std::move(kept)}};
+    goodbyes.record(sessionId, deviceId, signal.createdAt);
     log("peer " + peer + " left");
     offered.erase(deviceId);
     if (link) {
@@ -349,9 +263,7 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
 }
 
 void LiveLinks::nudged(const std::string& sessionId, const std::string& fromDeviceId) {
-    if (const auto session = goodbyes.find(sessionId); session != goodbyes.end()) {
-        session->second.erase(fromDeviceId);
-    }
+    goodbyes.forget(sessionId, fromDeviceId);
     if (!current || current->session.sessionId != sessionId) {
         return;
     }

@@ -1,9 +1,8 @@
 #include "OrviLive/LiveLinksWindow.h"
 
-namespace orvi {
+namespace orvi::liveLinks {
 
-LiveLinks::Window::Window(LiveSession session, int64_t cursor, const std::string& myDeviceId,
-                          LiveRuntime& runtime)
+Window::Window(LiveSession session, int64_t cursor, const std::string& myDeviceId, LiveRuntime& runtime)
     : session(std::move(session)), cursor(cursor), wake(Doorbell::make(runtime)),
       roomKick(Doorbell::make(runtime)) {
     for (const LiveMember& member : this->session.members) {
@@ -14,4 +13,4 @@ LiveLinks::Window::Window(LiveSession session, int64_t cursor, const std::string
     }
 }
 
-} // namespace orvi
+} // namespace orvi::liveLinks

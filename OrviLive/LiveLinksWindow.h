@@ -1,12 +1,21 @@
 #pragma once
 
-#include "OrviLive/LiveLinks.h"
+#include "OrviCore/Live/LiveSession.h"
+#include "OrviLive/Doorbell.h"
+#include "OrviLive/LiveRuntime.h"
 
-namespace orvi {
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvi::liveLinks {
 
 // The signalling window of one session: where its signal fetches stand, what was applied, and who
 // was there. Touched only by the engine's operations.
-class LiveLinks::Window {
+class Window {
   public:
     Window(LiveSession session, int64_t cursor, const std::string& myDeviceId, LiveRuntime& runtime);
 
@@ -24,4 +33,4 @@ class LiveLinks::Window {
     const std::shared_ptr<Doorbell> roomKick; // reconnects the room at once
 };
 
-} // namespace orvi
+} // namespace orvi::liveLinks

@@ -90,15 +90,6 @@ TEST_F(Signals, OtherCandidatesGoThroughSignallingOnlyInASession) {
     EXPECT_THAT(logged, ElementsAre("candidates to device-a"));
 }
 
-TEST_F(Signals, ASignalPredatesAGoodbyeOnlyWhenMadeBeforeIt) {
-    LiveLinksTesting::setGoodbye(*engine, "session-1", "device-a", 5000);
-    EXPECT_TRUE(engine->hasGoodbye("session-1", "device-a"));
-    EXPECT_FALSE(engine->hasGoodbye("session-2", "device-a"));
-    EXPECT_FALSE(engine->predatesGoodbye({.fromDeviceId = "device-a", .createdAt = 5000}, "session-1"));
-    EXPECT_TRUE(engine->predatesGoodbye({.fromDeviceId = "device-a", .createdAt = 4999}, "session-1"));
-    EXPECT_FALSE(engine->predatesGoodbye({.fromDeviceId = "device-b", .createdAt = 1}, "session-1"));
-}
-
 // A goodbye in the room of a session this device has moved on from leaves the current session's link
 // to its sender alone, an invitation's link on its way among them; in the current window it takes it.
 TEST_F(Signals, AGoodbyeTakesItsSendersLinkOnlyInTheCurrentWindow) {

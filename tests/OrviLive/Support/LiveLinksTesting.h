@@ -42,14 +42,14 @@ struct orvi::LiveLinksTesting {
     static void openSession(LiveLinks& engine, LiveSession session, const std::string& roomId) {
         engine.sessionNoteId = session.noteId.value_or("");
         engine.viewingNoteId = engine.sessionNoteId;
-        engine.roomId = roomId;
+        engine.rooms.id = roomId;
         engine.current = LiveLinks::Current{.session = std::move(session), .conversationId = "conversation"};
     }
     static void setViewingNote(LiveLinks& engine, std::string noteId) {
         engine.viewingNoteId = std::move(noteId);
     }
     static void setRoomMembers(LiveLinks& engine, const std::string& roomId, std::set<std::string> members) {
-        engine.roomMembers[roomId] = std::move(members);
+        engine.rooms.members[roomId] = std::move(members);
     }
     static void setOutstandingInvite(LiveLinks& engine, LiveLinks::OutstandingInvite invite) {
         engine.invitations.outstanding = std::move(invite);
@@ -67,11 +67,11 @@ struct orvi::LiveLinksTesting {
     }
     static void setGoodbye(LiveLinks& engine, const std::string& sessionId, const std::string& deviceId,
                            int64_t at) {
-        engine.goodbyes[sessionId][deviceId] = at;
+        engine.goodbyes.bySession[sessionId][deviceId] = at;
     }
-    static uint64_t sequence(const LiveLinks& engine) { return engine.sequence; }
+    static uint64_t sequence(const LiveLinks& engine) { return engine.envelopes.sequence; }
     static int64_t drawingSince(const LiveLinks& engine) { return engine.invitations.drawingSinceMillis; }
-    static const std::set<std::string>& roomInvites(const LiveLinks& engine) { return engine.roomInvites; }
+    static const std::set<std::string>& roomInvites(const LiveLinks& engine) { return engine.rooms.invited; }
     static std::shared_ptr<LiveLinks::Link> link(const LiveLinks& engine, const std::string& deviceId) {
         const auto found = engine.links.find(deviceId);
         return found == engine.links.end() ? nullptr : found->second;

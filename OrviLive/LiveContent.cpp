@@ -1,17 +1,14 @@
-// What the user draws, sent to the peers: comments, idea rolls, strokes, stickers with their images
-// paced by the channel's backlog, fills cut for each peer, restyles, room commits, and the shared
-// canvas tidied.
+#include "OrviLive/LiveContent.h"
+
 #include "OrviCore/Live/LiveProtocol.h"
 #include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Live/StrokeCodec.h"
 #include "OrviCore/Live/StyleCodec.h"
-#include "OrviLive/LiveLinks.h"
-#include "OrviLive/LiveLinksLink.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace orvi {
+namespace orvi::liveLinks {
 
 namespace {
 
@@ -23,69 +20,33 @@ constexpr int64_t waitStepMillis = 10;
 
 } // namespace
 
-void LiveLinks::sendComment(const std::string& commentId, const std::string& body,
-                            int64_t clientTimestampMillis,
-                            const std::optional<std::set<std::string>>& toDevices) {
-    if (!current || roomId.empty()) {
-        return;
-    }
-    const auto members = roomMembers.find(roomId);
-    if (members == roomMembers.end() || members->second.empty()) {
-        return;
-    }
-    for (const auto& [deviceId, link] : links) {
-        if (!link->proven() || !link->supportsComments || !members->second.contains(deviceId) ||
-            (toDevices && !toDevices->contains(deviceId))) {
-            continue;
-        }
-        send(LiveWire::LiveComment{.commentId = commentId,
-                                   .body = body,
-                                   .clientTimestampMillis =
-                                       static_cast<uint64_t>(std::max<int64_t>(0, clientTimestampMillis))},
-             *link);
-    }
-}
+Content::Content(Reads reads, Calls calls, Envelopes& envelopes, Outputs& outputs,
+                 CanSendVectorFills canSendVectorFills)
+    : reads(reads), calls(std::move(calls)), envelopes(envelopes), outputs(outputs),
+      canSendVectorFills(std::move(canSendVectorFills)) {}
 
-void LiveLinks::sendIdeaRoll(const std::string& audience, int64_t index) {
-    // An index the message cannot carry would name another idea once truncated.
-    if (!current || roomId.empty() || index < 0 || index > std::numeric_limits<uint32_t>::max()) {
-        return;
-    }
-    const auto members = roomMembers.find(roomId);
-    if (members == roomMembers.end() || members->second.empty()) {
-        return;
-    }
-    for (const auto& [deviceId, link] : links) {
-        if (link->proven() && link->supportsIdeaRolls && members->second.contains(deviceId)) {
-            send(LiveWire::IdeaRoll{.audience = audience, .index = static_cast<uint32_t>(index)}, *link);
-        }
-    }
-}
-
-bool LiveLinks::sendStroke(const LiveStrokeOperation& operation) {
-    if (invitations.drawingSinceMillis == 0) {
-        invitations.drawingSinceMillis = runtime->now();
-    }
-    auto envelope = makeEnvelope(std::nullopt);
+bool Content::sendStroke(const LiveStrokeOperation& operation) {
+    calls.drew();
+    auto envelope = envelopes.make(std::nullopt);
     // No fallback version: a link without an agreed version gets no strokes.
     return envelope && sendToProven(StrokeCodec::encode(operation, std::move(*envelope)), 0);
 }
 
-bool LiveLinks::needsImage(const std::string& imageId) const {
-    return std::ranges::any_of(links, [&](const auto& entry) {
+bool Content::needsImage(const std::string& imageId) const {
+    return std::ranges::any_of(reads.links, [&](const auto& entry) {
         const Link& link = *entry.second;
         return link.proven() && !link.imagesSent.contains(imageId) && !link.imageTasks.contains(imageId);
     });
 }
 
-bool LiveLinks::sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload) {
-    const auto envelope = makeEnvelope(std::move(payload));
+bool Content::sendToProvenPeers(LiveWire::Envelope::OneOf_Payload payload) {
+    const auto envelope = envelopes.make(std::move(payload));
     return envelope && sendToProven(*envelope, 0);
 }
 
-bool LiveLinks::sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion) {
+bool Content::sendToProven(const LiveWire::Envelope& envelope, uint32_t minimumVersion) {
     bool taken = false;
-    for (const auto& [deviceId, link] : links) {
+    for (const auto& [deviceId, link] : reads.links) {
         if (!link->proven() || link->protocolVersion < minimumVersion) {
             continue;
         }
@@ -99,8 +60,8 @@ bool LiveLinks::sendToProven(const LiveWire::Envelope& envelope, uint32_t minimu
     return taken;
 }
 
-bool LiveLinks::sendPlacement(const LivePlacement& placement, Link& link) {
-    auto envelope = makeEnvelope(std::nullopt);
+bool Content::sendPlacement(const LivePlacement& placement, Link& link) {
+    auto envelope = envelopes.make(std::nullopt);
     if (!envelope) {
         return false;
     }
@@ -113,9 +74,9 @@ bool LiveLinks::sendPlacement(const LivePlacement& placement, Link& link) {
     return true;
 }
 
-void LiveLinks::placeSticker(const LivePlacement& placement,
-                             const std::optional<std::vector<uint8_t>>& imageBytes) {
-    for (const auto& [deviceId, link] : links) {
+void Content::placeSticker(const LivePlacement& placement,
+                           const std::optional<std::vector<uint8_t>>& imageBytes) {
+    for (const auto& [deviceId, link] : reads.links) {
         if (!link->proven()) {
             continue;
         }
@@ -132,20 +93,21 @@ void LiveLinks::placeSticker(const LivePlacement& placement,
         std::vector<LiveImageChunk> chunks = StickerCodec::chunks(placement.imageId, *imageBytes);
         std::string imageId = placement.imageId;
         link->imageTasks[placement.imageId] =
-            runtime->start(sendImage(std::move(chunks), std::move(imageId), link));
+            reads.runtime.start(sendImage(std::move(chunks), std::move(imageId), link));
     }
 }
 
-Task<bool> LiveLinks::sendPaced(std::shared_ptr<Link> link, std::string viewing,
-                                std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill) {
-    const int64_t deadline = runtime->monotonicMillis() + frameDeadlineMillis;
+Task<bool> Content::sendPaced(std::shared_ptr<Link> link, std::string viewing,
+                              std::function<std::optional<LiveWire::Envelope>(LiveWire::Envelope)> fill) {
+    const int64_t deadline = reads.runtime.monotonicMillis() + frameDeadlineMillis;
     while (true) {
-        if (const bool stop = co_await cancelled();
-            stop || !isCurrent(*link) || viewingNoteId != viewing || runtime->monotonicMillis() >= deadline) {
+        if (const auto self = co_await currentJob(); self->isCancelled() || !calls.isCurrent(*link) ||
+                                                     reads.viewingNoteId != viewing ||
+                                                     reads.runtime.monotonicMillis() >= deadline) {
             co_return false;
         }
         if (link->transport->bufferedAmount() < channelBacklogLimit) {
-            if (auto envelope = makeEnvelope(std::nullopt)) {
+            if (auto envelope = envelopes.make(std::nullopt)) {
                 auto filled = fill(std::move(*envelope));
                 auto bytes =
                     filled ? LiveProtocol::encodeForVersion(*filled, link->protocolVersion) : std::nullopt;
@@ -160,19 +122,19 @@ Task<bool> LiveLinks::sendPaced(std::shared_ptr<Link> link, std::string viewing,
     }
 }
 
-Task<void> LiveLinks::awaitDrain(std::shared_ptr<Link> link) {
+Task<void> Content::awaitDrain(std::shared_ptr<Link> link) {
     // Leaves the list however the wait ends, a cancelled job's included.
     struct Waiting {
         std::shared_ptr<Link> link;
         std::shared_ptr<Doorbell> bell;
         ~Waiting() { std::erase(link->drainWaits, bell); }
     };
-    const Waiting waiting{link, Doorbell::make(*runtime)};
+    const Waiting waiting{link, Doorbell::make(reads.runtime)};
     link->drainWaits.push_back(waiting.bell);
     co_await waiting.bell->wait(waitStepMillis);
 }
 
-void LiveLinks::backlogChanged(Link& link, uint64_t bytes) {
+void Content::backlogChanged(Link& link, uint64_t bytes) {
     if (bytes < channelBacklogLimit) {
         for (const auto& bell : link.drainWaits) {
             bell->ring();
@@ -180,9 +142,9 @@ void LiveLinks::backlogChanged(Link& link, uint64_t bytes) {
     }
 }
 
-Task<void> LiveLinks::sendImage(std::vector<LiveImageChunk> chunks, std::string imageId,
-                                std::shared_ptr<Link> link) {
-    const std::string viewing = viewingNoteId;
+Task<void> Content::sendImage(std::vector<LiveImageChunk> chunks, std::string imageId,
+                              std::shared_ptr<Link> link) {
+    const std::string viewing = reads.viewingNoteId;
     const auto self = co_await currentJob();
     bool complete = true;
     for (const LiveImageChunk& chunk : chunks) {
@@ -213,30 +175,30 @@ Task<void> LiveLinks::sendImage(std::vector<LiveImageChunk> chunks, std::string 
     }
 }
 
-void LiveLinks::withdrawSticker(const std::string& stickerId) {
-    for (const auto& [deviceId, link] : links) {
+void Content::withdrawSticker(const std::string& stickerId) {
+    for (const auto& [deviceId, link] : reads.links) {
         link->heldPlacements.erase(stickerId);
     }
-    if (auto envelope = makeEnvelope(std::nullopt)) {
+    if (auto envelope = envelopes.make(std::nullopt)) {
         sendToProven(StickerCodec::encode(LiveStickerOperation{LiveStickerOperation::Withdraw{stickerId}},
                                           std::move(*envelope)),
                      0);
     }
 }
 
-Task<void> LiveLinks::shareFill(Fill fill) {
-    if (!current) {
+Task<void> Content::shareFill(Fill fill) {
+    if (!reads.current) {
         co_return;
     }
-    const std::string sessionId = current->session.sessionId;
-    const std::string conversationId = current->conversationId;
+    const std::string sessionId = reads.current->session.sessionId;
+    const std::string conversationId = reads.current->conversationId;
     std::string asked = conversationId;
     const bool allowed = co_await canSendVectorFills(std::move(asked));
-    if (!allowed || !current || current->session.sessionId != sessionId ||
-        current->conversationId != conversationId) {
+    if (!allowed || !reads.current || reads.current->session.sessionId != sessionId ||
+        reads.current->conversationId != conversationId) {
         co_return;
     }
-    for (const auto& [deviceId, link] : links) {
+    for (const auto& [deviceId, link] : reads.links) {
         if (!link->proven() || link->protocolVersion < Link::fillsAndStylesVersion ||
             link->fillTasks.contains(fill.fillID)) {
             continue;
@@ -246,13 +208,14 @@ Task<void> LiveLinks::shareFill(Fill fill) {
             continue;
         }
         std::string fillId = fill.fillID;
-        link->fillTasks[fill.fillID] = runtime->start(sendFill(std::move(frames), std::move(fillId), link));
+        link->fillTasks[fill.fillID] =
+            reads.runtime.start(sendFill(std::move(frames), std::move(fillId), link));
     }
 }
 
-Task<void> LiveLinks::sendFill(std::vector<FillCodec::Frame> frames, std::string fillId,
-                               std::shared_ptr<Link> link) {
-    const std::string viewing = viewingNoteId;
+Task<void> Content::sendFill(std::vector<FillCodec::Frame> frames, std::string fillId,
+                             std::shared_ptr<Link> link) {
+    const std::string viewing = reads.viewingNoteId;
     const auto self = co_await currentJob();
     for (const FillCodec::Frame& frame : frames) {
         const bool taken = co_await sendPaced(link, viewing, [&frame](LiveWire::Envelope envelope) {
@@ -270,13 +233,13 @@ Task<void> LiveLinks::sendFill(std::vector<FillCodec::Frame> frames, std::string
     }
 }
 
-void LiveLinks::withdrawFill(const std::string& fillId) {
-    const auto envelope = makeEnvelope(std::nullopt);
+void Content::withdrawFill(const std::string& fillId) {
+    const auto envelope = envelopes.make(std::nullopt);
     if (!envelope) {
         return;
     }
     const LiveWire::Envelope withdrawal = FillCodec::withdraw(fillId, *envelope);
-    for (const auto& [deviceId, link] : links) {
+    for (const auto& [deviceId, link] : reads.links) {
         if (const auto task = link->fillTasks.find(fillId); task != link->fillTasks.end()) {
             task->second->cancel();
             link->fillTasks.erase(task);
@@ -291,45 +254,16 @@ void LiveLinks::withdrawFill(const std::string& fillId) {
     }
 }
 
-void LiveLinks::shareStyle(const StyleEdit& edit) {
-    if (auto envelope = makeEnvelope(std::nullopt)) {
+void Content::shareStyle(const StyleEdit& edit) {
+    if (auto envelope = envelopes.make(std::nullopt)) {
         sendToProven(StyleCodec::encode(edit, std::move(*envelope)), Link::fillsAndStylesVersion);
     }
 }
 
-void LiveLinks::withdrawStyle(const std::string& editId) {
-    if (auto envelope = makeEnvelope(std::nullopt)) {
+void Content::withdrawStyle(const std::string& editId) {
+    if (auto envelope = envelopes.make(std::nullopt)) {
         sendToProven(StyleCodec::withdraw(editId, std::move(*envelope)), Link::fillsAndStylesVersion);
     }
 }
 
-void LiveLinks::commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
-    if (!current || roomId.empty() || (markIds.empty() && commentIds.empty())) {
-        return;
-    }
-    const auto members = roomMembers.find(roomId);
-    for (const auto& [deviceId, link] : links) {
-        if (!link->proven() || members == roomMembers.end() || !members->second.contains(deviceId)) {
-            continue;
-        }
-        // A set walks its ids in ascending order already.
-        send(LiveWire::RoomCommitted{.roomId = roomId,
-                                     .markIds = {markIds.begin(), markIds.end()},
-                                     .commentIds = {commentIds.begin(), commentIds.end()}},
-             *link);
-    }
-}
-
-void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
-    replaceCanvas(outputs.canvas.acknowledging(markIds));
-}
-
-void LiveLinks::forgetDeparted() {
-    std::set<std::string> connected;
-    for (const auto& [deviceId, link] : links) {
-        connected.insert(deviceId);
-    }
-    replaceCanvas(outputs.canvas.forgettingDeparted(connected));
-}
-
-} // namespace orvi
+} // namespace orvi::liveLinks
