@@ -83,6 +83,7 @@ FixtureAccountProvider::Account* FixtureAccountProvider::current() {
 
 QCoro::Task<AccountResult<void>>
 FixtureAccountProvider::createAccount(std::string email, std::string password, std::string displayName) {
+    const auto alive = shared_from_this();
     auto key = co_await simulate(email);
     if (!key) {
         co_return failure(key);
@@ -97,6 +98,7 @@ FixtureAccountProvider::createAccount(std::string email, std::string password, s
 }
 
 QCoro::Task<AccountResult<bool>> FixtureAccountProvider::signIn(std::string email, std::string password) {
+    const auto alive = shared_from_this();
     auto key = co_await simulate(email);
     if (!key) {
         co_return failure(key);
@@ -114,6 +116,7 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::signInWithGoogle(std::s
     if (!email) {
         co_return std::unexpected(invalidLogin());
     }
+    const auto alive = shared_from_this();
     auto key = co_await simulate(*email);
     if (!key) {
         co_return failure(key);
@@ -139,6 +142,7 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::signInWithApple(std::st
     if (!email || rawNonce.empty()) {
         co_return std::unexpected(invalidLogin());
     }
+    const auto alive = shared_from_this();
     auto key = co_await simulate(*email);
     if (!key) {
         co_return failure(key);
@@ -170,6 +174,7 @@ QCoro::Task<AccountResult<bool>> FixtureAccountProvider::reloadEmailVerified() {
     if (!currentEmail_) {
         co_return false;
     }
+    const auto alive = shared_from_this();
     auto key = co_await simulate(*currentEmail_);
     if (!key) {
         co_return failure(key);
@@ -182,6 +187,7 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::sendVerificationEmail()
     if (!currentEmail_) {
         co_return {};
     }
+    const auto alive = shared_from_this();
     auto key = co_await simulate(*currentEmail_);
     if (!key) {
         co_return failure(key);
@@ -191,6 +197,7 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::sendVerificationEmail()
 }
 
 QCoro::Task<AccountResult<void>> FixtureAccountProvider::sendPasswordReset(std::string email) {
+    const auto alive = shared_from_this();
     auto key = co_await simulate(email);
     if (!key) {
         co_return failure(key);

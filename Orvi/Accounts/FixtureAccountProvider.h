@@ -13,8 +13,11 @@ namespace orvi {
 
 // The identity service of the UI-test and design-gallery modes: two seeded accounts in memory, the
 // fixture pickers' tokens accepted, and failures chosen by the address's local part ("offline",
-// "throttled", "outage", "slow"). Every launch starts from the same seeded state.
-class FixtureAccountProvider : public AccountProvider {
+// "throttled", "outage", "slow"). Every launch starts from the same seeded state. A call that waits
+// keeps the provider alive until it ends, so a screen that goes meanwhile leaves no call behind it
+// on freed accounts.
+class FixtureAccountProvider : public AccountProvider,
+                               public std::enable_shared_from_this<FixtureAccountProvider> {
   public:
     struct Account {
         std::string password; // empty for accounts made by Google or Apple

@@ -14,10 +14,11 @@ std::vector<uint8_t> bytesOf(const QByteArray& data) {
     return {data.begin(), data.end()};
 }
 
-// Lets the events already queued run first.
-QCoro::Task<> yieldOnce(QObject* context) {
+// Lets the events already queued run first. The timer belongs to the latch, not to the caller, so
+// the wait always ends: a caller gone meanwhile would otherwise leave the coroutine waiting forever.
+QCoro::Task<> yieldOnce() {
     Latch yielded;
-    QTimer::singleShot(0, context, [&yielded] { yielded.open(); });
+    QTimer::singleShot(0, &yielded, [&yielded] { yielded.open(); });
     co_await yielded.wait();
 }
 
@@ -98,7 +99,7 @@ void CanvasScreenState::picturePicked(PhotoPick pick) {
 
 QCoro::Task<> CanvasScreenState::afterPickerClosed() {
     QPointer<CanvasScreenState> self = this;
-    co_await yieldOnce(this);
+    co_await yieldOnce();
     if (!self) {
         co_return;
     }

@@ -170,7 +170,7 @@ TEST_F(Gallery, PlaceholderScreens) {
 void renderOnboarding(const QString& name, const std::function<void(OnboardingView&)>& prepare,
                       bool reauthenticating = false, QSize size = QSize(390, 844)) {
     using namespace std::chrono_literals;
-    auto provider = FixtureAccountProvider::seeded(10s);
+    auto provider = FixtureAccountProvider::seeded(2s);
     auto session = std::make_shared<FixtureSessionSource>(SessionState::SignedOut{});
     auto entry = std::make_shared<AccountEntryService>(
         provider, std::make_shared<FixtureInstallationEnroller>(session, reauthenticating));
@@ -185,6 +185,9 @@ void renderOnboarding(const QString& name, const std::function<void(OnboardingVi
     prepare(view);
     QTest::qWait(1); // lets the layout follow the texts the state set
     render(&view, "onboarding-" + name, size);
+    // A call the state left running (the slow address) ends before the screen goes, so that no
+    // coroutine outlives the picture.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.model().registering(); }, 10000));
 }
 
 // Waits until the model's running operation has ended.

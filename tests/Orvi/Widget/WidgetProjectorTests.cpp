@@ -295,7 +295,7 @@ TEST_F(WidgetProjectorTest, IdentifiersThatCouldLeaveThePicturesFolderGetNoPictu
     sources->notesOf[uuid(7)] = {note(uuid(8), friendId, 10, "../x/y")};
     const auto projection = pass();
     ASSERT_TRUE(projection);
-    for (const std::string id : {"../../escape", uuid(7).c_str()}) {
+    for (const std::string& id : {std::string("../../escape"), uuid(7)}) {
         const auto refused = projection->conversation(id);
         EXPECT_EQ(refused->problem, Entry::Problem::unavailable) << id;
         EXPECT_FALSE(refused->picture) << id;

@@ -213,6 +213,12 @@ class ScreenTest : public CanvasStoreTest {
         UIEnvironment::shared().reset();
     }
     void TearDown() override {
+        // A post the test left waiting ends first: its coroutines hold the model and the gate, and a
+        // gate that never opens would keep them all.
+        poster->release();
+        if (state) {
+            waitUntil([&] { return !model().posts().posting(); });
+        }
         state.reset();
         Haptics::install(nullptr);
         AnimationClock::install(nullptr);
