@@ -109,12 +109,13 @@ class NoteRepository : public RevisionPublishing {
     uint64_t publishes(const std::string& noteId);
     void storePreview(const std::string& noteId, std::string_view webp, uint64_t publishesBefore);
 
-    // Starts making the parts of a revision of `marks` on the note as it stands at `baseSequence`,
-    // ahead of its publish: a post calls it once its marks are queued, so that the encoding, the
-    // longest step before the upload, runs while the post and the outbox go on. A publish of the
-    // same marks over the same drawing takes what was made; any other makes its parts anew. Main
-    // thread; the last few notes' parts are kept.
-    void prepareRevision(std::string noteId, int64_t baseSequence, std::vector<Mark> marks);
+    // Starts making the parts of a revision of `marks` over `drawing`, the note's content at
+    // `baseSequence` as the caller knows it, without a background picture, ahead of its publish: a
+    // post calls it once its marks are queued, so that the encoding, the longest step before the
+    // upload, runs while the post and the outbox go on. A publish of the same marks over the same
+    // drawing takes what was made; any other makes its parts anew. Main thread; the last few notes'
+    // parts are kept.
+    void prepareRevision(std::string noteId, int64_t baseSequence, Drawing drawing, std::vector<Mark> marks);
 
     // Uploads a killed run left staged; run once at launch, before anything is sent.
     void removeStagedUploads() const;
@@ -172,7 +173,8 @@ class NoteRepository : public RevisionPublishing {
                                      uint64_t generation);
     QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
                                                             api::AuthorizeRevisionResponseDTO slots);
-    QCoro::Task<void> prepare(std::string noteId, std::shared_ptr<Prepared> prepared);
+    static QCoro::Task<void> makeAhead(std::shared_ptr<Prepared> prepared, FileStore files,
+                                       std::vector<std::string> stickerPNGs);
 
     ReadContext context_;
     MediaRepository& media_;

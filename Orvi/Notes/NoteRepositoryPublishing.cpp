@@ -79,13 +79,12 @@ struct RevisionParts {
     std::vector<StickerUpload> stickers;
 };
 
-// The parts made ahead of a publish, for the marks on the drawing as they stood then; `rendered`
-// once the making has ended (none when the note had moved on or a sticker could not be read).
+// The parts made ahead of a publish, for the marks over a drawing without a background picture;
+// `rendered` once the making has ended.
 struct NoteRepository::Prepared {
     int64_t baseSequence = 0;
     std::vector<Mark> marks;
     Drawing drawing;
-    std::optional<fs::path> backgroundFile;
     std::optional<std::expected<RevisionParts, DomainError>> rendered;
     std::shared_ptr<TaskHandle> making;
 };
@@ -286,8 +285,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         prepared_.erase(ahead);
         if (prepared->baseSequence == batch.baseSequence && prepared->marks == batch.marks) {
             co_await prepared->making->finished();
-            if (prepared->rendered && prepared->drawing == content.drawing &&
-                prepared->backgroundFile == content.backgroundFile) {
+            if (prepared->rendered && prepared->drawing == content.drawing && !content.backgroundFile) {
                 rendered = std::move(prepared->rendered);
             }
         }
@@ -388,32 +386,32 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     co_return revision;
 }
 
-void NoteRepository::prepareRevision(std::string noteId, int64_t baseSequence, std::vector<Mark> marks) {
+void NoteRepository::prepareRevision(std::string noteId, int64_t baseSequence, Drawing drawing,
+                                     std::vector<Mark> marks) {
+    auto pictures = stickerPictures(marks, files_);
+    if (!pictures) {
+        return;
+    }
     auto prepared = std::make_shared<Prepared>();
     prepared->baseSequence = baseSequence;
     prepared->marks = std::move(marks);
+    prepared->drawing = std::move(drawing);
     std::erase_if(prepared_, [&noteId](const auto& each) { return each.first == noteId; });
     if (prepared_.size() >= preparedNotes) {
         prepared_.erase(prepared_.begin());
     }
-    prepared_.emplace_back(noteId, prepared);
-    prepared->making = TaskHandle::start(
-        [this, noteId = std::move(noteId), prepared](const auto&) { return prepare(noteId, prepared); });
+    prepared_.emplace_back(std::move(noteId), prepared);
+    prepared->making =
+        TaskHandle::start([&](const auto&) { return makeAhead(prepared, files_, std::move(*pictures)); });
 }
 
-QCoro::Task<void> NoteRepository::prepare(std::string noteId, std::shared_ptr<Prepared> prepared) {
-    auto read = co_await currentContent(std::move(noteId));
-    if (!read || read->note.currentSequence != prepared->baseSequence) {
-        co_return;
-    }
-    auto pictures = stickerPictures(prepared->marks, files_);
-    if (!pictures) {
-        co_return;
-    }
-    prepared->drawing = read->drawing;
-    prepared->backgroundFile = read->backgroundFile;
-    auto rendering = [content = std::move(*read), stickerPNGs = std::move(*pictures), prepared, this] {
-        return render(content, prepared->marks, stickerPNGs, files_);
+// The parts of a revision made ahead; the work holds copies of all it reads (the coroutine's own
+// parameters), so that it may outlive the repository that started it.
+QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<Prepared> prepared, FileStore files,
+                                            std::vector<std::string> stickerPNGs) {
+    auto rendering = [prepared, files = std::move(files), stickerPNGs = std::move(stickerPNGs)] {
+        const NoteContent content{.note = {}, .drawing = prepared->drawing, .backgroundFile = std::nullopt};
+        return render(content, prepared->marks, stickerPNGs, files);
     };
     prepared->rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
 }

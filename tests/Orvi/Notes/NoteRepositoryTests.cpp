@@ -95,7 +95,7 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
 TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
     const auto note = newNote();
     const auto authorise = server.addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions/uploads",)"
-                                    R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+                                           R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     struct Case {
         const char* name;
         int64_t base;
@@ -136,7 +136,7 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
 }
 
 // A post makes a revision's parts while it goes on; the publish takes them only for the marks and
-// the drawing they were made of. Each case publishes on two like notes, one made ahead.
+// the drawing they were made of. Each case publishes on two like notes, one of them made ahead.
 TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnMarks) {
     const auto parts = [this](const Revision& revision) {
         std::vector<std::string> bytes;
@@ -150,14 +150,19 @@ TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnM
     };
     const std::vector<Mark> first{stroke("a1"), pictureSticker("p1", solidPNG(16, 16))};
     const std::vector<Mark> second{stroke("a2", 0.6f)};
+    const Mark earlier = stroke("e1", 0.8f);
+    const auto paper = CanvasBackground::colour(0xFFFFF4D6);
     struct Case {
         const char* name;
-        std::vector<Mark> earlier, madeAhead, published;
+        std::vector<Mark> earlier;
+        Drawing drawnOn;
+        std::vector<Mark> madeAhead, published;
     };
     const std::vector<Case> cases{
-        {"the same marks", {}, first, first},
-        {"other marks", {}, second, first},
-        {"over earlier marks", {stroke("e1", 0.8f)}, second, second},
+        {"the same marks", {}, {paper, {}}, first, first},
+        {"other marks", {}, {paper, {}}, second, first},
+        {"over earlier marks", {earlier}, {paper, {earlier}}, second, second},
+        {"over a drawing the note does not hold", {earlier}, {paper, {}}, second, second},
     };
     for (const auto& each : cases) {
         const auto ahead = newNote(0xFFFFF4D6);
@@ -168,7 +173,7 @@ TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnM
             ASSERT_TRUE(await(notes->publishRevision({plain.noteId, 0, each.earlier, {}, {}, {}})));
             base = 1;
         }
-        notes->prepareRevision(ahead.noteId, base, each.madeAhead);
+        notes->prepareRevision(ahead.noteId, base, each.drawnOn, each.madeAhead);
         const auto madeAhead =
             await(notes->publishRevision({ahead.noteId, base, each.published, {}, {}, {}}));
         const auto madeNow = await(notes->publishRevision({plain.noteId, base, each.published, {}, {}, {}}));
