@@ -87,11 +87,12 @@ class EmulatorRun {
     bool started_ = false;
 };
 
-// The parent's side of one child: this program started again with `arguments`.
+// The parent's side of one child: this program started again with `arguments`, or `program`.
 class Child {
   public:
     explicit Child(const QStringList& arguments,
-                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                   const QString& program = QCoreApplication::applicationFilePath()) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.setProcessEnvironment(environment);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
@@ -99,7 +100,7 @@ class Child {
                 lines_.push_back(QString::fromUtf8(process_.readLine()).trimmed().split(' '));
             }
         });
-        process_.start(QCoreApplication::applicationFilePath(), arguments);
+        process_.start(program, arguments);
     }
     ~Child() {
         if (process_.state() != QProcess::NotRunning) {

@@ -1,17 +1,15 @@
 // Starting the app signed in, over a store of 50 conversations and 1,000 notes, with the
 // development backend and the identity emulator running, to the first painted frame of home's
-// screen and of its first tile. Measured twice: a whole start, a new process of this program doing
-// what `orvi`'s main does (the process, the toolkit, the fonts, the app), timed from before the
-// process starts; and in this process, from building the app's container and window, as a start
-// does once the toolkit is up. The backend answers on this thread, whose event loop turns while a
-// child starts.
+// screen and of its first tile. Measured twice: a whole start, the real `orvi` in a new process (the
+// process, the toolkit, the fonts, the app), timed from before the process starts; and in this process, from
+// building the app's container and window, as a start does once the toolkit is up. The backend answers on
+// this thread, whose event loop turns while a child starts.
 #include "Orvi/App/OrviApp.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/ConversationRepository.h"
-#include "OrviPlatform/App/PrivateFiles.h"
-#include "OrviPlatform/App/SingleInstance.h"
 #include "bench/AppDriver.h"
 #include "bench/RenderScenes.h"
+#include "bench/support/FirstFrames.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -38,46 +36,6 @@ namespace {
 constexpr int conversations = 50;
 constexpr int notesPerConversation = 20;
 constexpr int startPatience = 60000;
-
-// Notes the first paint of home's screen and of one of its tiles, each once the frame it belongs to
-// is done (a zero timer runs after the paint pass), and calls `done` after the tile's.
-class FirstFrames : public QObject {
-  public:
-    explicit FirstFrames(std::function<void()> done) : done_(std::move(done)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            if (!homeSeen_ && insideHome(static_cast<QWidget*>(watched))) {
-                homeSeen_ = true;
-                QTimer::singleShot(0, this, [this] { home = Clock::now(); });
-            }
-            if (!tileSeen_ && watched->objectName().startsWith("home.tile.")) {
-                tileSeen_ = true;
-                QTimer::singleShot(0, this, [this] {
-                    tile = Clock::now();
-                    done_();
-                });
-            }
-        }
-        return false;
-    }
-
-    std::optional<Clock::time_point> home, tile;
-
-  private:
-    static bool insideHome(const QWidget* widget) {
-        for (; widget != nullptr; widget = widget->parentWidget()) {
-            if (widget->objectName() == "root.home") {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::function<void()> done_;
-    bool homeSeen_ = false;
-    bool tileSeen_ = false;
-};
 
 std::vector<Mark> tileMarks() {
     std::vector<Mark> marks;
@@ -133,67 +91,42 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
 
 std::vector<double> homeFrames, tileFrames;           // milliseconds from the start, in this process
 std::vector<double> wholeHomeFrames, wholeTileFrames; // the same from before a new process
-// From before a new process to its main, to the toolkit being up and to the app being built.
+// From before a new process to its libraries loaded, to the toolkit starting and to the app's window
+// shown.
 std::array<std::vector<double>, 3> wholeStages;
 
 const ResourceBundle* bundle = nullptr;
 QString wholeResources; // the resources folder of a whole start
 
-constexpr char wholeOption[] = "--whole-start";
-
-// A whole start, in the child: what `orvi`'s main does before its event loop. It tells the parent
-// "frames" with the times of home's and its tile's first frames, of entering main, of the toolkit
-// being up and of the app being built, and ends after the tile's.
-int wholeStartMain(int argc, char** argv) {
-    const int64_t entered = bench::monotonicNanos();
-    keepNewFilesPrivate();
-    QApplication app(argc, argv);
-    const int64_t toolkit = bench::monotonicNanos();
-    QApplication::setApplicationName("orvi");
-    QApplication::setDesktopFileName("orvi");
-    SingleInstance instance(SingleInstance::standardFolder());
-    if (instance.claim() == SingleInstance::Claim::secondary) {
-        std::fputs("another instance runs\n", stderr);
-        return 1;
-    }
-    FirstFrames frames([] { QCoreApplication::quit(); });
-    QApplication::instance()->installEventFilter(&frames);
-    OrviApp orvi;
-    const int64_t built = bench::monotonicNanos();
-    orvi.window().show();
-    QTimer::singleShot(startPatience, [] { QCoreApplication::quit(); });
-    QApplication::exec();
-    const auto nanos = [](std::optional<Clock::time_point> at) {
-        return at ? std::to_string(std::chrono::nanoseconds(at->time_since_epoch()).count())
-                  : std::string("none");
-    };
-    bench::ParentLines::tell("frames " + nanos(frames.home) + " " + nanos(frames.tile) + " " +
-                             std::to_string(entered) + " " + std::to_string(toolkit) + " " +
-                             std::to_string(built));
-    return 0;
-}
-
+// A whole start: the real `orvi`, with a small library preloaded that tells "frames" with the times
+// of its stages and of home's and its tile's first frames, and ends it after the tile's.
 void wholeStart(benchmark::State& state) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ORVI_RESOURCES", wholeResources);
+    environment.insert("LD_PRELOAD", ORVI_BENCH_START_FRAMES);
     for (auto _ : state) {
         const int64_t began = bench::monotonicNanos();
         std::optional<QStringList> frames;
         {
-            bench::Child child({wholeOption}, environment);
+            // ORVI_BENCH_START_WRAPPER, a command such as "perf record -g -o start.data --", runs
+            // each start under it for a profile.
+            QStringList command =
+                QString::fromLocal8Bit(qgetenv("ORVI_BENCH_START_WRAPPER")).split(' ', Qt::SkipEmptyParts);
+            command << ORVI_BENCH_PROGRAM;
+            bench::Child child(command.mid(1), environment, command.front());
             frames = child.await("frames", startPatience + 10000);
         }
-        if (!frames || frames->size() != 5 || frames->at(1) == "none") {
+        if (!frames || frames->size() != 5) {
             state.SkipWithError("the app did not start into home");
             return;
         }
         const auto millis = [&](const QString& at) { return double(at.toLongLong() - began) / 1e6; };
-        wholeHomeFrames.push_back(millis(frames->at(0)));
-        wholeTileFrames.push_back(millis(frames->at(1)));
         for (size_t stage = 0; stage < wholeStages.size(); ++stage) {
-            wholeStages[stage].push_back(millis(frames->at(qsizetype(stage) + 2)));
+            wholeStages[stage].push_back(millis(frames->at(qsizetype(stage))));
         }
-        state.SetIterationTime(millis(frames->at(1)) / 1e3);
+        wholeHomeFrames.push_back(millis(frames->at(3)));
+        wholeTileFrames.push_back(millis(frames->at(4)));
+        state.SetIterationTime(millis(frames->at(4)) / 1e3);
     }
 }
 BENCHMARK(wholeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -201,7 +134,7 @@ BENCHMARK(wholeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillise
 void appStart(benchmark::State& state) {
     for (auto _ : state) {
         QEventLoop waiting;
-        FirstFrames frames([&waiting] { waiting.quit(); });
+        bench::FirstFrames frames([&waiting] { waiting.quit(); });
         QApplication::instance()->installEventFilter(&frames);
         const auto began = Clock::now();
         {
@@ -229,9 +162,6 @@ BENCHMARK(appStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 2 && std::string_view(argv[1]) == wholeOption) {
-        return wholeStartMain(argc, argv);
-    }
     QApplication application(argc, argv);
     // The app's files lie under its name: a whole start finds the store this process fills.
     QApplication::setApplicationName("orvi");
@@ -261,9 +191,9 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         bundle = nullptr;
         std::printf("\nstart to home (ms)            median\n");
-        std::printf("  whole, its main %17.1f\n", bench::median(wholeStages[0]));
-        std::printf("  whole, the toolkit up %11.1f\n", bench::median(wholeStages[1]));
-        std::printf("  whole, the app built %12.1f\n", bench::median(wholeStages[2]));
+        std::printf("  whole, libraries loaded %9.1f\n", bench::median(wholeStages[0]));
+        std::printf("  whole, the toolkit starts %7.1f\n", bench::median(wholeStages[1]));
+        std::printf("  whole, the window shown %9.1f\n", bench::median(wholeStages[2]));
         std::printf("  whole, home's screen %12.1f\n", bench::median(wholeHomeFrames));
         std::printf("  whole, its first tile %11.1f\n", bench::median(wholeTileFrames));
         std::printf("  in process, home's screen %7.1f\n", bench::median(homeFrames));

@@ -108,6 +108,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     auto queueKey = std::optional<std::string>(key);
+    auto sending = marks;
     auto queued = co_await outbox_.enqueue(std::move(noteId), note->currentSequence, std::move(marks),
                                            std::move(liveSessionId), std::move(roomId), std::move(queueKey));
     if (!queued) {
@@ -121,6 +122,11 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         co_return std::unexpected(NewNoteFailure::queue);
     }
     rememberCreatedNote(key, "");
+    // The revision's pictures are made while the preview and the outbox's turn come: a new note's
+    // drawing is its paper alone.
+    if (note->currentSequence == 0 && !draft.background.photo()) {
+        notes_.prepareRevision(note->noteId, 0, Drawing{draft.background, {}}, std::move(sending));
+    }
 
     auto preview = TaskHandle::start([draft, id = note->noteId, this](const auto&) {
         return NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);

@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvi {
@@ -107,6 +109,14 @@ class NoteRepository : public RevisionPublishing {
     uint64_t publishes(const std::string& noteId);
     void storePreview(const std::string& noteId, std::string_view webp, uint64_t publishesBefore);
 
+    // Starts making the parts of a revision of `marks` over `drawing`, the note's content at
+    // `baseSequence` as the caller knows it, without a background picture, ahead of its publish: a
+    // post calls it once its marks are queued, so that the encoding, the longest step before the
+    // upload, runs while the post and the outbox go on. A publish of the same marks over the same
+    // drawing takes what was made; any other makes its parts anew. Main thread; the last few notes'
+    // parts are kept.
+    void prepareRevision(std::string noteId, int64_t baseSequence, Drawing drawing, std::vector<Mark> marks);
+
     // Uploads a killed run left staged; run once at launch, before anything is sent.
     void removeStagedUploads() const;
 
@@ -133,6 +143,7 @@ class NoteRepository : public RevisionPublishing {
         int64_t fetchedAt = 0;
     };
     struct Staged;
+    struct Prepared;
 
     QCoro::Task<NoteResult<std::vector<Mark>>>
     assembleMarks(std::string noteId, std::vector<Revision> revisions, bool allowDownload);
@@ -162,6 +173,8 @@ class NoteRepository : public RevisionPublishing {
                                      uint64_t generation);
     QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
                                                             api::AuthorizeRevisionResponseDTO slots);
+    static QCoro::Task<void> makeAhead(std::shared_ptr<Prepared> prepared, FileStore files,
+                                       std::vector<std::string> stickerPNGs);
 
     ReadContext context_;
     MediaRepository& media_;
@@ -174,6 +187,7 @@ class NoteRepository : public RevisionPublishing {
     std::map<std::string, Grant> grants_;
     std::mutex publishesLock_;
     std::map<std::string, uint64_t> publishes_;
+    std::vector<std::pair<std::string, std::shared_ptr<Prepared>>> prepared_;
     std::mutex compatibilityLock_;
     std::map<std::string, Compatibility> compatibility_;
     std::mutex watchersLock_;

@@ -2,6 +2,7 @@
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Domain/MarkAuthor.h"
 #include "Orvi/Media/FileBytes.h"
@@ -70,19 +71,45 @@ struct NoteRepository::Staged {
     std::string bytes;
 };
 
-namespace {
-
 // What a revision travels as, made off the main thread.
-struct Rendered {
+struct RevisionParts {
     std::string delta;
     std::string overlay;
     std::string composite;
     std::vector<StickerUpload> stickers;
 };
 
-std::expected<Rendered, DomainError> render(const NoteContent& content, const std::vector<Mark>& batch,
-                                            const std::vector<std::string>& stickerPNGs,
-                                            const FileStore& files) {
+// The parts made ahead of a publish, for the marks over a drawing without a background picture;
+// `rendered` once the making has ended.
+struct NoteRepository::Prepared {
+    int64_t baseSequence = 0;
+    std::vector<Mark> marks;
+    Drawing drawing;
+    std::optional<std::expected<RevisionParts, DomainError>> rendered;
+    std::shared_ptr<TaskHandle> making;
+};
+
+namespace {
+
+constexpr size_t preparedNotes = 4;
+
+// The pictures of the batch's stickers, each fit to send.
+std::expected<std::vector<std::string>, DomainError> stickerPictures(const std::vector<Mark>& marks,
+                                                                     const FileStore& files) {
+    std::vector<std::string> pictures;
+    for (const auto* sticker : pictureStickers(marks)) {
+        auto png = files.read(sticker->imageID + ".png", FileStore::Area::stickers);
+        if (!png || !sendable(*png)) {
+            return std::unexpected(DomainError::storage());
+        }
+        pictures.push_back(std::move(*png));
+    }
+    return pictures;
+}
+
+std::expected<RevisionParts, DomainError> render(const NoteContent& content, const std::vector<Mark>& batch,
+                                                 const std::vector<std::string>& stickerPNGs,
+                                                 const FileStore& files) {
     const auto aspect = content.drawing.aspectRatio();
     std::vector<Mark> all = content.drawing.marks;
     all.insert(all.end(), batch.begin(), batch.end());
@@ -103,7 +130,7 @@ std::expected<Rendered, DomainError> render(const NoteContent& content, const st
         const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         background = decoded(bytes);
     }
-    Rendered rendered;
+    RevisionParts rendered;
     rendered.delta = textOf(RevisionCodec::encode(aspect, batch));
     if (static_cast<int64_t>(rendered.delta.size()) > MediaPolicy::maxDeltaBytes) {
         return std::unexpected(DomainError::service(413, "DELTA_TOO_LARGE"));
@@ -244,33 +271,46 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     if (static_cast<int64_t>(stickers.size()) > MediaPolicy::maxStickersPerRevision) {
         co_return refused(DomainError::service(413, "TOO_MANY_STICKERS"));
     }
-    std::vector<std::string> stickerPNGs;
-    for (const auto* sticker : stickers) {
-        auto png = files_.read(sticker->imageID + ".png", FileStore::Area::stickers);
-        if (!png || !sendable(*png)) {
-            co_return refused(DomainError::storage());
+    auto pictures = stickerPictures(batch.marks, files_);
+    if (!pictures) {
+        co_return refused(pictures.error());
+    }
+    const std::vector<std::string> stickerPNGs = std::move(*pictures);
+
+    // Made ahead for these marks over this drawing, or made now.
+    std::optional<std::expected<RevisionParts, DomainError>> rendered;
+    const auto ahead = std::ranges::find(prepared_, batch.noteId, &decltype(prepared_)::value_type::first);
+    if (ahead != prepared_.end()) {
+        const std::shared_ptr<Prepared> prepared = ahead->second;
+        prepared_.erase(ahead);
+        if (prepared->baseSequence == batch.baseSequence && prepared->marks == batch.marks) {
+            co_await prepared->making->finished();
+            if (prepared->rendered && prepared->drawing == content.drawing && !content.backgroundFile) {
+                rendered = std::move(prepared->rendered);
+            }
         }
-        stickerPNGs.push_back(std::move(*png));
     }
-
-    auto rendering = [&content, &batch, &stickerPNGs, this] {
-        return render(content, batch.marks, stickerPNGs, files_);
-    };
-    auto rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
     if (!rendered) {
-        co_return refused(rendered.error());
+        auto rendering = [&content, &batch, &stickerPNGs, this] {
+            return render(content, batch.marks, stickerPNGs, files_);
+        };
+        rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
     }
+    if (!*rendered) {
+        co_return refused(rendered->error());
+    }
+    const RevisionParts made = std::move(**rendered);
     // The note shows what it will look like while the parts go up.
-    cache().store(rendered->composite, notePreviewName(batch.noteId));
+    cache().store(made.composite, notePreviewName(batch.noteId));
 
-    api::AuthorizeRevisionRequestDTO request{.delta = announced(rendered->delta),
-                                             .overlay = announced(rendered->overlay),
-                                             .composite = announced(rendered->composite),
+    api::AuthorizeRevisionRequestDTO request{.delta = announced(made.delta),
+                                             .overlay = announced(made.overlay),
+                                             .composite = announced(made.composite),
                                              .stickers = {}};
     std::vector<Staged> parts{
-        {"delta", rendered->delta}, {"overlay", rendered->overlay}, {"composite", rendered->composite}};
-    for (size_t i = 0; i < rendered->stickers.size(); ++i) {
-        const auto& encoded = rendered->stickers[i];
+        {"delta", made.delta}, {"overlay", made.overlay}, {"composite", made.composite}};
+    for (size_t i = 0; i < made.stickers.size(); ++i) {
+        const auto& encoded = made.stickers[i];
         const auto bytes = textOf(encoded.data);
         request.stickers.push_back(announced(bytes, encoded.mimeType == "image/png"
                                                         ? std::nullopt
@@ -344,6 +384,36 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         cache().remove(notePreviewName(batch.noteId));
     }
     co_return revision;
+}
+
+void NoteRepository::prepareRevision(std::string noteId, int64_t baseSequence, Drawing drawing,
+                                     std::vector<Mark> marks) {
+    auto pictures = stickerPictures(marks, files_);
+    if (!pictures) {
+        return;
+    }
+    auto prepared = std::make_shared<Prepared>();
+    prepared->baseSequence = baseSequence;
+    prepared->marks = std::move(marks);
+    prepared->drawing = std::move(drawing);
+    std::erase_if(prepared_, [&noteId](const auto& each) { return each.first == noteId; });
+    if (prepared_.size() >= preparedNotes) {
+        prepared_.erase(prepared_.begin());
+    }
+    prepared_.emplace_back(std::move(noteId), prepared);
+    prepared->making =
+        TaskHandle::start([&](const auto&) { return makeAhead(prepared, files_, std::move(*pictures)); });
+}
+
+// The parts of a revision made ahead; the work holds copies of all it reads (the coroutine's own
+// parameters), so that it may outlive the repository that started it.
+QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<Prepared> prepared, FileStore files,
+                                            std::vector<std::string> stickerPNGs) {
+    auto rendering = [prepared, files = std::move(files), stickerPNGs = std::move(stickerPNGs)] {
+        const NoteContent content{.note = {}, .drawing = prepared->drawing, .backgroundFile = std::nullopt};
+        return render(content, prepared->marks, stickerPNGs, files);
+    };
+    prepared->rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
 }
 
 QCoro::Task<std::expected<void, PublishFailure>>

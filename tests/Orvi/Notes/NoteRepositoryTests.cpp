@@ -95,7 +95,7 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
 TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
     const auto note = newNote();
     const auto authorise = server.addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions/uploads",)"
-                                    R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+                                           R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     struct Case {
         const char* name;
         int64_t base;
@@ -135,9 +135,58 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
     EXPECT_TRUE(await(notes->publishRevision({note.noteId, 0, tooMany, {}, {}, {}})));
 }
 
+// A post makes a revision's parts while it goes on; the publish takes them only for the marks and
+// the drawing they were made of. Each case publishes on two like notes, one of them made ahead.
+TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnMarks) {
+    const auto parts = [this](const Revision& revision) {
+        std::vector<std::string> bytes;
+        for (const auto* part : {"delta", "overlay", "composite"}) {
+            const auto file =
+                notes->cache().verifiedFile(NoteRepository::partName(revision.revisionId, part));
+            std::ifstream stream(file.value_or(""), std::ios::binary);
+            bytes.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        }
+        return bytes;
+    };
+    const std::vector<Mark> first{stroke("a1"), pictureSticker("p1", solidPNG(16, 16))};
+    const std::vector<Mark> second{stroke("a2", 0.6f)};
+    const Mark earlier = stroke("e1", 0.8f);
+    const auto paper = CanvasBackground::colour(0xFFFFF4D6);
+    struct Case {
+        const char* name;
+        std::vector<Mark> earlier;
+        Drawing drawnOn;
+        std::vector<Mark> madeAhead, published;
+    };
+    const std::vector<Case> cases{
+        {"the same marks", {}, {paper, {}}, first, first},
+        {"other marks", {}, {paper, {}}, second, first},
+        {"over earlier marks", {earlier}, {paper, {earlier}}, second, second},
+        {"over a drawing the note does not hold", {earlier}, {paper, {}}, second, second},
+    };
+    for (const auto& each : cases) {
+        const auto ahead = newNote(0xFFFFF4D6);
+        const auto plain = newNote(0xFFFFF4D6);
+        int64_t base = 0;
+        if (!each.earlier.empty()) {
+            ASSERT_TRUE(await(notes->publishRevision({ahead.noteId, 0, each.earlier, {}, {}, {}})));
+            ASSERT_TRUE(await(notes->publishRevision({plain.noteId, 0, each.earlier, {}, {}, {}})));
+            base = 1;
+        }
+        notes->prepareRevision(ahead.noteId, base, each.drawnOn, each.madeAhead);
+        const auto madeAhead =
+            await(notes->publishRevision({ahead.noteId, base, each.published, {}, {}, {}}));
+        const auto madeNow = await(notes->publishRevision({plain.noteId, base, each.published, {}, {}, {}}));
+        ASSERT_TRUE(madeAhead && madeNow) << each.name;
+        EXPECT_EQ(parts(*madeAhead), parts(*madeNow)) << each.name;
+        EXPECT_FALSE(parts(*madeNow).front().empty()) << each.name;
+    }
+}
+
 TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
     const auto note = newNote();
-    server.addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
+    server.addFault(
+        R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
     auto published = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
     ASSERT_FALSE(published);
     EXPECT_TRUE(published.error().uploadRefused);
@@ -148,8 +197,9 @@ TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
 }
 
 TEST_F(NotesTest, TheRevisionFormatIsAskedOnceADayAndAgainOnceForgotten) {
-    const auto asked = server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
-                                R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+    const auto asked =
+        server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
+                        R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     const auto version = await(notes->minimumRevisionFormat(conversationId, false));
     ASSERT_TRUE(version);
     EXPECT_GE(*version, 1);
@@ -170,7 +220,7 @@ TEST_F(NotesTest, TwoReadersOfOneCompositeShareOneDownloadAndABadPartIsRefused) 
     const auto name = NoteRepository::partName(published->revisionId, "composite");
     notes->cache().remove(name);
     const auto grants = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
-                                 R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+                                        R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     auto first = notes->partFile(note.noteId, published->revisionId, NoteRepository::Part::composite);
     auto second = notes->partFile(note.noteId, published->revisionId, NoteRepository::Part::composite);
     const auto one = await(std::move(first));
@@ -286,7 +336,8 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value(), *revisions);
 
     // Offline: the same from the local store.
-    const auto drop = server.addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
+    const auto drop =
+        server.addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
     EXPECT_EQ(await(notes->note(note.noteId)).value(), *read);
     EXPECT_EQ(await(notes->refreshRevisions(note.noteId)).value(), *revisions);
     EXPECT_EQ(domainError(await(notes->note(newLowerCaseUUID())).error()), DomainError::offline());
