@@ -110,7 +110,7 @@ function(orvi_test_area folder)
 ]])
   target_include_directories(${target} PRIVATE ${output_dir})
   orvi_warnings(${target})
-  if(ORVI_SANITIZE)
+  if(ORVI_SANITIZE OR ORVI_THREAD_SANITIZE)
     # A test's own code is assertions and set-up, whose instrumented optimising took most of the
     # sanitized tree's time; the code under test keeps its optimisation.
     target_compile_options(${target} PRIVATE -O0)

@@ -127,11 +127,13 @@ TEST(ScannerPicture, TheScreenShowsThePicturesOfTheCameraThatStarted) {
     screen.show();
     auto* preview = screen.findChild<CameraPreview*>();
     ASSERT_NE(preview, nullptr);
+    // The session's first picture reaches the preview on its own path, which can come before the
+    // start's answer tells the screen which camera it is: each is waited for.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->picture().isNull(); }, 10000));
     EXPECT_EQ(preview->picture().size(), QSize(640, 480));
     EXPECT_GT(qGray(preview->picture().pixel(320, 240)), 100) << "the scene, not the black of no picture";
-    ASSERT_TRUE(screen.controller().device());
-    ASSERT_TRUE(preview->coordinator());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen.controller().device() && preview->coordinator(); }, 10000));
     EXPECT_EQ(preview->coordinator()->device, screen.controller().device()->id);
     screen.hide();
 }
