@@ -95,7 +95,7 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
 TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
     const auto note = newNote();
     const auto authorise = server.addFault(R"({"method":"POST","path":"/api/v1/notes/*/revisions/uploads",)"
-                                    R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+                                           R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     struct Case {
         const char* name;
         int64_t base;
@@ -137,7 +137,8 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
 
 TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
     const auto note = newNote();
-    server.addFault(R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
+    server.addFault(
+        R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
     auto published = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
     ASSERT_FALSE(published);
     EXPECT_TRUE(published.error().uploadRefused);
@@ -148,8 +149,9 @@ TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
 }
 
 TEST_F(NotesTest, TheRevisionFormatIsAskedOnceADayAndAgainOnceForgotten) {
-    const auto asked = server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
-                                R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+    const auto asked =
+        server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
+                        R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     const auto version = await(notes->minimumRevisionFormat(conversationId, false));
     ASSERT_TRUE(version);
     EXPECT_GE(*version, 1);
@@ -170,7 +172,7 @@ TEST_F(NotesTest, TwoReadersOfOneCompositeShareOneDownloadAndABadPartIsRefused) 
     const auto name = NoteRepository::partName(published->revisionId, "composite");
     notes->cache().remove(name);
     const auto grants = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
-                                 R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+                                        R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     auto first = notes->partFile(note.noteId, published->revisionId, NoteRepository::Part::composite);
     auto second = notes->partFile(note.noteId, published->revisionId, NoteRepository::Part::composite);
     const auto one = await(std::move(first));
@@ -286,7 +288,8 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value(), *revisions);
 
     // Offline: the same from the local store.
-    const auto drop = server.addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
+    const auto drop =
+        server.addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
     EXPECT_EQ(await(notes->note(note.noteId)).value(), *read);
     EXPECT_EQ(await(notes->refreshRevisions(note.noteId)).value(), *revisions);
     EXPECT_EQ(domainError(await(notes->note(newLowerCaseUUID())).error()), DomainError::offline());
@@ -302,8 +305,8 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     // Deleting the last revision takes its part files and leaves the note and its list as the server
     // has them now.
     const auto requests = countRequests("DELETE", "/api/v1/notes/**");
-    for (const auto& [noteId, revisionId] :
-         {std::pair{upperCase(note.noteId), second->revisionId}, std::pair{note.noteId, std::string("r")}}) {
+    for (const auto& [noteId, revisionId] : {std::pair{upperCase(note.noteId), second->revisionId},
+                                             std::pair{note.noteId.rawValue, std::string("r")}}) {
         EXPECT_EQ(domainError(await(notes->deleteRevision(noteId, revisionId)).error()),
                   DomainError::malformed());
     }
