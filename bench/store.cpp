@@ -42,8 +42,8 @@ const Data& data() {
         Data data;
         for (int note = 0; note < noteCount; ++note) {
             const std::string noteId = "note-" + std::to_string(note);
-            data.notes.push_back({.noteId = noteId,
-                                  .conversationId = conversationId,
+            data.notes.push_back({.noteId = EntityID<NoteKind>(noteId),
+                                  .conversationId = EntityID<ConversationKind>(conversationId),
                                   .creatorUserId = "user-" + std::to_string(note % 7),
                                   .backgroundColor = 0xFFFFFFFF,
                                   .currentRevisionId = noteId + "-r" + std::to_string(revisionsPerNote),
@@ -53,7 +53,7 @@ const Data& data() {
             auto& revisions = data.revisions.emplace_back();
             for (int sequence = 1; sequence <= revisionsPerNote; ++sequence) {
                 revisions.push_back({.revisionId = noteId + "-r" + std::to_string(sequence),
-                                     .noteId = noteId,
+                                     .noteId = EntityID<NoteKind>(noteId),
                                      .sequence = sequence,
                                      .baseSequence = sequence - 1,
                                      .authorUserId = "user-" + std::to_string(sequence % 3),
@@ -265,7 +265,7 @@ void SQLiteNotes(benchmark::State& state) {
     for (auto _ : state) {
         std::string kept = "[";
         for (const Note& note : all.notes) {
-            kept += (kept.size() > 1 ? ",\"" : "\"") + note.noteId + "\"";
+            kept += (kept.size() > 1 ? ",\"" : "\"") + note.noteId.rawValue + "\"";
         }
         kept += "]";
         Plain::run(begin);

@@ -28,8 +28,8 @@ Note note(const NoteDTO& body) {
     if (body.live) {
         live = LiveNoteState{body.live->startedByUserId, body.live->startedAt, body.live->ended};
     }
-    return {.noteId = body.noteId,
-            .conversationId = body.conversationId,
+    return {.noteId = EntityID<NoteKind>(body.noteId),
+            .conversationId = EntityID<ConversationKind>(body.conversationId),
             .creatorUserId = body.creatorUserId,
             .backgroundMediaId = body.backgroundMediaId,
             .backgroundColor = body.backgroundColor,
@@ -43,7 +43,7 @@ Note note(const NoteDTO& body) {
 
 Revision revision(const RevisionDTO& body) {
     return {.revisionId = body.revisionId,
-            .noteId = body.noteId,
+            .noteId = EntityID<NoteKind>(body.noteId),
             .sequence = body.sequence,
             .baseSequence = body.baseSequence,
             .authorUserId = body.authorUserId,
@@ -77,7 +77,7 @@ CommentSummary commentSummary(const CommentSummaryDTO& body, const std::string& 
 }
 
 Conversation conversation(const ConversationDTO& body) {
-    Conversation made{.conversationId = body.conversationId,
+    Conversation made{.conversationId = EntityID<ConversationKind>(body.conversationId),
                       .type = conversationType(body.type),
                       .createdAt = body.createdAt,
                       .updatedAt = body.updatedAt,
@@ -88,8 +88,8 @@ Conversation conversation(const ConversationDTO& body) {
         made.members.push_back({member.userId, member.displayName, groupRole(member.role)});
     }
     if (body.latestNote) {
-        made.latestNote =
-            LatestNote{body.latestNote->noteId, body.latestNote->revisionId, body.latestNote->updatedAt};
+        made.latestNote = LatestNote{EntityID<NoteKind>(body.latestNote->noteId), body.latestNote->revisionId,
+                                     body.latestNote->updatedAt};
     }
     if (body.streak) {
         made.streak = streak(*body.streak);
@@ -100,7 +100,8 @@ Conversation conversation(const ConversationDTO& body) {
 std::vector<LiveNote> liveNotes(const ConversationDTO& body) {
     std::vector<LiveNote> notes;
     for (const auto& live : body.liveNotes) {
-        notes.push_back({live.noteId, body.conversationId, live.startedByUserId, live.startedAt});
+        notes.push_back({EntityID<NoteKind>(live.noteId), EntityID<ConversationKind>(body.conversationId),
+                         live.startedByUserId, live.startedAt});
     }
     return notes;
 }
@@ -138,8 +139,12 @@ std::vector<DeviceSummary> devicesInUse(const DeviceListDTO& body) {
 }
 
 GroupDetail groupDetail(const GroupDTO& body) {
-    return {body.conversationId,    body.name,        body.ownerUserId,
-            body.membershipVersion, body.memberCount, groupRole(body.myRole)};
+    return {EntityID<ConversationKind>(body.conversationId),
+            body.name,
+            body.ownerUserId,
+            body.membershipVersion,
+            body.memberCount,
+            groupRole(body.myRole)};
 }
 
 GroupMember groupMember(const GroupMemberDTO& body) {
@@ -155,8 +160,14 @@ GroupLinkSummary groupLinkSummary(const GroupInvitationSummaryDTO& body) {
 }
 
 GroupInvitationPreview groupInvitationPreview(const GroupInvitationPreviewDTO& body) {
-    return {body.conversationId, body.name,    body.memberCount, body.expiresAt,
-            body.alreadyMember,  body.removed, body.full,        body.avatarMediaId};
+    return {EntityID<ConversationKind>(body.conversationId),
+            body.name,
+            body.memberCount,
+            body.expiresAt,
+            body.alreadyMember,
+            body.removed,
+            body.full,
+            body.avatarMediaId};
 }
 
 Relationship relationship(const RelationshipDTO& body) {

@@ -48,7 +48,8 @@ QCoro::Task<IdeaAudience> cachedIdeaAudience(std::shared_ptr<ConversationReposit
     std::optional<Conversation> conversation;
     if (conversations && conversationID) {
         const std::vector<Conversation> cached = co_await conversations->cachedConversations();
-        const auto found = std::ranges::find(cached, *conversationID, &Conversation::conversationId);
+        const auto found = std::ranges::find(cached, EntityID<ConversationKind>(*conversationID),
+                                             &Conversation::conversationId);
         if (found != cached.end()) {
             conversation = *found;
         }

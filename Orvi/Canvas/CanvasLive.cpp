@@ -108,7 +108,7 @@ void CanvasLive::resumeLive() {
 
 void CanvasLive::joinLiveNote(const Note& note) {
     const auto live = model().services().live;
-    if (!live || note.noteId.empty()) {
+    if (!live || note.noteId.rawValue.empty()) {
         return;
     }
     const auto& store = model().services().comments;
@@ -116,7 +116,7 @@ void CanvasLive::joinLiveNote(const Note& note) {
     if (liveNoteID_ && *liveNoteID_ != note.noteId && !model().opening().note() && store) {
         TaskHandle::start([&](const auto&) { return CanvasComments::dropLiveComments(store, *liveNoteID_); });
     }
-    assign(liveNoteID_, note.noteId);
+    assign(liveNoteID_, note.noteId.rawValue);
     if (store) {
         TaskHandle::start([this](const auto&) { return model().comments().reloadCommentThread(); });
     }

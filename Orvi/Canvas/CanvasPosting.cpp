@@ -152,7 +152,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     model().setDraft(DrawingDraft(model().draft().background, model().draft().visibleMarks(), {}, {},
                                   std::nullopt, std::nullopt, {}, {}));
     model().countRevision();
-    auto conversation = canonicalUUIDString(model().opening().note()->conversationId);
+    auto conversation = canonicalUUIDString(model().opening().note()->conversationId.rawValue);
     if (!conversation) {
         co_return std::nullopt;
     }

@@ -108,7 +108,7 @@ bool ConversationModel::holdsNote(const std::string& noteId) const {
 }
 
 const Note* ConversationModel::findNote(const std::string& noteId) const {
-    const auto found = std::ranges::find(notes_, noteId, &Note::noteId);
+    const auto found = std::ranges::find(notes_, EntityID<NoteKind>(noteId), &Note::noteId);
     return found == notes_.end() ? nullptr : &*found;
 }
 
@@ -135,10 +135,10 @@ ConversationModel::ChosenNotes ConversationModel::chosenNoteIDs() const {
     std::set<std::string> taken;
     for (const Note& note : notes_) {
         // A note listed twice is chosen, and deleted, once.
-        if (!selection_.contains(note.noteId) || !taken.insert(note.noteId).second) {
+        if (!selection_.contains(note.noteId.rawValue) || !taken.insert(note.noteId.rawValue).second) {
             continue;
         }
-        (me_ && note.creatorUserId == *me_ ? chosen.own : chosen.others).push_back(note.noteId);
+        (me_ && note.creatorUserId == *me_ ? chosen.own : chosen.others).push_back(note.noteId.rawValue);
     }
     return chosen;
 }
@@ -190,7 +190,7 @@ QCoro::Task<> ConversationModel::deleteChosen() {
                 notifyChanged();
             }
             auto kept = notes_;
-            std::erase_if(kept, [&id](const Note& note) { return note.noteId == id; });
+            std::erase_if(kept, [&id](const Note& note) { return note.noteId.rawValue == id; });
             setNotes(std::move(kept));
             deletingIds_.erase(id);
             notifyChanged();

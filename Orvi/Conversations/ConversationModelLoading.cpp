@@ -70,7 +70,7 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
     auto lists = reads_->conversationChanges();
     const auto stop = cancel.onCancel([&lists] { lists.close(); });
     const auto entryIn = [this](const std::vector<Conversation>& list) {
-        const auto found = std::ranges::find(list, conversationID_.rawValue, &Conversation::conversationId);
+        const auto found = std::ranges::find(list, conversationID_, &Conversation::conversationId);
         return found == list.end() ? std::nullopt : std::optional(*found);
     };
     // The first list is the cache the load reads too; what follows is news.

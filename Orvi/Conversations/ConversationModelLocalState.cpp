@@ -19,7 +19,7 @@ using ContributorResult = std::pair<std::string, std::vector<std::string>>;
 // nothing is loaded for a model that is gone.
 QCoro::Task<PictureResult> loadPicture(std::weak_ptr<const ConversationModel> model,
                                        std::shared_ptr<ConversationReading> reads, Note note, bool posting) {
-    std::string noteId = note.noteId;
+    std::string noteId = note.noteId.rawValue;
     if (model.expired()) {
         co_return PictureResult{std::move(noteId), std::nullopt};
     }
@@ -29,7 +29,7 @@ QCoro::Task<PictureResult> loadPicture(std::weak_ptr<const ConversationModel> mo
 
 QCoro::Task<ContributorResult> loadContributorIDs(std::weak_ptr<const ConversationModel> model,
                                                   std::shared_ptr<ConversationReading> reads, Note note) {
-    std::string noteId = note.noteId;
+    std::string noteId = note.noteId.rawValue;
     if (model.expired()) {
         co_return ContributorResult{std::move(noteId), {}};
     }
@@ -88,7 +88,7 @@ QCoro::Task<> ConversationModel::refreshLocalState() {
     std::map<std::string, bool> posting;
     for (const NoteCard& card : cards_) {
         ordered.push_back(card.note);
-        posting[card.note.noteId] = card.posting;
+        posting[card.note.noteId.rawValue] = card.posting;
     }
     co_await loadPictures(ordered, std::move(posting), generation);
     if (pictureGeneration_ != generation) {
@@ -102,7 +102,7 @@ QCoro::Task<> ConversationModel::refreshLocalState() {
 QCoro::Task<std::map<std::string, InProgress>> ConversationModel::readDrafts() {
     std::vector<std::string> keys{newNoteDraftKey()};
     for (const Note& note : notes_) {
-        keys.push_back(note.noteId);
+        keys.push_back(note.noteId.rawValue);
     }
     const auto drafts = co_await reads_->drafts(std::move(keys));
     std::map<std::string, InProgress> drawing;
@@ -120,7 +120,7 @@ QCoro::Task<> ConversationModel::loadPictures(std::vector<Note> notes, std::map<
     std::function<QCoro::Task<PictureResult>(size_t)> load = [&notes, &posting, model,
                                                               reads = reads_](size_t index) {
         const Note& note = notes[index];
-        const auto flag = posting.find(note.noteId);
+        const auto flag = posting.find(note.noteId.rawValue);
         return loadPicture(model, reads, note, flag != posting.end() && flag->second);
     };
     std::function<QCoro::Task<WindowStep>(PictureResult)> handle =
@@ -218,7 +218,7 @@ QCoro::Task<std::vector<std::string>> ConversationModel::contributorNames(std::v
 QCoro::Task<> ConversationModel::prefetchNotes(std::shared_ptr<ConversationReading> reads,
                                                std::vector<Note> notes) {
     for (const Note& note : notes) {
-        std::string noteId = note.noteId;
+        std::string noteId = note.noteId.rawValue;
         co_await reads->prefetch(std::move(noteId));
     }
 }

@@ -85,24 +85,24 @@ void ConversationNoteList::refreshHeader() {
     std::map<std::string, LiveNoteCard*> kept;
     int position = 0;
     for (const LiveNote& live : model_->drawingNow()) {
-        if (kept.contains(live.noteId)) {
+        if (kept.contains(live.noteId.rawValue)) {
             continue;
         }
-        auto join = [this, noteId = live.noteId] {
+        auto join = [this, noteId = live.noteId.rawValue] {
             if (const std::optional<Route> route = joinRoute(noteId)) {
                 open_(*route);
             }
         };
-        LiveNoteCard* card = live_.contains(live.noteId) ? live_.at(live.noteId) : nullptr;
+        LiveNoteCard* card = live_.contains(live.noteId.rawValue) ? live_.at(live.noteId.rawValue) : nullptr;
         if (card) {
             card->set(model_->drawerName(live), enabled, std::move(join));
-            live_.erase(live.noteId);
+            live_.erase(live.noteId.rawValue);
             stack->removeWidget(card);
         } else {
             card = new LiveNoteCard(model_->drawerName(live), enabled, std::move(join));
         }
         stack->insertWidget(position++, card);
-        kept.emplace(live.noteId, card);
+        kept.emplace(live.noteId.rawValue, card);
     }
     for (auto& [id, gone] : live_) {
         gone->hide();

@@ -49,7 +49,7 @@ QCoro::Task<std::optional<Conversation>> ConversationReads::conversation(Convers
         co_return std::nullopt;
     }
     const auto cached = co_await conversations_->cachedConversations();
-    const auto found = std::ranges::find(cached, id.rawValue, &Conversation::conversationId);
+    const auto found = std::ranges::find(cached, id, &Conversation::conversationId);
     if (found == cached.end()) {
         co_return std::nullopt;
     }
@@ -214,19 +214,20 @@ QCoro::Task<std::optional<std::filesystem::path>> ConversationReads::picture(Not
         co_return std::nullopt;
     }
     // The cached row may already know a newer revision than the note the screen holds.
-    std::string noteId = note.noteId;
+    std::string noteId = note.noteId.rawValue;
     if (auto cached = co_await notes_.context().storage.cachedNote(std::move(noteId));
         cached && *cached && (*cached)->currentSequence >= note.currentSequence) {
         note = std::move(**cached);
     }
-    const auto noteComposite = notes_.cache().verifiedFile(NoteRepository::notePreviewName(note.noteId));
+    const auto noteComposite =
+        notes_.cache().verifiedFile(NoteRepository::notePreviewName(note.noteId.rawValue));
     if (preferringNoteComposite && noteComposite) {
         co_return noteComposite;
     }
     if (!note.currentRevisionId) {
         co_return noteComposite;
     }
-    std::string ofNote = note.noteId;
+    std::string ofNote = note.noteId.rawValue;
     std::string revisionId = *note.currentRevisionId;
     auto revision = co_await revisionComposite(std::move(ofNote), std::move(revisionId));
     co_return revision ? revision : noteComposite;
@@ -237,7 +238,7 @@ QCoro::Task<std::vector<EarlierPicture>> ConversationReads::earlierPictures(Note
     if (!ticket || note.currentSequence < 2) {
         co_return {};
     }
-    std::string noteId = note.noteId;
+    std::string noteId = note.noteId.rawValue;
     auto cached = co_await notes_.context().storage.cachedRevisions(noteId);
     std::vector<Revision> revisions = std::move(cached).value_or(std::vector<Revision>());
     if (!note.isCompleteChain(revisions)) {
@@ -294,7 +295,7 @@ QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note not
     // The last revision alone may be one person's turn on a note that several drew on: every
     // revision of the note up to its current one counts.
     auto current = co_await notes_.noteContributors(note);
-    auto noteId = note.noteId;
+    auto noteId = note.noteId.rawValue;
     auto cached = co_await notes_.context().storage.cachedRevisions(std::move(noteId));
     if (!cached) {
         co_return current;
@@ -312,7 +313,7 @@ QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note not
         }
     };
     for (auto& revision : revisions) {
-        auto forNote = note.noteId;
+        auto forNote = note.noteId.rawValue;
         add(co_await notes_.revisionContributors(std::move(forNote), std::move(revision), false));
     }
     add(current);

@@ -31,7 +31,7 @@ struct NoteCard {
     // note's current revision.
     std::vector<EarlierPicture> earlier{};
 
-    const std::string& id() const { return note.noteId; }
+    const std::string& id() const { return note.noteId.rawValue; }
 
     friend bool operator==(const NoteCard&, const NoteCard&) = default;
 };

@@ -433,8 +433,8 @@ void NoteCardView::paintEvent(QPaintEvent*) {
 }
 
 void NoteCardView::updateAccessibility() {
-    accessibility::setIdentifier(face_,
-                                 QString::fromStdString("conversation.note." + inputs_.card.note.noteId));
+    accessibility::setIdentifier(
+        face_, QString::fromStdString("conversation.note." + inputs_.card.note.noteId.rawValue));
     accessibility::setLabel(face_, noteCardLook::accessibilityDescription(inputs_.card, inputs_.nowMillis));
     accessibility::setValue(face_, noteCardLook::accessibilityState(inputs_.card));
     accessibility::setSelected(face_, inputs_.selected);
@@ -529,7 +529,7 @@ QCoro::Task<> NoteCardView::decodeCurrent(std::filesystem::path file, std::optio
 }
 
 void NoteCardView::swipeChanged(double translation) {
-    const std::string& noteId = inputs_.card.note.noteId;
+    const std::string& noteId = inputs_.card.note.noteId.rawValue;
     if (!actions_.swiping || actions_.swiping() != noteId) {
         if (actions_.setSwiping) {
             actions_.setSwiping(noteId);
@@ -553,7 +553,7 @@ void NoteCardView::swipeEnded(double velocity) {
             [this, progress] { openHistory(progress); });
         return;
     }
-    const std::string noteId = inputs_.card.note.noteId;
+    const std::string noteId = inputs_.card.note.noteId.rawValue;
     withAnimation(
         Animation::spring(0.35, 0.85), [&] { offset_.set(0); }, this,
         [this, noteId] {
@@ -569,7 +569,7 @@ QCoro::Task<> NoteCardView::prepareEarlierPictures() {
         co_return;
     }
     auto load = actions_.loadEarlier;
-    std::string noteId = inputs_.card.note.noteId;
+    std::string noteId = inputs_.card.note.noteId.rawValue;
     std::vector<EarlierPicture> pictures = co_await load(std::move(noteId));
     if (!self) {
         co_return;
@@ -600,7 +600,7 @@ QCoro::Task<> NoteCardView::openHistory(double progress) {
         pictures = *loadedEarlier_;
     } else if (actions_.loadEarlier) {
         auto load = actions_.loadEarlier;
-        std::string noteId = inputs_.card.note.noteId;
+        std::string noteId = inputs_.card.note.noteId.rawValue;
         pictures = co_await load(std::move(noteId));
         if (!self) {
             co_return;

@@ -15,7 +15,7 @@ template <class Map> const typename Map::mapped_type* entry(const Map& map, cons
 int64_t sortTime(const NoteCard& card, const PendingByNote& pending) {
     int64_t floor = 0;
     if (card.posting) {
-        if (const auto* rows = entry(pending, card.note.noteId)) {
+        if (const auto* rows = entry(pending, card.note.noteId.rawValue)) {
             floor = rows->newestCreatedAt;
         }
     }
@@ -24,20 +24,20 @@ int64_t sortTime(const NoteCard& card, const PendingByNote& pending) {
 
 NoteCard makeCard(const Note& note, const NoteCardSources& sources, const PendingByNote& pending) {
     NoteCard card{.note = note, .imageGeneration = sources.generation};
-    if (const auto* rows = entry(pending, note.noteId)) {
+    if (const auto* rows = entry(pending, note.noteId.rawValue)) {
         card.failed = rows->blocked;
         card.posting = !rows->blocked;
     }
-    if (const auto* picture = entry(sources.pictures, note.noteId)) {
+    if (const auto* picture = entry(sources.pictures, note.noteId.rawValue)) {
         card.picture = *picture;
     }
-    if (const auto* drawing = entry(sources.inProgress, note.noteId)) {
+    if (const auto* drawing = entry(sources.inProgress, note.noteId.rawValue)) {
         card.inProgress = *drawing;
     }
-    if (const auto* names = entry(sources.contributors, note.noteId)) {
+    if (const auto* names = entry(sources.contributors, note.noteId.rawValue)) {
         card.contributors = *names;
     }
-    if (const auto* loaded = entry(sources.earlier, note.noteId);
+    if (const auto* loaded = entry(sources.earlier, note.noteId.rawValue);
         loaded && loaded->revisionId == note.currentRevisionId) {
         card.earlier = loaded->pictures;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/DomainEnums.h"
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Models/Streak.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct ConversationMember {
 
 // A conversation's most recently changed note.
 struct LatestNote {
-    std::string noteId{};
+    EntityID<NoteKind> noteId{};
     std::string revisionId{}; // its newest revision
     int64_t updatedAt = 0;
 
@@ -29,8 +30,8 @@ struct LatestNote {
 
 // A note being drawn live.
 struct LiveNote {
-    std::string noteId{};
-    std::string conversationId{};
+    EntityID<NoteKind> noteId{};
+    EntityID<ConversationKind> conversationId{};
     std::string startedByUserId{};
     int64_t startedAt = 0;
 
@@ -39,7 +40,7 @@ struct LiveNote {
 
 // A direct conversation or a group.
 struct Conversation {
-    std::string conversationId{};
+    EntityID<ConversationKind> conversationId{};
     ConversationType type = ConversationType::direct;
     int64_t createdAt = 0;
     int64_t updatedAt = 0;

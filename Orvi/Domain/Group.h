@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/DomainEnums.h"
+#include "Orvi/Domain/EntityID.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,7 @@ namespace orvi {
 
 // A group as its management screen shows it.
 struct GroupDetail {
-    std::string conversationId{};
+    EntityID<ConversationKind> conversationId{};
     std::string name{};
     std::string ownerUserId{};
     int64_t membershipVersion = 0;
@@ -51,7 +52,7 @@ struct GroupLinkSummary {
 
 // What a group invitation shows before joining.
 struct GroupInvitationPreview {
-    std::string conversationId{};
+    EntityID<ConversationKind> conversationId{};
     std::string name{};
     int64_t memberCount = 0;
     int64_t expiresAt = 0;

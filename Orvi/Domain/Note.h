@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Revision.h"
 #include "OrviCore/Drawing/Drawing.h"
 
@@ -21,8 +22,8 @@ struct LiveNoteState {
 
 // A note as the app knows it; its drawing lives in its revisions.
 struct Note {
-    std::string noteId{};
-    std::string conversationId{};
+    EntityID<NoteKind> noteId{};
+    EntityID<ConversationKind> conversationId{};
     std::string creatorUserId{};
     std::optional<std::string> backgroundMediaId{};
     std::optional<int64_t> backgroundColor{}; // 32-bit ARGB

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +12,7 @@ namespace orvi {
 // One revision of a note.
 struct Revision {
     std::string revisionId{};
-    std::string noteId{};
+    EntityID<NoteKind> noteId{};
     int64_t sequence = 0;     // from 1
     int64_t baseSequence = 0; // the revision it was drawn on; 0 for the first
     std::string authorUserId{};

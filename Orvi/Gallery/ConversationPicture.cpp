@@ -31,7 +31,7 @@ class FixtureConversation final : public ConversationReading {
 
     QCoro::Task<std::optional<Conversation>> conversation(ConversationID) override {
         co_return std::optional<Conversation>(
-            Conversation{.conversationId = chatId,
+            Conversation{.conversationId = EntityID<ConversationKind>(chatId),
                          .members = {{meId, "Me", GroupRole::member}, {miraId, "Mira", GroupRole::member}}});
     }
     QCoro::Task<std::optional<std::string>> me() override { co_return std::optional<std::string>(meId); }
@@ -60,7 +60,7 @@ class FixtureConversation final : public ConversationReading {
         co_return std::map<std::string, int64_t>(comments);
     }
     QCoro::Task<std::optional<std::filesystem::path>> picture(Note note, bool) override {
-        const auto found = pictures.find(note.noteId);
+        const auto found = pictures.find(note.noteId.rawValue);
         co_return found == pictures.end() ? std::nullopt : std::optional(found->second);
     }
     QCoro::Task<std::vector<EarlierPicture>> earlierPictures(Note, size_t) override {
@@ -100,8 +100,8 @@ Fixture conversationWithCards(const QDir& folder) {
     for (int index = 0; index < 5; ++index) {
         const std::string id = "7c9e6679-7425-40de-944b-e07fc1f90c0" + std::to_string(index);
         const int64_t age = int64_t(index * index + 1) * 47 * 60'000;
-        reads->notes.push_back(Note{.noteId = id,
-                                    .conversationId = chatId,
+        reads->notes.push_back(Note{.noteId = EntityID<NoteKind>(id),
+                                    .conversationId = EntityID<ConversationKind>(chatId),
                                     .creatorUserId = index % 2 ? miraId : meId,
                                     .currentRevisionId = "r" + std::to_string(index),
                                     .currentSequence = 1,
@@ -111,7 +111,7 @@ Fixture conversationWithCards(const QDir& folder) {
             savedNotePicture(folder, QString::fromStdString("conversation-" + std::to_string(index)),
                              papers[index], inks[index], index);
     }
-    reads->comments[reads->notes[1].noteId] = 3;
+    reads->comments[reads->notes[1].noteId.rawValue] = 3;
     auto model =
         std::make_shared<ConversationModel>(EntityID<ConversationKind>(chatId), "Mira", reads, nullptr);
     auto menu = std::make_shared<ScriptedMenu>();

@@ -43,7 +43,7 @@ Fixture homeWithTiles(const QDir& pictures) {
     for (size_t index = 0; index < tiles.size(); ++index) {
         const Tile& tile = tiles[index];
         const std::string id = uuid(int(index) + 1);
-        Conversation conversation{.conversationId = id,
+        Conversation conversation{.conversationId = EntityID<ConversationKind>(id),
                                   .type = tile.type,
                                   .createdAt = now - 40 * 24 * hour,
                                   .updatedAt = now - tile.age,
@@ -55,7 +55,8 @@ Fixture homeWithTiles(const QDir& pictures) {
         }
         if (tile.age > 0) {
             const std::string revision = "r" + std::to_string(index);
-            conversation.latestNote = LatestNote{uuid(int(index) + 40), revision, now - tile.age};
+            conversation.latestNote =
+                LatestNote{EntityID<NoteKind>(uuid(int(index) + 40)), revision, now - tile.age};
             reads->pictures[revision] = savedNotePicture(pictures, QString::fromStdString("home-" + revision),
                                                          tile.paper, tile.ink, int(index));
         }

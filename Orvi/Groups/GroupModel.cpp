@@ -104,7 +104,7 @@ QCoro::Task<> GroupModel::followMembership(CancellationToken stop) {
     const auto closing = stop.onCancel([&watch] { watch.close(); });
     std::optional<std::pair<int64_t, std::vector<ConversationMember>>> seen;
     while (auto list = co_await watch.next()) {
-        const auto group = std::ranges::find(*list, conversationId_.rawValue, &Conversation::conversationId);
+        const auto group = std::ranges::find(*list, conversationId_, &Conversation::conversationId);
         if (group == list->end()) {
             continue;
         }

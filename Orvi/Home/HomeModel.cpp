@@ -113,17 +113,18 @@ QCoro::Task<> HomeModel::picturePass() {
     std::map<std::string, PendingPicture> newest;
     std::vector<std::string> newestIds;
     for (const auto& conversation : conversations) {
-        std::string conversationId = conversation.conversationId;
+        std::string conversationId = conversation.conversationId.rawValue;
         auto notes = co_await reads_->cachedNotes(std::move(conversationId));
         if (!notes || notes->empty()) {
             continue;
         }
         if (auto posted = newestPostedNote(*notes)) {
-            latest.emplace(conversation.conversationId, std::move(*posted));
+            latest.emplace(conversation.conversationId.rawValue, std::move(*posted));
         }
         const Note& note = *newestNote(*notes);
-        newestIds.push_back(note.noteId);
-        newest.emplace(conversation.conversationId, PendingPicture{note.noteId, {}, note.updatedAt});
+        newestIds.push_back(note.noteId.rawValue);
+        newest.emplace(conversation.conversationId.rawValue,
+                       PendingPicture{note.noteId.rawValue, {}, note.updatedAt});
     }
     const auto pictures = co_await reads_->pendingPictures(std::move(newestIds));
     std::map<std::string, PendingPicture> waiting;
@@ -227,7 +228,7 @@ const std::vector<HomeTile>& HomeModel::tiles() const {
         std::vector<Conversation> staying;
         staying.reserve(conversations_.size());
         for (const auto& conversation : conversations_) {
-            if (!leaving_.contains(conversation.conversationId)) {
+            if (!leaving_.contains(conversation.conversationId.rawValue)) {
                 staying.push_back(conversation);
             }
         }
@@ -351,7 +352,7 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
     if (removing_) {
         co_return;
     }
-    const std::string id = conversation.conversationId;
+    const std::string id = conversation.conversationId.rawValue;
     assign(removing_, id);
     assign(removeError_, std::nullopt);
     NoteResult<void> removed;
@@ -383,7 +384,7 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
     layoutChanged();
     saveLayout();
     auto staying = conversations_;
-    std::erase_if(staying, [&id](const Conversation& each) { return each.conversationId == id; });
+    std::erase_if(staying, [&id](const Conversation& each) { return each.conversationId.rawValue == id; });
     assignTileInput(conversations_, std::move(staying));
     co_await refresh();
     if (leaving_.erase(id) > 0) {
@@ -398,7 +399,7 @@ QCoro::Task<> HomeModel::openStreakRepair(Conversation conversation) {
     if (!conversation.streak) {
         co_return;
     }
-    assign(streakRepair_, StreakRepairPrompt{.conversationId = conversation.conversationId,
+    assign(streakRepair_, StreakRepairPrompt{.conversationId = conversation.conversationId.rawValue,
                                              .name = displayTitle(conversation, sources_.selfUserId),
                                              .days = streakDays(*conversation.streak)});
     auto left = co_await reads_->repairsLeft();

@@ -266,7 +266,7 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(Late
     if (auto cached = notes_.cache().verifiedFile(name)) {
         co_return cached;
     }
-    auto fetched = co_await notes_.partFile(std::move(latest.noteId), std::move(latest.revisionId),
+    auto fetched = co_await notes_.partFile(std::move(latest.noteId.rawValue), std::move(latest.revisionId),
                                             NoteRepository::Part::composite);
     if (!fetched) {
         co_return std::nullopt;

@@ -14,7 +14,7 @@ const ConversationMember* member(const Conversation& conversation, const std::st
 }
 
 std::optional<LatestNote> latestOf(const Conversation& conversation, const HomeTileSources& sources) {
-    const auto local = sources.localLatest.find(conversation.conversationId);
+    const auto local = sources.localLatest.find(conversation.conversationId.rawValue);
     if (local == sources.localLatest.end()) {
         return conversation.latestNote;
     }
@@ -26,7 +26,7 @@ std::optional<LatestNote> latestOf(const Conversation& conversation, const HomeT
 }
 
 std::optional<std::string> drawingNameOf(const Conversation& conversation, const HomeTileSources& sources) {
-    const auto live = sources.drawing.find(conversation.conversationId);
+    const auto live = sources.drawing.find(conversation.conversationId.rawValue);
     if (live == sources.drawing.end()) {
         return std::nullopt;
     }
@@ -43,7 +43,7 @@ std::optional<CommentHint> commentHintOf(const HomeTile& tile, const HomeTileSou
     if (!sources.selfUserId || (!tile.pending && !tile.latest)) {
         return std::nullopt;
     }
-    const auto& shownNote = tile.pending ? tile.pending->noteId : tile.latest->noteId;
+    const auto& shownNote = tile.pending ? tile.pending->noteId : tile.latest->noteId.rawValue;
     const int64_t shownAt = tile.pending ? tile.pending->updatedAt : tile.latest->updatedAt;
     const auto summary = sources.commentSummaries.find(shownNote);
     if (summary == sources.commentSummaries.end()) {
@@ -67,7 +67,7 @@ std::optional<CommentHint> commentHintOf(const HomeTile& tile, const HomeTileSou
 
 HomeTile tileOf(const Conversation& conversation, const HomeTileSources& sources) {
     HomeTile tile{.conversation = conversation, .latest = latestOf(conversation, sources)};
-    if (const auto waiting = sources.pending.find(conversation.conversationId);
+    if (const auto waiting = sources.pending.find(conversation.conversationId.rawValue);
         waiting != sources.pending.end() &&
         (!tile.latest || waiting->second.updatedAt >= tile.latest->updatedAt)) {
         tile.pending = waiting->second;
@@ -121,7 +121,7 @@ std::vector<HomeTile> homeTiles(const std::vector<Conversation>& conversations,
 }
 
 std::string previewKey(const LatestNote& latest) {
-    return latest.noteId + ":" + latest.revisionId;
+    return latest.noteId.rawValue + ":" + latest.revisionId;
 }
 
 const char* removeTitleKey(const Conversation& conversation) {

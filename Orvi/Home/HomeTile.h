@@ -42,7 +42,7 @@ struct HomeTile {
     std::optional<std::string> drawingName; // a member drawing live now
     std::optional<CommentHint> commentHint;
 
-    const std::string& id() const { return conversation.conversationId; }
+    const std::string& id() const { return conversation.conversationId.rawValue; }
 
     friend bool operator==(const HomeTile&, const HomeTile&) = default;
 };

@@ -136,7 +136,7 @@ std::optional<std::string> HomeTileView::latestNoteId(const HomeTile& tile) {
         return canonicalUUIDString(tile.pending->noteId);
     }
     if (tile.latest) {
-        return canonicalUUIDString(tile.latest->noteId);
+        return canonicalUUIDString(tile.latest->noteId.rawValue);
     }
     return std::nullopt;
 }

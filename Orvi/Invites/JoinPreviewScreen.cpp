@@ -319,7 +319,7 @@ void JoinPreviewScreen::primaryAction() {
         return;
     }
     if (preview->alreadyMember) {
-        if (const auto conversation = canonicalUUIDString(preview->conversationId)) {
+        if (const auto conversation = canonicalUUIDString(preview->conversationId.rawValue)) {
             open_(EntityID<ConversationKind>(*conversation));
             return;
         }

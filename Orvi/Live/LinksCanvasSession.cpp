@@ -312,7 +312,7 @@ LinksCanvasSession::participantNames(std::string conversationId) {
     }
     const auto conversations = co_await conversations_();
     for (const auto& conversation : conversations) {
-        if (conversation.conversationId != conversationId) {
+        if (conversation.conversationId.rawValue != conversationId) {
             continue;
         }
         for (const auto& member : conversation.members) {

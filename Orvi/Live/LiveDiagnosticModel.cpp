@@ -83,7 +83,7 @@ QCoro::Task<void> LiveDiagnosticModel::loadConversations() {
 void LiveDiagnosticModel::showList(std::vector<Conversation> list) {
     assign(list_, std::move(list));
     if (!selected_ && !list_.empty()) {
-        select(list_.front().conversationId);
+        select(list_.front().conversationId.rawValue);
     }
 }
 

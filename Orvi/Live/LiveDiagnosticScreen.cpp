@@ -173,7 +173,7 @@ void LiveDiagnosticScreen::refresh() {
         picker_->clear();
         for (const Conversation& conversation : listed_) {
             picker_->addItem(LiveDiagnosticModel::conversationLabel(conversation),
-                             QString::fromStdString(conversation.conversationId));
+                             QString::fromStdString(conversation.conversationId.rawValue));
         }
     }
     picker_->setVisible(!listed_.empty());

@@ -7,7 +7,7 @@ namespace orvi {
 namespace {
 
 bool canonical(const Note& note) {
-    return canonicalUUIDString(note.noteId).has_value();
+    return canonicalUUIDString(note.noteId.rawValue).has_value();
 }
 
 bool notFound(const NoteFailure& failure) {
@@ -28,7 +28,7 @@ std::optional<std::string> LiveNoteHold::note() const {
     if (!note_) {
         return std::nullopt;
     }
-    return note_->noteId;
+    return note_->noteId.rawValue;
 }
 
 void LiveNoteHold::follow(const CanvasBackground& background) {
@@ -68,7 +68,7 @@ void LiveNoteHold::end(bool posting) {
 
 void LiveNoteHold::releaseHeld(bool posting) {
     if (note_ && canonical(*note_)) {
-        service_->release(note_->noteId, posting);
+        service_->release(note_->noteId.rawValue, posting);
     }
 }
 
@@ -86,14 +86,14 @@ QCoro::Task<void> LiveNoteHold::starting(std::weak_ptr<LiveNoteHold> weak,
     if (created && canonical(*created)) {
         if (!self) {
             // Nobody holds it any more: the server would keep it as a live note until it lapses.
-            service->release(created->noteId, false);
+            service->release(created->noteId.rawValue, false);
             co_return;
         }
         if (self->start_ == start) {
             self->start_.reset();
         }
         if (self->done_ || self->paper_ != paper || start->cancellation.isCancelled()) {
-            service->release(created->noteId, false);
+            service->release(created->noteId.rawValue, false);
         } else {
             self->hold(*created);
         }
@@ -107,7 +107,7 @@ void LiveNoteHold::hold(const Note& note) {
         holding_->cancel();
     }
     holding_ = CancellationToken();
-    holding(weak_from_this(), service_, sleep_, timing_.renew, note.noteId, *holding_);
+    holding(weak_from_this(), service_, sleep_, timing_.renew, note.noteId.rawValue, *holding_);
     if (onLive_) {
         onLive_(note);
     }

@@ -59,7 +59,7 @@ bool drawnBySomebodyElse(const std::weak_ptr<NoteRepository>& weak, const std::s
         return false;
     }
     return std::ranges::any_of(notes->liveNotes(conversationId), [&](const LiveNote& live) {
-        return live.noteId == noteId && live.startedByUserId != me;
+        return live.noteId.rawValue == noteId && live.startedByUserId != me;
     });
 }
 

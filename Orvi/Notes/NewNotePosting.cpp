@@ -104,7 +104,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
             marks.push_back(mark);
         }
     }
-    auto noteId = note->noteId;
+    auto noteId = note->noteId.rawValue;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     auto queueKey = std::optional<std::string>(key);
@@ -114,7 +114,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     if (!queued) {
         // A note handed in is never deleted; one made for this post is.
         if (!freshNote) {
-            auto created = note->noteId;
+            auto created = note->noteId.rawValue;
             co_await notes_.deleteCreatedNote(std::move(created));
             rememberCreatedNote(key, "");
         }
@@ -128,7 +128,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         notes_.prepareRevision(note->noteId, 0, Drawing{draft.background, {}}, std::move(sending));
     }
 
-    auto preview = TaskHandle::start([draft, id = note->noteId, this](const auto&) {
+    auto preview = TaskHandle::start([draft, id = note->noteId.rawValue, this](const auto&) {
         return NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
     });
     co_await awaitAtMost(std::move(preview), previewWait);
@@ -161,7 +161,7 @@ NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conver
         auto rows = co_await notes_.context().storage.pendingRevisions();
         const bool queued =
             rows && std::ranges::any_of(*rows, [&](const auto& row) { return row.noteId == *created; });
-        if (content && content->note.conversationId == conversation.id &&
+        if (content && content->note.conversationId.rawValue == conversation.id &&
             content->note.currentSequence == 0 && !queued) {
             co_return content->note;
         }
@@ -191,7 +191,7 @@ NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conver
     if (!created) {
         co_return std::unexpected(NewNoteFailure::create);
     }
-    rememberCreatedNote(key, created->noteId);
+    rememberCreatedNote(key, created->noteId.rawValue);
     co_return *created;
 }
 

@@ -303,7 +303,7 @@ QCoro::Task<std::vector<std::string>> NoteRepository::noteContributors(Note note
     if (!note.currentRevisionId) {
         co_return std::vector<std::string>{};
     }
-    auto noteId = note.noteId;
+    auto noteId = note.noteId.rawValue;
     auto revisions = co_await context_.storage.cachedRevisions(std::move(noteId));
     if (!revisions) {
         co_return std::vector<std::string>{};

@@ -33,7 +33,8 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::cachedNotes(std::stri
         co_return NoteResult<std::vector<Note>>(std::move(*stored));
     }
     const auto hidden = co_await context_.storage.hiddenNoteIds();
-    std::erase_if(*stored, [&hidden](const Note& each) { return hidden && hidden->contains(each.noteId); });
+    std::erase_if(*stored,
+                  [&hidden](const Note& each) { return hidden && hidden->contains(each.noteId.rawValue); });
     co_return NoteResult<std::vector<Note>>(std::move(*stored));
 }
 
@@ -59,15 +60,16 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::refreshNotes(std::str
         auto note = api::note(body);
         // A note being drawn live is shown by the live session, and its thread is the room's.
         if (note.live) {
-            live.push_back({note.noteId, conversationId, note.live->startedByUserId, note.live->startedAt});
+            live.push_back({note.noteId, EntityID<ConversationKind>(conversationId),
+                            note.live->startedByUserId, note.live->startedAt});
             continue;
         }
         if (body.comments) {
-            summaries.push_back(api::commentSummary(*body.comments, note.noteId));
+            summaries.push_back(api::commentSummary(*body.comments, note.noteId.rawValue));
         } else {
-            withoutSummary.push_back(note.noteId);
+            withoutSummary.push_back(note.noteId.rawValue);
         }
-        if (!hidden || !hidden->contains(note.noteId)) {
+        if (!hidden || !hidden->contains(note.noteId.rawValue)) {
             visible.push_back(std::move(note));
         }
     }

@@ -205,7 +205,7 @@ QCoro::Task<CommentSendOutcome> NoteCommentStore::sendQueued() {
         if (!cached || !*cached) {
             continue;
         }
-        const auto conversationId = (*cached)->conversationId;
+        const auto conversationId = (*cached)->conversationId.rawValue;
         for (auto& [room, ofRoom] : groupedBy(std::move(ofNote), roomOf)) {
             const auto roomId = room.empty() ? std::nullopt : std::optional<std::string>(room);
             for (size_t start = 0; start < ofRoom.size(); start += batchSize) {

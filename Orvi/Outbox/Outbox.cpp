@@ -385,7 +385,7 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
         const auto* service = std::get_if<DomainError::Service>(&error.value);
         if (service && service->status == 409 && service->code == "REVISION_FORMAT_UNSUPPORTED") {
             // The server decides which format a conversation takes; ask it again next time.
-            notes_.forgetRevisionFormat(content->note.conversationId);
+            notes_.forgetRevisionFormat(content->note.conversationId.rawValue);
             co_await update(row, PendingState::blocked, PendingFailure::compatibility);
             co_return RowOutcome::blocked;
         }

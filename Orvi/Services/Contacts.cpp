@@ -43,7 +43,7 @@ QCoro::Task<std::map<std::string, std::string>> Contacts::directConversations() 
             conversation.members.empty()) {
             continue;
         }
-        peers.try_emplace(conversation.members.front().userId, conversation.conversationId);
+        peers.try_emplace(conversation.members.front().userId, conversation.conversationId.rawValue);
     }
     co_return peers;
 }

@@ -112,7 +112,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     }
     std::set<std::string> answered;
     for (const auto& conversation : conversations) {
-        answered.insert(conversation.conversationId);
+        answered.insert(conversation.conversationId.rawValue);
     }
 
     std::vector<std::string> removing;
@@ -121,7 +121,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     if (std::ranges::any_of(cached, [&](const auto& entry) { return !answered.contains(entry.first); })) {
         auto cachedRows = co_await context_.storage.cachedConversationRows();
         for (auto& row : cachedRows.value_or(std::vector<Storage::CachedConversationRow>())) {
-            const std::string& id = row.conversation.conversationId;
+            const std::string& id = row.conversation.conversationId.rawValue;
             if (answered.contains(id)) {
                 continue;
             }
@@ -141,7 +141,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     std::vector<Storage::CachedConversationRow> rows;
     rows.reserve(conversations.size() + staying.size());
     for (auto conversation : conversations) {
-        if (const auto known = cached.find(conversation.conversationId); known != cached.end()) {
+        if (const auto known = cached.find(conversation.conversationId.rawValue); known != cached.end()) {
             conversation.updatedAt = std::max(conversation.updatedAt, known->second.updatedAt);
         }
         rows.push_back({std::move(conversation), writtenAt});

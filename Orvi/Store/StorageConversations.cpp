@@ -88,13 +88,13 @@ std::optional<Storage::CachedConversationRow> conversationRow(const SQLiteStatem
     auto latestRevisionId = row.text(10);
     std::optional<LatestNote> latestNote;
     if (latestNoteId && latestRevisionId) {
-        latestNote = LatestNote{std::move(*latestNoteId), std::move(*latestRevisionId),
+        latestNote = LatestNote{EntityID<NoteKind>(std::move(*latestNoteId)), std::move(*latestRevisionId),
                                 row.integer(11).value_or(*updatedAt)};
     }
     return Storage::CachedConversationRow{
         .conversation =
             Conversation{
-                .conversationId = std::move(*conversationId),
+                .conversationId = EntityID<ConversationKind>(std::move(*conversationId)),
                 .type = storedConversationType(*type),
                 .createdAt = *createdAt,
                 .updatedAt = *updatedAt,
@@ -129,10 +129,10 @@ std::expected<void, StorageError> upsertConversation(SQLiteConnection& db,
         "membershipVersion = excluded.membershipVersion, inaccessible = excluded.inaccessible, "
         "latestNoteId = excluded.latestNoteId, latestRevisionId = excluded.latestRevisionId, "
         "latestNoteAt = excluded.latestNoteAt, cachedAt = excluded.cachedAt, streak = excluded.streak",
-        conversation.conversationId, rawValue(conversation.type), conversation.createdAt,
+        conversation.conversationId.rawValue, rawValue(conversation.type), conversation.createdAt,
         conversation.updatedAt, SQLiteBlob{*members}, conversation.name, conversation.ownerUserId,
         conversation.membershipVersion, conversation.inaccessible,
-        latest ? std::optional(latest->noteId) : std::nullopt,
+        latest ? std::optional(latest->noteId.rawValue) : std::nullopt,
         latest ? std::optional(latest->revisionId) : std::nullopt,
         latest ? std::optional(latest->updatedAt) : std::nullopt, row.cachedAt,
         streak ? std::optional(SQLiteBlob{*streak}) : std::nullopt)));
@@ -174,7 +174,7 @@ StoreTask<void> Storage::replaceCachedConversations(std::vector<CachedConversati
         if (auto dropped = db.run("DELETE FROM CachedConversation "
                                   "WHERE conversationId NOT IN (SELECT value FROM json_each(?))",
                                   jsonList(rows | std::views::transform([](const CachedConversationRow& row) {
-                                               return row.conversation.conversationId;
+                                               return row.conversation.conversationId.rawValue;
                                            })));
             !dropped) {
             return std::unexpected(StorageError::make(dropped.error()));

@@ -26,8 +26,8 @@ std::optional<Note> note(const SQLiteStatement& row) {
         return std::nullopt;
     }
     return Note{
-        .noteId = std::move(*noteId),
-        .conversationId = std::move(*conversationId),
+        .noteId = EntityID<NoteKind>(std::move(*noteId)),
+        .conversationId = EntityID<ConversationKind>(std::move(*conversationId)),
         .creatorUserId = std::move(*creatorUserId),
         .backgroundMediaId = row.text(3),
         .backgroundColor = row.integer(4),
@@ -54,7 +54,7 @@ std::optional<Revision> revision(const SQLiteStatement& row) {
     }
     return Revision{
         .revisionId = std::move(*revisionId),
-        .noteId = std::move(*noteId),
+        .noteId = EntityID<NoteKind>(std::move(*noteId)),
         .sequence = *sequence,
         .baseSequence = *baseSequence,
         .authorUserId = std::move(*authorUserId),
@@ -76,9 +76,9 @@ SQLiteResult<void> upsertNote(SQLiteConnection& db, const Note& note, int64_t ca
         "currentRevisionId = excluded.currentRevisionId, currentSequence = excluded.currentSequence, "
         "createdAt = excluded.createdAt, updatedAt = excluded.updatedAt, cachedAt = excluded.cachedAt, "
         "backgroundIsPaper = excluded.backgroundIsPaper",
-        note.noteId, note.conversationId, note.creatorUserId, note.backgroundMediaId, note.backgroundColor,
-        note.currentRevisionId, note.currentSequence, note.createdAt, note.updatedAt, cachedAt,
-        note.backgroundIsPaper));
+        note.noteId.rawValue, note.conversationId.rawValue, note.creatorUserId, note.backgroundMediaId,
+        note.backgroundColor, note.currentRevisionId, note.currentSequence, note.createdAt, note.updatedAt,
+        cachedAt, note.backgroundIsPaper));
 }
 
 SQLiteResult<void> upsertRevision(SQLiteConnection& db, const Revision& revision, int64_t cachedAt) {
@@ -91,9 +91,9 @@ SQLiteResult<void> upsertRevision(SQLiteConnection& db, const Revision& revision
         "authorDeviceId = excluded.authorDeviceId, liveSessionId = excluded.liveSessionId, "
         "roomId = excluded.roomId, contentHash = excluded.contentHash, createdAt = excluded.createdAt, "
         "cachedAt = excluded.cachedAt",
-        revision.revisionId, revision.noteId, revision.sequence, revision.baseSequence, revision.authorUserId,
-        revision.authorDeviceId, revision.liveSessionId, revision.roomId, revision.contentHash,
-        revision.createdAt, cachedAt));
+        revision.revisionId, revision.noteId.rawValue, revision.sequence, revision.baseSequence,
+        revision.authorUserId, revision.authorDeviceId, revision.liveSessionId, revision.roomId,
+        revision.contentHash, revision.createdAt, cachedAt));
 }
 
 } // namespace
@@ -119,7 +119,8 @@ StoreTask<void> Storage::storeNote(Note note, int64_t cachedAt) {
 StoreTask<void> Storage::storeNotes(std::vector<Note> notes, std::string conversationId, int64_t cachedAt) {
     return write([notes = std::move(notes), conversationId = std::move(conversationId),
                   cachedAt](SQLiteConnection& db) -> SQLiteResult<void> {
-        const std::string keptIds = jsonList(notes | std::views::transform(&Note::noteId));
+        const std::string keptIds =
+            jsonList(notes | std::views::transform([](const Note& note) { return note.noteId.rawValue; }));
         // The notes that drop out go with their revisions.
         if (auto dropped =
                 db.run("DELETE FROM CachedRevision WHERE noteId IN (SELECT noteId FROM CachedNote "

@@ -31,7 +31,7 @@ StoreTask<void> Storage::storeCachedGroup(GroupDetail group, int64_t refreshedAt
                    "name = excluded.name, ownerUserId = excluded.ownerUserId, "
                    "membershipVersion = excluded.membershipVersion, memberCount = excluded.memberCount, "
                    "myRole = excluded.myRole, accessible = 1, refreshedAt = excluded.refreshedAt",
-                   group.conversationId, group.name, group.ownerUserId, group.membershipVersion,
+                   group.conversationId.rawValue, group.name, group.ownerUserId, group.membershipVersion,
                    group.memberCount, rawValue(group.myRole), refreshedAt));
     });
 }
@@ -48,9 +48,9 @@ StoreTask<std::optional<Storage::CachedGroup>> Storage::cachedGroup(std::string 
                 if (!name || !ownerUserId) {
                     return std::nullopt;
                 }
-                return CachedGroup{GroupDetail{conversationId, std::move(*name), std::move(*ownerUserId),
-                                               row.integer(2).value_or(1), row.integer(3).value_or(0),
-                                               role(row.text(4))},
+                return CachedGroup{GroupDetail{EntityID<ConversationKind>(conversationId), std::move(*name),
+                                               std::move(*ownerUserId), row.integer(2).value_or(1),
+                                               row.integer(3).value_or(0), role(row.text(4))},
                                    row.boolean(5).value_or(true)};
             },
             conversationId);

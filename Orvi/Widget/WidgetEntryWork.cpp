@@ -16,7 +16,8 @@ AppWidgetEntryWork::AppWidgetEntryWork(std::shared_ptr<ConversationRepository> c
 
 QCoro::Task<bool> AppWidgetEntryWork::isInaccessible(std::string conversationId) {
     const std::vector<Conversation> cached = co_await conversations_->cachedConversations();
-    const auto found = std::ranges::find(cached, conversationId, &Conversation::conversationId);
+    const auto found =
+        std::ranges::find(cached, EntityID<ConversationKind>(conversationId), &Conversation::conversationId);
     co_return found != cached.end() && found->inaccessible;
 }
 
@@ -47,7 +48,7 @@ QCoro::Task<WidgetEntryWork::LatestNote> AppWidgetEntryWork::latestNote(std::str
             latest = &note;
         }
     }
-    co_return LatestNote{latest ? std::optional(latest->noteId) : std::nullopt, true};
+    co_return LatestNote{latest ? std::optional(latest->noteId.rawValue) : std::nullopt, true};
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> AppWidgetEntryWork::picture(std::string conversationId,
@@ -74,11 +75,11 @@ QCoro::Task<bool> AppWidgetEntryWork::isAvailable(std::string conversationId, st
     auto storedId = noteId;
     const auto cached = co_await notes_->context().storage.cachedNote(std::move(storedId));
     if (cached && *cached) {
-        co_return (*cached)->conversationId == conversationId;
+        co_return (*cached)->conversationId.rawValue == conversationId;
     }
     const auto fetched = co_await notes_->note(std::move(noteId));
     if (fetched) {
-        co_return fetched->conversationId == conversationId;
+        co_return fetched->conversationId.rawValue == conversationId;
     }
     // Only the server's word that the note is gone or closed to the account makes it unavailable.
     const std::optional<DomainError> error = domainError(fetched.error());

@@ -169,7 +169,7 @@ QCoro::Task<> WidgetProjector::project(Changes changes, CancellationToken cancel
     const std::vector<WidgetChange> unchanged;
     std::vector<Entry> entries;
     for (const Conversation& conversation : conversations) {
-        const auto recorded = changes.find(conversation.conversationId);
+        const auto recorded = changes.find(conversation.conversationId.rawValue);
         Entry made = co_await entry(conversation, *account, partner, previous,
                                     recorded == changes.end() ? unchanged : recorded->second, kept);
         entries.push_back(std::move(made));
@@ -206,7 +206,7 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
                               conversation.members.end()) {
         kind = Entry::Kind::partner;
     }
-    Entry made{.id = conversation.conversationId,
+    Entry made{.id = conversation.conversationId.rawValue,
                .title = title(conversation),
                .kind = kind,
                .shown = std::nullopt,
@@ -220,9 +220,9 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
         co_return made;
     }
     const std::optional<Entry> before =
-        previous ? previous->conversation(conversation.conversationId) : std::nullopt;
+        previous ? previous->conversation(conversation.conversationId.rawValue) : std::nullopt;
 
-    const std::vector<Note> notes = co_await sources_->notes(conversation.conversationId);
+    const std::vector<Note> notes = co_await sources_->notes(conversation.conversationId.rawValue);
     std::vector<const Note*> drawn;
     std::set<std::string> collaborative;
     for (const Note& note : notes) {
@@ -230,20 +230,21 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
             continue;
         }
         drawn.push_back(&note);
-        const std::set<std::string> contributors = co_await sources_->contributors(note.noteId);
+        const std::set<std::string> contributors = co_await sources_->contributors(note.noteId.rawValue);
         const bool others =
             std::ranges::any_of(contributors, [&account](const std::string& id) { return id != account; });
         if (note.creatorUserId != account || others) {
-            collaborative.insert(note.noteId);
+            collaborative.insert(note.noteId.rawValue);
         }
     }
     std::vector<const Note*> candidates = drawn;
     if (!collaborative.empty()) {
-        std::erase_if(candidates,
-                      [&collaborative](const Note* note) { return !collaborative.contains(note->noteId); });
+        std::erase_if(candidates, [&collaborative](const Note* note) {
+            return !collaborative.contains(note->noteId.rawValue);
+        });
     }
     const auto candidate = [&candidates](const std::string& noteId) -> const Note* {
-        const auto found = std::ranges::find(candidates, noteId, &Note::noteId);
+        const auto found = std::ranges::find(candidates, EntityID<NoteKind>(noteId), &Note::noteId);
         return found == candidates.end() ? nullptr : *found;
     };
 
@@ -252,7 +253,7 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
         change.collaborative = collaborative.contains(change.noteId);
         const std::optional<std::string> decided = decideWidgetNote(working, change);
         if (const Note* note = decided ? candidate(*decided) : nullptr) {
-            working = ShownNote{note->noteId, !collaborative.contains(note->noteId)};
+            working = ShownNote{note->noteId.rawValue, !collaborative.contains(note->noteId.rawValue)};
         }
     }
     const Note* chosen = working ? candidate(working->noteId) : nullptr;
@@ -262,8 +263,8 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
     if (!chosen) {
         co_return made;
     }
-    made.shown = ShownNote{chosen->noteId,
-                           !collaborative.contains(chosen->noteId) && chosen->creatorUserId == account};
+    made.shown = ShownNote{chosen->noteId.rawValue, !collaborative.contains(chosen->noteId.rawValue) &&
+                                                        chosen->creatorUserId == account};
     co_await placePicture(made, *chosen, before, kept);
     co_return made;
 }
@@ -296,7 +297,8 @@ QCoro::Task<> WidgetProjector::placePicture(Entry& entry, const Note& note,
             kept.insert(*entry.picture);
         }
     };
-    const std::optional<fs::path> source = co_await sources_->compositePicture(note.noteId, revisionId);
+    const std::optional<fs::path> source =
+        co_await sources_->compositePicture(note.noteId.rawValue, revisionId);
     if (!source) {
         if (previous && previous->picture) {
             entry.shown = previous->shown;

@@ -34,7 +34,7 @@ QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> s
         if (!cached || !*cached) {
             continue;
         }
-        sentIn((*cached)->conversationId);
+        sentIn((*cached)->conversationId.rawValue);
         const std::shared_ptr<WidgetProjector> held = projector.lock();
         if (!held) {
             co_return;
@@ -42,7 +42,7 @@ QCoro::Task<> followSentNotes(std::shared_ptr<BoundedStream<Outbox::SentNote>> s
         held->record(
             WidgetChange{
                 .noteId = note->noteId, .isNewNote = note->isNew, .byMe = true, .collaborative = false},
-            (*cached)->conversationId);
+            (*cached)->conversationId.rawValue);
     }
 }
 

@@ -29,13 +29,13 @@ class HomeScreenShots : public ::testing::Test {
     // A conversation with one posted drawing: a band of its own colour on pale paper.
     Conversation& add(std::string id, std::string name, std::optional<Streak> streak = std::nullopt) {
         const int index = static_cast<int>(reads->conversations.size());
-        Conversation conversation{.conversationId = id,
+        Conversation conversation{.conversationId = EntityID<ConversationKind>(id),
                                   .updatedAt = now - index * hour,
                                   .members = {{"me", "Me"}, {"u-" + id, name}},
                                   .streak = std::move(streak)};
         const std::string revision = "r-" + id;
-        reads->notes[id] = {Note{.noteId = "n-" + id,
-                                 .conversationId = id,
+        reads->notes[id] = {Note{.noteId = EntityID<NoteKind>("n-" + id),
+                                 .conversationId = EntityID<ConversationKind>(id),
                                  .creatorUserId = "u-" + id,
                                  .currentRevisionId = revision,
                                  .currentSequence = 1,

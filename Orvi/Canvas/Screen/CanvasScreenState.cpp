@@ -326,7 +326,7 @@ bool CanvasScreenState::showsIdeaButton() {
 
 std::optional<std::string> CanvasScreenState::ideaConversation() const {
     if (const auto& note = model().note()) {
-        return note->conversationId;
+        return note->conversationId.rawValue;
     }
     if (const auto* conversation = model().target().conversation()) {
         return conversation->rawValue;

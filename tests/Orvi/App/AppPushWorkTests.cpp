@@ -17,7 +17,9 @@ const std::string pushedConversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
 const std::string pushedNote = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
 
 Note cached(const std::string& id) {
-    return Note{.noteId = id, .conversationId = pushedConversation, .creatorUserId = "u"};
+    return Note{.noteId = EntityID<NoteKind>(id),
+                .conversationId = EntityID<ConversationKind>(pushedConversation),
+                .creatorUserId = "u"};
 }
 
 void enrolAnyone(SessionStore& session) {

@@ -66,7 +66,10 @@ struct RecordingContributions : NoteContributing {
     }
 
     std::vector<BoundedStream<Change>::Sink> watchers;
-    Note note{.noteId = "n1", .conversationId = conversationID, .currentSequence = 2, .updatedAt = 5000};
+    Note note{.noteId = "n1",
+              .conversationId = EntityID<ConversationKind>(conversationID),
+              .currentSequence = 2,
+              .updatedAt = 5000};
     std::vector<Mark> canonical{ink("m1"), ink("m2")};
     std::vector<QueuedContribution> queued;
     std::shared_ptr<const PixelSurface> picture =

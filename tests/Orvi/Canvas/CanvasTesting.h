@@ -169,7 +169,8 @@ struct RecordingHold : FreshNoteHold {
     void end(bool posted) override { ended.push_back(posted); }
     std::optional<std::string> note() const override { return held; }
     std::optional<Note> heldNote() const override {
-        return held ? std::optional(Note{.noteId = *held, .conversationId = "c1"}) : std::nullopt;
+        return held ? std::optional(Note{.noteId = EntityID<NoteKind>(*held), .conversationId = "c1"})
+                    : std::nullopt;
     }
     void setOnLive(std::function<void(const Note&)> action) override { onLive = std::move(action); }
     // The server holds the note live now.

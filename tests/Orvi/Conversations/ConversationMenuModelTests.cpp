@@ -69,7 +69,8 @@ struct ScriptedMenuWork : ConversationMenuWorking {
 };
 
 Conversation direct(std::vector<std::string> members) {
-    Conversation conversation{.conversationId = chat, .type = ConversationType::direct};
+    Conversation conversation{.conversationId = EntityID<ConversationKind>(chat),
+                              .type = ConversationType::direct};
     for (const std::string& member : members) {
         conversation.members.push_back({member, member == myself ? "Me" : "Ada"});
     }
@@ -77,7 +78,8 @@ Conversation direct(std::vector<std::string> members) {
 }
 
 Conversation group(bool inaccessible = false) {
-    Conversation conversation{.conversationId = chat, .type = ConversationType::group};
+    Conversation conversation{.conversationId = EntityID<ConversationKind>(chat),
+                              .type = ConversationType::group};
     conversation.members = {{myself, "Me"}, {ada, "Ada"}};
     conversation.name = "Climbers";
     conversation.inaccessible = inaccessible;

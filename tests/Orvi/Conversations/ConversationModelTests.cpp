@@ -77,9 +77,10 @@ TEST_F(ConversationModelTest, TheTitleAndTheDrawerComeFromTheConversationAndTheU
         std::optional<std::string> title;
     };
     const std::vector<ConversationMember> pair{{alice.userId, "Alice"}, {bob.userId, ""}};
-    const Conversation direct{.conversationId = conversationId, .members = pair};
-    const Conversation group{
-        .conversationId = conversationId, .type = ConversationType::group, .members = pair};
+    const Conversation direct{.conversationId = EntityID<ConversationKind>(conversationId), .members = pair};
+    const Conversation group{.conversationId = EntityID<ConversationKind>(conversationId),
+                             .type = ConversationType::group,
+                             .members = pair};
     Conversation named = group;
     named.name = "";
     Conversation alone = direct;
@@ -221,7 +222,7 @@ TEST_F(ConversationModelTest, OwnNotesAreDeletedOthersRemovedOneByOneAndFailures
     model->toggleChoice(mine.noteId);
     model->toggleChoice(bobs.noteId);
     EXPECT_EQ(model->chosenNoteIDs(), (ConversationModel::ChosenNotes{{mine.noteId}, {bobs.noteId}}));
-    const auto deleting = hold("DELETE", "/api/v1/notes/" + mine.noteId);
+    const auto deleting = hold("DELETE", "/api/v1/notes/" + mine.noteId.rawValue);
     auto run = TaskHandle::start([model](const auto&) { return model->deleteChosen(); });
     EXPECT_TRUE(eventually([&] { return hits(deleting) == 1; }));
     EXPECT_TRUE(model->selection().empty());
@@ -234,7 +235,8 @@ TEST_F(ConversationModelTest, OwnNotesAreDeletedOthersRemovedOneByOneAndFailures
     EXPECT_TRUE(model->cards().empty());
     EXPECT_FALSE(model->pictures().contains(mine.noteId));
     EXPECT_EQ(model->deleteFailures(), 0);
-    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + mine.noteId).status, 404) << "gone for everyone";
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + mine.noteId.rawValue).status, 404)
+        << "gone for everyone";
     EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/notes/" + bobs.noteId).status, 200)
         << "removed only for Alice";
 }
@@ -251,7 +253,7 @@ TEST_F(ConversationModelTest, AServerRefusalRereadsTheNotesAndAnOfflineOneDoesNo
     model->toggleChoice(first.noteId);
     model->toggleChoice(second.noteId);
     // Dropped more than once: Qt sends the request again when its connection closed unanswered.
-    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/)" + second.noteId +
+    server.addFault(R"({"method":"DELETE","path":"/api/v1/notes/)" + second.noteId.rawValue +
                     R"(","action":"DROP","count":10})");
     await(model->deleteChosen());
     EXPECT_EQ(cardIds(*model), (std::vector<std::string>{second.noteId}));
@@ -284,12 +286,12 @@ TEST_F(ConversationModelTest, AChosenNoteThatLeavesTheNotesIsNoLongerChosen) {
     await(model->load());
     model->toggleChoice(kept.noteId);
     model->toggleChoice(gone.noteId);
-    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + gone.noteId).status, 204);
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + gone.noteId.rawValue).status, 204);
     clock += 1h;
     await(model->reload());
     EXPECT_EQ(model->selection(), (std::set<std::string>{kept.noteId}));
     EXPECT_EQ(model->chosenNoteIDs().others, (std::vector<std::string>{kept.noteId})) << "me is not known";
-    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + kept.noteId).status, 204);
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + kept.noteId.rawValue).status, 204);
     clock += 1h;
     await(model->reload());
     EXPECT_TRUE(model->selection().empty()) << "an emptied choice ends choosing";
@@ -329,7 +331,7 @@ TEST_F(ConversationModelTest, TheLocalRefreshShowsDraftsPendingRevisionsAndDrops
     EXPECT_FALSE(model->hasPending(drawing.noteId));
 
     // A note that left the notes loses its picture.
-    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + drawing.noteId).status, 204);
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + drawing.noteId.rawValue).status, 204);
     await(model->refreshNotes(false));
     EXPECT_FALSE(model->pictures().contains(drawing.noteId));
     EXPECT_TRUE(model->inProgress().empty());

@@ -83,7 +83,7 @@ TEST_F(ConversationReadsTest, ANewerCachedNoteDecidesTheRevisionAndBadNamesFindN
 
     const auto any = countRequests("GET", "/api/v1/**");
     for (const std::string bad : {"../x", "a/b", "a\\b", ".."}) {
-        Note odd{.noteId = bad, .currentRevisionId = bad, .currentSequence = 1};
+        Note odd{.noteId = EntityID<NoteKind>(bad), .currentRevisionId = bad, .currentSequence = 1};
         EXPECT_EQ(await(reads->picture(odd, true)), std::nullopt) << bad;
         odd.currentSequence = 3;
         EXPECT_TRUE(await(reads->earlierPictures(odd, 11)).empty()) << bad;
@@ -217,12 +217,13 @@ TEST_F(ConversationReadsTest, DeletingAndRemovingAskTheServerThenForgetTheNoteLo
     ASSERT_TRUE(await(reads->deleteNote(mine.noteId)));
     EXPECT_FALSE(await(storage->cachedNote(mine.noteId)).value());
     EXPECT_FALSE(notes->cache().verifiedFile(revisionPicture));
-    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + mine.noteId).status, 404);
+    EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + mine.noteId.rawValue).status, 404);
 
     ASSERT_TRUE(await(reads->removeNote(other.noteId)));
     EXPECT_FALSE(await(storage->cachedNote(other.noteId)).value());
     EXPECT_TRUE(await(storage->hiddenNoteIds()).value().contains(other.noteId));
-    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/notes/" + other.noteId).status, 200) << "Bob still has it";
+    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/notes/" + other.noteId.rawValue).status, 200)
+        << "Bob still has it";
 }
 
 TEST_F(ConversationReadsTest, AFailedRemovalChangesNothingLocallyAndBadIdsReachNoServer) {
@@ -243,9 +244,9 @@ TEST_F(ConversationReadsTest, AFailedRemovalChangesNothingLocallyAndBadIdsReachN
     EXPECT_TRUE(notes->cache().verifiedFile(compositeName(*note.currentRevisionId)));
 
     const auto any = countRequests("DELETE", "/api/v1/**");
-    const std::string braced = "{" + note.noteId + "}";
-    for (const std::string& bad :
-         {upperCase(note.noteId), braced, note.noteId.substr(1), std::string("../x"), std::string()}) {
+    const std::string braced = "{" + note.noteId.rawValue + "}";
+    for (const std::string& bad : {upperCase(note.noteId), braced, note.noteId.rawValue.substr(1),
+                                   std::string("../x"), std::string()}) {
         for (const bool everyone : {true, false}) {
             const auto answer = everyone ? await(reads->deleteNote(bad)) : await(reads->removeNote(bad));
             ASSERT_FALSE(answer) << bad;

@@ -97,8 +97,8 @@ class ConversationScreenTest : public ConversationTest {
     // The card of `note` once the screen of `model` shows it; none if it never does.
     QWidget* shownCard(const std::shared_ptr<ConversationModel>& model, const Note& note) {
         show(model);
-        return shows(QString::fromStdString("conversation.note." + note.noteId)) ? face(note.noteId)
-                                                                                 : nullptr;
+        return shows(QString::fromStdString("conversation.note." + note.noteId.rawValue)) ? face(note.noteId)
+                                                                                          : nullptr;
     }
     void settle() {
         for (int round = 0; round < 3; ++round) {
@@ -147,7 +147,7 @@ TEST_F(ConversationScreenTest, ShowsNothingWhileLoadingThenTheNotesNewestFirstAn
     show(model);
     EXPECT_EQ(find("conversation.empty"), nullptr);
     EXPECT_EQ(face(older.noteId), nullptr) << "blank while loading";
-    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + older.noteId)));
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + older.noteId.rawValue)));
     ASSERT_TRUE(face(newer.noteId));
     EXPECT_LT(face(newer.noteId)->mapTo(screen, QPoint()).x(),
               face(older.noteId)->mapTo(screen, QPoint()).x())
@@ -178,7 +178,7 @@ TEST_F(ConversationScreenTest, ALongPressChoosesTapsToggleAndTheChosenNotesAreDe
     const Note second = drawnNote();
     auto model = newModel();
     show(model);
-    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + first.noteId)));
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + first.noteId.rawValue)));
     QTest::mousePress(face(first.noteId), Qt::LeftButton);
     timers.advance(500);
     QTest::mouseRelease(face(first.noteId), Qt::LeftButton);
@@ -347,7 +347,7 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
     auto model = newModel();
     show(model);
     ASSERT_TRUE(shows("conversation.live.join"));
-    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId)));
+    ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId.rawValue)));
     EXPECT_EQ(face(live.noteId), nullptr) << "a live note is not among the cards";
 
     model->toggleChoice(note.noteId);

@@ -17,7 +17,7 @@ constexpr char revisionId[] = "2b1e3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d";
 
 NoteCard card() {
     NoteCard card;
-    card.note.noteId = noteId;
+    card.note.noteId = EntityID<NoteKind>(noteId);
     card.note.currentRevisionId = "r7";
     card.note.currentSequence = 3;
     card.note.updatedAt = 900;

@@ -6,7 +6,7 @@ namespace orvi {
 namespace {
 
 Note note(std::string id, int64_t updatedAt, int64_t createdAt = 0) {
-    return Note{.noteId = std::move(id),
+    return Note{.noteId = EntityID<NoteKind>(std::move(id)),
                 .currentRevisionId = "r-" + std::to_string(updatedAt),
                 .createdAt = createdAt,
                 .updatedAt = updatedAt};

@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
+#include <string>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 using namespace orvi;
+
+namespace {
+
+template <class A, class B>
+concept Comparable = requires(const A& a, const B& b) {
+    a == b;
+};
+
+} // namespace
 
 TEST(EntityID, EmptyTextIsAValidIdentifier) {
     const EntityID<NoteKind> empty{""};
@@ -34,4 +46,15 @@ TEST(EntityID, KindsAreDistinctTypes) {
     static_assert(!std::is_convertible_v<std::string, EntityID<NoteKind>>);
     const EntityID<UserKind> user{"u1"};
     EXPECT_EQ(EntityID<ConversationKind>{user.rawValue}.rawValue, "u1");
+}
+
+TEST(EntityID, MeetsPlainTextButNeverAnotherKind) {
+    static_assert(!Comparable<EntityID<NoteKind>, EntityID<ConversationKind>>);
+    const EntityID<NoteKind> note = "n1";
+    EXPECT_TRUE(note == "n1");
+    EXPECT_TRUE(note == std::string("n1"));
+    EXPECT_FALSE(note == std::string_view("N1"));
+    const std::set<EntityID<NoteKind>> ordered{"b", "a", "ab"};
+    EXPECT_EQ(std::vector<EntityID<NoteKind>>(ordered.begin(), ordered.end()),
+              (std::vector<EntityID<NoteKind>>{"a", "ab", "b"}));
 }

@@ -8,7 +8,7 @@ namespace {
 
 Revision revision(int64_t sequence, int64_t baseSequence, std::string noteId = "n") {
     return {.revisionId = "r" + std::to_string(sequence),
-            .noteId = std::move(noteId),
+            .noteId = EntityID<NoteKind>(std::move(noteId)),
             .sequence = sequence,
             .baseSequence = baseSequence};
 }

@@ -23,7 +23,7 @@ inline GroupMember member(std::string id, std::string name, GroupRole role) {
 }
 
 inline GroupDetail crew(GroupRole mine, std::string name = "Crew") {
-    return {groupId, std::move(name), meId, 1, 3, mine};
+    return {EntityID<ConversationKind>(groupId), std::move(name), meId, 1, 3, mine};
 }
 inline Relationship friendNamed(std::string id, std::string name,
                                 RelationshipType type = RelationshipType::friend_) {

@@ -41,7 +41,7 @@ TEST_F(GroupModelTest, AMembershipChangeInTheListIsShownWithoutReopeningTheScree
     CancellationToken stop;
     auto following = model->followMembership(stop);
     ASSERT_TRUE(work->conversationLists);
-    Conversation group{.conversationId = groupId,
+    Conversation group{.conversationId = EntityID<ConversationKind>(groupId),
                        .type = ConversationType::group,
                        .members = {{meId, "Me", GroupRole::owner}},
                        .membershipVersion = 1};

@@ -50,7 +50,7 @@ TEST_F(HomeModelTest, TheCachedListShowsBeforeTheServerIsAsked) {
 
 TEST_F(HomeModelTest, CallsDuringAPicturePassCauseExactlyOneMorePass) {
     auto missing = cachedGroup(newLowerCaseUUID(), 10);
-    missing.latestNote = LatestNote{newLowerCaseUUID(), newLowerCaseUUID(), 10};
+    missing.latestNote = LatestNote{EntityID<NoteKind>(newLowerCaseUUID()), newLowerCaseUUID(), 10};
     cache({missing});
     const auto downloads = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
                                            R"("action":"HOLD","count":2})");
@@ -90,8 +90,9 @@ TEST_F(HomeModelTest, PicturesFollowTheNotesTheOutboxAndTheComments) {
               notes->cache().verifiedFile(NoteRepository::partName(revision.revisionId, "composite")));
 
     // A drawing queued on a newer note shows its waiting picture.
-    Note newer{
-        .noteId = newLowerCaseUUID(), .conversationId = conversationId, .updatedAt = wallMillis() + 60000};
+    Note newer{.noteId = EntityID<NoteKind>(newLowerCaseUUID()),
+               .conversationId = EntityID<ConversationKind>(conversationId),
+               .updatedAt = wallMillis() + 60000};
     ASSERT_TRUE(await(storage->storeNote(newer, 1)));
     notes->cache().store(solidPNG(8, 8), NoteRepository::notePreviewName(newer.noteId));
     ASSERT_TRUE(

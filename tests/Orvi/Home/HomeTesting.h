@@ -23,8 +23,9 @@ class HomeTest : public NotesTest {
         : conversations(context()), outbox(
                                         *storage, *notes, [] { return wallMillis(); }, comments.get()),
           defaults(std::make_shared<UserDefaults>(root() / "defaults.json")), preferences(defaults) {
-        reads = std::make_shared<HomeReads>(conversations, SocialRepository(context()), *notes, outbox, preferences,
-                      ProfileRepository(context()), GroupRepository(context(), conversations));
+        reads = std::make_shared<HomeReads>(conversations, SocialRepository(context()), *notes, outbox,
+                                            preferences, ProfileRepository(context()),
+                                            GroupRepository(context(), conversations));
     }
     // A model's work may go on after its test: it ends before the stores it reads go.
     ~HomeTest() override { QCoro::waitFor(reads->stop()); }
@@ -64,7 +65,7 @@ class HomeTest : public NotesTest {
     }
     // Groups cached as given, newest first, with no server behind them.
     static Conversation cachedGroup(std::string id, int64_t updatedAt) {
-        return Conversation{.conversationId = std::move(id),
+        return Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
                             .type = ConversationType::group,
                             .updatedAt = updatedAt,
                             .members = {{"u-a", "Ann"}, {"u-b", "Ben"}},

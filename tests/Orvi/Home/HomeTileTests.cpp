@@ -11,14 +11,14 @@ const std::string partnerUser = "u-partner";
 const std::string friendUser = "u-friend";
 
 Conversation direct(std::string id, std::string peer, int64_t updatedAt = 0) {
-    return Conversation{.conversationId = std::move(id),
+    return Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
                         .type = ConversationType::direct,
                         .updatedAt = updatedAt,
                         .members = {{me, "Me"}, {std::move(peer), "Peer"}}};
 }
 
 Conversation group(std::string id, int64_t updatedAt = 0) {
-    return Conversation{.conversationId = std::move(id),
+    return Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
                         .type = ConversationType::group,
                         .updatedAt = updatedAt,
                         .members = {{me, "Me"}, {partnerUser, "Pat"}, {friendUser, "Fred"}}};

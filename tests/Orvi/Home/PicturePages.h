@@ -36,11 +36,13 @@ struct PicturePages {
         : pictureSize(pictureSize) {
         for (int index = 0; index < pages * tilesPerPage; ++index) {
             const auto id = "c" + std::to_string(index);
-            tiles.push_back(
-                HomeTile{.conversation = Conversation{.conversationId = id, .name = "Tile " + id},
-                         .title = "Tile " + id,
-                         .latest = LatestNote{"n" + id, "r" + std::to_string(index % pictureCount), 1},
-                         .picture = path(index % pictureCount).toStdString()});
+            tiles.push_back(HomeTile{
+                .conversation =
+                    Conversation{.conversationId = EntityID<ConversationKind>(id), .name = "Tile " + id},
+                .title = "Tile " + id,
+                .latest =
+                    LatestNote{EntityID<NoteKind>("n" + id), "r" + std::to_string(index % pictureCount), 1},
+                .picture = path(index % pictureCount).toStdString()});
             const int cell = index % tilesPerPage;
             placements.push_back({id, index / tilesPerPage, cell % 2, cell / 2, TileSize::oneByOne});
         }

@@ -10,7 +10,7 @@ constexpr char repairPath[] = "/api/v1/conversations/*/streak/repair";
 class StreakRepairTest : public HomeTest {
   protected:
     Conversation lapsed() const {
-        return Conversation{.conversationId = conversationId,
+        return Conversation{.conversationId = EntityID<ConversationKind>(conversationId),
                             .type = ConversationType::direct,
                             .members = {{alice.userId, "Alice"}, {bob.userId, "%1 Bob %@"}},
                             .streak = Streak(Streak::Lapsed{4, wallMillis() + 3'600'000})};
@@ -36,7 +36,8 @@ class StreakRepairTest : public HomeTest {
 
 TEST_F(StreakRepairTest, OpeningLoadsTheCountOrFailsIntoTheErrorLine) {
     const auto asked = countRequests("GET", repairsPath);
-    await(model->openStreakRepair(Conversation{.conversationId = conversationId}));
+    await(
+        model->openStreakRepair(Conversation{.conversationId = EntityID<ConversationKind>(conversationId)}));
     EXPECT_EQ(model->streakRepair(), std::nullopt);
     EXPECT_EQ(hits(asked), 0) << "no streak, no request";
     clearFaults();

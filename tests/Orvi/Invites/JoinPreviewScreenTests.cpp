@@ -17,8 +17,11 @@ namespace {
 const std::string groupId = "5d2f1c0e-7a11-4f6e-9a51-0b9f6c1e3c1a";
 
 GroupInvitationPreview crew(bool member = false, bool full = false) {
-    return {
-        .conversationId = groupId, .name = "Crew", .memberCount = 3, .alreadyMember = member, .full = full};
+    return {.conversationId = EntityID<ConversationKind>(groupId),
+            .name = "Crew",
+            .memberCount = 3,
+            .alreadyMember = member,
+            .full = full};
 }
 
 // A PNG that claims to be `side` pixels square and holds nothing more.

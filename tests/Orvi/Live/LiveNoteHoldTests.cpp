@@ -64,7 +64,7 @@ class RecordingHolding : public LiveNoteHolding {
 
 Note note(const std::string& id) {
     Note made;
-    made.noteId = id;
+    made.noteId = EntityID<NoteKind>(id);
     return made;
 }
 

@@ -27,11 +27,12 @@ TEST(LiveNoteService, ALiveNoteIsCreatedHeldAndReleasedOnTheBackend) {
     EXPECT_EQ(note->backgroundColor, -1);
     EXPECT_TRUE(note->live.has_value());
     EXPECT_TRUE(QCoro::waitFor(service.renew(note->noteId)));
-    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/notes/" + note->noteId).status, 200);
+    EXPECT_EQ(server.sendAs(bob, "GET", "api/v1/notes/" + note->noteId.rawValue).status, 200);
 
     service.release(note->noteId, false); // no revision, no posting: the note goes
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return server.sendAs(bob, "GET", "api/v1/notes/" + note->noteId).status == 404; }, 10000));
+        [&] { return server.sendAs(bob, "GET", "api/v1/notes/" + note->noteId.rawValue).status == 404; },
+        10000));
     const auto renewed = QCoro::waitFor(service.renew(note->noteId));
     ASSERT_FALSE(renewed);
     EXPECT_EQ(renewed.error(), NoteFailure(DomainError::service(404, "NOT_FOUND")));

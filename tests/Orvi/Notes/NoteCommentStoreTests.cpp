@@ -58,7 +58,7 @@ TEST_F(NotesTest, QueuedCommentsGoAHundredAtATimeAndARefreshReadsFourPagesAtMost
 
     // Ids that are not canonical send nothing.
     const auto before = hits(pages);
-    for (const auto& [conversation, noteId] : {std::pair{upperCase(conversationId), small.noteId},
+    for (const auto& [conversation, noteId] : {std::pair{upperCase(conversationId), small.noteId.rawValue},
                                                std::pair{conversationId, std::string("not-a-note")}}) {
         const auto refused = await(comments->refreshThread(conversation, noteId));
         ASSERT_FALSE(refused);
@@ -70,21 +70,21 @@ TEST_F(NotesTest, QueuedCommentsGoAHundredAtATimeAndARefreshReadsFourPagesAtMost
 TEST_F(NotesTest, EachBatchIsSettledByTheServersAnswer) {
     const auto first = newNote();
     const auto second = newNote();
-    const auto firstPath = "/api/v1/conversations/*/notes/" + first.noteId + "/comments";
-    const auto secondPath = "/api/v1/conversations/*/notes/" + second.noteId + "/comments";
+    const auto firstPath = "/api/v1/conversations/*/notes/" + first.noteId.rawValue + "/comments";
+    const auto secondPath = "/api/v1/conversations/*/notes/" + second.noteId.rawValue + "/comments";
     storeComment(first.noteId, "a1");
     storeComment(second.noteId, "b1");
 
     // A note not posted yet keeps its comments for later.
     server.addFault(R"({"method":"POST","path":")" + firstPath +
-             R"(","action":"STATUS","status":409,"code":"NOTE_NOT_POSTED"})");
+                    R"(","action":"STATUS","status":409,"code":"NOTE_NOT_POSTED"})");
     server.addFault(R"({"method":"POST","path":")" + secondPath +
-             R"(","action":"STATUS","status":409,"code":"NOTE_NOT_POSTED"})");
+                    R"(","action":"STATUS","status":409,"code":"NOTE_NOT_POSTED"})");
     EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::retryLater);
     clearFaults();
     // A device that is no longer registered, and a server error: both wait, and the pass says who.
     server.addFault(R"({"method":"POST","path":")" + firstPath +
-             R"(","action":"STATUS","status":403,"code":"ACCOUNT_NOT_REGISTERED"})");
+                    R"(","action":"STATUS","status":403,"code":"ACCOUNT_NOT_REGISTERED"})");
     server.addFault(R"({"method":"POST","path":")" + secondPath + R"(","action":"STATUS","status":500})");
     EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::unauthorized);
     EXPECT_EQ(commentStates(first.noteId).at("a1"), CommentState::queued);
@@ -101,7 +101,7 @@ TEST_F(NotesTest, EachBatchIsSettledByTheServersAnswer) {
     const api::PostCommentsRequestDTO bobs{.comments = {{"taken", "mine", 1, std::nullopt, std::nullopt}},
                                            .roomId = std::nullopt};
     server.sendAs(bob, "POST",
-                  "api/v1/conversations/" + conversationId + "/notes/" + second.noteId + "/comments",
+                  "api/v1/conversations/" + conversationId + "/notes/" + second.noteId.rawValue + "/comments",
                   *api::encode(bobs));
     storeComment(second.noteId, "taken");
     storeComment(second.noteId, "free");

@@ -353,8 +353,8 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     // Deleting the last revision takes its part files and leaves the note and its list as the server
     // has them now.
     const auto requests = countRequests("DELETE", "/api/v1/notes/**");
-    for (const auto& [noteId, revisionId] :
-         {std::pair{upperCase(note.noteId), second->revisionId}, std::pair{note.noteId, std::string("r")}}) {
+    for (const auto& [noteId, revisionId] : {std::pair{upperCase(note.noteId), second->revisionId},
+                                             std::pair{note.noteId.rawValue, std::string("r")}}) {
         EXPECT_EQ(domainError(await(notes->deleteRevision(noteId, revisionId)).error()),
                   DomainError::malformed());
     }

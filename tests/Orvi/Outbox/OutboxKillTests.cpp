@@ -91,7 +91,7 @@ class OutboxProbeTest : public NotesTest {
                 QString::fromStdString("user=" + alice.userId),
                 QString::fromStdString("device=" + alice.deviceId),
                 QString::fromStdString("folder=" + folder.string()),
-                QString::fromStdString("note=" + note.noteId)};
+                QString::fromStdString("note=" + note.noteId.rawValue)};
     }
 
     // Runs until the process ends, serving the backend meanwhile; its exit code, or -1 when killed.
@@ -122,7 +122,7 @@ class OutboxProbeTest : public NotesTest {
     size_t serverComments(const Note& note) {
         return server
             .sendAs(alice, "GET",
-                    "api/v1/conversations/" + conversationId + "/notes/" + note.noteId + "/comments")
+                    "api/v1/conversations/" + conversationId + "/notes/" + note.noteId.rawValue + "/comments")
             .as<api::CommentPageDTO>()
             .comments.size();
     }

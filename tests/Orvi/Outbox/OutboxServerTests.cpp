@@ -87,7 +87,7 @@ TEST_F(OutboxServerTest, RowsOfOneNoteGoInOrderAndAFailedRowHoldsBackOnlyItsOwnN
     queue(first, {stroke("a1")});
     queue(first, {stroke("a2")});
     queue(second, {stroke("b1")});
-    server.addFault(R"({"method":"POST","path":"/api/v1/notes/)" + first.noteId +
+    server.addFault(R"({"method":"POST","path":"/api/v1/notes/)" + first.noteId.rawValue +
                     R"(/revisions/uploads","action":"STATUS","status":503})");
     EXPECT_EQ(drain("first note's server fails", first), SendOutcome::retry);
     EXPECT_EQ(serverRevisions(first.noteId), 0u);

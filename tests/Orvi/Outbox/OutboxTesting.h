@@ -24,7 +24,9 @@ class MemoryNotes : public RevisionPublishing {
     };
 
     Held& add(const std::string& noteId, int64_t sequence = 0, std::vector<Mark> marks = {}) {
-        Held held{Note{.noteId = noteId, .conversationId = "c-" + noteId, .currentSequence = sequence},
+        Held held{Note{.noteId = EntityID<NoteKind>(noteId),
+                       .conversationId = EntityID<ConversationKind>("c-" + noteId),
+                       .currentSequence = sequence},
                   marks};
         return notes.emplace(noteId, std::move(held)).first->second;
     }
@@ -61,7 +63,7 @@ class MemoryNotes : public RevisionPublishing {
         held.note.currentSequence += 1;
         held.marks.insert(held.marks.end(), batch.marks.begin(), batch.marks.end());
         co_return Revision{.revisionId = "r" + std::to_string(held.note.currentSequence),
-                           .noteId = batch.noteId,
+                           .noteId = EntityID<NoteKind>(batch.noteId),
                            .sequence = held.note.currentSequence,
                            .baseSequence = batch.baseSequence};
     }

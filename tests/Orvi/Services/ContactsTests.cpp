@@ -116,12 +116,13 @@ TEST_F(ContactsTest, RemovingAFriendRefreshesTheListUnlessTheServerRefuses) {
 TEST_F(ContactsTest, EachPeerHasTheFirstOfItsDirectConversations) {
     const auto direct = [](std::string id, int64_t updatedAt, std::vector<ConversationMember> members,
                            ConversationType type = ConversationType::direct, bool inaccessible = false) {
-        return Storage::CachedConversationRow{Conversation{.conversationId = std::move(id),
-                                                           .type = type,
-                                                           .updatedAt = updatedAt,
-                                                           .members = std::move(members),
-                                                           .inaccessible = inaccessible},
-                                              1};
+        return Storage::CachedConversationRow{
+            Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
+                         .type = type,
+                         .updatedAt = updatedAt,
+                         .members = std::move(members),
+                         .inaccessible = inaccessible},
+            1};
     };
     const ConversationMember ann{"ann", "Ann"};
     const ConversationMember ben{"ben", "Ben"};

@@ -26,7 +26,9 @@ class ConversationRepositoryTest : public ServicesTest {
     }
     static Storage::CachedConversationRow cachedRow(ConversationType type, int64_t updatedAt,
                                                     int64_t cachedAt, std::string id = newLowerCaseUUID()) {
-        return {Conversation{.conversationId = std::move(id), .type = type, .updatedAt = updatedAt},
+        return {Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
+                             .type = type,
+                             .updatedAt = updatedAt},
                 cachedAt};
     }
     void cache(std::vector<Storage::CachedConversationRow> cached) {
@@ -47,8 +49,9 @@ TEST_F(ConversationRepositoryTest, RefreshMergesTheServersListIntoTheCache) {
     const auto directCachedMeanwhile = cachedRow(ConversationType::direct, 10, later);
     cache({cachedRow(ConversationType::direct, later, 1, conversationId), goneGroup, goneDirect,
            directCachedMeanwhile});
-    ASSERT_TRUE(await(storage->storeNote(
-        Note{.noteId = newLowerCaseUUID(), .conversationId = goneDirect.conversation.conversationId}, 1)));
+    ASSERT_TRUE(await(storage->storeNote(Note{.noteId = EntityID<NoteKind>(newLowerCaseUUID()),
+                                              .conversationId = goneDirect.conversation.conversationId},
+                                         1)));
 
     const auto fresh = await(conversations.refresh());
     ASSERT_TRUE(fresh);

@@ -6,8 +6,8 @@ using namespace orvi::testing;
 namespace {
 
 Note note(std::string id, std::string conversation, int64_t updatedAt) {
-    return {.noteId = std::move(id),
-            .conversationId = std::move(conversation),
+    return {.noteId = EntityID<NoteKind>(std::move(id)),
+            .conversationId = EntityID<ConversationKind>(std::move(conversation)),
             .creatorUserId = "alice",
             .backgroundMediaId = "media",
             .backgroundColor = 0xFF112233,
@@ -20,7 +20,7 @@ Note note(std::string id, std::string conversation, int64_t updatedAt) {
 
 Revision revision(std::string id, std::string noteId, int64_t sequence, std::string author = "alice") {
     return {.revisionId = std::move(id),
-            .noteId = std::move(noteId),
+            .noteId = EntityID<NoteKind>(std::move(noteId)),
             .sequence = sequence,
             .baseSequence = sequence - 1,
             .authorUserId = std::move(author),
@@ -47,7 +47,7 @@ std::vector<std::string> revisionIds(const std::vector<Revision>& revisions) {
 }
 
 Conversation conversation(std::string id, int64_t updatedAt) {
-    return {.conversationId = std::move(id),
+    return {.conversationId = EntityID<ConversationKind>(std::move(id)),
             .type = ConversationType::group,
             .createdAt = 1,
             .updatedAt = updatedAt,

@@ -26,7 +26,7 @@ std::string uuid(int n) {
 }
 
 Conversation direct(const std::string& id, const std::string& peer, std::string name = "") {
-    return Conversation{.conversationId = id,
+    return Conversation{.conversationId = EntityID<ConversationKind>(id),
                         .type = ConversationType::direct,
                         .members = {{me, "Me"}, {peer, "Peer"}},
                         .name = std::move(name)};
@@ -34,7 +34,7 @@ Conversation direct(const std::string& id, const std::string& peer, std::string 
 
 Note note(const std::string& id, const std::string& creator, int64_t updatedAt,
           std::optional<std::string> revision) {
-    return Note{.noteId = id,
+    return Note{.noteId = EntityID<NoteKind>(id),
                 .creatorUserId = creator,
                 .currentRevisionId = std::move(revision),
                 .updatedAt = updatedAt};
@@ -164,12 +164,13 @@ TEST_F(WidgetProjectorTest, ChoosesTheNoteAsCollaborationAndChangesSay) {
 }
 
 TEST_F(WidgetProjectorTest, NamesSortsAndKindsConversations) {
-    Conversation group{.conversationId = uuid(1),
+    Conversation group{.conversationId = EntityID<ConversationKind>(uuid(1)),
                        .type = ConversationType::group,
                        .members = {{me, "Me"}, {partner, "Pat"}},
                        .name = "Crew"};
     Conversation blank = direct(uuid(2), friendId, " \t ");
-    Conversation nameless{.conversationId = uuid(3), .type = ConversationType::group, .name = "  "};
+    Conversation nameless{
+        .conversationId = EntityID<ConversationKind>(uuid(3)), .type = ConversationType::group, .name = "  "};
     sources->partner = partner;
     sources->list = {
         direct(uuid(4), friendId, "anna"), group, blank, nameless, direct(uuid(5), partner, "Zoe"),
