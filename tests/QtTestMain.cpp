@@ -1,4 +1,5 @@
 #include "tests/Support/CrashTrace.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 // GoogleTest inside a QApplication; widgets need one. Without a display the tests draw offscreen.
 int main(int argc, char** argv) {
+    orvi::testing::reserveTestEnvironment();
     orvi::installCrashTrace();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);

@@ -4,11 +4,11 @@
 #include "OrviCore/Models/WidgetProjection.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetModule.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,17 +34,7 @@ class WidgetModuleTest : public ::testing::Test {
     }
     static const widgets::Widget& widget() { return *module().widget("OrviWidget"); }
 
-    WidgetModuleTest() : previousData(std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "") {
-        setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
-        folder = *AppGroup::widgetFolder();
-    }
-    ~WidgetModuleTest() override {
-        if (previousData.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", previousData.c_str(), 1);
-        }
-    }
+    WidgetModuleTest() { folder = *AppGroup::widgetFolder(); }
 
     std::filesystem::path pictures() const { return folder / WidgetProjection::picturesFolder; }
     // A PNG of `argb` (straight alpha) in the pictures folder, with a transparent square in its
@@ -70,7 +60,7 @@ class WidgetModuleTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    std::string previousData;
+    EnvironmentOverride dataHome{"XDG_DATA_HOME", (dir.path() + "/data").toStdString()};
     std::filesystem::path folder;
 };
 

@@ -133,13 +133,9 @@ TestKeyring::TestKeyring() {
     if (bus_ < 0 || !waitFor([&] { return busAnswers(address); })) {
         return;
     }
-    for (const auto& [variable, value] :
-         {std::pair{"DBUS_SESSION_BUS_ADDRESS", address}, std::pair{"XDG_RUNTIME_DIR", runtime},
-          std::pair{"XDG_DATA_HOME", data}}) {
-        const char* was = std::getenv(variable);
-        replaced_.emplace_back(variable, was ? std::optional<std::string>(was) : std::nullopt);
-        setenv(variable, value.c_str(), 1);
-    }
+    pointed_.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
+    pointed_.emplace_back("XDG_RUNTIME_DIR", runtime);
+    pointed_.emplace_back("XDG_DATA_HOME", data);
     // GIO's shared connection to the session bus ends the whole process when its bus goes, which
     // this bus does with its keyring: this process's connection is one of its own, opened here
     // and closed before the bus stops, so that the next keyring's bus gets a connection afresh.
@@ -193,13 +189,7 @@ TestKeyring::~TestKeyring() {
     }
     stop(keyring_);
     stop(bus_);
-    for (const auto& [variable, value] : replaced_) {
-        if (value) {
-            setenv(variable.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(variable.c_str());
-        }
-    }
+    pointed_.clear();
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

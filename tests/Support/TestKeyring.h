@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
+#include "tests/Support/TestEnvironment.h"
+
 #include <string>
 #include <sys/types.h>
-#include <utility>
 #include <vector>
 
 using GDBusConnection = struct _GDBusConnection;
@@ -34,8 +34,8 @@ class TestKeyring {
     pid_t keyring_ = -1;
     bool ready_ = false;
     GDBusConnection* sharedBus_ = nullptr;
-    // The variables it set, with what they were before.
-    std::vector<std::pair<std::string, std::optional<std::string>>> replaced_;
+    // The variables it points into its folder and at its bus, given back after the daemons stop.
+    std::vector<EnvironmentOverride> pointed_;
 };
 
 } // namespace orvi::testing

@@ -1,11 +1,14 @@
 #include "Orvi/API/NetworkSession.h"
 #include "Orvi/API/OriginGuard.h"
 #include "tests/Orvi/API/APITesting.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QSslSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace orvi {
 
@@ -243,13 +246,14 @@ TEST(OriginGuard, TheOriginIsSchemeHostAndEffectivePortWithoutCase) {
 TEST(NetworkSession, TheDevelopmentCAIsTrustedInTheLocalEnvironmentOnly) {
     ScriptedServer secure(TestCertificates::shared().loopback);
     secure.enqueue({ScriptedServer::answer(200, "{}"), ScriptedServer::answer(200, "{}")});
-    qputenv("ORVI_LOCAL_CA", TestCertificates::shared().authorityFile().toUtf8());
+    std::optional<EnvironmentOverride> authority(std::in_place, "ORVI_LOCAL_CA",
+                                                 TestCertificates::shared().authorityFile().toStdString());
     EXPECT_EQ(NetworkSession::localAuthorities(AppEnvironmentID::local),
               QList<QSslCertificate>{TestCertificates::shared().authority});
     EXPECT_TRUE(NetworkSession::localAuthorities(AppEnvironmentID::staging).isEmpty());
     APIClient local(*AppEnvironment::make(AppEnvironmentID::local, secure.url(), "h"), nullptr);
     APIClient staging(*AppEnvironment::make(AppEnvironmentID::staging, secure.url(), "h"), nullptr);
-    qunsetenv("ORVI_LOCAL_CA");
+    authority.reset();
     EXPECT_TRUE(NetworkSession::localAuthorities(AppEnvironmentID::local).isEmpty());
     EXPECT_TRUE(run(local.send(Endpoint::drawingIdeas("en"))));
     EXPECT_EQ(run(staging.send(Endpoint::drawingIdeas("en"))), std::unexpected(APIError::offline()));

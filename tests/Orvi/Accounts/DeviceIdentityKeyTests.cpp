@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace orvi {
 namespace {
 
@@ -198,7 +196,7 @@ TEST_F(KeychainKeyTest, TheKeyLivesInTheSecretServiceAndIsNeverAddedTwice) {
 }
 
 TEST(KeychainKeyWithoutBus, FailsWithTheUnavailableStatus) {
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvi-bus", 1);
+    const testing::EnvironmentOverride noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvi-bus");
     DeviceIdentityKey key(std::make_shared<KeychainKeyStore>());
     const IdentityKeyFailure unavailable{
         IdentityKeyFailure::Keychain{static_cast<int32_t>(SecretStatus::unavailable)}};

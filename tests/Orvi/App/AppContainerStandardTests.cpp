@@ -17,6 +17,7 @@
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Support/TestDevServer.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,6 @@ namespace {
 
 const std::string enrolledUser = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
 const std::string device = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
-
-// Points one XDG variable elsewhere for the life of the value.
-struct Override {
-    const char* variable;
-    QByteArray previous;
-    Override(const char* variable, const QString& value) : variable(variable), previous(qgetenv(variable)) {
-        qputenv(variable, value.toUtf8());
-    }
-    ~Override() { qputenv(variable, previous); }
-};
 
 // The build's resources, which name the local environment.
 const ResourceBundle& built() {
@@ -126,7 +117,7 @@ TEST(AppContainerStandard, WithoutAnEnvironmentTheAppStartsWithoutABackendButWit
 
 TEST(AppContainerStandard, OnTheIdentityEmulatorGoogleAndAppleSignInAsTheTestIdentityOfThePerson) {
     QTemporaryDir home;
-    Override data("XDG_DATA_HOME", home.filePath("data"));
+    const testing::EnvironmentOverride data("XDG_DATA_HOME", home.filePath("data").toStdString());
     {
         AppContainer local(LaunchConfiguration::current(), built());
         EXPECT_NE(dynamic_cast<EmulatorGooglePicker*>(local.googlePicker().get()), nullptr);
@@ -146,7 +137,7 @@ TEST(AppContainerStandard, ADataFolderThatCannotBeMadeShowsOnlyTheStorageFailure
     QTemporaryDir home;
     const QString blocked = home.filePath("not-a-folder");
     std::ofstream(blocked.toStdString()) << "a file where the data folder should be";
-    Override data("XDG_DATA_HOME", blocked);
+    const testing::EnvironmentOverride data("XDG_DATA_HOME", blocked.toStdString());
     AppContainer container(LaunchConfiguration::current(), built());
     ASSERT_FALSE(container.storage());
     EXPECT_TRUE(container.api());

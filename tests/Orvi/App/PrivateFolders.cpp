@@ -1,8 +1,10 @@
+#include "tests/Support/TestEnvironment.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -16,14 +18,18 @@ class PrivateFolders : public ::testing::EmptyTestEventListener {
         home_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(home_->isValid());
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            setenv(variable, home_->filePath(variable).toUtf8().constData(), 1);
+            pointed_.emplace_back(variable, home_->filePath(variable).toStdString());
         }
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        pointed_.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { home_.reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        pointed_.clear();
+        home_.reset();
+    }
 
   private:
     std::unique_ptr<QTemporaryDir> home_;
+    std::vector<orvi::testing::EnvironmentOverride> pointed_;
 };
 
 const bool privateFolders = [] {

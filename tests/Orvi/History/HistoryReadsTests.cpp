@@ -6,6 +6,7 @@
 #include "OrviPlatform/UI/Accessibility.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
 #include "tests/OrviCore/Codecs/GifTesting.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QImageReader>
 #include <QTest>
@@ -20,12 +21,10 @@ namespace {
 class HistoryReadsTest : public NotesTest {
   protected:
     HistoryReadsTest() : pictures(files) {
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((root() / "cache").string()));
         EXPECT_TRUE(await(storage->storeCachedProfile({alice.userId, "Alice A", alice.deviceId}, 1)));
         EXPECT_TRUE(await(storage->storeCachedPeerProfile({bob.userId, "Bob %1"}, 1)));
         reads = std::make_unique<HistoryReads>(*notes, ProfileRepository(context()), &pictures);
     }
-    ~HistoryReadsTest() override { qunsetenv("XDG_CACHE_HOME"); }
 
     Mark bobsStroke(const std::string& id) {
         return Mark::ink(*Stroke::make(id, bob.userId, bob.deviceId, DrawingTool::pen, 0xFF2040A0, 0.03f,
@@ -41,6 +40,7 @@ class HistoryReadsTest : public NotesTest {
         return server.addFault(R"({"path":"/**","action":"DELAY","delayMilliseconds":0,"count":1000})");
     }
 
+    EnvironmentOverride cacheHome{"XDG_CACHE_HOME", (root() / "cache").string()};
     StoredCanvasPictures pictures;
     std::unique_ptr<HistoryReads> reads;
 };

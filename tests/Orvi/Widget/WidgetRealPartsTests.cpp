@@ -8,6 +8,7 @@
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetModule.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QTest>
 
@@ -57,10 +58,8 @@ class WidgetRealPartsTest : public NotesTest {
     std::shared_ptr<NoteRepository> sharedNotes;
     std::shared_ptr<AppWidgetSources> sources;
     // The group folder where the widget module looks: the user's data folder is the test's.
-    fs::path folder = [this] {
-        setenv("XDG_DATA_HOME", (root() / "data").c_str(), 1);
-        return *AppGroup::widgetFolder();
-    }();
+    testing::EnvironmentOverride dataHome{"XDG_DATA_HOME", (root() / "data").string()};
+    fs::path folder = *AppGroup::widgetFolder();
 };
 
 TEST_F(WidgetRealPartsTest, SourcesAnswerFromTheLocalData) {

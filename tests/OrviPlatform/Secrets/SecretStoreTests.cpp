@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace orvi {
 namespace {
 
@@ -71,7 +69,7 @@ TEST_F(SecretStoreTest, BusWithoutSecretServiceIsUnavailable) {
 }
 
 TEST(SecretStoreWithoutBus, EveryCallIsUnavailable) {
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvi-bus", 1);
+    const testing::EnvironmentOverride noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvi-bus");
     const SecretStore item("app.orvi.test", "key");
     EXPECT_EQ(item.read(), std::unexpected(SecretStatus::unavailable));
     EXPECT_EQ(item.add(Bytes{1}), std::unexpected(SecretStatus::unavailable));

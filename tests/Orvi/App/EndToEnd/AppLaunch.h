@@ -17,7 +17,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -49,7 +48,9 @@ inline ResourceBundle bundleFor(const QTemporaryDir& folder, const std::string& 
 struct LocalBackend {
     TestKeyring keyring; // also points XDG_DATA_HOME and XDG_RUNTIME_DIR into its folder
     QTemporaryDir home;
-    bool homeInPlace = pointConfigAndCacheAt(home); // before the server, which reads them
+    // Before the server, which reads them.
+    EnvironmentOverride configHome{"XDG_CONFIG_HOME", home.filePath("config").toStdString()};
+    EnvironmentOverride cacheHome{"XDG_CACHE_HOME", home.filePath("cache").toStdString()};
     TestDevServer server;
     QTemporaryDir resources;
     ResourceBundle bundle;
@@ -58,13 +59,6 @@ struct LocalBackend {
         : server(emulator.settings().emulatorHost),
           bundle(bundleFor(resources, server.server().apiBase(), emulator.settings())) {
         UIEnvironment::shared().setReduceMotion(true);
-    }
-
-  private:
-    static bool pointConfigAndCacheAt(const QTemporaryDir& folder) {
-        setenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8().constData(), 1);
-        setenv("XDG_CACHE_HOME", folder.filePath("cache").toUtf8().constData(), 1);
-        return true;
     }
 };
 

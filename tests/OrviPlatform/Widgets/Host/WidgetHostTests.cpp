@@ -21,7 +21,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 // The host over the built widget module, a session bus of the program's own, a group folder and host
@@ -61,10 +60,7 @@ const WidgetModule& module() {
 
 class WidgetHostTest : public ::testing::Test {
   protected:
-    WidgetHostTest() {
-        setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
-        folder = *AppGroup::widgetFolder();
-    }
+    WidgetHostTest() { folder = *AppGroup::widgetFolder(); }
     std::unique_ptr<WidgetHost> newHost(QString program = "/nonexistent/orvi") {
         return std::make_unique<WidgetHost>(module(), PlacedWidgets(hostFile), clock,
                                             WidgetTap(dir.filePath("instance"), std::move(program)));
@@ -85,6 +81,7 @@ class WidgetHostTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+    EnvironmentOverride dataHome{"XDG_DATA_HOME", (dir.path() + "/data").toStdString()};
     fs::path folder;
     fs::path hostFile = fs::path(dir.path().toStdString()) / "config" / "widget-host.json";
     int64_t now = start;
