@@ -114,7 +114,9 @@ TEST_F(StickerLibraryTest, RemovalsAreSentOrSettledWithoutACall) {
         EXPECT_TRUE(entry.deleted) << entry.id;
         EXPECT_FALSE(entry.pending) << entry.id;
     }
-    EXPECT_TRUE(listed(serverList(), "kept-then-removed")->deletedAt);
+    const auto removed = listed(serverList(), "kept-then-removed");
+    ASSERT_TRUE(removed);
+    EXPECT_TRUE(removed->deletedAt);
 }
 
 TEST_F(StickerLibraryTest, AStickerDeletedWhileItsPictureGoesUpIsNotSavedAndIsRemovedNextPass) {
@@ -184,7 +186,9 @@ TEST_F(StickerLibraryTest, TheServersListIsTakenInPageByPageAndLocalChangesWin) 
     savedElsewhere("s1", mediaId);
     ASSERT_TRUE(await(library.sync()));
     EXPECT_FALSE(index()[0].deleted);
-    EXPECT_TRUE(listed(serverList(), "s5")->deletedAt);
+    const auto removedHere = listed(serverList(), "s5");
+    ASSERT_TRUE(removedHere);
+    EXPECT_TRUE(removedHere->deletedAt);
     EXPECT_TRUE(pngData("s2"));
     EXPECT_TRUE(files.exists("s2.png", libraryArea));
 }
