@@ -110,11 +110,9 @@ function(orvi_test_area folder)
 ]])
   target_include_directories(${target} PRIVATE ${output_dir})
   orvi_warnings(${target})
-  if(ORVI_SANITIZE OR ORVI_THREAD_SANITIZE)
-    # A test's own code is assertions and set-up, whose instrumented optimising took most of the
-    # sanitized tree's time; the code under test keeps its optimisation.
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  # A test's own code is assertions and set-up, whose optimising took a third of a test batch's
+  # compile and most of a sanitized tree's; the code under test keeps its optimisation.
+  target_compile_options(${target} PRIVATE -O0)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
