@@ -178,25 +178,28 @@ SessionCanvas peersSquare() {
         .applying(LiveStrokeOperation::End{"square"}, peer, peer);
 }
 
-TEST_F(CanvasFillTest, APeersLinesBoundTheRegionUnlessTheUserErasedThem) {
-    for (const bool erased : {false, true}) {
-        SCOPED_TRACE(erased ? "erased here" : "shown");
-        auto model = scratchModel();
-        // Only what a peer handed over can be erased here, as the eraser finds it.
-        model->applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
-        if (erased) {
-            model->replaceDraft(model->draft().dismiss({"square"}));
-        }
-        tap(*model, 0.5F, 0.5F);
-        finish(*model);
-        ASSERT_EQ(model->draft().pending().size(), 1U);
-        const auto* fill = model->draft().pending().front().fill();
-        ASSERT_TRUE(fill);
-        EXPECT_TRUE(fill->covers(NormalizedPoint{0.5F, 0.5F}));
-        EXPECT_EQ(fill->covers(NormalizedPoint{0.1F, 0.1F}), erased);
-        EXPECT_EQ(fill->covers(NormalizedPoint{0.9F, 0.9F}), erased);
+// Each case on a store of its own: a scratch canvas opens with the drawing the last one saved.
+class CanvasFillOverAPeerTest : public CanvasFillTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CanvasFillOverAPeerTest, APeersLinesBoundTheRegionUnlessTheUserErasedThem) {
+    const bool erased = GetParam();
+    auto model = scratchModel();
+    // Only what a peer handed over can be erased here, as the eraser finds it.
+    model->applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
+    if (erased) {
+        model->replaceDraft(model->draft().dismiss({"square"}));
     }
+    tap(*model, 0.5F, 0.5F);
+    finish(*model);
+    ASSERT_EQ(model->draft().pending().size(), 1U);
+    const auto* fill = model->draft().pending().front().fill();
+    ASSERT_TRUE(fill);
+    EXPECT_TRUE(fill->covers(NormalizedPoint{0.5F, 0.5F}));
+    EXPECT_EQ(fill->covers(NormalizedPoint{0.1F, 0.1F}), erased);
+    EXPECT_EQ(fill->covers(NormalizedPoint{0.9F, 0.9F}), erased);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShownOrErasedHere, CanvasFillOverAPeerTest, ::testing::Bool());
 
 TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
     HeldFloor floor;
