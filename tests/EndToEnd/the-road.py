@@ -74,15 +74,23 @@ def sign_up(run, person):
     run.facts[person.name + " e-mail"] = email
 
 
+def home_in_front(person):
+    """Whether home is the screen in front: while a screen slides over it or away from it, home's
+    buttons show beside that screen's back button (after a post, the drawing screen's close and the
+    conversation's push are one such slide)."""
+    return (person.count(role=BUTTON, name=text("home_settings")) > 0
+            and person.count(role=BUTTON, name=text("common_back")) == 0)
+
+
 def home(person, timeout=120):
-    return person.find(timeout, role=BUTTON, name=text("home_settings"))
+    road.wait_until(lambda: home_in_front(person), timeout, "%s: home in front" % person.name)
 
 
 def back_home(person):
     """Back to home by the screens' back buttons, or on a screen without one the way a person goes
     back there: a swipe from the window's left edge."""
     for _ in range(4):
-        if person.count(role=BUTTON, name=text("home_settings")):
+        if home_in_front(person):
             return
         if person.count(role=BUTTON, name=text("common_back")):
             person.press(role=BUTTON, name=text("common_back"))
