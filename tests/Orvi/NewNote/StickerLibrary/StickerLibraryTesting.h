@@ -29,7 +29,9 @@ class StickerLibraryTest : public NotesTest {
         auto bytes = files.read(StickerLibraryStore::indexName, libraryArea);
         return bytes ? std::optional(*bytes) : std::nullopt;
     }
-    void writeIndex(StickerLibraryStore::Entries entries) { ASSERT_TRUE(await(library.writeIndex(std::move(entries)))); }
+    void writeIndex(StickerLibraryStore::Entries entries) {
+        ASSERT_TRUE(await(library.writeIndex(std::move(entries))));
+    }
     SavedStickerEntry added(int64_t at = 1000, const std::string& png = solidPNG(30, 20, 0x80FF0000)) {
         clock = at;
         const auto before = index().size();
@@ -47,12 +49,23 @@ class StickerLibraryTest : public NotesTest {
     }
     // The sticker as another device of Alice's saves it.
     void savedElsewhere(const std::string& id, const std::string& mediaId) {
-        EXPECT_EQ(server.sendAs(alice, "PUT", "api/v1/me/stickers/" + id, R"({"mediaId":")" + mediaId + R"("})")
-                      .status,
-                  200);
+        EXPECT_EQ(
+            server.sendAs(alice, "PUT", "api/v1/me/stickers/" + id, R"({"mediaId":")" + mediaId + R"("})")
+                .status,
+            200);
     }
+    // Every page of the server's list, in its order.
     api::StickerLibraryPageDTO serverList() {
-        return server.sendAs(alice, "GET", "api/v1/me/stickers").as<api::StickerLibraryPageDTO>();
+        api::StickerLibraryPageDTO whole;
+        std::optional<std::string> cursor;
+        do {
+            const auto page =
+                server.sendAs(alice, "GET", "api/v1/me/stickers" + (cursor ? "?cursor=" + *cursor : ""))
+                    .as<api::StickerLibraryPageDTO>();
+            whole.stickers.insert(whole.stickers.end(), page.stickers.begin(), page.stickers.end());
+            cursor = page.nextCursor;
+        } while (cursor);
+        return whole;
     }
     size_t hits(const std::string& rule) {
         return api::decode<devserver::FaultRuleDTO>(server.control("GET", "faults/" + rule).body)
@@ -63,8 +76,12 @@ class StickerLibraryTest : public NotesTest {
     std::string hold(const std::string& method, const std::string& path) {
         return server.addFault(R"({"method":")" + method + R"(","path":")" + path + R"(","action":"HOLD"})");
     }
-    void waitUntilHeld(const std::string& rule) { EXPECT_TRUE(QTest::qWaitFor([&] { return hits(rule) > 0; })); }
-    void release(const std::string& rule) { EXPECT_EQ(server.control("POST", "faults/" + rule + "/release").status, 204); }
+    void waitUntilHeld(const std::string& rule) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hits(rule) > 0; }));
+    }
+    void release(const std::string& rule) {
+        EXPECT_EQ(server.control("POST", "faults/" + rule + "/release").status, 204);
+    }
 
     int64_t clock = 1000;
     StickerLibraryStore library{libraryContext(), *media, files};
