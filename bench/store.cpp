@@ -105,11 +105,14 @@ fs::path storeWithComments(const std::string& name) {
 // Whether every write and read went through.
 QCoro::Task<bool> notesThroughStorage(Storage& storage) {
     const Data& all = data();
-    if (!co_await storage.storeNotes(all.notes, conversationId, 1)) {
+    const auto notesStored = co_await storage.storeNotes(all.notes, conversationId, 1);
+    if (!notesStored) {
         co_return false;
     }
     for (int note = 0; note < noteCount; ++note) {
-        if (!co_await storage.storeRevisions(all.revisions[note], all.notes[note].noteId, 1)) {
+        const auto revisionsStored =
+            co_await storage.storeRevisions(all.revisions[note], all.notes[note].noteId, 1);
+        if (!revisionsStored) {
             co_return false;
         }
     }

@@ -1,6 +1,6 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 
 namespace orvi {
 
@@ -10,19 +10,24 @@ namespace {
 QCoro::Task<void> fetch(std::shared_ptr<AccountProvider> provider, bool forceRefresh,
                         std::shared_ptr<PendingToken> pending) {
     AccountResult<std::string> token = co_await provider->idToken(forceRefresh);
-    pending->settle(token ? TokenResult(*token) : std::unexpected(SessionAuthorizer::apiError(token.error())));
+    pending->settle(token ? TokenResult(*token)
+                          : std::unexpected(SessionAuthorizer::apiError(token.error())));
 }
 
-// Settles `pending` as offline once `wait` has passed, unless the token came first.
+// Settles `pending` as offline once `wait` has passed, unless the token came first; a token that
+// comes ends the wait too, so that no timer outlives its request.
 QCoro::Task<void> expire(std::chrono::milliseconds wait, std::shared_ptr<PendingToken> pending) {
-    co_await QCoro::sleepFor(wait);
+    if (!pending->outcome()) {
+        co_await qCoro(pending.get(), &PendingToken::settled, wait);
+    }
     pending->settle(std::unexpected(APIError::offline()));
 }
 
 } // namespace
 
 SessionAuthorizer::SessionAuthorizer(std::shared_ptr<AccountProvider> provider,
-                                     std::shared_ptr<SessionStore> session, std::chrono::milliseconds tokenWait)
+                                     std::shared_ptr<SessionStore> session,
+                                     std::chrono::milliseconds tokenWait)
     : provider_(std::move(provider)), session_(std::move(session)), tokenWait_(tokenWait) {}
 
 QCoro::Task<std::expected<RequestGrant, APIError>>
@@ -78,7 +83,8 @@ void SessionAuthorizer::deviceRejected(int64_t generation) {
 
 void SessionAuthorizer::requireReauthentication(uint64_t generation) {
     // Marking is best effort: the refusal is reported either way.
-    (void)session_->mutate([generation](SessionStore::Change& change) { change.requireReauthentication(generation); });
+    (void)session_->mutate(
+        [generation](SessionStore::Change& change) { change.requireReauthentication(generation); });
 }
 
 APIError SessionAuthorizer::apiError(const AccountFailure& failure) {

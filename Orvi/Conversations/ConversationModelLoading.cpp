@@ -44,7 +44,7 @@ QCoro::Task<> ConversationModel::watchOutbox(CancellationToken cancel) {
     const auto keptAlive = shared_from_this();
     auto changes = reads_->outboxChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
-    while (co_await changes.next()) {
+    while (const auto changed = co_await changes.next()) {
         std::string conversationId = conversationID_.rawValue;
         auto cached = co_await reads_->cachedNotes(std::move(conversationId));
         if (cached) {
@@ -59,10 +59,14 @@ QCoro::Task<> ConversationModel::watchComments(CancellationToken cancel) {
     // Subscribed before the first read, so that a change in between is not lost.
     auto changes = reads_->commentChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
-    do {
+    while (true) {
         auto counts = co_await reads_->commentCounts();
         assign(commentCounts_, std::move(counts));
-    } while (co_await changes.next());
+        const auto changed = co_await changes.next();
+        if (!changed) {
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {

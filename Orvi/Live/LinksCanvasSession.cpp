@@ -65,7 +65,7 @@ void publishIds(const LiveLinks& links, std::weak_ptr<Ids> ids, const std::strin
 template <class Ids, class Joined>
 Task<void> follow(std::shared_ptr<LiveLinks> links, std::weak_ptr<Ids> ids, std::shared_ptr<Joined> joined) {
     auto diagnostics = links->diagnosticsStream();
-    while (co_await diagnostics.next()) {
+    while (const auto changed = co_await diagnostics.next()) {
         publishIds(*links, ids, joined->get());
     }
 }

@@ -60,6 +60,14 @@ struct Settings {
         links->answers = {
             std::vector<InvitationSummary>{someLink("l1"), someLink("l2", RelationshipType::partner)}};
     }
+    // What a picture left waiting ends with it: the screen's loads hold the models and the fakes.
+    ~Settings() {
+        work->openAll();
+        links->openAll();
+        admin->openAll();
+        signOut.parts->openAll();
+        settle();
+    }
     SettingsScreen::Inputs everything() {
         return {.back = [] {},
                 .signOut = signOut.signOut,
@@ -192,9 +200,8 @@ TEST(SettingsScreenShots, TheProfileEditorInEachState) {
     UIEnvironment::shared().setReduceMotion(true);
     {
         Settings settings;
-        const auto profile = settings.work->gated("profile");
+        settings.work->gated("profile");
         settingsPicture("editor-placeholder", settings.everything());
-        profile->open();
     }
     {
         Settings settings;
@@ -214,13 +221,12 @@ TEST(SettingsScreenShots, TheProfileEditorInEachState) {
     }
     {
         Settings settings;
-        const auto renaming = settings.work->gated("rename");
+        settings.work->gated("rename");
         settingsPicture("editor-saving", settings.everything(), [](SettingsScreen& screen) {
             press(screen, "settings.edit-name");
             QTest::keyClicks(shown<QLineEdit>(screen, "settings.name-field"), " Lovelace");
             press(screen, "settings.name-save");
         });
-        renaming->open();
     }
     {
         UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::accessibilityMedium);
@@ -253,10 +259,9 @@ TEST(SettingsScreenShots, TheDevicesInEachState) {
     UIEnvironment::shared().setReduceMotion(true);
     {
         Settings settings;
-        const auto devices = settings.work->gated("devices");
+        settings.work->gated("devices");
         settingsPicture("devices-loading", settings.everything(),
                         [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
-        devices->open();
     }
     {
         Settings settings;
@@ -275,15 +280,13 @@ TEST(SettingsScreenShots, TheDevicesInEachState) {
     }
     {
         Settings settings;
-        const auto wipe = settings.signOut.parts->gated("clear");
+        settings.signOut.parts->gated("clear");
         settingsPicture("devices-signing-out", settings.everything(), [](SettingsScreen& screen) {
             screen.askSignOut();
             settle();
             press(screen, "settings.sign-out-confirm");
             scrollTo(screen, devicesOf(screen));
         });
-        wipe->open();
-        settle();
     }
     UIEnvironment::shared().reset();
 }
@@ -293,9 +296,8 @@ TEST(SettingsScreenShots, TheInvitationLinksInEachState) {
     const auto atLinks = [](SettingsScreen& screen) { scrollTo(screen, linksOf(screen)); };
     {
         Settings settings;
-        const auto fetch = settings.links->gated("fetch1");
+        settings.links->gated("fetch1");
         settingsPicture("links-loading", settings.everything(), atLinks);
-        fetch->open();
     }
     {
         Settings settings;
@@ -398,6 +400,8 @@ TEST(SettingsScreenShots, TheStaffConsoleInEachState) {
             settle();
         }
         shoot(screen, QString("admin-") + c.name);
+        source->openAll();
+        settle();
     }
 }
 

@@ -42,7 +42,9 @@ class ScriptedProvider : public AccountProvider {
     QCoro::Task<std::optional<std::string>> displayName() override { co_return std::nullopt; }
     QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override {
         ++(forceRefresh ? forced : plain);
+        ++answering;
         co_await QCoro::sleepFor(delay);
+        --answering;
         if (!answers.empty()) {
             AccountResult<std::string> answer = answers.front();
             answers.pop_front();
@@ -57,6 +59,8 @@ class ScriptedProvider : public AccountProvider {
     int uidCalls = 0;
     int forced = 0;
     int plain = 0;
+    // Token calls still under way, the authorizer having stopped waiting for some.
+    int answering = 0;
 };
 
 class SessionAuthorizerTest : public ::testing::Test {
@@ -66,6 +70,10 @@ class SessionAuthorizerTest : public ::testing::Test {
         session = std::make_shared<SessionStore>(FileStore(base / "data", base / "cache"));
         enroll(userID);
         authorizer = std::make_unique<SessionAuthorizer>(provider, session, 200ms);
+    }
+    // A token that came too late still ends with its test: its call holds the provider.
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return provider->answering == 0; }, 5000));
     }
     void enroll(const std::string& user) {
         session

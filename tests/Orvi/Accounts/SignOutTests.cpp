@@ -1,6 +1,7 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/Accounts/SessionStore.h"
 #include "Orvi/Accounts/SignOut.h"
+#include "Orvi/Concurrency/Latch.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -22,7 +23,11 @@ class RecordingParts : public SignOutParts {
     QCoro::Task<void> clearPushToken(CancellationToken cancellation) override {
         note("push");
         pushCancellation = cancellation;
-        co_await QCoro::sleepFor(pushDelay);
+        if (pushHeld) {
+            co_await pushHeld->wait();
+        } else {
+            co_await QCoro::sleepFor(pushDelay);
+        }
     }
     QCoro::Task<void> suspendSending() override {
         note("suspend");
@@ -44,6 +49,8 @@ class RecordingParts : public SignOutParts {
 
     std::vector<std::string> calls;
     std::chrono::milliseconds pushDelay = 1ms;
+    // Set, the request ignores its cancel and ends only when the test's fixture opens it.
+    std::shared_ptr<Latch> pushHeld;
     CancellationToken pushCancellation;
     bool wipes = true;
     std::expected<void, APIError> deletion;
@@ -54,20 +61,30 @@ class RecordingParts : public SignOutParts {
 };
 
 FileSystem failingWrites() {
-    return {[](std::string_view, const std::filesystem::path&, const std::filesystem::path&)
-                -> std::expected<void, std::error_code> { return std::unexpected(std::make_error_code(std::errc::io_error)); }};
+    return {[](std::string_view, const std::filesystem::path&,
+               const std::filesystem::path&) -> std::expected<void, std::error_code> {
+        return std::unexpected(std::make_error_code(std::errc::io_error));
+    }};
 }
 
 class SignOutTest : public ::testing::Test {
   protected:
+    void TearDown() override {
+        // A held request ends with its test: its task holds the parts and the sign-out's latch.
+        if (parts->pushHeld) {
+            parts->pushHeld->open();
+            QCoreApplication::processEvents();
+        }
+    }
     FileStore files(FileSystem fileSystem = FileSystem::standard()) const {
         const std::filesystem::path base = folder.path().toStdString();
         return FileStore(base / "data", base / "cache", std::move(fileSystem));
     }
     void enroll() {
-        session->mutate([](SessionStore::Change& change) {
-                   change.enroll({"uid", "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10", "device"});
-               })
+        session
+            ->mutate([](SessionStore::Change& change) {
+                change.enroll({"uid", "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10", "device"});
+            })
             .value();
     }
     template <class Run> void finish(Run run) {
@@ -113,7 +130,8 @@ TEST_F(SignOutTest, ASecondRunWhileOneRunsReturnsAtOnceAndNoEnrollmentClearsNoPu
     runToEnd(signOut);
     EXPECT_FALSE(first) << "the second run returned while the first still ran";
     ASSERT_TRUE(QTest::qWaitFor([&] { return first; }, 5000));
-    EXPECT_EQ(parts->calls, (std::vector<std::string>{"push", "suspend", "clear (marked)", "provider", "resume"}));
+    EXPECT_EQ(parts->calls,
+              (std::vector<std::string>{"push", "suspend", "clear (marked)", "provider", "resume"}));
 
     parts->calls.clear();
     runToEnd(signOut);
@@ -122,7 +140,7 @@ TEST_F(SignOutTest, ASecondRunWhileOneRunsReturnsAtOnceAndNoEnrollmentClearsNoPu
 
 TEST_F(SignOutTest, APushTokenRequestThatNeverEndsHoldsTheSignOutForItsWaitOnly) {
     enroll();
-    parts->pushDelay = 10s;
+    parts->pushHeld = std::make_shared<Latch>();
     SignOut signOut(session, parts, files(), 150ms);
     QElapsedTimer clock;
     clock.start();
@@ -166,9 +184,12 @@ TEST_F(SignOutTest, ADeletionChangesNothingUntilTheServerHasDeletedTheAccount) {
     SignOut signOut(session, parts, files());
     const auto deleting = [&](std::expected<void, AccountFailure> confirmation) {
         std::optional<std::expected<void, AccountFailure>> outcome;
-        [](SignOut& signOut, std::expected<void, AccountFailure> confirmation, auto& outcome) -> QCoro::Task<void> {
+        [](SignOut& signOut, std::expected<void, AccountFailure> confirmation,
+           auto& outcome) -> QCoro::Task<void> {
             std::function<QCoro::Task<std::expected<void, AccountFailure>>()> confirm =
-                [confirmation]() -> QCoro::Task<std::expected<void, AccountFailure>> { co_return confirmation; };
+                [confirmation]() -> QCoro::Task<std::expected<void, AccountFailure>> {
+                co_return confirmation;
+            };
             outcome = co_await signOut.deleteAccount(std::move(confirm));
         }(signOut, std::move(confirmation), outcome);
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
@@ -183,8 +204,8 @@ TEST_F(SignOutTest, ADeletionChangesNothingUntilTheServerHasDeletedTheAccount) {
     EXPECT_TRUE(session->hasEnrollment());
     parts->deletion = {};
     EXPECT_TRUE(deleting({}));
-    EXPECT_EQ(parts->calls, (std::vector<std::string>{"delete", "delete", "suspend", "clear (marked)", "provider",
-                                                      "resume"}));
+    EXPECT_EQ(parts->calls, (std::vector<std::string>{"delete", "delete", "suspend", "clear (marked)",
+                                                      "provider", "resume"}));
     EXPECT_FALSE(session->hasEnrollment());
 }
 

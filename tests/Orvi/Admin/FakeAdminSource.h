@@ -4,6 +4,8 @@
 #include "Orvi/Concurrency/Latch.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -60,14 +62,24 @@ class FakeAdminSource : public AdminSource, public Gates {
     }
 };
 
-// A clock that moves only when the test moves it; a cancelled sleep ends at once.
+// A clock that moves only when the test moves it; a cancelled sleep ends at once. A sleep still
+// waiting when the clock goes is cancelled then, so that the work waiting on it ends with its test.
 class ManualClock {
   public:
+    ManualClock() = default;
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+    ~ManualClock() {
+        for (const auto& sleeper : sleepers_) {
+            sleeper.token.cancel();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
     AdminModel::Sleep sleep() {
         return [this](std::chrono::milliseconds duration,
                       CancellationToken token) -> QCoro::Task<std::expected<void, CancellationError>> {
             auto wake = std::make_shared<Latch>();
-            sleepers_.push_back({now_ + duration, wake});
+            sleepers_.push_back({now_ + duration, wake, token});
             const auto registration = token.onCancel([wake] {
                 QMetaObject::invokeMethod(
                     wake.get(), [wake] { wake->open(); }, Qt::QueuedConnection);
@@ -92,6 +104,7 @@ class ManualClock {
     struct Sleeper {
         std::chrono::milliseconds until;
         std::shared_ptr<Latch> wake;
+        CancellationToken token;
     };
     std::chrono::milliseconds now_{0};
     std::vector<Sleeper> sleepers_;

@@ -18,6 +18,13 @@ class NoteHistoryModelTest : public ::testing::Test {
     std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
     std::shared_ptr<NoteHistoryModel> model = NoteHistoryModel::make("note", history);
 
+    void TearDown() override {
+        // A call left gated ends: the work waiting on it holds the model, which holds the history.
+        for (const auto& [call, gate] : history->gates) {
+            gate->open();
+        }
+        settle();
+    }
     void load() { QCoro::waitFor(model->load()); }
     std::vector<std::string> ids() const {
         std::vector<std::string> result;

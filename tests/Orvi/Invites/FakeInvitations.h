@@ -31,6 +31,12 @@ class Gates {
         }
     }
     long count(const std::string& call) const { return std::ranges::count(asked, call); }
+    // Lets every gated call go on, so that none is left waiting once its test ends.
+    void openAll() {
+        for (const auto& [call, gate] : gates_) {
+            gate->open();
+        }
+    }
 
   private:
     std::map<std::string, std::shared_ptr<Latch>> gates_;

@@ -58,7 +58,7 @@ Task<void> waitForever(AsyncStream<int> stream, bool& resumed, bool& destroyed) 
 
 Task<void> threadOfEachValue(AsyncStream<int> stream, std::promise<std::vector<std::thread::id>>& done) {
     std::vector<std::thread::id> threads{std::this_thread::get_id()};
-    while (co_await stream.next()) {
+    while (const auto value = co_await stream.next()) {
         threads.push_back(std::this_thread::get_id());
     }
     done.set_value(threads);

@@ -13,6 +13,10 @@ std::optional<api::SavedStickerDTO> listed(const api::StickerLibraryPageDTO& pag
     const auto found = std::ranges::find(page.stickers, id, &api::SavedStickerDTO::stickerId);
     return found == page.stickers.end() ? std::nullopt : std::optional(*found);
 }
+bool deletedIn(const api::StickerLibraryPageDTO& page, const std::string& id) {
+    const auto found = listed(page, id);
+    return found && found->deletedAt;
+}
 
 // The library against a loopback server that answers what the test scripts, for what the
 // development backend never says.
@@ -114,9 +118,7 @@ TEST_F(StickerLibraryTest, RemovalsAreSentOrSettledWithoutACall) {
         EXPECT_TRUE(entry.deleted) << entry.id;
         EXPECT_FALSE(entry.pending) << entry.id;
     }
-    const auto removed = listed(serverList(), "kept-then-removed");
-    ASSERT_TRUE(removed);
-    EXPECT_TRUE(removed->deletedAt);
+    EXPECT_TRUE(deletedIn(serverList(), "kept-then-removed"));
 }
 
 TEST_F(StickerLibraryTest, AStickerDeletedWhileItsPictureGoesUpIsNotSavedAndIsRemovedNextPass) {
@@ -186,9 +188,7 @@ TEST_F(StickerLibraryTest, TheServersListIsTakenInPageByPageAndLocalChangesWin) 
     savedElsewhere("s1", mediaId);
     ASSERT_TRUE(await(library.sync()));
     EXPECT_FALSE(index()[0].deleted);
-    const auto removedHere = listed(serverList(), "s5");
-    ASSERT_TRUE(removedHere);
-    EXPECT_TRUE(removedHere->deletedAt);
+    EXPECT_TRUE(deletedIn(serverList(), "s5"));
     EXPECT_TRUE(pngData("s2"));
     EXPECT_TRUE(files.exists("s2.png", libraryArea));
 }

@@ -54,14 +54,14 @@ class StickerLibraryTest : public NotesTest {
                 .status,
             200);
     }
-    // Every sticker the server lists for Alice, page after page.
+    // Every page of the server's list, in its order.
     api::StickerLibraryPageDTO serverList() {
         api::StickerLibraryPageDTO whole;
         std::optional<std::string> cursor;
         do {
-            const std::string query = cursor ? "?cursor=" + *cursor : "";
-            auto page =
-                server.sendAs(alice, "GET", "api/v1/me/stickers" + query).as<api::StickerLibraryPageDTO>();
+            const auto page =
+                server.sendAs(alice, "GET", "api/v1/me/stickers" + (cursor ? "?cursor=" + *cursor : ""))
+                    .as<api::StickerLibraryPageDTO>();
             whole.stickers.insert(whole.stickers.end(), page.stickers.begin(), page.stickers.end());
             cursor = page.nextCursor;
         } while (cursor);

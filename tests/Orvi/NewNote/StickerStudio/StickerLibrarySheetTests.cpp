@@ -16,6 +16,9 @@ namespace {
 class StickerSheetTest : public StickerLibraryTest {
   protected:
     void TearDown() override {
+        // A pass the sheet started (a delete's) ends first: its request would wait for ever once the
+        // network manager has gone.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !library.isSyncing(); }, 10000));
         window.reset();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
