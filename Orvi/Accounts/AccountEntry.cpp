@@ -74,7 +74,9 @@ QCoro::Task<AccountResult<void>> AccountEntryService::sendPasswordReset(std::str
 }
 
 QCoro::Task<std::optional<std::string>> AccountEntryService::pendingVerificationEmail() {
-    if (co_await enroller_->isEnrolled()) {
+    // Awaited outside the condition: GCC 12 never frees a task awaited directly in an if's condition.
+    const bool enrolled = co_await enroller_->isEnrolled();
+    if (enrolled) {
         co_return std::nullopt;
     }
     co_return co_await provider_->unverifiedEmail();
