@@ -1,7 +1,5 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
 
-#include <QCoroTimer>
-
 namespace orvi {
 
 namespace {
@@ -10,19 +8,15 @@ namespace {
 QCoro::Task<void> fetch(std::shared_ptr<AccountProvider> provider, bool forceRefresh,
                         std::shared_ptr<PendingToken> pending) {
     AccountResult<std::string> token = co_await provider->idToken(forceRefresh);
-    pending->settle(token ? TokenResult(*token) : std::unexpected(SessionAuthorizer::apiError(token.error())));
-}
-
-// Settles `pending` as offline once `wait` has passed, unless the token came first.
-QCoro::Task<void> expire(std::chrono::milliseconds wait, std::shared_ptr<PendingToken> pending) {
-    co_await QCoro::sleepFor(wait);
-    pending->settle(std::unexpected(APIError::offline()));
+    pending->settle(token ? TokenResult(*token)
+                          : std::unexpected(SessionAuthorizer::apiError(token.error())));
 }
 
 } // namespace
 
 SessionAuthorizer::SessionAuthorizer(std::shared_ptr<AccountProvider> provider,
-                                     std::shared_ptr<SessionStore> session, std::chrono::milliseconds tokenWait)
+                                     std::shared_ptr<SessionStore> session,
+                                     std::chrono::milliseconds tokenWait)
     : provider_(std::move(provider)), session_(std::move(session)), tokenWait_(tokenWait) {}
 
 QCoro::Task<std::expected<RequestGrant, APIError>>
@@ -58,9 +52,9 @@ SessionAuthorizer::authorization(std::optional<std::string> refusedToken, Contin
 
 QCoro::Task<TokenResult> SessionAuthorizer::token(bool forceRefresh, uint64_t generation) {
     auto pending = std::make_shared<PendingToken>();
-    // Neither is tied to the caller; the later of the two finds the token settled and is dropped.
+    // The fetch is not tied to the caller: one that ends after the wait finds the token settled.
     fetch(provider_, forceRefresh, pending);
-    expire(tokenWait_, pending);
+    pending->expireAfter(tokenWait_);
     TokenResult result = co_await pending->wait();
     if (!result && result.error() == reauthenticationRequired()) {
         requireReauthentication(generation);
@@ -78,7 +72,8 @@ void SessionAuthorizer::deviceRejected(int64_t generation) {
 
 void SessionAuthorizer::requireReauthentication(uint64_t generation) {
     // Marking is best effort: the refusal is reported either way.
-    (void)session_->mutate([generation](SessionStore::Change& change) { change.requireReauthentication(generation); });
+    (void)session_->mutate(
+        [generation](SessionStore::Change& change) { change.requireReauthentication(generation); });
 }
 
 APIError SessionAuthorizer::apiError(const AccountFailure& failure) {
