@@ -1,8 +1,8 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/Accounts/SessionStore.h"
 #include "Orvi/Accounts/SignOut.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
 
-#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +22,9 @@ class RecordingParts : public SignOutParts {
     QCoro::Task<void> clearPushToken(CancellationToken cancellation) override {
         note("push");
         pushCancellation = cancellation;
-        co_await QCoro::sleepFor(pushDelay);
+        // Like a request, it ends early once it is given up.
+        co_await cancellableSleep(pushDelay, std::move(cancellation));
+        pushEnded = true;
     }
     QCoro::Task<void> suspendSending() override {
         note("suspend");
@@ -45,6 +47,7 @@ class RecordingParts : public SignOutParts {
     std::vector<std::string> calls;
     std::chrono::milliseconds pushDelay = 1ms;
     CancellationToken pushCancellation;
+    bool pushEnded = false;
     bool wipes = true;
     std::expected<void, APIError> deletion;
 
@@ -54,8 +57,10 @@ class RecordingParts : public SignOutParts {
 };
 
 FileSystem failingWrites() {
-    return {[](std::string_view, const std::filesystem::path&, const std::filesystem::path&)
-                -> std::expected<void, std::error_code> { return std::unexpected(std::make_error_code(std::errc::io_error)); }};
+    return {[](std::string_view, const std::filesystem::path&,
+               const std::filesystem::path&) -> std::expected<void, std::error_code> {
+        return std::unexpected(std::make_error_code(std::errc::io_error));
+    }};
 }
 
 class SignOutTest : public ::testing::Test {
@@ -65,9 +70,10 @@ class SignOutTest : public ::testing::Test {
         return FileStore(base / "data", base / "cache", std::move(fileSystem));
     }
     void enroll() {
-        session->mutate([](SessionStore::Change& change) {
-                   change.enroll({"uid", "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10", "device"});
-               })
+        session
+            ->mutate([](SessionStore::Change& change) {
+                change.enroll({"uid", "0c4a9f5e-8f1b-4c2e-9d3a-5b6c7d8e9f10", "device"});
+            })
             .value();
     }
     template <class Run> void finish(Run run) {
@@ -113,7 +119,8 @@ TEST_F(SignOutTest, ASecondRunWhileOneRunsReturnsAtOnceAndNoEnrollmentClearsNoPu
     runToEnd(signOut);
     EXPECT_FALSE(first) << "the second run returned while the first still ran";
     ASSERT_TRUE(QTest::qWaitFor([&] { return first; }, 5000));
-    EXPECT_EQ(parts->calls, (std::vector<std::string>{"push", "suspend", "clear (marked)", "provider", "resume"}));
+    EXPECT_EQ(parts->calls,
+              (std::vector<std::string>{"push", "suspend", "clear (marked)", "provider", "resume"}));
 
     parts->calls.clear();
     runToEnd(signOut);
@@ -131,6 +138,7 @@ TEST_F(SignOutTest, APushTokenRequestThatNeverEndsHoldsTheSignOutForItsWaitOnly)
     EXPECT_GE(clock.elapsed(), 140);
     EXPECT_TRUE(parts->pushCancellation.isCancelled());
     EXPECT_EQ(parts->calls.back(), "resume");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return parts->pushEnded; }, 1000)) << "the request given up ends";
 }
 
 TEST_F(SignOutTest, AFailedForgetOrWipeKeepsTheMarkerAndTheNextStartFinishes) {
@@ -166,9 +174,12 @@ TEST_F(SignOutTest, ADeletionChangesNothingUntilTheServerHasDeletedTheAccount) {
     SignOut signOut(session, parts, files());
     const auto deleting = [&](std::expected<void, AccountFailure> confirmation) {
         std::optional<std::expected<void, AccountFailure>> outcome;
-        [](SignOut& signOut, std::expected<void, AccountFailure> confirmation, auto& outcome) -> QCoro::Task<void> {
+        [](SignOut& signOut, std::expected<void, AccountFailure> confirmation,
+           auto& outcome) -> QCoro::Task<void> {
             std::function<QCoro::Task<std::expected<void, AccountFailure>>()> confirm =
-                [confirmation]() -> QCoro::Task<std::expected<void, AccountFailure>> { co_return confirmation; };
+                [confirmation]() -> QCoro::Task<std::expected<void, AccountFailure>> {
+                co_return confirmation;
+            };
             outcome = co_await signOut.deleteAccount(std::move(confirm));
         }(signOut, std::move(confirmation), outcome);
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
@@ -183,8 +194,8 @@ TEST_F(SignOutTest, ADeletionChangesNothingUntilTheServerHasDeletedTheAccount) {
     EXPECT_TRUE(session->hasEnrollment());
     parts->deletion = {};
     EXPECT_TRUE(deleting({}));
-    EXPECT_EQ(parts->calls, (std::vector<std::string>{"delete", "delete", "suspend", "clear (marked)", "provider",
-                                                      "resume"}));
+    EXPECT_EQ(parts->calls, (std::vector<std::string>{"delete", "delete", "suspend", "clear (marked)",
+                                                      "provider", "resume"}));
     EXPECT_FALSE(session->hasEnrollment());
 }
 
