@@ -1,7 +1,8 @@
 # Writes licences.json and the licence texts it names, for what the app binary ships with: every
-# Debian package it links directly (the C and C++ runtimes aside) and the header-only JSON library,
-# each named by Resources/licences.table, with its version from dpkg-query and its text from its
-# copyright file and the common licences that file cites; and the fetched fonts and icons.
+# Debian package it links directly (the compiler's runtimes aside: C, C++ and, in a sanitized build,
+# GCC's sanitizers, which no release links) and the header-only JSON library, each named by
+# Resources/licences.table, with its version from dpkg-query and its text from its copyright file
+# and the common licences that file cites; and the fetched fonts and icons.
 #
 #   cmake -DBINARY=<orvi> -DTABLE=<licences.table> -DFONTS_LOCK=<fonts.lock> -DICONS_LOCK=<icons.lock>
 #         -DJSON=<licences.json> -DTEXTS=<folder> -P GenerateLicences.cmake
@@ -9,7 +10,7 @@
 # A linked package without a row, or without a copyright file, stops the build and names it.
 include(${CMAKE_CURRENT_LIST_DIR}/LinkedPackages.cmake)
 
-set(runtimes libc6 libstdc++6 libgcc-s1)
+set(runtimes libc6 libstdc++6 libgcc-s1 libasan8 libubsan1)
 
 # The table: one package a line, "package | name | licence"; "#" begins a comment.
 file(STRINGS ${TABLE} rows)

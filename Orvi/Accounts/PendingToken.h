@@ -5,7 +5,9 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -25,6 +27,11 @@ class PendingToken : public QObject {
             // The waiters resume from the event loop, never inside the frame of whoever settled.
             QMetaObject::invokeMethod(this, &PendingToken::settled, Qt::QueuedConnection);
         }
+    }
+    // Settles as offline once `wait` has passed, unless the token came first; the timer goes with
+    // this, so a token that came leaves nothing running.
+    void expireAfter(std::chrono::milliseconds wait) {
+        QTimer::singleShot(wait, this, [this] { settle(std::unexpected(APIError::offline())); });
     }
     const std::optional<TokenResult>& outcome() const { return outcome_; }
 

@@ -1,7 +1,5 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
 
-#include <QCoroSignal>
-
 namespace orvi {
 
 namespace {
@@ -12,15 +10,6 @@ QCoro::Task<void> fetch(std::shared_ptr<AccountProvider> provider, bool forceRef
     AccountResult<std::string> token = co_await provider->idToken(forceRefresh);
     pending->settle(token ? TokenResult(*token)
                           : std::unexpected(SessionAuthorizer::apiError(token.error())));
-}
-
-// Settles `pending` as offline once `wait` has passed, unless the token came first; a token that
-// comes ends the wait too, so that no timer outlives its request.
-QCoro::Task<void> expire(std::chrono::milliseconds wait, std::shared_ptr<PendingToken> pending) {
-    if (!pending->outcome()) {
-        co_await qCoro(pending.get(), &PendingToken::settled, wait);
-    }
-    pending->settle(std::unexpected(APIError::offline()));
 }
 
 } // namespace
@@ -63,9 +52,9 @@ SessionAuthorizer::authorization(std::optional<std::string> refusedToken, Contin
 
 QCoro::Task<TokenResult> SessionAuthorizer::token(bool forceRefresh, uint64_t generation) {
     auto pending = std::make_shared<PendingToken>();
-    // Neither is tied to the caller; the later of the two finds the token settled and is dropped.
+    // The fetch is not tied to the caller: one that ends after the wait finds the token settled.
     fetch(provider_, forceRefresh, pending);
-    expire(tokenWait_, pending);
+    pending->expireAfter(tokenWait_);
     TokenResult result = co_await pending->wait();
     if (!result && result.error() == reauthenticationRequired()) {
         requireReauthentication(generation);

@@ -28,6 +28,12 @@ std::shared_ptr<LiveInviteCenter> LiveInviteCenter::make(std::weak_ptr<LiveInvit
         new LiveInviteCenter(std::move(surface), std::move(links), std::move(clock)));
 }
 
+LiveInviteCenter::~LiveInviteCenter() {
+    if (lapse_) {
+        lapse_->cancel();
+    }
+}
+
 LiveInviteCenter::Clock LiveInviteCenter::systemClock() {
     return {.now = [] { return LiveRules::nowMillis(); }, .sleep = cancellableSleep};
 }

@@ -44,6 +44,10 @@ class LiveInviteCenter : public std::enable_shared_from_this<LiveInviteCenter> {
 
     static std::shared_ptr<LiveInviteCenter> make(std::weak_ptr<LiveInviteSurface> surface, Links links,
                                                   Clock clock);
+    // The lapse timer ends with the centre, not at its next step.
+    ~LiveInviteCenter();
+    LiveInviteCenter(const LiveInviteCenter&) = delete;
+    LiveInviteCenter& operator=(const LiveInviteCenter&) = delete;
     // The system's clocks.
     static Clock systemClock();
 

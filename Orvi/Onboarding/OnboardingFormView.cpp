@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace orvi {
 
@@ -219,7 +220,9 @@ OrviTextField* OnboardingFormView::makeField(Field which) {
         if (kept != text) {
             field->setText(kept);
         }
-        (model_.*spec.store)(kept);
+        // Through std::invoke: GCC 12's vptr check reads a wrong object for `(model_.*spec.store)` in
+        // a lambda, and the call it instruments crashes.
+        std::invoke(spec.store, model_, kept);
         model_.clearError();
         model_.clearNotice();
         if (which == Field::email) {

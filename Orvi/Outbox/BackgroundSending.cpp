@@ -23,7 +23,8 @@ void BackgroundSending::appDidEnterBackground() {
             }
         });
         if (lent_) {
-            watchDrain(weak);
+            watching_ = CancellationToken();
+            watchDrain(weak, *watching_);
         }
     }
     requestIfQueued(weak);
@@ -33,21 +34,33 @@ void BackgroundSending::appDidBecomeActive() {
     endLentTime();
 }
 
+BackgroundSending::~BackgroundSending() {
+    stopWatching();
+}
+
 void BackgroundSending::endLentTime() {
+    stopWatching();
     if (auto id = std::exchange(lent_, std::nullopt)) {
         opportunities_.endBackgroundTime(*id);
     }
 }
 
-QCoro::Task<void> BackgroundSending::watchDrain(std::weak_ptr<BackgroundSending> weak) {
-    while (true) {
+void BackgroundSending::stopWatching() {
+    if (watching_) {
+        std::exchange(watching_, std::nullopt)->cancel();
+    }
+}
+
+QCoro::Task<void> BackgroundSending::watchDrain(std::weak_ptr<BackgroundSending> weak,
+                                                CancellationToken watching) {
+    while (!watching.isCancelled()) {
         auto self = weak.lock();
         if (!self || !self->lent_ || !self->drainIsSending()) {
             break;
         }
         self.reset();
-        CancellationToken never;
-        co_await cancellableSleep(pollInterval, std::move(never));
+        auto token = watching;
+        co_await cancellableSleep(pollInterval, std::move(token));
     }
     if (auto self = weak.lock()) {
         self->endLentTime();

@@ -28,6 +28,11 @@ class BackgroundSending : public AppLifecycleObserver,
     static std::shared_ptr<BackgroundSending> make(OutboxScheduler& scheduler, Queued queued,
                                                    BackgroundOpportunities& opportunities);
 
+    // The watch of a drain ends with the time it borrowed, or with this.
+    ~BackgroundSending() override;
+    BackgroundSending(const BackgroundSending&) = delete;
+    BackgroundSending& operator=(const BackgroundSending&) = delete;
+
     void appDidEnterBackground() override;
     void appDidBecomeActive() override;
     // The processing task's run: drains and answers whether no row is left. Cancelling the token
@@ -41,13 +46,15 @@ class BackgroundSending : public AppLifecycleObserver,
 
     bool drainIsSending() const { return scheduler_.isRunning() && !scheduler_.isWaiting(); }
     void endLentTime();
-    static QCoro::Task<void> watchDrain(std::weak_ptr<BackgroundSending> weak);
+    void stopWatching();
+    static QCoro::Task<void> watchDrain(std::weak_ptr<BackgroundSending> weak, CancellationToken watching);
     static QCoro::Task<void> requestIfQueued(std::weak_ptr<BackgroundSending> weak);
 
     OutboxScheduler& scheduler_;
     Queued queued_;
     BackgroundOpportunities& opportunities_;
     std::optional<BackgroundOpportunities::TimeID> lent_;
+    std::optional<CancellationToken> watching_;
 };
 
 } // namespace orvi

@@ -71,6 +71,12 @@ struct GroupShot {
         screen->show();
         settle();
     }
+    // The screen goes, and what its model still runs ends, before the fake it waits on goes.
+    ~GroupShot() {
+        const std::weak_ptr<GroupModel> model = screen->model();
+        screen.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.expired(); }));
+    }
     void trigger(const QString& button, const QString& key) {
         auto* menu = shown<groups::MenuButton>(*screen, button);
         ASSERT_TRUE(menu);

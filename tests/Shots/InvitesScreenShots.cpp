@@ -31,6 +31,12 @@ void shoot(QWidget& shown, const QString& name) {
     EXPECT_TRUE(shot.save(out + "/invites-" + name + ".png"));
 }
 
+// The calls a shot left waiting go on and end, before the fakes they wait on go.
+void release(Gates& gates) {
+    gates.openAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gates.waiting() == 0; }));
+}
+
 TEST(InvitesScreenShots, TheInviteScreen) {
     const struct {
         const char* name;
@@ -63,6 +69,7 @@ TEST(InvitesScreenShots, TheInviteScreen) {
             screen.copyLink();
         }
         shoot(screen, QString("invite-") + c.name);
+        release(*invitations);
     }
 }
 
@@ -126,6 +133,7 @@ TEST(InvitesScreenShots, TheInvitationPreview) {
             QCoro::waitFor(model->accept());
         }
         shoot(screen, QString("preview-") + c.name);
+        release(*invitations);
     }
 }
 
@@ -175,6 +183,7 @@ TEST(InvitesScreenShots, TheJoinPreview) {
         JoinPreviewScreen screen(
             JoinPreviewModel::make("code", work), [] {}, [](auto) {});
         shoot(screen, QString("join-") + c.name);
+        release(*work);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/Accounts/SessionStore.h"
 #include "Orvi/Accounts/SignOut.h"
-#include "Orvi/Concurrency/Latch.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
 
-#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,11 +22,9 @@ class RecordingParts : public SignOutParts {
     QCoro::Task<void> clearPushToken(CancellationToken cancellation) override {
         note("push");
         pushCancellation = cancellation;
-        if (pushHeld) {
-            co_await pushHeld->wait();
-        } else {
-            co_await QCoro::sleepFor(pushDelay);
-        }
+        // Like a request, it ends early once it is given up.
+        co_await cancellableSleep(pushDelay, std::move(cancellation));
+        pushEnded = true;
     }
     QCoro::Task<void> suspendSending() override {
         note("suspend");
@@ -49,9 +46,8 @@ class RecordingParts : public SignOutParts {
 
     std::vector<std::string> calls;
     std::chrono::milliseconds pushDelay = 1ms;
-    // Set, the request ignores its cancel and ends only when the test's fixture opens it.
-    std::shared_ptr<Latch> pushHeld;
     CancellationToken pushCancellation;
+    bool pushEnded = false;
     bool wipes = true;
     std::expected<void, APIError> deletion;
 
@@ -69,13 +65,6 @@ FileSystem failingWrites() {
 
 class SignOutTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        // A held request ends with its test: its task holds the parts and the sign-out's latch.
-        if (parts->pushHeld) {
-            parts->pushHeld->open();
-            QCoreApplication::processEvents();
-        }
-    }
     FileStore files(FileSystem fileSystem = FileSystem::standard()) const {
         const std::filesystem::path base = folder.path().toStdString();
         return FileStore(base / "data", base / "cache", std::move(fileSystem));
@@ -140,7 +129,7 @@ TEST_F(SignOutTest, ASecondRunWhileOneRunsReturnsAtOnceAndNoEnrollmentClearsNoPu
 
 TEST_F(SignOutTest, APushTokenRequestThatNeverEndsHoldsTheSignOutForItsWaitOnly) {
     enroll();
-    parts->pushHeld = std::make_shared<Latch>();
+    parts->pushDelay = 10s;
     SignOut signOut(session, parts, files(), 150ms);
     QElapsedTimer clock;
     clock.start();
@@ -149,6 +138,7 @@ TEST_F(SignOutTest, APushTokenRequestThatNeverEndsHoldsTheSignOutForItsWaitOnly)
     EXPECT_GE(clock.elapsed(), 140);
     EXPECT_TRUE(parts->pushCancellation.isCancelled());
     EXPECT_EQ(parts->calls.back(), "resume");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return parts->pushEnded; }, 1000)) << "the request given up ends";
 }
 
 TEST_F(SignOutTest, AFailedForgetOrWipeKeepsTheMarkerAndTheNextStartFinishes) {

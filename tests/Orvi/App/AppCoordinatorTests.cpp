@@ -1,11 +1,11 @@
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/App/AppCoordinator.h"
+#include "Orvi/Concurrency/Latch.h"
 #include "tests/Orvi/App/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 
 namespace orvi {
@@ -80,18 +80,18 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
     f.coordinator.open(Route::Settings{});
     f.coordinator.runScoped([]() -> QCoro::Task<> { co_return; }, [] {}); // done at once
     bool completed = false;
-    auto* gate = new QObject; // the operation finishes when the gate goes
-    auto pending = f.coordinator.runScoped(
-        [gate]() -> QCoro::Task<> { co_await qCoro(gate, &QObject::destroyed); }, [&] { completed = true; });
+    Latch gate; // the operation finishes when the gate opens
+    auto pending = f.coordinator.runScoped([&gate]() -> QCoro::Task<> { co_await gate.wait(); },
+                                           [&] { completed = true; });
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // the first one is done
     int64_t generation = f.coordinator.generation();
     // What hears of the new session may start its tasks at once; they belong to the new session.
     std::shared_ptr<TaskHandle> startedOnTheNews;
-    auto* laterGate = new QObject;
+    Latch laterGate;
     QObject::connect(&f.coordinator, &ObservableObject::changed, &f.coordinator, [&] {
         if (!startedOnTheNews && f.coordinator.generation() == generation + 1) {
             startedOnTheNews = f.coordinator.runScoped(
-                [laterGate]() -> QCoro::Task<> { co_await qCoro(laterGate, &QObject::destroyed); }, [] {});
+                [&laterGate]() -> QCoro::Task<> { co_await laterGate.wait(); }, [] {});
         }
     });
     f.publish(enrolled("2"));
@@ -101,10 +101,15 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
     EXPECT_TRUE(f.coordinator.pendingRoutes().empty());
     EXPECT_EQ(f.coordinator.generation(), generation + 1);
     EXPECT_TRUE(pending->isCancelled());
-    delete gate;
+    gate.open();
+    QCoreApplication::sendPostedEvents(); // a latch's waiters go on through a queued signal
+    ASSERT_TRUE(pending->isFinished());
     EXPECT_FALSE(completed); // its operation finished after the change: the completion does not run
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // only the new session's task
-    delete laterGate;
+    laterGate.open();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(startedOnTheNews->isFinished());
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 0u);
 }
 
 TEST(AppCoordinator, TheSameStateTwiceChangesNothing) {

@@ -57,17 +57,21 @@ TEST_F(GroupMakerTest, TheWizardMakesAGroupThatItsScreenShows) {
     press(wizard, "new-group.done");
     ASSERT_EQ(opened.size(), 1u);
 
-    GroupScreen group(
+    auto group = std::make_unique<GroupScreen>(
         GroupModel::make(EntityID<ConversationKind>(opened[0]),
                          std::make_shared<GroupWork>(*contacts->groups(), contacts, std::nullopt)),
         [] {}, [] {});
-    group.resize(390, 844);
-    group.show();
+    group->resize(390, 844);
+    group->show();
     ASSERT_TRUE(arrives(
-        [&] { return shown(group, "group.member." + QString::fromStdString(bob.userId)) != nullptr; }));
-    EXPECT_TRUE(shown(group, "group.member." + QString::fromStdString(alice.userId)));
-    EXPECT_EQ(group.model()->detail()->name, "Night owls");
-    EXPECT_EQ(group.model()->links().size(), 1u);
+        [&] { return shown(*group, "group.member." + QString::fromStdString(bob.userId)) != nullptr; }));
+    EXPECT_TRUE(shown(*group, "group.member." + QString::fromStdString(alice.userId)));
+    EXPECT_EQ(group->model()->detail()->name, "Night owls");
+    EXPECT_EQ(group->model()->links().size(), 1u);
+    // The screen goes; what its model still asks the backend ends before the backend does.
+    const std::weak_ptr<GroupModel> model = group->model();
+    group.reset();
+    EXPECT_TRUE(arrives([&] { return model.expired(); }));
 }
 
 } // namespace

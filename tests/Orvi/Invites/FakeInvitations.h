@@ -27,7 +27,9 @@ class Gates {
     QCoro::Task<> pass(const std::string& call) {
         asked.push_back(call);
         if (const auto found = gates_.find(call); found != gates_.end()) {
+            ++waiting_;
             co_await found->second->wait();
+            --waiting_;
         }
     }
     long count(const std::string& call) const { return std::ranges::count(asked, call); }
@@ -38,8 +40,18 @@ class Gates {
         }
     }
 
+    // Opens every gate: a call left waiting keeps its caller's coroutine, and what that holds, for ever.
+    void openAll() {
+        for (const auto& [call, gate] : gates_) {
+            gate->open();
+        }
+    }
+    // The calls waiting at a gate.
+    int waiting() const { return waiting_; }
+
   private:
     std::map<std::string, std::shared_ptr<Latch>> gates_;
+    int waiting_ = 0;
 };
 
 inline CreatedInvitation createdLink(RelationshipType type) {

@@ -205,12 +205,17 @@ TEST_F(InvitePreviewScreenTest, AnAcceptanceShowsTheConnectionAndADowngradeSaysW
 
 TEST_F(InvitePreviewScreenTest, AnAcceptanceWinsOverALoadStillRunning) {
     invitations->accepted = AcceptedInvitation{.peerUserId = anaId, .peerDisplayName = "Ana"};
-    invitations->gated("preview");
+    const auto previewing = invitations->gated("preview");
     open();
     EXPECT_TRUE(shown(*screen, "invite.checking"));
     QCoro::waitFor(model->accept());
     settle();
     EXPECT_TRUE(model->loading());
+    EXPECT_EQ(textOf(*screen, "invite.title"), "You're connected!");
+    // The load that ends afterwards takes nothing back.
+    previewing->open();
+    settle();
+    EXPECT_FALSE(model->loading());
     EXPECT_EQ(textOf(*screen, "invite.title"), "You're connected!");
     press(*screen, "invite.draw");
     EXPECT_EQ(drawn, std::vector{anaId});

@@ -49,9 +49,11 @@ class InviteCenter : public EngineFixture {
         sleeper.advance(std::chrono::milliseconds(millis));
         runtime->drain();
     }
+    // The centre goes, and its lapse timer with it.
     void TearDown() override {
         center.reset();
         advance(1);
+        EXPECT_EQ(sleeper.sleeping(), 0u);
         EngineFixture::TearDown();
     }
 };

@@ -80,6 +80,12 @@ struct Hold : ::testing::Test {
     void SetUp() override {
         hold->setOnLive([this](const Note& held) { live.push_back(held.noteId); });
     }
+    // The canvas ends, and every sleep that cancelled wakes: no task is left waiting for ever.
+    void TearDown() override {
+        hold->end(false);
+        clock.advance(0ms);
+        EXPECT_EQ(clock.sleeping(), 0u);
+    }
     void answer(NoteResult<Note> created) { server->answer(std::move(created)); }
 };
 

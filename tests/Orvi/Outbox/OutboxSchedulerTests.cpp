@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 using namespace orvi;
@@ -58,6 +59,27 @@ class SchedulerTest : public ::testing::Test {
     }
     void settle() {
         until([this] { return !scheduler().isRunning(); });
+    }
+    // Suspends the scheduler and runs the event loop until no drain runs.
+    void suspend() {
+        auto suspended = std::make_shared<bool>(false);
+        auto suspending = [](OutboxScheduler& scheduler, std::shared_ptr<bool> done) -> QCoro::Task<> {
+            co_await scheduler.suspend();
+            *done = true;
+        };
+        auto task = suspending(scheduler(), suspended);
+        until([&] { return *suspended; });
+    }
+    // A held drain goes on and a back-off ends: no task of the test is left waiting for ever.
+    void TearDown() override {
+        if (!built) {
+            return;
+        }
+        holdDrain = false;
+        if (releaseDrain) {
+            releaseDrain->open();
+        }
+        suspend();
     }
 
     std::deque<SendOutcome> outcomes;
@@ -135,13 +157,7 @@ TEST_F(SchedulerTest, NothingStartsSignedOutOrSuspendedAndSuspendWaitsForTheDrai
     holdSleep = true;
     scheduler().requestDrain();
     until([this] { return scheduler().isWaiting(); });
-    bool suspended = false;
-    auto suspending = [](OutboxScheduler& scheduler, bool& done) -> QCoro::Task<> {
-        co_await scheduler.suspend();
-        done = true;
-    };
-    auto task = suspending(scheduler(), suspended);
-    until([&] { return suspended; });
+    suspend();
     EXPECT_FALSE(scheduler().isRunning());
     scheduler().requestDrain();
     EXPECT_FALSE(scheduler().isRunning());

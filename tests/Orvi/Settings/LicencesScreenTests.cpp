@@ -221,8 +221,10 @@ TEST(LicencesScreenTest, ThePackagedListNamesEveryPackageTheAppLinksAndHasEveryT
     }
     const QStringList linked = linkedPackages(ORVI_APP_BINARY);
     EXPECT_GT(linked.size(), 10);
+    // The compiler's runtimes, GCC's sanitizers among them in a sanitized build, are not listed.
+    const QStringList runtimes{"libc6", "libstdc++6", "libgcc-s1", "libasan8", "libubsan1"};
     for (const QString& package : linked) {
-        if (package != "libc6" && package != "libstdc++6" && package != "libgcc-s1") {
+        if (!runtimes.contains(package)) {
             EXPECT_TRUE(ids.contains(package)) << package.toStdString();
         }
     }
