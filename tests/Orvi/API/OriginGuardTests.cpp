@@ -17,6 +17,10 @@ using namespace std::chrono_literals;
 using Headers = ScriptedServer::Headers;
 
 constexpr TransferTimeouts shortTimeouts{2000ms, 5000ms};
+// The app's own budget, for exchanges over TLS that no timeout should end: a handshake alone takes
+// over a second under the sanitizers on a loaded machine, and an exchange that timed out would end
+// offline as an untrusted one does.
+const TransferTimeouts appTimeouts = APIClient::Configuration{}.timeouts;
 
 struct Guarded : ::testing::Test {
     ScriptedServer server;
@@ -217,17 +221,18 @@ TEST(OriginGuard, HTTPSNeverRedirectsDownToPlainHTTPAndTrustIsChecked) {
     ScriptedServer secure(certificates.loopback);
     ScriptedServer plain;
     NetworkSession trusting({certificates.authority});
+    const auto get = [&](const NetworkSession& session) {
+        return exchange(session, secure.url(), secure.url("/a"), "GET", std::nullopt, {}, appTimeouts);
+    };
     secure.enqueue({redirect(302, plain.url("/x").toEncoded()), ScriptedServer::answer(200, "{}")});
-    EXPECT_EQ(exchange(trusting, secure.url(), secure.url("/a"), "GET"),
-              std::unexpected(APIError::unknown()));
+    EXPECT_EQ(get(trusting), std::unexpected(APIError::unknown()));
     EXPECT_EQ(plain.connections(), 0);
-    const auto trusted = exchange(trusting, secure.url(), secure.url("/a"), "GET");
+    const auto trusted = get(trusting);
     ASSERT_TRUE(trusted);
     EXPECT_EQ(trusted->body, "{}");
 
     NetworkSession systemTrustOnly;
-    EXPECT_EQ(exchange(systemTrustOnly, secure.url(), secure.url("/a"), "GET"),
-              std::unexpected(APIError::offline()));
+    EXPECT_EQ(get(systemTrustOnly), std::unexpected(APIError::offline()));
 }
 
 TEST(OriginGuard, TheOriginIsSchemeHostAndEffectivePortWithoutCase) {
