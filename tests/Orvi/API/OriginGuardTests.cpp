@@ -149,6 +149,10 @@ TEST_F(Guarded, CancellingBeforeTheReplyOrDuringTheHeadOrBodyEndsCancelled) {
     late.cancel();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->body, "{}");
+    // The exchanges cancelled before they began sent nothing, so took none of the script's answers.
+    for (const QByteArray& request : server.requests()) {
+        EXPECT_TRUE(request.startsWith("GET /b ") || request.startsWith("GET /c ")) << request.toStdString();
+    }
 }
 
 TEST(OriginGuard, RedirectsKeepCredentialsOnlyOnTheAPIsOriginAndFollowEachMethodRule) {
