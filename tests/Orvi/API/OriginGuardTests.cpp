@@ -137,7 +137,17 @@ TEST_F(Guarded, CancellingBeforeTheReplyOrDuringTheHeadOrBodyEndsCancelled) {
          {ScriptedServer::send(ScriptedServer::head(200, {}, 100) + "partial"), ScriptedServer::stall()}});
     for (int i = 0; i < 2; ++i) {
         CancellationToken token;
-        QTimer::singleShot(100, [token] { token.cancel(); });
+        // 100 ms after the server has read the request, however slowly it came, so that each
+        // exchange takes its own answer of the script.
+        const auto before = server.requests().size();
+        QTimer arrival;
+        arrival.callOnTimeout([&] {
+            if (server.requests().size() > before) {
+                arrival.stop();
+                QTimer::singleShot(100, [token] { token.cancel(); });
+            }
+        });
+        arrival.start(5);
         EXPECT_EQ(exchange(session, server.url(), server.url("/b"), "GET", std::nullopt, token),
                   std::unexpected(APIError::cancelled()));
     }
