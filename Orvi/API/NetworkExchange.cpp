@@ -112,6 +112,11 @@ QCoro::Task<std::expected<NetworkExchange::Hop, APIError>>
 NetworkExchange::hop(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& verb,
                      QIODevice* body, AnswerSink& sink, const TransferTimeouts& timeouts,
                      const CancellationToken& cancellation) {
+    // Nothing is sent for a caller that has given up: an abort reaches the reply only through the
+    // event queue, after Qt's network thread may have sent the request.
+    if (cancellation.isCancelled()) {
+        co_return std::unexpected(APIError::cancelled());
+    }
     QNetworkRequest sent = request;
     if (body != nullptr) {
         body->seek(0);

@@ -67,9 +67,10 @@ QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImag
 QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, std::string noteId,
                                                        NoteRepository& notes, CanvasPictures* pictures) {
     const auto publishesBefore = notes.publishes(noteId);
+    const auto repository = notes.lifetime();
     const PhotoStore photos(notes.files(), notes.cache());
     auto webp = co_await renderDraftPreview(std::move(draft), pictures, &photos);
-    if (webp) {
+    if (webp && !repository.expired()) {
         notes.storePreview(noteId, *webp, publishesBefore);
     }
 }

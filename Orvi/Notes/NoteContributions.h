@@ -41,7 +41,8 @@ class NoteContributions : public NoteContributing {
     QCoro::Task<> discard(std::string pendingId) override;
     BoundedStream<Change> noteChanges() override;
 
-    // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile.
+    // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile
+    // or the repository went: the post or contribution that started it waits for it only so long.
     static QCoro::Task<void> storeDraftPreview(DrawingDraft draft, std::string noteId, NoteRepository& notes,
                                                CanvasPictures* pictures);
 

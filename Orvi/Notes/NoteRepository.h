@@ -108,6 +108,9 @@ class NoteRepository : public RevisionPublishing {
     // `publishes` count it read before it began.
     uint64_t publishes(const std::string& noteId);
     void storePreview(const std::string& noteId, std::string_view webp, uint64_t publishesBefore);
+    // Expires when the repository goes, so that work it cannot wait for (a preview still rendering
+    // when a sign-out releases the services) sees that it is gone before it touches it.
+    std::weak_ptr<const bool> lifetime() const { return alive_; }
 
     // Starts making the parts of a revision of `marks` over `drawing`, the note's content at
     // `baseSequence` as the caller knows it, without a background picture, ahead of its publish: a
@@ -192,6 +195,7 @@ class NoteRepository : public RevisionPublishing {
     std::map<std::string, Compatibility> compatibility_;
     std::mutex watchersLock_;
     std::vector<BoundedStream<Change>::Sink> watchers_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace orvi

@@ -9,6 +9,11 @@
 namespace orvi::devserver {
 namespace {
 
+// Only catches a program that hangs. Each wait ends as soon as the program prints or ends, so a
+// healthy run never waits for it; under the sanitizers on a loaded machine the start alone takes
+// many seconds of wall time (the leak checker's full unwinding of every allocation).
+constexpr int hangMillis = 300000;
+
 struct Run {
     int exitCode = -1;
     std::string output;
@@ -18,7 +23,7 @@ struct Run {
 Run runProgram(const QStringList& arguments) {
     QProcess program;
     program.start(ORVI_DEVSERVER_PROGRAM, arguments);
-    program.waitForFinished(10'000);
+    EXPECT_TRUE(program.waitForFinished(hangMillis)) << arguments.join(' ').toStdString();
     return {program.exitCode(), program.readAllStandardOutput().toStdString(),
             program.readAllStandardError().toStdString()};
 }
@@ -27,7 +32,10 @@ TEST(Program, PrintsOneStartLineOnAFreePort) {
     QTemporaryDir data;
     QProcess program;
     program.start(ORVI_DEVSERVER_PROGRAM, {"--port", "0", "--data", data.path()});
-    ASSERT_TRUE(program.waitForReadyRead(10'000));
+    // Until the whole line is there; a program that ends first ends the wait.
+    while (!program.canReadLine() && program.waitForReadyRead(hangMillis)) {
+    }
+    ASSERT_TRUE(program.canReadLine()) << program.readAllStandardError().toStdString();
     const auto line = program.readLine().trimmed().toStdString();
     program.kill();
     program.waitForFinished();

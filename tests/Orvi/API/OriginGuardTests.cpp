@@ -20,6 +20,10 @@ using namespace std::chrono_literals;
 using Headers = ScriptedServer::Headers;
 
 constexpr TransferTimeouts shortTimeouts{2000ms, 5000ms};
+// The app's own budget, for exchanges over TLS that no timeout should end: a handshake alone takes
+// over a second under the sanitizers on a loaded machine, and an exchange that timed out would end
+// offline as an untrusted one does.
+const TransferTimeouts appTimeouts = APIClient::Configuration{}.timeouts;
 
 struct Guarded : ::testing::Test {
     ScriptedServer server;
@@ -136,7 +140,17 @@ TEST_F(Guarded, CancellingBeforeTheReplyOrDuringTheHeadOrBodyEndsCancelled) {
          {ScriptedServer::send(ScriptedServer::head(200, {}, 100) + "partial"), ScriptedServer::stall()}});
     for (int i = 0; i < 2; ++i) {
         CancellationToken token;
-        QTimer::singleShot(100, [token] { token.cancel(); });
+        // 100 ms after the server has read the request, however slowly it came, so that each
+        // exchange takes its own answer of the script.
+        const auto before = server.requests().size();
+        QTimer arrival;
+        arrival.callOnTimeout([&] {
+            if (server.requests().size() > before) {
+                arrival.stop();
+                QTimer::singleShot(100, [token] { token.cancel(); });
+            }
+        });
+        arrival.start(5);
         EXPECT_EQ(exchange(session, server.url(), server.url("/b"), "GET", std::nullopt, token),
                   std::unexpected(APIError::cancelled()));
     }
@@ -148,6 +162,10 @@ TEST_F(Guarded, CancellingBeforeTheReplyOrDuringTheHeadOrBodyEndsCancelled) {
     late.cancel();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->body, "{}");
+    // The exchanges cancelled before they began sent nothing, so took none of the script's answers.
+    for (const QByteArray& request : server.requests()) {
+        EXPECT_TRUE(request.startsWith("GET /b ") || request.startsWith("GET /c ")) << request.toStdString();
+    }
 }
 
 TEST(OriginGuard, RedirectsKeepCredentialsOnlyOnTheAPIsOriginAndFollowEachMethodRule) {
@@ -220,17 +238,18 @@ TEST(OriginGuard, HTTPSNeverRedirectsDownToPlainHTTPAndTrustIsChecked) {
     ScriptedServer secure(certificates.loopback);
     ScriptedServer plain;
     NetworkSession trusting({certificates.authority});
+    const auto get = [&](const NetworkSession& session) {
+        return exchange(session, secure.url(), secure.url("/a"), "GET", std::nullopt, {}, appTimeouts);
+    };
     secure.enqueue({redirect(302, plain.url("/x").toEncoded()), ScriptedServer::answer(200, "{}")});
-    EXPECT_EQ(exchange(trusting, secure.url(), secure.url("/a"), "GET"),
-              std::unexpected(APIError::unknown()));
+    EXPECT_EQ(get(trusting), std::unexpected(APIError::unknown()));
     EXPECT_EQ(plain.connections(), 0);
-    const auto trusted = exchange(trusting, secure.url(), secure.url("/a"), "GET");
+    const auto trusted = get(trusting);
     ASSERT_TRUE(trusted);
     EXPECT_EQ(trusted->body, "{}");
 
     NetworkSession systemTrustOnly;
-    EXPECT_EQ(exchange(systemTrustOnly, secure.url(), secure.url("/a"), "GET"),
-              std::unexpected(APIError::offline()));
+    EXPECT_EQ(get(systemTrustOnly), std::unexpected(APIError::offline()));
 }
 
 TEST(OriginGuard, TheOriginIsSchemeHostAndEffectivePortWithoutCase) {

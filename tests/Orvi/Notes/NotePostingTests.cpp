@@ -175,3 +175,14 @@ TEST_F(PostingTest, APreviewRenderedBeforeAPublishIsNotWrittenAfterIt) {
     notes->storePreview(note.noteId, "fresh", notes->publishes(note.noteId));
     EXPECT_TRUE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
 }
+
+// A post waits for its preview only so long: a sign-out may release the repository while the
+// preview still renders, and the rendering then ends without it.
+TEST_F(PostingTest, APreviewStillRenderingWhenItsRepositoryGoesEndsWithoutIt) {
+    const auto note = newNote();
+    auto preview =
+        NoteContributions::storeDraftPreview(draftOf({stroke("a")}), note.noteId, *notes, &pictures);
+    notes.reset();
+    await(std::move(preview));
+    EXPECT_FALSE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
+}

@@ -98,6 +98,15 @@ class CommentsAreaTest : public ScreenTest {
             frames.advance(0.3);
         }
     }
+    // Steps the animations and frames until `done` holds, for what comes back through the comment
+    // store on its own threads.
+    template <class Done> void settleUntil(Done done) {
+        waitUntil([&] {
+            animations.advance(300);
+            frames.advance(0.3);
+            return done();
+        });
+    }
     void store(const std::string& id, const std::string& author, CommentState state = CommentState::saved) {
         NoteComment comment{.noteId = "n1",
                             .commentId = id,
@@ -146,7 +155,8 @@ TEST_F(CommentsAreaTest, TheButtonOpensTheThreadOverTheDrawingAndARowTapClosesIt
     settle();
     EXPECT_FALSE(shown().comments().commentsOpen());
     EXPECT_EQ(find<CommentsThread>("canvas.comments-thread"), nullptr);
-    EXPECT_EQ(shown().comments().unseenCommentCount(), 0);
+    // The read marker stored on closing comes back through the store's watch.
+    settleUntil([&] { return shown().comments().unseenCommentCount() == 0; });
 }
 
 TEST_F(CommentsAreaTest, TheComposerSendsAQueuedCommentOnAPostedNote) {
