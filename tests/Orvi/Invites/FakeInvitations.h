@@ -33,13 +33,6 @@ class Gates {
         }
     }
     long count(const std::string& call) const { return std::ranges::count(asked, call); }
-    // Lets every gated call go on, so that none is left waiting once its test ends.
-    void openAll() {
-        for (const auto& [call, gate] : gates_) {
-            gate->open();
-        }
-    }
-
     // Opens every gate: a call left waiting keeps its caller's coroutine, and what that holds, for ever.
     void openAll() {
         for (const auto& [call, gate] : gates_) {
