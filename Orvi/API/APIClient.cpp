@@ -47,11 +47,21 @@ APIClient::APIClient(AppEnvironment environment, std::shared_ptr<RequestAuthoriz
       session_(configuration.authorities + NetworkSession::localAuthorities(environment_.id)),
       guard_(environment_.apiBaseURL, configuration.timeouts) {}
 
+APIClient::~APIClient() {
+    // Expired before the session goes: its replies go with it, and the requests waiting on them
+    // resume cancelled, their callers possibly with them.
+    alive_.reset();
+}
+
 QCoro::Task<std::expected<APIClient::Body, APIError>> APIClient::send(Endpoint endpoint,
                                                                       CancellationToken cancellation) {
     // Dot segments would be merged away by the URL and reach another resource.
     if (!endpoint.hasSendablePath()) {
         co_return std::unexpected(APIError::malformed());
+    }
+    // While the client goes, a caller that its last requests resume may ask again: nothing is sent.
+    if (!alive_) {
+        co_return std::unexpected(APIError::cancelled());
     }
     QNetworkRequest request = session_.request(endpoint.url(environment_.apiBaseURL));
     request.setRawHeader("Accept", "application/json");
@@ -81,12 +91,18 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
     if (!authorizer_) {
         co_return std::unexpected(APIError::service(unauthorized, "REAUTHENTICATION_REQUIRED"));
     }
+    // The authoriser outlives the grants it is asked for; the client may go while one is awaited.
+    const std::shared_ptr<RequestAuthorizer> authorizer = authorizer_;
+    const std::weak_ptr<const bool> alive = alive_;
     const auto start = ContinuousClock::now();
     const std::optional<QByteArray> body =
         endpoint.body ? std::optional(QByteArray::fromStdString(*endpoint.body)) : std::nullopt;
     std::optional<std::string> refused;
     for (;;) {
-        const auto grant = co_await authorizer_->authorization(refused, start);
+        const auto grant = co_await authorizer->authorization(refused, start);
+        if (alive.expired()) {
+            co_return std::unexpected(APIError::cancelled());
+        }
         if (!grant) {
             co_return std::unexpected(grant.error());
         }
@@ -97,7 +113,7 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
             co_return std::unexpected(answered.error());
         }
         // An answer meant for another session is nobody's.
-        if (authorizer_->generation() != grant->generation) {
+        if (authorizer->generation() != grant->generation) {
             co_return std::unexpected(APIError::sessionChanged());
         }
         if (answered->status == unauthorized && !refused) {
@@ -106,14 +122,13 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
         }
         if (answered->status == 403 &&
             (answered->code == "DEVICE_NOT_REGISTERED" || answered->code == "ACCOUNT_NOT_REGISTERED")) {
-            authorizer_->deviceRejected(grant->generation);
+            authorizer->deviceRejected(grant->generation);
         }
         co_return judge(*answered, endpoint);
     }
 }
 
-std::expected<APIClient::Body, APIError> APIClient::judge(const Answer& answer,
-                                                          const Endpoint& endpoint) const {
+std::expected<APIClient::Body, APIError> APIClient::judge(const Answer& answer, const Endpoint& endpoint) {
     if (isSuccess(answer.status)) {
         return Body{answer.body};
     }
@@ -157,7 +172,12 @@ APIClient::socketRequest(Endpoint endpoint, std::optional<std::string> refusedTo
     if (!authorizer_) {
         co_return std::unexpected(APIError::service(unauthorized, "REAUTHENTICATION_REQUIRED"));
     }
-    const auto grant = co_await authorizer_->authorization(std::move(refusedToken), ContinuousClock::now());
+    const std::shared_ptr<RequestAuthorizer> authorizer = authorizer_;
+    const std::weak_ptr<const bool> alive = alive_;
+    const auto grant = co_await authorizer->authorization(std::move(refusedToken), ContinuousClock::now());
+    if (alive.expired()) {
+        co_return std::unexpected(APIError::cancelled());
+    }
     if (!grant) {
         co_return std::unexpected(grant.error());
     }

@@ -68,7 +68,8 @@ template <class T> struct AnswerDecoding<std::optional<T>> {
 // environment with the headers of its access kind, runs through the origin guard and comes back as
 // its body or one APIError. A protected request is retried once after a 401 with a refreshed token,
 // its answer is discarded once the session changed, and a refusal of the device or account is
-// reported to the session. Main thread.
+// reported to the session. A request still on its way when the client goes ends cancelled.
+// Main thread.
 class APIClient {
   public:
     struct Configuration {
@@ -96,7 +97,13 @@ class APIClient {
     APIClient(AppEnvironment environment, std::shared_ptr<RequestAuthorizer> authorizer,
               Configuration configuration = sessionConfiguration());
 
+    ~APIClient();
+
     static Configuration sessionConfiguration() { return {}; }
+
+    // Expires as the client goes: work that reaches the client later, from another thread's queue,
+    // checks it on the main thread first.
+    std::weak_ptr<const bool> lifetime() const { return alive_; }
 
     const AppEnvironment& environment() const { return environment_; }
 
@@ -132,9 +139,12 @@ class APIClient {
   private:
     QCoro::Task<std::expected<Body, APIError>> sendProtected(QNetworkRequest request, Endpoint endpoint,
                                                              CancellationToken cancellation);
-    std::expected<Body, APIError> judge(const Answer& answer, const Endpoint& endpoint) const;
+    static std::expected<Body, APIError> judge(const Answer& answer, const Endpoint& endpoint);
     static void logUndecodable(Endpoint::Method method, const std::string& segment);
 
+    // First, so that it is still there, emptied, while the session's replies go and the requests
+    // waiting on them resume.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     AppEnvironment environment_;
     std::shared_ptr<RequestAuthorizer> authorizer_;
     NetworkSession session_;

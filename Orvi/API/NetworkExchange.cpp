@@ -1,6 +1,5 @@
 #include "Orvi/API/NetworkExchange.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -8,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <coroutine>
 #include <optional>
 
 namespace orvi {
@@ -46,6 +46,30 @@ bool isHTTPS(const QUrl& url) {
     return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
 }
 
+// Waits for a reply to finish or to go: a manager that goes deletes its replies unfinished, and
+// QCoro's own wait hears only `finished`, so its waiter would never resume.
+class ReplyEnd {
+  public:
+    explicit ReplyEnd(QNetworkReply* reply) : reply_(reply) {}
+
+    bool await_ready() const noexcept { return !reply_ || reply_->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        const auto resume = [this, waiter] {
+            QObject::disconnect(finished_);
+            QObject::disconnect(destroyed_);
+            waiter.resume();
+        };
+        finished_ = QObject::connect(reply_, &QNetworkReply::finished, resume);
+        destroyed_ = QObject::connect(reply_, &QObject::destroyed, resume);
+    }
+    void await_resume() const noexcept {}
+
+  private:
+    QPointer<QNetworkReply> reply_;
+    QMetaObject::Connection finished_;
+    QMetaObject::Connection destroyed_;
+};
+
 } // namespace
 
 struct NetworkExchange::Hop {
@@ -67,7 +91,12 @@ QCoro::Task<NetworkExchange::Result> NetworkExchange::run(QNetworkAccessManager&
     // Compressed bodies would make the announced length another than the one counted, and their
     // inflating has no bound.
     request.setRawHeader("Accept-Encoding", "identity");
+    const QPointer<QNetworkAccessManager> manager(&network);
     for (int redirects = 0;; ++redirects) {
+        // A manager may go between two hops, with the API client that owns it.
+        if (!manager) {
+            co_return std::unexpected(APIError::cancelled());
+        }
         const QUrl url = request.url();
         // Qt reads other schemes (file:, data:) too, whose answers are not HTTP.
         const QString scheme = url.scheme().toLower();
@@ -195,7 +224,7 @@ NetworkExchange::hop(QNetworkAccessManager& network, const QNetworkRequest& requ
         cancellation.onCancel([abortLater] { abortLater(&Flags::cancelled); });
     idle->start();
     total->start();
-    co_await reply.get();
+    co_await ReplyEnd(reply.get());
     if (!reply) {
         co_return std::unexpected(APIError::cancelled());
     }

@@ -36,7 +36,8 @@ class AnswerSink {
 
 // One HTTP exchange on a network manager of ours, redirects followed by our own rule. The manager
 // refuses cookies, keeps no cache and never follows a redirect itself; this code counts the bytes,
-// runs the timeouts and classifies every way the exchange can end. Main thread.
+// runs the timeouts and classifies every way the exchange can end; one whose manager goes ends
+// cancelled. Main thread.
 class NetworkExchange {
   public:
     struct Answer {

@@ -1,9 +1,10 @@
 #include "Orvi/Canvas/CanvasModel.h"
 
+#include "Orvi/Concurrency/CancellableSleep.h"
 #include "Orvi/Domain/WallClock.h"
 #include "OrviCore/Models/UsageKeys.h"
 
-#include <QCoroTimer>
+#include <QPointer>
 #include <QThread>
 
 namespace orvi {
@@ -27,8 +28,17 @@ CanvasModel::Services forTarget(const CanvasTarget& target, CanvasModel::Service
     return services;
 }
 
-QCoro::Task<> timerSleep(std::chrono::milliseconds duration) {
-    co_await QCoro::sleepFor(duration);
+// Ends early, on the next turn of the event loop, once `canvas` has gone: the canvas's delayed work
+// gives up then rather than sleep on after it, even past the end of the program.
+QCoro::Task<> timerSleep(std::chrono::milliseconds duration, QPointer<const QObject> canvas) {
+    if (!canvas) {
+        co_return;
+    }
+    CancellationToken gone;
+    const QMetaObject::Connection closing =
+        QObject::connect(canvas, &QObject::destroyed, [gone] { gone.cancel(); });
+    co_await cancellableSleep(duration, gone);
+    QObject::disconnect(closing);
 }
 
 } // namespace
@@ -60,7 +70,12 @@ int64_t CanvasModel::wallClock() const {
 }
 
 std::function<QCoro::Task<>(std::chrono::milliseconds)> CanvasModel::steadySleep() const {
-    return services_.sleep ? services_.sleep : timerSleep;
+    if (services_.sleep) {
+        return services_.sleep;
+    }
+    return [canvas = QPointer<const QObject>(this)](std::chrono::milliseconds duration) {
+        return timerSleep(duration, canvas);
+    };
 }
 
 DrawingDraft CanvasModel::freshDraft(CanvasBackground background) {

@@ -278,7 +278,8 @@ class CanvasModel : public ObservableObject {
 
     // The wall clock in milliseconds since 1970, for the live batches.
     int64_t wallClock() const;
-    // Sleeps on the steady clock, the service's when there is one.
+    // Sleeps on the steady clock, the service's when there is one; Qt's ends early once the canvas
+    // has gone.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
 
   private:

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "Orvi/API/WeakAPIClient.h"
 #include "OrviCore/Live/LiveInviteSignaling.h"
 
 namespace orvi {
 
-class APIClient;
-
 // The live links' invitation signalling over the backend: each operation is at most one request of
 // the API client, answers become the core's values and every failure one LiveSignalingError. The
 // identifier that goes into the path is checked as canonical before anything is sent; an unknown
-// status text reads as expired. Holds no state of its own.
+// status text reads as expired. Holds no state of its own. The links' detached work may hold the
+// repository past its API client: a request made after the client has gone ends cancelled, unsent.
 class LiveInviteRepository : public LiveInviteSignaling {
   public:
-    // `api` outlives the repository.
     explicit LiveInviteRepository(APIClient& api) : api_(api) {}
 
     Task<SignalingResult<LiveInvite>> createInvite(std::string conversationId, std::string noteId,
@@ -33,7 +32,7 @@ class LiveInviteRepository : public LiveInviteSignaling {
     static LiveInviteStatus status(std::string_view text);
 
   private:
-    APIClient& api_;
+    WeakAPIClient api_;
 };
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/APIClient.h"
+#include "Orvi/API/WeakAPIClient.h"
 #include "Orvi/Concurrency/TaskBridges.h"
 #include "Orvi/Live/LiveSignalingFailure.h"
 #include "OrviCore/Live/LiveSignaling.h"
@@ -10,22 +11,28 @@
 #include <type_traits>
 
 // One request of the live backend, as the live links await it: sent by the API client on the main
-// thread, its answer decoded and every failure turned into a LiveSignalingError.
+// thread, its answer decoded and every failure turned into a LiveSignalingError. A request that
+// reaches the main thread after the client has gone ends cancelled, unsent.
 namespace orvi::liveRequest {
 
 // The answer of a request whose body is not read.
 struct Unread {};
 
-template <class Answer> QCoro::Task<SignalingResult<Answer>> sendOnMain(APIClient& api, Endpoint endpoint) {
+template <class Answer>
+QCoro::Task<SignalingResult<Answer>> sendOnMain(const WeakAPIClient& client, Endpoint endpoint) {
+    APIClient* api = client.get();
+    if (!api) {
+        co_return std::unexpected(liveSignalingError(APIError::cancelled()));
+    }
     CancellationToken cancellation;
     if constexpr (std::is_same_v<Answer, Unread>) {
-        auto answer = co_await api.send(std::move(endpoint), std::move(cancellation));
+        auto answer = co_await api->send(std::move(endpoint), std::move(cancellation));
         if (!answer) {
             co_return std::unexpected(liveSignalingError(answer.error()));
         }
         co_return Unread{};
     } else {
-        auto answer = co_await api.send<Answer>(std::move(endpoint), std::move(cancellation));
+        auto answer = co_await api->send<Answer>(std::move(endpoint), std::move(cancellation));
         if (!answer) {
             co_return std::unexpected(liveSignalingError(answer.error()));
         }
@@ -33,13 +40,12 @@ template <class Answer> QCoro::Task<SignalingResult<Answer>> sendOnMain(APIClien
     }
 }
 
-// `api` outlives the request.
 template <class Answer>
-Task<SignalingResult<Answer>> send(APIClient& api, std::expected<Endpoint, APIError> endpoint) {
+Task<SignalingResult<Answer>> send(WeakAPIClient api, std::expected<Endpoint, APIError> endpoint) {
     if (!endpoint) {
         co_return std::unexpected(liveSignalingError(endpoint.error()));
     }
-    std::function<QCoro::Task<SignalingResult<Answer>>()> call = [&api, built = std::move(*endpoint)] {
+    std::function<QCoro::Task<SignalingResult<Answer>>()> call = [api, built = std::move(*endpoint)] {
         return sendOnMain<Answer>(api, built);
     };
     auto answer = co_await onMainThread<SignalingResult<Answer>>(std::move(call));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/API/APIClient.h"
+#include "Orvi/API/WeakAPIClient.h"
 #include "Orvi/Live/LiveRoomSockets.h"
 #include "OrviCore/Live/LiveSignaling.h"
 
@@ -11,10 +11,11 @@ namespace orvi {
 // The live links' signalling over the backend: each operation is one request of the API client,
 // run on the main thread, or a call into the room sockets. Answers become the core's values and
 // every failure one LiveSignalingError. Conversation and note ids are checked as canonical before
-// anything is sent. Holds no state of its own.
+// anything is sent. Holds no state of its own. A request made after the API client has gone, by
+// the links' detached work, ends cancelled, unsent.
 class LiveSignalingRepository : public LiveSignaling {
   public:
-    // Both outlive the repository.
+    // `rooms` outlives the repository.
     LiveSignalingRepository(APIClient& api, LiveRoomSockets& rooms) : api_(api), rooms_(rooms) {}
 
     Task<SignalingResult<LiveSession>> createSession(std::string conversationId,
@@ -39,7 +40,7 @@ class LiveSignalingRepository : public LiveSignaling {
     template <class Answer> Task<SignalingResult<Answer>> request(std::expected<Endpoint, APIError> endpoint);
     Task<SignalingResult<LiveSession>> sessionAnswer(std::expected<Endpoint, APIError> endpoint);
 
-    APIClient& api_;
+    WeakAPIClient api_;
     LiveRoomSockets& rooms_;
 };
 

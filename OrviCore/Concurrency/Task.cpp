@@ -17,7 +17,16 @@ void Job::cancel() {
 }
 
 void Job::resume(std::coroutine_handle<> handle, std::shared_ptr<const std::atomic<bool>> abandoned) {
-    post([self = shared_from_this(), handle, abandoned = std::move(abandoned)] {
+    const std::shared_ptr<Executor> executor = executor_.lock();
+    if (!executor) {
+        // Nothing of the job runs again: its coroutines go where they wait, with all they hold,
+        // rather than wait for ever.
+        if (!isCancelled() && !(abandoned && abandoned->load())) {
+            destroyRoot();
+        }
+        return;
+    }
+    executor->post([self = shared_from_this(), handle, abandoned = std::move(abandoned)] {
         if (self->isCancelled() || (abandoned && abandoned->load())) {
             return;
         }

@@ -1,7 +1,9 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/ResponseBodies.h"
+#include "Orvi/Concurrency/Latch.h"
 #include "tests/Orvi/API/APITesting.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orvi {
@@ -24,6 +26,22 @@ RequestGrant grant(std::string token, int64_t generation = 1) {
 
 Reply failure(int status, const QByteArray& code) {
     return ScriptedServer::answer(status, R"({"error":{"code":")" + code + R"("}})");
+}
+
+// Gives its grants only once its gate opens.
+class GatedAuthorizer : public ScriptedAuthorizer {
+  public:
+    QCoro::Task<std::expected<RequestGrant, APIError>>
+    authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start) override {
+        co_await gate.wait();
+        co_return co_await ScriptedAuthorizer::authorization(std::move(refusedToken), start);
+    }
+
+    Latch gate;
+};
+
+template <class Result> QCoro::Task<void> resultInto(QCoro::Task<Result> task, std::optional<Result>& into) {
+    into.emplace(co_await std::move(task));
 }
 
 struct Pipeline : ::testing::Test {
@@ -183,6 +201,29 @@ TEST_F(Pipeline, TheRoomRequestTakesTheSocketSchemeAndTheGrantsHeaders) {
     ASSERT_TRUE(staging);
     EXPECT_EQ(staging->request.url(), QUrl("wss://api.example.test/api/v1/live-sessions/S/socket"));
     EXPECT_EQ(authorizer->refusals.back(), "refused");
+}
+
+// Requests still on their way when their client goes end cancelled and touch it no more: one waiting
+// for its answer, and a request and a room request waiting for their grants.
+TEST(APIClientLifetime, RequestsOnTheirWayWhenTheClientGoesEndCancelled) {
+    ScriptedServer server;
+    server.enqueue({ScriptedServer::stall()});
+    const auto authorizer = std::make_shared<GatedAuthorizer>();
+    authorizer->grants = {grant("t1"), grant("t2")};
+    auto client = std::make_unique<APIClient>(environmentOf(server), authorizer);
+    std::optional<std::expected<APIClient::Body, APIError>> answered, granted;
+    std::optional<std::expected<APIClient::SocketRequest, APIError>> room;
+    auto answering = resultInto(client->send(Endpoint::drawingIdeas("en")), answered);
+    auto granting = resultInto(client->send(Endpoint::profile()), granted);
+    auto opening = resultInto(client->socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt), room);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 10000));
+    client.reset();
+    authorizer->gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && granted && room; }, 10000));
+    EXPECT_EQ(*answered, std::unexpected(APIError::cancelled()));
+    EXPECT_EQ(*granted, std::unexpected(APIError::cancelled()));
+    EXPECT_EQ(room->error(), APIError::cancelled());
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 } // namespace orvi

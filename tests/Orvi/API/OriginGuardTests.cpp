@@ -3,6 +3,7 @@
 #include "tests/Orvi/API/APITesting.h"
 #include "tests/Support/TestEnvironment.h"
 
+#include <QNetworkAccessManager>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -230,6 +231,18 @@ TEST(OriginGuard, RefusedRedirectsEndUnknownAndSendNothingOn) {
     }
     api.enqueue(ScriptedServer::answer(204));
     EXPECT_TRUE(exchange(session, api.url(), api.url("/a"), "GET"));
+}
+
+// The manager goes with its API client, here once a redirect has come and before it is followed.
+TEST(OriginGuard, AManagerThatGoesBetweenTwoHopsEndsTheExchangeCancelled) {
+    ScriptedServer server;
+    server.enqueue({redirect(302, "/next"), {ScriptedServer::stall()}});
+    auto session = std::make_unique<NetworkSession>();
+    QObject::connect(&session->manager(), &QNetworkAccessManager::finished,
+                     [&session] { QTimer::singleShot(0, [&session] { session.reset(); }); });
+    EXPECT_EQ(exchange(*session, server.url(), server.url("/a"), "GET"),
+              std::unexpected(APIError::cancelled()));
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST(OriginGuard, HTTPSNeverRedirectsDownToPlainHTTPAndTrustIsChecked) {

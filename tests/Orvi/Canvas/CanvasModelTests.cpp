@@ -4,6 +4,7 @@
 #include "OrviCore/Drawing/Brushes.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -290,6 +291,20 @@ TEST_F(CanvasModelTest, ASaveOutlivesItsModel) {
     QCoro::waitFor(
         [](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> { co_await handle->finished(); }(writes));
     EXPECT_EQ(savedDraft("draft:c1"), expected);
+}
+
+// The canvas's delayed work (a comment bubble's or a poster's name's time on screen) waits on the
+// canvas's own sleep, which ends once the canvas goes rather than keep the work waiting after it.
+TEST(CanvasModel, ItsSleepEndsEarlyOnceTheCanvasHasGone) {
+    auto model = std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::scratch(), std::nullopt,
+                                               CanvasModel::Services{});
+    bool woke = false;
+    auto sleeping = [](auto sleep, bool& woke) -> QCoro::Task<> {
+        co_await sleep(std::chrono::hours(1));
+        woke = true;
+    }(model->steadySleep(), woke);
+    model.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return woke; }, 10000));
 }
 
 TEST_F(CanvasModelTest, UndoRedoAndClearCountAndSaveEvenWhenNothingChanges) {

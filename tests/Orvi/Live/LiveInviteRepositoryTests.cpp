@@ -105,6 +105,25 @@ TEST_F(ScriptedInvites, FailuresMapToLiveSignallingErrors) {
     EXPECT_FALSE(unanswered->answer);
 }
 
+// The links' detached work may hold the repository past its API client, as a cancellation does
+// that a device's leaving starts: queued for the main thread when the client goes, or on its way.
+TEST(InvitesOfAGoneClient, EndCancelledWhetherQueuedOrOnTheirWay) {
+    for (const bool onItsWay : {false, true}) {
+        testing::ScriptedBackend backend;
+        backend.server.enqueue({ScriptedServer::stall()});
+        LiveInviteRepository invites(*backend.api);
+        auto ended = std::make_shared<std::optional<SignalingResult<LiveInviteStatus>>>();
+        Job::start(testing::mainThread(), testing::resultInto(invites.cancelInvite(invite), ended));
+        if (onItsWay) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.server.requests().empty(); }, 10000));
+        }
+        backend.api.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended->has_value(); }, 10000)) << onItsWay;
+        EXPECT_EQ(ended->value().error(), otherFailure) << onItsWay;
+        EXPECT_EQ(backend.server.requests().size(), onItsWay ? 1 : 0);
+    }
+}
+
 // An invitation from Alice's device to Bob's, through the development backend.
 TEST(BackendInvites, AnInvitationIsBootstrappedAcceptedAnsweredAndCancelled) {
     TestDevServer server;

@@ -192,6 +192,23 @@ TEST(Job, CancellingDestroysTheTaskWhereItWaits) {
     EXPECT_FALSE(otherContinuation.yield(1));
 }
 
+// Work the job waited for, done once its executor has gone, ends the job rather than leave it
+// waiting for ever with all its frames hold.
+TEST(Job, ResumedAfterItsExecutorWentItsTaskIsDestroyedWhereItWaits) {
+    auto executor = std::make_shared<ManualExecutor>();
+    auto [stream, continuation] = AsyncStream<int>::make();
+    bool resumed = false;
+    bool destroyed = false;
+    Job::start(executor, waitForever(std::move(stream), resumed, destroyed));
+    executor->runAll();
+    executor.reset();
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(continuation.yield(1));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(continuation.yield(2));
+}
+
 TEST(Job, RunsOnASerialExecutorsThread) {
     auto executor = std::make_shared<SerialExecutor>();
     auto [stream, continuation] = AsyncStream<int>::make();

@@ -1,0 +1,9 @@
+#include "Orvi/API/WeakAPIClient.h"
+
+#include "Orvi/API/APIClient.h"
+
+namespace orvi {
+
+WeakAPIClient::WeakAPIClient(APIClient& api) : api_(&api), lifetime_(api.lifetime()) {}
+
+} // namespace orvi
