@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -20,13 +21,8 @@ namespace orvi::contacts {
 
 namespace {
 
-// A text as given, never read as markup, leading and wrapping.
 OrviText* plain(const QString& shown, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    return label;
+    return layout::plainText(shown, style, ThemeColour::fixed(colour));
 }
 
 QString fromUtf8(const std::string& text) {

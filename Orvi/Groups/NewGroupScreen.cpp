@@ -387,13 +387,7 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     stacked->addWidget(row);
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette colours = divider->palette();
-    colours.setColor(QPalette::Window, colorFromARGB(OrviColour::outline));
-    divider->setPalette(colours);
-    stacked->addWidget(divider);
+    stacked->addWidget(layout::dividerLine());
     return holder;
 }
 
