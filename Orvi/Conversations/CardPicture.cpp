@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/CardPicture.h"
 
 #include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/Media/DecodedImage.h"
 
 #include <QCache>
@@ -43,10 +44,8 @@ void CardPicture::paint(QPainter& painter, const QRectF& frame, const QImage& im
         return;
     }
     const bool transparent = hasTransparency(image);
-    const QSizeF size =
-        QSizeF(image.size())
-            .scaled(frame.size(), transparent ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    const QRectF target(frame.center() - QPointF(size.width(), size.height()) / 2, size);
+    const QRectF target = centredPicture(image.size(), frame,
+                                         transparent ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     if (!transparent) {

@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
@@ -79,9 +80,8 @@ class NoteScreen::Drawing : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF room = QRectF(rect()).adjusted(16, 16, -16, -16);
-        const QSizeF size = QSizeF(picture_.size()).scaled(room.size(), Qt::KeepAspectRatio);
-        const QRectF place(room.center() - QPointF(size.width(), size.height()) / 2, size);
+        const QRectF place =
+            centredPicture(picture_.size(), QRectF(rect()).adjusted(16, 16, -16, -16), Qt::KeepAspectRatio);
         QPainterPath corners;
         corners.addRoundedRect(place, 6, 6);
         painter.setClipPath(corners);

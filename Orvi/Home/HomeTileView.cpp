@@ -1,6 +1,7 @@
 #include "Orvi/Home/HomeTileView.h"
 
 #include "Orvi/DesignSystem/AgeText.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/Domain/CanonicalUUID.h"
@@ -405,12 +406,9 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     }
 
     if (picture_) {
-        const QSizeF scaled =
-            QSizeF(picture_->size())
-                .scaled(bounds.size(), bordered_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        QRectF target(QPointF(0, 0), scaled);
-        target.moveCenter(bounds.center());
-        painter.drawImage(target, *picture_);
+        painter.drawImage(centredPicture(picture_->size(), bounds,
+                                         bordered_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding),
+                          *picture_);
     } else if (!tile_.pending && !tile_.latest) {
         const double side = 0.45 * std::min(bounds.height() - 40, bounds.width());
         const double textHeight = QFontMetricsF(fontOf(OrviTextStyle::bodyLarge)).height();

@@ -1,5 +1,6 @@
 #include "Orvi/NewNote/Camera/CameraView.h"
 
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -294,11 +295,10 @@ class CameraView::Viewfinder : public QWidget {
         if (!preview_) {
             painter.fillRect(rect(), Qt::black);
             if (!fixture_.isNull()) {
-                const QSizeF shown = QSizeF(fixture_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(QRectF((width() - shown.width()) / 2, (height() - shown.height()) / 2,
-                                         shown.width(), shown.height()),
-                                  fixture_);
+                painter.drawImage(
+                    centredPicture(fixture_.size(), QRectF(rect()), Qt::KeepAspectRatioByExpanding),
+                    fixture_);
             }
         }
     }

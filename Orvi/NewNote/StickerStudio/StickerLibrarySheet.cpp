@@ -1,6 +1,7 @@
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheet.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -225,10 +226,7 @@ void StickerTile::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(square, tileRadius, tileRadius);
     const QRectF inner = QRectF(rect()).adjusted(16, 16, -16, -16);
     if (image_) {
-        const QSizeF fitted = QSizeF(image_->size()).scaled(inner.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(inner.center().x() - fitted.width() / 2,
-                                 inner.center().y() - fitted.height() / 2, fitted.width(), fitted.height()),
-                          *image_);
+        painter.drawImage(centredPicture(image_->size(), inner, Qt::KeepAspectRatio), *image_);
     } else if (!loaded_) {
         painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);

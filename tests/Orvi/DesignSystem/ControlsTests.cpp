@@ -1,3 +1,4 @@
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -22,6 +23,23 @@ struct Window {
         root.show();
     }
 };
+
+TEST(CentredPicture, FitsInsideOrCoversTheRoomAndSitsOnItsCentre) {
+    const QRectF room(10, 20, 100, 100);
+    struct Case {
+        QSizeF picture;
+        Qt::AspectRatioMode mode;
+        QRectF placed;
+    };
+    for (const auto& [picture, mode, placed] : {
+             Case{{200, 100}, Qt::KeepAspectRatio, {10, 45, 100, 50}},
+             Case{{200, 100}, Qt::KeepAspectRatioByExpanding, {-40, 20, 200, 100}},
+             Case{{30, 60}, Qt::KeepAspectRatio, {35, 20, 50, 100}},
+             Case{{30, 60}, Qt::KeepAspectRatioByExpanding, {10, -30, 100, 200}},
+         }) {
+        EXPECT_EQ(centredPicture(picture, room, mode), placed) << picture.width() << "x" << picture.height();
+    }
+}
 
 TEST(OrviPrimaryButton, RunsItsActionWhenTappedAndNotWhileLoading) {
     int taps = 0;
