@@ -3,6 +3,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/UndoHoldToClearButton.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -11,7 +12,6 @@
 
 #include <QAccessibleActionInterface>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
@@ -54,22 +54,13 @@ class SendButton : public QAbstractButton {
         setFixedSize(44, 44);
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-        spin_.setInterval(16);
-        connect(&spin_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 8) % 360;
-            update();
-        });
     }
 
     void show(bool canPost, bool posting) {
         setEnabled(canPost);
         posting_ = posting;
         accessibility::setLabel(this, localized(posting ? "canvas_posting" : "canvas_post"));
-        if (posting) {
-            spin_.start();
-        } else {
-            spin_.stop();
-        }
+        turn_.setRunning(posting);
         update();
     }
 
@@ -88,8 +79,7 @@ class SendButton : public QAbstractButton {
         painter.setBrush(fill);
         painter.drawEllipse(disc);
         if (posting_) {
-            painter.setPen(QPen(colour(OrviColour::background), 2.5, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(disc.adjusted(11, 11, -11, -11), -angle_ * 16, 270 * 16);
+            paintSpinnerArc(painter, disc.center(), 9, 2.5, colour(OrviColour::background), turn_.angle());
         } else {
             painter.drawPixmap(QPointF(disc.center().x() - iconSide.width() / 2.0,
                                        disc.center().y() - iconSide.height() / 2.0),
@@ -99,8 +89,7 @@ class SendButton : public QAbstractButton {
 
   private:
     bool posting_ = false;
-    QTimer spin_;
-    int angle_ = 0;
+    SpinnerTurn turn_{this};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
@@ -54,6 +55,7 @@ class UseButton : public CircleButton {
     }
     void setBusy(bool busy) {
         busy_ = busy;
+        turn_.setRunning(busy);
         update();
     }
     bool busy() const { return busy_; }
@@ -66,9 +68,8 @@ class UseButton : public CircleButton {
         painter.setBrush(colorFromARGB(OrviColour::accent));
         painter.drawEllipse(rect());
         if (busy_) {
-            painter.setPen(QPen(colorFromARGB(OrviColour::background), 3, Qt::SolidLine, Qt::RoundCap));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawArc(QRectF(20, 20, 24, 24), 90 * 16, -270 * 16);
+            paintSpinnerArc(painter, QPointF(32, 32), 12, 3, colorFromARGB(OrviColour::background),
+                            turn_.angle());
             return;
         }
         painter.drawPixmap(18, 18,
@@ -77,6 +78,7 @@ class UseButton : public CircleButton {
 
   private:
     bool busy_ = false;
+    SpinnerTurn turn_{this};
 };
 
 // The owner's failure in a capsule over the photo's top edge.

@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
@@ -29,12 +30,6 @@ namespace {
 using CutMode = StickerCutScreenModel::CutMode;
 
 constexpr std::array<FanRow, 2> rows{FanRow::cutTool, FanRow::size};
-
-void paintSpinner(QPainter& painter, QPointF centre, uint32_t colour) {
-    painter.setPen(QPen(colorFromARGB(colour), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(centre.x() - 12, centre.y() - 12, 24, 24), 90 * 16, -270 * 16);
-}
 
 // A fan bubble holding an icon.
 class IconBubble : public FanBubble {
@@ -66,6 +61,7 @@ class SaveButton : public CircleButton {
     }
     void show(bool spinning, double opacity) {
         spinning_ = spinning;
+        turn_.setRunning(spinning);
         opacity_ = opacity;
         update();
     }
@@ -80,7 +76,8 @@ class SaveButton : public CircleButton {
         painter.setBrush(colorFromARGB(OrviColour::accent));
         painter.drawEllipse(rect());
         if (spinning_) {
-            paintSpinner(painter, QRectF(rect()).center(), OrviColour::background);
+            paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::background),
+                            turn_.angle());
             return;
         }
         painter.drawPixmap(18, 18,
@@ -90,6 +87,7 @@ class SaveButton : public CircleButton {
   private:
     bool spinning_ = false;
     double opacity_ = 1;
+    SpinnerTurn turn_{this};
 };
 
 } // namespace
@@ -332,11 +330,16 @@ class WorkSpinner : public QWidget {
     }
 
   protected:
+    void showEvent(QShowEvent*) override { turn_.setRunning(true); }
+    void hideEvent(QHideEvent*) override { turn_.setRunning(false); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintSpinner(painter, QRectF(rect()).center(), OrviColour::accent);
+        paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::accent),
+                        turn_.angle());
     }
+
+  private:
+    SpinnerTurn turn_{this};
 };
 
 } // namespace

@@ -59,12 +59,16 @@ class Spinner : public QWidget {
     }
 
   protected:
+    void showEvent(QShowEvent*) override { turn_.setRunning(true); }
+    void hideEvent(QHideEvent*) override { turn_.setRunning(false); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24), 90 * 16, -270 * 16);
+        paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::accent),
+                        turn_.angle());
     }
+
+  private:
+    SpinnerTurn turn_{this};
 };
 
 // The empty library: the sticker icon, the text and the create button.
@@ -188,28 +192,24 @@ void StickerTile::contextMenuEvent(QContextMenuEvent* event) {
 // Fetched when the tile is first drawn: tiles scrolled out of sight fetch nothing.
 QCoro::Task<> StickerTile::loadThumbnail() {
     loading_ = true;
+    turn_.setRunning(true);
     QPointer<StickerTile> self(this);
-    if (!library_) {
-        loaded_ = true;
-        update();
-        co_return;
+    if (library_) {
+        auto png = co_await library_->pngData(entry_.id);
+        if (!self) {
+            co_return;
+        }
+        if (png) {
+            auto decoding = [bytes = std::move(*png)] { return thumbnail(bytes); };
+            auto image = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
+            if (!self) {
+                co_return;
+            }
+            image_ = std::move(image);
+        }
     }
-    auto png = co_await library_->pngData(entry_.id);
-    if (!self) {
-        co_return;
-    }
-    if (!png) {
-        loaded_ = true;
-        update();
-        co_return;
-    }
-    auto decoding = [bytes = std::move(*png)] { return thumbnail(bytes); };
-    auto image = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
-    if (!self) {
-        co_return;
-    }
-    image_ = std::move(image);
     loaded_ = true;
+    turn_.setRunning(false);
     update();
 }
 
@@ -228,9 +228,8 @@ void StickerTile::paintEvent(QPaintEvent*) {
     if (image_) {
         painter.drawImage(centredPicture(image_->size(), inner, Qt::KeepAspectRatio), *image_);
     } else if (!loaded_) {
-        painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24), 90 * 16, -270 * 16);
+        paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::accent),
+                        turn_.angle());
     }
     if (entry_.pending) {
         painter.setFont(fontOf(OrviTextStyle::labelSmall));
