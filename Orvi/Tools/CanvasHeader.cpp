@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Tools/FanColours.h"
@@ -26,25 +27,6 @@ constexpr QSize iconSide(24, 24);
 QColor colour(uint32_t argb) {
     return QColor::fromRgba(argb);
 }
-
-// The light back arrow, its whole 44-pt frame the tap target.
-class BackButton : public QAbstractButton {
-  public:
-    BackButton(const QString& identifier, std::function<void()> action) {
-        accessibility::setIdentifier(this, identifier);
-        accessibility::setLabel(this, localized("common_back"));
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawPixmap((width() - iconSide.width()) / 2, (height() - iconSide.height()) / 2,
-                           iconImage(OrviIcon::arrowLeft, colour(OrviColour::text), iconSide));
-    }
-};
 
 // The accent disc with the paper plane, or a spinner while a send runs.
 class SendButton : public QAbstractButton {
@@ -124,7 +106,7 @@ BandTitle::BandTitle(const QString& textKey, QWidget* parent)
 EditorBand::EditorBand(const QString& identifier, std::function<void()> close, bool canUndo,
                        std::function<void()> undo, std::function<void()> clear, bool canRedo,
                        std::function<void()> redo, QWidget* parent, std::shared_ptr<ScreenClock> clock)
-    : QWidget(parent), back_(new BackButton(identifier + ".back", std::move(close))),
+    : QWidget(parent), back_(new OrviBackButton(identifier + ".back", OrviColour::text, std::move(close))),
       undo_(new UndoHoldToClearButton(canUndo, std::move(undo), std::move(clear), std::move(clock))),
       redo_(new BandButton(OrviIcon::redo2, "canvas_redo", canRedo, identifier + ".redo", std::move(redo))) {
     for (QWidget* child :
