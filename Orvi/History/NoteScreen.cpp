@@ -15,7 +15,6 @@
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -78,14 +77,7 @@ class NoteScreen::Drawing : public QWidget {
             return;
         }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF place =
-            centredPicture(picture_.size(), QRectF(rect()).adjusted(16, 16, -16, -16), Qt::KeepAspectRatio);
-        QPainterPath corners;
-        corners.addRoundedRect(place, 6, 6);
-        painter.setClipPath(corners);
-        painter.drawImage(place, picture_);
+        paintFittedPicture(painter, picture_, QRectF(rect()).adjusted(16, 16, -16, -16), 6);
     }
 
   private:

@@ -77,15 +77,9 @@ class PictureLayer : public QWidget {
         if (!picture_) {
             return;
         }
-        // The surface's memory seen as a Qt image, without a copy.
-        const QImage image = surfaceView(*picture_);
-        const QRectF target = centredPicture(image.size(), QRectF(rect()), Qt::KeepAspectRatio);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(target, 6, 6);
-        painter.setClipPath(clip);
-        painter.drawImage(target, image);
+        // The surface's memory seen as a Qt image, without a copy.
+        paintFittedPicture(painter, surfaceView(*picture_), QRectF(rect()), 6);
     }
 
   private:

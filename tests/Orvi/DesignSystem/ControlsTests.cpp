@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -39,6 +40,21 @@ TEST(CentredPicture, FitsInsideOrCoversTheRoomAndSitsOnItsCentre) {
          }) {
         EXPECT_EQ(centredPicture(picture, room, mode), placed) << picture.width() << "x" << picture.height();
     }
+}
+
+TEST(CentredPicture, AFittedPictureKeepsInsideItsRoomWithItsCornersCut) {
+    QImage red(200, 100, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        paintFittedPicture(painter, red, QRectF(0, 0, 100, 100), 6);
+    }
+    EXPECT_EQ(canvas.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(50, 20).alpha(), 0) << "above the fitted band";
+    EXPECT_EQ(canvas.pixelColor(0, 25).alpha(), 0) << "a rounded corner";
+    EXPECT_EQ(canvas.pixelColor(6, 25), QColor(Qt::red)) << "the top edge beside the corner";
 }
 
 TEST(OrviPrimaryButton, RunsItsActionWhenTappedAndNotWhileLoading) {
