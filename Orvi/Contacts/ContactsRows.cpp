@@ -6,6 +6,7 @@
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -65,9 +66,9 @@ OrviSecondaryButton* secondaryButton(const QString& key, std::function<void()> a
 }
 
 // A label-only button in `colour`, padded 12 points.
-class PlainButton : public QAbstractButton {
+class LabelButton : public PlainButton {
   public:
-    PlainButton(const QString& key, uint32_t colour, std::function<void()> action) {
+    LabelButton(const QString& key, uint32_t colour, std::function<void()> action) {
         setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
@@ -77,9 +78,6 @@ class PlainButton : public QAbstractButton {
         accessibility::setLabel(this, localized(key));
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
 };
 
 // The destructive confirmation: white on the error colour, full width, at least 56 points high.
@@ -107,7 +105,7 @@ class DestructiveButton : public QAbstractButton {
 };
 
 // The whole person as one button: avatar, name, status or partner mark, and a chevron.
-class PersonButton : public QAbstractButton {
+class PersonButton : public PlainButton {
   public:
     PersonButton(const Relationship& person, const std::optional<QString>& statusKey) {
         setCursor(Qt::PointingHandCursor);
@@ -140,9 +138,6 @@ class PersonButton : public QAbstractButton {
         setLayout(row);
         accessibility::setLabel(this, spoken);
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
 };
 
 } // namespace
@@ -211,7 +206,7 @@ QWidget* waitingRow(const QString& text, std::function<void()> cancel) {
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(plain(text, OrviTextStyle::bodyMedium, OrviColour::muted), 1);
-    auto* button = new PlainButton("common_cancel", OrviColour::accent, std::move(cancel));
+    auto* button = new LabelButton("common_cancel", OrviColour::accent, std::move(cancel));
     accessibility::setIdentifier(button, "contacts.cancel-waiting");
     line->addWidget(button);
     row->items()->addLayout(line);

@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/ConversationMenuPanel.h"
 
 #include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -93,15 +94,6 @@ class MenuCard : public QWidget {
         pen.setMiterLimit(10);
         painter.strokePath(shape, pen);
     }
-};
-
-// The tap area of the scrim; the panel paints the dimming under it, with the card's shadow.
-class MenuScrim : public QAbstractButton {
-  public:
-    explicit MenuScrim(QWidget* parent) : QAbstractButton(parent) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
 };
 
 // The mute switch: a green track with the knob at the trailing end when on.
@@ -237,7 +229,7 @@ class LeavingMenu : public QWidget {
 
 ConversationMenuPanel::ConversationMenuPanel(QWidget* host, std::vector<ConversationMenuRow> rows, bool muted,
                                              Actions actions)
-    : Overlay(host, actions.dismiss), actions_(std::move(actions)), scrim_(new MenuScrim(this)),
+    : Overlay(host, actions.dismiss), actions_(std::move(actions)), scrim_(new PlainButton(this)),
       card_(new MenuCard(this)) {
     accessibility::setIdentifier(scrim_, "conversation.menu.scrim");
     accessibility::setLabel(scrim_, localized("common_close"));

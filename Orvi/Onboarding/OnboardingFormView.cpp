@@ -4,6 +4,7 @@
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 #include "Orvi/Domain/LegalLinks.h"
 #include "Orvi/Onboarding/OnboardingLayout.h"
 #include "Orvi/Onboarding/OnboardingModel.h"
@@ -41,15 +42,6 @@ constexpr int glyphSize = 24;
 QString formatted(const QString& key, const QString& argument) {
     return localized(key).arg(argument);
 }
-
-// The usage-sharing row: the whole row is one toggle.
-class ShareUsageToggle : public QAbstractButton {
-  public:
-    using QAbstractButton::QAbstractButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
-};
 
 } // namespace
 
@@ -280,7 +272,8 @@ QWidget* OnboardingFormView::makeModeSwitch() {
 }
 
 QWidget* OnboardingFormView::makeShareUsage() {
-    shareUsage_ = new ShareUsageToggle;
+    // The usage-sharing row: the whole row is one toggle.
+    shareUsage_ = new PlainButton;
     shareUsage_->setCheckable(true);
     shareUsage_->setMinimumHeight(44);
     // A button keeps its natural width by default; this row wraps its text instead.
