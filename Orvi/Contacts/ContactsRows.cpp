@@ -80,30 +80,6 @@ class LabelButton : public PlainButton {
     }
 };
 
-// The destructive confirmation: white on the error colour, full width, at least 56 points high.
-class DestructiveButton : public QAbstractButton {
-  public:
-    DestructiveButton(const QString& key, std::function<void()> action) {
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* layout = new QHBoxLayout(this);
-        auto* label = plain(localized(key), OrviTextStyle::labelLarge, 0xFFFFFFFF);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(false);
-        layout->addWidget(label);
-        accessibility::setLabel(this, localized(key));
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(OrviColour::error));
-    }
-};
-
 // The whole person as one button: avatar, name, status or partner mark, and a chevron.
 class PersonButton : public PlainButton {
   public:
@@ -272,7 +248,7 @@ QWidget* questionCard(const Relationship& person, bool remove, std::function<voi
     accessibility::setIdentifier(cancelButton, "contacts.confirm-cancel");
     QWidget* confirmButton = nullptr;
     if (remove) {
-        confirmButton = new DestructiveButton("common_delete", std::move(confirm));
+        confirmButton = new OrviDestructiveButton("common_delete", std::move(confirm));
         accessibility::setIdentifier(confirmButton, "contacts.confirm-delete");
     } else {
         confirmButton =

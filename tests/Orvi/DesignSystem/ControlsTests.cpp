@@ -102,6 +102,23 @@ TEST(OrviPrimaryButton, IsACapsuleAtItsMinimumHeightUnlessGivenARadius) {
     EXPECT_EQ(taps, 0);
 }
 
+TEST(OrviDestructiveButton, IsWhiteOnTheErrorCapsuleAndDimsWhenDisabled) {
+    int taps = 0;
+    auto* button = new OrviDestructiveButton("common_delete", [&] { ++taps; });
+    Window window(button);
+    EXPECT_EQ(button->cornerRadius(), 28);
+    EXPECT_EQ(button->sizeHint().height(), 56);
+    EXPECT_EQ(button->look().fill, OrviColour::error);
+    EXPECT_EQ(button->look().foreground, 0xFFFFFFFFu);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(taps, 1);
+    window.root.setEnabled(false);
+    EXPECT_EQ(button->look().fillOpacity, 0.4);
+    EXPECT_EQ(button->look().foregroundOpacity, 0.4);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(taps, 1);
+}
+
 TEST(OrviPrimaryButton, HalfOpacityWhilePressed) {
     auto* button = new OrviPrimaryButton("t", false, std::nullopt, {});
     Window window(button);
