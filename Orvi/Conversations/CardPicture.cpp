@@ -1,7 +1,7 @@
 #include "Orvi/Conversations/CardPicture.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/DesignSystem/CentredPicture.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Media/DecodedImage.h"
 
 #include <QCache>
@@ -49,7 +49,7 @@ void CardPicture::paint(QPainter& painter, const QRectF& frame, const QImage& im
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     if (!transparent) {
-        painter.fillRect(frame, conversationStyle::darkPanel);
+        painter.fillRect(frame, colorFromARGB(OrviColour::raisedSurface));
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image);

@@ -1,6 +1,6 @@
 #include "Orvi/Conversations/RetrySpinner.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 
 #include <QPainter>
@@ -26,7 +26,7 @@ void RetrySpinner::paintEvent(QPaintEvent*) {
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(turn_.angle());
     painter.translate(-width() / 2.0, -height() / 2.0);
-    painter.drawPixmap(rect(), iconImage(OrviIcon::refreshCw, conversationStyle::green, size()));
+    painter.drawPixmap(rect(), iconImage(OrviIcon::refreshCw, colorFromARGB(OrviColour::accent), size()));
 }
 
 } // namespace orvi
