@@ -98,7 +98,7 @@ class PersonButton : public PlainButton {
             mark->setSpacing(4);
             auto* heart = new Label;
             heart->setPixmap(
-                iconImage(OrviIcon::heartFilled, QColor::fromRgba(partnerColour), QSize(12, 12)));
+                iconImage(OrviIcon::heartFilled, QColor::fromRgba(OrviColour::heart), QSize(12, 12)));
             mark->addWidget(heart);
             mark->addWidget(
                 plain(localized("invite_choice_partner"), OrviTextStyle::bodySmall, OrviColour::muted), 1);
@@ -215,8 +215,8 @@ QWidget* emptyState() {
 
 QWidget* personCard(const Relationship& person, const PersonState& state, std::function<void()> open,
                     std::function<void()> notNow, std::function<void()> bePartners) {
-    auto* card = new Card(16, state.proposed ? partnerColour : OrviColour::surface, state.proposed ? 0.18 : 1,
-                          QMargins(12, 12, 12, 12), 12);
+    auto* card = new Card(16, state.proposed ? OrviColour::heart : OrviColour::surface,
+                          state.proposed ? 0.18 : 1, QMargins(12, 12, 12, 12), 12);
     auto* button = new PersonButton(person, state.statusKey);
     accessibility::setIdentifier(button, QString::fromStdString("contacts.person." + person.peerUserId));
     QObject::connect(button, &QAbstractButton::clicked, button, [open = std::move(open)] { open(); });
