@@ -4,10 +4,10 @@
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
+#include "Orvi/NewNote/AccentDiscButton.h"
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
 #include "Orvi/NewNote/PhotoFraming/FramedPreview.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
@@ -43,42 +43,6 @@ class IconCircle : public CircleButton {
         accessibility::setIdentifier(this, identifier);
         accessibility::setLabel(this, label);
     }
-};
-
-// Use: the accent disc with the check, or a spinner while the owner stores the photo.
-class UseButton : public CircleButton {
-  public:
-    explicit UseButton(std::function<void()> action) : CircleButton(std::move(action)) {
-        setFixedSize(64, 64);
-        accessibility::setIdentifier(this, "photo-framing.use");
-        accessibility::setLabel(this, localized("camera_use_photo"));
-    }
-    void setBusy(bool busy) {
-        busy_ = busy;
-        turn_.setRunning(busy);
-        update();
-    }
-    bool busy() const { return busy_; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(OrviColour::accent));
-        painter.drawEllipse(rect());
-        if (busy_) {
-            paintSpinnerArc(painter, QPointF(32, 32), 12, 3, colorFromARGB(OrviColour::background),
-                            turn_.angle());
-            return;
-        }
-        painter.drawPixmap(18, 18,
-                           iconImage(OrviIcon::check, colorFromARGB(OrviColour::background), {28, 28}));
-    }
-
-  private:
-    bool busy_ = false;
-    SpinnerTurn turn_{this};
 };
 
 // The owner's failure in a capsule over the photo's top edge.
@@ -128,7 +92,9 @@ class FramingButtons : public QWidget {
         cancel_ = new IconCircle(OrviIcon::rotateCcw, 48, "photo-framing.cancel",
                                  localized(QString::fromStdString(model.cancelLabelKey())),
                                  [&model] { model.cancel(); });
-        use_ = new UseButton([&model] { model.use(); });
+        use_ = new AccentDiscButton(OrviIcon::check, [&model] { model.use(); });
+        accessibility::setIdentifier(use_, "photo-framing.use");
+        accessibility::setLabel(use_, localized("camera_use_photo"));
         rotate_ = new IconCircle(OrviIcon::rotatePhoto, 48, "photo-framing.rotate", localized("crop_rotate"),
                                  [&model] { model.rotate(); });
         for (QWidget* button : std::initializer_list<QWidget*>{cancel_, use_, rotate_}) {
@@ -141,7 +107,7 @@ class FramingButtons : public QWidget {
         for (QWidget* button : std::initializer_list<QWidget*>{cancel_, use_, rotate_}) {
             button->setEnabled(!busy);
         }
-        use_->setBusy(busy);
+        use_->present(busy);
         update();
     }
 
@@ -154,7 +120,7 @@ class FramingButtons : public QWidget {
 
   private:
     IconCircle* cancel_;
-    UseButton* use_;
+    AccentDiscButton* use_;
     IconCircle* rotate_;
     bool filled_ = false;
 };
