@@ -2,11 +2,11 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/AccentDiscButton.h"
 #include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
+#include "Orvi/NewNote/StickerStudio/StickerSpinner.h"
 #include "Orvi/Tools/CanvasHeader.h"
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanPainting.h"
@@ -283,31 +283,6 @@ class CutToolPanel : public QWidget {
     std::tuple<CutMode, bool, bool, int> shown_{CutMode::outline, false, false, -1};
 };
 
-namespace {
-
-// The spinner of the work area, taking no touches.
-class WorkSpinner : public QWidget {
-  public:
-    WorkSpinner() {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        accessibility::setIdentifier(this, "sticker-cut.working");
-    }
-
-  protected:
-    void showEvent(QShowEvent*) override { turn_.setRunning(true); }
-    void hideEvent(QHideEvent*) override { turn_.setRunning(false); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::accent),
-                        turn_.angle());
-    }
-
-  private:
-    SpinnerTurn turn_{this};
-};
-
-} // namespace
-
 StickerCutScreen::StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThreadPool& pool, QWidget* parent)
     : QWidget(parent) {
     model_ = new StickerCutScreenModel(std::move(inputs), pool, this);
@@ -324,8 +299,10 @@ StickerCutScreen::StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThread
     canvas_->setParent(this);
     chip_ = new StatusChip("sticker_create", false, this);
     chip_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    spinner_ = new WorkSpinner;
-    spinner_->setParent(this);
+    // The spinner of the work area takes no touches.
+    spinner_ = new StickerSpinner(this);
+    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    accessibility::setIdentifier(spinner_, "sticker-cut.working");
     panel_ = new CutToolPanel(*model_);
     panel_->setParent(this);
     follow(model_, this, [this] { refresh(); });

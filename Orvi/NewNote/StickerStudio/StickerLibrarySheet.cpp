@@ -12,6 +12,7 @@
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
+#include "Orvi/NewNote/StickerStudio/StickerSpinner.h"
 #include "Orvi/Tools/CanvasHeader.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -49,27 +50,6 @@ std::optional<QImage> thumbnail(const std::string& png) {
                 Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
-
-// An indeterminate spinner in the accent: a three-quarter ring.
-class Spinner : public QWidget {
-  public:
-    Spinner() {
-        setMinimumHeight(160);
-        accessibility::setIdentifier(this, "stickers.loading");
-    }
-
-  protected:
-    void showEvent(QShowEvent*) override { turn_.setRunning(true); }
-    void hideEvent(QHideEvent*) override { turn_.setRunning(false); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::accent),
-                        turn_.angle());
-    }
-
-  private:
-    SpinnerTurn turn_{this};
-};
 
 // The empty library: the sticker icon, the text and the create button.
 QWidget* emptyState(std::function<void()> create) {
@@ -260,7 +240,9 @@ StickerLibrarySheet::StickerLibrarySheet(StickerLibraryStore* library,
     chipRow->setContentsMargins(16, 4, 16, 4);
     chipRow->addWidget(chip_);
     column->addLayout(chipRow);
-    spinner_ = new Spinner;
+    spinner_ = new StickerSpinner;
+    spinner_->setMinimumHeight(160);
+    accessibility::setIdentifier(spinner_, "stickers.loading");
     column->addWidget(spinner_);
     empty_ = emptyState([this] { model_->create(); });
     column->addWidget(empty_);
