@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,22 +23,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.iterations > 0) {
                 // A benchmark that waits on other threads or the network is measured in real time.
                 const std::string name = run.benchmark_name();
-                perIteration[name] =
+                perIteration_[name] =
                     name.ends_with("/real_time") ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The time of one iteration of the benchmark, in its own unit; none when it did not run.
+    std::optional<double> perIteration(const std::string& name) const {
+        const auto found = perIteration_.find(name);
+        return found == perIteration_.end() ? std::nullopt : std::optional(found->second);
+    }
     void printRatio(const std::string& ours, const std::string& theirs) const {
-        const auto a = perIteration.find(ours);
-        const auto b = perIteration.find(theirs);
-        if (a != perIteration.end() && b != perIteration.end() && b->second > 0) {
-            std::printf("ratio %s / %s: %.3f\n", ours.c_str(), theirs.c_str(), a->second / b->second);
+        const std::optional<double> a = perIteration(ours);
+        const std::optional<double> b = perIteration(theirs);
+        if (a && b && *b > 0) {
+            std::printf("ratio %s / %s: %.3f\n", ours.c_str(), theirs.c_str(), *a / *b);
         }
     }
 
   private:
-    std::map<std::string, double> perIteration;
+    std::map<std::string, double> perIteration_;
 };
 
 using RatioPairs = std::initializer_list<std::pair<const char*, const char*>>;

@@ -25,7 +25,7 @@ std::vector<Note> conversationNotes() {
     std::vector<Note> notes;
     for (int index = 0; index < noteCount; ++index) {
         const std::string id = "note-" + std::to_string(index);
-        notes.push_back({.noteId = id,
+        notes.push_back({.noteId = EntityID<NoteKind>(id),
                          .creatorUserId = "user-" + std::to_string(index % 3),
                          .currentRevisionId = id + "-r1",
                          .currentSequence = 1,

@@ -79,7 +79,7 @@ Pictures& pictures() {
 
 NoteCard cardOf(size_t index) {
     NoteCard card;
-    card.note.noteId = "n" + std::to_string(index);
+    card.note.noteId = EntityID<NoteKind>("n" + std::to_string(index));
     card.note.currentRevisionId = "r" + std::to_string(index % distinctPictures);
     card.note.currentSequence = 1;
     card.note.updatedAt = 1000;

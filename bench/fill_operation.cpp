@@ -1,6 +1,9 @@
+#include "bench/RatioReport.h"
 #include "bench/fill_scene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -31,6 +34,25 @@ void fillUnderTheLines(benchmark::State& state) {
     const FillRaster::FillRequest request = busyTap(marks);
     for (auto _ : state) {
         FillRaster::WallMemory::shared().forget();
+        if (!filled(state, FillRaster::operation(marks, {}, request))) {
+            break;
+        }
+    }
+}
+
+// The first tap as a person meets it: choosing the fill tool drew the note's walls and rooms off the
+// main thread, while the pointer was on its way to the note.
+void fillAfterChoosingTheTool(benchmark::State& state) {
+    const std::vector<Mark> marks = fillbench::scene();
+    const FillRaster::FillRequest request = busyTap(marks);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillRaster::WallMemory::shared().forget();
+        if (!FillRaster::prepareWalls(marks, request.aspectRatio)) {
+            state.SkipWithError("choosing the tool prepared no walls");
+            break;
+        }
+        state.ResumeTiming();
         if (!filled(state, FillRaster::operation(marks, {}, request))) {
             break;
         }
@@ -81,6 +103,20 @@ void fillOverEverything(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(fillUnderTheLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(fillAfterChoosingTheTool)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillAfterAStroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillOverEverything)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    orvi::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("fillAfterChoosingTheTool", "fillUnderTheLines");
+    if (const std::optional<double> waited = reporter.perIteration("fillAfterChoosingTheTool")) {
+        std::printf("first tap after choosing the fill tool: %.1f ms (goal under 33 ms, two frames)\n",
+                    *waited);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -160,10 +160,11 @@ struct Screen {
         for (int index = 0; index < tilesPerPage; ++index) {
             const auto id = "c" + std::to_string(index);
             const auto revision = "r" + std::to_string(index);
-            reads->conversations.push_back(
-                {.conversationId = id, .updatedAt = 1000 - index, .name = "Tile " + id});
-            reads->notes[id] = {Note{.noteId = "n" + id,
-                                     .conversationId = id,
+            reads->conversations.push_back({.conversationId = EntityID<ConversationKind>(id),
+                                            .updatedAt = 1000 - index,
+                                            .name = "Tile " + id});
+            reads->notes[id] = {Note{.noteId = EntityID<NoteKind>("n" + id),
+                                     .conversationId = EntityID<ConversationKind>(id),
                                      .currentRevisionId = revision,
                                      .currentSequence = 1,
                                      .updatedAt = 1000 - index}};

@@ -36,10 +36,13 @@ struct Fixture : bench::DevServerStore {
         for (int index = 0; index < conversationCount; ++index) {
             const auto id = "c" + std::to_string(index);
             ids.push_back(id);
-            rows.push_back({Conversation{.conversationId = id, .updatedAt = 1000 + index, .name = id}, 1});
+            rows.push_back({Conversation{.conversationId = EntityID<ConversationKind>(id),
+                                         .updatedAt = 1000 + index,
+                                         .name = id},
+                            1});
             const auto revision = "r" + std::to_string(index);
-            const Note posted{.noteId = "n" + std::to_string(index),
-                              .conversationId = id,
+            const Note posted{.noteId = EntityID<NoteKind>("n" + std::to_string(index)),
+                              .conversationId = EntityID<ConversationKind>(id),
                               .currentRevisionId = revision,
                               .currentSequence = 1,
                               .updatedAt = 1000 + index};

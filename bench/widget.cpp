@@ -192,7 +192,7 @@ struct ProjectedStore {
         for (int c = 0; c < conversationCount; ++c) {
             const std::string peer = uuid(2, c);
             rows.push_back(
-                {.conversation = {.conversationId = uuid(3, c),
+                {.conversation = {.conversationId = EntityID<ConversationKind>(uuid(3, c)),
                                   .updatedAt = 1000 - c,
                                   .members = {{alice, "Alice"}, {peer, "Friend " + std::to_string(c)}},
                                   .streak = Streak(Streak::Active{3, 9'000'000'000'000, true})},
@@ -220,7 +220,7 @@ struct ProjectedStore {
                     const std::string delta(encoded.begin(), encoded.end());
                     media->cache().store(delta, NoteRepository::partName(revisionId, "delta"));
                     revisions.push_back({.revisionId = revisionId,
-                                         .noteId = noteId,
+                                         .noteId = EntityID<NoteKind>(noteId),
                                          .sequence = r,
                                          .baseSequence = r - 1,
                                          .authorUserId = author,
@@ -231,8 +231,8 @@ struct ProjectedStore {
                 media->cache().store(picture,
                                      NoteRepository::partName(revisions.back().revisionId, "composite"));
                 (void)QCoro::waitFor(storage->storeRevisions(revisions, noteId, 1));
-                conversationNotes.push_back({.noteId = noteId,
-                                             .conversationId = uuid(3, c),
+                conversationNotes.push_back({.noteId = EntityID<NoteKind>(noteId),
+                                             .conversationId = EntityID<ConversationKind>(uuid(3, c)),
                                              .creatorUserId = n % 3 ? alice : peer,
                                              .currentRevisionId = revisions.back().revisionId,
                                              .currentSequence = revisionsEach,

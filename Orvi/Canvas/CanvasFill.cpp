@@ -87,6 +87,47 @@ std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() const {
     return answer;
 }
 
+CanvasFill::~CanvasFill() {
+    if (warming_) {
+        warming_->cancel();
+    }
+}
+
+std::vector<Mark> CanvasFill::marksToFill() const {
+    std::vector<Mark> marks = model().draft().visibleMarks();
+    const SharedList<Mark> peers = model().remoteMarksToShow();
+    marks.insert(marks.end(), peers.items().begin(), peers.items().end());
+    return marks;
+}
+
+void CanvasFill::warmWalls() {
+    if (model().tools().tool() != DrawingTool::fill) {
+        return;
+    }
+    std::vector<Mark> marks = marksToFill();
+    const CanvasAspectRatio aspectRatio = model().draft().aspectRatio();
+    if (warming_ && marks == warmedMarks_ && aspectRatio == warmedAspectRatio_) {
+        return;
+    }
+    // Only the walls of the marks as they are now are worth finishing.
+    if (warming_) {
+        warming_->cancel();
+    }
+    warmedMarks_ = marks;
+    warmedAspectRatio_ = aspectRatio;
+    warming_ = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
+        return warm(std::move(self), std::move(marks), aspectRatio);
+    });
+}
+
+QCoro::Task<> CanvasFill::warm(std::shared_ptr<const TaskHandle> handle, std::vector<Mark> marks,
+                               CanvasAspectRatio aspectRatio) {
+    auto prepare = [marks = std::move(marks), aspectRatio, cancelled = handle->token().check()] {
+        return FillRaster::prepareWalls(marks, aspectRatio, cancelled);
+    };
+    co_await runOn(*QThreadPool::globalInstance(), std::move(prepare));
+}
+
 void CanvasFill::fill(const NormalizedPoint& tap) {
     Q_ASSERT(model().thread() == QThread::currentThread());
     if (fillTask_) {
@@ -97,9 +138,7 @@ void CanvasFill::fill(const NormalizedPoint& tap) {
     auto request = std::make_shared<FillSnapshot>();
     request->tap = tap;
     // The peers' lines bound a region as the surface shows them, over the user's own.
-    request->marks = model().draft().visibleMarks();
-    const SharedList<Mark> peers = model().remoteMarksToShow();
-    request->marks.insert(request->marks.end(), peers.items().begin(), peers.items().end());
+    request->marks = marksToFill();
     request->aspectRatio = model().draft().aspectRatio();
     request->tolerance = fillTolerance_;
     request->colorARGB = model().tools().inkARGB();

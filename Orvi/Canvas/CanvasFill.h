@@ -3,7 +3,9 @@
 #include "Orvi/Canvas/CanvasPart.h"
 #include "Orvi/Canvas/FillDiagnostic.h"
 #include "Orvi/Concurrency/TaskHandle.h"
+#include "OrviCore/Drawing/CanvasBackground.h"
 #include "OrviCore/Drawing/DraftEdit.h"
+#include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
 #include "OrviCore/Drawing/StyleEdit.h"
 
@@ -16,10 +18,11 @@
 namespace orvi {
 
 // The fill tool: floods a new region or recolours the mark under the tap, off the main thread, one
-// fill at a time.
+// fill at a time. While it is chosen, the walls of what a tap would flood are drawn ahead of the tap.
 class CanvasFill : public CanvasPart {
   public:
     explicit CanvasFill(CanvasModel& model) : CanvasPart(model) {}
+    ~CanvasFill();
 
     const std::shared_ptr<TaskHandle>& fillTask() const { return fillTask_; }
     bool fillFailed() const { return fillFailed_; }
@@ -30,6 +33,12 @@ class CanvasFill : public CanvasPart {
     float currentFillTolerance() const;
     // Floods a new region or recolours the mark under the tap; a tap while a fill runs is dropped.
     void fill(const NormalizedPoint& tap);
+    // While the fill tool is chosen, draws the walls of the marks a tap would flood, and their rooms,
+    // off the main thread, again whenever those marks change, so that the first tap finds them ready
+    // (drawing them is most of a tap's work). The model calls it after each of its changes.
+    void warmWalls();
+    // The last drawing of walls ahead of a tap, running or ended; none before the tool is first chosen.
+    const std::shared_ptr<TaskHandle>& warming() const { return warming_; }
 
   private:
     struct FillSnapshot;
@@ -40,6 +49,10 @@ class CanvasFill : public CanvasPart {
     };
 
     std::shared_ptr<FloorAnswer> askFloor() const;
+    // The user's visible marks and, over them, the peers' lines as the surface shows them.
+    std::vector<Mark> marksToFill() const;
+    static QCoro::Task<> warm(std::shared_ptr<const TaskHandle> handle, std::vector<Mark> marks,
+                              CanvasAspectRatio aspectRatio);
     static QCoro::Task<> runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
                                  std::shared_ptr<const FillSnapshot> request,
                                  std::shared_ptr<FloorAnswer> floor);
@@ -54,6 +67,10 @@ class CanvasFill : public CanvasPart {
     std::shared_ptr<TaskHandle> fillTask_;
     bool fillFailed_ = false;
     float fillTolerance_ = 0.01F;
+    std::shared_ptr<TaskHandle> warming_;
+    // What `warming_` draws the walls of.
+    std::vector<Mark> warmedMarks_;
+    CanvasAspectRatio warmedAspectRatio_;
 };
 
 } // namespace orvi

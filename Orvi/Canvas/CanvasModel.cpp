@@ -37,9 +37,14 @@ CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional
                          Services services, QObject* parent)
     : ObservableObject(parent), author_(std::move(author)), target_(std::move(target)),
       start_(std::move(start)), services_(forTarget(target_, std::move(services))),
-      draft_(freshDraft(CanvasBackground::blank())), loaded_(loadedAtStart(target_, services_)) {}
+      draft_(freshDraft(CanvasBackground::blank())), loaded_(loadedAtStart(target_, services_)) {
+    // The fill tool follows the marks and the tool itself, whichever part changed them.
+    connect(this, &ObservableObject::changed, this, [this] { fills_.warmWalls(); });
+}
 
 CanvasModel::~CanvasModel() {
+    // The fill tool follows the model's changes only while every part lives.
+    disconnect(this, &ObservableObject::changed, this, nullptr);
     // The room's and the store's subscriptions end with the canvas, also when no screen stopped
     // following: each holds the session or a watch of the store.
     live_.cancelFollowing();

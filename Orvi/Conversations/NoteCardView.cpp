@@ -187,7 +187,10 @@ class NoteCardView::Face : public QWidget {
     }
 
   protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
+    void resizeEvent(QResizeEvent*) override {
+        place();
+        card_->fitCurrentPicture();
+    }
 
     void paintEvent(QPaintEvent*) override {
         const Inputs& in = card_->inputs_;
@@ -489,15 +492,38 @@ void NoteCardView::loadCurrentPicture() {
         return;
     }
     decodeKey_ = key;
+    if (!restartPictureTask()) {
+        currentImage_.reset();
+        face_->update();
+    }
+}
+
+bool NoteCardView::restartPictureTask() {
     decoding_.cancel();
     decoding_ = CancellationToken();
     const std::optional<std::filesystem::path> file = noteCardLook::pictureFile(inputs_.card);
-    if (!file) {
-        currentImage_.reset();
-        face_->update();
+    if (!file || !decodeKey_) {
+        return false;
+    }
+    decodeCurrent(*file, noteCardLook::pictureVersion(inputs_.card), *decodeKey_);
+    return true;
+}
+
+void NoteCardView::fitCurrentPicture() {
+    if (!currentImage_ || !face_->testAttribute(Qt::WA_Resized)) {
         return;
     }
-    decodeCurrent(*file, noteCardLook::pictureVersion(inputs_.card), *key);
+    const QSizeF size = face_->size();
+    const qreal scale = face_->devicePixelRatioF();
+    if (CardPicture::isLaidOutFor(*currentImage_, size, scale)) {
+        return;
+    }
+    if (CardPicture::isLaidOut(*currentImage_)) {
+        // Laid out for another size: laid out again from the picture itself, shown meanwhile as it is.
+        restartPictureTask();
+        return;
+    }
+    currentImage_ = CardPicture::laidOut(*currentImage_, size, scale);
 }
 
 QCoro::Task<> NoteCardView::decodeCurrent(std::filesystem::path file, std::optional<std::string> version,
@@ -526,6 +552,7 @@ QCoro::Task<> NoteCardView::decodeCurrent(std::filesystem::path file, std::optio
         });
     }
     self->currentImage_ = std::move(image);
+    self->fitCurrentPicture();
     self->face_->update();
 }
 

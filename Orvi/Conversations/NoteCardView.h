@@ -89,7 +89,13 @@ class NoteCardView : public QWidget {
     void placeFace();
     void updateAccessibility();
     void loadCurrentPicture();
+    // Starts the picture task anew for the current key; false when the card has no picture.
+    bool restartPictureTask();
     QCoro::Task<> decodeCurrent(std::filesystem::path file, std::optional<std::string> version, QString key);
+    // Keeps the current picture as the face lays it out, once the face has its size: a built card
+    // holds no more than its face shows, while the whole decode stays the shared cache's to keep or
+    // let go. A face that changes size asks the cache for the picture again.
+    void fitCurrentPicture();
     QCoro::Task<> prepareEarlierPictures();
     QCoro::Task<> openHistory(double progress);
     void setOffset(double offset);

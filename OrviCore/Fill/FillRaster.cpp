@@ -239,6 +239,10 @@ void absorbPaintOver(Mask& region, const Scene& scene, uint32_t colour) {
     }
 }
 
+bool fitsTheRaster(Size raster) {
+    return raster.width >= 1 && raster.height >= 1 && raster.width <= longEdge && raster.height <= longEdge;
+}
+
 } // namespace
 
 RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures, const FillRequest& request,
@@ -248,7 +252,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
 
 RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures, const FillRequest& request,
                        Size raster, const Cancelled& cancelled) {
-    if (raster.width < 1 || raster.height < 1 || raster.width > longEdge || raster.height > longEdge) {
+    if (!fitsTheRaster(raster)) {
         return RegionResult::unchanged();
     }
     const std::vector<Mark> resolved = resolvedStyles(marks);
@@ -270,7 +274,7 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
 
     // Taps on one note mostly find its walls drawn already.
     const std::shared_ptr<const KnownWalls> known =
-        WallMemory::shared().walls(resolved, scene.width, scene.height);
+        WallMemory::shared().walls(resolved, scene.width, scene.height, cancelled);
     const FloodWalls* walls = known ? &known->walls() : nullptr;
     if (cancelled()) {
         return RegionResult::unchanged();
@@ -358,6 +362,23 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
         Fill::make(request.fillID, request.authorUserID, request.authorDeviceID, raster.width, raster.height,
                    version, request.colorARGB, Fill::packed(region));
     return fill ? RegionResult::created(std::move(*fill)) : RegionResult::unchanged();
+}
+
+bool prepareWalls(const std::vector<Mark>& marks, CanvasAspectRatio aspectRatio, const Cancelled& cancelled) {
+    return prepareWalls(marks, size(aspectRatio), cancelled);
+}
+
+bool prepareWalls(const std::vector<Mark>& marks, Size raster, const Cancelled& cancelled) {
+    if (!fitsTheRaster(raster)) {
+        return false;
+    }
+    const std::shared_ptr<const KnownWalls> known = WallMemory::shared().walls(
+        resolvedStyles(marks), static_cast<int>(raster.width), static_cast<int>(raster.height), cancelled);
+    if (!known) {
+        return false;
+    }
+    // A tap works out rooms only where there is ink to part them.
+    return allClear(known->walls().ink) || known->rooms(gapTolerancePx, cancelled);
 }
 
 } // namespace orvi::FillRaster

@@ -85,4 +85,13 @@ RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures,
 RegionResult operation(const std::vector<Mark>& marks, const Pictures& pictures, const FillRequest& request,
                        Size raster, const Cancelled& cancelled = neverCancelled);
 
+// Draws the note's walls and works out their rooms as a tap on it would, into the wall memory, so
+// that the note's first tap finds them ready: the fill tool does it when it is chosen. A tap that
+// comes meanwhile waits for them. Polls `cancelled`; cancelled, it keeps no walls half drawn. Whether
+// walls are ready: false when cancelled, or when the note has none.
+bool prepareWalls(const std::vector<Mark>& marks, CanvasAspectRatio aspectRatio,
+                  const Cancelled& cancelled = neverCancelled);
+// The same for a raster of another size.
+bool prepareWalls(const std::vector<Mark>& marks, Size raster, const Cancelled& cancelled = neverCancelled);
+
 } // namespace orvi::FillRaster

@@ -118,13 +118,19 @@ void drawWall(DrawingContext& context, const Mark& mark, int width, int height, 
     StrokeRenderer::paint(context, *mark.ink(), width, height, black, spec);
 }
 
-void drawWalls(PixelSurface& surface, std::span<const Mark> marks, bool asLines) {
+// False when cancelled, leaving the walls part drawn.
+bool drawWalls(PixelSurface& surface, std::span<const Mark> marks, bool asLines,
+               const Cancelled& cancelled = neverCancelled) {
     DrawingContext context(surface);
     for (const Mark& mark : marks) {
+        if (cancelled()) {
+            return false;
+        }
         if (isWall(mark)) {
             drawWall(context, mark, surface.width(), surface.height(), asLines);
         }
     }
+    return true;
 }
 
 std::optional<PixelSurface> wallRaster(std::span<const Mark> marks, int width, int height, bool asLines) {
@@ -214,13 +220,17 @@ class WallRasters {
         return WallRasters(walls, lines, std::move(*scratch));
     }
 
-    void draw(std::span<const Mark> marks) {
+    // False when cancelled, leaving the rasters part drawn.
+    bool draw(std::span<const Mark> marks, const Cancelled& cancelled) {
         DrawingContext walls(walls_);
         DrawingContext lines(lines_);
         DrawingContext scratch(scratch_);
         const int width = walls_.width();
         const int height = walls_.height();
         for (const Mark& mark : marks) {
+            if (cancelled()) {
+                return false;
+            }
             if (!isWall(mark)) {
                 continue;
             }
@@ -239,6 +249,7 @@ class WallRasters {
                 layOver<lineRounding>(box);
             }
         }
+        return true;
     }
 
   private:
@@ -321,11 +332,13 @@ struct DrawnWalls {
     }
 
     // Draws the walls among `marks` over both rasters, in mark order; false when a raster could not be
-    // had, leaving them part drawn.
-    bool draw(std::span<const Mark> marks) {
+    // had or when cancelled, leaving them part drawn.
+    bool draw(std::span<const Mark> marks, const Cancelled& cancelled) {
         const auto firstSoft = std::find_if(marks.begin(), marks.end(), isRedrawnAsLine);
         if (!lines) {
-            drawWalls(walls, {marks.begin(), firstSoft}, false);
+            if (!drawWalls(walls, {marks.begin(), firstSoft}, false, cancelled)) {
+                return false;
+            }
             if (firstSoft == marks.end()) {
                 return true;
             }
@@ -339,8 +352,7 @@ struct DrawnWalls {
         if (!rasters) {
             return false;
         }
-        rasters->draw(marks);
-        return true;
+        return rasters->draw(marks, cancelled);
     }
 
     FloodWalls flood() const {
@@ -392,7 +404,7 @@ std::optional<FloodWalls> floodWalls(std::span<const Mark> marks, int width, int
         return std::nullopt;
     }
     std::optional<DrawnWalls> drawn = DrawnWalls::make(width, height);
-    if (!drawn || !drawn->draw(marks)) {
+    if (!drawn || !drawn->draw(marks, neverCancelled)) {
         return std::nullopt;
     }
     return drawn->flood();
@@ -410,20 +422,18 @@ KnownWalls::KnownWalls(std::unique_ptr<Drawn> drawn, FloodWalls walls)
 KnownWalls::~KnownWalls() = default;
 
 const FloodFill::Labels* KnownWalls::rooms(int64_t gapTolerancePx, const Cancelled& cancelled) const {
-    {
-        const std::scoped_lock guard(roomsLock_);
-        if (const auto found = rooms_.find(gapTolerancePx); found != rooms_.end()) {
-            return &found->second;
-        }
+    // Worked out under the lock, so that a tap waits for the rooms being worked out ahead of it; one
+    // that is cancelled gives up within a few rows and lets the next one in.
+    const std::scoped_lock guard(roomsLock_);
+    if (const auto found = rooms_.find(gapTolerancePx); found != rooms_.end()) {
+        return &found->second;
     }
-    // Worked out outside the lock: a tap that is cancelled lets the next one in at once.
     std::optional<FloodFill::Labels> labels = FloodFill::rooms(
         walls_.ink, drawn_->rasters.walls.width(), drawn_->rasters.walls.height(), gapTolerancePx, cancelled);
     if (!labels) {
         return nullptr;
     }
-    const std::scoped_lock guard(roomsLock_);
-    // The first rooms kept for a gap stay, and where they lie: others may be reading them.
+    // Rooms kept for a gap stay where they lie: others may be reading them.
     return &rooms_.try_emplace(gapTolerancePx, std::move(*labels)).first->second;
 }
 
@@ -432,7 +442,8 @@ WallMemory& WallMemory::shared() {
     return memory;
 }
 
-std::shared_ptr<const KnownWalls> WallMemory::walls(std::span<const Mark> marks, int width, int height) {
+std::shared_ptr<const KnownWalls> WallMemory::walls(std::span<const Mark> marks, int width, int height,
+                                                    const Cancelled& cancelled) {
     std::vector<const Mark*> walls;
     for (const Mark& mark : marks) {
         if (isWall(mark)) {
@@ -442,11 +453,8 @@ std::shared_ptr<const KnownWalls> WallMemory::walls(std::span<const Mark> marks,
     if (walls.empty()) {
         return nullptr;
     }
-    std::shared_ptr<const KnownWalls> last;
-    {
-        const std::scoped_lock guard(lock_);
-        last = last_;
-    }
+    const std::scoped_lock guard(lock_);
+    const std::shared_ptr<const KnownWalls> last = last_;
     // The walls the last note's begin with, drawn on from a copy: the last may still be in use.
     const bool continues = [&] {
         if (!last) {
@@ -472,16 +480,14 @@ std::shared_ptr<const KnownWalls> WallMemory::walls(std::span<const Mark> marks,
     for (size_t i = from; i < walls.size(); ++i) {
         known.push_back(*walls[i]);
     }
-    if (!rasters->draw(std::span(known).subspan(from))) {
+    if (!rasters->draw(std::span(known).subspan(from), cancelled) || cancelled()) {
         return nullptr;
     }
     FloodWalls flood = rasters->flood();
     auto drawn =
         std::make_unique<KnownWalls::Drawn>(KnownWalls::Drawn{std::move(known), std::move(*rasters)});
-    auto made = std::shared_ptr<const KnownWalls>(new KnownWalls(std::move(drawn), std::move(flood)));
-    const std::scoped_lock guard(lock_);
-    last_ = made;
-    return made;
+    last_ = std::shared_ptr<const KnownWalls>(new KnownWalls(std::move(drawn), std::move(flood)));
+    return last_;
 }
 
 void WallMemory::forget() {

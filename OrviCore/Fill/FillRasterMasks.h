@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Fill/FloodFill.h"
 #include "OrviCore/Render/DrawingContext.h"
@@ -59,8 +60,8 @@ class KnownWalls {
   public:
     ~KnownWalls();
     const FloodWalls& walls() const { return walls_; }
-    // The rooms of the ink, as FloodFill::rooms labels them, worked out on the first ask; null when
-    // cancelled. Valid while this lives.
+    // The rooms of the ink, as FloodFill::rooms labels them, worked out on the first ask; an ask while
+    // they are being worked out waits for them. Null when cancelled. Valid while this lives.
     const FloodFill::Labels* rooms(int64_t gapTolerancePx, const Cancelled& cancelled) const;
 
   private:
@@ -70,24 +71,27 @@ class KnownWalls {
 
     std::unique_ptr<Drawn> drawn_;
     FloodWalls walls_;
-    mutable std::mutex roomsLock_;
+    mutable std::mutex roomsLock_;                       // held while rooms are worked out
     mutable std::map<int64_t, FloodFill::Labels> rooms_; // by gap tolerance; entries stay put
 };
 
 // The walls of the last note a fill was worked out on. Taps on a note mostly follow each other with
 // its walls unchanged, or with walls only added (a fill is no wall): the same walls are found again at
 // once, and walls that go on from the last ones are drawn on from where those left off, in mark order,
-// with every pixel as if drawn anew. Thread-safe.
+// with every pixel as if drawn anew. One call draws at a time, so a tap that comes while the walls are
+// drawn ahead of it waits for them rather than drawing them again beside. Thread-safe.
 class WallMemory {
   public:
     static WallMemory& shared();
-    // `floodWalls` of `marks` at width × height, kept for the next call; null where it gives none.
-    std::shared_ptr<const KnownWalls> walls(std::span<const Mark> marks, int width, int height);
+    // `floodWalls` of `marks` at width × height, kept for the next call; null where it gives none, or
+    // when cancelled, which keeps nothing of what was drawn.
+    std::shared_ptr<const KnownWalls> walls(std::span<const Mark> marks, int width, int height,
+                                            const Cancelled& cancelled = neverCancelled);
     // Lets the kept walls go.
     void forget();
 
   private:
-    std::mutex lock_;
+    std::mutex lock_; // held while walls are drawn
     std::shared_ptr<const KnownWalls> last_;
 };
 

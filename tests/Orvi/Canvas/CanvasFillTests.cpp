@@ -1,5 +1,9 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
 
+#include "OrviCore/Drawing/ResolvedStyles.h"
+#include "OrviCore/Fill/FillRasterMasks.h"
+#include "OrviCore/Wire/FillRasterSize.h"
+
 #include <QLoggingCategory>
 
 #include <coroutine>
@@ -75,8 +79,9 @@ class CanvasFillTest : public CanvasStoreTest {
         model.selectTool(DrawingTool::fill);
         model.handleInput({Event::begin({x, y, std::nullopt, 0}), Event::end()});
     }
-    static void finish(const CanvasModel& model) {
-        if (auto running = model.fillTask()) {
+    static void finish(const CanvasModel& model) { awaitEnd(model.fillTask()); }
+    static void awaitEnd(std::shared_ptr<TaskHandle> running) {
+        if (running) {
             QCoro::waitFor([](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> {
                 co_await handle->finished();
             }(running));
@@ -176,6 +181,40 @@ SessionCanvas peersSquare() {
                                               std::vector<NormalizedPoint>(points.begin() + 1, points.end())},
                   peer, peer)
         .applying(LiveStrokeOperation::End{"square"}, peer, peer);
+}
+
+// Choosing the fill tool draws the walls a tap would meet, and their rooms, before any tap, and again
+// when they change while it is chosen (a peer's square here); the other tools draw none.
+TEST_F(CanvasFillTest, TheChosenToolDrawsTheWallsAheadOfTheFirstTap) {
+    FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
+    memory.forget();
+    auto model = scratchModel();
+    const FillRaster::Size raster = FillRaster::size(model->draft().aspectRatio());
+    // Walls the memory keeps are found at once, even by an ask that is cancelled.
+    const auto ready = [&](std::vector<Mark> marks) {
+        const Cancelled cancelled = [] { return true; };
+        const auto walls = memory.walls(resolvedStyles(std::move(marks)), static_cast<int>(raster.width),
+                                        static_cast<int>(raster.height), cancelled);
+        return walls && walls->rooms(3, cancelled);
+    };
+    drawAcross(*model, 0.3F);
+    EXPECT_FALSE(model->fills().warming());
+    model->selectTool(DrawingTool::fill);
+    awaitEnd(model->fills().warming());
+    EXPECT_TRUE(ready(model->draft().visibleMarks()));
+
+    model->applyRemote(peersSquare());
+    awaitEnd(model->fills().warming());
+    std::vector<Mark> withThePeers = model->draft().visibleMarks();
+    withThePeers.insert(withThePeers.end(), model->remoteMarksToShow().items().begin(),
+                        model->remoteMarksToShow().items().end());
+    EXPECT_TRUE(ready(withThePeers));
+
+    const std::shared_ptr<TaskHandle> last = model->fills().warming();
+    drawAcross(*model, 0.8F);
+    EXPECT_EQ(model->fills().warming(), last) << "the pen's stroke is drawn no walls ahead";
+    EXPECT_FALSE(ready(model->draft().visibleMarks()));
+    memory.forget();
 }
 
 // Each case on a store of its own: a scratch canvas opens with the drawing the last one saved.

@@ -268,15 +268,43 @@ TEST(FillOperation, ACancelledTapChangesNothing) {
     EXPECT_EQ(scene.tap(12, 12, red, FillTarget::newRegion(), [] { return true; }),
               RegionResult::unchanged());
     // Cancelled at any one of its polls, the tap answers unchanged; never asked again, it completes.
+    // Each tap draws its walls anew, so that all of them poll alike.
+    FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
+    memory.forget();
     int polls = 0;
     ASSERT_TRUE(scene.tap(12, 12, red, FillTarget::newRegion(), [&] { return ++polls < 0; }).created());
     ASSERT_GT(polls, 4);
     for (int stop = 1; stop <= polls; ++stop) {
+        memory.forget();
         int asked = 0;
         EXPECT_EQ(scene.tap(12, 12, red, FillTarget::newRegion(), [&] { return ++asked >= stop; }),
                   RegionResult::unchanged())
             << stop;
     }
+}
+
+// Choosing the fill tool draws the note's walls and rooms ahead of the first tap, which then makes
+// the fill a tap on a note seen for the first time makes. A cancelled preparing keeps nothing.
+TEST(FillOperation, WallsPreparedAheadGiveTheFirstTapItsFill) {
+    FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
+    const FillScene scene = ringScene(2);
+    const FillRaster::Size raster{scene.width, scene.height};
+    const Cancelled cancelled = [] { return true; };
+    memory.forget();
+    const RegionResult cold = scene.tap(12, 12);
+    ASSERT_TRUE(cold.created());
+    memory.forget();
+    EXPECT_FALSE(FillRaster::prepareWalls(scene.marks, raster, cancelled));
+    EXPECT_FALSE(memory.walls(scene.marks, scene.width, scene.height, cancelled));
+    ASSERT_TRUE(FillRaster::prepareWalls(scene.marks, raster));
+    // Kept, the walls and their rooms are found even by asks that are cancelled.
+    const auto known = memory.walls(scene.marks, scene.width, scene.height, cancelled);
+    ASSERT_TRUE(known);
+    EXPECT_TRUE(known->rooms(3, cancelled));
+    EXPECT_EQ(scene.tap(12, 12), cold);
+    EXPECT_FALSE(FillRaster::prepareWalls({}, raster)) << "a note without walls has none to prepare";
+    EXPECT_FALSE(FillRaster::prepareWalls(scene.marks, FillRaster::Size{0, 20}));
+    memory.forget();
 }
 
 TEST(FillOperation, TheRasterFollowsTheCanvas) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <tuple>
 
 using namespace orvi;
@@ -369,5 +370,53 @@ TEST(FillRasterMasks, KeptWallsDrawnOnAreTheWallsDrawnAnew) {
     ASSERT_TRUE(rooms);
     EXPECT_EQ(*rooms, *FloodFill::rooms(larger->walls().ink, 150, 130, 3, neverCancelled));
     EXPECT_EQ(larger->rooms(3, neverCancelled), rooms);
+    memory.forget();
+}
+
+// A drawing cancelled before it ends keeps none of it: the walls kept before stay, and drawn on later
+// they are the walls drawn anew.
+TEST(FillRasterMasks, ACancelledDrawingOfWallsKeepsNothing) {
+    FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
+    memory.forget();
+    const std::vector<Mark> marks = crossingWalls(6);
+    const int width = 97;
+    const int height = 61;
+    const Cancelled cancelled = [] { return true; };
+    const auto kept = memory.walls(std::span(marks).first(3), width, height);
+    ASSERT_TRUE(kept);
+    for (const int stop : {1, 2, 6}) {
+        int asked = 0;
+        EXPECT_FALSE(memory.walls(marks, width, height, [&] { return ++asked >= stop; })) << stop;
+        // Walls that are kept are found at once, even by an ask that is cancelled.
+        EXPECT_EQ(memory.walls(std::span(marks).first(3), width, height, cancelled), kept) << stop;
+    }
+    const auto walls = memory.walls(marks, width, height);
+    ASSERT_TRUE(walls);
+    EXPECT_EQ(walls->walls().ink, drawnTwice(marks, width, height).ink);
+    memory.forget();
+}
+
+// Two asks at once for one note's walls and rooms, as the fill tool's warming and a quick tap make
+// them: the later waits for what the earlier works out and gets the very same.
+TEST(FillRasterMasks, AsksAtOnceShareOneDrawingOfTheWalls) {
+    FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
+    const std::vector<Mark> marks = crossingWalls(7);
+    const int width = 600;
+    const int height = 400;
+    for (int round = 0; round < 3; ++round) {
+        memory.forget();
+        std::shared_ptr<const FillRaster::KnownWalls> ahead;
+        const FloodFill::Labels* aheadRooms = nullptr;
+        std::thread warming([&] {
+            ahead = memory.walls(marks, width, height);
+            aheadRooms = ahead ? ahead->rooms(3, neverCancelled) : nullptr;
+        });
+        const std::shared_ptr<const FillRaster::KnownWalls> tapped = memory.walls(marks, width, height);
+        const FloodFill::Labels* tappedRooms = tapped ? tapped->rooms(3, neverCancelled) : nullptr;
+        warming.join();
+        ASSERT_TRUE(tapped);
+        EXPECT_EQ(tapped, ahead) << round;
+        EXPECT_EQ(tappedRooms, aheadRooms) << round;
+    }
     memory.forget();
 }
