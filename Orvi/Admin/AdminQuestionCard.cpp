@@ -5,48 +5,11 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
-#include "OrviPlatform/UI/Shapes.h"
-#include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvi {
-
-namespace {
-
-// The red pill that takes the admin role away: white text, at least 56 points high.
-class RemoveRoleButton : public QAbstractButton {
-  public:
-    explicit RemoveRoleButton(std::function<void()> action) {
-        setText(localized("admin_unmake_admin"));
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-    QSize sizeHint() const override {
-        const QSize shown = QFontMetrics(labelFont()).size(Qt::TextSingleLine, text());
-        return {shown.width() + 48, std::max(56, shown.height() + 16)};
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? (isDown() ? 0.75 : 1) : 0.4);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(OrviColour::error));
-        painter.setFont(labelFont());
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-  private:
-    static QFont labelFont() { return fontOf(OrviTextStyle::labelLarge); }
-};
-
-} // namespace
 
 AdminQuestionCard::AdminQuestionCard(const std::string& displayName, bool admin, Actions actions,
                                      QWidget* parent)
@@ -76,7 +39,7 @@ AdminQuestionCard::AdminQuestionCard(const std::string& displayName, bool admin,
         confirm = primary_ =
             new OrviPrimaryButton("admin_make_admin", false, std::nullopt, std::move(actions.confirm));
     } else {
-        confirm = new RemoveRoleButton(std::move(actions.confirm));
+        confirm = new OrviDestructiveButton("admin_unmake_admin", std::move(actions.confirm));
     }
     accessibility::setIdentifier(confirm, "admin.confirm");
     row->addWidget(confirm, 1);

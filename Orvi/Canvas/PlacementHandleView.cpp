@@ -21,9 +21,6 @@ namespace orvi {
 
 namespace {
 
-const QColor handleDark = QColor::fromRgba(OrviColour::surface);
-const QColor handleGreen = QColor::fromRgba(OrviColour::accent);
-const QColor handleNearBlack = QColor::fromRgba(OrviColour::background);
 // Nearer the centre than this, a drag steers nothing.
 constexpr float minReach = 8;
 constexpr double smallestFactor = 0.05;
@@ -123,7 +120,8 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
     painter.rotate(rotationDegrees + (kind_ == Kind::stretch ? 45 : 0));
     painter.translate(-c);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kind_ == Kind::remove ? handleGreen : handleDark);
+    painter.setBrush(kind_ == Kind::remove ? QColor::fromRgba(OrviColour::accent)
+                                           : QColor::fromRgba(OrviColour::surface));
     painter.drawEllipse(r);
     const auto pen = [&](const QColor& colour, double width) {
         QPen line(colour, width);
@@ -133,7 +131,7 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
     };
     const auto dot = [&](QPointF at, double diameter) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(handleGreen);
+        painter.setBrush(QColor::fromRgba(OrviColour::accent));
         painter.drawEllipse(at, diameter / 2, diameter / 2);
     };
     switch (kind_) {
@@ -141,7 +139,7 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
         // Angles grow clockwise on screen, as y grows downwards; Qt's grow the other way.
         const double radius = 0.26 * w;
         const QRectF circle(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
-        pen(handleGreen, 2);
+        pen(QColor::fromRgba(OrviColour::accent), 2);
         for (const double from : {200.0, 20.0}) {
             QPainterPath arc;
             arc.arcMoveTo(circle, -from);
@@ -153,14 +151,14 @@ void PlacementHandleView::drawLook(QPainter& painter) const {
         break;
     }
     case Kind::remove:
-        pen(handleNearBlack, 2.5);
+        pen(QColor::fromRgba(OrviColour::background), 2.5);
         painter.drawLine(QPointF(c.x() - 0.2 * w, c.y() - 0.2 * w),
                          QPointF(c.x() + 0.2 * w, c.y() + 0.2 * w));
         painter.drawLine(QPointF(c.x() - 0.2 * w, c.y() + 0.2 * w),
                          QPointF(c.x() + 0.2 * w, c.y() - 0.2 * w));
         break;
     case Kind::stretch:
-        pen(handleGreen, 2);
+        pen(QColor::fromRgba(OrviColour::accent), 2);
         painter.drawLine(QPointF(c.x() - 8, c.y()), QPointF(c.x() + 8, c.y()));
         for (const double end : {-8.0, 8.0}) {
             const double back = end < 0 ? 4 : -4;

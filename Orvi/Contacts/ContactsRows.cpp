@@ -4,7 +4,9 @@
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -20,13 +22,8 @@ namespace orvi::contacts {
 
 namespace {
 
-// A text as given, never read as markup, leading and wrapping.
 OrviText* plain(const QString& shown, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    return label;
+    return layout::plainText(shown, style, ThemeColour::fixed(colour));
 }
 
 QString fromUtf8(const std::string& text) {
@@ -69,9 +66,9 @@ OrviSecondaryButton* secondaryButton(const QString& key, std::function<void()> a
 }
 
 // A label-only button in `colour`, padded 12 points.
-class PlainButton : public QAbstractButton {
+class LabelButton : public PlainButton {
   public:
-    PlainButton(const QString& key, uint32_t colour, std::function<void()> action) {
+    LabelButton(const QString& key, uint32_t colour, std::function<void()> action) {
         setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
@@ -81,37 +78,10 @@ class PlainButton : public QAbstractButton {
         accessibility::setLabel(this, localized(key));
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-// The destructive confirmation: white on the error colour, full width, at least 56 points high.
-class DestructiveButton : public QAbstractButton {
-  public:
-    DestructiveButton(const QString& key, std::function<void()> action) {
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* layout = new QHBoxLayout(this);
-        auto* label = plain(localized(key), OrviTextStyle::labelLarge, 0xFFFFFFFF);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(false);
-        layout->addWidget(label);
-        accessibility::setLabel(this, localized(key));
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 28), QColor::fromRgba(OrviColour::error));
-    }
 };
 
 // The whole person as one button: avatar, name, status or partner mark, and a chevron.
-class PersonButton : public QAbstractButton {
+class PersonButton : public PlainButton {
   public:
     PersonButton(const Relationship& person, const std::optional<QString>& statusKey) {
         setCursor(Qt::PointingHandCursor);
@@ -128,7 +98,7 @@ class PersonButton : public QAbstractButton {
             mark->setSpacing(4);
             auto* heart = new Label;
             heart->setPixmap(
-                iconImage(OrviIcon::heartFilled, QColor::fromRgba(partnerColour), QSize(12, 12)));
+                iconImage(OrviIcon::heartFilled, QColor::fromRgba(OrviColour::heart), QSize(12, 12)));
             mark->addWidget(heart);
             mark->addWidget(
                 plain(localized("invite_choice_partner"), OrviTextStyle::bodySmall, OrviColour::muted), 1);
@@ -144,9 +114,6 @@ class PersonButton : public QAbstractButton {
         setLayout(row);
         accessibility::setLabel(this, spoken);
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
 };
 
 } // namespace
@@ -215,7 +182,7 @@ QWidget* waitingRow(const QString& text, std::function<void()> cancel) {
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(plain(text, OrviTextStyle::bodyMedium, OrviColour::muted), 1);
-    auto* button = new PlainButton("common_cancel", OrviColour::accent, std::move(cancel));
+    auto* button = new LabelButton("common_cancel", OrviColour::accent, std::move(cancel));
     accessibility::setIdentifier(button, "contacts.cancel-waiting");
     line->addWidget(button);
     row->items()->addLayout(line);
@@ -248,8 +215,8 @@ QWidget* emptyState() {
 
 QWidget* personCard(const Relationship& person, const PersonState& state, std::function<void()> open,
                     std::function<void()> notNow, std::function<void()> bePartners) {
-    auto* card = new Card(16, state.proposed ? partnerColour : OrviColour::surface, state.proposed ? 0.18 : 1,
-                          QMargins(12, 12, 12, 12), 12);
+    auto* card = new Card(16, state.proposed ? OrviColour::heart : OrviColour::surface,
+                          state.proposed ? 0.18 : 1, QMargins(12, 12, 12, 12), 12);
     auto* button = new PersonButton(person, state.statusKey);
     accessibility::setIdentifier(button, QString::fromStdString("contacts.person." + person.peerUserId));
     QObject::connect(button, &QAbstractButton::clicked, button, [open = std::move(open)] { open(); });
@@ -281,7 +248,7 @@ QWidget* questionCard(const Relationship& person, bool remove, std::function<voi
     accessibility::setIdentifier(cancelButton, "contacts.confirm-cancel");
     QWidget* confirmButton = nullptr;
     if (remove) {
-        confirmButton = new DestructiveButton("common_delete", std::move(confirm));
+        confirmButton = new OrviDestructiveButton("common_delete", std::move(confirm));
         accessibility::setIdentifier(confirmButton, "contacts.confirm-delete");
     } else {
         confirmButton =

@@ -20,8 +20,6 @@ namespace orvi {
 // content when that changes. Display names are shown as plain text.
 namespace contacts {
 
-inline constexpr uint32_t partnerColour = OrviColour::heart;
-
 // Content on a continuous rounded rectangle of `fill` at `opacity`, padded by `padding`, the
 // column `items` stacks leading, `spacing` apart.
 class Card : public QWidget {

@@ -301,7 +301,7 @@ QWidget* ContactsScreen::personRow(const Relationship& person) {
         if (proposable) {
             leading =
                 SwipeActionsRow::Action{localized("contacts_ask_partners"), text("contacts.propose." + peer),
-                                        contacts::partnerColour, ask(ContactsModel::Question::propose)};
+                                        OrviColour::heart, ask(ContactsModel::Question::propose)};
         }
         auto* swiped = new SwipeActionsRow(
             card, std::move(leading),

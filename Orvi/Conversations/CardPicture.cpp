@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/CardPicture.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Media/DecodedImage.h"
 
 #include <QCache>
@@ -18,9 +19,8 @@ const QString transparencyText = QStringLiteral("orvi.card.transparent");
 // Where the picture lies in the frame: a picture with transparent parts whole and centred, an opaque
 // one over all of it.
 QRectF target(const QRectF& frame, const QImage& image, bool transparent) {
-    const QSizeF size = image.deviceIndependentSize().scaled(
-        frame.size(), transparent ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    return {frame.center() - QPointF(size.width(), size.height()) / 2, size};
+    return centredPicture(image.deviceIndependentSize(), frame,
+                          transparent ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
 }
 
 void drawPicture(QPainter& painter, const QRectF& frame, const QImage& image, bool transparent) {
@@ -65,7 +65,7 @@ void CardPicture::paint(QPainter& painter, const QRectF& frame, const QImage& im
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     if (!transparent) {
-        painter.fillRect(frame, conversationStyle::darkPanel);
+        painter.fillRect(frame, colorFromARGB(OrviColour::raisedSurface));
     }
     drawPicture(painter, frame, image, transparent);
     painter.restore();

@@ -46,11 +46,11 @@ void ConversationBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
-    painter.fillPath(shape, conversationStyle::darkPanel);
+    painter.fillPath(shape, colorFromARGB(OrviColour::raisedSurface));
     painter.setPen(QPen(accent_, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.drawPath(shape);
     painter.setFont(conversationStyle::fontOf(OrviTextStyle::bodyMedium, this));
-    painter.setPen(conversationStyle::lightInk);
+    painter.setPen(colorFromARGB(OrviColour::text));
     painter.drawText(QRectF(rect()).adjusted(inner, inner, -inner, -inner),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }

@@ -1,7 +1,7 @@
 #include "Orvi/Conversations/ConversationHeader.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -15,11 +15,9 @@ namespace orvi {
 
 namespace {
 
-using namespace conversationStyle;
-
 QWidget* iconButton(OrviIcon icon, const QString& identifier, const char* label,
                     std::function<void()> action) {
-    auto* button = new OrviIconButton(icon, 44, lightInk, std::move(action));
+    auto* button = new OrviIconButton(icon, 44, colorFromARGB(OrviColour::text), std::move(action));
     accessibility::setIdentifier(button, identifier);
     accessibility::setLabel(button, localized(label));
     return button;
@@ -33,15 +31,15 @@ ConversationHeader::ConversationHeader(std::function<void()> back, std::function
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new OrviBackButton("conversation.back", lightInk.rgba(), std::move(back)));
+    row->addWidget(new OrviBackButton("conversation.back", OrviColour::text, std::move(back)));
     row->addStretch(1);
-    title_ = new OrviText({}, OrviTextStyle::titleLarge, ThemeColour::fixed(lightInk.rgba()));
+    title_ = new OrviText({}, OrviTextStyle::titleLarge, ThemeColour::fixed(OrviColour::text));
     title_->setSingleLine(1);
     accessibility::setIdentifier(title_, "conversation.title");
     accessibility::setHeader(title_);
     row->addWidget(title_);
     auto* heart = new QLabel;
-    heart->setPixmap(iconImage(OrviIcon::heartFilled, partnerPink, QSize(18, 18)));
+    heart->setPixmap(iconImage(OrviIcon::heartFilled, colorFromARGB(OrviColour::heart), QSize(18, 18)));
     heart->setFixedSize(18, 18);
     accessibility::setLabel(heart, localized("conversation_partner"));
     heart_ = heart;

@@ -1,6 +1,7 @@
 #include "Orvi/Conversations/ConversationMenuPanel.h"
 
 #include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -68,9 +69,10 @@ MenuRowLook menuRowLook(ConversationMenuRow row) {
 
 QColor menuRowTint(ConversationMenuRow row) {
     if (isDestructive(row)) {
-        return red;
+        return colorFromARGB(OrviColour::error);
     }
-    return row == ConversationMenuRow::proposalSent ? secondaryText : lightInk;
+    return row == ConversationMenuRow::proposalSent ? colorFromARGB(OrviColour::muted)
+                                                    : colorFromARGB(OrviColour::text);
 }
 
 QPainterPath menuCardShape(const QSizeF& size) {
@@ -88,26 +90,17 @@ class MenuCard : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = menuCardShape(size());
-        painter.fillPath(shape, cardSurface);
-        QPen pen(panelLine, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.fillPath(shape, colorFromARGB(OrviColour::surface));
+        QPen pen(colorFromARGB(OrviColour::outline), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         painter.strokePath(shape, pen);
     }
 };
 
-// The tap area of the scrim; the panel paints the dimming under it, with the card's shadow.
-class MenuScrim : public QAbstractButton {
-  public:
-    explicit MenuScrim(QWidget* parent) : QAbstractButton(parent) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
 // The mute switch: a green track with the knob at the trailing end when on.
 void paintMuteSwitch(QPainter& painter, const QRectF& frame, bool on) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? green : panelLine);
+    painter.setBrush(on ? colorFromARGB(OrviColour::accent) : colorFromARGB(OrviColour::outline));
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     const qreal knob = frame.height() - 4;
     painter.setBrush(Qt::white);
@@ -158,7 +151,7 @@ class MenuRowButton : public QAbstractButton {
         } else if (row_ == ConversationMenuRow::proposalSent) {
             const QFont label = fontOf(OrviTextStyle::labelLarge, this);
             painter.setFont(label);
-            painter.setPen(green);
+            painter.setPen(colorFromARGB(OrviColour::accent));
             const QString cancel = localized("common_cancel");
             const qreal advance = QFontMetricsF(label).horizontalAdvance(cancel);
             painter.drawText(QRectF(trailing - advance, 0, advance, height()),
@@ -189,7 +182,9 @@ class MenuDivider : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), panelLine); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), colorFromARGB(OrviColour::outline));
+    }
 };
 
 // What stays of a panel while it goes: its scrim, shadow and card fading out, the card moving to
@@ -237,7 +232,7 @@ class LeavingMenu : public QWidget {
 
 ConversationMenuPanel::ConversationMenuPanel(QWidget* host, std::vector<ConversationMenuRow> rows, bool muted,
                                              Actions actions)
-    : Overlay(host, actions.dismiss), actions_(std::move(actions)), scrim_(new MenuScrim(this)),
+    : Overlay(host, actions.dismiss), actions_(std::move(actions)), scrim_(new PlainButton(this)),
       card_(new MenuCard(this)) {
     accessibility::setIdentifier(scrim_, "conversation.menu.scrim");
     accessibility::setLabel(scrim_, localized("common_close"));

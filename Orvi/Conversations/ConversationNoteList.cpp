@@ -4,11 +4,11 @@
 #include "Orvi/Conversations/ConversationCardActions.h"
 #include "Orvi/Conversations/ConversationModel.h"
 #include "Orvi/Conversations/ConversationNoteArrival.h"
-#include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/Conversations/DraftCard.h"
 #include "Orvi/Conversations/LiveNoteCard.h"
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/Conversations/PostingNoteCard.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Notes/NewNotePosting.h"
 #include "OrviPlatform/UI/Haptics.h"
@@ -52,7 +52,7 @@ ConversationNoteList::ConversationNoteList(std::shared_ptr<ConversationModel> mo
                          {.make = [this](size_t index) { return makeCell(index); },
                           .update = [this](QWidget* cell, size_t index) { updateCell(cell, index); },
                           .refresh = [model = model_] { return reloadNotes(model); }},
-                         new OrviSpinner(28, conversationStyle::green), this);
+                         new OrviSpinner(28, colorFromARGB(OrviColour::accent)), this);
     grid_->setHeader(header_);
     layout->addWidget(grid_);
 }

@@ -6,10 +6,10 @@
 #include "Orvi/Conversations/ConversationMenu.h"
 #include "Orvi/Conversations/ConversationModel.h"
 #include "Orvi/Conversations/ConversationNoteList.h"
-#include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/Conversations/EmptyNotes.h"
 #include "Orvi/Conversations/RowConfirmationTexts.h"
 #include "Orvi/Conversations/SelectionBar.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -28,8 +28,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace conversationStyle;
 
 constexpr int newNoteSide = 56;
 constexpr int newNotePadding = 16;
@@ -83,7 +81,7 @@ ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model,
     accessibility::setIdentifier(this, "route.conversation");
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, screenBackground);
+    colours.setColor(QPalette::Window, colorFromARGB(OrviColour::background));
     setPalette(colours);
 
     auto* column = new QVBoxLayout(this);
@@ -113,12 +111,13 @@ ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model,
     content_->addWidget(list_);
     column->addWidget(content_, 1);
 
-    auto* newNote = new OrviIconButton(OrviIcon::plus, newNoteSide, checkInk, [this] {
-        if (!model_->newNoteIsPosting()) {
-            actions_.open(Route::Draft{model_->conversationID(), std::nullopt});
-        }
-    });
-    newNote->setDisc(green);
+    auto* newNote =
+        new OrviIconButton(OrviIcon::plus, newNoteSide, colorFromARGB(OrviColour::onAccent), [this] {
+            if (!model_->newNoteIsPosting()) {
+                actions_.open(Route::Draft{model_->conversationID(), std::nullopt});
+            }
+        });
+    newNote->setDisc(colorFromARGB(OrviColour::accent));
     newNote->setParent(this);
     accessibility::setIdentifier(newNote, "conversation.new-note");
     accessibility::setLabel(newNote, localized("conversation_new_note"));
@@ -238,7 +237,8 @@ void ConversationScreen::refreshBanners() {
         const QString text = localizedCount("conversation_error_delete", failures);
         shown << "delete" + text;
         makers.emplace_back([this, text] {
-            auto* banner = new ConversationBanner(text, red, [this] { model_->clearDeleteFailures(); });
+            auto* banner = new ConversationBanner(text, colorFromARGB(OrviColour::error),
+                                                  [this] { model_->clearDeleteFailures(); });
             accessibility::setIdentifier(banner, "conversation.delete-error");
             return banner;
         });
@@ -246,8 +246,9 @@ void ConversationScreen::refreshBanners() {
     if (model_->loadFailed()) {
         shown << "load";
         makers.emplace_back([this] {
-            auto* banner = new ConversationBanner(localized("conversation_error_load"), red,
-                                                  [this] { model_->clearLoadFailed(); });
+            auto* banner =
+                new ConversationBanner(localized("conversation_error_load"), colorFromARGB(OrviColour::error),
+                                       [this] { model_->clearLoadFailed(); });
             accessibility::setIdentifier(banner, "conversation.error");
             return banner;
         });
@@ -256,7 +257,8 @@ void ConversationScreen::refreshBanners() {
         const QString text = localized(QString::fromStdString(*menu_->error()));
         shown << "menu" + text;
         makers.emplace_back([this, text] {
-            auto* banner = new ConversationBanner(text, red, [this] { menu_->clearError(); });
+            auto* banner = new ConversationBanner(text, colorFromARGB(OrviColour::error),
+                                                  [this] { menu_->clearError(); });
             accessibility::setIdentifier(banner, "conversation.error");
             return banner;
         });
@@ -265,7 +267,7 @@ void ConversationScreen::refreshBanners() {
         const QString text = localizedFormat("conversation_proposal_sent", {title()});
         shown << "proposal" + text;
         makers.emplace_back([text] {
-            auto* banner = new ConversationBanner(text, partnerPink, {});
+            auto* banner = new ConversationBanner(text, colorFromARGB(OrviColour::heart), {});
             accessibility::setIdentifier(banner, "conversation.proposal-sent");
             return banner;
         });
@@ -284,7 +286,7 @@ void ConversationScreen::refreshBanners() {
         shown << "unavailable";
         makers.emplace_back([] {
             auto* notice = new OrviText(localized("conversation_unavailable"), OrviTextStyle::bodyMedium,
-                                        ThemeColour::fixed(secondaryText.rgba()));
+                                        ThemeColour::fixed(OrviColour::muted));
             notice->setAlignment(Qt::AlignCenter);
             notice->setWordWrap(true);
             return notice;

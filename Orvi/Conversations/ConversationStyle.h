@@ -5,20 +5,9 @@
 
 #include <QColor>
 
-// The fixed colours of the conversation screen and its cards, from the app's palette, and the
-// measures its cards share.
+// The paper colour of the conversation's cards and the measures they share.
 namespace orvi::conversationStyle {
 
-inline const QColor screenBackground = colorFromARGB(OrviColour::background);
-inline const QColor lightInk = colorFromARGB(OrviColour::text);
-inline const QColor darkPanel = colorFromARGB(OrviColour::raisedSurface);
-inline const QColor panelLine = colorFromARGB(OrviColour::outline);
-inline const QColor cardSurface = colorFromARGB(OrviColour::surface);
-inline const QColor green = colorFromARGB(OrviColour::accent);
-inline const QColor red = colorFromARGB(OrviColour::error);
-inline const QColor partnerPink = colorFromARGB(OrviColour::heart);
-inline const QColor secondaryText = colorFromARGB(OrviColour::muted);
-inline const QColor checkInk = colorFromARGB(OrviColour::onAccent);
 inline const QColor paper{246, 243, 234};
 
 // The side of a card's status badge.

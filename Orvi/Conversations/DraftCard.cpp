@@ -100,9 +100,9 @@ QSize DraftCard::sizeHint() const {
 void DraftCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = failure_ ? red : green;
+    const QColor border = failure_ ? colorFromARGB(OrviColour::error) : colorFromARGB(OrviColour::accent);
     const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16);
-    painter.fillPath(shape, cardSurface);
+    painter.fillPath(shape, colorFromARGB(OrviColour::surface));
     painter.setPen(QPen(border, 2));
     painter.drawPath(shape);
 
@@ -121,7 +121,7 @@ void DraftCard::paintEvent(QPaintEvent*) {
     if (failure_) {
         right -= 12;
         painter.drawPixmap(QPointF(right, height() / 2.0 - 6),
-                           iconImage(OrviIcon::refreshCw, red, QSize(12, 12)));
+                           iconImage(OrviIcon::refreshCw, colorFromARGB(OrviColour::error), QSize(12, 12)));
         right -= wideCardGap;
     }
     const double left = thumb.right() + wideCardGap;
@@ -134,11 +134,11 @@ void DraftCard::paintEvent(QPaintEvent*) {
     const double bodyHeight = std::min(status.height(), 2 * QFontMetricsF(body).height());
     const double top = (height() - titleHeight - 2 - bodyHeight) / 2;
     painter.setFont(title);
-    painter.setPen(lightInk);
+    painter.setPen(colorFromARGB(OrviColour::text));
     painter.drawText(QRectF(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      titleText(posting_));
     painter.setFont(body);
-    painter.setPen(failure_ ? red : secondaryText);
+    painter.setPen(failure_ ? colorFromARGB(OrviColour::error) : colorFromARGB(OrviColour::muted));
     painter.drawText(QRectF(left, top + titleHeight + 2, width, bodyHeight), Qt::AlignLeft | Qt::TextWordWrap,
                      statusText(posting_, failure_));
 }

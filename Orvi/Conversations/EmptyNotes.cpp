@@ -1,6 +1,6 @@
 #include "Orvi/Conversations/EmptyNotes.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -29,9 +29,9 @@ EmptyNotes::EmptyNotes(bool inaccessible, QWidget* parent) : QWidget(parent) {
         column->addWidget(text);
         spoken << text->text();
     };
-    addText("conversation_empty_title", OrviTextStyle::headlineSmall, conversationStyle::lightInk);
+    addText("conversation_empty_title", OrviTextStyle::headlineSmall, colorFromARGB(OrviColour::text));
     if (!inaccessible) {
-        addText("conversation_empty_body", OrviTextStyle::bodyLarge, conversationStyle::secondaryText);
+        addText("conversation_empty_body", OrviTextStyle::bodyLarge, colorFromARGB(OrviColour::muted));
     }
     column->addStretch();
     accessibility::setHidden(mascot);

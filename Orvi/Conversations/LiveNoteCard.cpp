@@ -38,9 +38,9 @@ class JoinButton : public QAbstractButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? 1 : 0.4);
-        painter.fillPath(capsule(QRectF(rect())), green);
+        painter.fillPath(capsule(QRectF(rect())), colorFromARGB(OrviColour::accent));
         painter.setFont(fontOf(OrviTextStyle::labelLarge, this));
-        painter.setPen(checkInk);
+        painter.setPen(colorFromARGB(OrviColour::onAccent));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -99,17 +99,17 @@ void LiveNoteCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QPainterPath shape = continuousRoundedRect(card, 16);
-    painter.fillPath(shape, cardSurface);
-    painter.setPen(QPen(green, 2));
+    painter.fillPath(shape, colorFromARGB(OrviColour::surface));
+    painter.setPen(QPen(colorFromARGB(OrviColour::accent), 2));
     painter.drawPath(shape);
 
     const QRectF disc(wideCardPadding, (height() - avatar) / 2, avatar, avatar);
-    painter.setPen(QPen(green, 2));
-    painter.setBrush(cardSurface);
+    painter.setPen(QPen(colorFromARGB(OrviColour::accent), 2));
+    painter.setBrush(colorFromARGB(OrviColour::surface));
     painter.drawEllipse(disc);
     const QFont title = fontOf(OrviTextStyle::titleMedium, this);
     painter.setFont(title);
-    painter.setPen(lightInk);
+    painter.setPen(colorFromARGB(OrviColour::text));
     painter.drawText(disc, Qt::AlignCenter, initials(name_));
 
     const QFont body = fontOf(OrviTextStyle::bodySmall, this);
@@ -119,16 +119,17 @@ void LiveNoteCard::paintEvent(QPaintEvent*) {
     const double right = button_->x() - wideCardGap - 8;
     const double top = (height() - titleHeight - 2 - bodyHeight) / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(
-        QColor(green.red(), green.green(), green.blue(), static_cast<int>(std::lround(255 * dot_))));
+    QColor dot = colorFromARGB(OrviColour::accent);
+    dot.setAlpha(static_cast<int>(std::lround(255 * dot_)));
+    painter.setBrush(dot);
     painter.drawEllipse(QRectF(left, top + titleHeight / 2 - 4, 8, 8));
     const double textLeft = left + 16;
-    painter.setPen(lightInk);
+    painter.setPen(colorFromARGB(OrviColour::text));
     painter.drawText(
         QRectF(textLeft, top, std::max(0.0, right - textLeft), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(title).elidedText(drawingNowText(), Qt::ElideRight, std::max(0.0, right - textLeft)));
     painter.setFont(body);
-    painter.setPen(secondaryText);
+    painter.setPen(colorFromARGB(OrviColour::muted));
     painter.drawText(QRectF(left, top + titleHeight + 2, std::max(0.0, right - left), bodyHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, localized("conversation_live_now"));
 }

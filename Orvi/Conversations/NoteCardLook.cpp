@@ -1,7 +1,7 @@
 #include "Orvi/Conversations/NoteCardLook.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/DesignSystem/AgeText.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 
 namespace orvi::noteCardLook {
@@ -20,19 +20,18 @@ Badge badge(const NoteCard& card) {
 }
 
 std::optional<Outline> outline(const NoteCard& card, bool selected, bool deleting) {
-    using namespace conversationStyle;
     if (deleting) {
-        return Outline{red, 3};
+        return Outline{colorFromARGB(OrviColour::error), 3};
     }
     if (selected) {
-        return Outline{green, 3};
+        return Outline{colorFromARGB(OrviColour::accent), 3};
     }
     // Being sent or drawn here comes before a failure, unlike the badge.
     if (card.posting || card.inProgress) {
-        return Outline{green, 2};
+        return Outline{colorFromARGB(OrviColour::accent), 2};
     }
     if (card.failed) {
-        return Outline{red, 2};
+        return Outline{colorFromARGB(OrviColour::error), 2};
     }
     return std::nullopt;
 }

@@ -208,8 +208,8 @@ class NoteCardView::Face : public QWidget {
             CardPicture::paint(painter, face, *picture);
             painter.setOpacity(1);
         } else {
-            painter.fillPath(shape, darkPanel);
-            painter.setPen(QPen(panelLine, 1));
+            painter.fillPath(shape, colorFromARGB(OrviColour::raisedSurface));
+            painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(continuousRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), corner));
         }
@@ -267,7 +267,7 @@ class NoteCardView::Face : public QWidget {
         painter.setPen(Qt::NoPen);
         switch (noteCardLook::badge(card)) {
         case noteCardLook::Badge::failed:
-            painter.setBrush(red);
+            painter.setBrush(colorFromARGB(OrviColour::error));
             painter.drawEllipse(disc);
             painter.drawPixmap(disc.center() - QPointF(6, 6),
                                iconImage(OrviIcon::refreshCw, Qt::white, QSize(12, 12)));
@@ -280,7 +280,7 @@ class NoteCardView::Face : public QWidget {
             painter.setBrush(QColor(0, 0, 0, 153));
             painter.drawEllipse(disc);
             painter.drawPixmap(disc.center() - QPointF(6, 6),
-                               iconImage(OrviIcon::pencil, green, QSize(12, 12)));
+                               iconImage(OrviIcon::pencil, colorFromARGB(OrviColour::accent), QSize(12, 12)));
             return;
         case noteCardLook::Badge::contributors: {
             const QFont font = fontOf(OrviTextStyle::labelSmall, this);
@@ -289,12 +289,12 @@ class NoteCardView::Face : public QWidget {
             for (size_t i = 0; i < shown; ++i) {
                 const QRectF badge(row.left() + static_cast<double>(i) * 14, row.center().y() - 10, 20, 20);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(darkPanel);
+                painter.setBrush(colorFromARGB(OrviColour::raisedSurface));
                 painter.drawEllipse(badge);
-                painter.setPen(QPen(checkInk, 1.5));
+                painter.setPen(QPen(colorFromARGB(OrviColour::onAccent), 1.5));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(badge);
-                painter.setPen(lightInk);
+                painter.setPen(colorFromARGB(OrviColour::text));
                 painter.drawText(badge, Qt::AlignCenter,
                                  initials(QString::fromStdString(card.contributors[i])));
             }
@@ -308,14 +308,15 @@ class NoteCardView::Face : public QWidget {
     void paintCheck(QPainter& painter, bool selected) {
         const QRectF mark(width() - 8 - 26, 8, 26, 26);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(selected ? green : QColor(0, 0, 0, 115));
+        painter.setBrush(selected ? colorFromARGB(OrviColour::accent) : QColor(0, 0, 0, 115));
         painter.drawEllipse(mark);
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
         if (selected) {
-            painter.drawPixmap(mark.center() - QPointF(7, 7),
-                               iconImage(OrviIcon::check, checkInk, QSize(14, 14)));
+            painter.drawPixmap(
+                mark.center() - QPointF(7, 7),
+                iconImage(OrviIcon::check, colorFromARGB(OrviColour::onAccent), QSize(14, 14)));
         }
     }
 
@@ -418,16 +419,16 @@ void NoteCardView::paintEvent(QPaintEvent*) {
     const double progress = HistorySwipe::progress(offset, inputs_.column, swipe_.travel());
     // What the moving face uncovers.
     painter.setOpacity(HistorySwipe::revealAlpha(progress));
-    painter.fillPath(continuousRoundedRect(rest, corner), darkPanel);
+    painter.fillPath(continuousRoundedRect(rest, corner), colorFromARGB(OrviColour::raisedSurface));
     const QFont font = fontOf(OrviTextStyle::bodyMedium, this);
     const QString text =
         localized(inputs_.card.note.currentSequence >= 1 ? "note_view_history" : "note_no_history");
     const double textHeight = QFontMetricsF(font).height();
     const double top = rest.center().y() - (28 + 8 + textHeight) / 2;
     painter.drawPixmap(QPointF(rest.center().x() - 14, top),
-                       iconImage(OrviIcon::history, lightInk, QSize(28, 28)));
+                       iconImage(OrviIcon::history, colorFromARGB(OrviColour::text), QSize(28, 28)));
     painter.setFont(font);
-    painter.setPen(lightInk);
+    painter.setPen(colorFromARGB(OrviColour::text));
     painter.drawText(QRectF(rest.left(), top + 36, rest.width(), textHeight), Qt::AlignCenter, text);
     painter.setOpacity(1);
     const QImage& shadow = shadowFor(rest.size().toSize());

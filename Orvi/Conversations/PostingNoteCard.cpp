@@ -68,7 +68,7 @@ void PostingNoteCard::paintEvent(QPaintEvent*) {
     if (picture_) {
         CardPicture::paint(painter, card, *picture_);
     } else {
-        painter.fillRect(card, conversationStyle::darkPanel);
+        painter.fillRect(card, colorFromARGB(OrviColour::raisedSurface));
     }
     painter.restore();
     painter.setPen(Qt::NoPen);
@@ -76,7 +76,7 @@ void PostingNoteCard::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(card.right() - badgeInset - conversationStyle::badgeSide,
                                card.top() + badgeInset, conversationStyle::badgeSide,
                                conversationStyle::badgeSide));
-    painter.setPen(QPen(conversationStyle::green, 2));
+    painter.setPen(QPen(colorFromARGB(OrviColour::accent), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRect(card.adjusted(1, 1, -1, -1), NoteCardView::corner - 1));
 }

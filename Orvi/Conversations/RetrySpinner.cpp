@@ -1,32 +1,24 @@
 #include "Orvi/Conversations/RetrySpinner.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 
 #include <QPainter>
 
 namespace orvi {
 
-RetrySpinner::RetrySpinner(QWidget* parent) : QWidget(parent) {
+RetrySpinner::RetrySpinner(QWidget* parent) : TurningView(parent) {
     setFixedSize(12, 12);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void RetrySpinner::showEvent(QShowEvent*) {
-    turn_.setRunning(true);
-}
-
-void RetrySpinner::hideEvent(QHideEvent*) {
-    turn_.setRunning(false);
 }
 
 void RetrySpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(turn_.angle());
+    painter.rotate(angle());
     painter.translate(-width() / 2.0, -height() / 2.0);
-    painter.drawPixmap(rect(), iconImage(OrviIcon::refreshCw, conversationStyle::green, size()));
+    painter.drawPixmap(rect(), iconImage(OrviIcon::refreshCw, colorFromARGB(OrviColour::accent), size()));
 }
 
 } // namespace orvi

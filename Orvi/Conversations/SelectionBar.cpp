@@ -1,6 +1,6 @@
 #include "Orvi/Conversations/SelectionBar.h"
 
-#include "Orvi/Conversations/ConversationStyle.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -13,8 +13,6 @@
 namespace orvi {
 
 namespace {
-
-using namespace conversationStyle;
 
 QWidget* iconButton(OrviIcon icon, QColor tint, const QString& identifier, const char* label,
                     std::function<void()> action) {
@@ -31,13 +29,14 @@ SelectionBar::SelectionBar(std::function<void()> stop, std::function<void()> rem
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(iconButton(OrviIcon::x, lightInk, "conversation.stop-choosing",
+    row->addWidget(iconButton(OrviIcon::x, colorFromARGB(OrviColour::text), "conversation.stop-choosing",
                               "conversation_stop_choosing", std::move(stop)));
-    count_ = new OrviText({}, OrviTextStyle::titleLarge, ThemeColour::fixed(lightInk.rgba()));
+    count_ = new OrviText({}, OrviTextStyle::titleLarge, ThemeColour::fixed(OrviColour::text));
     accessibility::setIdentifier(count_, "conversation.selected-count");
     row->addWidget(count_, 1);
-    row->addWidget(iconButton(OrviIcon::trash2, red, "conversation.delete-selected",
-                              "conversation_delete_selected", std::move(remove)));
+    row->addWidget(iconButton(OrviIcon::trash2, colorFromARGB(OrviColour::error),
+                              "conversation.delete-selected", "conversation_delete_selected",
+                              std::move(remove)));
 }
 
 void SelectionBar::setCount(int64_t count) {

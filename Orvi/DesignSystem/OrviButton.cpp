@@ -215,6 +215,22 @@ ButtonLook OrviSecondaryButton::look() const {
             .horizontalPadding = 12};
 }
 
+OrviDestructiveButton::OrviDestructiveButton(const QString& titleKey, std::function<void()> action,
+                                             QWidget* parent)
+    : OrviButton(titleKey, std::move(action), parent) {}
+
+ButtonLook OrviDestructiveButton::look() const {
+    const double opacity = loading() || !isEnabled() ? 0.4 : 1;
+    return {.fill = OrviColour::error,
+            .fillOpacity = opacity,
+            .foreground = 0xFFFFFFFF,
+            .foregroundOpacity = opacity,
+            .border = std::nullopt,
+            .spinnerTint = 0xFFFFFFFF,
+            .minimumHeight = 56,
+            .horizontalPadding = 24};
+}
+
 OrviTextAction::OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent)
     : OrviButton(titleKey, std::move(action), parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

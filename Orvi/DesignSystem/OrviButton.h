@@ -93,6 +93,16 @@ class OrviSecondaryButton : public OrviButton {
     qreal cornerRadius_;
 };
 
+// The confirmation of what cannot be undone: white on the error colour, a capsule at its minimum
+// height.
+class OrviDestructiveButton : public OrviButton {
+    Q_OBJECT
+  public:
+    OrviDestructiveButton(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
+    qreal cornerRadius() const override { return 28; }
+    ButtonLook look() const override;
+};
+
 // A text-only action in the accent colour.
 class OrviTextAction : public OrviButton {
     Q_OBJECT

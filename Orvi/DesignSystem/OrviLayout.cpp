@@ -26,8 +26,12 @@ QBoxLayout* column(QWidget* widget, int spacing) {
     return layout;
 }
 
+OrviText* text(const QString& shown, OrviTextStyle style, uint32_t colour) {
+    return new OrviText(shown, style, ThemeColour::fixed(colour));
+}
+
 OrviText* centredText(const QString& shown, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
+    auto* label = text(shown, style, colour);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
@@ -120,6 +124,16 @@ QWidget* placeholderBar(int width, int height) {
     bar->setFixedHeight(height);
     accessibility::setHidden(bar);
     return bar;
+}
+
+QWidget* dividerLine(uint32_t colour) {
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, QColor::fromRgba(colour));
+    line->setPalette(colours);
+    return line;
 }
 
 void clearLayout(QLayout* layout) {

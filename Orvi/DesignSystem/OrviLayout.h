@@ -19,6 +19,8 @@ namespace orvi::layout {
 void prepareScreen(QWidget* screen, const QString& identifier);
 // A vertical layout without margins on `widget`, its items `spacing` points apart.
 QBoxLayout* column(QWidget* widget, int spacing = 0);
+// A text in one style and a fixed colour; it wraps, as every OrviText does.
+OrviText* text(const QString& shown, OrviTextStyle style, uint32_t colour);
 // A text shown verbatim, centred, wrapping.
 OrviText* centredText(const QString& shown, OrviTextStyle style, uint32_t colour);
 // A text shown as given, never read as markup, leading-aligned and wrapping.
@@ -41,6 +43,8 @@ QWidget* sectionHeader(const QString& titleKey, const QString& supportingKey = {
 // A bar of `height` points in the raised surface colour, rounded by 8 points, `width` points wide
 // when above zero; hidden from accessibility.
 QWidget* placeholderBar(int width, int height);
+// A rule 1 point high across its row, in `colour`.
+QWidget* dividerLine(uint32_t colour = OrviColour::outline);
 // Takes every item out of `layout`; its widgets are hidden at once and deleted later.
 void clearLayout(QLayout* layout);
 

@@ -1,4 +1,5 @@
 #include "Orvi/DesignSystem/OrviMascot.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 
 #include "OrviCore/Drawing/CaseNames.h"
 
@@ -57,9 +58,7 @@ void paintFitted(QWidget* widget, const QImage& image) {
     if (image.isNull() || widget->width() <= 0 || widget->height() <= 0) {
         return;
     }
-    QSizeF size = QSizeF(image.size()).scaled(widget->size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF((widget->width() - size.width()) / 2, (widget->height() - size.height()) / 2),
-                  size);
+    const QRectF target = centredPicture(image.size(), QRectF(widget->rect()), Qt::KeepAspectRatio);
     QPainter painter(widget);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image);

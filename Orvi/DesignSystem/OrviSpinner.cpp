@@ -40,22 +40,22 @@ void paintSpinnerArc(QPainter& painter, QPointF centre, double radius, double st
     painter.restore();
 }
 
-OrviSpinner::OrviSpinner(int side, QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {
-    setFixedSize(side, side);
-}
-
-void OrviSpinner::showEvent(QShowEvent*) {
+void TurningView::showEvent(QShowEvent*) {
     turn_.setRunning(true);
 }
 
-void OrviSpinner::hideEvent(QHideEvent*) {
+void TurningView::hideEvent(QHideEvent*) {
     turn_.setRunning(false);
+}
+
+OrviSpinner::OrviSpinner(int side, QColor colour, QWidget* parent) : TurningView(parent), colour_(colour) {
+    setFixedSize(side, side);
 }
 
 void OrviSpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const qreal stroke = width() / 12.0;
-    paintSpinnerArc(painter, QRectF(rect()).center(), width() / 2.0 - stroke, stroke, colour_, turn_.angle());
+    paintSpinnerArc(painter, QRectF(rect()).center(), width() / 2.0 - stroke, stroke, colour_, angle());
 }
 
 } // namespace orvi

@@ -39,23 +39,36 @@ class SpinnerTurn {
 void paintSpinnerArc(QPainter& painter, QPointF centre, double radius, double stroke, const QColor& colour,
                      double angle);
 
-// An indeterminate progress mark: an open arc of a circle `side` points across, turning while it
-// is shown.
-class OrviSpinner : public QWidget {
+// A view that turns with the spinners' turn while it is shown; what it shows at each angle is its
+// subclass's to paint.
+class TurningView : public QWidget {
     Q_OBJECT
   public:
-    OrviSpinner(int side, QColor colour, QWidget* parent = nullptr);
+    using QWidget::QWidget;
 
     bool turning() const { return turn_.turning(); }
+    double angle() const { return turn_.angle(); } // degrees, clockwise
 
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+
+  private:
+    SpinnerTurn turn_{this};
+};
+
+// An indeterminate progress mark: an open arc of a circle `side` points across, turning while it
+// is shown.
+class OrviSpinner : public TurningView {
+    Q_OBJECT
+  public:
+    OrviSpinner(int side, QColor colour, QWidget* parent = nullptr);
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     QColor colour_;
-    SpinnerTurn turn_{this};
 };
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #include "Orvi/Groups/GroupPicture.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
@@ -71,9 +72,7 @@ void GroupPicture::paintEvent(QPaintEvent*) {
     painter.setClipPath(continuousRoundedRect(tile, corner_.value_or(size_ * 0.5)));
     painter.fillRect(tile, colorFromARGB(OrviColour::iconDisc));
     if (!image_.isNull()) {
-        const QSizeF filled = QSizeF(image_.size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(tile.center() - QPointF(filled.width(), filled.height()) / 2, filled),
-                          image_);
+        painter.drawImage(centredPicture(image_.size(), tile, Qt::KeepAspectRatioByExpanding), image_);
         return;
     }
     const int side = static_cast<int>(std::lround(size_ * 0.42));

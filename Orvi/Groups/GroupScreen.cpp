@@ -29,16 +29,6 @@ using namespace groups;
 
 namespace {
 
-OrviText* styled(const QString& shown, OrviTextStyle style, ThemeColour colour) {
-    auto* label = new OrviText(shown, style, colour);
-    label->setWordWrap(true);
-    return label;
-}
-
-OrviText* styled(const QString& shown, OrviTextStyle style, uint32_t colour) {
-    return styled(shown, style, ThemeColour::fixed(colour));
-}
-
 QString shown(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -189,7 +179,7 @@ QWidget* GroupScreen::makeMainColumn() {
         const QString key = model_->error()     ? *model_->error()
                             : model_->loading() ? QString("group_loading")
                                                 : QString("group_load_failed");
-        auto* status = styled(localized(key), OrviTextStyle::bodyLarge, OrviColour::muted);
+        auto* status = layout::text(localized(key), OrviTextStyle::bodyLarge, OrviColour::muted);
         status->setContentsMargins(0, 16, 0, 16);
         accessibility::setIdentifier(status, "group.status");
         items->addWidget(status);
@@ -201,7 +191,8 @@ QWidget* GroupScreen::makeMainColumn() {
             items->addWidget(memberRow(member));
         }
         if (model_->error()) {
-            auto* error = styled(localized(*model_->error()), OrviTextStyle::bodyMedium, OrviColour::error);
+            auto* error =
+                layout::text(localized(*model_->error()), OrviTextStyle::bodyMedium, OrviColour::error);
             error->setContentsMargins(0, 8, 0, 8);
             accessibility::setIdentifier(error, "group.error");
             items->addWidget(error);
@@ -231,7 +222,8 @@ QWidget* GroupScreen::addMembersButton() {
     auto* icon = new Label;
     icon->setPixmap(iconImage(OrviIcon::userPlus, colorFromARGB(OrviColour::text), QSize(22, 22)));
     row->addWidget(icon);
-    row->addWidget(styled(localized("group_add_members"), OrviTextStyle::bodyLarge, OrviColour::text), 1);
+    row->addWidget(layout::text(localized("group_add_members"), OrviTextStyle::bodyLarge, OrviColour::text),
+                   1);
     auto* chevron = new Label;
     chevron->setPixmap(iconImage(OrviIcon::chevronRight, colorFromARGB(OrviColour::muted), QSize(20, 20)));
     row->addWidget(chevron);
@@ -259,14 +251,14 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
     name->setObjectName("group.member-name");
     texts->addWidget(name);
     if (requested) {
-        auto* sent = styled(localized("group_friend_request_sent"), OrviTextStyle::bodySmall,
-                            OrviColour::dimmedAdaptive);
+        auto* sent = new OrviText(localized("group_friend_request_sent"), OrviTextStyle::bodySmall,
+                                  OrviColour::dimmedAdaptive);
         sent->setObjectName("group.request-sent");
         texts->addWidget(sent);
     }
     items->addLayout(texts, 1);
     if (const QString role = roleKey(member.role); !role.isEmpty()) {
-        auto* label = styled(localized(role), OrviTextStyle::bodyMedium, OrviColour::muted);
+        auto* label = layout::text(localized(role), OrviTextStyle::bodyMedium, OrviColour::muted);
         label->setWordWrap(false);
         label->setObjectName("group.role");
         items->addWidget(label);
@@ -314,7 +306,7 @@ QWidget* GroupScreen::removedSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* heading = styled(localized("group_removed"), OrviTextStyle::titleSmall, OrviColour::muted);
+    auto* heading = layout::text(localized("group_removed"), OrviTextStyle::titleSmall, OrviColour::muted);
     heading->setContentsMargins(0, 20, 0, 4);
     column->addWidget(heading);
     for (const auto& removal : model_->removals()) {

@@ -34,12 +34,6 @@ QString shownText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-OrviText* panelText(const QString& shown, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(shown, style, ThemeColour::fixed(colour));
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 std::vector<Relationship> GroupScreen::candidates() const {
@@ -69,9 +63,10 @@ QWidget* GroupScreen::linkCard() {
     header->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(panelText(localized("group_invite_link"), OrviTextStyle::titleMedium, OrviColour::text));
     texts->addWidget(
-        panelText(localized("group_invite_link_helper"), OrviTextStyle::bodySmall, OrviColour::muted));
+        layout::text(localized("group_invite_link"), OrviTextStyle::titleMedium, OrviColour::text));
+    texts->addWidget(
+        layout::text(localized("group_invite_link_helper"), OrviTextStyle::bodySmall, OrviColour::muted));
     header->addLayout(texts, 1);
     column->addLayout(header);
     if (const auto& fresh = model_->freshLink()) {
@@ -122,8 +117,8 @@ QWidget* GroupScreen::linkRow(const GroupLinkSummary& link) {
     accessibility::setIdentifier(row, "group.link." + shownText(link.invitationId));
     auto* items = new QHBoxLayout(row);
     items->setContentsMargins(0, 0, 0, 0);
-    auto* joined = panelText(localizedFormat("group_link_row", {joinedText(link.acceptanceCount)}),
-                             OrviTextStyle::bodyMedium, OrviColour::muted);
+    auto* joined = layout::text(localizedFormat("group_link_row", {joinedText(link.acceptanceCount)}),
+                                OrviTextStyle::bodyMedium, OrviColour::muted);
     joined->setObjectName("group.link-joined");
     items->addWidget(joined, 1);
     auto* revoke = new TextButton("group_link_revoke", OrviColour::error, OrviColour::dimmedAdaptive);
@@ -142,8 +137,8 @@ QWidget* GroupScreen::removalRow(const GroupRemoval& removal) {
     items->setSpacing(12);
     // Initials only: a removed person's picture is never fetched.
     items->addWidget(new ContactAvatar(shownText(removal.displayName), 36));
-    items->addWidget(panelText(shownText(removal.displayName), OrviTextStyle::bodyLarge, OrviColour::muted),
-                     1);
+    items->addWidget(
+        layout::text(shownText(removal.displayName), OrviTextStyle::bodyLarge, OrviColour::muted), 1);
     if (removal.rejoinAllowed) {
         auto* note =
             new OrviText(localized("group_can_rejoin"), OrviTextStyle::bodySmall, OrviColour::dimmedAdaptive);
@@ -178,7 +173,7 @@ QWidget* GroupScreen::renameForm() {
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
-    auto* heading = panelText(localized("group_rename"), OrviTextStyle::titleLarge, OrviColour::text);
+    auto* heading = layout::text(localized("group_rename"), OrviTextStyle::titleLarge, OrviColour::text);
     accessibility::setHeader(heading);
     column->addWidget(heading);
     renameField_ = new OrviTextField("group_name", std::nullopt, "group.rename-field");
@@ -267,9 +262,9 @@ void GroupScreen::fillAddList() {
     const auto kept = candidates();
     if (kept.empty()) {
         const QString query = query_.trimmed();
-        auto* empty = panelText(query.isEmpty() ? localized("group_everyone_here")
-                                                : localizedFormat("group_no_match", {query}),
-                                OrviTextStyle::bodyLarge, OrviColour::muted);
+        auto* empty = layout::text(query.isEmpty() ? localized("group_everyone_here")
+                                                   : localizedFormat("group_no_match", {query}),
+                                   OrviTextStyle::bodyLarge, OrviColour::muted);
         accessibility::setIdentifier(empty, "group.add-empty");
         addList_->addWidget(empty);
     }
@@ -289,9 +284,9 @@ QWidget* GroupScreen::addRow(const Relationship& contact) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
-        panelText(shownText(contact.peerDisplayName), OrviTextStyle::bodyLarge, OrviColour::text));
+        layout::text(shownText(contact.peerDisplayName), OrviTextStyle::bodyLarge, OrviColour::text));
     if (const auto error = model_->addErrors().find(contact.peerUserId); error != model_->addErrors().end()) {
-        auto* line = panelText(localized(error->second), OrviTextStyle::bodySmall, OrviColour::error);
+        auto* line = layout::text(localized(error->second), OrviTextStyle::bodySmall, OrviColour::error);
         accessibility::setIdentifier(line, "group.add-error." + shownText(contact.peerUserId));
         texts->addWidget(line);
     }

@@ -7,6 +7,7 @@
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 #include "Orvi/Groups/DrawPictureView.h"
 #include "Orvi/Groups/GroupName.h"
 #include "Orvi/Groups/GroupPicture.h"
@@ -65,15 +66,6 @@ QCoro::Task<> pickPhoto(std::shared_ptr<PhotoPicker> picker, std::shared_ptr<New
         co_await model->importPicture(std::move(data));
     }
 }
-
-// A contact row: the whole row is one button, read as the name with its selected state.
-class ContactButton : public QAbstractButton {
-  public:
-    ContactButton() { setCursor(Qt::PointingHandCursor); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
-};
 
 } // namespace
 
@@ -350,7 +342,9 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
     auto* stacked = new QVBoxLayout(holder);
     stacked->setContentsMargins(0, 0, 0, 0);
     stacked->setSpacing(0);
-    auto* row = new ContactButton;
+    // The whole row is one button, read as the name with its selected state.
+    auto* row = new PlainButton;
+    row->setCursor(Qt::PointingHandCursor);
     accessibility::setIdentifier(row, "new-group.contact." + QString::fromStdString(contact.peerUserId));
     accessibility::setLabel(row, name);
     accessibility::setValue(row, localized(chosen ? "common_selected" : "common_not_selected"));
@@ -387,13 +381,7 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     stacked->addWidget(row);
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette colours = divider->palette();
-    colours.setColor(QPalette::Window, colorFromARGB(OrviColour::outline));
-    divider->setPalette(colours);
-    stacked->addWidget(divider);
+    stacked->addWidget(layout::dividerLine());
     return holder;
 }
 

@@ -32,12 +32,6 @@ using namespace groups;
 
 namespace {
 
-OrviText* line(const QString& shown, OrviTextStyle style, uint32_t colour) {
-    auto* text = new OrviText(shown, style, ThemeColour::fixed(colour));
-    text->setWordWrap(true);
-    return text;
-}
-
 // A text action in accent, at least 44 high.
 OrviTextAction* textButton(const QString& key, const QString& identifier, std::function<void()> action) {
     auto* button = new OrviTextAction(key, std::move(action));
@@ -76,7 +70,7 @@ QWidget* NewGroupScreen::picturePage() {
     badgeSpinner_->move(12, 12);
     badgeSpinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(chooser, 0, Qt::AlignHCenter);
-    pictureError_ = line({}, OrviTextStyle::bodyMedium, OrviColour::error);
+    pictureError_ = layout::text({}, OrviTextStyle::bodyMedium, OrviColour::error);
     pictureError_->setAlignment(Qt::AlignHCenter);
     pictureError_->setContentsMargins(0, 16, 0, 0);
     accessibility::setIdentifier(pictureError_, "new-group.error");
@@ -141,11 +135,11 @@ QWidget* NewGroupScreen::groupCard() {
     row->addWidget(new GroupPicture(model_->pictureFile(), 56, 14.0));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(line(QString::fromStdString(GroupName::trimmed(model_->name())),
-                          OrviTextStyle::titleMedium, OrviColour::text));
+    texts->addWidget(layout::text(QString::fromStdString(GroupName::trimmed(model_->name())),
+                                  OrviTextStyle::titleMedium, OrviColour::text));
     const auto count = static_cast<qlonglong>(model_->selected().size() - model_->failedToAdd().size() + 1);
-    auto* members = line(localizedFormat("new_group_members", {QLocale().toString(count)}),
-                         OrviTextStyle::bodySmall, OrviColour::muted);
+    auto* members = layout::text(localizedFormat("new_group_members", {QLocale().toString(count)}),
+                                 OrviTextStyle::bodySmall, OrviColour::muted);
     accessibility::setIdentifier(members, "new-group.member-count");
     texts->addWidget(members);
     row->addLayout(texts, 1);
@@ -171,7 +165,7 @@ QWidget* NewGroupScreen::notice(const QString& text, const QString& identifier) 
     auto* panel = new Panel(16, OrviColour::surface, OrviColour::notice);
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(14, 14, 14, 14);
-    auto* shown = line(text, OrviTextStyle::bodyMedium, OrviColour::text);
+    auto* shown = layout::text(text, OrviTextStyle::bodyMedium, OrviColour::text);
     accessibility::setIdentifier(shown, identifier);
     inside->addWidget(shown);
     outside->addWidget(panel);
@@ -189,8 +183,8 @@ QWidget* NewGroupScreen::linkSection() {
         auto* qr = new InvitationQR(url, false);
         accessibility::setLabel(qr, localized("new_group_link_qr"));
         column->addWidget(qr, 0, Qt::AlignHCenter);
-        auto* expiry = line(linkExpiryText(link->expiresAt, QDateTime::currentDateTimeUtc()),
-                            OrviTextStyle::bodyMedium, OrviColour::muted);
+        auto* expiry = layout::text(linkExpiryText(link->expiresAt, QDateTime::currentDateTimeUtc()),
+                                    OrviTextStyle::bodyMedium, OrviColour::muted);
         expiry->setAlignment(Qt::AlignHCenter);
         expiry->setContentsMargins(0, 8, 0, 0);
         accessibility::setIdentifier(expiry, "new-group.expiry");
@@ -218,8 +212,8 @@ QWidget* NewGroupScreen::linkSection() {
     } else {
         column->addWidget(new InvitationQR(std::nullopt, model_->linkFailed()), 0, Qt::AlignHCenter);
         if (model_->linkFailed()) {
-            auto* failed =
-                line(localized("new_group_link_failed"), OrviTextStyle::bodyMedium, OrviColour::muted);
+            auto* failed = layout::text(localized("new_group_link_failed"), OrviTextStyle::bodyMedium,
+                                        OrviColour::muted);
             failed->setAlignment(Qt::AlignHCenter);
             failed->setContentsMargins(0, 8, 0, 0);
             accessibility::setIdentifier(failed, "new-group.link-failed");

@@ -3,6 +3,7 @@
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -43,15 +44,10 @@ QWidget* connector(bool reached) {
     auto* holder = new QWidget;
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     holder->setFixedHeight(13);
-    auto* line = new QWidget(holder);
+    auto* line = layout::dividerLine(reached ? OrviColour::accent : OrviColour::outline);
     line->setObjectName("new-group.connector");
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, colorFromARGB(reached ? OrviColour::accent : OrviColour::outline));
-    line->setPalette(colours);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 12, 0, 0);
-    line->setFixedHeight(1);
     column->addWidget(line);
     return holder;
 }

@@ -1,5 +1,6 @@
 #include "Orvi/History/HistoryRevisionCard.h"
 
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/ContactAvatar.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
@@ -255,9 +256,7 @@ void HistoryRevisionCard::paintEvent(QPaintEvent*) {
     painter.setClipPath(shape);
     painter.fillRect(card, Qt::white);
     if (!image_.isNull()) {
-        const QSizeF fitted = QSizeF(image_.size()).scaled(card.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(card.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted),
-                          image_);
+        painter.drawImage(centredPicture(image_.size(), card, Qt::KeepAspectRatio), image_);
     } else if (entry_.pictureMissing) {
         const AppliedTextStyle style =
             applied(OrviTextStyle::bodySmall, UIEnvironment::shared().contentSizeCategory());

@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
@@ -14,7 +15,6 @@
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -77,15 +77,7 @@ class NoteScreen::Drawing : public QWidget {
             return;
         }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF room = QRectF(rect()).adjusted(16, 16, -16, -16);
-        const QSizeF size = QSizeF(picture_.size()).scaled(room.size(), Qt::KeepAspectRatio);
-        const QRectF place(room.center() - QPointF(size.width(), size.height()) / 2, size);
-        QPainterPath corners;
-        corners.addRoundedRect(place, 6, 6);
-        painter.setClipPath(corners);
-        painter.drawImage(place, picture_);
+        paintFittedPicture(painter, picture_, QRectF(rect()).adjusted(16, 16, -16, -16), 6);
     }
 
   private:

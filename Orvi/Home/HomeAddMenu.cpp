@@ -1,7 +1,7 @@
 #include "Orvi/Home/HomeAddMenu.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
-#include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -30,7 +30,7 @@ class AttentionDot : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(homeStyle::background, 2));
+        painter.setPen(QPen(QColor::fromRgba(OrviColour::background), 2));
         painter.setBrush(colour_);
         painter.drawEllipse(QRectF(1, 1, dotSide - 2, dotSide - 2));
     }
@@ -55,18 +55,19 @@ class MenuRow : public QAbstractButton {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF disc(10, (height() - 44) / 2.0, 44, 44);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(homeStyle::iconDisc);
+        painter.setBrush(QColor::fromRgba(OrviColour::iconDisc));
         painter.drawEllipse(disc);
         painter.drawPixmap(QRectF(disc.center().x() - 11, disc.center().y() - 11, 22, 22),
-                           iconImage(entry_.icon, homeStyle::green, QSize(44, 44)), QRectF(0, 0, 44, 44));
+                           iconImage(entry_.icon, QColor::fromRgba(OrviColour::accent), QSize(44, 44)),
+                           QRectF(0, 0, 44, 44));
         const double textLeft = disc.right() + 14;
         const double textWidth = width() - textLeft - 10 - (dot_ ? 24 : 0);
         painter.setFont(fontOf(OrviTextStyle::titleSmall));
-        painter.setPen(homeStyle::lightText);
+        painter.setPen(QColor::fromRgba(OrviColour::text));
         painter.drawText(QRectF(textLeft, 10, textWidth, height() / 2.0 - 10),
                          Qt::AlignLeft | Qt::AlignBottom, localized(entry_.title));
         painter.setFont(fontOf(OrviTextStyle::bodySmall));
-        painter.setPen(homeStyle::mutedText);
+        painter.setPen(QColor::fromRgba(OrviColour::muted));
         painter.drawText(QRectF(textLeft, height() / 2.0 + 2, textWidth, height() / 2.0 - 12),
                          Qt::AlignLeft | Qt::AlignTop, localized(entry_.help));
         if (dot_) {
@@ -98,9 +99,10 @@ std::array<HomeMenuEntry, 4> homeMenuEntries(bool hasPartner) {
 }
 
 HomeAddButton::HomeAddButton(QWidget* parent)
-    : QAbstractButton(parent),
-      partnerDot_(new AttentionDot(homeStyle::rose, localized("home_partner_request_dot"), this)),
-      friendDot_(new AttentionDot(homeStyle::green, localized("home_friend_request_dot"), this)) {
+    : QAbstractButton(parent), partnerDot_(new AttentionDot(QColor::fromRgba(OrviColour::heart),
+                                                            localized("home_partner_request_dot"), this)),
+      friendDot_(new AttentionDot(QColor::fromRgba(OrviColour::accent), localized("home_friend_request_dot"),
+                                  this)) {
     setFixedSize(side, side);
     accessibility::setIdentifier(this, "home.add");
     setState(false, false, false);
@@ -126,12 +128,13 @@ void HomeAddButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(homeStyle::green);
+    painter.setBrush(QColor::fromRgba(OrviColour::accent));
     painter.drawEllipse(QRectF(0, 0, side, side));
     painter.translate(side / 2.0, side / 2.0);
     painter.rotate(menuOpen_ ? 45 : 0);
     painter.drawPixmap(QRectF(-14, -14, 28, 28),
-                       iconImage(OrviIcon::plus, homeStyle::background, QSize(56, 56)), QRectF(0, 0, 56, 56));
+                       iconImage(OrviIcon::plus, QColor::fromRgba(OrviColour::background), QSize(56, 56)),
+                       QRectF(0, 0, 56, 56));
 }
 
 HomeAddMenu::HomeAddMenu(bool hasPartner, bool partnerAttention, bool friendAttention,
@@ -142,14 +145,15 @@ HomeAddMenu::HomeAddMenu(bool hasPartner, bool partnerAttention, bool friendAtte
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
     auto* header = new OrviText(localized("home_add_people"), OrviTextStyle::titleMedium,
-                                ThemeColour::fixed(homeStyle::lightText.rgba()), this);
+                                ThemeColour::fixed(OrviColour::text), this);
     header->setContentsMargins(12, 8, 12, 8);
     accessibility::setHeader(header);
     column->addWidget(header);
     for (const auto& entry : homeMenuEntries(hasPartner)) {
         std::optional<QColor> dot;
         if (entry.action == HomeMenuAction::contacts && (partnerAttention || friendAttention)) {
-            dot = partnerAttention ? homeStyle::rose : homeStyle::green;
+            dot =
+                partnerAttention ? QColor::fromRgba(OrviColour::heart) : QColor::fromRgba(OrviColour::accent);
         }
         auto* row = new MenuRow(entry, dot, this);
         connect(row, &QAbstractButton::clicked, this,
@@ -162,8 +166,8 @@ HomeAddMenu::HomeAddMenu(bool hasPartner, bool partnerAttention, bool friendAtte
 void HomeAddMenu::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(homeStyle::panelEdge, 1));
-    painter.setBrush(homeStyle::panel);
+    painter.setPen(QPen(QColor::fromRgba(OrviColour::outline), 1));
+    painter.setBrush(QColor::fromRgba(OrviColour::raisedSurface));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
 }
 

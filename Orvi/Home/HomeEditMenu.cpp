@@ -1,7 +1,7 @@
 #include "Orvi/Home/HomeEditMenu.h"
 
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/Home/HomeResize.h"
-#include "Orvi/Home/HomeStyle.h"
 #include "Orvi/Home/HomeTile.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -55,13 +55,14 @@ HomeEditMenu::HomeEditMenu(const HomeTile& tile, bool pinned, std::function<void
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(0);
-    auto* pinning = new EditMenuButton(OrviIcon::pin, localized(pinned ? "home_unpin" : "home_pin"),
-                                       homeStyle::lightText, pinned ? "home.unpin" : "home.pin", this);
+    auto* pinning =
+        new EditMenuButton(OrviIcon::pin, localized(pinned ? "home_unpin" : "home_pin"),
+                           QColor::fromRgba(OrviColour::text), pinned ? "home.unpin" : "home.pin", this);
     connect(pinning, &QAbstractButton::clicked, this, std::move(pin));
     const bool group = tile.conversation.type == ConversationType::group;
     auto* removing = new EditMenuButton(group ? OrviIcon::logOut : OrviIcon::trash2,
-                                        localized(removeTitleKey(tile.conversation)), homeStyle::errorText,
-                                        "home.remove", this);
+                                        localized(removeTitleKey(tile.conversation)),
+                                        QColor::fromRgba(OrviColour::error), "home.remove", this);
     connect(removing, &QAbstractButton::clicked, this, std::move(remove));
     column->addWidget(pinning);
     column->addWidget(removing);
@@ -71,8 +72,8 @@ HomeEditMenu::HomeEditMenu(const HomeTile& tile, bool pinned, std::function<void
 void HomeEditMenu::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(homeStyle::panelEdge, 1));
-    painter.setBrush(homeStyle::panel);
+    painter.setPen(QPen(QColor::fromRgba(OrviColour::outline), 1));
+    painter.setBrush(QColor::fromRgba(OrviColour::raisedSurface));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
@@ -99,8 +100,8 @@ void HomeResizeHandle::place(const QRectF& frame) {
 void HomeResizeHandle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(homeStyle::background, 3));
-    painter.setBrush(homeStyle::green);
+    painter.setPen(QPen(QColor::fromRgba(OrviColour::background), 3));
+    painter.setBrush(QColor::fromRgba(OrviColour::accent));
     painter.drawEllipse(QRectF(side / 2.0 - 18, side / 2.0 - 18, 36, 36));
 }
 

@@ -1,7 +1,6 @@
 #include "Orvi/Home/HomePager.h"
 
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -383,11 +382,11 @@ void HomePager::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::NoPen);
     const double total = shown + (count_ - 1) * other + (count_ - 1) * gap;
     double x = (width() - total) / 2;
-    const QColor others = UIEnvironment::shared().increasedContrast() ? homeStyle::mutedText
+    const QColor others = UIEnvironment::shared().increasedContrast() ? QColor::fromRgba(OrviColour::muted)
                                                                       : QColor::fromRgba(OrviColour::dimmed);
     for (int index = 0; index < count_; ++index) {
         const double side = index == page_ ? shown : other;
-        painter.setBrush(index == page_ ? homeStyle::lightText : others);
+        painter.setBrush(index == page_ ? QColor::fromRgba(OrviColour::text) : others);
         painter.drawEllipse(QRectF(x, middle - side / 2, side, side));
         x += side + gap;
     }

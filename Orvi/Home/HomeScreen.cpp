@@ -1,12 +1,12 @@
 #include "Orvi/Home/HomeScreen.h"
 
 #include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/WallClock.h"
 #include "Orvi/Home/HomeAddMenu.h"
-#include "Orvi/Home/HomeStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
@@ -44,7 +44,7 @@ class SettingsButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawPixmap(QRectF(9, 9, 26, 26),
-                           iconImage(OrviIcon::settings, homeStyle::lightText, QSize(52, 52)),
+                           iconImage(OrviIcon::settings, QColor::fromRgba(OrviColour::text), QSize(52, 52)),
                            QRectF(0, 0, 52, 52));
     }
 };
@@ -61,7 +61,7 @@ class LoadingCards : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(homeStyle::tileBase);
+        painter.setBrush(QColor::fromRgba(OrviColour::surface));
         const double cardHeight = (height() - 10) / 2.0;
         painter.drawRoundedRect(QRectF(0, 0, width(), cardHeight), 16, 16);
         painter.drawRoundedRect(QRectF(0, cardHeight + 10, width(), cardHeight), 16, 16);
@@ -84,8 +84,8 @@ QWidget* emptyState(QWidget* parent) {
     column->addLayout(mascotRow);
     column->addSpacing(24);
     for (const auto& [key, style, colour] :
-         {std::tuple{"home_empty_title", OrviTextStyle::headlineSmall, homeStyle::lightText},
-          std::tuple{"home_empty_body", OrviTextStyle::bodyLarge, homeStyle::mutedText}}) {
+         {std::tuple{"home_empty_title", OrviTextStyle::headlineSmall, QColor::fromRgba(OrviColour::text)},
+          std::tuple{"home_empty_body", OrviTextStyle::bodyLarge, QColor::fromRgba(OrviColour::muted)}}) {
         auto* text = new OrviText(localized(key), style, ThemeColour::fixed(colour.rgba()), empty);
         text->setAlignment(Qt::AlignHCenter);
         text->setWordWrap(true);
@@ -176,8 +176,7 @@ class HomeScreen::Backdrop : public QWidget {
 HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, Clock now, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), navigation_(std::move(navigation)),
       clock_(now ? std::move(now) : Clock(wallClockMillis)), now_(clock_()), header_(new QWidget(this)),
-      error_(
-          new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(homeStyle::errorText.rgba()), this)),
+      error_(new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::error), this)),
       loading_(new LoadingCards(this)), empty_(emptyState(this)),
       pager_(new HomePager(
           [this](int page, QWidget* parent) {
@@ -634,7 +633,7 @@ void HomeScreen::resizeEvent(QResizeEvent*) {
 
 void HomeScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), homeStyle::background);
+    painter.fillRect(rect(), QColor::fromRgba(OrviColour::background));
 }
 
 } // namespace orvi

@@ -1,10 +1,11 @@
 #include "Orvi/Home/HomeTileView.h"
 
 #include "Orvi/DesignSystem/AgeText.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "Orvi/Home/HomeStyle.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Media/DecodedImage.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -401,16 +402,13 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     clip.addRoundedRect(bounds, corner, corner);
     painter.setClipPath(clip);
     if (!(bordered_ && picture_)) {
-        painter.fillRect(bounds, homeStyle::tileBase);
+        painter.fillRect(bounds, QColor::fromRgba(OrviColour::surface));
     }
 
     if (picture_) {
-        const QSizeF scaled =
-            QSizeF(picture_->size())
-                .scaled(bounds.size(), bordered_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        QRectF target(QPointF(0, 0), scaled);
-        target.moveCenter(bounds.center());
-        painter.drawImage(target, *picture_);
+        painter.drawImage(centredPicture(picture_->size(), bounds,
+                                         bordered_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding),
+                          *picture_);
     } else if (!tile_.pending && !tile_.latest) {
         const double side = 0.45 * std::min(bounds.height() - 40, bounds.width());
         const double textHeight = QFontMetricsF(fontOf(OrviTextStyle::bodyLarge)).height();
@@ -419,7 +417,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
             painter.drawImage(QRectF(bounds.center().x() - side / 2, top, side, side), *mascot);
         }
         painter.setFont(fontOf(OrviTextStyle::bodyLarge));
-        painter.setPen(homeStyle::mutedText);
+        painter.setPen(QColor::fromRgba(OrviColour::muted));
         painter.drawText(QRectF(0, top + side + 4, bounds.width(), textHeight), Qt::AlignCenter,
                          localized("home_no_notes"));
     }
@@ -436,7 +434,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
                                                              QString::fromStdString(hint.preview)})
                                           : QString::fromStdString(hint.preview);
         painter.setFont(fontOf(OrviTextStyle::bodyMedium));
-        auto colour = homeStyle::lightText;
+        auto colour = QColor::fromRgba(OrviColour::text);
         colour.setAlphaF(0.9f);
         const QFontMetricsF metrics(painter.font());
         shadowedText(
@@ -459,7 +457,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
         age = ageMetrics.elidedText(*age, Qt::ElideRight, std::max(0.0, bounds.width() - 32));
         painter.setFont(ageFont);
         ageWidth = ageMetrics.horizontalAdvance(*age);
-        auto colour = homeStyle::lightText;
+        auto colour = QColor::fromRgba(OrviColour::text);
         colour.setAlphaF(contrast ? 1.0f : 0.85f);
         const double height = ageMetrics.height();
         shadowedText(painter, QRectF(bounds.width() - 16 - ageWidth, rowBottom - height, ageWidth, height),
@@ -473,17 +471,19 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
     painter.setFont(titleFont);
     const QRectF titleRect(16, rowBottom - titleMetrics.height(), titleMetrics.horizontalAdvance(title),
                            titleMetrics.height());
-    shadowedText(painter, titleRect, Qt::AlignLeft | Qt::AlignBottom, title, homeStyle::lightText);
+    shadowedText(painter, titleRect, Qt::AlignLeft | Qt::AlignBottom, title,
+                 QColor::fromRgba(OrviColour::text));
     if (dotRoom > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(homeStyle::rose);
+        painter.setBrush(QColor::fromRgba(OrviColour::heart));
         painter.drawEllipse(QRectF(titleRect.right() + 6, titleRect.center().y() - 5, 10, 10));
     }
 
     if (tile_.isPartner) {
-        painter.drawPixmap(QRectF(bounds.width() - 36, 12, 24, 24),
-                           iconImage(OrviIcon::heartFilled, homeStyle::rose, QSize(48, 48)),
-                           QRectF(0, 0, 48, 48));
+        painter.drawPixmap(
+            QRectF(bounds.width() - 36, 12, 24, 24),
+            iconImage(OrviIcon::heartFilled, QColor::fromRgba(OrviColour::heart), QSize(48, 48)),
+            QRectF(0, 0, 48, 48));
     }
     if (tile_.drawingName) {
         const auto text = localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
@@ -496,7 +496,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 140));
         painter.drawRoundedRect(mark, height / 2, height / 2);
-        painter.setBrush(homeStyle::green);
+        painter.setBrush(QColor::fromRgba(OrviColour::accent));
         painter.drawEllipse(QRectF(mark.left() + 8, mark.center().y() - 4, 8, 8));
         painter.setFont(markFont);
         painter.setPen(Qt::white);
@@ -512,7 +512,7 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
         painter.setBrush(QColor(0, 0, 0, 89));
         painter.drawEllipse(QRectF(10, 10, 26, 26));
         painter.drawPixmap(QRectF(15, 15, 16, 16),
-                           iconImage(OrviIcon::pin, homeStyle::lightText, QSize(32, 32)),
+                           iconImage(OrviIcon::pin, QColor::fromRgba(OrviColour::text), QSize(32, 32)),
                            QRectF(0, 0, 32, 32));
     }
 
@@ -532,10 +532,10 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
         const QRectF capsule(bounds.center().x() - width / 2, top, width, height);
         painter.setOpacity(painter.opacity() * std::min(1.0, std::abs(swipeOffset) / activation));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(homeStyle::green);
+        painter.setBrush(QColor::fromRgba(OrviColour::accent));
         painter.drawRoundedRect(capsule, height / 2, height / 2);
         painter.setFont(hintFont);
-        painter.setPen(homeStyle::background);
+        painter.setPen(QColor::fromRgba(OrviColour::background));
         painter.drawText(capsule, Qt::AlignCenter, *hint);
     }
 }

@@ -1,6 +1,6 @@
 #include "Orvi/Home/StreakBadge.h"
 
-#include "Orvi/Home/HomeStyle.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QFontMetricsF>
@@ -61,7 +61,7 @@ void StreakBadge::paint(QPainter& painter, QPointF origin) const {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(picture, image);
     }
-    auto digits = homeStyle::lightText;
+    auto digits = QColor::fromRgba(OrviColour::text);
     digits.setAlphaF(sprout == Sprout::lapsed ? 0.6f : 1.0f);
     painter.setPen(digits);
     painter.setFont(digitsFont());

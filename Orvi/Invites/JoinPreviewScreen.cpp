@@ -1,6 +1,7 @@
 #include "Orvi/Invites/JoinPreviewScreen.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -64,9 +65,7 @@ class GroupPicture : public Label {
         painter.fillPath(clip, QColor::fromRgba(OrviColour::iconDisc));
         if (!picture_.isNull()) {
             painter.setClipPath(clip);
-            const QSizeF filled =
-                QSizeF(picture_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(circle.center() - QPointF(filled.width(), filled.height()) / 2, filled),
+            painter.drawImage(centredPicture(picture_.size(), circle, Qt::KeepAspectRatioByExpanding),
                               picture_);
             painter.setClipping(false);
         } else {

@@ -1,8 +1,10 @@
 #include "Orvi/Onboarding/OnboardingFormView.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 #include "Orvi/Domain/LegalLinks.h"
 #include "Orvi/Onboarding/OnboardingLayout.h"
 #include "Orvi/Onboarding/OnboardingModel.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -40,26 +41,6 @@ constexpr int glyphSize = 24;
 
 QString formatted(const QString& key, const QString& argument) {
     return localized(key).arg(argument);
-}
-
-// The usage-sharing row: the whole row is one toggle.
-class ShareUsageToggle : public QAbstractButton {
-  public:
-    using QAbstractButton::QAbstractButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-// A divider line of the "or" row.
-QFrame* dividerLine() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colorFromARGB(OrviColour::outline));
-    line->setPalette(palette);
-    return line;
 }
 
 } // namespace
@@ -97,10 +78,10 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     auto* block = new QVBoxLayout(form_);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(0);
-    title_ = centredText({}, OrviTextStyle::displaySmall, OrviColour::text);
+    title_ = layout::centredText({}, OrviTextStyle::displaySmall, OrviColour::text);
     accessibility::setHeader(title_);
     block->addWidget(spaced(title_, 24));
-    subtitle_ = centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted);
+    subtitle_ = layout::centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted);
     block->addWidget(spaced(subtitle_, 8, 24));
     auto* fields = new QWidget;
     auto* fieldColumn = new QVBoxLayout(fields);
@@ -124,11 +105,11 @@ OnboardingFormView::OnboardingFormView(OnboardingModel& model, QWidget* parent)
     trailing->addWidget(forgotPasswordAction_);
     block->addWidget(forgotPassword_);
 
-    resetSent_ = centredText({}, OrviTextStyle::bodyMedium, OrviColour::muted);
+    resetSent_ = layout::centredText({}, OrviTextStyle::bodyMedium, OrviColour::muted);
     accessibility::setIdentifier(resetSent_, "onboarding.reset-sent");
     resetSentLine_ = spaced(resetSent_, 8);
     block->addWidget(resetSentLine_);
-    error_ = centredText({}, OrviTextStyle::bodyMedium, OrviColour::error);
+    error_ = layout::centredText({}, OrviTextStyle::bodyMedium, OrviColour::error);
     accessibility::setIdentifier(error_, "onboarding.error");
     errorLine_ = spaced(error_, 16);
     block->addWidget(errorLine_);
@@ -253,9 +234,9 @@ QWidget* OnboardingFormView::makeOtherWays() {
     auto* orText = new OrviText(localized("onboarding_or"), OrviTextStyle::bodyMedium,
                                 ThemeColour::fixed(OrviColour::muted));
     orText->setSingleLine(1);
-    row->addWidget(dividerLine(), 1, Qt::AlignVCenter);
+    row->addWidget(layout::dividerLine(), 1, Qt::AlignVCenter);
     row->addWidget(orText);
-    row->addWidget(dividerLine(), 1, Qt::AlignVCenter);
+    row->addWidget(layout::dividerLine(), 1, Qt::AlignVCenter);
     column->addWidget(divider);
     if (model_.hasApple()) {
         apple_ = new OrviSecondaryButton(
@@ -280,7 +261,7 @@ QWidget* OnboardingFormView::makeModeSwitch() {
     modeSwitchLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, modeSwitch_);
     modeSwitchLayout_->setContentsMargins(0, 0, 0, 0);
     modeSwitchLayout_->setSpacing(0);
-    modePrompt_ = centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted);
+    modePrompt_ = layout::centredText({}, OrviTextStyle::bodyLarge, OrviColour::muted);
     modeAction_ = new OrviTextAction("onboarding_sign_in", [this] { press(&OnboardingModel::toggleMode); });
     accessibility::setIdentifier(modeAction_, "onboarding.toggle-mode");
     modeSwitchLayout_->addStretch();
@@ -291,7 +272,8 @@ QWidget* OnboardingFormView::makeModeSwitch() {
 }
 
 QWidget* OnboardingFormView::makeShareUsage() {
-    shareUsage_ = new ShareUsageToggle;
+    // The usage-sharing row: the whole row is one toggle.
+    shareUsage_ = new PlainButton;
     shareUsage_->setCheckable(true);
     shareUsage_->setMinimumHeight(44);
     // A button keeps its natural width by default; this row wraps its text instead.

@@ -73,12 +73,6 @@ QWidget* spaced(QWidget* item, int above, int below) {
     return layout::padded(item, {0, above, 0, below});
 }
 
-OrviText* centredText(const QString& text, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(text, style, ThemeColour::fixed(colour));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return label;
-}
-
 QPushButton* fixtureButton(const QString& label, const QString& identifier, std::function<void()> action) {
     auto* button = new QPushButton(label);
     button->setFont(applied(OrviTextStyle::labelSmall, ContentSizeCategory::large).font);

@@ -21,9 +21,6 @@ QScrollArea* scrolling(QWidget* column, const QString& identifier, QWidget* pare
 // `item` with `above` and `below` points of space; hiding the result hides the space too.
 QWidget* spaced(QWidget* item, int above, int below = 0);
 
-// A wrapping text in one of the styles and colours, its lines centred.
-OrviText* centredText(const QString& text, OrviTextStyle style, uint32_t colour);
-
 // A plain bordered button of the fixture launch modes, its label a fixed text rather than a key.
 QPushButton* fixtureButton(const QString& label, const QString& identifier, std::function<void()> action);
 

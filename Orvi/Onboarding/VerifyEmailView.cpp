@@ -1,6 +1,7 @@
 #include "Orvi/Onboarding/VerifyEmailView.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/Onboarding/OnboardingLayout.h"
 #include "Orvi/Onboarding/OnboardingModel.h"
@@ -28,18 +29,20 @@ VerifyEmailView::VerifyEmailView(OnboardingModel& model, const QString& email,
     mascot->setMaximumSize(200, 200);
     mascot->setMinimumHeight(200);
     items->addWidget(spaced(mascot, 36), 0, Qt::AlignHCenter);
-    auto* title = centredText(localized("verify_title"), OrviTextStyle::displaySmall, OrviColour::text);
+    auto* title =
+        layout::centredText(localized("verify_title"), OrviTextStyle::displaySmall, OrviColour::text);
     accessibility::setHeader(title);
     items->addWidget(spaced(title, 32));
     items->addWidget(spaced(
-        centredText(localized("verify_body").arg(email), OrviTextStyle::bodyLarge, OrviColour::muted), 8));
+        layout::centredText(localized("verify_body").arg(email), OrviTextStyle::bodyLarge, OrviColour::muted),
+        8));
     if (model_.mailStaysLocal()) {
-        auto* local =
-            centredText(localized("verify_local_inbox"), OrviTextStyle::bodyMedium, OrviColour::muted);
+        auto* local = layout::centredText(localized("verify_local_inbox"), OrviTextStyle::bodyMedium,
+                                          OrviColour::muted);
         accessibility::setIdentifier(local, "verify.local-inbox");
         items->addWidget(spaced(local, 12));
     }
-    status_ = centredText({}, OrviTextStyle::bodyMedium, OrviColour::error);
+    status_ = layout::centredText({}, OrviTextStyle::bodyMedium, OrviColour::error);
     accessibility::setIdentifier(status_, "verify.message");
     statusLine_ = spaced(status_, 16);
     items->addWidget(statusLine_);

@@ -28,12 +28,6 @@ namespace {
 
 constexpr uint32_t badgeDisc = 0x7335512F; // #35512F at 45 %
 
-OrviText* line(const QString& text, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(text, style, ThemeColour::fixed(colour));
-    label->setWordWrap(true);
-    return label;
-}
-
 // The link as a URL, when its text is one.
 std::optional<QUrl> parsedLink(const InvitationSummary& link) {
     if (!link.url) {
@@ -60,7 +54,7 @@ void ActiveLinksSection::rebuild() {
     auto* items = layout::column(content_, 12);
     if (const auto& error = model_->error()) {
         auto* failure =
-            line(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, OrviColour::error);
+            layout::text(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, OrviColour::error);
         accessibility::setIdentifier(failure, "links.error");
         items->addWidget(failure);
     }
@@ -69,8 +63,9 @@ void ActiveLinksSection::rebuild() {
         auto* empty = new SettingsCard(20, OrviColour::surface);
         auto* inside = layout::column(empty);
         inside->setContentsMargins(20, 20, 20, 20);
-        auto* text = line(localized(model_->loading() && !model_->known() ? "links_loading" : "links_none"),
-                          OrviTextStyle::bodyLarge, OrviColour::muted);
+        auto* text =
+            layout::text(localized(model_->loading() && !model_->known() ? "links_loading" : "links_none"),
+                         OrviTextStyle::bodyLarge, OrviColour::muted);
         inside->addWidget(text);
         accessibility::setIdentifier(text, "links.empty");
         items->addWidget(empty);
@@ -100,10 +95,10 @@ QWidget* ActiveLinksSection::card(const InvitationSummary& link) {
     header->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(line(localized(partner ? "links_partner_invitation" : "links_friend_invitation"),
-                          OrviTextStyle::titleMedium, OrviColour::text));
-    auto* status = line(linkStatusText(link, QDateTime::currentDateTimeUtc()), OrviTextStyle::bodyMedium,
-                        OrviColour::muted);
+    texts->addWidget(layout::text(localized(partner ? "links_partner_invitation" : "links_friend_invitation"),
+                                  OrviTextStyle::titleMedium, OrviColour::text));
+    auto* status = layout::text(linkStatusText(link, QDateTime::currentDateTimeUtc()),
+                                OrviTextStyle::bodyMedium, OrviColour::muted);
     status->setTextFormat(Qt::PlainText);
     accessibility::setIdentifier(status, "links.status");
     texts->addWidget(status);

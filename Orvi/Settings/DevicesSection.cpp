@@ -13,7 +13,6 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -46,22 +45,6 @@ class SignOutButton : public QAbstractButton {
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
-
-QWidget* divider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(OrviColour::outline));
-    line->setPalette(colours);
-    return line;
-}
-
-OrviText* wrapped(const QString& text, OrviTextStyle style, uint32_t colour) {
-    auto* label = new OrviText(text, style, ThemeColour::fixed(colour));
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -103,7 +86,7 @@ void DevicesSection::rebuild() {
         bool signOutShown = false;
         for (const DeviceSummary& device : devices) {
             if (!first) {
-                rows->addWidget(divider());
+                rows->addWidget(layout::dividerLine());
             }
             first = false;
             auto* row = new QWidget;
@@ -121,10 +104,10 @@ void DevicesSection::rebuild() {
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
             const QString label = deviceLabel(device);
-            texts->addWidget(wrapped(device.current ? localized("settings_this_phone") : label,
-                                     OrviTextStyle::titleMedium, OrviColour::text));
+            texts->addWidget(layout::text(device.current ? localized("settings_this_phone") : label,
+                                          OrviTextStyle::titleMedium, OrviColour::text));
             if (device.current) {
-                texts->addWidget(wrapped(label, OrviTextStyle::bodyMedium, OrviColour::muted));
+                texts->addWidget(layout::text(label, OrviTextStyle::bodyMedium, OrviColour::muted));
             }
             line->addLayout(texts, 1);
             accessibility::setIdentifier(row, device.current ? "settings.device.current" : "settings.device");
@@ -157,7 +140,7 @@ void DevicesSection::rebuild() {
         }
     } else {
         auto* failed =
-            wrapped(localized("settings_devices_failed"), OrviTextStyle::bodyLarge, OrviColour::muted);
+            layout::text(localized("settings_devices_failed"), OrviTextStyle::bodyLarge, OrviColour::muted);
         rows->addSpacing(16);
         rows->addWidget(failed);
         rows->addSpacing(16);

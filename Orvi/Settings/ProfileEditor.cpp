@@ -6,6 +6,7 @@
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/DesignSystem/PlainButton.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
 #include "Orvi/Settings/FirstThatFits.h"
 #include "Orvi/Settings/ProfilePicture.h"
@@ -25,16 +26,6 @@ namespace orvi {
 namespace {
 
 constexpr int pictureSize = 80;
-
-// A button without chrome around the picture; the layout inside draws it.
-class PlainButton : public QAbstractButton {
-  public:
-    using QAbstractButton::QAbstractButton;
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
-};
 
 bool accessibilityText() {
     return UIEnvironment::shared().contentSizeCategory() >= ContentSizeCategory::accessibilityMedium;

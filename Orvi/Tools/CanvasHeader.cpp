@@ -2,7 +2,9 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
+#include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/Tools/FanColours.h"
 #include "Orvi/Tools/UndoHoldToClearButton.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -11,7 +13,6 @@
 
 #include <QAccessibleActionInterface>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
@@ -27,25 +28,6 @@ QColor colour(uint32_t argb) {
     return QColor::fromRgba(argb);
 }
 
-// The light back arrow, its whole 44-pt frame the tap target.
-class BackButton : public QAbstractButton {
-  public:
-    BackButton(const QString& identifier, std::function<void()> action) {
-        accessibility::setIdentifier(this, identifier);
-        accessibility::setLabel(this, localized("common_back"));
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawPixmap((width() - iconSide.width()) / 2, (height() - iconSide.height()) / 2,
-                           iconImage(OrviIcon::arrowLeft, colour(OrviColour::text), iconSide));
-    }
-};
-
 // The accent disc with the paper plane, or a spinner while a send runs.
 class SendButton : public QAbstractButton {
   public:
@@ -54,22 +36,13 @@ class SendButton : public QAbstractButton {
         setFixedSize(44, 44);
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-        spin_.setInterval(16);
-        connect(&spin_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 8) % 360;
-            update();
-        });
     }
 
     void show(bool canPost, bool posting) {
         setEnabled(canPost);
         posting_ = posting;
         accessibility::setLabel(this, localized(posting ? "canvas_posting" : "canvas_post"));
-        if (posting) {
-            spin_.start();
-        } else {
-            spin_.stop();
-        }
+        turn_.setRunning(posting);
         update();
     }
 
@@ -88,8 +61,7 @@ class SendButton : public QAbstractButton {
         painter.setBrush(fill);
         painter.drawEllipse(disc);
         if (posting_) {
-            painter.setPen(QPen(colour(OrviColour::background), 2.5, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(disc.adjusted(11, 11, -11, -11), -angle_ * 16, 270 * 16);
+            paintSpinnerArc(painter, disc.center(), 9, 2.5, colour(OrviColour::background), turn_.angle());
         } else {
             painter.drawPixmap(QPointF(disc.center().x() - iconSide.width() / 2.0,
                                        disc.center().y() - iconSide.height() / 2.0),
@@ -99,8 +71,7 @@ class SendButton : public QAbstractButton {
 
   private:
     bool posting_ = false;
-    QTimer spin_;
-    int angle_ = 0;
+    SpinnerTurn turn_{this};
 };
 
 } // namespace
@@ -135,7 +106,7 @@ BandTitle::BandTitle(const QString& textKey, QWidget* parent)
 EditorBand::EditorBand(const QString& identifier, std::function<void()> close, bool canUndo,
                        std::function<void()> undo, std::function<void()> clear, bool canRedo,
                        std::function<void()> redo, QWidget* parent, std::shared_ptr<ScreenClock> clock)
-    : QWidget(parent), back_(new BackButton(identifier + ".back", std::move(close))),
+    : QWidget(parent), back_(new OrviBackButton(identifier + ".back", OrviColour::text, std::move(close))),
       undo_(new UndoHoldToClearButton(canUndo, std::move(undo), std::move(clear), std::move(clock))),
       redo_(new BandButton(OrviIcon::redo2, "canvas_redo", canRedo, identifier + ".redo", std::move(redo))) {
     for (QWidget* child :

@@ -1,5 +1,6 @@
 #include "Orvi/Widget/WidgetEntryScreen.h"
 
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
@@ -138,9 +139,7 @@ class WidgetEntryScreen::PictureArea : public QWidget {
         card.addRoundedRect(QRectF(QPointF(), QSizeF(width(), height() + 2 * cornerRadius)), cornerRadius,
                             cornerRadius);
         painter.setClipPath(card);
-        const QSizeF size =
-            QSizeF(picture_.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size),
+        painter.drawImage(centredPicture(picture_.size(), QRectF(rect()), Qt::KeepAspectRatioByExpanding),
                           picture_);
     }
 

@@ -10,6 +10,7 @@
 #include "Orvi/Canvas/Screen/NewNoteOverlays.h"
 #include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 #include "Orvi/Concurrency/CancellableSleep.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
@@ -76,17 +77,9 @@ class PictureLayer : public QWidget {
         if (!picture_) {
             return;
         }
-        // The surface's memory seen as a Qt image, without a copy.
-        const QImage image = surfaceView(*picture_);
-        QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
-        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
-                            fitted.height());
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(target, 6, 6);
-        painter.setClipPath(clip);
-        painter.drawImage(target, image);
+        // The surface's memory seen as a Qt image, without a copy.
+        paintFittedPicture(painter, surfaceView(*picture_), QRectF(rect()), 6);
     }
 
   private:

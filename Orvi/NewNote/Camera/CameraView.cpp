@@ -1,10 +1,12 @@
 #include "Orvi/NewNote/Camera/CameraView.h"
 
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/NewNote/Camera/CameraScreenRules.h"
 #include "Orvi/Tools/FanBubbles.h"
@@ -23,7 +25,6 @@
 #include <QPainterPath>
 #include <QTouchEvent>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -103,22 +104,12 @@ class ShutterButton : public QAbstractButton {
         accessibility::setIdentifier(this, "camera.shutter");
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, [shoot = std::move(shoot)] { shoot(); });
-        spin_ = new QVariantAnimation(this);
-        spin_->setStartValue(0.0);
-        spin_->setEndValue(360.0);
-        spin_->setDuration(900);
-        spin_->setLoopCount(-1);
-        connect(spin_, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
     void present(bool importing, bool enabled) {
         importing_ = importing;
         setEnabled(enabled);
         accessibility::setLabel(this, localized(importing ? "camera_adding_photo" : "camera_take_photo"));
-        if (importing && spin_->state() != QAbstractAnimation::Running) {
-            spin_->start();
-        } else if (!importing) {
-            spin_->stop();
-        }
+        turn_.setRunning(importing);
         update();
     }
     bool showsSpinner() const { return importing_; }
@@ -137,9 +128,8 @@ class ShutterButton : public QAbstractButton {
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(1.5, 1.5, 69, 69));
         if (importing_) {
-            painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
-            const int angle = int(spin_->currentValue().toDouble() * 16);
-            painter.drawArc(QRectF(24, 24, 24, 24), -angle, 270 * 16);
+            paintSpinnerArc(painter, QPointF(36, 36), 12, 3, colorFromARGB(OrviColour::accent),
+                            turn_.angle());
             return;
         }
         painter.setPen(Qt::NoPen);
@@ -150,7 +140,7 @@ class ShutterButton : public QAbstractButton {
 
   private:
     bool importing_ = false;
-    QVariantAnimation* spin_;
+    SpinnerTurn turn_{this};
 };
 
 } // namespace
@@ -294,11 +284,10 @@ class CameraView::Viewfinder : public QWidget {
         if (!preview_) {
             painter.fillRect(rect(), Qt::black);
             if (!fixture_.isNull()) {
-                const QSizeF shown = QSizeF(fixture_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(QRectF((width() - shown.width()) / 2, (height() - shown.height()) / 2,
-                                         shown.width(), shown.height()),
-                                  fixture_);
+                painter.drawImage(
+                    centredPicture(fixture_.size(), QRectF(rect()), Qt::KeepAspectRatioByExpanding),
+                    fixture_);
             }
         }
     }

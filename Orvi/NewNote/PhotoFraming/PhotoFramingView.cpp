@@ -7,6 +7,7 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
+#include "Orvi/NewNote/AccentDiscButton.h"
 #include "Orvi/NewNote/PhotoFraming/BorderControls.h"
 #include "Orvi/NewNote/PhotoFraming/FramedPreview.h"
 #include "Orvi/Tools/ColourPickerSheet.h"
@@ -42,41 +43,6 @@ class IconCircle : public CircleButton {
         accessibility::setIdentifier(this, identifier);
         accessibility::setLabel(this, label);
     }
-};
-
-// Use: the accent disc with the check, or a spinner while the owner stores the photo.
-class UseButton : public CircleButton {
-  public:
-    explicit UseButton(std::function<void()> action) : CircleButton(std::move(action)) {
-        setFixedSize(64, 64);
-        accessibility::setIdentifier(this, "photo-framing.use");
-        accessibility::setLabel(this, localized("camera_use_photo"));
-    }
-    void setBusy(bool busy) {
-        busy_ = busy;
-        update();
-    }
-    bool busy() const { return busy_; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(OrviColour::accent));
-        painter.drawEllipse(rect());
-        if (busy_) {
-            painter.setPen(QPen(colorFromARGB(OrviColour::background), 3, Qt::SolidLine, Qt::RoundCap));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawArc(QRectF(20, 20, 24, 24), 90 * 16, -270 * 16);
-            return;
-        }
-        painter.drawPixmap(18, 18,
-                           iconImage(OrviIcon::check, colorFromARGB(OrviColour::background), {28, 28}));
-    }
-
-  private:
-    bool busy_ = false;
 };
 
 // The owner's failure in a capsule over the photo's top edge.
@@ -126,7 +92,9 @@ class FramingButtons : public QWidget {
         cancel_ = new IconCircle(OrviIcon::rotateCcw, 48, "photo-framing.cancel",
                                  localized(QString::fromStdString(model.cancelLabelKey())),
                                  [&model] { model.cancel(); });
-        use_ = new UseButton([&model] { model.use(); });
+        use_ = new AccentDiscButton(OrviIcon::check, [&model] { model.use(); });
+        accessibility::setIdentifier(use_, "photo-framing.use");
+        accessibility::setLabel(use_, localized("camera_use_photo"));
         rotate_ = new IconCircle(OrviIcon::rotatePhoto, 48, "photo-framing.rotate", localized("crop_rotate"),
                                  [&model] { model.rotate(); });
         for (QWidget* button : std::initializer_list<QWidget*>{cancel_, use_, rotate_}) {
@@ -139,7 +107,7 @@ class FramingButtons : public QWidget {
         for (QWidget* button : std::initializer_list<QWidget*>{cancel_, use_, rotate_}) {
             button->setEnabled(!busy);
         }
-        use_->setBusy(busy);
+        use_->present(busy);
         update();
     }
 
@@ -152,7 +120,7 @@ class FramingButtons : public QWidget {
 
   private:
     IconCircle* cancel_;
-    UseButton* use_;
+    AccentDiscButton* use_;
     IconCircle* rotate_;
     bool filled_ = false;
 };

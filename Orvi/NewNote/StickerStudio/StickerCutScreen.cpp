@@ -3,8 +3,10 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
+#include "Orvi/NewNote/AccentDiscButton.h"
 #include "Orvi/NewNote/ArcSlider.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
+#include "Orvi/NewNote/StickerStudio/StickerSpinner.h"
 #include "Orvi/Tools/CanvasHeader.h"
 #include "Orvi/Tools/FanBubbles.h"
 #include "Orvi/Tools/FanPainting.h"
@@ -30,12 +32,6 @@ using CutMode = StickerCutScreenModel::CutMode;
 
 constexpr std::array<FanRow, 2> rows{FanRow::cutTool, FanRow::size};
 
-void paintSpinner(QPainter& painter, QPointF centre, uint32_t colour) {
-    painter.setPen(QPen(colorFromARGB(colour), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(centre.x() - 12, centre.y() - 12, 24, 24), 90 * 16, -270 * 16);
-}
-
 // A fan bubble holding an icon.
 class IconBubble : public FanBubble {
   public:
@@ -54,42 +50,6 @@ class IconBubble : public FanBubble {
 
   private:
     OrviIcon icon_;
-};
-
-// The save button: the accent disc with the save icon, or a spinner while a save to the library runs.
-class SaveButton : public CircleButton {
-  public:
-    explicit SaveButton(std::function<void()> action) : CircleButton(std::move(action)) {
-        setFixedSize(64, 64);
-        accessibility::setIdentifier(this, "sticker-cut.save");
-        accessibility::setLabel(this, localized("sticker_save_use"));
-    }
-    void show(bool spinning, double opacity) {
-        spinning_ = spinning;
-        opacity_ = opacity;
-        update();
-    }
-    double opacity() const { return opacity_; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(opacity_);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(OrviColour::accent));
-        painter.drawEllipse(rect());
-        if (spinning_) {
-            paintSpinner(painter, QRectF(rect()).center(), OrviColour::background);
-            return;
-        }
-        painter.drawPixmap(18, 18,
-                           iconImage(OrviIcon::save, colorFromARGB(OrviColour::background), {28, 28}));
-    }
-
-  private:
-    bool spinning_ = false;
-    double opacity_ = 1;
 };
 
 } // namespace
@@ -236,8 +196,10 @@ class CutToolPanel : public QWidget {
         slider_ =
             new ArcSlider([this] { return layout(); }, FanRow::size, "sticker-cut.brush",
                           "sticker_brush_size", [this](float value) { model_.setBrushSize(value); }, this);
-        save_ = new SaveButton([this] { model_.save(); });
-        save_->setParent(this);
+        save_ = new AccentDiscButton(
+            OrviIcon::save, [this] { model_.save(); }, this);
+        accessibility::setIdentifier(save_, "sticker-cut.save");
+        accessibility::setLabel(save_, localized("sticker_save_use"));
     }
     FanPanelLayout layout() const { return FanPanelLayout::of(rows, width()); }
     QSize sizeHint() const override { return {390, int(std::ceil(FanPanelLayout::of(rows, 390).height))}; }
@@ -246,7 +208,7 @@ class CutToolPanel : public QWidget {
         const bool ready = model_.ready();
         slider_->show(model_.brushSize(), OrviColour::muted, ready && model_.mode() != CutMode::outline);
         save_->setEnabled(ready);
-        save_->show(model_.busy() && model_.saving(), ready || model_.busy() ? 1 : 0.35);
+        save_->present(model_.busy() && model_.saving(), ready || model_.busy() ? 1 : 0.35);
         const auto shown = std::tuple(model_.mode(), model_.previewing(), ready, width());
         if (shown != shown_) {
             shown_ = shown;
@@ -316,30 +278,10 @@ class CutToolPanel : public QWidget {
 
     StickerCutScreenModel& model_;
     ArcSlider* slider_;
-    SaveButton* save_;
+    AccentDiscButton* save_;
     std::vector<QWidget*> bubbles_;
     std::tuple<CutMode, bool, bool, int> shown_{CutMode::outline, false, false, -1};
 };
-
-namespace {
-
-// The spinner of the work area, taking no touches.
-class WorkSpinner : public QWidget {
-  public:
-    WorkSpinner() {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        accessibility::setIdentifier(this, "sticker-cut.working");
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintSpinner(painter, QRectF(rect()).center(), OrviColour::accent);
-    }
-};
-
-} // namespace
 
 StickerCutScreen::StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThreadPool& pool, QWidget* parent)
     : QWidget(parent) {
@@ -357,8 +299,10 @@ StickerCutScreen::StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThread
     canvas_->setParent(this);
     chip_ = new StatusChip("sticker_create", false, this);
     chip_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    spinner_ = new WorkSpinner;
-    spinner_->setParent(this);
+    // The spinner of the work area takes no touches.
+    spinner_ = new StickerSpinner(this);
+    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    accessibility::setIdentifier(spinner_, "sticker-cut.working");
     panel_ = new CutToolPanel(*model_);
     panel_->setParent(this);
     follow(model_, this, [this] { refresh(); });

@@ -1,6 +1,7 @@
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheet.h"
 
 #include "Orvi/Concurrency/RunOn.h"
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
@@ -11,6 +12,7 @@
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/NewNote/StickerStudio/StatusChip.h"
+#include "Orvi/NewNote/StickerStudio/StickerSpinner.h"
 #include "Orvi/Tools/CanvasHeader.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -48,23 +50,6 @@ std::optional<QImage> thumbnail(const std::string& png) {
                 Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
-
-// An indeterminate spinner in the accent: a three-quarter ring.
-class Spinner : public QWidget {
-  public:
-    Spinner() {
-        setMinimumHeight(160);
-        accessibility::setIdentifier(this, "stickers.loading");
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24), 90 * 16, -270 * 16);
-    }
-};
 
 // The empty library: the sticker icon, the text and the create button.
 QWidget* emptyState(std::function<void()> create) {
@@ -187,28 +172,24 @@ void StickerTile::contextMenuEvent(QContextMenuEvent* event) {
 // Fetched when the tile is first drawn: tiles scrolled out of sight fetch nothing.
 QCoro::Task<> StickerTile::loadThumbnail() {
     loading_ = true;
+    turn_.setRunning(true);
     QPointer<StickerTile> self(this);
-    if (!library_) {
-        loaded_ = true;
-        update();
-        co_return;
+    if (library_) {
+        auto png = co_await library_->pngData(entry_.id);
+        if (!self) {
+            co_return;
+        }
+        if (png) {
+            auto decoding = [bytes = std::move(*png)] { return thumbnail(bytes); };
+            auto image = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
+            if (!self) {
+                co_return;
+            }
+            image_ = std::move(image);
+        }
     }
-    auto png = co_await library_->pngData(entry_.id);
-    if (!self) {
-        co_return;
-    }
-    if (!png) {
-        loaded_ = true;
-        update();
-        co_return;
-    }
-    auto decoding = [bytes = std::move(*png)] { return thumbnail(bytes); };
-    auto image = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
-    if (!self) {
-        co_return;
-    }
-    image_ = std::move(image);
     loaded_ = true;
+    turn_.setRunning(false);
     update();
 }
 
@@ -225,14 +206,10 @@ void StickerTile::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(square, tileRadius, tileRadius);
     const QRectF inner = QRectF(rect()).adjusted(16, 16, -16, -16);
     if (image_) {
-        const QSizeF fitted = QSizeF(image_->size()).scaled(inner.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(inner.center().x() - fitted.width() / 2,
-                                 inner.center().y() - fitted.height() / 2, fitted.width(), fitted.height()),
-                          *image_);
+        painter.drawImage(centredPicture(image_->size(), inner, Qt::KeepAspectRatio), *image_);
     } else if (!loaded_) {
-        painter.setPen(QPen(colorFromARGB(OrviColour::accent), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24), 90 * 16, -270 * 16);
+        paintSpinnerArc(painter, QRectF(rect()).center(), 12, 3, colorFromARGB(OrviColour::accent),
+                        turn_.angle());
     }
     if (entry_.pending) {
         painter.setFont(fontOf(OrviTextStyle::labelSmall));
@@ -263,7 +240,9 @@ StickerLibrarySheet::StickerLibrarySheet(StickerLibraryStore* library,
     chipRow->setContentsMargins(16, 4, 16, 4);
     chipRow->addWidget(chip_);
     column->addLayout(chipRow);
-    spinner_ = new Spinner;
+    spinner_ = new StickerSpinner;
+    spinner_->setMinimumHeight(160);
+    accessibility::setIdentifier(spinner_, "stickers.loading");
     column->addWidget(spinner_);
     empty_ = emptyState([this] { model_->create(); });
     column->addWidget(empty_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheetModel.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,7 @@ class StickerTile : public QAbstractButton {
     std::optional<QImage> image_;
     bool loaded_ = false;
     bool loading_ = false;
+    SpinnerTurn turn_{this};
 };
 
 // The sheet of saved stickers: the header with the create button, the failure chip, and a spinner,

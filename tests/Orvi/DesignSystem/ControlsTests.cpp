@@ -1,3 +1,4 @@
+#include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -6,6 +7,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,6 +24,38 @@ struct Window {
         root.show();
     }
 };
+
+TEST(CentredPicture, FitsInsideOrCoversTheRoomAndSitsOnItsCentre) {
+    const QRectF room(10, 20, 100, 100);
+    struct Case {
+        QSizeF picture;
+        Qt::AspectRatioMode mode;
+        QRectF placed;
+    };
+    for (const auto& [picture, mode, placed] : {
+             Case{{200, 100}, Qt::KeepAspectRatio, {10, 45, 100, 50}},
+             Case{{200, 100}, Qt::KeepAspectRatioByExpanding, {-40, 20, 200, 100}},
+             Case{{30, 60}, Qt::KeepAspectRatio, {35, 20, 50, 100}},
+             Case{{30, 60}, Qt::KeepAspectRatioByExpanding, {10, -30, 100, 200}},
+         }) {
+        EXPECT_EQ(centredPicture(picture, room, mode), placed) << picture.width() << "x" << picture.height();
+    }
+}
+
+TEST(CentredPicture, AFittedPictureKeepsInsideItsRoomWithItsCornersCut) {
+    QImage red(200, 100, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        paintFittedPicture(painter, red, QRectF(0, 0, 100, 100), 6);
+    }
+    EXPECT_EQ(canvas.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(50, 20).alpha(), 0) << "above the fitted band";
+    EXPECT_EQ(canvas.pixelColor(0, 25).alpha(), 0) << "a rounded corner";
+    EXPECT_EQ(canvas.pixelColor(6, 25), QColor(Qt::red)) << "the top edge beside the corner";
+}
 
 TEST(OrviPrimaryButton, RunsItsActionWhenTappedAndNotWhileLoading) {
     int taps = 0;
@@ -66,6 +100,23 @@ TEST(OrviPrimaryButton, IsACapsuleAtItsMinimumHeightUnlessGivenARadius) {
     QObject::connect(capsule, &QAbstractButton::clicked, [&] { ++taps; });
     QTest::mouseClick(capsule, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(taps, 0);
+}
+
+TEST(OrviDestructiveButton, IsWhiteOnTheErrorCapsuleAndDimsWhenDisabled) {
+    int taps = 0;
+    auto* button = new OrviDestructiveButton("common_delete", [&] { ++taps; });
+    Window window(button);
+    EXPECT_EQ(button->cornerRadius(), 28);
+    EXPECT_EQ(button->sizeHint().height(), 56);
+    EXPECT_EQ(button->look().fill, OrviColour::error);
+    EXPECT_EQ(button->look().foreground, 0xFFFFFFFFu);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(taps, 1);
+    window.root.setEnabled(false);
+    EXPECT_EQ(button->look().fillOpacity, 0.4);
+    EXPECT_EQ(button->look().foregroundOpacity, 0.4);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(OrviPrimaryButton, HalfOpacityWhilePressed) {

@@ -1,0 +1,7 @@
+#include "Orvi/DesignSystem/PlainButton.h"
+
+namespace orvi {
+
+void PlainButton::paintEvent(QPaintEvent*) {}
+
+} // namespace orvi
