@@ -167,10 +167,10 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
 }
 
 AppContainer::~AppContainer() {
-    // A push's work, a send, a sticker pass, a home read or an acceptance's refresh in flight holds its
-    // services by reference and resumes through the event loop, which goes on after this container (a test's,
-    // or one a restart replaces): stop them and let the runs in flight end before anything they hold is
-    // released. Requests end within their timeouts, so the wait is bounded.
+    // A push's work, a send, a sticker pass, a home read, an acceptance's refresh or a widget feed in
+    // flight holds its services by reference and resumes through the event loop, which goes on after
+    // this container (a test's, or one a restart replaces): stop them and let the runs in flight end
+    // before anything they hold is released. Requests end within their timeouts, so the wait is bounded.
     if (pushWork_) {
         QCoro::waitFor(pushWork_->stop());
     }
@@ -191,6 +191,9 @@ AppContainer::~AppContainer() {
     }
     if (invitations_) {
         QCoro::waitFor(invitations_->stop());
+    }
+    if (widgetWatch_) {
+        QCoro::waitFor(widgetWatch_->stop());
     }
     widgetWatch_.reset();
     if (widgets_) {
