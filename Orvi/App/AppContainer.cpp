@@ -71,7 +71,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -80,6 +79,11 @@
 namespace orvi {
 
 namespace {
+
+// Runs `task` with the ticket that keeps its container waiting for it.
+QCoro::Task<> holding(WorkInFlight::Ticket, QCoro::Task<> task) {
+    co_await std::move(task);
+}
 
 std::filesystem::path fixtureDataRoot() {
     return std::filesystem::path(temporaryFolder().toStdString()) / AppContainer::fixtureDataFolder;
@@ -160,17 +164,19 @@ AppContainer::AppContainer(LaunchConfiguration launch, const ResourceBundle& bun
     makeSignOut();
     makeUsage(bundle);
     makeAdmin();
-    startAfterInterruptedSignOut();
+    startOwnWork([this] { return startAfterInterruptedSignOut(); });
     for (const Route& route : launch_.fixtureRoutes) {
         coordinator_->open(route);
     }
 }
 
 AppContainer::~AppContainer() {
-    // A push's work, a send, a sticker pass, a home read or an acceptance's refresh in flight holds its
-    // services by reference and resumes through the event loop, which goes on after this container (a test's,
-    // or one a restart replaces): stop them and let the runs in flight end before anything they hold is
-    // released. Requests end within their timeouts, so the wait is bounded.
+    // The container's own start, a push's work, a send, a sticker pass, a home read, an acceptance's
+    // refresh or a widget feed in flight holds its services by reference and resumes through the
+    // event loop, which goes on after this container (a test's, or one a restart replaces): stop
+    // them and let the runs in flight end before anything they hold is released. Requests end within
+    // their timeouts, so the wait is bounded. The start goes first: it asks for a drain.
+    QCoro::waitFor(ownWork_.stop());
     if (pushWork_) {
         QCoro::waitFor(pushWork_->stop());
     }
@@ -192,7 +198,13 @@ AppContainer::~AppContainer() {
     if (invitations_) {
         QCoro::waitFor(invitations_->stop());
     }
+    if (widgetWatch_) {
+        QCoro::waitFor(widgetWatch_->stop());
+    }
     widgetWatch_.reset();
+    if (conversationList_) {
+        QCoro::waitFor(conversationList_->firstListsSent());
+    }
     if (widgets_) {
         QCoro::waitFor(widgets_->stop());
     }
@@ -479,39 +491,41 @@ void AppContainer::makeSignOut() {
     };
 }
 
+template <class Start> void AppContainer::startOwnWork(Start start) {
+    if (std::optional<WorkInFlight::Ticket> ticket = ownWork_.enter()) {
+        holding(std::move(*ticket), start());
+    }
+}
+
 QCoro::Task<void> AppContainer::startAfterInterruptedSignOut() {
-    QPointer<AppContainer> self(this);
     const bool interrupted = SignOut::markerPresent(files_);
     if (interrupted) {
         co_await signOut_->finishInterrupted();
-        if (!self) {
-            co_return;
-        }
     }
     // Registered in the order they hear of phases.
-    if (self->reads_) {
-        self->coordinator_->registerObserver(self->reads_);
+    if (reads_) {
+        coordinator_->registerObserver(reads_);
     }
-    if (self->drawingPacks_) {
-        self->coordinator_->registerObserver(self->drawingPacks_);
-        self->coordinator_->registerObserver(self->stickerLibraryRefresh_);
+    if (drawingPacks_) {
+        coordinator_->registerObserver(drawingPacks_);
+        coordinator_->registerObserver(stickerLibraryRefresh_);
     }
-    if (self->outboxDrain_) {
-        self->coordinator_->registerObserver(self->outboxDrain_);
-        self->coordinator_->registerObserver(self->backgroundSending_);
+    if (outboxDrain_) {
+        coordinator_->registerObserver(outboxDrain_);
+        coordinator_->registerObserver(backgroundSending_);
     }
-    self->coordinator_->registerObserver(self->usage_);
+    coordinator_->registerObserver(usage_);
     // Tasks of their own, started once the event loop runs rather than inside the build; the rows
     // of an interrupted sign-out are wiped, not sent.
-    QTimer::singleShot(0, self, [self, interrupted] {
-        if (self->comments_) {
-            self->queueStrandedComments();
+    QTimer::singleShot(0, this, [this, interrupted] {
+        if (comments_) {
+            startOwnWork([this] { return queueStrandedComments(); });
         }
-        if (self->drawingPacks_) {
-            self->drawingPacks_->checkForUpdates(wallClockMillis());
+        if (drawingPacks_) {
+            startOwnWork([this] { return drawingPacks_->checkForUpdates(wallClockMillis()); });
         }
-        if (self->outbox_) {
-            self->requeueAndDrain(!interrupted);
+        if (outbox_) {
+            startOwnWork([this, interrupted] { return requeueAndDrain(!interrupted); });
         }
     });
 }
@@ -527,17 +541,10 @@ QCoro::Task<void> AppContainer::queueStrandedComments() {
 }
 
 QCoro::Task<void> AppContainer::requeueAndDrain(bool requeue) {
-    QPointer<AppContainer> self(this);
     if (requeue) {
-        // Held here, so that a container released meanwhile leaves the requeue whole.
-        const std::shared_ptr<Storage> storage = openedStorage();
-        const std::shared_ptr<Outbox> outbox = outbox_;
-        co_await outbox->requeueInterrupted();
-        if (!self) {
-            co_return;
-        }
+        co_await outbox_->requeueInterrupted();
     }
-    self->outboxScheduler_->requestDrain();
+    outboxScheduler_->requestDrain();
 }
 
 void AppContainer::makeUsage(const ResourceBundle& bundle) {

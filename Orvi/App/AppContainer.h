@@ -15,6 +15,7 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
+#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Store/FileStore.h"
@@ -231,6 +232,8 @@ class AppContainer : public ObservableObject {
     void makeUsage(const ResourceBundle& bundle);
     void makeAdmin();
     std::filesystem::path usageFile() const;
+    // Starts the container's own work, which its release waits for; none once the release has begun.
+    template <class Start> void startOwnWork(Start start);
     // What writes into the database and the files (the observers' first phase, the pack update
     // check, the requeue of interrupted sends) starts only once an interrupted sign-out has wiped them.
     QCoro::Task<void> startAfterInterruptedSignOut();
@@ -308,6 +311,8 @@ class AppContainer : public ObservableObject {
     std::unique_ptr<StoredCanvasPictures> pictures_;
     std::shared_ptr<OutboxDrain> outboxDrain_;
     std::unique_ptr<SystemBackgroundOpportunities> backgroundOpportunities_;
+    // What startOwnWork started, which the release waits out first.
+    WorkInFlight ownWork_;
 };
 
 } // namespace orvi

@@ -21,9 +21,25 @@ ConversationRepository::Watch ConversationRepository::watchConversations() {
         std::erase_if(watchers_, [](const auto& each) { return !each.isOpen(); });
         watchers_.push_back(sink);
     }
-    TaskHandle::start(
+    std::shared_ptr<TaskHandle> first = TaskHandle::start(
         [&storage = context_.storage, sink](const auto&) { return sendFirstList(storage, sink); });
+    {
+        const std::lock_guard guard(watchersLock_);
+        std::erase_if(firstLists_, [](const auto& each) { return each->isFinished(); });
+        firstLists_.push_back(std::move(first));
+    }
     return std::move(stream);
+}
+
+QCoro::Task<> ConversationRepository::firstListsSent() {
+    std::vector<std::shared_ptr<TaskHandle>> sending;
+    {
+        const std::lock_guard guard(watchersLock_);
+        sending = firstLists_;
+    }
+    for (const std::shared_ptr<TaskHandle>& each : sending) {
+        co_await each->finished();
+    }
 }
 
 QCoro::Task<> ConversationRepository::sendFirstList(Storage& storage, Watch::Sink sink) {

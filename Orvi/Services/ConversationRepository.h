@@ -2,6 +2,7 @@
 
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Concurrency/BoundedStream.h"
+#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@ class ConversationRepository {
     void reset();
     LiveNotes liveNotes() const;
     QCoro::Task<void> notifyWatchers();
+    // Resumes once the first lists of the watches asked for so far have been sent: they read the
+    // store, so its owner awaits this before the store goes. Main thread.
+    QCoro::Task<> firstListsSent();
 
   private:
     static QCoro::Task<std::vector<Conversation>> cachedList(Storage& storage);
@@ -63,6 +68,7 @@ class ConversationRepository {
     LiveNotes live_;
     std::mutex watchersLock_;
     std::vector<Watch::Sink> watchers_;
+    std::vector<std::shared_ptr<TaskHandle>> firstLists_;
 };
 
 } // namespace orvi

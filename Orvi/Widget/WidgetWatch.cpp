@@ -59,7 +59,7 @@ WidgetWatch::WidgetWatch(std::weak_ptr<WidgetProjector> projector, ConversationR
 }
 
 WidgetWatch::~WidgetWatch() {
-    stop();
+    close();
 }
 
 void WidgetWatch::start(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
@@ -69,15 +69,26 @@ void WidgetWatch::start(std::weak_ptr<WidgetProjector> projector, ConversationRe
     }
     lists_ = std::make_shared<ConversationRepository::Watch>(conversations.watchConversations());
     sent_ = std::make_shared<BoundedStream<Outbox::SentNote>>(outbox.sentNotes());
-    followConversations(lists_, projector);
-    followSentNotes(sent_, std::move(storage), std::move(projector), std::move(sentIn));
+    feeds_ = {TaskHandle::start(
+                  [lists = lists_, projector](const auto&) { return followConversations(lists, projector); }),
+              TaskHandle::start([sent = sent_, storage = std::move(storage), projector = std::move(projector),
+                                 sentIn = std::move(sentIn)](const auto&) mutable {
+                  return followSentNotes(sent, std::move(storage), std::move(projector), std::move(sentIn));
+              })};
 }
 
-void WidgetWatch::stop() {
+void WidgetWatch::close() {
     stopped_ = true;
     if (lists_) {
         lists_->close();
         sent_->close();
+    }
+}
+
+QCoro::Task<> WidgetWatch::stop() {
+    close();
+    for (const std::shared_ptr<TaskHandle>& feed : feeds_) {
+        co_await feed->finished();
     }
 }
 

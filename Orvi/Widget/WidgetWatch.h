@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvi {
 
@@ -16,9 +18,11 @@ class WidgetProjector;
 
 // What feeds the widget projector: every conversation list the repository yields asks for a pass,
 // and every note the outbox sent records the account's own change in its conversation, after
-// `sentIn` has heard of that conversation. Both follow the projector weakly and end when stopped.
-// They start once the event loop runs, not inside the build that makes the watch, so the first
-// list's read is no part of that build. `conversations` and `outbox` outlive the watch. Main thread.
+// `sentIn` has heard of that conversation. Both follow the projector weakly and end when stopped;
+// a closed stream wakes its feed only on a later turn of the event loop, so the owner awaits
+// `stop()` before what the feeds hold (the store, `sentIn`'s targets) goes. They start once the
+// event loop runs, not inside the build that makes the watch, so the first list's read is no part
+// of that build. `conversations` and `outbox` outlive the watch. Main thread.
 class WidgetWatch {
   public:
     using SentIn = std::function<void(const std::string& conversationId)>;
@@ -30,18 +34,20 @@ class WidgetWatch {
     WidgetWatch(const WidgetWatch&) = delete;
     WidgetWatch& operator=(const WidgetWatch&) = delete;
 
-    // Ends both feeds; what they were waiting for gives nothing more.
-    void stop();
+    // Ends both feeds and resumes once they have ended; what they were waiting for gives nothing more.
+    QCoro::Task<> stop();
 
   private:
     void start(std::weak_ptr<WidgetProjector> projector, ConversationRepository& conversations,
                Outbox& outbox, std::shared_ptr<Storage> storage, SentIn sentIn);
+    void close();
 
     // The start waits on the event loop with this, and goes with the watch.
     QObject startContext_;
     bool stopped_ = false;
     std::shared_ptr<ConversationRepository::Watch> lists_;
     std::shared_ptr<BoundedStream<Outbox::SentNote>> sent_;
+    std::vector<std::shared_ptr<TaskHandle>> feeds_;
 };
 
 } // namespace orvi

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QStandardPaths>
@@ -178,6 +179,24 @@ TEST(AppContainerStandard, WithABackendAndADatabaseSendsAreWiredRequeuedAndHeard
         },
         5000));
     EXPECT_TRUE(QCoro::waitFor(container.signOut()->parts().hasUnsentDrawings()));
+}
+
+TEST(AppContainerStandard, AContainerReleasedWhileItsStartRunsFinishesItAndLetsGoOfTheStore) {
+    leaveRowBeingSent("p-1");
+    std::weak_ptr<Storage> store;
+    {
+        AppContainer container(LaunchConfiguration::current(), built());
+        store = *container.storage();
+        // The start's tasks begin on the loop's first turn: the requeue's read is then under way.
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(store.expired());
+    auto reopened =
+        Storage::open(FileStore::standard().durableRoot() / "Store" / "Orvi.sqlite", OrviModel::versions());
+    ASSERT_TRUE(reopened);
+    const auto rows = QCoro::waitFor((*reopened)->pendingRevisions());
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_EQ(rows->front().state, PendingState::queued);
 }
 
 TEST(AppContainerStandard, AConversationRouteOfAContainerWithContactsHasItsMenu) {

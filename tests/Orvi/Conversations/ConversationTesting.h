@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,15 +35,22 @@ class ConversationTest : public NotesTest {
             *notes, outbox, scheduler, drafts, ProfileRepository(context()), conversations,
             GroupRepository(context(), *conversations), [this] { return clock; });
     }
-    // Work of a model may go on after its test: it ends before the services it reads go.
+    // Work of a model may go on after its test: it ends before the services it reads go. A model's
+    // watches end on the loop's turns after their screen or token let them go, and they hold it.
     ~ConversationTest() override {
+        EXPECT_TRUE(eventually([this] {
+            return std::ranges::all_of(models, &std::weak_ptr<ConversationModel>::expired);
+        })) << "a model's watches outlived its test";
         QCoro::waitFor(reads->stop());
         QCoro::waitFor(scheduler->suspend());
+        QCoro::waitFor(conversations->firstListsSent());
     }
 
     std::shared_ptr<ConversationModel> newModel(std::shared_ptr<NewNotePosting> poster = nullptr) {
-        return std::make_shared<ConversationModel>(EntityID<ConversationKind>(conversationId), "Route title",
-                                                   reads, std::move(poster));
+        auto model = std::make_shared<ConversationModel>(EntityID<ConversationKind>(conversationId),
+                                                         "Route title", reads, std::move(poster));
+        models.push_back(model);
+        return model;
     }
     // Runs the event loop until `done` holds; false after ten seconds.
     template <class Condition> bool eventually(Condition done) { return QTest::qWaitFor(done, 10000); }
@@ -90,6 +98,7 @@ class ConversationTest : public NotesTest {
     std::shared_ptr<OutboxScheduler> scheduler;
     StoredCanvasDrafts drafts;
     std::shared_ptr<ConversationReads> reads;
+    std::vector<std::weak_ptr<ConversationModel>> models;
 };
 
 } // namespace orvi::testing

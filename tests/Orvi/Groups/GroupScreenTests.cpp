@@ -16,6 +16,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace orvi::testing {
 namespace {
 
@@ -26,12 +30,21 @@ class GroupScreenTest : public ::testing::Test {
             std::vector{member(meId, "Me", GroupRole::owner), member(anaId, "Ana", GroupRole::admin),
                         member(benId, "Ben", GroupRole::member)};
     }
+    // A model's membership watch ends on the loop's turns after its screen goes, holding the model
+    // and the fake.
+    ~GroupScreenTest() override {
+        screen.reset();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return std::ranges::all_of(models, &std::weak_ptr<GroupModel>::expired); }, 10000))
+            << "a model's watch outlived its test";
+    }
 
     // The screen shown over the fake, settled after its first refreshes.
     GroupScreen& open() {
+        std::shared_ptr<GroupModel> model = GroupModel::make(EntityID<ConversationKind>(groupId), work);
+        models.push_back(model);
         screen = std::make_unique<GroupScreen>(
-            GroupModel::make(EntityID<ConversationKind>(groupId), work), [this] { ++backs; },
-            [this] { ++lefts; });
+            std::move(model), [this] { ++backs; }, [this] { ++lefts; });
         screen->resize(390, 844);
         screen->show();
         settle();
@@ -75,6 +88,7 @@ class GroupScreenTest : public ::testing::Test {
 
     std::shared_ptr<FakeGroupWork> work = std::make_shared<FakeGroupWork>();
     std::unique_ptr<GroupScreen> screen;
+    std::vector<std::weak_ptr<GroupModel>> models;
     int backs = 0;
     int lefts = 0;
 };

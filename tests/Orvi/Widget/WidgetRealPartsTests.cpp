@@ -1,9 +1,11 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/Media/FileBytes.h"
+#include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Widget/AppWidgetSources.h"
 #include "Orvi/Widget/WidgetEntryWork.h"
 #include "Orvi/Widget/WidgetProjector.h"
+#include "Orvi/Widget/WidgetWatch.h"
 #include "OrviCore/Models/WidgetDisplay.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetModule.h"
@@ -183,6 +185,20 @@ TEST_F(WidgetRealPartsTest, TheRoadFromTheProjectorThroughTheWidgetToTheEntryRou
     writer->close();
     EXPECT_FALSE(AppContainer::widgetEntryRoute(*entry->url(), folder, alice.userId, writer->closedFor()));
     EXPECT_FALSE(widget->provider->snapshot(chosen->entity, wallMillis())->url());
+}
+
+TEST_F(WidgetRealPartsTest, AStoppedWatchHasEndedItsFeedsAndNoLongerHoldsTheStore) {
+    ASSERT_TRUE(await(conversations->refresh()));
+    Outbox outbox(*storage, *notes);
+    const auto held = std::shared_ptr<Storage>(storage.get(), [](Storage*) {});
+    auto writer = projector();
+    WidgetWatch watch(writer, *conversations, outbox, held, [](const std::string&) {});
+    // The first list the watch hears of asks for a pass.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !writer->isRunning() && WidgetProjection::read(folder, alice.userId); }, 10000));
+
+    await(watch.stop());
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 } // namespace
