@@ -13,5 +13,14 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What a test ends (a stream closed, a sleep cancelled, an object deleted later) resumes on a later
+    // turn of the event loop, which the next test gives it; the last test gets those turns here, so
+    // that its work ends before the program does rather than stay suspended. Each turn delivers what
+    // the one before posted; no chain in the app is this long.
+    for (int turn = 0; turn < 50; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    return result;
 }
