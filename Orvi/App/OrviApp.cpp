@@ -7,6 +7,7 @@
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/Notifications/NotificationCenter.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
+#include "OrviPlatform/UI/Accessibility.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -31,6 +32,7 @@ void OrviApp::prepareProcess() {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         applyOrviAppearance(*application);
     }
+    accessibility::install();
 }
 
 OrviApp::OrviApp(LaunchConfiguration launch)

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -95,6 +97,48 @@ class Interface : public QAccessibleWidget {
     }
 };
 
+// A scroll area's children as Qt's own interface lists them: the viewport, the containers of the
+// scroll bars shown and the corner widget shown. Qt 6.4's interface hands out a child at any index
+// without a bound, reading past the end of that list whenever an assistive technology asks for the
+// last child it counted after a scroll bar has hidden, so ours checks it.
+class ScrollAreaInterface : public QAccessibleWidget {
+  public:
+    explicit ScrollAreaInterface(QScrollArea* area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    int childCount() const override { return int(shownChildren().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QWidgetList children = shownChildren();
+        if (index < 0 || index >= children.size()) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(children[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) {
+            return -1;
+        }
+        return int(shownChildren().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+  private:
+    QWidgetList shownChildren() const {
+        auto* area = static_cast<QScrollArea*>(widget());
+        QWidgetList children;
+        if (QWidget* viewport = area->viewport()) {
+            children.append(viewport);
+        }
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (bar && bar->isVisible()) {
+                children.append(bar->parentWidget());
+            }
+        }
+        if (QWidget* corner = area->cornerWidget(); corner && corner->isVisible()) {
+            children.append(corner);
+        }
+        return children;
+    }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && (widget->property(valueKey).isValid() || widget->property(headerKey).isValid() ||
@@ -102,17 +146,16 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
                    widget->property(modalKey).isValid() || actionsOf(widget))) {
         return new Interface(widget);
     }
+    if (auto* area = qobject_cast<QScrollArea*>(object)) {
+        return new ScrollAreaInterface(area);
+    }
     return nullptr;
 }
 
 // Our interface from now on: one Qt made before the widget was marked is dropped, so the next query
 // builds ours.
 void adopt(QWidget* widget) {
-    static bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    install();
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
     if (existing && !dynamic_cast<Interface*>(existing)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
@@ -139,6 +182,14 @@ QStringList& announced() {
 }
 
 } // namespace
+
+void install() {
+    static bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
 
 void setIdentifier(QWidget* widget, const QString& identifier) {
     widget->setObjectName(identifier);

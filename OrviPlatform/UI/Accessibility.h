@@ -20,6 +20,11 @@ namespace orvi {
 // and decrease actions) and named actions; a marked button keeps its press action.
 namespace accessibility {
 
+// Serves our interfaces from now on. Qt's application installs its own when it is made, and the last
+// one installed is asked first, so this comes after the application and before any widget is read:
+// an interface once made stays for its widget's life.
+void install();
+
 void setIdentifier(QWidget* widget, const QString& identifier);
 void setLabel(QWidget* widget, const QString& label);
 void setValue(QWidget* widget, const QString& value);

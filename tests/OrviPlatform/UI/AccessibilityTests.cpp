@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvi {
 namespace {
@@ -30,6 +32,27 @@ TEST(Accessibility, IdentifiersLabelsValuesAndHeadersReachQtsInterfaces) {
     EXPECT_EQ(valued->text(QAccessible::Name), "Loading");
     EXPECT_EQ(valued->text(QAccessible::Value), "ui-test");
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(picture)->state().invisible);
+}
+
+// An assistive technology that counted a scroll area's children before a scroll bar hid asks for the
+// last one it counted: it gets none, where Qt's own interface read past the end of its list.
+TEST(Accessibility, AScrollAreaHandsOutOnlyTheChildrenItShows) {
+    accessibility::install();
+    QScrollArea area;
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area.resize(120, 120);
+    area.show();
+    QAccessibleInterface* scroll = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_EQ(scroll->childCount(), 2);
+    EXPECT_EQ(scroll->child(0)->object(), area.viewport());
+    EXPECT_EQ(scroll->child(1)->object(), area.verticalScrollBar()->parentWidget());
+
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(scroll->childCount(), 1);
+    EXPECT_EQ(scroll->child(1), nullptr);
+    EXPECT_EQ(scroll->child(-1), nullptr);
+    EXPECT_EQ(scroll->indexOfChild(scroll->child(0)), 0);
+    EXPECT_EQ(scroll->indexOfChild(nullptr), -1);
 }
 
 TEST(Accessibility, SelectedTraitsStepsAndNamedActionsReachQtsActionInterface) {
