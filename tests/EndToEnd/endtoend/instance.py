@@ -174,9 +174,11 @@ class Instance:
 
     def dump(self):
         try:
-            return self.ask("dump", 30)["tree"]
+            answer = self.ask("dump", 30)
         except RoadFailure as failure:
             return "(no tree: %s)" % failure
+        # After a failure the agent may still owe an answer to an earlier request, which comes first.
+        return answer.get("tree", "(no tree: the agent answered %s)" % json.dumps(answer)[:500])
 
     def quit(self):
         if self.agent and self.agent.poll() is None:
