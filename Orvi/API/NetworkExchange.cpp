@@ -1,5 +1,7 @@
 #include "Orvi/API/NetworkExchange.h"
 
+#include "OrviPlatform/Network/ReplyEnd.h"
+
 #include <QCoroTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -45,30 +47,6 @@ std::optional<int> effectivePort(const QUrl& url) {
 bool isHTTPS(const QUrl& url) {
     return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
 }
-
-// Waits for a reply to finish or to go: a manager that goes deletes its replies unfinished, and
-// QCoro's own wait hears only `finished`, so its waiter would never resume.
-class ReplyEnd {
-  public:
-    explicit ReplyEnd(QNetworkReply* reply) : reply_(reply) {}
-
-    bool await_ready() const noexcept { return !reply_ || reply_->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiter) {
-        const auto resume = [this, waiter] {
-            QObject::disconnect(finished_);
-            QObject::disconnect(destroyed_);
-            waiter.resume();
-        };
-        finished_ = QObject::connect(reply_, &QNetworkReply::finished, resume);
-        destroyed_ = QObject::connect(reply_, &QObject::destroyed, resume);
-    }
-    void await_resume() const noexcept {}
-
-  private:
-    QPointer<QNetworkReply> reply_;
-    QMetaObject::Connection finished_;
-    QMetaObject::Connection destroyed_;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "OrviCore/Json/Json.h"
 
 #include "Orvi/API/RefusingCookieJar.h"
+#include "OrviPlatform/Network/ReplyEnd.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -41,7 +42,7 @@ QCoro::Task<std::expected<bool, APIError>> VerificationEmailSender::send(std::st
                              reply->abort();
                          }
                      });
-    co_await reply.get();
+    co_await ReplyEnd(reply.get());
     if (!reply) {
         co_return std::unexpected(APIError::cancelled());
     }

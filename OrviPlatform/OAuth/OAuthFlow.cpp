@@ -1,5 +1,7 @@
 #include "OrviPlatform/OAuth/OAuthFlow.h"
 
+#include "OrviPlatform/Network/ReplyEnd.h"
+
 #include <QApplication>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -158,7 +160,7 @@ QCoro::Task<std::optional<QJsonObject>> OAuthFlow::exchange(const OAuthSettings&
             reply->abort();
         }
     });
-    co_await reply.get();
+    co_await ReplyEnd(reply.get());
     if (!reply) {
         co_return std::nullopt;
     }

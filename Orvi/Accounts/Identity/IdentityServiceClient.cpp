@@ -1,6 +1,7 @@
 #include "Orvi/Accounts/Identity/IdentityServiceClient.h"
 
 #include "Orvi/API/RefusingCookieJar.h"
+#include "OrviPlatform/Network/ReplyEnd.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -77,7 +78,7 @@ QCoro::Task<IdentityServiceClient::Result> IdentityServiceClient::send(QNetworkR
                              reply->abort();
                          }
                      });
-    co_await reply.get();
+    co_await ReplyEnd(reply.get());
     if (!reply) {
         co_return std::unexpected(unreadable());
     }

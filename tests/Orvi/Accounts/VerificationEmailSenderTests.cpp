@@ -36,7 +36,8 @@ TEST(VerificationEmailSender, TheAnswerSaysWhetherAMailWentOut) {
         std::expected<bool, APIError> expected;
     } cases[] = {
         {"204", ScriptedServer::answer(204), true},
-        {"200 is not the promised answer", ScriptedServer::answer(200, "{}"), std::unexpected(APIError::service(200))},
+        {"200 is not the promised answer", ScriptedServer::answer(200, "{}"),
+         std::unexpected(APIError::service(200))},
         {"503 without mail", ScriptedServer::answer(503, notConfigured), false},
         {"503 of another kind", ScriptedServer::answer(503, otherCode),
          std::unexpected(APIError::service(503, "EMAIL_ALREADY_VERIFIED"))},
@@ -62,6 +63,23 @@ TEST(VerificationEmailSender, TheTokenGoesOnlyToTheEndpointAsABearer) {
     EXPECT_TRUE(request.contains("\r\nAuthorization: Bearer id-token\r\n"));
     EXPECT_FALSE(request.contains("Cookie"));
     EXPECT_TRUE(request.endsWith("\r\n\r\n{}"));
+}
+
+// A sender that goes while its request is on its way ends that request's wait as cancelled: its
+// network manager deletes the reply unfinished, and a wait for the reply's end alone never ended.
+TEST(VerificationEmailSender, ASenderThatGoesEndsTheWaitOfItsRequest) {
+    ScriptedServer server;
+    server.enqueue({ScriptedServer::stall()});
+    auto sender = std::make_unique<VerificationEmailSender>(server.url("/"));
+    std::optional<std::expected<bool, APIError>> answer;
+    [](VerificationEmailSender& sender, auto& answer) -> QCoro::Task<void> {
+        std::string token = "id-token";
+        answer = co_await sender.send(std::move(token));
+    }(*sender, answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 10000));
+    sender.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    EXPECT_EQ(*answer, std::unexpected(APIError::cancelled()));
 }
 
 } // namespace
