@@ -1,7 +1,8 @@
 #pragma once
 
 // A benchmark program's main that also prints how much slower one benchmark ran than another:
-// `ORVI_RATIO_MAIN("ours", "theirs")` prints "ratio ours / theirs: 1.04" after the usual table.
+// `ORVI_RATIO_MAIN("ours", "theirs")` prints "ratio ours / theirs: 1.04" after the usual table, and
+// `ORVI_RATIOS_MAIN({"ours", "theirs", "<= 1.5"})` adds the goal it is held to: "... 1.04 (goal <= 1.5)".
 #include "bench/Endings.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace orvi::bench {
 
@@ -25,6 +26,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 const std::string name = run.benchmark_name();
                 perIteration_[name] =
                     name.ends_with("/real_time") ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                millisecondsPerUnit_[name] = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -34,27 +36,57 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const auto found = perIteration_.find(name);
         return found == perIteration_.end() ? std::nullopt : std::optional(found->second);
     }
-    void printRatio(const std::string& ours, const std::string& theirs) const {
+    // "ratio ours / theirs: 1.04", and " (goal <= 1.5)" when there is one.
+    void printRatio(const std::string& ours, const std::string& theirs, const char* goal = nullptr) const {
         const std::optional<double> a = perIteration(ours);
         const std::optional<double> b = perIteration(theirs);
         if (a && b && *b > 0) {
-            std::printf("ratio %s / %s: %.3f\n", ours.c_str(), theirs.c_str(), *a / *b);
+            std::printf("ratio %s / %s: %.3f%s\n", ours.c_str(), theirs.c_str(), *a / *b,
+                        goalText(goal).c_str());
+        }
+    }
+    // What a person waits for, in milliseconds: "what: 12.3 ms (goal under 16 ms)".
+    void printTime(const std::string& name, const char* what, const char* goal) const {
+        if (const std::optional<double> time = perIteration(name)) {
+            std::printf("%s: %.1f ms%s\n", what, *time * millisecondsPerUnit_.at(name),
+                        goalText(goal).c_str());
         }
     }
 
   private:
+    static std::string goalText(const char* goal) { return goal ? std::string(" (goal ") + goal + ")" : ""; }
+
     std::map<std::string, double> perIteration_;
+    std::map<std::string, double> millisecondsPerUnit_;
 };
 
-using RatioPairs = std::initializer_list<std::pair<const char*, const char*>>;
+// One ratio to print, with the goal it is held to when a person waits on what it measures.
+struct Ratio {
+    const char* ours;
+    const char* theirs;
+    const char* goal = nullptr;
+};
+using Ratios = std::initializer_list<Ratio>;
 
-// Runs the benchmarks the command line names, then prints one ratio a line, in the order given.
-inline int ratiosMain(int& argc, char** argv, RatioPairs ratios) {
+// One benchmark whose time is itself what a person waits for, told as `what`, with its goal.
+struct Wait {
+    const char* name;
+    const char* what;
+    const char* goal;
+};
+using Waits = std::initializer_list<Wait>;
+
+// Runs the benchmarks the command line names, then prints one ratio a line, in the order given, and
+// then the waits.
+inline int ratiosMain(int& argc, char** argv, Ratios ratios, Waits waits = {}) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [ours, theirs] : ratios) {
-        reporter.printRatio(ours, theirs);
+    for (const Ratio& ratio : ratios) {
+        reporter.printRatio(ratio.ours, ratio.theirs, ratio.goal);
+    }
+    for (const Wait& wait : waits) {
+        reporter.printTime(wait.name, wait.what, wait.goal);
     }
     runEndings();
     benchmark::Shutdown();
@@ -63,7 +95,7 @@ inline int ratiosMain(int& argc, char** argv, RatioPairs ratios) {
 
 // The same for benches that need a Qt application (`QCoreApplication`, `QGuiApplication` or
 // `QApplication`) alive throughout; one that shows anything draws offscreen unless told otherwise.
-template <class Application> int qtRatiosMain(int argc, char** argv, RatioPairs ratios) {
+template <class Application> int qtRatiosMain(int argc, char** argv, Ratios ratios) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Application application(argc, argv);
     return ratiosMain(argc, argv, ratios);

@@ -48,4 +48,4 @@ BENCHMARK(NlohmannParse)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-ORVI_RATIO_MAIN("APIDecodeNoteList", "NlohmannParse")
+ORVI_RATIOS_MAIN({"APIDecodeNoteList", "NlohmannParse", "<= 1.5"})

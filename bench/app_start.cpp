@@ -10,6 +10,7 @@
 #include "bench/AppDriver.h"
 #include "bench/RenderScenes.h"
 #include "bench/support/FirstFrames.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -161,6 +162,8 @@ BENCHMARK(appStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
+    // The keyrings and folders of the people point these variables elsewhere while threads run.
+    orvi::testing::reserveTestEnvironment();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The app's files lie under its name: a whole start finds the store this process fills.

@@ -229,8 +229,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     sharedSurface().reset();
-    reporter.printRatio("Surface/stroke segment/64", "Cairo/stroke segment/64");
-    reporter.printRatio("Surface/stroke segment/512", "Cairo/stroke segment/512");
+    // Ink under the pointer keeps up with plain drawing; opening a note shows it within a frame.
+    reporter.printRatio("Surface/stroke segment/64", "Cairo/stroke segment/64", "<= 1.5");
+    reporter.printRatio("Surface/stroke segment/512", "Cairo/stroke segment/512", "<= 1.5");
+    reporter.printTime("Surface/full redraw 1536/200 strokes/real_time",
+                       "opening a note, the full redraw of 200 strokes at 1536 px", "under 16 ms");
     reporter.printRatio("Surface/full redraw 1536/200 strokes/real_time", "Note 1536/200 strokes");
     reporter.printRatio("Cairo/200 polylines 1536", "Note 1536/200 strokes");
     std::printf("cores for the full redraw: %zu (goal: ratio at most 2 / cores)\n",

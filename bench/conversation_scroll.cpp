@@ -286,9 +286,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("ratio mean frame, note grid / list view: %.3f\n", ratio(ours.meanMs, theirs.meanMs));
-    std::printf("ratio worst frame, note grid / list view: %.3f\n", ratio(ours.worstMs, theirs.worstMs));
+    std::printf("ratio worst frame, note grid / list view: %.3f (goal <= 1.5)\n",
+                ratio(ours.worstMs, theirs.worstMs));
     std::printf(
-        "ratio resident growth, note grid / list view: %.3f\n",
+        "ratio resident growth, note grid / list view: %.3f (goal <= 1.3)\n",
         ratio(double(std::max(1L, ours.grownKilobytes)), double(std::max(1L, theirs.grownKilobytes))));
     const auto thousand = noteGrid(1000);
     const auto tenThousand = noteGrid(10000);

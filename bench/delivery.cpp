@@ -6,6 +6,7 @@
 #include "bench/AppDriver.h"
 
 #include "Orvi/Domain/Route.h"
+#include "tests/Support/TestEnvironment.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
@@ -171,6 +172,8 @@ BENCHMARK(delivery)->UseManualTime()->Iterations(deliveries)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
+    // The keyrings and folders of the people point these variables elsewhere while threads run.
+    orvi::testing::reserveTestEnvironment();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     if (argc == 2 && std::string_view(argv[1]).starts_with(personOption)) {

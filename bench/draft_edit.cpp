@@ -84,5 +84,5 @@ void registerEdits() {
 } // namespace
 
 ORVI_RATIOS_MAIN({"BM_AddStrokeToLargeDraft", "BM_AddStrokeToSmallDraft"},
-                 {"BM_UndoOnLargeDraft", "BM_UndoOnSmallDraft"},
+                 {"BM_UndoOnLargeDraft", "BM_UndoOnSmallDraft", "<= 1.5"},
                  {"BM_RedoOnLargeDraft", "BM_RedoOnSmallDraft"})

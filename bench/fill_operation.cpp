@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 namespace {
 
 using namespace orvi;
@@ -109,14 +107,7 @@ BENCHMARK(fillAfterAStroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillOverEverything)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    orvi::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("fillAfterChoosingTheTool", "fillUnderTheLines");
-    if (const std::optional<double> waited = reporter.perIteration("fillAfterChoosingTheTool")) {
-        std::printf("first tap after choosing the fill tool: %.1f ms (goal under 33 ms, two frames)\n",
-                    *waited);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return orvi::bench::ratiosMain(
+        argc, argv, {{"fillAfterChoosingTheTool", "fillUnderTheLines"}},
+        {{"fillAfterChoosingTheTool", "first tap after choosing the fill tool", "under 33 ms, two frames"}});
 }

@@ -6,6 +6,7 @@
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Media/MediaNormalizer.h"
 #include "bench/CameraPhoto.h"
+#include "bench/RatioReport.h"
 
 #include <QTemporaryDir>
 
@@ -81,4 +82,10 @@ BENCHMARK(choosePhoto)
     ->Name("Choosing a 5000x4000 photo, file to crop screen")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(storeAlone)->Name("PhotoStore::store of the 5000x4000 photo")->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return orvi::bench::ratiosMain(
+        argc, argv, {},
+        {{"Choosing a 5000x4000 photo, file to crop screen",
+          "choosing a large photo, from the file to the crop screen", "under 1000 ms"}});
+}

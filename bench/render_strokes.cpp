@@ -117,4 +117,4 @@ BENCHMARK(wholeNoteInTurn)
 ORVI_RATIOS_MAIN({"Stroke 1536/20000 stamps, watercolour (wet edge, grain)",
                   "Stroke 1536/20000 stamps, brush v3"},
                  {"Stroke 1536/20000 stamps, glitter v4 (flakes, glints)",
-                  "Stroke 1536/20000 stamps, brush v3"})
+                  "Stroke 1536/20000 stamps, brush v3", "<= 3"})
