@@ -14,6 +14,23 @@ std::string createdNoteSetting(const std::string& key) {
     return "posting.created_note." + key;
 }
 
+// The note's preview from the composite of its parts made ahead, or rendered from the draft when
+// their making failed; it may outlive the posting, and touches the repository only while it lasts.
+QCoro::Task<void> storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts, DrawingDraft draft,
+                               std::string noteId, NoteRepository& notes, CanvasPictures* pictures) {
+    const auto publishesBefore = notes.publishes(noteId);
+    const auto repository = notes.lifetime();
+    const auto composite = co_await NoteRepository::compositeOf(std::move(parts));
+    if (repository.expired()) {
+        co_return;
+    }
+    if (!composite) {
+        co_await NoteContributions::storeDraftPreview(std::move(draft), std::move(noteId), notes, pictures);
+        co_return;
+    }
+    notes.storePreview(noteId, *composite, publishesBefore);
+}
+
 } // namespace
 
 NewNotePosting::NewNotePosting(NoteRepository& notes, Outbox& outbox, CanvasDrafts& drafts,
@@ -72,6 +89,18 @@ NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<std:
 QCoro::Task<std::expected<std::string, NewNoteFailure>>
 NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
                     std::optional<std::string> freshNote) {
+    std::vector<Mark> marks;
+    for (const auto& mark : draft.pending()) {
+        if (!draft.sealed().contains(mark.id())) {
+            marks.push_back(mark);
+        }
+    }
+    // A new note's first revision is its marks over its paper alone: its parts are made from here
+    // on, while the note is made and the post and the outbox go on.
+    std::shared_ptr<NoteRepository::PartsAhead> parts;
+    if (!freshNote && !draft.background.photo()) {
+        parts = notes_.makeParts(Drawing{draft.background, {}}, marks);
+    }
     auto saving = draft;
     auto savingKey = key;
     co_await drafts_.save(std::move(saving), std::move(savingKey));
@@ -98,12 +127,6 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         co_await rollBack(conversation);
         co_return std::unexpected(note.error());
     }
-    std::vector<Mark> marks;
-    for (const auto& mark : draft.pending()) {
-        if (!draft.sealed().contains(mark.id())) {
-            marks.push_back(mark);
-        }
-    }
     auto noteId = note->noteId.rawValue;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
@@ -122,14 +145,20 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         co_return std::unexpected(NewNoteFailure::queue);
     }
     rememberCreatedNote(key, "");
-    // The revision's pictures are made while the preview and the outbox's turn come: a new note's
-    // drawing is its paper alone.
-    if (note->currentSequence == 0 && !draft.background.photo()) {
-        notes_.prepareRevision(note->noteId, 0, Drawing{draft.background, {}}, std::move(sending));
+    // A note handed in may hold a drawing already: its parts are made once it is known to hold none.
+    if (freshNote && note->currentSequence == 0 && !draft.background.photo()) {
+        parts = notes_.makeParts(Drawing{draft.background, {}}, sending);
     }
-
-    auto preview = TaskHandle::start([draft, id = note->noteId.rawValue, this](const auto&) {
-        return NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
+    if (parts && note->currentSequence == 0) {
+        notes_.prepareRevision(note->noteId.rawValue, 0, parts);
+    } else {
+        parts.reset();
+    }
+    // The preview is the revision's composite when the draft shows just the marks it sends.
+    const bool previewMadeAhead = parts && draft.visibleMarks() == sending;
+    auto preview = TaskHandle::start([=, id = note->noteId.rawValue, this](const auto&) {
+        return previewMadeAhead ? storePreview(parts, draft, id, notes_, pictures_)
+                                : NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
     });
     co_await awaitAtMost(std::move(preview), previewWait);
     if (const auto* photo = draft.background.photo()) {

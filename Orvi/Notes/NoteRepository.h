@@ -112,13 +112,20 @@ class NoteRepository : public RevisionPublishing {
     // when a sign-out releases the services) sees that it is gone before it touches it.
     std::weak_ptr<const bool> lifetime() const { return alive_; }
 
-    // Starts making the parts of a revision of `marks` over `drawing`, the note's content at
-    // `baseSequence` as the caller knows it, without a background picture, ahead of its publish: a
-    // post calls it once its marks are queued, so that the encoding, the longest step before the
-    // upload, runs while the post and the outbox go on. A publish of the same marks over the same
-    // drawing takes what was made; any other makes its parts anew. Main thread; the last few notes'
-    // parts are kept.
-    void prepareRevision(std::string noteId, int64_t baseSequence, Drawing drawing, std::vector<Mark> marks);
+    // The parts of a revision made ahead of its publish.
+    struct PartsAhead;
+    // Starts making the parts of a revision of `marks` over `drawing`, without a background picture,
+    // ahead of its publish: a post starts them as soon as its drawing is final, so that the
+    // encoding, the longest step before the upload, runs while the note is made and the post and the
+    // outbox go on. None when a sticker of the marks has no picture fit to send, which the publish
+    // refuses anyway. The making holds copies of all it reads and may outlive the repository.
+    std::shared_ptr<PartsAhead> makeParts(Drawing drawing, std::vector<Mark> marks) const;
+    // Hands parts made ahead to the note's publish at `baseSequence`: a publish of the same marks
+    // over the same drawing takes them once made; any other, or one whose making failed, makes its
+    // parts anew. None is no hand-over. Main thread; the last few notes' parts are kept.
+    void prepareRevision(std::string noteId, int64_t baseSequence, std::shared_ptr<PartsAhead> parts);
+    // The composite the parts hold once made; none when their making failed.
+    static QCoro::Task<std::optional<std::string>> compositeOf(std::shared_ptr<PartsAhead> parts);
 
     // Uploads a killed run left staged; run once at launch, before anything is sent.
     void removeStagedUploads() const;
@@ -176,7 +183,7 @@ class NoteRepository : public RevisionPublishing {
                                      uint64_t generation);
     QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
                                                             api::AuthorizeRevisionResponseDTO slots);
-    static QCoro::Task<void> makeAhead(std::shared_ptr<Prepared> prepared, FileStore files,
+    static QCoro::Task<void> makeAhead(std::shared_ptr<PartsAhead> parts, FileStore files,
                                        std::vector<std::string> stickerPNGs);
 
     ReadContext context_;

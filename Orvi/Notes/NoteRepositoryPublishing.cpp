@@ -81,12 +81,17 @@ struct RevisionParts {
 
 // The parts made ahead of a publish, for the marks over a drawing without a background picture;
 // `rendered` once the making has ended.
-struct NoteRepository::Prepared {
-    int64_t baseSequence = 0;
+struct NoteRepository::PartsAhead {
     std::vector<Mark> marks;
     Drawing drawing;
     std::optional<std::expected<RevisionParts, DomainError>> rendered;
     std::shared_ptr<TaskHandle> making;
+};
+
+// Parts made ahead, handed to the publish of one note at one sequence.
+struct NoteRepository::Prepared {
+    int64_t baseSequence = 0;
+    std::shared_ptr<PartsAhead> parts;
 };
 
 namespace {
@@ -281,12 +286,15 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     std::optional<std::expected<RevisionParts, DomainError>> rendered;
     const auto ahead = std::ranges::find(prepared_, batch.noteId, &decltype(prepared_)::value_type::first);
     if (ahead != prepared_.end()) {
-        const std::shared_ptr<Prepared> prepared = ahead->second;
+        const std::shared_ptr<PartsAhead> parts = ahead->second->parts;
+        const bool sameBase = ahead->second->baseSequence == batch.baseSequence;
         prepared_.erase(ahead);
-        if (prepared->baseSequence == batch.baseSequence && prepared->marks == batch.marks) {
-            co_await prepared->making->finished();
-            if (prepared->rendered && prepared->drawing == content.drawing && !content.backgroundFile) {
-                rendered = std::move(prepared->rendered);
+        if (sameBase && parts->marks == batch.marks) {
+            co_await parts->making->finished();
+            // Copied: the post's preview may read the same parts after this publish has them.
+            if (parts->rendered && *parts->rendered && parts->drawing == content.drawing &&
+                !content.backgroundFile) {
+                rendered = parts->rendered;
             }
         }
     }
@@ -386,34 +394,52 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     co_return revision;
 }
 
-void NoteRepository::prepareRevision(std::string noteId, int64_t baseSequence, Drawing drawing,
-                                     std::vector<Mark> marks) {
+std::shared_ptr<NoteRepository::PartsAhead> NoteRepository::makeParts(Drawing drawing,
+                                                                      std::vector<Mark> marks) const {
     auto pictures = stickerPictures(marks, files_);
     if (!pictures) {
+        return nullptr;
+    }
+    auto parts = std::make_shared<PartsAhead>();
+    parts->marks = std::move(marks);
+    parts->drawing = std::move(drawing);
+    parts->making =
+        TaskHandle::start([&](const auto&) { return makeAhead(parts, files_, std::move(*pictures)); });
+    return parts;
+}
+
+void NoteRepository::prepareRevision(std::string noteId, int64_t baseSequence,
+                                     std::shared_ptr<PartsAhead> parts) {
+    if (!parts) {
         return;
     }
-    auto prepared = std::make_shared<Prepared>();
-    prepared->baseSequence = baseSequence;
-    prepared->marks = std::move(marks);
-    prepared->drawing = std::move(drawing);
     std::erase_if(prepared_, [&noteId](const auto& each) { return each.first == noteId; });
     if (prepared_.size() >= preparedNotes) {
         prepared_.erase(prepared_.begin());
     }
-    prepared_.emplace_back(std::move(noteId), prepared);
-    prepared->making =
-        TaskHandle::start([&](const auto&) { return makeAhead(prepared, files_, std::move(*pictures)); });
+    prepared_.emplace_back(std::move(noteId), std::make_shared<Prepared>(baseSequence, std::move(parts)));
+}
+
+QCoro::Task<std::optional<std::string>> NoteRepository::compositeOf(std::shared_ptr<PartsAhead> parts) {
+    co_await parts->making->finished();
+    if (!parts->rendered || !*parts->rendered) {
+        co_return std::nullopt;
+    }
+    // A copy of its own: QCoro moves from an lvalue handed to co_return as another type, and the
+    // publish reads the same parts.
+    std::optional<std::string> composite = (*parts->rendered)->composite;
+    co_return composite;
 }
 
 // The parts of a revision made ahead; the work holds copies of all it reads (the coroutine's own
 // parameters), so that it may outlive the repository that started it.
-QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<Prepared> prepared, FileStore files,
+QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<PartsAhead> parts, FileStore files,
                                             std::vector<std::string> stickerPNGs) {
-    auto rendering = [prepared, files = std::move(files), stickerPNGs = std::move(stickerPNGs)] {
-        const NoteContent content{.note = {}, .drawing = prepared->drawing, .backgroundFile = std::nullopt};
-        return render(content, prepared->marks, stickerPNGs, files);
+    auto rendering = [parts, files = std::move(files), stickerPNGs = std::move(stickerPNGs)] {
+        const NoteContent content{.note = {}, .drawing = parts->drawing, .backgroundFile = std::nullopt};
+        return render(content, parts->marks, stickerPNGs, files);
     };
-    prepared->rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
+    parts->rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
 }
 
 QCoro::Task<std::expected<void, PublishFailure>>

@@ -4,6 +4,9 @@
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Media/FileBytes.h"
+#include "Orvi/Media/PhotoStore.h"
+#include "Orvi/Notes/DraftPreview.h"
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Notes/NoteContributions.h"
 #include "Orvi/Outbox/Outbox.h"
@@ -88,6 +91,48 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     // The publish replaced the preview with the revision's own composite.
     EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId)));
     EXPECT_TRUE(await(contributions.previewImage(notesNow[0].noteId)));
+}
+
+// A new note's parts are made while it is posted, and its preview is their composite when the
+// draft shows just the marks it sends: the bytes its own rendering would give, and then the
+// revision's. A draft that shows more (a mark a live session sealed) renders its own.
+TEST_F(PostingTest, APreviewIsTheCompositeMadeAheadWhenTheDraftShowsJustWhatItSends) {
+    const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
+    const PhotoStore photos(notes->files(), notes->cache());
+    const auto cached = [this](const std::string& name) {
+        return readFileBytes(notes->cache().verifiedFile(name).value_or("")).value_or("");
+    };
+    struct Case {
+        const char* name;
+        DrawingDraft draft;
+        bool previewSent;
+    };
+    const std::vector<Case> cases{
+        {"what it sends", draftOf({stroke("a"), pictureSticker("p", solidPNG(16, 16))}), true},
+        {"a sealed mark besides", draftOf({stroke("b"), stroke("sealed", 0.6f)}).seal({"sealed"}), false},
+    };
+    for (const auto& each : cases) {
+        const auto rendered = await(renderDraftPreview(each.draft, &pictures, &photos));
+        ASSERT_TRUE(rendered) << each.name;
+        const auto before = serverNotes();
+        ASSERT_TRUE(await(posting.post(each.draft, target, std::nullopt))) << each.name;
+        auto made = serverNotes();
+        std::erase_if(made, [&](const auto& note) {
+            return std::ranges::find(before, note.noteId, &api::NoteDTO::noteId) != before.end();
+        });
+        ASSERT_EQ(made.size(), 1u) << each.name;
+        const std::string noteId = made.front().noteId;
+        const auto preview = NoteRepository::notePreviewName(noteId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cached(preview).empty(); }, 10000)) << each.name;
+        EXPECT_EQ(cached(preview), *rendered) << each.name;
+
+        EXPECT_EQ(await(outbox.drain()), SendOutcome::drained) << each.name;
+        const auto content = await(notes->content(noteId, std::nullopt));
+        ASSERT_TRUE(content && content->note.currentRevisionId) << each.name;
+        const auto composite =
+            cached(NoteRepository::partName(*content->note.currentRevisionId, "composite"));
+        EXPECT_EQ(composite == *rendered, each.previewSent) << each.name;
+    }
 }
 
 TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) {

@@ -173,7 +173,7 @@ TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnM
             ASSERT_TRUE(await(notes->publishRevision({plain.noteId, 0, each.earlier, {}, {}, {}})));
             base = 1;
         }
-        notes->prepareRevision(ahead.noteId, base, each.drawnOn, each.madeAhead);
+        notes->prepareRevision(ahead.noteId, base, notes->makeParts(each.drawnOn, each.madeAhead));
         const auto madeAhead =
             await(notes->publishRevision({ahead.noteId, base, each.published, {}, {}, {}}));
         const auto madeNow = await(notes->publishRevision({plain.noteId, base, each.published, {}, {}, {}}));
