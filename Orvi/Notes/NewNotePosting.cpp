@@ -98,7 +98,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     // A new note's first revision is its marks over its paper alone: its parts are made from here
     // on, while the note is made and the post and the outbox go on.
     std::shared_ptr<NoteRepository::PartsAhead> parts;
-    if (!freshNote && !draft.background.photo()) {
+    if (!freshNote && !draft.background.photo() && (target.conversation() || target.peer())) {
         parts = notes_.makeParts(Drawing{draft.background, {}}, marks);
     }
     auto saving = draft;
