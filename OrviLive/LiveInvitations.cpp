@@ -1,6 +1,5 @@
-// Live invitations: deciding to invite once the user draws, sending the invitation with an offer of
-// this device's own and linking to the invited device directly, awaiting the answer and trading
-// candidates through the invitation service, and answering received invitations, prepared ahead.
+#include "OrviLive/LiveInvitations.h"
+
 #include "OrviCore/Live/CandidatePayload.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
@@ -10,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace orvi {
+namespace orvi::liveLinks {
 
 namespace {
 
@@ -20,9 +19,14 @@ std::string lowerCase(std::string_view text) {
     return lowered;
 }
 
+// Detached work: it holds its own references and never touches the engine; failures are dropped.
+Task<void> cancelInvite(std::shared_ptr<LiveInviteSignaling> invites, std::string inviteId) {
+    co_await invites->cancelInvite(std::move(inviteId));
+}
+
 } // namespace
 
-LiveSession LiveLinks::bootstrapSession(const LiveInviteBootstrap& bootstrap) {
+LiveSession Invitations::bootstrapSession(const LiveInviteBootstrap& bootstrap) {
     return LiveSession{.sessionId = bootstrap.sessionId,
                        .conversationId = bootstrap.conversationId,
                        .noteId = bootstrap.noteId,
@@ -33,25 +37,25 @@ LiveSession LiveLinks::bootstrapSession(const LiveInviteBootstrap& bootstrap) {
                                               bootstrap.fromIdentityPublicKey}}};
 }
 
-Task<void> LiveLinks::considerInviting(std::shared_ptr<Window> in) {
+Task<void> Invitations::considerInviting(std::shared_ptr<Window> in) {
+    const std::optional<Current>& current = engine.sessions().current;
     const auto stillCurrent = [&] { return current && current->session.sessionId == in->session.sessionId; };
     while (stillCurrent()) {
         const std::string noteId = in->session.noteId.value_or("");
-        if (!noteId.empty() && invitations.somebodyElseDraws &&
-            invitations.somebodyElseDraws(in->session.conversationId, noteId)) {
+        if (!noteId.empty() && somebodyElseDraws && somebodyElseDraws(in->session.conversationId, noteId)) {
             log("another person is drawing this note; asking them to join");
-            co_await runtime->sleep(timing.inviteArrivalGrace);
+            co_await runtime().sleep(timing().inviteArrivalGrace);
             break;
         }
-        if (invitations.drawingSinceMillis == 0) {
-            co_await runtime->sleep(timing.inviteDrawingCheck);
+        if (drawingSinceMillis == 0) {
+            co_await runtime().sleep(timing().inviteDrawingCheck);
             continue;
         }
-        const int64_t drawn = runtime->now() - invitations.drawingSinceMillis;
-        if (drawn >= timing.inviteAfterDrawing) {
+        const int64_t drawn = runtime().now() - drawingSinceMillis;
+        if (drawn >= timing().inviteAfterDrawing) {
             break;
         }
-        co_await runtime->sleep(timing.inviteAfterDrawing - drawn);
+        co_await runtime().sleep(timing().inviteAfterDrawing - drawn);
     }
     if (!stillCurrent() || in->peerSeen || in->invited) {
         co_return;
@@ -61,8 +65,8 @@ Task<void> LiveLinks::considerInviting(std::shared_ptr<Window> in) {
     co_await invite(std::move(session));
 }
 
-Task<void> LiveLinks::collectCandidates(AsyncStream<PeerSignal> signals,
-                                        std::shared_ptr<std::vector<std::string>> into) {
+Task<void> Invitations::collectCandidates(AsyncStream<PeerSignal> signals,
+                                          std::shared_ptr<std::vector<std::string>> into) {
     while (auto signal = co_await signals.next()) {
         if (const auto* candidate = std::get_if<PeerSignal::LocalCandidate>(&signal->value)) {
             into->push_back(CandidatePayload::line(candidate->mid, candidate->index, candidate->sdp));
@@ -70,36 +74,36 @@ Task<void> LiveLinks::collectCandidates(AsyncStream<PeerSignal> signals,
     }
 }
 
-Task<void> LiveLinks::abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId) {
+Task<void> Invitations::abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId) {
     transport->close();
-    co_await invites->cancelInvite(std::move(inviteId));
+    co_await setup().invites->cancelInvite(std::move(inviteId));
 }
 
-Task<void> LiveLinks::invite(LiveSession session) {
-    if (!invites || !session.noteId || !current) {
+Task<void> Invitations::invite(LiveSession session) {
+    const std::optional<Current>& current = engine.sessions().current;
+    if (!setup().invites || !session.noteId || !current) {
         co_return;
     }
     const std::string noteId = *session.noteId;
-    if (invitations.inviting && !invitations.inviting->isCancelled() && !invitations.inviting->isFinished()) {
+    if (inviting && !inviting->isCancelled() && !inviting->isFinished()) {
         log("already asking somebody to draw");
         co_return;
     }
-    if (invitations.outstanding && invitations.outstanding->noteId == noteId &&
-        runtime->now() < invitations.outstanding->expiresAtMillis) {
+    if (outstanding && outstanding->noteId == noteId && runtime().now() < outstanding->expiresAtMillis) {
         log("still waiting on the invitation sent a moment ago");
         co_return;
     }
     // A job cancelled with its window never comes back to clear this: it then counts as done.
-    invitations.inviting = co_await currentJob();
-    const auto transport = transports->makeTransport(current->ice, current->relayOnly);
+    inviting = co_await currentJob();
+    const auto transport = setup().transports->makeTransport(current->ice, current->relayOnly);
     const auto gathered = std::make_shared<std::vector<std::string>>();
-    const auto collector = runtime->start(collectCandidates(transport->signals(), gathered));
-    windowTasks.push_back(collector);
+    const auto collector =
+        engine.sessions().trackWindowTask(collectCandidates(transport->signals(), gathered));
     const auto giveUp = [&](const std::string& line) {
         collector->cancel();
         transport->close();
         log(line);
-        invitations.inviting.reset();
+        inviting.reset();
     };
     auto offer = co_await transport->makeOffer();
     bool applied = false;
@@ -111,10 +115,10 @@ Task<void> LiveLinks::invite(LiveSession session) {
         giveUp("could not prepare an invitation");
         co_return;
     }
-    co_await runtime->sleep(timing.inviteFirstCandidates);
+    co_await runtime().sleep(timing().inviteFirstCandidates);
     std::vector<std::string> first = *gathered;
     const auto target = std::ranges::find_if(
-        session.members, [&](const LiveMember& member) { return member.deviceId != me.deviceId; });
+        session.members, [&](const LiveMember& member) { return member.deviceId != setup().me.deviceId; });
     std::optional<std::string> toDeviceId;
     if (target != session.members.end()) {
         toDeviceId = target->deviceId;
@@ -124,20 +128,20 @@ Task<void> LiveLinks::invite(LiveSession session) {
     std::string conversationId = session.conversationId;
     std::string inviteNote = noteId;
     std::vector<std::string> candidates = first;
-    auto created =
-        co_await invites->createInvite(std::move(conversationId), std::move(inviteNote), std::move(offerText),
-                                       std::move(candidates), std::move(toDeviceId));
+    auto created = co_await setup().invites->createInvite(std::move(conversationId), std::move(inviteNote),
+                                                          std::move(offerText), std::move(candidates),
+                                                          std::move(toDeviceId));
     if (!created) {
         giveUp("could not ask anybody to draw");
         co_return;
     }
-    if (target != session.members.end() && LiveRules::precedes(created->toDeviceId, me.deviceId)) {
+    if (target != session.members.end() && LiveRules::precedes(created->toDeviceId, setup().me.deviceId)) {
         // The invitation coming the other way stands.
         collector->cancel();
         std::string inviteId = created->inviteId;
         co_await abandonInvite(transport, std::move(inviteId));
         log("withdrew an invitation in favour of " + LiveRules::shortId(created->toDeviceId));
-        invitations.inviting.reset();
+        inviting.reset();
         co_return;
     }
     if (!current || current->session.sessionId != session.sessionId) {
@@ -145,54 +149,55 @@ Task<void> LiveLinks::invite(LiveSession session) {
         std::string inviteId = created->inviteId;
         co_await abandonInvite(transport, std::move(inviteId));
         log("the window ended while the invitation was made");
-        invitations.inviting.reset();
+        inviting.reset();
         co_return;
     }
-    invitations.outstanding =
+    outstanding =
         OutstandingInvite{created->inviteId, created->expiresAtMillis, session.conversationId, noteId};
     // A link to the invited device from before (one lingering after another note) cannot carry the
     // offer the invitation sent: it goes, as it does on the answering side, so the invitation's own
     // transport links the two.
+    const Links& links = engine.links().byDevice;
     if (const auto old = links.find(created->toDeviceId);
         old != links.end() && (!old->second->invite || old->second->invite->inviteId != created->inviteId)) {
-        dropLink(old->second);
+        engine.links().dropLink(old->second);
     }
-    const auto link =
-        makeLink(LiveMember{created->toUserId, created->toDeviceId, created->toIdentityPublicKey}, transport,
-                 InviteLink{created->inviteId, created->negotiationId});
+    const auto link = engine.links().makeLink(
+        LiveMember{created->toUserId, created->toDeviceId, created->toIdentityPublicKey}, transport,
+        InviteLink{created->inviteId, created->negotiationId});
     link->descriptionSent = true;
-    link->offeredAtMillis = runtime->now();
+    link->offeredAtMillis = runtime().now();
     collector->cancel();
     if (gathered->size() > first.size()) {
         const std::vector<std::string> later(gathered->begin() + static_cast<std::ptrdiff_t>(first.size()),
                                              gathered->end());
         std::string payload = CandidatePayload::encode(later);
-        co_await deliverCandidates(link, std::move(payload));
+        co_await engine.signals().deliverCandidates(link, std::move(payload));
     }
-    offered.insert(created->toDeviceId);
+    engine.offers().offered.insert(created->toDeviceId);
     log("invited " + LiveRules::shortId(created->toDeviceId) + " to draw");
     std::string inviteId = created->inviteId;
-    trackWindowTask(awaitInviteAnswer(link, std::move(inviteId)));
-    invitations.inviting.reset();
+    engine.sessions().trackWindowTask(awaitInviteAnswer(link, std::move(inviteId)));
+    inviting.reset();
 }
 
-Task<void> LiveLinks::awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId) {
-    if (!invites) {
+Task<void> Invitations::awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId) {
+    if (!setup().invites) {
         co_return;
     }
-    const auto answered = Doorbell::make(*runtime);
-    invitations.answered[inviteId] = answered;
+    const auto answered = Doorbell::make(runtime());
+    answerPolls[inviteId] = answered;
     int64_t waited = 0;
-    while (isCurrent(*link)) {
+    while (engine.links().isCurrent(*link)) {
         std::string asked = inviteId;
-        const auto reply = co_await invites->answer(std::move(asked));
+        const auto reply = co_await setup().invites->answer(std::move(asked));
         if (!reply) {
             log("no answer to the invitation");
             break;
         }
         if (reply->status != LiveInviteStatus::pending) {
-            if (invitations.outstanding && invitations.outstanding->inviteId == inviteId) {
-                invitations.outstanding.reset();
+            if (outstanding && outstanding->inviteId == inviteId) {
+                outstanding.reset();
             }
             if (reply->status == LiveInviteStatus::accepted && reply->answer) {
                 PeerDescription answer{PeerDescription::Kind::answer, *reply->answer};
@@ -209,28 +214,28 @@ Task<void> LiveLinks::awaitInviteAnswer(std::shared_ptr<Link> link, std::string 
         if (link->proven()) {
             break;
         }
-        const int64_t wait =
-            waited < timing.inviteAnswerFastWindow ? timing.inviteAnswerPoll : timing.inviteAnswerSlowPoll;
+        const int64_t wait = waited < timing().inviteAnswerFastWindow ? timing().inviteAnswerPoll
+                                                                      : timing().inviteAnswerSlowPoll;
         waited += wait;
         co_await answered->wait(wait);
     }
-    if (const auto entry = invitations.answered.find(inviteId);
-        entry != invitations.answered.end() && entry->second == answered) {
-        invitations.answered.erase(entry);
+    if (const auto entry = answerPolls.find(inviteId);
+        entry != answerPolls.end() && entry->second == answered) {
+        answerPolls.erase(entry);
     }
 }
 
-void LiveLinks::inviteAnswered(const std::string& inviteId) {
-    if (const auto entry = invitations.answered.find(inviteId); entry != invitations.answered.end()) {
+void Invitations::inviteAnswered(const std::string& inviteId) {
+    if (const auto entry = answerPolls.find(inviteId); entry != answerPolls.end()) {
         entry->second->ring();
     }
 }
 
-Task<void> LiveLinks::pollInviteCandidates(std::shared_ptr<Link> link, std::string inviteId) {
+Task<void> Invitations::pollInviteCandidates(std::shared_ptr<Link> link, std::string inviteId) {
     int64_t cursor = 0;
-    while (invites && isCurrent(*link) && !link->proven()) {
+    while (setup().invites && engine.links().isCurrent(*link) && !link->proven()) {
         std::string asked = inviteId;
-        const auto page = co_await invites->candidatesAfter(std::move(asked), cursor);
+        const auto page = co_await setup().invites->candidatesAfter(std::move(asked), cursor);
         if (!page) {
             co_return;
         }
@@ -240,7 +245,7 @@ Task<void> LiveLinks::pollInviteCandidates(std::shared_ptr<Link> link, std::stri
                 continue;
             }
             if (auto type = LiveRules::candidateType(candidate->candidate)) {
-                outputs.diagnostics.remoteCandidateTypes.insert(std::move(*type));
+                engine.outputs().diagnostics.remoteCandidateTypes.insert(std::move(*type));
             }
             link->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
                                           std::move(candidate->candidate));
@@ -249,16 +254,16 @@ Task<void> LiveLinks::pollInviteCandidates(std::shared_ptr<Link> link, std::stri
         if (link->proven()) {
             co_return;
         }
-        co_await runtime->sleep(timing.inviteCandidatePoll);
+        co_await runtime().sleep(timing().inviteCandidatePoll);
     }
 }
 
-void LiveLinks::keepPrepared(const std::vector<std::string>& inviteIds) {
+void Invitations::keepPrepared(const std::vector<std::string>& inviteIds) {
     const auto listed = [&](const std::string& id) {
         return std::ranges::find(inviteIds, id) != inviteIds.end();
     };
     std::vector<std::string> gone;
-    for (const auto& [id, prepared] : invitations.prepared) {
+    for (const auto& [id, prepared] : preparedAnswers) {
         if (!listed(id)) {
             gone.push_back(id);
         }
@@ -266,7 +271,7 @@ void LiveLinks::keepPrepared(const std::vector<std::string>& inviteIds) {
     for (const std::string& id : gone) {
         dropPrepared(id, "it is not on the table any more");
     }
-    std::erase_if(invitations.preparing, [&](const auto& entry) {
+    std::erase_if(preparations, [&](const auto& entry) {
         if (listed(entry.first)) {
             return false;
         }
@@ -274,55 +279,56 @@ void LiveLinks::keepPrepared(const std::vector<std::string>& inviteIds) {
         return true;
     });
     for (const std::string& id : inviteIds) {
-        if (invitations.prepared.contains(id) || invitations.preparing.contains(id)) {
+        if (preparedAnswers.contains(id) || preparations.contains(id)) {
             continue;
         }
-        if (static_cast<int64_t>(invitations.prepared.size()) >= timing.maxPreparedInvites) {
-            const auto earliest = std::ranges::min_element(invitations.prepared, {}, [](const auto& entry) {
+        if (static_cast<int64_t>(preparedAnswers.size()) >= timing().maxPreparedInvites) {
+            const auto earliest = std::ranges::min_element(preparedAnswers, {}, [](const auto& entry) {
                 return entry.second.bootstrap.expiresAtMillis;
             });
             const std::string evicted = earliest->first;
             dropPrepared(evicted, "another invitation is in front of you");
         }
         std::string preparing = id;
-        invitations.preparing[id] = runtime->start(prepareAndAnswerHeld(std::move(preparing)));
+        preparations[id] = runtime().start(prepareAndAnswerHeld(std::move(preparing)));
     }
 }
 
-Task<void> LiveLinks::prepareAndAnswerHeld(std::string inviteId) {
+Task<void> Invitations::prepareAndAnswerHeld(std::string inviteId) {
     const auto self = co_await currentJob();
     std::string preparing = inviteId;
     co_await prepareAnswer(std::move(preparing));
-    if (const auto entry = invitations.preparing.find(inviteId);
-        entry != invitations.preparing.end() && entry->second == self) {
-        invitations.preparing.erase(entry);
+    if (const auto entry = preparations.find(inviteId);
+        entry != preparations.end() && entry->second == self) {
+        preparations.erase(entry);
     }
     answerHeldInvites();
 }
 
-Task<void> LiveLinks::prepareAnswer(std::string inviteId) {
-    if (!invites) {
+Task<void> Invitations::prepareAnswer(std::string inviteId) {
+    const std::optional<IceConfiguration>& cachedIce = engine.sessions().cachedIce;
+    if (!setup().invites) {
         co_return;
     }
-    const int64_t started = runtime->now();
+    const int64_t started = runtime().now();
     std::string asked = inviteId;
-    auto bootstrap = co_await invites->bootstrap(std::move(asked));
+    auto bootstrap = co_await setup().invites->bootstrap(std::move(asked));
     if (!bootstrap || bootstrap->fromDeviceId.empty() || bootstrap->fromIdentityPublicKey.empty() ||
-        runtime->now() >= bootstrap->expiresAtMillis) {
+        runtime().now() >= bootstrap->expiresAtMillis) {
         co_return;
     }
     IceConfiguration ice;
-    if (LiveRules::canReuseIce(cachedIce, runtime->now(), timing)) {
+    if (LiveRules::canReuseIce(cachedIce, runtime().now(), timing())) {
         ice = *cachedIce;
     } else {
         std::string forInvite = inviteId;
-        auto fetched = co_await invites->iceServers(std::move(forInvite));
+        auto fetched = co_await setup().invites->iceServers(std::move(forInvite));
         if (!fetched) {
             co_return;
         }
         ice = std::move(*fetched);
     }
-    const auto transport = transports->makeTransport(ice, false);
+    const auto transport = setup().transports->makeTransport(ice, false);
     PeerDescription offer{PeerDescription::Kind::offer, bootstrap->offer};
     const bool applied = co_await transport->setRemoteDescription(std::move(offer));
     const std::string from = LiveRules::shortId(bootstrap->fromDeviceId);
@@ -331,45 +337,46 @@ Task<void> LiveLinks::prepareAnswer(std::string inviteId) {
         log("the offer in " + from + "'s invitation did not apply");
         co_return;
     }
-    if (const auto earlier = invitations.prepared.find(inviteId); earlier != invitations.prepared.end()) {
+    if (const auto earlier = preparedAnswers.find(inviteId); earlier != preparedAnswers.end()) {
         earlier->second.transport->close();
     }
-    invitations.prepared.insert_or_assign(
+    preparedAnswers.insert_or_assign(
         inviteId, PreparedInvite{*bootstrap, bootstrapSession(*bootstrap), std::move(ice), transport});
-    log("prepared the answer to " + from + "'s invitation in " + std::to_string(runtime->now() - started) +
+    log("prepared the answer to " + from + "'s invitation in " + std::to_string(runtime().now() - started) +
         "ms");
 }
 
-void LiveLinks::dropPrepared(const std::string& inviteId, const std::string& reason) {
-    const auto entry = invitations.prepared.find(inviteId);
-    if (entry == invitations.prepared.end()) {
+void Invitations::dropPrepared(const std::string& inviteId, const std::string& reason) {
+    const auto entry = preparedAnswers.find(inviteId);
+    if (entry == preparedAnswers.end()) {
         return;
     }
     entry->second.transport->close();
-    invitations.prepared.erase(entry);
+    preparedAnswers.erase(entry);
     log("dropped the prepared answer for " + LiveRules::shortId(inviteId) + ": " + reason);
 }
 
-void LiveLinks::setHeldInviteAnswered(HeldInviteAnswered answered, std::shared_ptr<Executor> onMainThread) {
-    invitations.heldInviteAnswered = std::move(answered);
-    invitations.mainThread = std::move(onMainThread);
+void Invitations::setHeldInviteAnswered(HeldInviteAnswered answered, std::shared_ptr<Executor> onMainThread) {
+    heldInviteAnswered = std::move(answered);
+    mainThread = std::move(onMainThread);
 }
 
-void LiveLinks::answerHeldInvites() {
-    const bool busy = anyProven() && sessionNoteId == viewingNoteId;
+void Invitations::answerHeldInvites() {
+    const std::string& viewingNoteId = engine.note().viewingNoteId;
+    const bool busy = engine.links().anyProven() && engine.sessions().sessionNoteId == viewingNoteId;
     if (busy || viewingNoteId.empty()) {
         return;
     }
-    for (const auto& [id, prepared] : invitations.prepared) {
-        if (prepared.bootstrap.noteId == viewingNoteId && invitations.answeringHeld.insert(id).second) {
+    for (const auto& [id, prepared] : preparedAnswers) {
+        if (prepared.bootstrap.noteId == viewingNoteId && answeringHeld.insert(id).second) {
             std::string inviteId = id;
             LiveInviteBootstrap bootstrap = prepared.bootstrap;
-            runtime->start(answerHeld(std::move(inviteId), std::move(bootstrap)));
+            runtime().start(answerHeld(std::move(inviteId), std::move(bootstrap)));
         }
     }
 }
 
-Task<void> LiveLinks::answerHeld(std::string inviteId, LiveInviteBootstrap bootstrap) {
+Task<void> Invitations::answerHeld(std::string inviteId, LiveInviteBootstrap bootstrap) {
     std::optional<IceConfiguration> noIce;
     const bool answered = co_await answerInvite(std::move(bootstrap), std::move(noIce));
     const std::string shortId = LiveRules::shortId(inviteId);
@@ -380,33 +387,32 @@ Task<void> LiveLinks::answerHeld(std::string inviteId, LiveInviteBootstrap boots
     } else {
         log("could not answer " + shortId + "'s invitation for the open note");
     }
-    invitations.answeringHeld.erase(inviteId);
+    answeringHeld.erase(inviteId);
 }
 
-Task<void> LiveLinks::tellHost(std::string inviteId) {
-    if (!invitations.heldInviteAnswered || !invitations.mainThread) {
+Task<void> Invitations::tellHost(std::string inviteId) {
+    if (!heldInviteAnswered || !mainThread) {
         co_return;
     }
-    const auto done = Doorbell::make(*runtime);
-    invitations.mainThread->post([answered = invitations.heldInviteAnswered, inviteId, done] {
+    const auto done = Doorbell::make(runtime());
+    mainThread->post([answered = heldInviteAnswered, inviteId, done] {
         answered(inviteId);
         done->ring();
     });
     co_await done->wait(std::nullopt);
 }
 
-Task<std::optional<LiveInviteBootstrap>> LiveLinks::answerPrepared(std::string inviteId) {
-    if (const auto preparing = invitations.preparing.find(inviteId);
-        preparing != invitations.preparing.end()) {
+Task<std::optional<LiveInviteBootstrap>> Invitations::answerPrepared(std::string inviteId) {
+    if (const auto preparing = preparations.find(inviteId); preparing != preparations.end()) {
         const std::shared_ptr<Job> job = preparing->second;
-        const int64_t until = runtime->monotonicMillis() + timing.preparedInviteWait;
-        while (!job->isFinished() && !job->isCancelled() && runtime->monotonicMillis() < until) {
-            co_await runtime->sleep(
-                std::min<int64_t>(timing.descriptionGatherTick, until - runtime->monotonicMillis()));
+        const int64_t until = runtime().monotonicMillis() + timing().preparedInviteWait;
+        while (!job->isFinished() && !job->isCancelled() && runtime().monotonicMillis() < until) {
+            co_await runtime().sleep(
+                std::min<int64_t>(timing().descriptionGatherTick, until - runtime().monotonicMillis()));
         }
     }
-    const auto prepared = invitations.prepared.find(inviteId);
-    if (prepared == invitations.prepared.end()) {
+    const auto prepared = preparedAnswers.find(inviteId);
+    if (prepared == preparedAnswers.end()) {
         co_return std::nullopt;
     }
     LiveInviteBootstrap bootstrap = prepared->second.bootstrap;
@@ -419,8 +425,9 @@ Task<std::optional<LiveInviteBootstrap>> LiveLinks::answerPrepared(std::string i
     co_return std::optional<LiveInviteBootstrap>(std::move(bootstrap));
 }
 
-Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice) {
-    if (!invites) {
+Task<bool> Invitations::answerInvite(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice) {
+    Sessions& sessions = engine.sessions();
+    if (!setup().invites) {
         co_return false;
     }
     if (bootstrap.fromDeviceId.empty() || bootstrap.fromIdentityPublicKey.empty()) {
@@ -428,10 +435,9 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
         co_return false;
     }
     std::optional<PreparedInvite> prepared;
-    if (const auto entry = invitations.prepared.find(bootstrap.inviteId);
-        entry != invitations.prepared.end()) {
+    if (const auto entry = preparedAnswers.find(bootstrap.inviteId); entry != preparedAnswers.end()) {
         prepared = std::move(entry->second);
-        invitations.prepared.erase(entry);
+        preparedAnswers.erase(entry);
         if (prepared->bootstrap.negotiationId != bootstrap.negotiationId) {
             prepared->transport->close();
             prepared.reset();
@@ -440,22 +446,23 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
     const LiveSession session = prepared ? prepared->session : bootstrapSession(bootstrap);
     std::optional<IceConfiguration> chosen;
     for (const auto* candidate :
-         {prepared ? &prepared->ice : nullptr, cachedIce ? &*cachedIce : nullptr, ice ? &*ice : nullptr}) {
-        if (candidate && LiveRules::canReuseIce(*candidate, runtime->now(), timing)) {
+         {prepared ? &prepared->ice : nullptr, sessions.cachedIce ? &*sessions.cachedIce : nullptr,
+          ice ? &*ice : nullptr}) {
+        if (candidate && LiveRules::canReuseIce(*candidate, runtime().now(), timing())) {
             chosen = *candidate;
             break;
         }
     }
     if (!chosen) {
         std::string forInvite = bootstrap.inviteId;
-        auto fetched = co_await invites->iceServers(std::move(forInvite));
+        auto fetched = co_await setup().invites->iceServers(std::move(forInvite));
         if (fetched) {
             chosen = std::move(*fetched);
         } else if (!bootstrap.sessionId.empty()) {
             std::string joining = bootstrap.sessionId;
-            co_await signaling->joinSession(std::move(joining));
+            co_await setup().signaling->joinSession(std::move(joining));
             std::string asking = bootstrap.sessionId;
-            auto fromSession = co_await signaling->iceConfiguration(std::move(asking));
+            auto fromSession = co_await setup().signaling->iceConfiguration(std::move(asking));
             if (fromSession) {
                 chosen = std::move(*fromSession);
             }
@@ -468,33 +475,34 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
             co_return false;
         }
     }
-    cachedIce = chosen;
-    if (current && current->session.sessionId != session.sessionId &&
-        current->session.noteId.value_or("") != bootstrap.noteId) {
-        endSession();
+    sessions.cachedIce = chosen;
+    if (sessions.current && sessions.current->session.sessionId != session.sessionId &&
+        sessions.current->session.noteId.value_or("") != bootstrap.noteId) {
+        engine.endSession();
     }
-    current = Current{.session = session,
-                      .ice = *chosen,
-                      .relayOnly = false,
-                      .conversationId = bootstrap.conversationId,
-                      .noteId = bootstrap.noteId};
-    sessionNoteId = bootstrap.noteId;
-    rooms.id = bootstrap.roomId;
+    sessions.current = Current{.session = session,
+                               .ice = *chosen,
+                               .relayOnly = false,
+                               .conversationId = bootstrap.conversationId,
+                               .noteId = bootstrap.noteId};
+    sessions.sessionNoteId = bootstrap.noteId;
+    engine.rooms().id = bootstrap.roomId;
+    const Links& links = engine.links().byDevice;
     if (const auto existing = links.find(bootstrap.fromDeviceId);
         existing != links.end() &&
         (!existing->second->invite || existing->second->invite->inviteId != bootstrap.inviteId)) {
-        dropLink(existing->second);
+        engine.links().dropLink(existing->second);
     }
-    const auto link = makeLink(
+    const auto link = engine.links().makeLink(
         LiveMember{bootstrap.fromUserId, bootstrap.fromDeviceId, bootstrap.fromIdentityPublicKey},
         prepared ? prepared->transport : nullptr, InviteLink{bootstrap.inviteId, bootstrap.negotiationId});
-    link->lastSeenMillis = runtime->now();
-    offered.insert(bootstrap.fromDeviceId);
+    link->lastSeenMillis = runtime().now();
+    engine.offers().offered.insert(bootstrap.fromDeviceId);
     if (!prepared) {
         PeerDescription offer{PeerDescription::Kind::offer, bootstrap.offer};
         const bool applied = co_await link->transport->setRemoteDescription(std::move(offer));
         if (!applied) {
-            dropLink(link);
+            engine.links().dropLink(link);
             log("the invitation's offer did not apply");
             co_return false;
         }
@@ -507,7 +515,7 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
         applied = co_await link->transport->setLocalDescription(std::move(local));
     }
     if (!applied) {
-        dropLink(link);
+        engine.links().dropLink(link);
         log("could not answer the invitation");
         co_return false;
     }
@@ -517,40 +525,68 @@ Task<bool> LiveLinks::answerInvite(LiveInviteBootstrap bootstrap, std::optional<
     std::string answerText = local ? local->sdp : answer->sdp;
     std::string inviteId = bootstrap.inviteId;
     std::string negotiationId = bootstrap.negotiationId;
-    const auto accepted = co_await invites->acceptInvite(std::move(inviteId), std::move(negotiationId),
-                                                         std::move(answerText), std::move(candidates));
+    const auto accepted = co_await setup().invites->acceptInvite(
+        std::move(inviteId), std::move(negotiationId), std::move(answerText), std::move(candidates));
     if (!accepted) {
-        dropLink(link);
+        engine.links().dropLink(link);
         log("the invitation was already over");
         co_return false;
     }
     if (*accepted == LiveInviteStatus::cancelled || *accepted == LiveInviteStatus::expired) {
-        dropLink(link);
+        engine.links().dropLink(link);
         log("the invitation was " + lowerCase(rawValue(*accepted)));
         co_return false;
     }
-    invitations.outstanding = OutstandingInvite{bootstrap.inviteId, bootstrap.expiresAtMillis,
-                                                bootstrap.conversationId, bootstrap.noteId};
+    outstanding = OutstandingInvite{bootstrap.inviteId, bootstrap.expiresAtMillis, bootstrap.conversationId,
+                                    bootstrap.noteId};
     std::string polled = bootstrap.inviteId;
-    link->tasks.push_back(runtime->start(pollInviteCandidates(link, std::move(polled))));
-    signallingGone = false;
-    outputs.diagnostics.sessionId = session.sessionId;
-    setState(ConnectionState::connecting);
+    link->tasks.push_back(runtime().start(pollInviteCandidates(link, std::move(polled))));
+    sessions.signallingGone = false;
+    engine.outputs().diagnostics.sessionId = session.sessionId;
+    engine.setState(ConnectionState::connecting);
     log("answering an invitation from " + LiveRules::shortId(bootstrap.fromDeviceId));
     if (!session.sessionId.empty()) {
-        if (job) {
-            job->cancel();
+        if (sessions.job) {
+            sessions.job->cancel();
         }
         LiveSession joined = session;
-        job = runtime->start(joinAndOpenWindow(std::move(joined)));
+        sessions.job = runtime().start(joinAndOpenWindow(std::move(joined)));
     }
     co_return true;
 }
 
-Task<void> LiveLinks::joinAndOpenWindow(LiveSession session) {
-    std::string sessionId = session.sessionId;
-    co_await signaling->joinSession(std::move(sessionId));
-    co_await openWindow(std::move(session));
+void Invitations::withdrawOutstanding() {
+    if (!outstanding) {
+        return;
+    }
+    const OutstandingInvite taken = *std::exchange(outstanding, std::nullopt);
+    log("withdrawing the invitation for a note this device has left");
+    if (setup().invites) {
+        runtime().start(cancelInvite(setup().invites, taken.inviteId));
+    }
 }
 
-} // namespace orvi
+bool Invitations::keepsConnectionFor(const std::string& noteId) {
+    if (outstanding && runtime().now() < outstanding->expiresAtMillis && outstanding->noteId == noteId) {
+        log("keeping the invitation's connection for this note");
+        return true;
+    }
+    if (outstanding && outstanding->noteId != noteId) {
+        withdrawOutstanding();
+    }
+    return false;
+}
+
+void Invitations::startedDrawing() {
+    if (drawingSinceMillis == 0) {
+        drawingSinceMillis = runtime().now();
+    }
+}
+
+Task<void> Invitations::joinAndOpenWindow(LiveSession session) {
+    std::string sessionId = session.sessionId;
+    co_await setup().signaling->joinSession(std::move(sessionId));
+    co_await engine.sessions().openWindow(std::move(session));
+}
+
+} // namespace orvi::liveLinks
