@@ -20,6 +20,7 @@
 #include "OrviLive/LiveInbound.h"
 #include "OrviLive/LiveIncomingSignals.h"
 #include "OrviLive/LiveInvitations.h"
+#include "OrviLive/LiveInviteAnswers.h"
 #include "OrviLive/LiveLinksRecords.h"
 #include "OrviLive/LiveLinksSetup.h"
 #include "OrviLive/LiveNoteFollowing.h"
@@ -74,7 +75,7 @@ class LiveLinks {
     using SomebodyElseDraws = liveLinks::Invitations::SomebodyElseDraws;
     using StoreImage = liveLinks::Frames::StoreImage;
     using UsageObserver = liveLinks::Outputs::UsageObserver;
-    using HeldInviteAnswered = liveLinks::Invitations::HeldInviteAnswered;
+    using HeldInviteAnswered = liveLinks::InviteAnswers::HeldInviteAnswered;
     // Where log lines go besides the diagnostics: the app's "app.orvi.live" category.
     using LogSink = liveLinks::Outputs::LogSink;
 
@@ -174,16 +175,16 @@ class LiveLinks {
     // Live invitations: sending one once the user draws, awaiting its answer, and answering those
     // received, prepared ahead while the host shows them.
     void inviteAnswered(const std::string& inviteId) { invitations_.inviteAnswered(inviteId); }
-    void keepPrepared(const std::vector<std::string>& inviteIds) { invitations_.keepPrepared(inviteIds); }
+    void keepPrepared(const std::vector<std::string>& inviteIds) { inviteAnswers_.keepPrepared(inviteIds); }
     // `answered` runs on `mainThread`, the host's main-thread executor.
     void setHeldInviteAnswered(HeldInviteAnswered answered, std::shared_ptr<Executor> mainThread) {
-        invitations_.setHeldInviteAnswered(std::move(answered), std::move(mainThread));
+        inviteAnswers_.setHeldInviteAnswered(std::move(answered), std::move(mainThread));
     }
     Task<std::optional<LiveInviteBootstrap>> answerPrepared(std::string inviteId) {
-        return invitations_.answerPrepared(std::move(inviteId));
+        return inviteAnswers_.answerPrepared(std::move(inviteId));
     }
     Task<bool> answerInvite(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice) {
-        return invitations_.answerInvite(std::move(bootstrap), std::move(ice));
+        return inviteAnswers_.answerInvite(std::move(bootstrap), std::move(ice));
     }
 
     // Sending to the peers in the room (comments, idea rolls) and to every proven peer (strokes).
@@ -225,6 +226,7 @@ class LiveLinks {
     liveLinks::IncomingSignals& incoming() { return incoming_; }
     liveLinks::Recovery& recovery() { return recovery_; }
     liveLinks::Invitations& invitations() { return invitations_; }
+    liveLinks::InviteAnswers& inviteAnswers() { return inviteAnswers_; }
     liveLinks::Frames& frames() { return frames_; }
     liveLinks::Outputs& outputs() { return outputs_; }
     liveLinks::Envelopes& envelopes() { return envelopes_; }
@@ -248,6 +250,7 @@ class LiveLinks {
     liveLinks::IncomingSignals incoming_;
     liveLinks::Recovery recovery_;
     liveLinks::Invitations invitations_;
+    liveLinks::InviteAnswers inviteAnswers_;
     liveLinks::Frames frames_;
 
     // What the host is told, and the parts given only what they read of the others.

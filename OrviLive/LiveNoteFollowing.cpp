@@ -35,7 +35,7 @@ void NoteFollowing::view(const std::string& noteId) {
             engine.rooms().invite(*link);
         }
     }
-    engine.invitations().answerHeldInvites();
+    engine.inviteAnswers().answerHeldInvites();
 }
 
 void NoteFollowing::keepInvitationConnection(const std::string& noteId) {

@@ -2,21 +2,17 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 using namespace orvi;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
 
-// The invitations part on its own: what the invitation this device sent and awaits decides, and the
-// invitations it refuses to send or answer, with the engine's other parts only as they read them.
+// The invitations part on its own: what the outstanding invitation decides, and the invitation it
+// does not send twice, with the engine's other parts only as they read them.
 class InvitationsPart : public EngineFixture {
   protected:
     liveLinks::Invitations& invitations() { return engine->invitations(); }
-
-    bool logs(const std::string& line) const { return std::ranges::find(logged, line) != logged.end(); }
 
     // The invitation this device sent for `noteId`, lapsing `lapsesIn` from now.
     void awaiting(const std::string& noteId, int64_t lapsesIn) {
@@ -79,25 +75,4 @@ TEST_F(InvitationsPart, NoSecondInvitationGoesOutWhileTheFirstForTheNoteAwaitsIt
     EXPECT_TRUE(done);
     EXPECT_TRUE(logs("still waiting on the invitation sent a moment ago"));
     EXPECT_THAT(transports->made, IsEmpty());
-}
-
-TEST_F(InvitationsPart, AnInvitationWithoutAPeerToProveIsRefusedWithoutALink) {
-    for (const auto& [fromDeviceId, key] :
-         {std::pair<std::string, std::string>{"", "key"}, {"device-b", ""}}) {
-        SCOPED_TRACE(fromDeviceId + "/" + key);
-        logged.clear();
-        std::optional<bool> answered;
-        run(invitations().answerInvite(LiveInviteBootstrap{.inviteId = "invite-1",
-                                                           .noteId = "note",
-                                                           .fromUserId = "user-b",
-                                                           .fromDeviceId = fromDeviceId,
-                                                           .fromIdentityPublicKey = key},
-                                       std::nullopt),
-            answered);
-
-        EXPECT_EQ(answered, false);
-        EXPECT_TRUE(logs("invitation without a peer to prove; refused"));
-        EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
-        EXPECT_FALSE(engine->currentSessionId());
-    }
 }
