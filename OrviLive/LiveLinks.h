@@ -46,11 +46,6 @@
 
 namespace orvi {
 
-namespace liveLinks {
-class Link;
-class Window;
-} // namespace liveLinks
-
 // The engine of live co-drawing on one device: one peer link per other device on the open note,
 // signalling through the host's service and room, peer proofs, live operations both ways, and what
 // it knows published on its outputs. Every operation runs on the runtime's executor, one at a time;
@@ -242,7 +237,7 @@ class LiveLinks {
 
     const liveLinks::Setup setup_;
 
-    // The parts that hold the links and the sessions, which the others read.
+    // The parts that reach one another through the engine.
     liveLinks::NoteFollowing note_;
     liveLinks::Sessions sessions_;
     liveLinks::PeerLinks links_;
@@ -253,7 +248,7 @@ class LiveLinks {
     liveLinks::InviteAnswers inviteAnswers_;
     liveLinks::Frames frames_;
 
-    // What the host is told, and the parts given only what they read of the others.
+    // What the host is told, and the parts given only what they read of the others and may ask of them.
     liveLinks::Outputs outputs_;
     liveLinks::Envelopes envelopes_;
     liveLinks::Rooms rooms_;
