@@ -119,10 +119,10 @@ void InviteAnswers::answerHeldInvites() {
         return;
     }
     for (const auto& [id, prepared] : preparedAnswers) {
-        if (prepared.bootstrap.noteId == viewingNoteId && answeringHeld.insert(id).second) {
+        if (prepared.bootstrap.noteId == viewingNoteId && !answeringHeld.contains(id)) {
             std::string inviteId = id;
             LiveInviteBootstrap bootstrap = prepared.bootstrap;
-            runtime().start(answerHeld(std::move(inviteId), std::move(bootstrap)));
+            answeringHeld[id] = runtime().start(answerHeld(std::move(inviteId), std::move(bootstrap)));
         }
     }
 }
@@ -318,6 +318,14 @@ LiveSession InviteAnswers::bootstrapSession(const LiveInviteBootstrap& bootstrap
                        .expiresAt = bootstrap.expiresAtMillis,
                        .members = {LiveMember{bootstrap.fromUserId, bootstrap.fromDeviceId,
                                               bootstrap.fromIdentityPublicKey}}};
+}
+
+void InviteAnswers::cancelJobs() {
+    for (const auto* jobs : {&preparations, &answeringHeld}) {
+        for (const auto& [inviteId, job] : *jobs) {
+            job->cancel();
+        }
+    }
 }
 
 } // namespace orvi::liveLinks

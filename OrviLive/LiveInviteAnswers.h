@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,8 @@ class InviteAnswers : public Part {
     Task<bool> answerInvite(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice);
     // The session an invitation's bootstrap describes, with the inviter its only member.
     static LiveSession bootstrapSession(const LiveInviteBootstrap& bootstrap);
+    // The engine goes: none of the jobs may run again.
+    void cancelJobs();
 
   private:
     Task<void> prepareAndAnswerHeld(std::string inviteId);
@@ -49,7 +50,7 @@ class InviteAnswers : public Part {
     std::shared_ptr<Executor> mainThread;
     std::map<std::string, PreparedInvite> preparedAnswers;
     std::map<std::string, std::shared_ptr<Job>> preparations;
-    std::set<std::string> answeringHeld;
+    std::map<std::string, std::shared_ptr<Job>> answeringHeld; // invitation id, the job answering it
 };
 
 } // namespace orvi::liveLinks

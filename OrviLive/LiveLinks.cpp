@@ -76,6 +76,7 @@ LiveLinks::~LiveLinks() {
     note_.cancelJobs();
     sessions_.cancelJobs();
     incoming_.cancelJobs();
+    inviteAnswers_.cancelJobs();
     for (const auto& [deviceId, link] : links_.byDevice) {
         link->close();
     }

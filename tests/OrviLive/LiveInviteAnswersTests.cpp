@@ -1,5 +1,7 @@
 #include "tests/OrviLive/Support/EngineFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <utility>
 
 using namespace orvi;
@@ -33,4 +35,17 @@ TEST_F(InviteAnswersPart, AnInvitationWithoutAPeerToProveIsRefusedWithoutALink) 
         EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
         EXPECT_FALSE(engine->currentSessionId());
     }
+}
+
+TEST_F(InviteAnswersPart, AnAnswerBeingPreparedEndsWithTheEngine) {
+    inviteService->holdBootstraps = true;
+    answers().keepPrepared({"invite-1"});
+    runtime->drain();
+
+    engine.reset();
+    inviteService->releaseBootstraps();
+    runtime->drain();
+
+    // Nothing of the preparation ran on: the engine it belonged to is gone.
+    EXPECT_THAT(logged, ::testing::IsEmpty());
 }
