@@ -2,7 +2,6 @@
 
 #include "OrviCore/Live/LiveProtocol.h"
 #include "OrviLive/LiveLinksLink.h"
-#include "OrviLive/LiveLinksWindow.h"
 
 #include <algorithm>
 
@@ -35,126 +34,110 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
                      CanSendVectorFills canSendVectorFills, SomebodyElseDraws somebodyElseDraws,
                      std::vector<uint32_t> supportedProtocolVersions, std::shared_ptr<LiveRuntime> runtime,
                      LogSink logSink)
-    : me(std::move(me)), signaling(std::move(signaling)), invites(std::move(invites)),
-      signer(std::move(signer)), transports(std::move(transports)), timing(timing),
-      runtime(std::move(runtime)), supportedProtocolVersions(spokenVersions(supportedProtocolVersions)),
-      retriesLeft(timing.ensureRetries), outputs(std::move(logSink)),
-      invitations(std::move(somebodyElseDraws)),
-      envelopes({this->me, current, sessionNoteId, viewingNoteId, this->supportedProtocolVersions,
-                 *this->runtime, [this]() -> const std::string& { return rooms.id; }},
-                outputs),
-      rooms({links, current, sessionNoteId, viewingNoteId},
-            {[this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, envelopes, outputs),
-      proof({this->me, current, this->timing, *this->runtime, this->signer},
-            {isCurrentCall(), [this](const std::shared_ptr<Link>& link) { peerProved(link); },
-             [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
-                 peerRefused(link, rejection);
-             }},
-            envelopes, outputs),
-      content({links, current, viewingNoteId, *this->runtime},
-              {isCurrentCall(), [this] { startedDrawing(); }}, envelopes, outputs,
-              std::move(canSendVectorFills)),
-      signals({current, this->signaling, this->invites, this->timing, *this->runtime}, outputs),
-      heartbeats(*this->runtime, this->timing,
-                 {isCurrentCall(), [this](std::shared_ptr<Link> link) { return recover(std::move(link)); }},
-                 envelopes, outputs) {}
+    : setup_{.me = std::move(me),
+             .signaling = std::move(signaling),
+             .signer = std::move(signer),
+             .invites = std::move(invites),
+             .transports = std::move(transports),
+             .timing = timing,
+             .runtime = std::move(runtime),
+             .supportedProtocolVersions = spokenVersions(supportedProtocolVersions)},
+      note_(*this), sessions_(*this), links_(*this), offers_(*this), incoming_(*this), recovery_(*this),
+      invitations_(*this, std::move(somebodyElseDraws)), inviteAnswers_(*this), frames_(*this),
+      outputs_(std::move(logSink)),
+      envelopes_({setup_.me, sessions_.current, sessions_.sessionNoteId, note_.viewingNoteId,
+                  setup_.supportedProtocolVersions, *setup_.runtime,
+                  [this]() -> const std::string& { return rooms_.id; }},
+                 outputs_),
+      rooms_({links_.byDevice, sessions_.current, sessions_.sessionNoteId, note_.viewingNoteId},
+             {[this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, envelopes_, outputs_),
+      proof_({setup_.me, sessions_.current, setup_.timing, *setup_.runtime, setup_.signer},
+             {isCurrentCall(), [this](const std::shared_ptr<Link>& link) { links_.peerProved(link); },
+              [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
+                  links_.peerRefused(link, rejection);
+              }},
+             envelopes_, outputs_),
+      content_({links_.byDevice, sessions_.current, note_.viewingNoteId, *setup_.runtime},
+               {isCurrentCall(), [this] { invitations_.startedDrawing(); }}, envelopes_, outputs_,
+               std::move(canSendVectorFills)),
+      signals_({sessions_.current, setup_.signaling, setup_.invites, setup_.timing, *setup_.runtime},
+               outputs_),
+      heartbeats_(*setup_.runtime, setup_.timing,
+                  {isCurrentCall(),
+                   [this](std::shared_ptr<Link> link) { return recovery_.recover(std::move(link)); }},
+                  envelopes_, outputs_) {}
 
 std::function<bool(const LiveLinks::Link&)> LiveLinks::isCurrentCall() {
-    return [this](const Link& link) { return isCurrent(link); };
-}
-
-void LiveLinks::startedDrawing() {
-    if (invitations.drawingSinceMillis == 0) {
-        invitations.drawingSinceMillis = runtime->now();
-    }
+    return [this](const Link& link) { return links_.isCurrent(link); };
 }
 
 LiveLinks::~LiveLinks() {
     // Nothing of the engine's own jobs may run once it is gone.
-    for (const auto* owned : {&slowLookJob, &job, &ensureJob, &retryJob, &lingerJob, &backgroundJob}) {
-        if (*owned) {
-            (*owned)->cancel();
-        }
-    }
-    for (const auto* tasks : {&windowTasks, &applyJobs}) {
-        for (const auto& task : *tasks) {
-            task->cancel();
-        }
-    }
-    for (const auto& [deviceId, link] : links) {
+    note_.cancelJobs();
+    sessions_.cancelJobs();
+    incoming_.cancelJobs();
+    inviteAnswers_.cancelJobs();
+    for (const auto& [deviceId, link] : links_.byDevice) {
         link->close();
     }
 }
 
 std::optional<std::string> LiveLinks::currentSessionId() const {
-    if (!current) {
+    if (!sessions_.current) {
         return std::nullopt;
     }
-    return current->session.sessionId;
+    return sessions_.current->session.sessionId;
 }
 
 std::optional<std::string> LiveLinks::currentSessionNoteId() const {
-    if (!current || sessionNoteId.empty()) {
+    if (!sessions_.current || sessions_.sessionNoteId.empty()) {
         return std::nullopt;
     }
-    return sessionNoteId;
+    return sessions_.sessionNoteId;
 }
 
-std::vector<PeerIdentity> LiveLinks::provenPeers() const {
-    std::vector<PeerIdentity> peers;
-    for (const auto& [deviceId, link] : links) {
-        if (link->proven()) {
-            peers.push_back(link->identity());
-        }
-    }
-    return peers;
-}
-
-bool LiveLinks::anyProven() const {
-    return std::ranges::any_of(links, [](const auto& entry) { return entry.second->proven(); });
+void LiveLinks::setDiagnosticSwitches(bool forge, bool avoid) {
+    proof_.forgeSignatures = forge;
+    links_.avoidRelay = avoid;
 }
 
 void LiveLinks::replaceCanvas(SessionCanvas next) {
-    if (next != outputs.canvas) {
-        outputs.canvas = std::move(next);
+    if (next != outputs_.canvas) {
+        outputs_.canvas = std::move(next);
         publishCanvas();
     }
 }
 
 void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
-    replaceCanvas(outputs.canvas.acknowledging(markIds));
+    replaceCanvas(outputs_.canvas.acknowledging(markIds));
 }
 
 void LiveLinks::forgetDeparted() {
     std::set<std::string> connected;
-    for (const auto& [deviceId, link] : links) {
+    for (const auto& [deviceId, link] : links_.byDevice) {
         connected.insert(deviceId);
     }
-    replaceCanvas(outputs.canvas.forgettingDeparted(connected));
+    replaceCanvas(outputs_.canvas.forgettingDeparted(connected));
 }
 
 void LiveLinks::publishCanvas() {
-    outputs.sendCanvas(lastViewedNoteId);
-}
-
-void LiveLinks::log(const std::string& line) {
-    outputs.log(line);
+    outputs_.sendCanvas(note_.lastViewedNoteId);
 }
 
 void LiveLinks::setState(ConnectionState state) {
-    if (outputs.diagnostics.state == state) {
+    if (outputs_.diagnostics.state == state) {
         return;
     }
-    outputs.diagnostics.state = state;
-    outputs.diagnosticsOut.send(outputs.diagnostics);
+    outputs_.diagnostics.state = state;
+    outputs_.diagnosticsOut.send(outputs_.diagnostics);
     publishPeers();
 }
 
 void LiveLinks::fail(LiveFailure failure) {
     report({UsageEvent::Failed{}});
-    outputs.diagnostics.state = ConnectionState::failed;
-    outputs.diagnostics.failure = failure;
-    outputs.diagnosticsOut.send(outputs.diagnostics);
+    outputs_.diagnostics.state = ConnectionState::failed;
+    outputs_.diagnostics.failure = failure;
+    outputs_.diagnosticsOut.send(outputs_.diagnostics);
     publishPeers();
 }
 

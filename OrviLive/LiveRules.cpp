@@ -1,6 +1,7 @@
 #include "OrviLive/LiveRules.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace orvi::LiveRules {
 
@@ -77,6 +78,12 @@ std::string shortId(std::string_view id) {
         }
     }
     return std::string(id.substr(0, end));
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lowered(text);
+    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lowered;
 }
 
 bool canReuseIce(const std::optional<IceConfiguration>& ice, int64_t now, const LiveTiming& timing) {

@@ -23,6 +23,8 @@ int64_t roundedMillis(std::chrono::nanoseconds sinceEpoch);
 
 // The first 8 characters, for log lines.
 std::string shortId(std::string_view id);
+// The text in lower case (ASCII), for log lines.
+std::string lowerCase(std::string_view text);
 
 bool canReuseIce(const std::optional<IceConfiguration>& ice, int64_t now, const LiveTiming& timing);
 int64_t stepOutRemaining(int64_t now, int64_t until, const LiveTiming& timing);

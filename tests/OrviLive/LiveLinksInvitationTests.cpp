@@ -120,7 +120,7 @@ TEST_F(Invitations, AnInvitationToADeviceFirstInOrderIsWithdrawn) {
         runtime->advance(100);
         LiveSession session = *LiveLinksTesting::currentSession(*a.engine);
         session.members.push_back({"user-" + invitee, invitee, a.member().identityPublicKey});
-        runtime->start(a.engine->invite(std::move(session)));
+        runtime->start(a.engine->invitations().invite(std::move(session)));
         runtime->advance(1000);
         EXPECT_EQ(a.logs("withdrew an invitation in favour of " + invitee), withdrawn);
         EXPECT_EQ(a.logs("invited " + invitee + " to draw"), !withdrawn);

@@ -40,7 +40,7 @@ class CrossedOffers : public EngineFixture {
                      .type = SignalType::offer,
                      .payload = "v=0 theirs",
                      .createdAt = runtime->now()};
-        run(engine->handleOffer(std::move(offer), window), done);
+        run(engine->incoming().handleOffer(std::move(offer), window), done);
         runtime->advance(400);
     }
 };
@@ -98,8 +98,8 @@ TEST_F(CrossedOffers, AnAnswerIsAppliedOnlyToTheKindOfOfferItsLinkWaitsOn) {
         LiveLinksTesting::addLink(*engine, member("zz"), ours, false, 0);
         std::optional<bool> set;
         run(ours->setLocalDescription({PeerDescription::Kind::offer, "v=0 ours"}), set);
-        run(engine->sendLocalDescription(LiveLinksTesting::link(*engine, "device-zz"), "v=0 ours", session,
-                                         PeerDescription::Kind::offer, offerPrefix),
+        run(engine->offers().sendLocalDescription(LiveLinksTesting::link(*engine, "device-zz"), "v=0 ours",
+                                                  session, PeerDescription::Kind::offer, offerPrefix),
             set);
         runtime->advance(400);
         Signal answer{.messageId = "answer",
@@ -108,7 +108,7 @@ TEST_F(CrossedOffers, AnAnswerIsAppliedOnlyToTheKindOfOfferItsLinkWaitsOn) {
                       .payload = answerPrefix + "v=0 theirs",
                       .createdAt = runtime->now()};
         bool done = false;
-        run(engine->dispatchSignal(std::move(answer), window), done);
+        run(engine->incoming().dispatchSignal(std::move(answer), window), done);
         EXPECT_THAT(logged, Contains(line));
         EXPECT_EQ(ours->hasLocalOffer(), line.ends_with("not expected"));
     }
@@ -132,9 +132,9 @@ class LateArrivals : public EngineFixture {
 };
 
 TEST_F(LateArrivals, TheFirstInOrderOffersAfterTheGraceAndTheOtherWaits) {
-    engine->considerOffering(member("zz"), window, false);
-    engine->considerOffering(member("aa"), window, false);
-    engine->considerOffering(member("zz"), window, false);
+    engine->offers().considerOffering(member("zz"), window, false);
+    engine->offers().considerOffering(member("aa"), window, false);
+    engine->offers().considerOffering(member("zz"), window, false);
     runtime->advance(2499);
     EXPECT_TRUE(signaling->posted.empty());
     EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
@@ -149,8 +149,8 @@ TEST_F(LateArrivals, TheFirstInOrderOffersAfterTheGraceAndTheOtherWaits) {
 TEST_F(LateArrivals, AGoodbyeInThisSessionKeepsTheRuleFromOffering) {
     LiveLinksTesting::setGoodbye(*engine, "session-1", "device-zz", 1);
     LiveLinksTesting::setGoodbye(*engine, "session-0", "device-yy", 1);
-    engine->considerOffering(member("zz"), window, true);
-    engine->considerOffering(member("yy"), window, true);
+    engine->offers().considerOffering(member("zz"), window, true);
+    engine->offers().considerOffering(member("yy"), window, true);
     runtime->advance(3000);
     EXPECT_THAT(logged, Not(Contains("offering to device-z, who was here first")));
     EXPECT_THAT(logged, Contains("offering to device-y, who was here first"));

@@ -44,7 +44,7 @@ class Proof : public EngineFixture {
 } // namespace
 
 TEST_F(Proof, AnUnansweredChallengeIsSentThreeTimesInAll) {
-    engine->challenge(link());
+    engine->proof().challenge(link());
     runtime->advance(1199);
     EXPECT_EQ(challengesSent().size(), 1u);
     runtime->advance(1);
@@ -60,7 +60,7 @@ TEST_F(Proof, AnUnansweredChallengeIsSentThreeTimesInAll) {
 TEST_F(Proof, AProvenPeerJoinsTheRoomTheDiagnosticsAndThePeerList) {
     transport->path = "host -> relay";
     runtime->setWallClock(50'000);
-    engine->challenge(link());
+    engine->proof().challenge(link());
     std::vector<std::vector<PeerIdentity>> peers;
     collect(engine->peersStream(), peers);
     deliver("b", answer(challengesSent()[0], peerKey));
@@ -90,7 +90,7 @@ TEST_F(Proof, AProvenPeerJoinsTheRoomTheDiagnosticsAndThePeerList) {
 }
 
 TEST_F(Proof, AnAnswerByAnotherKeyDropsTheLinkAndEndsTheSessionItWasLastOf) {
-    engine->challenge(link());
+    engine->proof().challenge(link());
     auto theLink = link();
     deliver("b", answer(challengesSent()[0], TestPeerKey()));
     EXPECT_EQ(logged.at(0), "device-b refused: invalidSignature");

@@ -21,7 +21,7 @@ TEST_F(Recovery, AHeartbeatIsLostOnlyAfterMoreThanSevenSecondsOfSilence) {
         inRoom({"device-b"});
         provenPeer("b");
         const int64_t start = runtime->monotonicMillis();
-        engine->startHeartbeat(LiveLinksTesting::link(*engine, "device-b"));
+        engine->heartbeats().start(LiveLinksTesting::link(*engine, "device-b"));
         runtime->advance(heardAt);
         deliver("b", LiveWire::HeartbeatPong{.nonce = 1});
         runtime->advance(8000 - heardAt); // the tick at 8000 ms
@@ -35,7 +35,7 @@ TEST_F(Recovery, AHeartbeatIsLostOnlyAfterMoreThanSevenSecondsOfSilence) {
 TEST_F(Recovery, ProvenPeersArePingedEveryTwoSecondsWithRisingNonces) {
     inRoom({"device-b"});
     const auto transport = provenPeer("b");
-    engine->startHeartbeat(LiveLinksTesting::link(*engine, "device-b"));
+    engine->heartbeats().start(LiveLinksTesting::link(*engine, "device-b"));
     for (int tick = 0; tick < 3; ++tick) {
         runtime->advance(2000);
         deliver("b", LiveWire::HeartbeatPong{.nonce = 0});
@@ -136,7 +136,7 @@ TEST_F(Recovery, TheFifthRebuildInARowIsRefused) {
     for (int rebuild = 1; rebuild <= 5; ++rebuild) {
         provenPeer("b");
         bool done = false;
-        run(engine->rebuild(LiveLinksTesting::link(*engine, "device-b")), done);
+        run(engine->recovery().rebuild(LiveLinksTesting::link(*engine, "device-b")), done);
     }
     EXPECT_EQ(timesOf("rebuilding the link to device-b").size(), 4u);
     EXPECT_EQ(std::ranges::count(signaling->posted, "reset", &FakeSignaling::Posted::payload), 4);
@@ -164,7 +164,7 @@ TEST_F(Recovery, ARebuildTheHeartbeatStartsGoesOnAfterTheLinkItRanInIsDropped) {
         inRoom({});
         signaling->posts = posts;
         provenPeer(peer)->open = false;
-        engine->startHeartbeat(LiveLinksTesting::link(*engine, "device-" + peer));
+        engine->heartbeats().start(LiveLinksTesting::link(*engine, "device-" + peer));
         runtime->advance(8400);
         EXPECT_THAT(logged, ::testing::Contains("rebuilding the link to device-" + peer.substr(0, 1)));
         EXPECT_THAT(logged, ::testing::Contains(line));
@@ -176,11 +176,11 @@ TEST_F(Recovery, LostSignallingKeepsProvenLinksUntilOneNeedsARebuild) {
     inRoom({"device-b", "device-c"});
     provenPeer("b");
     provenPeer("c");
-    engine->negotiationFailed("session gone");
+    engine->sessions().negotiationFailed("session gone");
     EXPECT_EQ(logged.back(), "negotiation window gone, still connected");
     EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 2u);
     bool done = false;
-    run(engine->rebuild(LiveLinksTesting::link(*engine, "device-c")), done);
+    run(engine->recovery().rebuild(LiveLinksTesting::link(*engine, "device-c")), done);
     EXPECT_EQ(LiveLinksTesting::linkCount(*engine), 0u);
     EXPECT_EQ(engine->currentDiagnostics().failure, LiveFailure::connectionLost);
 }

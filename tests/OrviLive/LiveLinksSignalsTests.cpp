@@ -19,7 +19,7 @@ TEST_F(Signals, AnOpenRoomTakesTheSignalWithoutTheService) {
     signaling->roomOpen = true;
     signaling->posts = FakeSignaling::Posts::refused;
     std::optional<bool> delivered;
-    run(engine->deliverSignal(given, "device-a", SignalType::offer, "sdp"), delivered);
+    run(engine->signals().deliver(given, "device-a", SignalType::offer, "sdp"), delivered);
     EXPECT_EQ(delivered, true);
     EXPECT_THAT(signaling->sentInRoom,
                 ElementsAre(FakeSignaling::Posted{"given-session", "device-a", SignalType::offer, "sdp"}));
@@ -29,7 +29,7 @@ TEST_F(Signals, AnOpenRoomTakesTheSignalWithoutTheService) {
 TEST_F(Signals, TheCurrentSessionWinsOverTheGivenOne) {
     inRoom({});
     std::optional<bool> delivered;
-    run(engine->deliverSignal(given, "device-a", SignalType::answer, "sdp"), delivered);
+    run(engine->signals().deliver(given, "device-a", SignalType::answer, "sdp"), delivered);
     EXPECT_EQ(delivered, true);
     EXPECT_THAT(signaling->posted,
                 ElementsAre(FakeSignaling::Posted{"session-1", "device-a", SignalType::answer, "sdp"}));
@@ -39,14 +39,14 @@ TEST_F(Signals, TheCurrentSessionWinsOverTheGivenOne) {
 TEST_F(Signals, ARefusedPostFailsAtOnceAndAHangingOneAtTheTimeLimit) {
     signaling->posts = FakeSignaling::Posts::refused;
     std::optional<bool> refused;
-    run(engine->deliverSignal(given, "device-abcdefghij", SignalType::iceCandidate, "c"), refused);
+    run(engine->signals().deliver(given, "device-abcdefghij", SignalType::iceCandidate, "c"), refused);
     EXPECT_EQ(refused, false);
     EXPECT_THAT(logged, ElementsAre("ICE_CANDIDATE to device-a refused"));
 
     // The service never ends the post, not even once it is given up: the answer still comes at the limit.
     signaling->posts = FakeSignaling::Posts::hanging;
     std::optional<bool> hanging;
-    run(engine->deliverSignal(given, "device-b", SignalType::bye, "bye"), hanging);
+    run(engine->signals().deliver(given, "device-b", SignalType::bye, "bye"), hanging);
     runtime->advance(9999);
     EXPECT_EQ(hanging, std::nullopt);
     runtime->advance(1);
@@ -61,15 +61,15 @@ TEST_F(Signals, CandidatesOfAnInvitationGoThroughTheInvitationService) {
     const std::vector<std::string> lines = {"candidate:1 1 udp 1 10.0.0.1 1 typ host",
                                             "candidate:2 1 udp 1 10.0.0.2 2 typ host"};
     bool done = false;
-    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"),
-                                  CandidatePayload::encode(lines)),
+    run(engine->signals().deliverCandidates(LiveLinksTesting::link(*engine, "device-a"),
+                                            CandidatePayload::encode(lines)),
         done);
     EXPECT_TRUE(done);
     EXPECT_THAT(inviteService->postedCandidates, ElementsAre(lines));
     inviteService->refusesCandidates = true;
     done = false;
-    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"),
-                                  CandidatePayload::encode(lines)),
+    run(engine->signals().deliverCandidates(LiveLinksTesting::link(*engine, "device-a"),
+                                            CandidatePayload::encode(lines)),
         done);
     EXPECT_THAT(logged,
                 ElementsAre("candidates x2 to device-a (invite)", "candidates x2 to device-a (invite)",
@@ -80,11 +80,11 @@ TEST_F(Signals, CandidatesOfAnInvitationGoThroughTheInvitationService) {
 TEST_F(Signals, OtherCandidatesGoThroughSignallingOnlyInASession) {
     provenPeer("a");
     bool done = false;
-    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"), "payload"), done);
+    run(engine->signals().deliverCandidates(LiveLinksTesting::link(*engine, "device-a"), "payload"), done);
     EXPECT_TRUE(done);
     EXPECT_TRUE(signaling->posted.empty());
     inRoom({});
-    run(engine->deliverCandidates(LiveLinksTesting::link(*engine, "device-a"), "payload"), done);
+    run(engine->signals().deliverCandidates(LiveLinksTesting::link(*engine, "device-a"), "payload"), done);
     EXPECT_THAT(signaling->posted, ElementsAre(FakeSignaling::Posted{"session-1", "device-a",
                                                                      SignalType::iceCandidate, "payload"}));
     EXPECT_THAT(logged, ElementsAre("candidates to device-a"));
@@ -107,7 +107,7 @@ TEST_F(Signals, AGoodbyeTakesItsSendersLinkOnlyInTheCurrentWindow) {
                    .payload = "bye",
                    .createdAt = runtime->now()};
         bool done = false;
-        run(engine->dispatchSignal(std::move(bye), window), done);
+        run(engine->incoming().dispatchSignal(std::move(bye), window), done);
         EXPECT_EQ(LiveLinksTesting::link(*engine, "device-b") == nullptr, taken);
     }
 }

@@ -39,10 +39,10 @@ TEST_F(Engine, StateOutputsRepeatTheirValueToEveryoneOnANewSubscription) {
     std::vector<std::set<std::string>> roomPeers;
     collect(engine->roomPeersStream(), roomPeers);
     EXPECT_TRUE(roomPeers.empty());
-    engine->publishRoomPeers();
+    engine->rooms().publishRoomPeers();
     runtime->drain();
     EXPECT_THAT(roomPeers, ElementsAre(std::set<std::string>{}));
-    engine->publishRoomPeers();
+    engine->rooms().publishRoomPeers();
     runtime->drain();
     EXPECT_EQ(roomPeers.size(), 2u); // sent again, unchanged
 
@@ -200,27 +200,27 @@ TEST_F(Engine, AnImageIsNeededWhileSomeProvenLinkLacksIt) {
 TEST_F(Engine, APeerIsInvitedOncePerSessionAndRoomUntilThisDeviceLeaves) {
     inRoom({"device-a"});
     auto a = provenPeer("a");
-    engine->inviteToRoom(linkTo("a"));
-    engine->inviteToRoom(linkTo("a"));
+    engine->rooms().invite(linkTo("a"));
+    engine->rooms().invite(linkTo("a"));
     ASSERT_EQ(a->sent.size(), 1u);
     EXPECT_EQ(std::get<LiveWire::RoomInvite>(*a->sentEnvelopes()[0].payload).roomId, "room");
     EXPECT_THAT(LiveLinksTesting::roomInvites(*engine), ElementsAre("session-1:device-a:room"));
 
-    engine->leaveRoom(true);
+    engine->rooms().leave(true);
     const auto leave = std::get<LiveWire::RoomLeave>(*a->sentEnvelopes()[1].payload);
     EXPECT_TRUE(leave.keepsWork);
     EXPECT_TRUE(LiveLinksTesting::roomInvites(*engine).empty());
-    engine->inviteToRoom(linkTo("a"));
+    engine->rooms().invite(linkTo("a"));
     EXPECT_EQ(a->sent.size(), 3u);
 }
 
 TEST_F(Engine, ARoomInviteIsAnsweredWithTheLastSequenceStamped) {
     inRoom({});
     auto a = provenPeer("a");
-    engine->receiveRoomInvite("elsewhere", linkTo("a"));
+    engine->rooms().receiveInvite("elsewhere", linkTo("a"));
     EXPECT_THAT(logged, ElementsAre("invite to another room ignored"));
     LiveLinksTesting::setViewingNote(*engine, "other");
-    engine->receiveRoomInvite("room", linkTo("a"));
+    engine->rooms().receiveInvite("room", linkTo("a"));
     EXPECT_EQ(logged.size(), 1u);
     EXPECT_TRUE(a->sent.empty());
 
@@ -229,7 +229,7 @@ TEST_F(Engine, ARoomInviteIsAnsweredWithTheLastSequenceStamped) {
     engine->makeEnvelope(std::nullopt);
     std::vector<std::vector<PeerIdentity>> peers;
     collect(engine->peersStream(), peers);
-    engine->receiveRoomInvite("room", linkTo("a"));
+    engine->rooms().receiveInvite("room", linkTo("a"));
     runtime->drain();
     const auto answer = a->sentEnvelopes().at(0);
     EXPECT_EQ(std::get<LiveWire::RoomJoin>(*answer.payload).lastSequence, 2u);
@@ -250,22 +250,22 @@ TEST_F(Engine, PeersLeavingTheRoomHandOverOrTakeTheirMarks) {
     collect(engine->canvasStream(), canvases);
     collect(engine->roomPeersStream(), roomPeers);
 
-    engine->receiveRoomLeave({.roomId = "other-room", .keepsWork = false}, linkTo("a"));
+    engine->rooms().receiveLeave({.roomId = "other-room", .keepsWork = false}, linkTo("a"));
     runtime->drain();
     EXPECT_EQ(canvases.size(), 1u);
-    engine->receiveRoomLeave({.roomId = "room", .keepsWork = true}, linkTo("a"));
+    engine->rooms().receiveLeave({.roomId = "room", .keepsWork = true}, linkTo("a"));
     runtime->drain();
     ASSERT_EQ(canvases.size(), 2u);
     EXPECT_EQ(canvases.back().handedOverMarks().size(), 1u);
     EXPECT_EQ(roomPeers.back(), std::set<std::string>{"device-b"});
 
-    engine->receiveRoomJoin({.roomId = "room", .lastSequence = 0}, linkTo("a"));
+    engine->rooms().receiveJoin({.roomId = "room", .lastSequence = 0}, linkTo("a"));
     runtime->drain();
     EXPECT_TRUE(canvases.back().handedOverMarks().empty());
     // b leaves mid-stroke without keeping its work: the stroke goes.
     LiveLinksTesting::setCanvas(
         *engine, canvases.back().applying(strokeBegin(), {"user-b", "device-b"}, std::nullopt));
-    engine->receiveRoomLeave({.roomId = "room", .keepsWork = false}, linkTo("b"));
+    engine->rooms().receiveLeave({.roomId = "room", .keepsWork = false}, linkTo("b"));
     runtime->drain();
     EXPECT_TRUE(canvases.back().inProgress().empty());
     EXPECT_EQ(canvases.back().completedMarks().size(), 1u);
@@ -280,13 +280,13 @@ TEST_F(Engine, CommitsAndIdeaRollsComeOnlyFromTheRoom) {
     collect(engine->commitsStream(), commits);
     collect(engine->incomingIdeaRollsStream(), rolls);
 
-    engine->receiveRoomCommitted({.roomId = "", .markIds = {"m"}}, linkTo("a"));
-    engine->receiveRoomCommitted({.roomId = "other", .markIds = {"m"}}, linkTo("a"));
-    engine->receiveRoomCommitted({.roomId = "room", .markIds = {"m1", "m2", "m1"}, .commentIds = {"c"}},
-                                 linkTo("a"));
-    engine->receiveIdeaRoll({.audience = "friend", .index = 3}, linkTo("a"));
-    engine->receiveIdeaRoll({.audience = "friend", .index = 4}, linkTo("b"));
-    engine->receiveRoomClosed({.roomId = "room-closed-now", .reason = "done"}, linkTo("a"));
+    engine->rooms().receiveCommitted({.roomId = "", .markIds = {"m"}}, linkTo("a"));
+    engine->rooms().receiveCommitted({.roomId = "other", .markIds = {"m"}}, linkTo("a"));
+    engine->rooms().receiveCommitted({.roomId = "room", .markIds = {"m1", "m2", "m1"}, .commentIds = {"c"}},
+                                     linkTo("a"));
+    engine->rooms().receiveIdeaRoll({.audience = "friend", .index = 3}, linkTo("a"));
+    engine->rooms().receiveIdeaRoll({.audience = "friend", .index = 4}, linkTo("b"));
+    engine->rooms().receiveClosed({.roomId = "room-closed-now", .reason = "done"}, linkTo("a"));
     runtime->drain();
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_EQ(commits[0],
@@ -323,15 +323,15 @@ TEST_F(Engine, ACommentIsAcceptedOnlyWhenEveryCheckPasses) {
         envelope.roomId = test.envelopeRoom;
         envelope.senderUserId = test.senderUser;
         envelope.senderDeviceId = "device-" + test.carrier;
-        engine->receiveComment({.commentId = test.commentId, .body = test.body}, envelope,
-                               linkTo(test.carrier));
+        engine->rooms().receiveComment({.commentId = test.commentId, .body = test.body}, envelope,
+                                       linkTo(test.carrier));
         EXPECT_EQ(logged.back(), test.logged) << test.logged;
     }
     LiveWire::Envelope envelope;
     envelope.roomId = "room";
     envelope.senderUserId = "user-a";
     envelope.senderDeviceId = "device-a";
-    engine->receiveComment(
+    engine->rooms().receiveComment(
         {.commentId = std::string(64, 'x'), .body = "hi", .clientTimestampMillis = UINT64_MAX}, envelope,
         linkTo("a"));
     runtime->drain();

@@ -40,7 +40,7 @@ TEST_F(SyncLoop, TheSyncPollsAsFastAsTheNegotiationNeeds) {
         }
         bool ended = false;
         LiveSession opened = session;
-        run(engine->openWindow(std::move(opened)), ended);
+        run(engine->sessions().openWindow(std::move(opened)), ended);
         runtime->advance(5000);
         EXPECT_EQ(signaling->syncCalls, each.syncsInFiveSeconds);
         EXPECT_EQ(std::ranges::count(logged, "session sync retrying"), each.syncsInFiveSeconds);
@@ -59,7 +59,7 @@ TEST_F(SyncLoop, ASessionGoneStopsTheSyncAndOtherFailuresAreRetried) {
         signaling->syncErrors = {error};
         bool ended = false;
         LiveSession opened = session;
-        run(engine->openWindow(std::move(opened)), ended);
+        run(engine->sessions().openWindow(std::move(opened)), ended);
         EXPECT_EQ(ended, stops);
         EXPECT_EQ(std::ranges::count(logged, "session sync stopped"), stops ? 1 : 0);
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ class EngineFixture : public ::testing::Test {
             });
     }
 
+    bool logs(const std::string& line) const { return std::ranges::find(logged, line) != logged.end(); }
     // When each line equal to `line` was logged.
     std::vector<int64_t> timesOf(const std::string& line) const { return logTimes(logged, loggedAt, line); }
 

@@ -160,10 +160,21 @@ Task<SignalingResult<LiveInvite>> FakeInviteSignaling::createInvite(std::string 
 }
 
 Task<SignalingResult<LiveInviteBootstrap>> FakeInviteSignaling::bootstrap(std::string inviteId) {
+    if (holdBootstraps) {
+        auto [held, continuation] = orvi::AsyncStream<int>::make();
+        heldBootstraps_.push_back(std::move(continuation));
+        co_await held.next();
+    }
     if (!service) {
         co_return offline();
     }
     co_return found(service->bootstrap(inviteId));
+}
+
+void FakeInviteSignaling::releaseBootstraps() {
+    for (const auto& held : std::exchange(heldBootstraps_, {})) {
+        held.yield(1);
+    }
 }
 
 Task<SignalingResult<LiveInviteStatus>>

@@ -80,11 +80,17 @@ class FakeInviteSignaling : public orvi::LiveInviteSignaling {
                                                                                   int64_t) override;
     orvi::Task<orvi::SignalingResult<orvi::IceConfiguration>> iceServers(std::string) override;
     orvi::Task<orvi::SignalingResult<orvi::LiveInviteStatus>> cancelInvite(std::string inviteId) override;
+    // Bootstraps wait while `holdBootstraps` is set, until released.
+    void releaseBootstraps();
 
+    bool holdBootstraps = false;
     bool refusesCandidates = false;
     std::vector<std::string> cancelled;
     std::vector<std::vector<std::string>> postedCandidates;
     std::shared_ptr<FakeSignalingService> service;
     orvi::LiveMember self;
     std::vector<int64_t> answerAsked; // the wall-clock times the answer was asked for
+
+  private:
+    std::vector<orvi::AsyncStream<int>::Continuation> heldBootstraps_;
 };

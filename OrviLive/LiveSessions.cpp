@@ -1,5 +1,5 @@
-// Running a session: obtaining it and its ICE servers, the negotiation window with its session
-// sync, the offer rule, the room follower, and the chain that applies signals in arrival order.
+#include "OrviLive/LiveSessions.h"
+
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksWindow.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace orvi {
+namespace orvi::liveLinks {
 
 namespace {
 
@@ -27,29 +27,18 @@ size_t urlCount(const IceConfiguration& ice) {
     return count;
 }
 
+// Detached work: it holds its own references and never touches the engine; failures are dropped.
+Task<void> postGoodbye(std::shared_ptr<LiveSignaling> signaling, std::string sessionId,
+                       std::string deviceId) {
+    co_await signaling->postSignal(std::move(sessionId), std::move(deviceId), SignalType::bye, "bye");
+}
+
 } // namespace
 
-struct LiveLinks::ApplyStep {
-    bool finished = false;
-    std::vector<std::shared_ptr<Doorbell>> waiting;
-
-    void finish() {
-        finished = true;
-        for (const auto& bell : std::exchange(waiting, {})) {
-            bell->ring();
-        }
-    }
-
-    // Marks the step finished however its job ends, cancelled included, so that its successor goes on.
-    struct Finishes {
-        std::shared_ptr<ApplyStep> step;
-        ~Finishes() { step->finish(); }
-    };
-};
-
-Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std::string> noteId,
-                                  std::optional<std::string> joinSessionId,
-                                  std::optional<LiveSession> session, bool relayOnly) {
+Task<void> Sessions::openSession(std::string conversationId, std::optional<std::string> noteId,
+                                 std::optional<std::string> joinSessionId, std::optional<LiveSession> session,
+                                 bool relayOnly) {
+    const std::shared_ptr<LiveSignaling>& signaling = setup().signaling;
     if (!session) {
         SignalingResult<LiveSession> obtained =
             std::unexpected(LiveSignalingError{LiveSignalingError::Other{}});
@@ -68,10 +57,8 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
             log("signalling refused");
             switchingWindowId.clear();
             startingNoteId.reset();
-            fail(LiveFailure::signallingUnavailable);
-            if (lastEnsure && noteId && lastEnsure->noteId == *noteId) {
-                scheduleEnsureRetry(false);
-            }
+            engine.fail(LiveFailure::signallingUnavailable);
+            engine.note().scheduleEnsureRetryFor(noteId);
             co_return;
         }
         session = std::move(*obtained);
@@ -81,18 +68,15 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
     }
     sessionNoteId = session->noteId.value_or("");
     startingNoteId.reset();
-    rooms.id = session->roomId.value_or("");
-    leftAtMillis = 0;
-    if (lingerJob) {
-        std::exchange(lingerJob, nullptr)->cancel();
-    }
-    outputs.diagnostics.sessionId = session->sessionId;
+    engine.rooms().id = session->roomId.value_or("");
+    engine.note().stopLingering();
+    engine.outputs().diagnostics.sessionId = session->sessionId;
     log("session " + session->sessionId + " (" + (joinSessionId ? "joined" : "opened") + ", " +
         std::to_string(static_cast<int64_t>(session->members.size()) - 1) +
         " already here) note=" + session->noteId.value_or("-"));
 
     IceConfiguration ice;
-    if (LiveRules::canReuseIce(cachedIce, runtime->now(), timing)) {
+    if (LiveRules::canReuseIce(cachedIce, runtime().now(), timing())) {
         ice = *cachedIce;
     } else {
         std::string sessionId = session->sessionId;
@@ -102,7 +86,7 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
                 co_return;
             }
             log("no ICE configuration");
-            fail(LiveFailure::iceUnavailable);
+            engine.fail(LiveFailure::iceUnavailable);
             co_return;
         }
         cachedIce = *fetched;
@@ -112,7 +96,7 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
         co_return;
     }
     log("ICE: " + std::to_string(urlCount(ice)) + " urls, relayOnly=" + (relayOnly ? "true" : "false") +
-        ", good for " + std::to_string((ice.expiresAt - runtime->now()) / 1000) + "s");
+        ", good for " + std::to_string((ice.expiresAt - runtime().now()) / 1000) + "s");
 
     current = Current{.session = *session,
                       .ice = std::move(ice),
@@ -120,39 +104,42 @@ Task<void> LiveLinks::openSession(std::string conversationId, std::optional<std:
                       .conversationId = conversationId,
                       .noteId = noteId};
     switchingWindowId.clear();
-    for (const auto& [deviceId, link] : links) {
+    for (const auto& [deviceId, link] : engine.links().byDevice) {
         if (link->proven()) {
-            inviteToRoom(*link);
+            engine.rooms().invite(*link);
         }
     }
     LiveSession opened = std::move(*session);
     co_await openWindow(std::move(opened));
 }
 
-Task<void> LiveLinks::openWindow(LiveSession session) {
+Task<void> Sessions::openWindow(LiveSession session) {
+    const std::string& myDeviceId = setup().me.deviceId;
     const auto opened = std::make_shared<Window>(
-        session, LiveRules::cursorStart(session.serverTimeMillis, timing), me.deviceId, *runtime);
+        session, LiveRules::cursorStart(session.serverTimeMillis, timing()), myDeviceId, runtime());
     window = opened;
     for (const LiveMember& member : session.members) {
-        if (member.deviceId != me.deviceId) {
-            considerOffering(member, opened, true);
+        if (member.deviceId != myDeviceId) {
+            engine.offers().considerOffering(member, opened, true);
         }
     }
-    const auto room = runtime->start(followRoom(opened));
+    const auto room = runtime().start(followRoom(opened));
     windowTasks.push_back(room);
-    if (invites) {
+    if (setup().invites) {
         std::shared_ptr<Window> inviting = opened;
-        trackWindowTask(considerInviting(std::move(inviting)));
+        trackWindowTask(engine.invitations().considerInviting(std::move(inviting)));
     }
-    const int64_t peerDeadline = runtime->monotonicMillis() + timing.peerWait;
+    const int64_t peerDeadline = runtime().monotonicMillis() + timing().peerWait;
     if (const bool stop = co_await cancelled(); stop) {
         room->cancel();
         co_return;
     }
+    Outputs& outputs = engine.outputs();
+    const Links& links = engine.links().byDevice;
     const std::string& sessionId = opened->session.sessionId;
     while (true) {
         std::string id = sessionId;
-        auto synced = co_await signaling->sync(std::move(id), LiveRules::stepBack(opened->cursor));
+        auto synced = co_await setup().signaling->sync(std::move(id), LiveRules::stepBack(opened->cursor));
         if (const bool stop = co_await cancelled(); stop) {
             room->cancel();
             co_return;
@@ -171,37 +158,38 @@ Task<void> LiveLinks::openWindow(LiveSession session) {
             }
             for (Signal& signal : synced->signals) {
                 opened->cursor = std::max(opened->cursor, signal.createdAt);
-                co_await applyInOrder(std::move(signal), opened);
+                co_await engine.incoming().applyInOrder(std::move(signal), opened);
             }
             if (!current || current->session.sessionId != sessionId) {
                 room->cancel();
                 co_return;
             }
             for (const LiveMember& member : synced->session.members) {
-                if (member.deviceId == me.deviceId) {
+                if (member.deviceId == myDeviceId) {
                     continue;
                 }
                 opened->peerSeen = true;
                 if (outputs.diagnostics.state == ConnectionState::signaling) {
                     outputs.diagnostics.state = ConnectionState::connecting;
                     outputs.diagnosticsOut.send(outputs.diagnostics);
-                    publishPeers();
+                    engine.publishPeers();
                 }
-                considerOffering(member, opened, opened->arrivedWith.contains(member.deviceId));
+                engine.offers().considerOffering(member, opened,
+                                                 opened->arrivedWith.contains(member.deviceId));
             }
         }
-        if (!opened->peerSeen && runtime->monotonicMillis() >= peerDeadline) {
+        if (!opened->peerSeen && runtime().monotonicMillis() >= peerDeadline) {
             log("nobody joined");
-            fail(LiveFailure::peerNeverJoined);
-            scheduleEnsureRetry(false);
+            engine.fail(LiveFailure::peerNeverJoined);
+            engine.note().scheduleEnsureRetry(false);
             room->cancel();
             co_return;
         }
         std::optional<int64_t> timeout;
         if (links.empty()) {
-            timeout = timing.idlePollInterval;
+            timeout = timing().idlePollInterval;
         } else if (!std::ranges::all_of(links, [](const auto& entry) { return entry.second->proven(); })) {
-            timeout = opened->roomOpen ? timing.roomSafetyPoll : timing.pollInterval;
+            timeout = opened->roomOpen ? timing().roomSafetyPoll : timing().pollInterval;
         }
         co_await opened->wake->wait(timeout);
         if (const bool stop = co_await cancelled(); stop) {
@@ -211,75 +199,27 @@ Task<void> LiveLinks::openWindow(LiveSession session) {
     }
 }
 
-void LiveLinks::trackWindowTask(Task<void> body) {
+std::shared_ptr<Job> Sessions::trackWindowTask(Task<void> body) {
     std::erase_if(windowTasks, [](const auto& task) { return task->isCancelled(); });
-    windowTasks.push_back(runtime->start(std::move(body)));
+    return windowTasks.emplace_back(runtime().start(std::move(body)));
 }
 
-void LiveLinks::considerOffering(const LiveMember& member, const std::shared_ptr<Window>& in,
-                                 bool wasHereFirst) {
-    const std::string& deviceId = member.deviceId;
-    if (goodbyes.has(in->session.sessionId, deviceId)) {
-        return;
-    }
-    if (links.contains(deviceId)) {
-        offered.insert(deviceId);
-        return;
-    }
-    if (offered.contains(deviceId)) {
-        return;
-    }
-    if (wasHereFirst) {
-        offered.insert(deviceId);
-        log("offering to " + LiveRules::shortId(deviceId) + ", who was here first");
-        LiveSession session = in->session;
-        LiveMember to = member;
-        trackWindowTask(offer(std::move(to), std::move(session)));
-        return;
-    }
-    if (LiveRules::precedes(me.deviceId, deviceId) && in->lateOffers.insert(deviceId).second) {
-        LiveMember to = member;
-        std::shared_ptr<Window> later = in;
-        trackWindowTask(delayedOffer(std::move(to), std::move(later)));
-    }
-}
-
-Task<void> LiveLinks::delayedOffer(LiveMember member, std::shared_ptr<Window> in) {
-    co_await runtime->sleep(timing.arrivalOfferGrace);
-    co_await offerIfStillSilent(std::move(member), std::move(in));
-}
-
-Task<void> LiveLinks::offerIfStillSilent(LiveMember member, std::shared_ptr<Window> in) {
-    if (const bool stop = co_await cancelled(); stop) {
-        co_return;
-    }
-    const std::string deviceId = member.deviceId;
-    if (links.contains(deviceId) || offered.contains(deviceId) || !current ||
-        current->session.sessionId != in->session.sessionId) {
-        co_return;
-    }
-    offered.insert(deviceId);
-    log("offering to " + LiveRules::shortId(deviceId) + ", who has not offered");
-    LiveSession session = in->session;
-    co_await offer(std::move(member), std::move(session));
-}
-
-Task<void> LiveLinks::followRoom(std::shared_ptr<Window> in) {
+Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
     const std::string sessionId = in->session.sessionId;
-    int64_t backoff = timing.roomRetryMin;
+    int64_t backoff = timing().roomRetryMin;
     const auto stillCurrent = [&] { return current && current->session.sessionId == sessionId; };
     if (!stillCurrent()) {
         co_return;
     }
     while (true) {
         std::string id = sessionId;
-        AsyncStream<RoomEvent> events = signaling->roomEvents(std::move(id));
+        AsyncStream<RoomEvent> events = setup().signaling->roomEvents(std::move(id));
         int lastClose = RoomEvent::closeAbnormal;
         while (auto event = co_await events.next()) {
             if (const auto* present = event->as<RoomEvent::Present>()) {
                 in->roomOpen = true;
                 log("room open, " + std::to_string(present->deviceIds.size()) + " listening");
-                backoff = timing.roomRetryMin;
+                backoff = timing().roomRetryMin;
             } else if (const auto* arrived = event->as<RoomEvent::Arrived>()) {
                 in->knownMembers.insert_or_assign(arrived->member.deviceId, arrived->member);
                 log(LiveRules::shortId(arrived->member.deviceId) + " arrived");
@@ -289,7 +229,7 @@ Task<void> LiveLinks::followRoom(std::shared_ptr<Window> in) {
                 in->wake->ring();
             } else if (const auto* received = event->as<RoomEvent::Received>()) {
                 Signal signal = received->signal;
-                co_await applyInOrder(std::move(signal), in);
+                co_await engine.incoming().applyInOrder(std::move(signal), in);
             } else if (const auto* refused = event->as<RoomEvent::Refused>()) {
                 log("room refused a signal: " + refused->code);
             } else if (const auto* closed = event->as<RoomEvent::Closed>()) {
@@ -305,35 +245,99 @@ Task<void> LiveLinks::followRoom(std::shared_ptr<Window> in) {
             co_return;
         }
         const bool kicked = co_await in->roomKick->wait(backoff);
-        backoff = kicked ? timing.roomRetryMin : std::min(timing.roomRetryMax, backoff * 2);
+        backoff = kicked ? timing().roomRetryMin : std::min(timing().roomRetryMax, backoff * 2);
         if (const bool stop = co_await cancelled(); stop || !stillCurrent()) {
             co_return;
         }
     }
 }
 
-Task<void> LiveLinks::applyInOrder(Signal signal, std::shared_ptr<Window> in) {
-    std::shared_ptr<ApplyStep> predecessor = std::exchange(applyTail, std::make_shared<ApplyStep>());
-    std::shared_ptr<ApplyStep> step = applyTail;
-    std::erase_if(applyJobs, [](const auto& job) { return job->isFinished() || job->isCancelled(); });
-    applyJobs.push_back(
-        runtime->start(applyAfter(std::move(predecessor), step, std::move(signal), std::move(in))));
-    if (!step->finished) {
-        const auto done = Doorbell::make(*runtime);
-        step->waiting.push_back(done);
-        co_await done->wait(std::nullopt);
+void Sessions::negotiationFailed(const std::string& line) {
+    log(line);
+    if (engine.links().anyProven()) {
+        signallingGone = true;
+        if (job) {
+            std::exchange(job, nullptr)->cancel();
+        }
+        log("negotiation window gone, still connected");
+        return;
+    }
+    endSession();
+    engine.fail(LiveFailure::connectionLost);
+    engine.note().scheduleEnsureRetry(false);
+}
+
+Task<bool> Sessions::renewWindow() {
+    if (!current) {
+        co_return false;
+    }
+    std::string conversation = current->session.conversationId;
+    std::optional<std::string> note = current->session.noteId;
+    auto created = co_await setup().signaling->createSession(std::move(conversation), std::move(note));
+    if (!created || !current) {
+        co_return false;
+    }
+    current->session = *created;
+    signallingGone = false;
+    engine.outputs().diagnostics.sessionId = created->sessionId;
+    if (job) {
+        job->cancel();
+    }
+    LiveSession renewed = std::move(*created);
+    job = runtime().start(openWindow(std::move(renewed)));
+    log("window renewed");
+    co_return true;
+}
+
+void Sessions::endSession() {
+    Outputs& outputs = engine.outputs();
+    if (const auto connectedAt = outputs.diagnostics.connectedAtMillis;
+        connectedAt && *connectedAt != outputs.connectedAtReported) {
+        outputs.connectedAtReported = *connectedAt;
+        engine.report(
+            {UsageEvent::ConnectedFor{std::max<int64_t>(runtime().now() - *connectedAt, 0) / 1000}});
+    }
+    engine.invitations().withdrawOutstanding();
+    if (current) {
+        for (const auto& [deviceId, link] : engine.links().byDevice) {
+            runtime().start(postGoodbye(setup().signaling, current->session.sessionId, deviceId));
+        }
+    }
+    if (job) {
+        std::exchange(job, nullptr)->cancel();
+    }
+    engine.note().endJobs();
+    for (const auto& task : std::exchange(windowTasks, {})) {
+        task->cancel();
+    }
+    sessionNoteId.clear();
+    startingNoteId.reset();
+    switchingWindowId.clear();
+    engine.rooms().clear();
+    engine.invitations().stoppedDrawing();
+    engine.links().closeAll();
+    engine.offers().offered.clear();
+    engine.recovery().forgetRebuilds();
+    signallingGone = false;
+    current.reset();
+    window.reset();
+    outputs.diagnostics.state = ConnectionState::idle;
+    outputs.diagnostics.sessionId.reset();
+    outputs.diagnostics.peers = 0;
+    outputs.diagnostics.provenPeers.clear();
+    outputs.diagnostics.selectedPath.reset();
+    outputs.diagnostics.connectedAtMillis.reset();
+    outputs.diagnosticsOut.send(outputs.diagnostics);
+    engine.publishPeers();
+}
+
+void Sessions::cancelJobs() {
+    if (job) {
+        job->cancel();
+    }
+    for (const auto& task : windowTasks) {
+        task->cancel();
     }
 }
 
-Task<void> LiveLinks::applyAfter(std::shared_ptr<ApplyStep> predecessor, std::shared_ptr<ApplyStep> step,
-                                 Signal signal, std::shared_ptr<Window> in) {
-    const ApplyStep::Finishes finishes{std::move(step)};
-    if (predecessor && !predecessor->finished) {
-        const auto done = Doorbell::make(*runtime);
-        predecessor->waiting.push_back(done);
-        co_await done->wait(std::nullopt);
-    }
-    co_await applySignal(std::move(signal), std::move(in));
-}
-
-} // namespace orvi
+} // namespace orvi::liveLinks

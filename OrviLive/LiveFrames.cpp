@@ -1,4 +1,5 @@
-// Frames from a peer: bookkeeping, the gate, the agreed version, capabilities, and dispatch.
+#include "OrviLive/LiveFrames.h"
+
 #include "OrviCore/Live/FillCodec.h"
 #include "OrviCore/Live/LiveProtocol.h"
 #include "OrviCore/Live/StickerCodec.h"
@@ -8,7 +9,7 @@
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveRules.h"
 
-namespace orvi {
+namespace orvi::liveLinks {
 
 namespace {
 
@@ -19,19 +20,20 @@ template <class... Messages> bool carries(const LiveWire::Envelope& envelope) {
 } // namespace
 
 template <class Operation>
-void LiveLinks::apply(const Operation& operation, const Link& carrier, const LiveWire::Envelope& envelope) {
+void Frames::apply(const Operation& operation, const Link& carrier, const LiveWire::Envelope& envelope) {
     std::optional<PeerIdentity> claimed;
     if (!envelope.senderDeviceId.empty()) {
         claimed = PeerIdentity{envelope.senderUserId, envelope.senderDeviceId};
     }
-    replaceCanvas(outputs.canvas.applying(operation, carrier.identity(), claimed));
+    engine.replaceCanvas(engine.outputs().canvas.applying(operation, carrier.identity(), claimed));
 }
 
-Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link> link) {
+Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link> link) {
+    Outputs& outputs = engine.outputs();
     const std::string peer = LiveRules::shortId(link->peer.deviceId);
     ++outputs.diagnostics.framesReceived;
     if (link->firstFrameAtMillis == 0 && link->channelOpenedAtMillis != 0) {
-        link->firstFrameAtMillis = runtime->now();
+        link->firstFrameAtMillis = runtime().now();
         log("first frame from " + peer + " " +
             std::to_string(link->firstFrameAtMillis - link->channelOpenedAtMillis) +
             "ms after the channel opened");
@@ -40,16 +42,16 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
         link->restarted = false;
         log("link to " + peer + " carrying frames again");
     }
-    link->lastSeenMillis = runtime->now();
+    link->lastSeenMillis = runtime().now();
 
-    FrameGate::Verdict verdict = link->gate.admit(bytes, viewingNoteId, rooms.id);
+    FrameGate::Verdict verdict = link->gate.admit(bytes, engine.note().viewingNoteId, engine.rooms().id);
     if (const auto* drop = verdict.as<FrameGate::Verdict::Drop>()) {
         log(drop->reason + " dropped");
         co_return;
     }
     if (const auto* refuse = verdict.as<FrameGate::Verdict::Refuse>()) {
         log(refuse->reason + " from " + peer + ": closing the link");
-        refuseLink(link);
+        engine.links().refuseLink(link);
         co_return;
     }
     const LiveWire::Envelope envelope = std::move(verdict.as<FrameGate::Verdict::Accept>()->envelope);
@@ -57,7 +59,7 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     if (version != 0 && version != envelope.protocolVersion) {
         if (envelope.payloadAs<LiveWire::SessionHello>()) {
             log("hello changed its negotiated envelope version");
-            refuseLink(link);
+            engine.links().refuseLink(link);
         } else {
             log("frame does not match negotiated protocol version");
         }
@@ -71,9 +73,9 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
     if (const auto* hello = envelope.payloadAs<LiveWire::SessionHello>()) {
         receiveHello(*hello, link);
     } else if (const auto* challenge = envelope.payloadAs<LiveWire::AuthChallenge>()) {
-        co_await proof.answerChallenge(link, challenge->nonce, challenge->expiresAtMillis);
+        co_await engine.proof().answerChallenge(link, challenge->nonce, challenge->expiresAtMillis);
     } else if (const auto* response = envelope.payloadAs<LiveWire::AuthResponse>()) {
-        proof.verifyResponse(link, response->signature);
+        engine.proof().verifyResponse(link, response->signature);
     } else if (carries<LiveWire::StrokeBegin, LiveWire::StrokePoints, LiveWire::StrokeEnd,
                        LiveWire::StrokeCancel>(envelope)) {
         outputs.inboundOut.send(LiveInbound{link->identity(), envelope});
@@ -98,24 +100,25 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
         if (image && storeImage) {
             co_await storeImage(chunk->imageId, std::move(*image));
             // The placements waiting for this image can now be drawn.
-            publishCanvas();
+            engine.publishCanvas();
         }
     } else if (const auto* ping = envelope.payloadAs<LiveWire::HeartbeatPing>()) {
-        send(LiveWire::HeartbeatPong{.nonce = ping->nonce}, *link);
+        engine.send(LiveWire::HeartbeatPong{.nonce = ping->nonce}, *link);
     } else if (const auto* probe = envelope.payloadAs<LiveWire::LinkProbe>()) {
         if (!probe->echo) {
-            send(LiveWire::LinkProbe{.nonce = probe->nonce, .index = probe->index, .echo = true}, *link);
+            engine.send(LiveWire::LinkProbe{.nonce = probe->nonce, .index = probe->index, .echo = true},
+                        *link);
         }
     } else if (const auto* invite = envelope.payloadAs<LiveWire::RoomInvite>()) {
-        receiveRoomInvite(invite->roomId, *link);
+        engine.rooms().receiveInvite(invite->roomId, *link);
     } else if (const auto* join = envelope.payloadAs<LiveWire::RoomJoin>()) {
-        receiveRoomJoin(*join, *link);
+        engine.rooms().receiveJoin(*join, *link);
     } else if (const auto* leave = envelope.payloadAs<LiveWire::RoomLeave>()) {
-        receiveRoomLeave(*leave, *link);
+        engine.rooms().receiveLeave(*leave, *link);
     } else if (const auto* closed = envelope.payloadAs<LiveWire::RoomClosed>()) {
-        receiveRoomClosed(*closed, *link);
+        engine.rooms().receiveClosed(*closed, *link);
     } else if (const auto* committed = envelope.payloadAs<LiveWire::RoomCommitted>()) {
-        receiveRoomCommitted(*committed, *link);
+        engine.rooms().receiveCommitted(*committed, *link);
     } else if (envelope.payloadAs<LiveWire::FillBegin>()) {
         const auto begin = carriesFillsAndStyles ? FillCodec::decodeBegin(envelope) : std::nullopt;
         // Fills are announced by their own author only.
@@ -148,32 +151,32 @@ Task<void> LiveLinks::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<L
             }
         }
     } else if (const auto* comment = envelope.payloadAs<LiveWire::LiveComment>()) {
-        receiveComment(*comment, envelope, *link);
+        engine.rooms().receiveComment(*comment, envelope, *link);
     } else if (const auto* roll = envelope.payloadAs<LiveWire::IdeaRoll>()) {
-        receiveIdeaRoll(*roll, *link);
+        engine.rooms().receiveIdeaRoll(*roll, *link);
     }
     // A session leave and a heartbeat pong only count as signs of life.
 }
 
-void LiveLinks::receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link) {
+void Frames::receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link) {
     const auto version =
-        LiveProtocol::negotiatedVersion(hello.supportedProtocolVersions, supportedProtocolVersions);
+        LiveProtocol::negotiatedVersion(hello.supportedProtocolVersions, setup().supportedProtocolVersions);
     if (!version) {
         log("peer speaks no version this build understands");
-        setState(ConnectionState::failed);
-        refuseLink(link);
+        engine.setState(ConnectionState::failed);
+        engine.links().refuseLink(link);
         return;
     }
     if (link->protocolVersion != 0 && link->protocolVersion != *version) {
         log("peer changed its negotiated protocol version");
-        refuseLink(link);
+        engine.links().refuseLink(link);
         return;
     }
     link->protocolVersion = *version;
     link->readsFillKinds = {hello.fillGeometryKinds.begin(), hello.fillGeometryKinds.end()};
     link->supportsComments = hello.supportsComments;
     link->supportsIdeaRolls = hello.supportsIdeaRolls;
-    publishRoomPeers();
+    engine.rooms().publishRoomPeers();
 }
 
-} // namespace orvi
+} // namespace orvi::liveLinks

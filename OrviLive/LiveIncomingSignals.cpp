@@ -1,5 +1,5 @@
-// Signals between devices: applying what arrives: offers
-// answered, answers and candidates handed to the link, goodbyes, rebuild and restart requests.
+#include "OrviLive/LiveIncomingSignals.h"
+
 #include "OrviCore/Live/CandidatePayload.h"
 #include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
@@ -8,15 +8,56 @@
 
 #include <algorithm>
 
-namespace orvi {
+namespace orvi::liveLinks {
 
-// Applying the signals that arrive by the session sync and the room: once per window, routed by type.
+struct IncomingSignals::ApplyStep {
+    bool finished = false;
+    std::vector<std::shared_ptr<Doorbell>> waiting;
 
-Task<void> LiveLinks::applySignal(Signal signal, std::shared_ptr<Window> in) {
+    void finish() {
+        finished = true;
+        for (const auto& bell : std::exchange(waiting, {})) {
+            bell->ring();
+        }
+    }
+
+    // Marks the step finished however its job ends, cancelled included, so that its successor goes on.
+    struct Finishes {
+        std::shared_ptr<ApplyStep> step;
+        ~Finishes() { step->finish(); }
+    };
+};
+
+Task<void> IncomingSignals::applyInOrder(Signal signal, std::shared_ptr<Window> in) {
+    std::shared_ptr<ApplyStep> predecessor = std::exchange(applyTail, std::make_shared<ApplyStep>());
+    std::shared_ptr<ApplyStep> step = applyTail;
+    std::erase_if(applyJobs, [](const auto& job) { return job->isFinished() || job->isCancelled(); });
+    applyJobs.push_back(
+        runtime().start(applyAfter(std::move(predecessor), step, std::move(signal), std::move(in))));
+    if (!step->finished) {
+        const auto done = Doorbell::make(runtime());
+        step->waiting.push_back(done);
+        co_await done->wait(std::nullopt);
+    }
+}
+
+Task<void> IncomingSignals::applyAfter(std::shared_ptr<ApplyStep> predecessor,
+                                       std::shared_ptr<ApplyStep> step, Signal signal,
+                                       std::shared_ptr<Window> in) {
+    const ApplyStep::Finishes finishes{std::move(step)};
+    if (predecessor && !predecessor->finished) {
+        const auto done = Doorbell::make(runtime());
+        predecessor->waiting.push_back(done);
+        co_await done->wait(std::nullopt);
+    }
+    co_await applySignal(std::move(signal), std::move(in));
+}
+
+Task<void> IncomingSignals::applySignal(Signal signal, std::shared_ptr<Window> in) {
     if (!in->appliedSet.insert(signal.messageId).second) {
         co_return;
     }
-    if (static_cast<int64_t>(in->applied.size()) >= timing.rememberedSignals) {
+    if (static_cast<int64_t>(in->applied.size()) >= timing().rememberedSignals) {
         in->appliedSet.erase(in->applied.front());
         in->applied.erase(in->applied.begin());
     }
@@ -24,8 +65,11 @@ Task<void> LiveLinks::applySignal(Signal signal, std::shared_ptr<Window> in) {
     co_await dispatchSignal(std::move(signal), std::move(in));
 }
 
-Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) {
-    if (signal.fromDeviceId == me.deviceId) {
+Task<void> IncomingSignals::dispatchSignal(Signal signal, std::shared_ptr<Window> in) {
+    const Links& links = engine.links().byDevice;
+    const Sessions& sessions = engine.sessions();
+    const std::optional<Current>& current = sessions.current;
+    if (signal.fromDeviceId == setup().me.deviceId) {
         co_return;
     }
     const std::string& sessionId = in->session.sessionId;
@@ -39,7 +83,7 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
         }
         forgetGoodbye();
         if (current && current->session.sessionId == sessionId &&
-            (switchingWindowId.empty() || switchingWindowId == sessionId)) {
+            (sessions.switchingWindowId.empty() || sessions.switchingWindowId == sessionId)) {
             co_await handleOffer(std::move(signal), std::move(in));
         } else {
             log("offer for another window dropped");
@@ -89,7 +133,7 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
             }
             anyParsed = true;
             if (auto type = LiveRules::candidateType(candidate->candidate); type && !type->empty()) {
-                outputs.diagnostics.remoteCandidateTypes.insert(std::move(*type));
+                engine.outputs().diagnostics.remoteCandidateTypes.insert(std::move(*type));
             }
             found->second->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
                                                    std::move(candidate->candidate));
@@ -111,7 +155,9 @@ Task<void> LiveLinks::dispatchSignal(Signal signal, std::shared_ptr<Window> in) 
     }
 }
 
-Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
+Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> in) {
+    const Links& links = engine.links().byDevice;
+    const std::optional<Current>& current = engine.sessions().current;
     const std::string deviceId = signal.fromDeviceId;
     const std::string peer = LiveRules::shortId(deviceId);
     const auto restart = LiveRules::restartPayload(signal.payload);
@@ -122,17 +168,17 @@ Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
             co_await answerRestart(link, std::move(sdp), std::move(in));
             co_return;
         }
-        const int64_t age = runtime->now() - link->offeredAtMillis;
+        const int64_t age = runtime().now() - link->offeredAtMillis;
         if (!link->proven() && link->transport->hasLocalOffer() &&
-            LiveRules::precedes(me.deviceId, deviceId)) {
-            if (LiveRules::offerStands(age, timing)) {
+            LiveRules::precedes(setup().me.deviceId, deviceId)) {
+            if (LiveRules::offerStands(age, timing())) {
                 log("both offered; ours to " + peer + " stands");
                 co_return;
             }
             log("ours to " + peer + " went unanswered for " + std::to_string(age) + "ms, so theirs stands");
         }
         log("replacing the link to " + peer);
-        dropLink(link);
+        engine.links().dropLink(link);
     } else if (restart) {
         log("restart from an unknown device dropped");
         co_return;
@@ -141,7 +187,7 @@ Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
     auto known = in->knownMembers.find(deviceId);
     if (known == in->knownMembers.end()) {
         std::string sessionId = in->session.sessionId;
-        const auto reread = co_await signaling->session(std::move(sessionId));
+        const auto reread = co_await setup().signaling->session(std::move(sessionId));
         const auto member = !reread ? reread->members.end()
                                     : std::ranges::find(reread->members, deviceId, &LiveMember::deviceId);
         if (!reread || member == reread->members.end()) {
@@ -153,8 +199,8 @@ Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
     if (!current || current->session.sessionId != in->session.sessionId || links.contains(deviceId)) {
         co_return;
     }
-    const auto link = makeLink(known->second, nullptr, std::nullopt);
-    offered.insert(deviceId);
+    const auto link = engine.links().makeLink(known->second, nullptr, std::nullopt);
+    engine.offers().offered.insert(deviceId);
     PeerDescription remote{PeerDescription::Kind::offer, signal.payload};
     if (const bool set = co_await link->transport->setRemoteDescription(std::move(remote)); !set) {
         log("could not answer " + peer);
@@ -166,7 +212,7 @@ Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
         co_return;
     }
     link->descriptionSent = false;
-    if (!isCurrent(*link)) {
+    if (!engine.links().isCurrent(*link)) {
         co_return;
     }
     PeerDescription local = *answer;
@@ -175,11 +221,12 @@ Task<void> LiveLinks::handleOffer(Signal signal, std::shared_ptr<Window> in) {
     }
     LiveSession session = in->session;
     std::string noPrefix;
-    co_await sendLocalDescription(link, std::move(answer->sdp), std::move(session),
-                                  PeerDescription::Kind::answer, std::move(noPrefix));
+    co_await engine.offers().sendLocalDescription(link, std::move(answer->sdp), std::move(session),
+                                                  PeerDescription::Kind::answer, std::move(noPrefix));
 }
 
-Task<void> LiveLinks::answerRestart(std::shared_ptr<Link> link, std::string sdp, std::shared_ptr<Window> in) {
+Task<void> IncomingSignals::answerRestart(std::shared_ptr<Link> link, std::string sdp,
+                                          std::shared_ptr<Window> in) {
     const std::string peer = LiveRules::shortId(link->peer.deviceId);
     PeerDescription remote{PeerDescription::Kind::offer, std::move(sdp)};
     if (const bool set = co_await link->transport->setRemoteDescription(std::move(remote)); !set) {
@@ -197,15 +244,17 @@ Task<void> LiveLinks::answerRestart(std::shared_ptr<Link> link, std::string sdp,
         co_return;
     }
     link->restarted = true;
-    link->lastSeenMillis = runtime->now();
+    link->lastSeenMillis = runtime().now();
     log("restarting ICE for " + peer);
     LiveSession session = in->session;
     std::string prefix(LiveRules::restartPrefix);
-    co_await sendLocalDescription(std::move(link), std::move(answer->sdp), std::move(session),
-                                  PeerDescription::Kind::answer, std::move(prefix));
+    co_await engine.offers().sendLocalDescription(std::move(link), std::move(answer->sdp), std::move(session),
+                                                  PeerDescription::Kind::answer, std::move(prefix));
 }
 
-Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
+Task<void> IncomingSignals::handleBye(Signal signal, std::shared_ptr<Window> in) {
+    const Links& links = engine.links().byDevice;
+    const std::shared_ptr<Window>& window = engine.sessions().window;
     const std::string deviceId = signal.fromDeviceId;
     const std::string peer = LiveRules::shortId(deviceId);
     const std::string& sessionId = in->session.sessionId;
@@ -215,14 +264,14 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
     // The peer waits for this device to offer anew: the offer rule has to consider it afresh,
     // delayed offer included, or neither side would offer again.
     const auto dropAndLookAgain = [&] {
-        dropLink(link);
-        offered.erase(deviceId);
+        engine.links().dropLink(link);
+        engine.offers().offered.erase(deviceId);
         if (window) {
             window->lateOffers.erase(deviceId);
             window->wake->ring();
         }
     };
-    const bool young = link && runtime->now() - link->createdAtMillis < timing.resetGrace;
+    const bool young = link && runtime().now() - link->createdAtMillis < timing().resetGrace;
     if (signal.payload == LiveRules::resetReason) {
         forgetGoodbye();
         if (!link) {
@@ -247,8 +296,8 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
             log("already restarting ICE to " + peer);
         } else if (link->transport->isOpen()) {
             link->restarted = true;
-            link->lastSeenMillis = runtime->now();
-            co_await offerIceRestart(link);
+            link->lastSeenMillis = runtime().now();
+            co_await engine.recovery().offerIceRestart(link);
         } else {
             dropAndLookAgain();
         }
@@ -256,21 +305,28 @@ Task<void> LiveLinks::handleBye(Signal signal, std::shared_ptr<Window> in) {
     }
     goodbyes.record(sessionId, deviceId, signal.createdAt);
     log("peer " + peer + " left");
-    offered.erase(deviceId);
+    engine.offers().offered.erase(deviceId);
     if (link) {
-        dropLink(link);
+        engine.links().dropLink(link);
     }
 }
 
-void LiveLinks::nudged(const std::string& sessionId, const std::string& fromDeviceId) {
+void IncomingSignals::nudged(const std::string& sessionId, const std::string& fromDeviceId) {
+    const Sessions& sessions = engine.sessions();
     goodbyes.forget(sessionId, fromDeviceId);
-    if (!current || current->session.sessionId != sessionId) {
+    if (!sessions.current || sessions.current->session.sessionId != sessionId) {
         return;
     }
     log("nudged by " + LiveRules::shortId(fromDeviceId));
-    if (window) {
-        window->wake->ring();
+    if (sessions.window) {
+        sessions.window->wake->ring();
     }
 }
 
-} // namespace orvi
+void IncomingSignals::cancelJobs() {
+    for (const auto& job : applyJobs) {
+        job->cancel();
+    }
+}
+
+} // namespace orvi::liveLinks

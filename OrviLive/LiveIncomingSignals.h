@@ -1,0 +1,50 @@
+#pragma once
+
+#include "OrviCore/Concurrency/Task.h"
+#include "OrviCore/Live/LiveSignaling.h"
+#include "OrviLive/LiveGoodbyes.h"
+#include "OrviLive/LiveLinksPart.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvi::liveLinks {
+
+class Link;
+class Window;
+
+// The signals that arrive by the session sync and the room, applied one after another in arrival
+// order and once per window: offers answered, answers and candidates handed to their links, and the
+// goodbyes, with the rebuild and restart requests that come as goodbyes.
+class IncomingSignals : public Part {
+  public:
+    explicit IncomingSignals(LiveLinks& engine) : Part(engine) {}
+
+    // Applies the signal after every signal that reached the engine before it.
+    Task<void> applyInOrder(Signal signal, std::shared_ptr<Window> window);
+    // Applies the signal unless the window applied it already.
+    Task<void> applySignal(Signal signal, std::shared_ptr<Window> window);
+    Task<void> dispatchSignal(Signal signal, std::shared_ptr<Window> window);
+    Task<void> handleOffer(Signal signal, std::shared_ptr<Window> window);
+    Task<void> handleBye(Signal signal, std::shared_ptr<Window> window);
+    // The peer rang this device outside the signals: its goodbye no longer holds.
+    void nudged(const std::string& sessionId, const std::string& fromDeviceId);
+    // The engine goes: none of the jobs may run again.
+    void cancelJobs();
+
+    Goodbyes goodbyes;
+
+  private:
+    // One step of the chain that applies signals in arrival order.
+    struct ApplyStep;
+
+    Task<void> applyAfter(std::shared_ptr<ApplyStep> predecessor, std::shared_ptr<ApplyStep> step,
+                          Signal signal, std::shared_ptr<Window> window);
+    Task<void> answerRestart(std::shared_ptr<Link> link, std::string sdp, std::shared_ptr<Window> window);
+
+    std::shared_ptr<ApplyStep> applyTail;
+    std::vector<std::shared_ptr<Job>> applyJobs; // the chain's jobs still running
+};
+
+} // namespace orvi::liveLinks

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "OrviCore/Concurrency/AsyncStream.h"
+#include "OrviCore/Concurrency/Task.h"
+#include "OrviCore/Live/LiveInvite.h"
+#include "OrviCore/Live/LiveSession.h"
+#include "OrviLive/Doorbell.h"
+#include "OrviLive/LiveLinksPart.h"
+#include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/PeerTransport.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvi {
+
+struct LiveLinksTesting;
+
+namespace liveLinks {
+
+class Link;
+class Window;
+
+// The live invitation this device sends once the user has drawn a while, with an offer of its own
+// that links it to the invited device directly, awaited until answered; and the outstanding
+// invitation, sent or accepted, whose connection is kept for its note. The candidates of an
+// invitation's link come through the invitation service.
+class Invitations : public Part {
+  public:
+    // Whether another person already draws the note live (conversation id, note id).
+    using SomebodyElseDraws = std::function<bool(const std::string&, const std::string&)>;
+
+    Invitations(LiveLinks& engine, SomebodyElseDraws somebodyElseDraws)
+        : Part(engine), somebodyElseDraws(std::move(somebodyElseDraws)) {}
+
+    // Invites the other device once the user has drawn long enough in the window, unless somebody
+    // joined or already draws the note.
+    Task<void> considerInviting(std::shared_ptr<Window> window);
+    Task<void> invite(LiveSession session);
+    // The service told this device that the invitation was answered: its poll looks at once.
+    void inviteAnswered(const std::string& inviteId);
+    // This device accepted the invitation over `link`: it is the outstanding one now.
+    void accepted(const LiveInviteBootstrap& bootstrap, const std::shared_ptr<Link>& link);
+    // Whether the outstanding invitation keeps the connection for `noteId`; one for another note is
+    // withdrawn.
+    bool keepsConnectionFor(const std::string& noteId);
+    // Withdraws the outstanding invitation, if any.
+    void withdrawOutstanding();
+    // A stroke went out: the time the user started drawing, for the invitation it may bring.
+    void startedDrawing();
+    // The session ended: the user draws afresh in the next one.
+    void stoppedDrawing() { drawingSinceMillis = 0; }
+
+  private:
+    friend struct orvi::LiveLinksTesting;
+
+    Task<void> collectCandidates(AsyncStream<PeerSignal> signals,
+                                 std::shared_ptr<std::vector<std::string>> into);
+    // Closes the transport and withdraws the invitation that could not be used.
+    Task<void> abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId);
+    Task<void> awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId);
+    Task<void> pollInviteCandidates(std::shared_ptr<Link> link, std::string inviteId);
+
+    SomebodyElseDraws somebodyElseDraws;
+    int64_t drawingSinceMillis = 0;
+    std::shared_ptr<Job> inviting; // the job making an invitation
+    std::optional<OutstandingInvite> outstanding;
+    std::map<std::string, std::shared_ptr<Doorbell>> answerPolls; // rung when a sent invitation is answered
+};
+
+} // namespace liveLinks
+
+} // namespace orvi

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "OrviCore/Concurrency/Task.h"
+#include "OrviLive/LiveLinksPart.h"
+#include "OrviLive/LiveLinksRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvi::liveLinks {
+
+// Following the note on screen: the host joins, views and leaves notes, and this part keeps,
+// switches or starts the connection that serves it, retries it, looks again slowly once the retries
+// are spent, lets it linger after the user left the note, and ends it in the app's background.
+class NoteFollowing : public Part {
+  public:
+    explicit NoteFollowing(LiveLinks& engine);
+
+    void join(const std::string& conversationId, const std::string& noteId);
+    void view(const std::string& noteId);
+    void keepInvitationConnection(const std::string& noteId);
+    void ensure(const std::string& conversationId, const std::string& noteId);
+    Task<void> connect(std::string conversationId, std::string noteId);
+    void startDiagnosticSession(std::string conversationId, std::optional<std::string> noteId,
+                                std::optional<std::string> joinSessionId, bool relayOnly);
+    void leave(const std::string& noteId, bool keepsWork);
+    void leaveView(bool keepsWork);
+    void stepOut();
+    void enterBackground();
+    void becomeActive();
+
+    // The connection stays a while after the user left its note.
+    void linger();
+    // The connection serves the note on screen again: its linger ends.
+    void stopLingering();
+    void scheduleEnsureRetry(bool immediately);
+    // An attempt for `noteId` failed: retried when that is the note followed.
+    void scheduleEnsureRetryFor(const std::optional<std::string>& noteId);
+    // Tries the note's connection again at once, in place of a retry that waits.
+    void retryNow();
+    // The connection got through: its retries start over.
+    void refillRetries() { retriesLeft = timing().ensureRetries; }
+    // Looks for the note's peers now and then, once the retries are spent.
+    void lookSlowly(const std::string& conversationId, const std::string& noteId);
+    // The session ended: nothing waits on its behalf any more.
+    void endJobs();
+    // The engine goes: none of the jobs may run again.
+    void cancelJobs();
+
+    std::string viewingNoteId;    // the note on screen; empty without one
+    std::string lastViewedNoteId; // the note the canvas belongs to
+    bool foreground = true;
+
+  private:
+    Task<void> runEnsure(std::string conversationId, std::string noteId);
+    // Resets the diagnostics for a new attempt, keeping the log, and tells the observers.
+    void startAttempt(bool relayOnly);
+    Task<void> endInBackground(int64_t after);
+    Task<void> lingerOn(int64_t lingerTime);
+    Task<void> retryEnsure(int64_t wait, EnsureRequest request);
+    Task<void> slowLooks(EnsureRequest request);
+
+    int64_t steppedOutUntil = 0;
+    int64_t leftAtMillis = 0; // when the user left the note the connection lingers for
+    std::optional<EnsureRequest> lastEnsure;
+    int64_t retriesLeft = 0;
+    std::shared_ptr<Job> ensureJob;
+    std::shared_ptr<Job> retryJob;
+    std::shared_ptr<Job> lingerJob;
+    std::shared_ptr<Job> backgroundJob;
+    std::shared_ptr<Job> slowLookJob;
+};
+
+} // namespace orvi::liveLinks
