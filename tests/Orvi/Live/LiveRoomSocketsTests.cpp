@@ -59,12 +59,15 @@ struct RawRoom : ::testing::Test {
     RawRoomServer server;
     std::shared_ptr<RefreshingAuthorizer> authorizer = std::make_shared<RefreshingAuthorizer>();
     APIClient api{*AppEnvironment::make(AppEnvironmentID::local, server.base(), "127.0.0.1"), authorizer};
-    LiveRoomSockets rooms{
-        api, {.ping = std::chrono::milliseconds(100), .handshake = std::chrono::milliseconds(500)}};
+    // The raw server answers no ping, so a room stays open here only while its first ping's check
+    // is far off; the ping's own test shortens it.
+    LiveRoomSockets rooms{api,
+                          {.ping = std::chrono::minutes(1), .handshake = std::chrono::milliseconds(500)}};
 
-    std::shared_ptr<testing::Collected<RoomEvent>> open() {
+    std::shared_ptr<testing::Collected<RoomEvent>> open() { return open(rooms); }
+    std::shared_ptr<testing::Collected<RoomEvent>> open(LiveRoomSockets& sockets) {
         const int before = server.connections();
-        auto events = collect(rooms.events("session-1"));
+        auto events = collect(sockets.events("session-1"));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return server.connections() > before && server.upgraded(); }, 5000));
         return events;
@@ -128,7 +131,8 @@ TEST_F(RawRoom, AMessagePastTheLimitEndsTheRoomAsDropped) {
 }
 
 TEST_F(RawRoom, APingWithoutItsPongClosesTheSocketAsAbnormal) {
-    auto events = open();
+    LiveRoomSockets pinging{api, {.ping = std::chrono::milliseconds(100)}};
+    auto events = open(pinging);
     EXPECT_EQ(endedWith(events), 1006);
     const auto frames = server.frames();
     ASSERT_FALSE(frames.empty());
