@@ -48,7 +48,7 @@ void NewNotePosting::rememberCreatedNote(const std::string& key, const std::stri
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>>
-NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) {
+NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) {
     const auto key = target.draftKey();
     if (const auto found = attempts_.find(key); found != attempts_.end() && !found->second.failure) {
         co_return std::nullopt;
@@ -71,23 +71,23 @@ NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<std:
 
 QCoro::Task<std::expected<std::string, NewNoteFailure>>
 NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
-                    std::optional<std::string> freshNote) {
+                    std::optional<EntityID<NoteKind>> freshNote) {
     auto saving = draft;
     auto savingKey = key;
     co_await drafts_.save(std::move(saving), std::move(savingKey));
 
     Conversation conversation;
     if (const auto* id = target.conversation()) {
-        conversation.id = id->rawValue;
+        conversation.id = *id;
     } else if (const auto* peer = target.peer()) {
-        auto userId = peer->rawValue;
+        auto userId = *peer;
         auto opened = co_await notes_.openDirectConversation(std::move(userId));
         if (!opened) {
             co_return std::unexpected(NewNoteFailure::create);
         }
         conversation.id = opened->conversationId;
         if (opened->created) {
-            conversation.createdWithPeer = peer->rawValue;
+            conversation.createdWithPeer = *peer;
         }
     } else {
         co_return std::unexpected(NewNoteFailure::create);
@@ -104,7 +104,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
             marks.push_back(mark);
         }
     }
-    auto noteId = note->noteId.rawValue;
+    auto noteId = note->noteId;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     auto queueKey = std::optional<std::string>(key);
@@ -114,7 +114,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     if (!queued) {
         // A note handed in is never deleted; one made for this post is.
         if (!freshNote) {
-            auto created = note->noteId.rawValue;
+            auto created = note->noteId;
             co_await notes_.deleteCreatedNote(std::move(created));
             rememberCreatedNote(key, "");
         }
@@ -128,7 +128,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         notes_.prepareRevision(note->noteId, 0, Drawing{draft.background, {}}, std::move(sending));
     }
 
-    auto preview = TaskHandle::start([draft, id = note->noteId.rawValue, this](const auto&) {
+    auto preview = TaskHandle::start([draft, id = note->noteId, this](const auto&) {
         return NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
     });
     co_await awaitAtMost(std::move(preview), previewWait);
@@ -145,7 +145,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
 
 QCoro::Task<std::expected<Note, NewNoteFailure>>
 NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conversation,
-                           const std::string& key, const std::optional<std::string>& freshNote) {
+                           const std::string& key, const std::optional<EntityID<NoteKind>>& freshNote) {
     if (freshNote) {
         auto id = *freshNote;
         auto content = co_await notes_.currentContent(std::move(id));
@@ -156,12 +156,12 @@ NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conver
     }
     // A note this key's post made before it was cut short, still without a revision or a send.
     if (auto created = createdNote(key)) {
-        auto id = *created;
+        EntityID<NoteKind> id(*created);
         auto content = co_await notes_.currentContent(std::move(id));
         auto rows = co_await notes_.context().storage.pendingRevisions();
         const bool queued =
             rows && std::ranges::any_of(*rows, [&](const auto& row) { return row.noteId == *created; });
-        if (content && content->note.conversationId.rawValue == conversation.id &&
+        if (content && content->note.conversationId == conversation.id &&
             content->note.currentSequence == 0 && !queued) {
             co_return content->note;
         }
@@ -211,7 +211,7 @@ QCoro::Task<void> NewNotePosting::retry(CanvasTarget target) {
     if (!draft) {
         co_return;
     }
-    std::optional<std::string> noFreshNote;
+    std::optional<EntityID<NoteKind>> noFreshNote;
     co_await post(std::move(*draft), std::move(target), std::move(noFreshNote));
 }
 
