@@ -59,7 +59,8 @@ struct DevServerStore {
 
     // A new note of the conversation on white paper; empty when it cannot be made.
     std::string newNote() {
-        auto note = QCoro::waitFor(notes->createNote(conversationId, std::nullopt, 0xFFFFFFFF));
+        auto note = QCoro::waitFor(
+            notes->createNote(EntityID<ConversationKind>(conversationId), std::nullopt, 0xFFFFFFFF));
         return note ? note->noteId : std::string();
     }
 };

@@ -5,6 +5,7 @@
 // building the app's container and window, as a start does once the toolkit is up. The backend answers on
 // this thread, whose event loop turns while a child starts.
 #include "Orvi/App/OrviApp.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "bench/AppDriver.h"
@@ -70,7 +71,8 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
     for (int person = 0; person < conversations; ++person) {
         const auto friendOf =
             server.enroll("friend-" + std::to_string(person), "Friend " + std::to_string(person));
-        const std::string conversationId = server.befriend(ada, friendOf);
+        const EntityID<ConversationKind> conversationId =
+            EntityID<ConversationKind>(server.befriend(ada, friendOf));
         for (int index = 0; index < notesPerConversation; ++index) {
             const auto note =
                 QCoro::waitFor(container.notes()->createNote(conversationId, std::nullopt, 0xFFFFFFFF));

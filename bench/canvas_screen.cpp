@@ -16,7 +16,7 @@ using namespace orvi;
 
 struct Poster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft, CanvasTarget,
-                                                                std::optional<std::string>) override {
+                                                                std::optional<EntityID<NoteKind>>) override {
         co_return std::nullopt;
     }
     std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }
@@ -24,29 +24,29 @@ struct Poster : NewNotePoster {
 
 // A note without comments yet.
 struct Comments : CommentStore {
-    QCoro::Task<IdSet> capturedCommentIDs(std::string) override { co_return IdSet{}; }
+    QCoro::Task<IdSet> capturedCommentIDs(EntityID<NoteKind>) override { co_return IdSet{}; }
     BoundedStream<Change> changes() override { return BoundedStream<Change>::make(1).first; }
     void notifyWatchers() override {}
     void scheduleSend() const override {}
     int64_t now() const override { return 0; }
-    QCoro::Task<std::vector<NoteComment>> commentThread(std::string) override {
+    QCoro::Task<std::vector<NoteComment>> commentThread(EntityID<NoteKind>) override {
         co_return std::vector<NoteComment>{};
     }
     QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override {
         co_return std::map<std::string, int64_t>{};
     }
-    QCoro::Task<void> markCommentsRead(std::string, int64_t) override { co_return; }
+    QCoro::Task<void> markCommentsRead(EntityID<NoteKind>, int64_t) override { co_return; }
     QCoro::Task<CommentFiling> storeComment(NoteComment, bool, int64_t) override {
         co_return CommentFiling::failed;
     }
     QCoro::Task<void> requeueBlocked() override { co_return; }
     QCoro::Task<bool> storeLiveComment(NoteComment, int64_t) override { co_return false; }
-    QCoro::Task<int64_t> queueLiveComments(std::string) override { co_return 0; }
-    QCoro::Task<void> deleteLiveComments(std::string) override { co_return; }
-    QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string, std::string) override {
+    QCoro::Task<int64_t> queueLiveComments(EntityID<NoteKind>) override { co_return 0; }
+    QCoro::Task<void> deleteLiveComments(EntityID<NoteKind>) override { co_return; }
+    QCoro::Task<std::vector<NoteComment>> ownLiveComments(EntityID<NoteKind>, std::string) override {
         co_return std::vector<NoteComment>{};
     }
-    QCoro::Task<void> fetchThread(std::string, std::string) override { co_return; }
+    QCoro::Task<void> fetchThread(EntityID<ConversationKind>, EntityID<NoteKind>) override { co_return; }
 };
 
 // A phone-sized screen of a new note with three lines drawn, painted into an image.

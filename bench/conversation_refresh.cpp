@@ -41,7 +41,7 @@ std::vector<PendingRevisionRecord> outboxRows() {
     for (int row = 0; row < pendingRows; ++row) {
         const int note = row < 400 ? (row / 2) * 4 : noteCount + row;
         rows.push_back({.pendingId = "p" + std::to_string(row),
-                        .noteId = "note-" + std::to_string(note),
+                        .noteId = EntityID<NoteKind>("note-" + std::to_string(note)),
                         .state = row % 10 == 0 ? PendingState::blocked : PendingState::queued,
                         .createdAt = 1'700'000'200'000 + row});
     }

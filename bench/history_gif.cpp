@@ -1,4 +1,5 @@
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReads.h"
 #include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Media/RevisionImages.h"
@@ -53,7 +54,7 @@ std::vector<fs::path> composites(const fs::path& folder, int count) {
 struct Fixture : bench::DevServerStore {
     StoredCanvasPictures pictures{files};
     HistoryReads reads{*notes, std::nullopt, &pictures};
-    std::string noteId = newNote();
+    EntityID<NoteKind> noteId = EntityID<NoteKind>(newNote());
     std::vector<Mark> marks;
     std::vector<fs::path> book;
 

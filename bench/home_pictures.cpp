@@ -2,6 +2,7 @@
 // is cached, while the outbox holds 500 rows, 200 of them for the newest notes of 100 of the
 // conversations: the pass that follows a change of the outbox and one that follows none, over the
 // real reads and store, beside the 200 cached-note reads they make, alone.
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Home/HomeModel.h"
 #include "Orvi/Home/HomeReads.h"
 #include "Orvi/Outbox/Outbox.h"
@@ -46,8 +47,9 @@ struct Fixture : bench::DevServerStore {
                               .currentRevisionId = revision,
                               .currentSequence = 1,
                               .updatedAt = 1000 + index};
-            QCoro::waitFor(storage->storeNotes({posted}, id, 1));
-            notes->cache().store("picture", NoteRepository::partName(revision, "composite"));
+            QCoro::waitFor(storage->storeNotes({posted}, EntityID<ConversationKind>(id), 1));
+            notes->cache().store("picture",
+                                 NoteRepository::partName(EntityID<RevisionKind>(revision), "composite"));
             if (index < waitingConversations) {
                 notes->cache().store("picture", NoteRepository::notePreviewName(posted.noteId));
                 for (int row = 0; row < rowsPerWaitingNote; ++row) {
@@ -56,7 +58,7 @@ struct Fixture : bench::DevServerStore {
             }
         }
         for (int row = 0; row < otherRows; ++row) {
-            queue("other" + std::to_string(row), pendingRows++);
+            queue(EntityID<NoteKind>("other" + std::to_string(row)), pendingRows++);
         }
         QCoro::waitFor(storage->replaceCachedConversations(std::move(rows)));
         // The model takes the cached list through its loop, which is stopped once the first pass ended.
@@ -68,7 +70,7 @@ struct Fixture : bench::DevServerStore {
         stop.cancel();
         QCoro::waitFor(std::move(follow));
     }
-    void queue(const std::string& noteId, int row) {
+    void queue(const EntityID<NoteKind>& noteId, int row) {
         QCoro::waitFor(storage->enqueuePendingRevision(
             {.pendingId = "p" + std::to_string(row), .noteId = noteId, .payload = "rows", .createdAt = row}));
     }
@@ -98,7 +100,7 @@ BENCHMARK(picturePass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTi
 
 QCoro::Task<> readNotes(Fixture& f) {
     for (const auto& id : f.ids) {
-        std::string conversationId = id;
+        EntityID<ConversationKind> conversationId = EntityID<ConversationKind>(id);
         co_await f.reads->cachedNotes(std::move(conversationId));
     }
 }

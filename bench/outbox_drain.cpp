@@ -52,7 +52,7 @@ void BM_OutboxDrain(benchmark::State& state) {
         }
         for (int send = 0; send < sendsPerNote; ++send) {
             for (const auto& noteId : noteIds) {
-                QCoro::waitFor(f.outbox->enqueue(noteId, send, {f.stroke()}, {}, {}, {}));
+                QCoro::waitFor(f.outbox->enqueue(EntityID<NoteKind>(noteId), send, {f.stroke()}, {}, {}, {}));
             }
         }
         state.ResumeTiming();
@@ -65,7 +65,7 @@ void BM_OutboxDrain(benchmark::State& state) {
 BENCHMARK(BM_OutboxDrain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The requests of one send, made straight through the client and the transport.
-QCoro::Task<bool> sendPlainly(Fixture& f, std::string noteId, std::vector<Mark>& drawn, Mark mark) {
+QCoro::Task<bool> sendPlainly(Fixture& f, EntityID<NoteKind> noteId, std::vector<Mark>& drawn, Mark mark) {
     auto noteEndpoint = Endpoint::note(noteId);
     CancellationToken c1;
     auto note = co_await f.api->send<api::NoteDTO>(std::move(noteEndpoint), std::move(c1));
@@ -139,7 +139,7 @@ void BM_PlainSends(benchmark::State& state) {
         state.ResumeTiming();
         for (int send = 0; send < sendsPerNote; ++send) {
             for (const auto& noteId : noteIds) {
-                if (!QCoro::waitFor(sendPlainly(f, noteId, drawn[noteId], f.stroke()))) {
+                if (!QCoro::waitFor(sendPlainly(f, EntityID<NoteKind>(noteId), drawn[noteId], f.stroke()))) {
                     state.SkipWithError("a plain send failed");
                 }
             }

@@ -2,6 +2,7 @@
 // through Storage (thread hops and row mapping included) beside the same statements prepared once in
 // the C API, opening and migrating a store beside plain opens and backup copies, and staged file
 // writes beside write, fsync and rename.
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr int noteCount = 1000;
 constexpr int revisionsPerNote = 10;
 constexpr int commentCount = 20000;
-const std::string conversationId = "conversation";
+const EntityID<ConversationKind> conversationId = "conversation";
 
 struct Data {
     std::vector<Note> notes;
@@ -41,25 +42,27 @@ const Data& data() {
     static const Data built = [] {
         Data data;
         for (int note = 0; note < noteCount; ++note) {
-            const std::string noteId = "note-" + std::to_string(note);
-            data.notes.push_back({.noteId = EntityID<NoteKind>(noteId),
-                                  .conversationId = EntityID<ConversationKind>(conversationId),
-                                  .creatorUserId = "user-" + std::to_string(note % 7),
-                                  .backgroundColor = 0xFFFFFFFF,
-                                  .currentRevisionId = noteId + "-r" + std::to_string(revisionsPerNote),
-                                  .currentSequence = revisionsPerNote,
-                                  .createdAt = 1'700'000'000'000 + note,
-                                  .updatedAt = 1'700'000'100'000 + note});
+            const EntityID<NoteKind> noteId("note-" + std::to_string(note));
+            data.notes.push_back(
+                {.noteId = noteId,
+                 .conversationId = EntityID<ConversationKind>(conversationId),
+                 .creatorUserId = "user-" + std::to_string(note % 7),
+                 .backgroundColor = 0xFFFFFFFF,
+                 .currentRevisionId = noteId.rawValue + "-r" + std::to_string(revisionsPerNote),
+                 .currentSequence = revisionsPerNote,
+                 .createdAt = 1'700'000'000'000 + note,
+                 .updatedAt = 1'700'000'100'000 + note});
             auto& revisions = data.revisions.emplace_back();
             for (int sequence = 1; sequence <= revisionsPerNote; ++sequence) {
-                revisions.push_back({.revisionId = noteId + "-r" + std::to_string(sequence),
-                                     .noteId = EntityID<NoteKind>(noteId),
-                                     .sequence = sequence,
-                                     .baseSequence = sequence - 1,
-                                     .authorUserId = "user-" + std::to_string(sequence % 3),
-                                     .authorDeviceId = "device",
-                                     .contentHash = std::string(64, 'a'),
-                                     .createdAt = 1'700'000'000'000 + sequence});
+                revisions.push_back(
+                    {.revisionId = EntityID<RevisionKind>(noteId.rawValue + "-r" + std::to_string(sequence)),
+                     .noteId = EntityID<NoteKind>(noteId),
+                     .sequence = sequence,
+                     .baseSequence = sequence - 1,
+                     .authorUserId = "user-" + std::to_string(sequence % 3),
+                     .authorDeviceId = "device",
+                     .contentHash = std::string(64, 'a'),
+                     .createdAt = 1'700'000'000'000 + sequence});
             }
         }
         for (int comment = 0; comment < commentCount; ++comment) {
@@ -287,7 +290,7 @@ void SQLiteNotes(benchmark::State& state) {
             const auto& revisions = all.revisions[index];
             std::string revisionIds = "[";
             for (const Revision& revision : revisions) {
-                revisionIds += (revisionIds.size() > 1 ? ",\"" : "\"") + revision.revisionId + "\"";
+                revisionIds += (revisionIds.size() > 1 ? ",\"" : "\"") + revision.revisionId.rawValue + "\"";
             }
             revisionIds += "]";
             Plain::run(begin);

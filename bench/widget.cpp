@@ -5,6 +5,7 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/AppEnvironment.h"
 #include "Orvi/API/StorageTransport.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Media/HexDigest.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteRepository.h"
@@ -38,7 +39,7 @@ namespace {
 
 using namespace orvi;
 
-const std::string conversationId = "3f2504e0-4f89-41d3-9a0c-000000000001";
+const EntityID<ConversationKind> conversationId = "3f2504e0-4f89-41d3-9a0c-000000000001";
 
 // A projection of 50 conversations whose first shows a 1536 × 1536 lossy composite, in the group folder.
 struct WidgetFolder {
@@ -194,7 +195,8 @@ struct ProjectedStore {
             rows.push_back(
                 {.conversation = {.conversationId = EntityID<ConversationKind>(uuid(3, c)),
                                   .updatedAt = 1000 - c,
-                                  .members = {{alice, "Alice"}, {peer, "Friend " + std::to_string(c)}},
+                                  .members = {{EntityID<UserKind>(alice), "Alice"},
+                                              {EntityID<UserKind>(peer), "Friend " + std::to_string(c)}},
                                   .streak = Streak(Streak::Active{3, 9'000'000'000'000, true})},
                  .cachedAt = 1});
             relationships.push_back({uuid(4, c),
@@ -208,10 +210,11 @@ struct ProjectedStore {
             std::vector<Note> conversationNotes;
             for (int n = 0; n < notesEach; ++n) {
                 const int number = c * notesEach + n;
-                const std::string noteId = uuid(5, number);
+                const EntityID<NoteKind> noteId = EntityID<NoteKind>(uuid(5, number));
                 std::vector<Revision> revisions;
                 for (int r = 1; r <= revisionsEach; ++r) {
-                    const std::string revisionId = uuid(6, number * revisionsEach + r);
+                    const EntityID<RevisionKind> revisionId =
+                        EntityID<RevisionKind>(uuid(6, number * revisionsEach + r));
                     const std::string& author = (n + r) % 2 ? alice : peer;
                     const auto stroke =
                         *Stroke::make(revisionId, author, "device", DrawingTool::pen, 0xFF202020, 0.03f,
@@ -239,7 +242,8 @@ struct ProjectedStore {
                                              .createdAt = number * 10,
                                              .updatedAt = number * 10 + revisionsEach});
             }
-            (void)QCoro::waitFor(storage->storeNotes(conversationNotes, uuid(3, c), 1));
+            (void)QCoro::waitFor(
+                storage->storeNotes(conversationNotes, EntityID<ConversationKind>(uuid(3, c)), 1));
         }
     }
 

@@ -40,8 +40,8 @@ const Endpoint& Endpoint::deleteAccount() {
     return fixed;
 }
 
-Endpoint Endpoint::userProfile(std::string_view userId) {
-    return item(get, "users", userId, {"profile"});
+Endpoint Endpoint::userProfile(const EntityID<UserKind>& userId) {
+    return item(get, "users", userId.rawValue, {"profile"});
 }
 
 const Endpoint& Endpoint::devices() {
@@ -54,8 +54,8 @@ std::expected<Endpoint, APIError> Endpoint::updateDevice(const api::UpdateDevice
 }
 
 std::expected<Endpoint, APIError> Endpoint::renameDevice(std::string_view name) {
-    return updateDevice(api::UpdateDeviceNameRequestDTO{.deviceName = std::string(name),
-                                                        .maxRevisionFormatVersion = maxRevisionFormatVersion});
+    return updateDevice(api::UpdateDeviceNameRequestDTO{
+        .deviceName = std::string(name), .maxRevisionFormatVersion = maxRevisionFormatVersion});
 }
 
 Endpoint Endpoint::announceRevisionFormat() {
@@ -115,8 +115,8 @@ Endpoint Endpoint::adminPeople(std::string_view query, const std::optional<std::
     return endpoint;
 }
 
-std::expected<Endpoint, APIError> Endpoint::setAdmin(std::string_view userId, bool admin) {
-    return jsonRequest(api::SetAdminRequestDTO{admin}, put, {"admin", "users", std::string(userId), "role"});
+std::expected<Endpoint, APIError> Endpoint::setAdmin(const EntityID<UserKind>& userId, bool admin) {
+    return jsonRequest(api::SetAdminRequestDTO{admin}, put, {"admin", "users", userId.rawValue, "role"});
 }
 
 Endpoint Endpoint::stickerLibrary(const std::optional<std::string>& cursor) {

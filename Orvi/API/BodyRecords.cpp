@@ -42,7 +42,7 @@ Note note(const NoteDTO& body) {
 }
 
 Revision revision(const RevisionDTO& body) {
-    return {.revisionId = body.revisionId,
+    return {.revisionId = EntityID<RevisionKind>(body.revisionId),
             .noteId = EntityID<NoteKind>(body.noteId),
             .sequence = body.sequence,
             .baseSequence = body.baseSequence,
@@ -55,8 +55,8 @@ Revision revision(const RevisionDTO& body) {
             .acceptedCommentIds = body.acceptedCommentIds};
 }
 
-NoteComment savedComment(const CommentDTO& body, const std::string& noteId) {
-    return {.noteId = noteId,
+NoteComment savedComment(const CommentDTO& body, const EntityID<NoteKind>& noteId) {
+    return {.noteId = noteId.rawValue,
             .commentId = body.commentId,
             .authorUserId = body.authorUserId,
             .authorDeviceId = body.authorDeviceId,
@@ -67,8 +67,8 @@ NoteComment savedComment(const CommentDTO& body, const std::string& noteId) {
             .roomId = body.roomId};
 }
 
-CommentSummary commentSummary(const CommentSummaryDTO& body, const std::string& noteId) {
-    return {.noteId = noteId,
+CommentSummary commentSummary(const CommentSummaryDTO& body, const EntityID<NoteKind>& noteId) {
+    return {.noteId = noteId.rawValue,
             .count = body.count,
             .latestCommentId = body.latest.commentId,
             .latestAuthorUserId = body.latest.authorUserId,
@@ -85,11 +85,13 @@ Conversation conversation(const ConversationDTO& body) {
                       .ownerUserId = body.ownerUserId,
                       .membershipVersion = body.membershipVersion};
     for (const auto& member : body.members) {
-        made.members.push_back({member.userId, member.displayName, groupRole(member.role)});
+        made.members.push_back(
+            {EntityID<UserKind>(member.userId), member.displayName, groupRole(member.role)});
     }
     if (body.latestNote) {
-        made.latestNote = LatestNote{EntityID<NoteKind>(body.latestNote->noteId), body.latestNote->revisionId,
-                                     body.latestNote->updatedAt};
+        made.latestNote =
+            LatestNote{EntityID<NoteKind>(body.latestNote->noteId),
+                       EntityID<RevisionKind>(body.latestNote->revisionId), body.latestNote->updatedAt};
     }
     if (body.streak) {
         made.streak = streak(*body.streak);
@@ -106,13 +108,9 @@ std::vector<LiveNote> liveNotes(const ConversationDTO& body) {
     return notes;
 }
 
-CommentSummary commentSummary(const std::string& noteId, const CommentSummaryDTO& body) {
-    return {noteId,
-            body.count,
-            body.latest.commentId,
-            body.latest.authorUserId,
-            body.latest.preview,
-            body.latest.createdAt};
+CommentSummary commentSummary(const EntityID<NoteKind>& noteId, const CommentSummaryDTO& body) {
+    return {noteId.rawValue,          body.count,          body.latest.commentId,
+            body.latest.authorUserId, body.latest.preview, body.latest.createdAt};
 }
 
 std::optional<Streak> streak(const StreakDTO& body) {
@@ -120,12 +118,12 @@ std::optional<Streak> streak(const StreakDTO& body) {
 }
 
 Profile profile(const ProfileDTO& body) {
-    return {body.userId,        body.displayName,  body.device.deviceId, body.device.hasFcmToken,
-            body.avatarMediaId, body.avatarVersion};
+    return {EntityID<UserKind>(body.userId), body.displayName,   body.device.deviceId,
+            body.device.hasFcmToken,         body.avatarMediaId, body.avatarVersion};
 }
 
 PeerProfile peerProfile(const UserProfileDTO& body) {
-    return {body.userId, body.displayName, body.avatarMediaId, body.avatarVersion};
+    return {EntityID<UserKind>(body.userId), body.displayName, body.avatarMediaId, body.avatarVersion};
 }
 
 std::vector<DeviceSummary> devicesInUse(const DeviceListDTO& body) {
@@ -148,11 +146,11 @@ GroupDetail groupDetail(const GroupDTO& body) {
 }
 
 GroupMember groupMember(const GroupMemberDTO& body) {
-    return {body.userId, body.displayName, groupRole(body.role), body.joinedAt};
+    return {EntityID<UserKind>(body.userId), body.displayName, groupRole(body.role), body.joinedAt};
 }
 
 GroupRemoval groupRemoval(const GroupRemovalDTO& body) {
-    return {body.userId, body.displayName, body.removedAt, body.rejoinAllowed};
+    return {EntityID<UserKind>(body.userId), body.displayName, body.removedAt, body.rejoinAllowed};
 }
 
 GroupLinkSummary groupLinkSummary(const GroupInvitationSummaryDTO& body) {

@@ -38,14 +38,14 @@ PendingRequest::Status requestStatus(std::string_view text);
 Note note(const NoteDTO& body);
 Revision revision(const RevisionDTO& body);
 // A comment the server holds, saved on `noteId`; when it was stored there is not kept.
-NoteComment savedComment(const CommentDTO& body, const std::string& noteId);
-CommentSummary commentSummary(const CommentSummaryDTO& body, const std::string& noteId);
+NoteComment savedComment(const CommentDTO& body, const EntityID<NoteKind>& noteId);
+CommentSummary commentSummary(const CommentSummaryDTO& body, const EntityID<NoteKind>& noteId);
 // Not `inaccessible`: only the local store knows that.
 Conversation conversation(const ConversationDTO& body);
 std::vector<LiveNote> liveNotes(const ConversationDTO& body);
 // None when the core does not know the streak's state or its values do not fit it.
 std::optional<Streak> streak(const StreakDTO& body);
-CommentSummary commentSummary(const std::string& noteId, const CommentSummaryDTO& body);
+CommentSummary commentSummary(const EntityID<NoteKind>& noteId, const CommentSummaryDTO& body);
 
 Profile profile(const ProfileDTO& body);
 PeerProfile peerProfile(const UserProfileDTO& body);

@@ -22,33 +22,33 @@ const Endpoint& Endpoint::conversations() {
     return fixed;
 }
 
-Endpoint Endpoint::conversation(std::string_view conversationId) {
-    return resource("conversations", conversationId, get);
+Endpoint Endpoint::conversation(const EntityID<ConversationKind>& conversationId) {
+    return resource("conversations", conversationId.rawValue, get);
 }
 
 std::expected<Endpoint, APIError> Endpoint::createGroup(const api::CreateGroupRequestDTO& request) {
     return jsonRequest(request, post, {"conversations"});
 }
 
-std::expected<Endpoint, APIError> Endpoint::updateGroup(std::string_view conversationId,
+std::expected<Endpoint, APIError> Endpoint::updateGroup(const EntityID<ConversationKind>& conversationId,
                                                         const api::UpdateGroupRequestDTO& change) {
-    return jsonRequest(change, patch, {"conversations", std::string(conversationId)});
+    return jsonRequest(change, patch, {"conversations", conversationId.rawValue});
 }
 
-std::expected<Endpoint, APIError> Endpoint::openDirectConversation(std::string_view userId) {
-    return jsonRequest(api::UserReferenceRequestDTO{std::string(userId)}, post, {"conversations", "direct"});
+std::expected<Endpoint, APIError> Endpoint::openDirectConversation(const EntityID<UserKind>& userId) {
+    return jsonRequest(api::UserReferenceRequestDTO{userId.rawValue}, post, {"conversations", "direct"});
 }
 
-std::expected<Endpoint, APIError> Endpoint::deleteDirectConversation(std::string_view userId) {
-    return jsonRequest(api::UserReferenceRequestDTO{std::string(userId)}, del, {"conversations", "direct"});
+std::expected<Endpoint, APIError> Endpoint::deleteDirectConversation(const EntityID<UserKind>& userId) {
+    return jsonRequest(api::UserReferenceRequestDTO{userId.rawValue}, del, {"conversations", "direct"});
 }
 
-Endpoint Endpoint::removeFromHome(std::string_view conversationId) {
-    return item(del, "conversations", conversationId, {"me"});
+Endpoint Endpoint::removeFromHome(const EntityID<ConversationKind>& conversationId) {
+    return item(del, "conversations", conversationId.rawValue, {"me"});
 }
 
-Endpoint Endpoint::repairStreak(std::string_view conversationId) {
-    return item(post, "conversations", conversationId, {"streak", "repair"});
+Endpoint Endpoint::repairStreak(const EntityID<ConversationKind>& conversationId) {
+    return item(post, "conversations", conversationId.rawValue, {"streak", "repair"});
 }
 
 const Endpoint& Endpoint::streakRepairs() {
@@ -56,65 +56,70 @@ const Endpoint& Endpoint::streakRepairs() {
     return fixed;
 }
 
-Endpoint Endpoint::members(std::string_view conversationId) {
-    return item(get, "conversations", conversationId, {"members"});
-}
-
-std::expected<Endpoint, APIError> Endpoint::conversationUserReference(std::string_view conversationId,
-                                                                      std::string_view resource,
-                                                                      std::string_view userId) {
-    return jsonRequest(api::UserReferenceRequestDTO{std::string(userId)}, post,
-                       {"conversations", std::string(conversationId), std::string(resource)});
-}
-
-std::expected<Endpoint, APIError> Endpoint::addMember(std::string_view conversationId,
-                                                      std::string_view userId) {
-    return conversationUserReference(conversationId, "members", userId);
-}
-
-Endpoint Endpoint::leaveGroup(std::string_view conversationId) {
-    return item(del, "conversations", conversationId, {"members", "me"});
-}
-
-Endpoint Endpoint::conversationItemDelete(std::string_view conversationId, std::string_view resource,
-                                          std::string_view id) {
-    return item(del, "conversations", conversationId, {resource, id});
-}
-
-Endpoint Endpoint::removeMember(std::string_view conversationId, std::string_view userId) {
-    return conversationItemDelete(conversationId, "members", userId);
-}
-
-std::expected<Endpoint, APIError> Endpoint::setMemberRole(std::string_view conversationId,
-                                                          std::string_view userId, std::string_view role) {
-    return jsonRequest(api::UpdateMemberRoleRequestDTO{std::string(role)}, patch,
-                       {"conversations", std::string(conversationId), "members", std::string(userId)});
-}
-
-Endpoint Endpoint::allowRejoin(std::string_view conversationId, std::string_view userId) {
-    return item(post, "conversations", conversationId, {"members", userId, "rejoin"});
-}
-
-std::expected<Endpoint, APIError> Endpoint::transferOwnership(std::string_view conversationId,
-                                                              std::string_view userId) {
-    return conversationUserReference(conversationId, "ownership", userId);
-}
-
-Endpoint Endpoint::removals(std::string_view conversationId) {
-    return item(get, "conversations", conversationId, {"removals"});
-}
-
-Endpoint Endpoint::groupInvitations(std::string_view conversationId) {
-    return item(get, "conversations", conversationId, {"invitations"});
+Endpoint Endpoint::members(const EntityID<ConversationKind>& conversationId) {
+    return item(get, "conversations", conversationId.rawValue, {"members"});
 }
 
 std::expected<Endpoint, APIError>
-Endpoint::createGroupInvitation(std::string_view conversationId,
-                                const api::CreateGroupInvitationRequestDTO& request) {
-    return jsonRequest(request, post, {"conversations", std::string(conversationId), "invitations"});
+Endpoint::conversationUserReference(const EntityID<ConversationKind>& conversationId,
+                                    std::string_view resource, const EntityID<UserKind>& userId) {
+    return jsonRequest(api::UserReferenceRequestDTO{userId.rawValue}, post,
+                       {"conversations", conversationId.rawValue, std::string(resource)});
 }
 
-Endpoint Endpoint::revokeGroupInvitation(std::string_view conversationId, std::string_view invitationId) {
+std::expected<Endpoint, APIError> Endpoint::addMember(const EntityID<ConversationKind>& conversationId,
+                                                      const EntityID<UserKind>& userId) {
+    return conversationUserReference(conversationId, "members", userId);
+}
+
+Endpoint Endpoint::leaveGroup(const EntityID<ConversationKind>& conversationId) {
+    return item(del, "conversations", conversationId.rawValue, {"members", "me"});
+}
+
+Endpoint Endpoint::conversationItemDelete(const EntityID<ConversationKind>& conversationId,
+                                          std::string_view resource, std::string_view id) {
+    return item(del, "conversations", conversationId.rawValue, {resource, id});
+}
+
+Endpoint Endpoint::removeMember(const EntityID<ConversationKind>& conversationId,
+                                const EntityID<UserKind>& userId) {
+    return conversationItemDelete(conversationId, "members", userId.rawValue);
+}
+
+std::expected<Endpoint, APIError> Endpoint::setMemberRole(const EntityID<ConversationKind>& conversationId,
+                                                          const EntityID<UserKind>& userId,
+                                                          std::string_view role) {
+    return jsonRequest(api::UpdateMemberRoleRequestDTO{std::string(role)}, patch,
+                       {"conversations", conversationId.rawValue, "members", userId.rawValue});
+}
+
+Endpoint Endpoint::allowRejoin(const EntityID<ConversationKind>& conversationId,
+                               const EntityID<UserKind>& userId) {
+    return item(post, "conversations", conversationId.rawValue, {"members", userId.rawValue, "rejoin"});
+}
+
+std::expected<Endpoint, APIError>
+Endpoint::transferOwnership(const EntityID<ConversationKind>& conversationId,
+                            const EntityID<UserKind>& userId) {
+    return conversationUserReference(conversationId, "ownership", userId);
+}
+
+Endpoint Endpoint::removals(const EntityID<ConversationKind>& conversationId) {
+    return item(get, "conversations", conversationId.rawValue, {"removals"});
+}
+
+Endpoint Endpoint::groupInvitations(const EntityID<ConversationKind>& conversationId) {
+    return item(get, "conversations", conversationId.rawValue, {"invitations"});
+}
+
+std::expected<Endpoint, APIError>
+Endpoint::createGroupInvitation(const EntityID<ConversationKind>& conversationId,
+                                const api::CreateGroupInvitationRequestDTO& request) {
+    return jsonRequest(request, post, {"conversations", conversationId.rawValue, "invitations"});
+}
+
+Endpoint Endpoint::revokeGroupInvitation(const EntityID<ConversationKind>& conversationId,
+                                         std::string_view invitationId) {
     return conversationItemDelete(conversationId, "invitations", invitationId);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Orvi/API/APIError.h"
 #include "Orvi/API/Bodies/Body.h"
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Support/RawValues.h"
 
 #include <QUrl>
@@ -105,7 +106,7 @@ struct Endpoint {
     static const Endpoint& profile();
     static std::expected<Endpoint, APIError> updateProfile(const api::UpdateProfileRequestDTO& change);
     static const Endpoint& deleteAccount();
-    static Endpoint userProfile(std::string_view userId);
+    static Endpoint userProfile(const EntityID<UserKind>& userId);
     static const Endpoint& devices();
     static std::expected<Endpoint, APIError> updateDevice(const api::UpdateDeviceNameRequestDTO& change);
     // Both tell the newest revision format this app reads.
@@ -122,7 +123,7 @@ struct Endpoint {
     static Endpoint drawingVersions(std::string_view language);
     static const Endpoint& adminSummary();
     static Endpoint adminPeople(std::string_view query, const std::optional<std::string>& cursor);
-    static std::expected<Endpoint, APIError> setAdmin(std::string_view userId, bool admin);
+    static std::expected<Endpoint, APIError> setAdmin(const EntityID<UserKind>& userId, bool admin);
     static Endpoint stickerLibrary(const std::optional<std::string>& cursor);
     static std::expected<Endpoint, APIError> saveSticker(std::string_view id, std::string_view mediaId);
     static Endpoint deleteSticker(std::string_view id);
@@ -133,12 +134,12 @@ struct Endpoint {
                                                                     std::string_view type);
     static Endpoint removeRelationship(std::string_view relationshipId);
     static const Endpoint& friendRequests();
-    static std::expected<Endpoint, APIError> sendFriendRequest(std::string_view userId);
+    static std::expected<Endpoint, APIError> sendFriendRequest(const EntityID<UserKind>& userId);
     static Endpoint acceptFriendRequest(std::string_view requestId);
     static Endpoint declineFriendRequest(std::string_view requestId);
     static Endpoint withdrawFriendRequest(std::string_view requestId);
     static const Endpoint& partnerRequests();
-    static std::expected<Endpoint, APIError> proposePartner(std::string_view userId);
+    static std::expected<Endpoint, APIError> proposePartner(const EntityID<UserKind>& userId);
     static Endpoint partnerRequestAction(std::string_view requestId, std::string_view action);
     static Endpoint acceptPartnerRequest(std::string_view requestId);
     static Endpoint declinePartnerRequest(std::string_view requestId);
@@ -151,71 +152,78 @@ struct Endpoint {
 
     // Conversations and groups.
     static const Endpoint& conversations();
-    static Endpoint conversation(std::string_view conversationId);
+    static Endpoint conversation(const EntityID<ConversationKind>& conversationId);
     static std::expected<Endpoint, APIError> createGroup(const api::CreateGroupRequestDTO& request);
-    static std::expected<Endpoint, APIError> updateGroup(std::string_view conversationId,
+    static std::expected<Endpoint, APIError> updateGroup(const EntityID<ConversationKind>& conversationId,
                                                          const api::UpdateGroupRequestDTO& change);
-    static std::expected<Endpoint, APIError> openDirectConversation(std::string_view userId);
-    static std::expected<Endpoint, APIError> deleteDirectConversation(std::string_view userId);
-    static Endpoint removeFromHome(std::string_view conversationId);
-    static Endpoint repairStreak(std::string_view conversationId);
+    static std::expected<Endpoint, APIError> openDirectConversation(const EntityID<UserKind>& userId);
+    static std::expected<Endpoint, APIError> deleteDirectConversation(const EntityID<UserKind>& userId);
+    static Endpoint removeFromHome(const EntityID<ConversationKind>& conversationId);
+    static Endpoint repairStreak(const EntityID<ConversationKind>& conversationId);
     static const Endpoint& streakRepairs();
-    static Endpoint members(std::string_view conversationId);
-    static std::expected<Endpoint, APIError> conversationUserReference(std::string_view conversationId,
-                                                                       std::string_view resource,
-                                                                       std::string_view userId);
-    static std::expected<Endpoint, APIError> addMember(std::string_view conversationId,
-                                                       std::string_view userId);
-    static Endpoint leaveGroup(std::string_view conversationId);
-    static Endpoint conversationItemDelete(std::string_view conversationId, std::string_view resource,
-                                           std::string_view id);
-    static Endpoint removeMember(std::string_view conversationId, std::string_view userId);
-    static std::expected<Endpoint, APIError> setMemberRole(std::string_view conversationId,
-                                                           std::string_view userId, std::string_view role);
-    static Endpoint allowRejoin(std::string_view conversationId, std::string_view userId);
-    static std::expected<Endpoint, APIError> transferOwnership(std::string_view conversationId,
-                                                               std::string_view userId);
-    static Endpoint removals(std::string_view conversationId);
-    static Endpoint groupInvitations(std::string_view conversationId);
+    static Endpoint members(const EntityID<ConversationKind>& conversationId);
     static std::expected<Endpoint, APIError>
-    createGroupInvitation(std::string_view conversationId,
+    conversationUserReference(const EntityID<ConversationKind>& conversationId, std::string_view resource,
+                              const EntityID<UserKind>& userId);
+    static std::expected<Endpoint, APIError> addMember(const EntityID<ConversationKind>& conversationId,
+                                                       const EntityID<UserKind>& userId);
+    static Endpoint leaveGroup(const EntityID<ConversationKind>& conversationId);
+    static Endpoint conversationItemDelete(const EntityID<ConversationKind>& conversationId,
+                                           std::string_view resource, std::string_view id);
+    static Endpoint removeMember(const EntityID<ConversationKind>& conversationId,
+                                 const EntityID<UserKind>& userId);
+    static std::expected<Endpoint, APIError> setMemberRole(const EntityID<ConversationKind>& conversationId,
+                                                           const EntityID<UserKind>& userId,
+                                                           std::string_view role);
+    static Endpoint allowRejoin(const EntityID<ConversationKind>& conversationId,
+                                const EntityID<UserKind>& userId);
+    static std::expected<Endpoint, APIError>
+    transferOwnership(const EntityID<ConversationKind>& conversationId, const EntityID<UserKind>& userId);
+    static Endpoint removals(const EntityID<ConversationKind>& conversationId);
+    static Endpoint groupInvitations(const EntityID<ConversationKind>& conversationId);
+    static std::expected<Endpoint, APIError>
+    createGroupInvitation(const EntityID<ConversationKind>& conversationId,
                           const api::CreateGroupInvitationRequestDTO& request);
-    static Endpoint revokeGroupInvitation(std::string_view conversationId, std::string_view invitationId);
+    static Endpoint revokeGroupInvitation(const EntityID<ConversationKind>& conversationId,
+                                          std::string_view invitationId);
     static std::expected<Endpoint, APIError> resolveGroupInvitation(std::string_view token);
     static std::expected<Endpoint, APIError> acceptGroupInvitation(std::string_view token);
     static std::expected<Endpoint, APIError> groupInvitationAvatar(std::string_view token);
 
     // Notes, revisions, media and comments.
-    static Endpoint notes(std::string_view conversationId);
-    static std::expected<Endpoint, APIError> createNote(std::string_view conversationId,
+    static Endpoint notes(const EntityID<ConversationKind>& conversationId);
+    static std::expected<Endpoint, APIError> createNote(const EntityID<ConversationKind>& conversationId,
                                                         const api::CreateNoteRequestDTO& request);
-    static Endpoint note(std::string_view noteId);
-    static Endpoint deleteNote(std::string_view noteId);
-    static Endpoint deleteNoteForMe(std::string_view noteId);
-    static Endpoint holdNote(std::string_view noteId);
-    static Endpoint releaseHold(std::string_view noteId, bool posting);
-    static Endpoint revisionCompatibility(std::string_view conversationId);
-    static Endpoint revisions(std::string_view noteId);
+    static Endpoint note(const EntityID<NoteKind>& noteId);
+    static Endpoint deleteNote(const EntityID<NoteKind>& noteId);
+    static Endpoint deleteNoteForMe(const EntityID<NoteKind>& noteId);
+    static Endpoint holdNote(const EntityID<NoteKind>& noteId);
+    static Endpoint releaseHold(const EntityID<NoteKind>& noteId, bool posting);
+    static Endpoint revisionCompatibility(const EntityID<ConversationKind>& conversationId);
+    static Endpoint revisions(const EntityID<NoteKind>& noteId);
     static std::expected<Endpoint, APIError>
-    authorizeRevision(std::string_view noteId, const api::AuthorizeRevisionRequestDTO& request);
-    static std::expected<Endpoint, APIError> appendRevision(std::string_view noteId,
+    authorizeRevision(const EntityID<NoteKind>& noteId, const api::AuthorizeRevisionRequestDTO& request);
+    static std::expected<Endpoint, APIError> appendRevision(const EntityID<NoteKind>& noteId,
                                                             const api::AppendRevisionRequestDTO& request);
-    static Endpoint deleteRevision(std::string_view noteId, std::string_view revisionId);
-    static Endpoint revisionDownload(std::string_view noteId, std::string_view revisionId);
+    static Endpoint deleteRevision(const EntityID<NoteKind>& noteId,
+                                   const EntityID<RevisionKind>& revisionId);
+    static Endpoint revisionDownload(const EntityID<NoteKind>& noteId,
+                                     const EntityID<RevisionKind>& revisionId);
     static std::expected<Endpoint, APIError> createUpload(const api::CreateUploadRequestDTO& request);
     static std::expected<Endpoint, APIError> registerMedia(std::string_view uploadToken);
     static Endpoint mediaDownload(std::string_view mediaId);
-    static Endpoint comments(std::string_view conversationId, std::string_view noteId,
-                             std::optional<int64_t> before);
-    static std::expected<Endpoint, APIError> postComments(std::string_view conversationId,
-                                                          std::string_view noteId,
+    static Endpoint comments(const EntityID<ConversationKind>& conversationId,
+                             const EntityID<NoteKind>& noteId, std::optional<int64_t> before);
+    static std::expected<Endpoint, APIError> postComments(const EntityID<ConversationKind>& conversationId,
+                                                          const EntityID<NoteKind>& noteId,
                                                           const api::PostCommentsRequestDTO& request);
 
     // Live sessions and live invitations.
     static std::expected<Endpoint, APIError>
-    createLiveSession(std::string_view conversationId, const api::CreateLiveSessionRequestDTO& request);
-    static Endpoint currentLiveSession(std::string_view conversationId,
-                                       const std::optional<std::string>& noteId);
+    createLiveSession(const EntityID<ConversationKind>& conversationId,
+                      const api::CreateLiveSessionRequestDTO& request);
+    static Endpoint currentLiveSession(const EntityID<ConversationKind>& conversationId,
+                                       const std::optional<EntityID<NoteKind>>& noteId);
     static Endpoint liveSession(std::string_view sessionId);
     static Endpoint joinLiveSession(std::string_view sessionId);
     static std::expected<Endpoint, APIError> postSignal(std::string_view sessionId,
@@ -225,19 +233,22 @@ struct Endpoint {
     static Endpoint sync(std::string_view sessionId, int64_t after);
     static Endpoint liveSessionIce(std::string_view sessionId);
     static Endpoint liveSessionSocket(std::string_view sessionId);
-    static std::expected<Endpoint, APIError> createLiveInvite(std::string_view conversationId,
-                                                              const api::CreateLiveInviteRequestDTO& request);
-    static Endpoint liveInviteBootstrap(std::string_view inviteId);
     static std::expected<Endpoint, APIError>
-    acceptLiveInvite(std::string_view inviteId, const api::AcceptLiveInviteRequestDTO& acceptance);
-    static Endpoint liveInviteAnswer(std::string_view inviteId);
+    createLiveInvite(const EntityID<ConversationKind>& conversationId,
+                     const api::CreateLiveInviteRequestDTO& request);
+    static Endpoint liveInviteBootstrap(const EntityID<LiveInviteKind>& inviteId);
     static std::expected<Endpoint, APIError>
-    postLiveInviteCandidates(std::string_view inviteId,
+    acceptLiveInvite(const EntityID<LiveInviteKind>& inviteId,
+                     const api::AcceptLiveInviteRequestDTO& acceptance);
+    static Endpoint liveInviteAnswer(const EntityID<LiveInviteKind>& inviteId);
+    static std::expected<Endpoint, APIError>
+    postLiveInviteCandidates(const EntityID<LiveInviteKind>& inviteId,
                              const api::PostLiveInviteCandidatesRequestDTO& candidates);
-    static Endpoint liveInviteCandidates(std::string_view inviteId, int64_t after);
-    static Endpoint liveInviteIce(std::string_view inviteId);
+    static Endpoint liveInviteCandidates(const EntityID<LiveInviteKind>& inviteId, int64_t after);
+    static Endpoint liveInviteIce(const EntityID<LiveInviteKind>& inviteId);
     static std::expected<Endpoint, APIError>
-    cancelLiveInvite(std::string_view inviteId, const api::CancelLiveInviteRequestDTO& cancellation);
+    cancelLiveInvite(const EntityID<LiveInviteKind>& inviteId,
+                     const api::CancelLiveInviteRequestDTO& cancellation);
 };
 
 template <> struct RawValues<Endpoint::Method> {

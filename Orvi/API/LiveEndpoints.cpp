@@ -18,17 +18,17 @@ Endpoint afterPosition(Endpoint endpoint, int64_t after) {
 } // namespace
 
 std::expected<Endpoint, APIError>
-Endpoint::createLiveSession(std::string_view conversationId,
+Endpoint::createLiveSession(const EntityID<ConversationKind>& conversationId,
                             const api::CreateLiveSessionRequestDTO& request) {
-    return jsonRequest(request, post, {"conversations", std::string(conversationId), "live-sessions"});
+    return jsonRequest(request, post, {"conversations", conversationId.rawValue, "live-sessions"});
 }
 
-Endpoint Endpoint::currentLiveSession(std::string_view conversationId,
-                                      const std::optional<std::string>& noteId) {
+Endpoint Endpoint::currentLiveSession(const EntityID<ConversationKind>& conversationId,
+                                      const std::optional<EntityID<NoteKind>>& noteId) {
     Endpoint endpoint{.method = get,
-                      .path = {"conversations", std::string(conversationId), "live-sessions", "current"}};
+                      .path = {"conversations", conversationId.rawValue, "live-sessions", "current"}};
     if (noteId) {
-        endpoint.query.push_back({"noteId", *noteId});
+        endpoint.query.push_back({"noteId", noteId->rawValue});
     }
     return endpoint;
 }
@@ -66,41 +66,43 @@ Endpoint Endpoint::liveSessionSocket(std::string_view sessionId) {
     return item(get, "live-sessions", sessionId, {"socket"});
 }
 
-std::expected<Endpoint, APIError> Endpoint::createLiveInvite(std::string_view conversationId,
+std::expected<Endpoint, APIError> Endpoint::createLiveInvite(const EntityID<ConversationKind>& conversationId,
                                                              const api::CreateLiveInviteRequestDTO& request) {
-    return jsonRequest(request, post, {"conversations", std::string(conversationId), "live-invites"});
+    return jsonRequest(request, post, {"conversations", conversationId.rawValue, "live-invites"});
 }
 
-Endpoint Endpoint::liveInviteBootstrap(std::string_view inviteId) {
-    return item(get, "live-invites", inviteId, {"bootstrap"});
-}
-
-std::expected<Endpoint, APIError>
-Endpoint::acceptLiveInvite(std::string_view inviteId, const api::AcceptLiveInviteRequestDTO& acceptance) {
-    return jsonRequest(acceptance, post, {"live-invites", std::string(inviteId), "accept"});
-}
-
-Endpoint Endpoint::liveInviteAnswer(std::string_view inviteId) {
-    return item(get, "live-invites", inviteId, {"answer"});
+Endpoint Endpoint::liveInviteBootstrap(const EntityID<LiveInviteKind>& inviteId) {
+    return item(get, "live-invites", inviteId.rawValue, {"bootstrap"});
 }
 
 std::expected<Endpoint, APIError>
-Endpoint::postLiveInviteCandidates(std::string_view inviteId,
+Endpoint::acceptLiveInvite(const EntityID<LiveInviteKind>& inviteId,
+                           const api::AcceptLiveInviteRequestDTO& acceptance) {
+    return jsonRequest(acceptance, post, {"live-invites", inviteId.rawValue, "accept"});
+}
+
+Endpoint Endpoint::liveInviteAnswer(const EntityID<LiveInviteKind>& inviteId) {
+    return item(get, "live-invites", inviteId.rawValue, {"answer"});
+}
+
+std::expected<Endpoint, APIError>
+Endpoint::postLiveInviteCandidates(const EntityID<LiveInviteKind>& inviteId,
                                    const api::PostLiveInviteCandidatesRequestDTO& candidates) {
-    return jsonRequest(candidates, post, {"live-invites", std::string(inviteId), "candidates"});
+    return jsonRequest(candidates, post, {"live-invites", inviteId.rawValue, "candidates"});
 }
 
-Endpoint Endpoint::liveInviteCandidates(std::string_view inviteId, int64_t after) {
-    return afterPosition(item(get, "live-invites", inviteId, {"candidates"}), after);
+Endpoint Endpoint::liveInviteCandidates(const EntityID<LiveInviteKind>& inviteId, int64_t after) {
+    return afterPosition(item(get, "live-invites", inviteId.rawValue, {"candidates"}), after);
 }
 
-Endpoint Endpoint::liveInviteIce(std::string_view inviteId) {
-    return item(post, "live-invites", inviteId, {"ice"});
+Endpoint Endpoint::liveInviteIce(const EntityID<LiveInviteKind>& inviteId) {
+    return item(post, "live-invites", inviteId.rawValue, {"ice"});
 }
 
 std::expected<Endpoint, APIError>
-Endpoint::cancelLiveInvite(std::string_view inviteId, const api::CancelLiveInviteRequestDTO& cancellation) {
-    return jsonRequest(cancellation, post, {"live-invites", std::string(inviteId), "cancel"});
+Endpoint::cancelLiveInvite(const EntityID<LiveInviteKind>& inviteId,
+                           const api::CancelLiveInviteRequestDTO& cancellation) {
+    return jsonRequest(cancellation, post, {"live-invites", inviteId.rawValue, "cancel"});
 }
 
 } // namespace orvi

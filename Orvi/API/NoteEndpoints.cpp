@@ -10,64 +10,67 @@ namespace orvi {
 
 using enum Endpoint::Method;
 
-Endpoint Endpoint::notes(std::string_view conversationId) {
-    return item(get, "conversations", conversationId, {"notes"});
+Endpoint Endpoint::notes(const EntityID<ConversationKind>& conversationId) {
+    return item(get, "conversations", conversationId.rawValue, {"notes"});
 }
 
-std::expected<Endpoint, APIError> Endpoint::createNote(std::string_view conversationId,
+std::expected<Endpoint, APIError> Endpoint::createNote(const EntityID<ConversationKind>& conversationId,
                                                        const api::CreateNoteRequestDTO& request) {
-    return jsonRequest(request, post, {"conversations", std::string(conversationId), "notes"});
+    return jsonRequest(request, post, {"conversations", conversationId.rawValue, "notes"});
 }
 
-Endpoint Endpoint::note(std::string_view noteId) {
-    return resource("notes", noteId, get);
+Endpoint Endpoint::note(const EntityID<NoteKind>& noteId) {
+    return resource("notes", noteId.rawValue, get);
 }
 
-Endpoint Endpoint::deleteNote(std::string_view noteId) {
-    return resource("notes", noteId, del);
+Endpoint Endpoint::deleteNote(const EntityID<NoteKind>& noteId) {
+    return resource("notes", noteId.rawValue, del);
 }
 
-Endpoint Endpoint::deleteNoteForMe(std::string_view noteId) {
-    return item(del, "notes", noteId, {"for-me"});
+Endpoint Endpoint::deleteNoteForMe(const EntityID<NoteKind>& noteId) {
+    return item(del, "notes", noteId.rawValue, {"for-me"});
 }
 
-Endpoint Endpoint::holdNote(std::string_view noteId) {
-    return item(post, "notes", noteId, {"hold"});
+Endpoint Endpoint::holdNote(const EntityID<NoteKind>& noteId) {
+    return item(post, "notes", noteId.rawValue, {"hold"});
 }
 
-Endpoint Endpoint::releaseHold(std::string_view noteId, bool posting) {
-    Endpoint endpoint = item(del, "notes", noteId, {"hold"});
+Endpoint Endpoint::releaseHold(const EntityID<NoteKind>& noteId, bool posting) {
+    Endpoint endpoint = item(del, "notes", noteId.rawValue, {"hold"});
     if (posting) {
         endpoint.query.push_back({"posting", "1"});
     }
     return endpoint;
 }
 
-Endpoint Endpoint::revisionCompatibility(std::string_view conversationId) {
+Endpoint Endpoint::revisionCompatibility(const EntityID<ConversationKind>& conversationId) {
     return Endpoint{.method = get,
-                    .path = {"conversations", std::string(conversationId), "revision-compatibility"}};
+                    .path = {"conversations", conversationId.rawValue, "revision-compatibility"}};
 }
 
-Endpoint Endpoint::revisions(std::string_view noteId) {
-    return item(get, "notes", noteId, {"revisions"});
+Endpoint Endpoint::revisions(const EntityID<NoteKind>& noteId) {
+    return item(get, "notes", noteId.rawValue, {"revisions"});
 }
 
 std::expected<Endpoint, APIError>
-Endpoint::authorizeRevision(std::string_view noteId, const api::AuthorizeRevisionRequestDTO& request) {
-    return jsonRequest(request, post, {"notes", std::string(noteId), "revisions", "uploads"});
+Endpoint::authorizeRevision(const EntityID<NoteKind>& noteId,
+                            const api::AuthorizeRevisionRequestDTO& request) {
+    return jsonRequest(request, post, {"notes", noteId.rawValue, "revisions", "uploads"});
 }
 
-std::expected<Endpoint, APIError> Endpoint::appendRevision(std::string_view noteId,
+std::expected<Endpoint, APIError> Endpoint::appendRevision(const EntityID<NoteKind>& noteId,
                                                            const api::AppendRevisionRequestDTO& request) {
-    return jsonRequest(request, post, {"notes", std::string(noteId), "revisions"});
+    return jsonRequest(request, post, {"notes", noteId.rawValue, "revisions"});
 }
 
-Endpoint Endpoint::deleteRevision(std::string_view noteId, std::string_view revisionId) {
-    return item(del, "notes", noteId, {"revisions", revisionId});
+Endpoint Endpoint::deleteRevision(const EntityID<NoteKind>& noteId,
+                                  const EntityID<RevisionKind>& revisionId) {
+    return item(del, "notes", noteId.rawValue, {"revisions", revisionId.rawValue});
 }
 
-Endpoint Endpoint::revisionDownload(std::string_view noteId, std::string_view revisionId) {
-    return item(get, "notes", noteId, {"revisions", revisionId, "download"});
+Endpoint Endpoint::revisionDownload(const EntityID<NoteKind>& noteId,
+                                    const EntityID<RevisionKind>& revisionId) {
+    return item(get, "notes", noteId.rawValue, {"revisions", revisionId.rawValue, "download"});
 }
 
 std::expected<Endpoint, APIError> Endpoint::createUpload(const api::CreateUploadRequestDTO& request) {
@@ -82,23 +85,22 @@ Endpoint Endpoint::mediaDownload(std::string_view mediaId) {
     return item(get, "media", mediaId, {"download"});
 }
 
-Endpoint Endpoint::comments(std::string_view conversationId, std::string_view noteId,
-                            std::optional<int64_t> before) {
+Endpoint Endpoint::comments(const EntityID<ConversationKind>& conversationId,
+                            const EntityID<NoteKind>& noteId, std::optional<int64_t> before) {
     Endpoint endpoint{
         .method = get,
-        .path = {"conversations", std::string(conversationId), "notes", std::string(noteId), "comments"}};
+        .path = {"conversations", conversationId.rawValue, "notes", noteId.rawValue, "comments"}};
     if (before) {
         endpoint.query.push_back({"before", std::to_string(*before)});
     }
     return endpoint;
 }
 
-std::expected<Endpoint, APIError> Endpoint::postComments(std::string_view conversationId,
-                                                         std::string_view noteId,
+std::expected<Endpoint, APIError> Endpoint::postComments(const EntityID<ConversationKind>& conversationId,
+                                                         const EntityID<NoteKind>& noteId,
                                                          const api::PostCommentsRequestDTO& request) {
-    return jsonRequest(
-        request, post,
-        {"conversations", std::string(conversationId), "notes", std::string(noteId), "comments"});
+    return jsonRequest(request, post,
+                       {"conversations", conversationId.rawValue, "notes", noteId.rawValue, "comments"});
 }
 
 } // namespace orvi

@@ -27,8 +27,8 @@ const Endpoint& Endpoint::friendRequests() {
     return fixed;
 }
 
-std::expected<Endpoint, APIError> Endpoint::sendFriendRequest(std::string_view userId) {
-    return jsonRequest(api::UserReferenceRequestDTO{std::string(userId)}, post, {"friend-requests"});
+std::expected<Endpoint, APIError> Endpoint::sendFriendRequest(const EntityID<UserKind>& userId) {
+    return jsonRequest(api::UserReferenceRequestDTO{userId.rawValue}, post, {"friend-requests"});
 }
 
 Endpoint Endpoint::acceptFriendRequest(std::string_view requestId) {
@@ -48,8 +48,8 @@ const Endpoint& Endpoint::partnerRequests() {
     return fixed;
 }
 
-std::expected<Endpoint, APIError> Endpoint::proposePartner(std::string_view userId) {
-    return jsonRequest(api::UserReferenceRequestDTO{std::string(userId)}, post, {"partner-requests"});
+std::expected<Endpoint, APIError> Endpoint::proposePartner(const EntityID<UserKind>& userId) {
+    return jsonRequest(api::UserReferenceRequestDTO{userId.rawValue}, post, {"partner-requests"});
 }
 
 Endpoint Endpoint::partnerRequestAction(std::string_view requestId, std::string_view action) {

@@ -56,7 +56,7 @@ WorkerAdmin::people(std::string query, std::optional<std::string> cursor, Cancel
 
 QCoro::Task<std::expected<void, APIError>> WorkerAdmin::setRole(EntityID<UserKind> id, bool admin) {
     const auto api = api_;
-    auto endpoint = Endpoint::setAdmin(id.rawValue, admin);
+    auto endpoint = Endpoint::setAdmin(id, admin);
     if (!endpoint) {
         co_return std::unexpected(endpoint.error());
     }

@@ -42,10 +42,10 @@ void AppPushWork::receiveInvite(const PendingLiveInvite& invite, bool shownBySys
     container_.liveInviteCenter()->receive(invite, shownBySystem, LiveRules::nowMillis());
     // Home and an open conversation show who draws live from the lists: read them now, not at the
     // next push of a note.
-    refreshLiveDrawing(invite.conversationId);
+    refreshLiveDrawing(EntityID<ConversationKind>(invite.conversationId));
 }
 
-QCoro::Task<void> AppPushWork::refreshLiveDrawing(std::string conversationId) {
+QCoro::Task<void> AppPushWork::refreshLiveDrawing(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;
@@ -53,13 +53,13 @@ QCoro::Task<void> AppPushWork::refreshLiveDrawing(std::string conversationId) {
     std::shared_ptr<NoteRepository> notes = container_.notes();
     if (const std::optional<std::string> conversation = canonicalUUIDString(conversationId);
         notes && conversation) {
-        std::string refreshed = *conversation;
+        EntityID<ConversationKind> refreshed(*conversation);
         (void)co_await notes->refreshNotes(std::move(refreshed));
     }
     co_await refreshConversations();
 }
 
-void AppPushWork::cancelInvite(const std::string& inviteId) {
+void AppPushWork::cancelInvite(const EntityID<LiveInviteKind>& inviteId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         return;
@@ -70,7 +70,7 @@ void AppPushWork::cancelInvite(const std::string& inviteId) {
     container_.localInviteAlerts()->withdraw(inviteId);
 }
 
-void AppPushWork::dismissInvite(const std::string& inviteId) {
+void AppPushWork::dismissInvite(const EntityID<LiveInviteKind>& inviteId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         return;
@@ -78,7 +78,7 @@ void AppPushWork::dismissInvite(const std::string& inviteId) {
     container_.liveInviteCenter()->forget(inviteId);
 }
 
-void AppPushWork::answerAvailable(const std::string& inviteId) {
+void AppPushWork::answerAvailable(const EntityID<LiveInviteKind>& inviteId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         return;
@@ -96,8 +96,9 @@ QCoro::Task<void> AppPushWork::refreshConversations() {
     }
 }
 
-QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change, std::string conversationId,
-                                           std::string noteId) {
+QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change,
+                                           EntityID<ConversationKind> conversationId,
+                                           EntityID<NoteKind> noteId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;
@@ -106,15 +107,15 @@ QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change, std::st
     const std::optional<std::string> conversation = canonicalUUIDString(conversationId);
     const std::optional<std::string> note = canonicalUUIDString(noteId);
     if (notes && note && change == PushEvent::NoteChange::deleted) {
-        std::string forgotten = *note;
+        EntityID<NoteKind> forgotten(*note);
         co_await notes->forgetNote(std::move(forgotten), false);
     }
     if (notes && conversation) {
-        std::string refreshed = *conversation;
+        EntityID<ConversationKind> refreshed(*conversation);
         (void)co_await notes->refreshNotes(std::move(refreshed));
     }
     if (notes && note && change != PushEvent::NoteChange::deleted) {
-        std::string fetched = *note;
+        EntityID<NoteKind> fetched(*note);
         co_await notes->prefetch(std::move(fetched));
     }
     co_await refreshConversations();
@@ -135,7 +136,7 @@ QCoro::Task<void> AppPushWork::refreshRelationships() {
     }
 }
 
-QCoro::Task<void> AppPushWork::accessRevoked(std::string conversationId) {
+QCoro::Task<void> AppPushWork::accessRevoked(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;
@@ -147,7 +148,7 @@ QCoro::Task<void> AppPushWork::accessRevoked(std::string conversationId) {
     co_await refreshConversations();
 }
 
-QCoro::Task<void> AppPushWork::refreshProfile(std::string userId) {
+QCoro::Task<void> AppPushWork::refreshProfile(EntityID<UserKind> userId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;
@@ -158,7 +159,8 @@ QCoro::Task<void> AppPushWork::refreshProfile(std::string userId) {
     co_await refreshConversations();
 }
 
-QCoro::Task<void> AppPushWork::refreshComments(std::string conversationId, std::string noteId) {
+QCoro::Task<void> AppPushWork::refreshComments(EntityID<ConversationKind> conversationId,
+                                               EntityID<NoteKind> noteId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;
@@ -170,7 +172,7 @@ QCoro::Task<void> AppPushWork::refreshComments(std::string conversationId, std::
     co_await refreshConversations();
 }
 
-bool AppPushWork::isMuted(const std::string& conversationId) const {
+bool AppPushWork::isMuted(const EntityID<ConversationKind>& conversationId) const {
     const std::vector<std::string> muted =
         container_.preferences().stringList(PushRegistration::mutedKey, {});
     return std::ranges::find(muted, conversationId) != muted.end();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/WorkInFlight.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/PushWork.h"
 
 namespace orvi {
@@ -21,22 +22,23 @@ class AppPushWork : public PushWork {
 
     bool drawing() const override;
     QCoro::Task<void> refreshConversations() override;
-    QCoro::Task<void> noteChanged(PushEvent::NoteChange change, std::string conversationId,
-                                  std::string noteId) override;
+    QCoro::Task<void> noteChanged(PushEvent::NoteChange change, EntityID<ConversationKind> conversationId,
+                                  EntityID<NoteKind> noteId) override;
     QCoro::Task<void> nudge(std::string sessionId, std::string fromDeviceId) override;
     void receiveInvite(const PendingLiveInvite& invite, bool shownBySystem) override;
-    void cancelInvite(const std::string& inviteId) override;
-    void dismissInvite(const std::string& inviteId) override;
-    void answerAvailable(const std::string& inviteId) override;
+    void cancelInvite(const EntityID<LiveInviteKind>& inviteId) override;
+    void dismissInvite(const EntityID<LiveInviteKind>& inviteId) override;
+    void answerAvailable(const EntityID<LiveInviteKind>& inviteId) override;
     QCoro::Task<void> refreshRelationships() override;
-    QCoro::Task<void> accessRevoked(std::string conversationId) override;
-    QCoro::Task<void> refreshProfile(std::string userId) override;
-    QCoro::Task<void> refreshComments(std::string conversationId, std::string noteId) override;
-    bool isMuted(const std::string& conversationId) const override;
+    QCoro::Task<void> accessRevoked(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<void> refreshProfile(EntityID<UserKind> userId) override;
+    QCoro::Task<void> refreshComments(EntityID<ConversationKind> conversationId,
+                                      EntityID<NoteKind> noteId) override;
+    bool isMuted(const EntityID<ConversationKind>& conversationId) const override;
 
   private:
     // The conversation's notes and the list, which say who draws live in it.
-    QCoro::Task<void> refreshLiveDrawing(std::string conversationId);
+    QCoro::Task<void> refreshLiveDrawing(EntityID<ConversationKind> conversationId);
 
     AppContainer& container_;
     WorkInFlight work_;

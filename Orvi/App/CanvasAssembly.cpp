@@ -101,8 +101,7 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     services.live = liveSession(container);
     if (const auto* conversation = target.conversation()) {
         if (std::shared_ptr<LiveNoteHolding> holding = container.liveNotes()) {
-            services.freshNote =
-                LiveNoteHold::make(std::move(holding), conversation->rawValue, cancellableSleep);
+            services.freshNote = LiveNoteHold::make(std::move(holding), *conversation, cancellableSleep);
         }
     }
     if (target.conversation() || target.peer()) {

@@ -31,7 +31,7 @@ std::shared_ptr<ConversationMenu> menuOf(AppContainer& container, const Route::C
                 container->pushRegistration().uploadMutedConversations();
             }
         });
-    return std::make_shared<ConversationMenuModel>(route.id.rawValue, std::move(work));
+    return std::make_shared<ConversationMenuModel>(route.id, std::move(work));
 }
 
 } // namespace

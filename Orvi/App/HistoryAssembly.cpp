@@ -16,10 +16,10 @@ namespace orvi {
 QWidget* historyDestination(AppContainer& container, const Route::NoteHistory& route,
                             AppCoordinator& coordinator) {
     if (!container.historyReads()) {
-        return new NoteScreen(route.id.rawValue, container.notes().get(),
+        return new NoteScreen(route.id, container.notes().get(),
                               std::make_shared<StoredCanvasPictures>(container.files()));
     }
-    auto model = NoteHistoryModel::make(route.id.rawValue, container.historyReads());
+    auto model = NoteHistoryModel::make(route.id, container.historyReads());
     const auto handoffs = std::make_shared<PaperHandoffActions>(&coordinator);
     const auto usage = container.usage();
     const EntityID<NoteKind> note = route.id;

@@ -58,11 +58,12 @@ SessionRootView::SessionRootView(AppContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     // Every avatar below finds people's pictures through the profiles and the media cache.
     if (container.profiles() && container.notes()) {
-        PeerAvatarLoader::install(this, std::make_shared<PeerAvatarLoader>(
-                                            [profiles = *container.profiles(),
-                                             &media = container.notes()->media()](std::string userId) {
-                                                return peerPictureFile(std::move(userId), profiles, media);
-                                            }));
+        PeerAvatarLoader::install(
+            this,
+            std::make_shared<PeerAvatarLoader>(
+                [profiles = *container.profiles(), &media = container.notes()->media()](std::string userId) {
+                    return peerPictureFile(EntityID<UserKind>(std::move(userId)), profiles, media);
+                }));
     }
     follow(&coordinator_, this, [this] { update(); });
     QObject::connect(&AppLanguages::shared(), &ObservableObject::changed, this, [this] { update(); });

@@ -17,8 +17,7 @@ QWidget* widgetEntryDestination(AppContainer& container, const Route::WidgetEntr
     if (!work) {
         return new RoutePlaceholderView(route);
     }
-    auto model = std::make_unique<WidgetEntryModel>(
-        route.id.rawValue, route.note ? std::optional(route.note->rawValue) : std::nullopt, std::move(work));
+    auto model = std::make_unique<WidgetEntryModel>(route.id, route.note, std::move(work));
     // Either way forward, the conversation lies under what opens.
     const Route::Conversation conversation{route.id, std::nullopt};
     QPointer<AppCoordinator> leave(&coordinator);

@@ -44,7 +44,7 @@ Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer
 
 } // namespace
 
-std::optional<std::string> CanvasComments::commentNoteID() const {
+std::optional<EntityID<NoteKind>> CanvasComments::commentNoteID() const {
     if (model().opening().note()) {
         return model().opening().note()->noteId;
     }
@@ -183,7 +183,7 @@ void CanvasComments::closeComments() {
     }
 }
 
-QCoro::Task<> CanvasComments::markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId) {
+QCoro::Task<> CanvasComments::markThreadRead(std::shared_ptr<CommentStore> store, EntityID<NoteKind> noteId) {
     const int64_t now = store->now();
     co_await store->markCommentsRead(std::move(noteId), now);
     // The watch brings the new read time in.
@@ -262,7 +262,7 @@ constexpr std::chrono::milliseconds bubbleShows{5000};
 
 } // namespace
 
-std::optional<std::string> CanvasComments::commentConversationID() const {
+std::optional<EntityID<ConversationKind>> CanvasComments::commentConversationID() const {
     if (model().opening().note()) {
         return model().opening().note()->conversationId;
     }
@@ -271,7 +271,8 @@ std::optional<std::string> CanvasComments::commentConversationID() const {
     return held ? std::optional(held->conversationId) : std::nullopt;
 }
 
-void CanvasComments::reconcileOnce(const std::string& noteId, const std::string& conversationId) {
+void CanvasComments::reconcileOnce(const EntityID<NoteKind>& noteId,
+                                   const EntityID<ConversationKind>& conversationId) {
     if (commentsReconciled_.insert(noteId).second) {
         TaskHandle::start([&](const auto&) {
             return reconcileComments(model().services().comments, conversationId, noteId);
@@ -320,12 +321,14 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
 }
 
 QCoro::Task<> CanvasComments::reconcileComments(std::shared_ptr<CommentStore> store,
-                                                std::string conversationId, std::string noteId) {
+                                                EntityID<ConversationKind> conversationId,
+                                                EntityID<NoteKind> noteId) {
     co_await queueLiveComments(store, noteId);
     co_await store->fetchThread(std::move(conversationId), std::move(noteId));
 }
 
-QCoro::Task<> CanvasComments::queueLiveComments(std::shared_ptr<CommentStore> store, std::string noteId) {
+QCoro::Task<> CanvasComments::queueLiveComments(std::shared_ptr<CommentStore> store,
+                                                EntityID<NoteKind> noteId) {
     const int64_t queued = co_await store->queueLiveComments(std::move(noteId));
     if (queued > 0) {
         store->notifyWatchers();
@@ -334,8 +337,9 @@ QCoro::Task<> CanvasComments::queueLiveComments(std::shared_ptr<CommentStore> st
 }
 
 QCoro::Task<> CanvasComments::replayComments(std::shared_ptr<CommentStore> store,
-                                             std::shared_ptr<LiveCanvasSession> live, std::string noteId,
-                                             std::string deviceId, std::set<std::string> devices) {
+                                             std::shared_ptr<LiveCanvasSession> live,
+                                             EntityID<NoteKind> noteId, std::string deviceId,
+                                             std::set<std::string> devices) {
     const auto own = co_await store->ownLiveComments(std::move(noteId), std::move(deviceId));
     const std::optional<std::set<std::string>> recipients(std::move(devices));
     for (const auto& comment : own) {
@@ -405,7 +409,8 @@ QCoro::Task<> CanvasComments::hideCommentBubble(std::shared_ptr<const TaskHandle
     comments.assign(comments.commentBubbles_, std::move(bubbles));
 }
 
-QCoro::Task<> CanvasComments::dropLiveComments(std::shared_ptr<CommentStore> store, std::string noteId) {
+QCoro::Task<> CanvasComments::dropLiveComments(std::shared_ptr<CommentStore> store,
+                                               EntityID<NoteKind> noteId) {
     co_await store->deleteLiveComments(std::move(noteId));
     store->notifyWatchers();
 }

@@ -5,6 +5,7 @@
 #include "Orvi/Canvas/CommentStore.h"
 #include "Orvi/Canvas/LiveCanvasSession.h"
 #include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/Task.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ class CanvasComments : public CanvasPart {
     explicit CanvasComments(CanvasModel& model) : CanvasPart(model) {}
 
     // The note the comment thread belongs to.
-    std::optional<std::string> commentNoteID() const;
+    std::optional<EntityID<NoteKind>> commentNoteID() const;
     // Whether that note is on the server, so that comments on it go there.
     bool commentNotePosted() const;
     bool canComment() const { return canComment_; }
@@ -64,7 +65,7 @@ class CanvasComments : public CanvasPart {
     // The open note's live comments are queued for the server once the note is posted.
     void releaseLiveComments();
     void liveNotePosted();
-    static QCoro::Task<> dropLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
+    static QCoro::Task<> dropLiveComments(std::shared_ptr<CommentStore> store, EntityID<NoteKind> noteId);
     // The thread over the drawing: opened only with a comment store and a note for it; opening
     // ends the text being written; opening and closing record the thread read.
     bool opensWithComments() const { return opensWithComments_; }
@@ -78,17 +79,18 @@ class CanvasComments : public CanvasPart {
   private:
     static QCoro::Task<> watchCommentStore(std::shared_ptr<const TaskHandle> handle,
                                            QPointer<CanvasModel> model, BoundedStream<Change> changes);
-    static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, std::string noteId);
+    static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, EntityID<NoteKind> noteId);
     static QCoro::Task<> fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
                                      NoteComment comment, bool queued);
     // The conversation of the note the thread belongs to, when the canvas knows it.
-    std::optional<std::string> commentConversationID() const;
-    void reconcileOnce(const std::string& noteId, const std::string& conversationId);
-    static QCoro::Task<> reconcileComments(std::shared_ptr<CommentStore> store, std::string conversationId,
-                                           std::string noteId);
-    static QCoro::Task<> queueLiveComments(std::shared_ptr<CommentStore> store, std::string noteId);
+    std::optional<EntityID<ConversationKind>> commentConversationID() const;
+    void reconcileOnce(const EntityID<NoteKind>& noteId, const EntityID<ConversationKind>& conversationId);
+    static QCoro::Task<> reconcileComments(std::shared_ptr<CommentStore> store,
+                                           EntityID<ConversationKind> conversationId,
+                                           EntityID<NoteKind> noteId);
+    static QCoro::Task<> queueLiveComments(std::shared_ptr<CommentStore> store, EntityID<NoteKind> noteId);
     static QCoro::Task<> replayComments(std::shared_ptr<CommentStore> store,
-                                        std::shared_ptr<LiveCanvasSession> live, std::string noteId,
+                                        std::shared_ptr<LiveCanvasSession> live, EntityID<NoteKind> noteId,
                                         std::string deviceId, std::set<std::string> devices);
     static QCoro::Task<> hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
                                            QPointer<CanvasModel> model, std::string author,

@@ -116,7 +116,7 @@ void CanvasLive::joinLiveNote(const Note& note) {
     if (liveNoteID_ && *liveNoteID_ != note.noteId && !model().opening().note() && store) {
         TaskHandle::start([&](const auto&) { return CanvasComments::dropLiveComments(store, *liveNoteID_); });
     }
-    assign(liveNoteID_, note.noteId.rawValue);
+    assign(liveNoteID_, note.noteId);
     if (store) {
         TaskHandle::start([this](const auto&) { return model().comments().reloadCommentThread(); });
     }
@@ -126,7 +126,7 @@ void CanvasLive::joinLiveNote(const Note& note) {
 
 QCoro::Task<> CanvasLive::loadParticipantNames(QPointer<CanvasModel> model,
                                                std::shared_ptr<LiveCanvasSession> live,
-                                               std::string conversationId) {
+                                               EntityID<ConversationKind> conversationId) {
     auto names = co_await live->participantNames(std::move(conversationId));
     if (model) {
         model->live().assign(model->live().participantNames_, std::move(names));

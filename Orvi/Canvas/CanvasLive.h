@@ -45,7 +45,7 @@ class CanvasLive : public CanvasPart {
     // Ends the room's subscriptions with the canvas.
     void cancelFollowing();
     bool followingLive() const { return !liveTasks_.empty(); }
-    const std::optional<std::string>& liveNoteID() const { return liveNoteID_; }
+    const std::optional<EntityID<NoteKind>>& liveNoteID() const { return liveNoteID_; }
     // The other devices in the room.
     const std::vector<PeerIdentity>& participants() const { return participants_; }
     // The display names of the people of the live room, by user id, for the comments' authors.
@@ -65,7 +65,7 @@ class CanvasLive : public CanvasPart {
     void acknowledgeNoteMarks(const std::vector<Mark>& marks);
     static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
                                               std::shared_ptr<LiveCanvasSession> live,
-                                              std::string conversationId);
+                                              EntityID<ConversationKind> conversationId);
 
     // The live peers' marks, as the room last sent them.
     const SessionCanvas& remote() const { return remote_; }
@@ -108,7 +108,7 @@ class CanvasLive : public CanvasPart {
     int64_t remoteRevision_ = 0;
     int64_t remoteFrame_ = 0;
     std::vector<std::shared_ptr<Job>> liveTasks_;
-    std::optional<std::string> liveNoteID_;
+    std::optional<EntityID<NoteKind>> liveNoteID_;
     std::vector<PeerIdentity> participants_;
     IdSet committedElsewhereIDs_;
     std::map<std::string, std::string> participantNames_;

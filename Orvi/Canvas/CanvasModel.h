@@ -249,7 +249,7 @@ class CanvasModel : public ObservableObject {
     void followLive() { live_.followLive(); }
     void stopLive() { live_.stopLive(); }
     bool followingLive() const { return live_.followingLive(); }
-    const std::optional<std::string>& liveNoteID() const { return live_.liveNoteID(); }
+    const std::optional<EntityID<NoteKind>>& liveNoteID() const { return live_.liveNoteID(); }
     const std::vector<PeerIdentity>& participants() const { return live_.participants(); }
     const std::map<std::string, std::string>& participantNames() const { return live_.participantNames(); }
     const std::optional<std::string>& postedBy() const { return live_.postedBy(); }

@@ -70,7 +70,7 @@ QCoro::Task<> CanvasOpening::open() {
     QPointer<CanvasModel> self = &model();
     const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
     if (noteTarget) {
-        assign(openedNoteID_, noteTarget->rawValue);
+        assign(openedNoteID_, *noteTarget);
     }
     model().comments().startCommentWatch();
     co_await openDrawing();
@@ -83,7 +83,7 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     QPointer<CanvasModel> self = &model();
     const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
     if (noteTarget) {
-        auto noteID = noteTarget->rawValue;
+        auto noteID = *noteTarget;
         auto cached = co_await model().services().contributions->cachedNote(std::move(noteID));
         if (!self) {
             co_return;
@@ -109,7 +109,7 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     }
     if (noteTarget) {
         auto base = saved ? std::move(*saved) : model().freshDraft(CanvasBackground::blank());
-        auto noteID = noteTarget->rawValue;
+        auto noteID = *noteTarget;
         co_await openNote(std::move(noteID), std::move(base));
         co_return;
     }
@@ -137,7 +137,7 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     model().starts().applyStart();
 }
 
-QCoro::Task<> CanvasOpening::openNote(std::string noteID, DrawingDraft base) {
+QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base) {
     QPointer<CanvasModel> self = &model();
     auto contributions = model().services().contributions;
     auto picture = co_await contributions->openingPicture(noteID);
@@ -246,7 +246,7 @@ QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
         co_return;
     }
     QPointer<CanvasModel> self = &model();
-    auto noteID = noteTarget->rawValue;
+    auto noteID = *noteTarget;
     auto queued = co_await contributions->queuedContributions(std::move(noteID));
     if (!self) {
         co_return;
@@ -315,7 +315,7 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
         co_return;
     }
     QPointer<CanvasModel> self = &model();
-    const std::string noteID = noteTarget->rawValue;
+    const EntityID<NoteKind> noteID = *noteTarget;
     // The cache tells cheaply whether there is anything newer to read.
     auto cached = co_await contributions->cachedNote(noteID);
     if (!self || !cached || !note_ || cached->currentSequence <= note_->currentSequence) {

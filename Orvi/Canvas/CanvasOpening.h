@@ -27,7 +27,7 @@ class CanvasOpening : public CanvasPart {
     // Reads the saved draft, else applies the start; once per canvas.
     QCoro::Task<> open();
     const std::optional<Note>& note() const { return note_; }
-    const std::optional<std::string>& openedNoteID() const { return openedNoteID_; }
+    const std::optional<EntityID<NoteKind>>& openedNoteID() const { return openedNoteID_; }
     bool openedNotePosted() const { return openedNotePosted_; }
     const std::vector<Mark>& canonical() const { return canonical_; }
     const std::vector<QueuedContribution>& queued() const { return queued_; }
@@ -59,10 +59,10 @@ class CanvasOpening : public CanvasPart {
   private:
     // Everything of opening before the canvas follows its live room.
     QCoro::Task<> openDrawing();
-    QCoro::Task<> openNote(std::string noteID, DrawingDraft base);
+    QCoro::Task<> openNote(EntityID<NoteKind> noteID, DrawingDraft base);
     void inkFollowsPaper();
 
-    std::optional<std::string> openedNoteID_;
+    std::optional<EntityID<NoteKind>> openedNoteID_;
     bool openedNotePosted_ = false;
     std::vector<Mark> canonical_;
     std::vector<QueuedContribution> queued_;

@@ -92,7 +92,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
     co_return result;
 }
 
-QCoro::Task<> CanvasPosting::withdrawPostedMarks(const DrawingDraft& posted, std::string noteID) {
+QCoro::Task<> CanvasPosting::withdrawPostedMarks(const DrawingDraft& posted, EntityID<NoteKind> noteID) {
     IdSet marks;
     for (const auto& mark : posted.pending()) {
         marks.insert(mark.id());
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     if (!self) {
         co_return std::nullopt;
     }
-    auto contributed = co_await contributions->queuedContributions(model().target().note()->rawValue);
+    auto contributed = co_await contributions->queuedContributions(*model().target().note());
     if (!self) {
         co_return std::nullopt;
     }

@@ -42,7 +42,7 @@ class CanvasPosting : public CanvasPart {
     // The hand-off begins once the last save is written, so the stored draft is what is posted.
     QCoro::Task<bool> beginHandOff();
     QCoro::Task<std::optional<EntityID<ConversationKind>>> postContribution();
-    QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, std::string noteID);
+    QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, EntityID<NoteKind> noteID);
 
     bool posting_ = false;
     std::optional<NewNoteFailure> postFailure_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/BoundedStream.h"
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Drawing/DraftEdit.h"
 #include "OrviCore/Drawing/NoteComment.h"
 
@@ -24,7 +25,7 @@ class CommentStore {
     virtual ~CommentStore() = default;
 
     // The ids of the note's comments captured from a live session and not sent yet.
-    virtual QCoro::Task<IdSet> capturedCommentIDs(std::string noteId) = 0;
+    virtual QCoro::Task<IdSet> capturedCommentIDs(EntityID<NoteKind> noteId) = 0;
 
     // A signal after every change of comments, keeping only the newest undelivered one.
     virtual BoundedStream<Change> changes() = 0;
@@ -35,11 +36,11 @@ class CommentStore {
     virtual int64_t now() const = 0;
 
     // The note's comments in thread order.
-    virtual QCoro::Task<std::vector<NoteComment>> commentThread(std::string noteId) = 0;
+    virtual QCoro::Task<std::vector<NoteComment>> commentThread(EntityID<NoteKind> noteId) = 0;
     // Per note, the time its thread was last read.
     virtual QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() = 0;
     // Read up to the later of `at` and the note's newest comment.
-    virtual QCoro::Task<void> markCommentsRead(std::string noteId, int64_t at) = 0;
+    virtual QCoro::Task<void> markCommentsRead(EntityID<NoteKind> noteId, int64_t at) = 0;
     // A comment written here: queued for the server, or kept live in the room it was written in.
     virtual QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) = 0;
     // Every blocked comment waits to go again, and a send is asked for when there were any.
@@ -49,12 +50,14 @@ class CommentStore {
     // A peer's comment; false when it was not added (a repeat, a full room or a failure).
     virtual QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) = 0;
     // The note's live comments become queued for the server; how many did.
-    virtual QCoro::Task<int64_t> queueLiveComments(std::string noteId) = 0;
-    virtual QCoro::Task<void> deleteLiveComments(std::string noteId) = 0;
+    virtual QCoro::Task<int64_t> queueLiveComments(EntityID<NoteKind> noteId) = 0;
+    virtual QCoro::Task<void> deleteLiveComments(EntityID<NoteKind> noteId) = 0;
     // The note's live and captured comments written from that device, in thread order.
-    virtual QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string noteId, std::string deviceId) = 0;
+    virtual QCoro::Task<std::vector<NoteComment>> ownLiveComments(EntityID<NoteKind> noteId,
+                                                                  std::string deviceId) = 0;
     // Reads the note's thread from the server into the store; a failure leaves it as it was.
-    virtual QCoro::Task<void> fetchThread(std::string conversationId, std::string noteId) = 0;
+    virtual QCoro::Task<void> fetchThread(EntityID<ConversationKind> conversationId,
+                                          EntityID<NoteKind> noteId) = 0;
 };
 
 } // namespace orvi

@@ -20,7 +20,7 @@ class FreshNoteHold {
     // No further holding; a held note is released, `posted` telling whether the canvas posted.
     virtual void end(bool posted) = 0;
     // The fresh live note held now, if any.
-    virtual std::optional<std::string> note() const = 0;
+    virtual std::optional<EntityID<NoteKind>> note() const = 0;
     virtual std::optional<Note> heldNote() const = 0;
     // Told the held note once the server holds it live; an empty action tells no one.
     virtual void setOnLive(std::function<void(const Note&)> onLive) = 0;

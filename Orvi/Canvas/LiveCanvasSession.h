@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 #include "OrviCore/Drawing/DraftEdit.h"
@@ -28,8 +29,8 @@ class LiveCanvasSession {
   public:
     virtual ~LiveCanvasSession() = default;
 
-    virtual void join(const std::string& conversationId, const std::string& noteId) = 0;
-    virtual void leave(const std::string& noteId, bool keepsWork) = 0;
+    virtual void join(const EntityID<ConversationKind>& conversationId, const EntityID<NoteKind>& noteId) = 0;
+    virtual void leave(const EntityID<NoteKind>& noteId, bool keepsWork) = 0;
     // The stroke being drawn, a batch at a time.
     virtual void send(const LiveStrokeOperation& operation) = 0;
     virtual void placeSticker(const Sticker& sticker) = 0;
@@ -65,7 +66,8 @@ class LiveCanvasSession {
     // The idea the user rolled, as its place in the audience's list, so the peers land on it too.
     virtual void sendIdeaRoll(IdeaAudience audience, int64_t index) = 0;
     // The display names of the conversation's members by user id, from the cached list.
-    virtual QCoro::Task<std::map<std::string, std::string>> participantNames(std::string conversationId) = 0;
+    virtual QCoro::Task<std::map<std::string, std::string>>
+    participantNames(EntityID<ConversationKind> conversationId) = 0;
 };
 
 } // namespace orvi

@@ -24,7 +24,7 @@ class NewNotePoster {
     // kept under the target's draft key) or one was already running for the target. A live note
     // created for the canvas becomes the new note.
     virtual QCoro::Task<std::optional<EntityID<ConversationKind>>>
-    post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) = 0;
+    post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) = 0;
     // The failure of the last attempt under the draft key, when it failed.
     virtual std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const = 0;
 };

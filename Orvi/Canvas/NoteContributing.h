@@ -47,12 +47,12 @@ class NoteContributing {
     // Queues the draft's marks on the note as a pending revision; answers whether it was queued.
     virtual QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) = 0;
     // The note as cached on the phone, none when it is not there or cannot be read.
-    virtual QCoro::Task<std::optional<Note>> cachedNote(std::string noteId) = 0;
+    virtual QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind> noteId) = 0;
     // The note's picture to show while it opens; null when none is kept.
-    virtual QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string noteId) = 0;
+    virtual QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind> noteId) = 0;
     // The user's unsent contributions to the note, oldest first.
-    virtual QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId) = 0;
-    virtual QCoro::Task<NoteOpening> open(std::string noteId) = 0;
+    virtual QCoro::Task<std::vector<QueuedContribution>> queuedContributions(EntityID<NoteKind> noteId) = 0;
+    virtual QCoro::Task<NoteOpening> open(EntityID<NoteKind> noteId) = 0;
     // Removes an unsent contribution from the outbox.
     virtual QCoro::Task<> discard(std::string pendingId) = 0;
     // Takes a refused contribution up again and asks for a send; a failure is not reported.

@@ -122,10 +122,11 @@ QCoro::Task<void> ContactsModel::run(std::string key, Action action) {
     }
 }
 
-QCoro::Task<void> ContactsModel::runCall(std::string key, Call call, std::string argument) {
+template <class Argument>
+QCoro::Task<void> ContactsModel::runCall(std::string key, Call<Argument> call, Argument argument) {
     Action action = [call,
                      argument](const ContactsWorking& contacts) -> QCoro::Task<std::optional<DomainError>> {
-        std::string sent = argument;
+        Argument sent = argument;
         auto result = co_await (contacts.*call)(std::move(sent));
         co_return outcome(result);
     };
@@ -189,7 +190,7 @@ QCoro::Task<void> ContactsModel::cancelProposal(PendingRequest proposal) {
 
 QCoro::Task<void> ContactsModel::propose(std::string peer) {
     std::string key = peer;
-    std::string argument = peer;
+    EntityID<UserKind> argument(peer);
     co_await runCall(std::move(key), &ContactsWorking::proposePartner, std::move(argument));
 }
 

@@ -81,9 +81,10 @@ class ContactsModel : public ObservableObject {
     // The action's outcome: none on success.
     using Action = std::function<QCoro::Task<std::optional<DomainError>>(const ContactsWorking&)>;
     QCoro::Task<void> run(std::string key, Action action);
-    // An action that only calls the service with one text.
-    using Call = QCoro::Task<NoteResult<void>> (ContactsWorking::*)(std::string) const;
-    QCoro::Task<void> runCall(std::string key, Call call, std::string argument);
+    // An action that only calls the service with one text or identifier.
+    template <class Argument> using Call = QCoro::Task<NoteResult<void>> (ContactsWorking::*)(Argument) const;
+    template <class Argument>
+    QCoro::Task<void> runCall(std::string key, Call<Argument> call, Argument argument);
 
     std::shared_ptr<ContactsWorking> contacts_;
     std::vector<Relationship> relationships_;

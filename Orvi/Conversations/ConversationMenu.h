@@ -26,7 +26,7 @@ class ConversationMenu : public ObservableObject {
 
     using ObservableObject::ObservableObject;
 
-    virtual const std::string& conversationId() const = 0;
+    virtual const EntityID<ConversationKind>& conversationId() const = 0;
     // The relationship with the conversation's other member, once loaded.
     virtual const std::optional<Relationship>& relationship() const = 0;
     virtual bool muted() const = 0;

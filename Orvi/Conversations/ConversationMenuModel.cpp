@@ -6,7 +6,7 @@
 
 namespace orvi {
 
-ConversationMenuModel::ConversationMenuModel(std::string conversationId,
+ConversationMenuModel::ConversationMenuModel(EntityID<ConversationKind> conversationId,
                                              std::shared_ptr<ConversationMenuWorking> work)
     : conversationId_(std::move(conversationId)), work_(std::move(work)) {}
 
@@ -94,7 +94,7 @@ QCoro::Task<> ConversationMenuModel::load() {
         co_return;
     }
     assign(me_, std::move(me));
-    std::string id = conversationId_;
+    EntityID<ConversationKind> id = conversationId_;
     std::optional<Conversation> conversation = co_await work->conversation(std::move(id));
     if (!self) {
         co_return;
@@ -124,7 +124,7 @@ QCoro::Task<> ConversationMenuModel::refresh() {
     if (!other) {
         co_return;
     }
-    std::string peer = other->userId;
+    EntityID<UserKind> peer = other->userId;
     NoteResult<std::optional<PendingRequest>> pending = co_await work->pendingProposal(std::move(peer));
     if (self) {
         assign(pendingProposal_, pending ? std::move(*pending) : std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "Orvi/Conversations/ConversationMenu.h"
 #include "Orvi/Conversations/ConversationMenuWorking.h"
+#include "Orvi/Domain/EntityID.h"
 
 #include <memory>
 
@@ -14,11 +15,12 @@ namespace orvi {
 class ConversationMenuModel : public ConversationMenu {
     Q_OBJECT
   public:
-    ConversationMenuModel(std::string conversationId, std::shared_ptr<ConversationMenuWorking> work);
+    ConversationMenuModel(EntityID<ConversationKind> conversationId,
+                          std::shared_ptr<ConversationMenuWorking> work);
 
     static const char* errorKey(const NoteFailure& failure);
 
-    const std::string& conversationId() const override { return conversationId_; }
+    const EntityID<ConversationKind>& conversationId() const override { return conversationId_; }
     const std::optional<Conversation>& conversation() const { return conversation_; }
     const std::optional<std::string>& me() const { return me_; }
     const std::optional<Relationship>& relationship() const override { return relationship_; }
@@ -51,7 +53,7 @@ class ConversationMenuModel : public ConversationMenu {
     // The relationship's id with the conversation's other member; none without one.
     std::optional<std::string> relationshipId() const;
 
-    std::string conversationId_;
+    EntityID<ConversationKind> conversationId_;
     std::shared_ptr<ConversationMenuWorking> work_;
     std::optional<Conversation> conversation_;
     std::optional<std::string> me_;

@@ -20,7 +20,8 @@ QCoro::Task<std::optional<std::string>> ConversationMenuWork::me() {
     co_return co_await reads_->me();
 }
 
-QCoro::Task<std::optional<Conversation>> ConversationMenuWork::conversation(std::string conversationId) {
+QCoro::Task<std::optional<Conversation>>
+ConversationMenuWork::conversation(EntityID<ConversationKind> conversationId) {
     co_return co_await reads_->conversation(ConversationReading::ConversationID(std::move(conversationId)));
 }
 
@@ -33,7 +34,7 @@ QCoro::Task<NoteResult<std::vector<Relationship>>> ConversationMenuWork::refresh
 }
 
 QCoro::Task<NoteResult<std::optional<PendingRequest>>>
-ConversationMenuWork::pendingProposal(std::string userId) {
+ConversationMenuWork::pendingProposal(EntityID<UserKind> userId) {
     const NoteResult<PendingLists> lists = co_await contacts_->partnerRequests();
     if (!lists) {
         co_return std::unexpected(lists.error());
@@ -44,7 +45,7 @@ ConversationMenuWork::pendingProposal(std::string userId) {
     co_return waiting == lists->outgoing.end() ? std::nullopt : std::optional(*waiting);
 }
 
-QCoro::Task<NoteResult<void>> ConversationMenuWork::proposePartner(std::string userId) {
+QCoro::Task<NoteResult<void>> ConversationMenuWork::proposePartner(EntityID<UserKind> userId) {
     co_return co_await contacts_->proposePartner(std::move(userId));
 }
 
@@ -60,16 +61,16 @@ QCoro::Task<NoteResult<void>> ConversationMenuWork::removePartner(std::string re
     co_return co_await contacts_->endPartnership(std::move(relationshipId));
 }
 
-QCoro::Task<NoteResult<void>> ConversationMenuWork::leaveGroup(std::string conversationId) {
+QCoro::Task<NoteResult<void>> ConversationMenuWork::leaveGroup(EntityID<ConversationKind> conversationId) {
     co_return co_await contacts_->leaveGroup(std::move(conversationId));
 }
 
-bool ConversationMenuWork::isMuted(const std::string& conversationId) const {
+bool ConversationMenuWork::isMuted(const EntityID<ConversationKind>& conversationId) const {
     const std::vector<std::string> muted = preferences_.stringList(PushRegistration::mutedKey, {});
     return std::ranges::find(muted, conversationId) != muted.end();
 }
 
-void ConversationMenuWork::setMuted(const std::string& conversationId, bool muted) {
+void ConversationMenuWork::setMuted(const EntityID<ConversationKind>& conversationId, bool muted) {
     // A std::set of std::string orders by bytes, which for UTF-8 is the order of the code points.
     std::set<std::string> ids;
     for (std::string& id : preferences_.stringList(PushRegistration::mutedKey, {})) {

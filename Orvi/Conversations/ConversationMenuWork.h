@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Conversations/ConversationMenuWorking.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Store/Preferences.h"
 
 #include <functional>
@@ -20,17 +21,18 @@ class ConversationMenuWork : public ConversationMenuWorking {
                          Preferences preferences, std::function<void()> mutesChanged);
 
     QCoro::Task<std::optional<std::string>> me() override;
-    QCoro::Task<std::optional<Conversation>> conversation(std::string conversationId) override;
+    QCoro::Task<std::optional<Conversation>> conversation(EntityID<ConversationKind> conversationId) override;
     QCoro::Task<std::optional<std::vector<Relationship>>> cachedRelationships() override;
     QCoro::Task<NoteResult<std::vector<Relationship>>> refreshRelationships() override;
-    QCoro::Task<NoteResult<std::optional<PendingRequest>>> pendingProposal(std::string userId) override;
-    QCoro::Task<NoteResult<void>> proposePartner(std::string userId) override;
+    QCoro::Task<NoteResult<std::optional<PendingRequest>>>
+    pendingProposal(EntityID<UserKind> userId) override;
+    QCoro::Task<NoteResult<void>> proposePartner(EntityID<UserKind> userId) override;
     QCoro::Task<NoteResult<void>> cancelProposal(std::string requestId) override;
     QCoro::Task<NoteResult<void>> removeFriend(std::string relationshipId) override;
     QCoro::Task<NoteResult<void>> removePartner(std::string relationshipId) override;
-    QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) override;
-    bool isMuted(const std::string& conversationId) const override;
-    void setMuted(const std::string& conversationId, bool muted) override;
+    QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind> conversationId) override;
+    bool isMuted(const EntityID<ConversationKind>& conversationId) const override;
+    void setMuted(const EntityID<ConversationKind>& conversationId, bool muted) override;
 
   private:
     std::shared_ptr<Contacts> contacts_;

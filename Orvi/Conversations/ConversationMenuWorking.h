@@ -21,20 +21,22 @@ class ConversationMenuWorking {
     virtual ~ConversationMenuWorking() = default;
 
     virtual QCoro::Task<std::optional<std::string>> me() = 0;
-    virtual QCoro::Task<std::optional<Conversation>> conversation(std::string conversationId) = 0;
+    virtual QCoro::Task<std::optional<Conversation>>
+    conversation(EntityID<ConversationKind> conversationId) = 0;
     // None while the cache knows nothing yet.
     virtual QCoro::Task<std::optional<std::vector<Relationship>>> cachedRelationships() = 0;
     virtual QCoro::Task<NoteResult<std::vector<Relationship>>> refreshRelationships() = 0;
     // The user's proposal to that person that still waits for an answer.
-    virtual QCoro::Task<NoteResult<std::optional<PendingRequest>>> pendingProposal(std::string userId) = 0;
-    virtual QCoro::Task<NoteResult<void>> proposePartner(std::string userId) = 0;
+    virtual QCoro::Task<NoteResult<std::optional<PendingRequest>>>
+    pendingProposal(EntityID<UserKind> userId) = 0;
+    virtual QCoro::Task<NoteResult<void>> proposePartner(EntityID<UserKind> userId) = 0;
     virtual QCoro::Task<NoteResult<void>> cancelProposal(std::string requestId) = 0;
     // Both take the relationship's own id, by which the backend knows it.
     virtual QCoro::Task<NoteResult<void>> removeFriend(std::string relationshipId) = 0;
     virtual QCoro::Task<NoteResult<void>> removePartner(std::string relationshipId) = 0;
-    virtual QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) = 0;
-    virtual bool isMuted(const std::string& conversationId) const = 0;
-    virtual void setMuted(const std::string& conversationId, bool muted) = 0;
+    virtual QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind> conversationId) = 0;
+    virtual bool isMuted(const EntityID<ConversationKind>& conversationId) const = 0;
+    virtual void setMuted(const EntityID<ConversationKind>& conversationId, bool muted) = 0;
 };
 
 } // namespace orvi

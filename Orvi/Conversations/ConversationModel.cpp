@@ -175,7 +175,7 @@ QCoro::Task<> ConversationModel::deleteChosen() {
     assign(deleteFailures_, 0);
     bool refetch = false;
     for (const std::string& id : ids) {
-        std::string noteId = id;
+        EntityID<NoteKind> noteId(id);
         const bool own = std::ranges::find(chosen.own, id) != chosen.own.end();
         NoteResult<void> removed;
         if (own) {

@@ -6,6 +6,7 @@
 #include "Orvi/Conversations/InProgress.h"
 #include "Orvi/Conversations/LoadedEarlierPictures.h"
 #include "Orvi/Conversations/NoteCard.h"
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -123,7 +124,7 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     QCoro::Task<> refreshNotes(bool reportFailure);
     QCoro::Task<> reloadFromCache();
     // Puts the note's blocked revisions back in the queue and asks for a send.
-    QCoro::Task<> retrySending(std::string noteId);
+    QCoro::Task<> retrySending(EntityID<NoteKind> noteId);
     // Recomputes everything derived from this phone's data and loads the cards' pictures; returns
     // once they are loaded or a newer refresh took over.
     QCoro::Task<> refreshLocalState();
@@ -140,7 +141,7 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
 
     // The pictures of the note's revisions before its current one, newest first; loaded once per
     // current revision, one load shared by all who ask meanwhile.
-    QCoro::Task<std::vector<EarlierPicture>> earlierPictures(std::string noteId);
+    QCoro::Task<std::vector<EarlierPicture>> earlierPictures(EntityID<NoteKind> noteId);
 
   private:
     using EarlierKey = std::pair<std::string, std::optional<std::string>>;

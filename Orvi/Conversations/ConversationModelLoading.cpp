@@ -15,7 +15,7 @@ QCoro::Task<> ConversationModel::load() {
     assign(conversation_, std::move(conversation));
     auto me = co_await reads_->me();
     assign(me_, std::move(me));
-    std::string conversationId = conversationID_.rawValue;
+    EntityID<ConversationKind> conversationId = conversationID_;
     auto cached = co_await reads_->cachedNotes(std::move(conversationId));
     if (cached) {
         setNotes(std::move(*cached));
@@ -45,7 +45,7 @@ QCoro::Task<> ConversationModel::watchOutbox(CancellationToken cancel) {
     auto changes = reads_->outboxChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
     while (const auto changed = co_await changes.next()) {
-        std::string conversationId = conversationID_.rawValue;
+        EntityID<ConversationKind> conversationId = conversationID_;
         auto cached = co_await reads_->cachedNotes(std::move(conversationId));
         if (cached) {
             setNotes(std::move(*cached));
@@ -103,7 +103,7 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
 
 QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
     const auto keptAlive = shared_from_this();
-    std::string conversationId = conversationID_.rawValue;
+    EntityID<ConversationKind> conversationId = conversationID_;
     auto fresh = co_await reads_->refreshNotes(std::move(conversationId));
     if (fresh) {
         reads_->recordRead(conversationID_);
@@ -118,7 +118,7 @@ QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
 
 QCoro::Task<> ConversationModel::reloadFromCache() {
     const auto keptAlive = shared_from_this();
-    std::string conversationId = conversationID_.rawValue;
+    EntityID<ConversationKind> conversationId = conversationID_;
     auto cached = co_await reads_->cachedNotes(std::move(conversationId));
     if (cached) {
         setNotes(std::move(*cached));
@@ -126,7 +126,7 @@ QCoro::Task<> ConversationModel::reloadFromCache() {
     co_await refreshLocalState();
 }
 
-QCoro::Task<> ConversationModel::retrySending(std::string noteId) {
+QCoro::Task<> ConversationModel::retrySending(EntityID<NoteKind> noteId) {
     const auto keptAlive = shared_from_this();
     const auto rows = pending_;
     for (const PendingRevisionRecord& row : rows) {

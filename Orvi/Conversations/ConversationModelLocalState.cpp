@@ -19,7 +19,7 @@ using ContributorResult = std::pair<std::string, std::vector<std::string>>;
 // nothing is loaded for a model that is gone.
 QCoro::Task<PictureResult> loadPicture(std::weak_ptr<const ConversationModel> model,
                                        std::shared_ptr<ConversationReading> reads, Note note, bool posting) {
-    std::string noteId = note.noteId.rawValue;
+    EntityID<NoteKind> noteId = note.noteId;
     if (model.expired()) {
         co_return PictureResult{std::move(noteId), std::nullopt};
     }
@@ -29,7 +29,7 @@ QCoro::Task<PictureResult> loadPicture(std::weak_ptr<const ConversationModel> mo
 
 QCoro::Task<ContributorResult> loadContributorIDs(std::weak_ptr<const ConversationModel> model,
                                                   std::shared_ptr<ConversationReading> reads, Note note) {
-    std::string noteId = note.noteId.rawValue;
+    EntityID<NoteKind> noteId = note.noteId;
     if (model.expired()) {
         co_return ContributorResult{std::move(noteId), {}};
     }
@@ -49,7 +49,7 @@ QCoro::Task<> ConversationModel::refreshLocalState() {
     const int64_t generation = ++pictureGeneration_;
     notifyChanged();
 
-    auto live = reads_->liveNotes(conversationID_.rawValue);
+    auto live = reads_->liveNotes(conversationID_);
     if (me_) {
         std::erase_if(live, [this](const LiveNote& each) { return each.startedByUserId == *me_; });
     }
@@ -204,7 +204,7 @@ QCoro::Task<std::vector<std::string>> ConversationModel::contributorNames(std::v
             continue;
         }
         if (canonicalUUIDString(id)) {
-            std::string userId = id;
+            EntityID<UserKind> userId(id);
             if (auto peer = co_await reads_->peerProfile(std::move(userId))) {
                 names.push_back(std::move(peer->displayName));
                 continue;
@@ -218,12 +218,12 @@ QCoro::Task<std::vector<std::string>> ConversationModel::contributorNames(std::v
 QCoro::Task<> ConversationModel::prefetchNotes(std::shared_ptr<ConversationReading> reads,
                                                std::vector<Note> notes) {
     for (const Note& note : notes) {
-        std::string noteId = note.noteId.rawValue;
+        EntityID<NoteKind> noteId = note.noteId;
         co_await reads->prefetch(std::move(noteId));
     }
 }
 
-QCoro::Task<std::vector<EarlierPicture>> ConversationModel::earlierPictures(std::string noteId) {
+QCoro::Task<std::vector<EarlierPicture>> ConversationModel::earlierPictures(EntityID<NoteKind> noteId) {
     const auto keptAlive = shared_from_this();
     const Note* note = findNote(noteId);
     if (const auto loaded = earlier_.find(noteId);

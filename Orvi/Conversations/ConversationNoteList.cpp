@@ -156,7 +156,10 @@ QWidget* ConversationNoteList::makeCell(size_t index) {
                     open_(*route);
                 }
             },
-        .loadEarlier = [model = model_](std::string id) { return model->earlierPictures(std::move(id)); },
+        .loadEarlier =
+            [model = model_](std::string id) {
+                return model->earlierPictures(EntityID<NoteKind>(std::move(id)));
+            },
         .swiping = [this] { return swiping_; },
         .setSwiping = [this](std::optional<std::string> id) { swiping_ = std::move(id); },
         .raise =
@@ -208,7 +211,7 @@ void ConversationNoteList::openCard(const std::string& noteId) {
         model_->toggleChoice(noteId);
         return;
     case Tap::retrySending:
-        model_->retrySending(noteId);
+        model_->retrySending(EntityID<NoteKind>(noteId));
         return;
     case Tap::open:
         if (const std::optional<Route> route = openRoute(noteId, state.inaccessible)) {

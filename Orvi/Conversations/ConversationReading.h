@@ -55,10 +55,12 @@ class ConversationReading {
     virtual BoundedStream<std::vector<Conversation>> conversationChanges() = 0;
 
     // The newest first; the second fails as the server read did, but answers the cached notes offline.
-    virtual QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) = 0;
-    virtual QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(std::string conversationId) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<Note>>>
+    cachedNotes(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<Note>>>
+    refreshNotes(EntityID<ConversationKind> conversationId) = 0;
     // The conversation's notes being drawn live now.
-    virtual std::vector<LiveNote> liveNotes(const std::string& conversationId) = 0;
+    virtual std::vector<LiveNote> liveNotes(const EntityID<ConversationKind>& conversationId) = 0;
     // Every row of the outbox in any state, oldest first.
     virtual QCoro::Task<std::vector<PendingRevisionRecord>> pendingRevisions() = 0;
     // A blocked row back into the queue; any other is left.
@@ -85,15 +87,15 @@ class ConversationReading {
     // mark; from the cache only.
     virtual QCoro::Task<std::vector<std::string>> contributorIDs(Note note) = 0;
     // Fetches what opening the note needs; never fails.
-    virtual QCoro::Task<void> prefetch(std::string noteId) = 0;
+    virtual QCoro::Task<void> prefetch(EntityID<NoteKind> noteId) = 0;
     // The cached own profile, and another person's cached profile.
     virtual QCoro::Task<std::optional<Profile>> ownProfile() = 0;
-    virtual QCoro::Task<std::optional<PeerProfile>> peerProfile(std::string userId) = 0;
+    virtual QCoro::Task<std::optional<PeerProfile>> peerProfile(EntityID<UserKind> userId) = 0;
 
     // Deletes the note for everyone, or removes it for the user only (then it stays hidden here),
     // and forgets it locally. An id that is not canonical fails `malformed` and sends nothing.
-    virtual QCoro::Task<NoteResult<void>> deleteNote(std::string noteId) = 0;
-    virtual QCoro::Task<NoteResult<void>> removeNote(std::string noteId) = 0;
+    virtual QCoro::Task<NoteResult<void>> deleteNote(EntityID<NoteKind> noteId) = 0;
+    virtual QCoro::Task<NoteResult<void>> removeNote(EntityID<NoteKind> noteId) = 0;
 };
 
 } // namespace orvi

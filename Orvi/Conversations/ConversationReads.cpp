@@ -65,7 +65,7 @@ QCoro::Task<std::optional<Profile>> ConversationReads::ownProfile() {
     co_return own ? std::move(*own) : std::nullopt;
 }
 
-QCoro::Task<std::optional<PeerProfile>> ConversationReads::peerProfile(std::string userId) {
+QCoro::Task<std::optional<PeerProfile>> ConversationReads::peerProfile(EntityID<UserKind> userId) {
     const auto ticket = work_.enter();
     if (!ticket || !profiles_) {
         co_return std::nullopt;
@@ -112,7 +112,8 @@ BoundedStream<std::vector<Conversation>> ConversationReads::conversationChanges(
     return conversations_->watchConversations();
 }
 
-QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::cachedNotes(std::string conversationId) {
+QCoro::Task<NoteResult<std::vector<Note>>>
+ConversationReads::cachedNotes(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -120,7 +121,8 @@ QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::cachedNotes(std::s
     co_return co_await notes_.cachedNotes(std::move(conversationId));
 }
 
-QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::refreshNotes(std::string conversationId) {
+QCoro::Task<NoteResult<std::vector<Note>>>
+ConversationReads::refreshNotes(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -128,7 +130,7 @@ QCoro::Task<NoteResult<std::vector<Note>>> ConversationReads::refreshNotes(std::
     co_return co_await notes_.refreshNotes(std::move(conversationId));
 }
 
-std::vector<LiveNote> ConversationReads::liveNotes(const std::string& conversationId) {
+std::vector<LiveNote> ConversationReads::liveNotes(const EntityID<ConversationKind>& conversationId) {
     if (work_.isStopped()) {
         return {};
     }
@@ -195,7 +197,7 @@ QCoro::Task<std::map<std::string, int64_t>> ConversationReads::commentCounts() {
 }
 
 QCoro::Task<std::optional<std::filesystem::path>>
-ConversationReads::revisionComposite(std::string noteId, std::string revisionId) {
+ConversationReads::revisionComposite(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId) {
     if (auto cached = notes_.cache().verifiedFile(NoteRepository::partName(revisionId, compositeWord))) {
         co_return cached;
     }
@@ -214,21 +216,20 @@ QCoro::Task<std::optional<std::filesystem::path>> ConversationReads::picture(Not
         co_return std::nullopt;
     }
     // The cached row may already know a newer revision than the note the screen holds.
-    std::string noteId = note.noteId.rawValue;
+    EntityID<NoteKind> noteId = note.noteId;
     if (auto cached = co_await notes_.context().storage.cachedNote(std::move(noteId));
         cached && *cached && (*cached)->currentSequence >= note.currentSequence) {
         note = std::move(**cached);
     }
-    const auto noteComposite =
-        notes_.cache().verifiedFile(NoteRepository::notePreviewName(note.noteId.rawValue));
+    const auto noteComposite = notes_.cache().verifiedFile(NoteRepository::notePreviewName(note.noteId));
     if (preferringNoteComposite && noteComposite) {
         co_return noteComposite;
     }
     if (!note.currentRevisionId) {
         co_return noteComposite;
     }
-    std::string ofNote = note.noteId.rawValue;
-    std::string revisionId = *note.currentRevisionId;
+    EntityID<NoteKind> ofNote = note.noteId;
+    EntityID<RevisionKind> revisionId(*note.currentRevisionId);
     auto revision = co_await revisionComposite(std::move(ofNote), std::move(revisionId));
     co_return revision ? revision : noteComposite;
 }
@@ -238,7 +239,7 @@ QCoro::Task<std::vector<EarlierPicture>> ConversationReads::earlierPictures(Note
     if (!ticket || note.currentSequence < 2) {
         co_return {};
     }
-    std::string noteId = note.noteId.rawValue;
+    EntityID<NoteKind> noteId = note.noteId;
     auto cached = co_await notes_.context().storage.cachedRevisions(noteId);
     std::vector<Revision> revisions = std::move(cached).value_or(std::vector<Revision>());
     if (!note.isCompleteChain(revisions)) {
@@ -259,8 +260,8 @@ QCoro::Task<std::vector<EarlierPicture>> ConversationReads::earlierPictures(Note
     }
     std::vector<EarlierPicture> pictures;
     for (const Revision& each : revisions) {
-        std::string ofNote = noteId;
-        std::string revisionId = each.revisionId;
+        EntityID<NoteKind> ofNote = note.noteId;
+        EntityID<RevisionKind> revisionId = each.revisionId;
         if (auto file = co_await revisionComposite(std::move(ofNote), std::move(revisionId))) {
             pictures.push_back({each.revisionId, std::move(*file)});
         }
@@ -295,7 +296,7 @@ QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note not
     // The last revision alone may be one person's turn on a note that several drew on: every
     // revision of the note up to its current one counts.
     auto current = co_await notes_.noteContributors(note);
-    auto noteId = note.noteId.rawValue;
+    auto noteId = note.noteId;
     auto cached = co_await notes_.context().storage.cachedRevisions(std::move(noteId));
     if (!cached) {
         co_return current;
@@ -313,14 +314,14 @@ QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note not
         }
     };
     for (auto& revision : revisions) {
-        auto forNote = note.noteId.rawValue;
+        auto forNote = note.noteId;
         add(co_await notes_.revisionContributors(std::move(forNote), std::move(revision), false));
     }
     add(current);
     co_return ids;
 }
 
-QCoro::Task<void> ConversationReads::prefetch(std::string noteId) {
+QCoro::Task<void> ConversationReads::prefetch(EntityID<NoteKind> noteId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;
@@ -328,7 +329,8 @@ QCoro::Task<void> ConversationReads::prefetch(std::string noteId) {
     co_await notes_.prefetch(std::move(noteId));
 }
 
-QCoro::Task<NoteResult<void>> ConversationReads::removeFromServer(std::string noteId, bool forEveryone) {
+QCoro::Task<NoteResult<void>> ConversationReads::removeFromServer(EntityID<NoteKind> noteId,
+                                                                  bool forEveryone) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -346,11 +348,11 @@ QCoro::Task<NoteResult<void>> ConversationReads::removeFromServer(std::string no
     co_return NoteResult<void>();
 }
 
-QCoro::Task<NoteResult<void>> ConversationReads::deleteNote(std::string noteId) {
+QCoro::Task<NoteResult<void>> ConversationReads::deleteNote(EntityID<NoteKind> noteId) {
     co_return co_await removeFromServer(std::move(noteId), true);
 }
 
-QCoro::Task<NoteResult<void>> ConversationReads::removeNote(std::string noteId) {
+QCoro::Task<NoteResult<void>> ConversationReads::removeNote(EntityID<NoteKind> noteId) {
     co_return co_await removeFromServer(std::move(noteId), false);
 }
 

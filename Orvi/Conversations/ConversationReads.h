@@ -2,6 +2,7 @@
 
 #include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Conversations/ConversationReading.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Services/ProfileRepository.h"
 
@@ -52,9 +53,11 @@ class ConversationReads final : public ConversationReading {
     BoundedStream<Change> outboxChanges() override;
     BoundedStream<Change> commentChanges() override;
     BoundedStream<std::vector<Conversation>> conversationChanges() override;
-    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) override;
-    QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(std::string conversationId) override;
-    std::vector<LiveNote> liveNotes(const std::string& conversationId) override;
+    QCoro::Task<NoteResult<std::vector<Note>>>
+    cachedNotes(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<NoteResult<std::vector<Note>>>
+    refreshNotes(EntityID<ConversationKind> conversationId) override;
+    std::vector<LiveNote> liveNotes(const EntityID<ConversationKind>& conversationId) override;
     QCoro::Task<std::vector<PendingRevisionRecord>> pendingRevisions() override;
     QCoro::Task<NoteResult<void>> retryPending(std::string pendingId) override;
     bool requestDrain() override;
@@ -66,17 +69,17 @@ class ConversationReads final : public ConversationReading {
     QCoro::Task<std::map<std::string, DrawingDraft>> drafts(std::vector<std::string> keys) override;
     std::optional<std::filesystem::path> draftPicture(const std::string& key) const override;
     QCoro::Task<std::vector<std::string>> contributorIDs(Note note) override;
-    QCoro::Task<void> prefetch(std::string noteId) override;
+    QCoro::Task<void> prefetch(EntityID<NoteKind> noteId) override;
     QCoro::Task<std::optional<Profile>> ownProfile() override;
-    QCoro::Task<std::optional<PeerProfile>> peerProfile(std::string userId) override;
-    QCoro::Task<NoteResult<void>> deleteNote(std::string noteId) override;
-    QCoro::Task<NoteResult<void>> removeNote(std::string noteId) override;
+    QCoro::Task<std::optional<PeerProfile>> peerProfile(EntityID<UserKind> userId) override;
+    QCoro::Task<NoteResult<void>> deleteNote(EntityID<NoteKind> noteId) override;
+    QCoro::Task<NoteResult<void>> removeNote(EntityID<NoteKind> noteId) override;
 
   private:
     // The revision's composite from the verified cache, else downloaded; none when neither works.
-    QCoro::Task<std::optional<std::filesystem::path>> revisionComposite(std::string noteId,
-                                                                        std::string revisionId);
-    QCoro::Task<NoteResult<void>> removeFromServer(std::string noteId, bool forEveryone);
+    QCoro::Task<std::optional<std::filesystem::path>> revisionComposite(EntityID<NoteKind> noteId,
+                                                                        EntityID<RevisionKind> revisionId);
+    QCoro::Task<NoteResult<void>> removeFromServer(EntityID<NoteKind> noteId, bool forEveryone);
 
     NoteRepository& notes_;
     Outbox& outbox_;

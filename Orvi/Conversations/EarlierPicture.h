@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <filesystem>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace orvi {
 
 // The composite picture of one earlier revision of a note.
 struct EarlierPicture {
-    std::string revisionId{};
+    EntityID<RevisionKind> revisionId{};
     std::filesystem::path picture{};
 
     friend bool operator==(const EarlierPicture&, const EarlierPicture&) = default;

@@ -557,7 +557,7 @@ QCoro::Task<> NoteCardView::decodeCurrent(std::filesystem::path file, std::optio
 }
 
 void NoteCardView::swipeChanged(double translation) {
-    const std::string& noteId = inputs_.card.note.noteId.rawValue;
+    const EntityID<NoteKind>& noteId = inputs_.card.note.noteId;
     if (!actions_.swiping || actions_.swiping() != noteId) {
         if (actions_.setSwiping) {
             actions_.setSwiping(noteId);
@@ -581,7 +581,7 @@ void NoteCardView::swipeEnded(double velocity) {
             [this, progress] { openHistory(progress); });
         return;
     }
-    const std::string noteId = inputs_.card.note.noteId.rawValue;
+    const EntityID<NoteKind> noteId = inputs_.card.note.noteId;
     withAnimation(
         Animation::spring(0.35, 0.85), [&] { offset_.set(0); }, this,
         [this, noteId] {
@@ -597,7 +597,7 @@ QCoro::Task<> NoteCardView::prepareEarlierPictures() {
         co_return;
     }
     auto load = actions_.loadEarlier;
-    std::string noteId = inputs_.card.note.noteId.rawValue;
+    EntityID<NoteKind> noteId = inputs_.card.note.noteId;
     std::vector<EarlierPicture> pictures = co_await load(std::move(noteId));
     if (!self) {
         co_return;
@@ -628,7 +628,7 @@ QCoro::Task<> NoteCardView::openHistory(double progress) {
         pictures = *loadedEarlier_;
     } else if (actions_.loadEarlier) {
         auto load = actions_.loadEarlier;
-        std::string noteId = inputs_.card.note.noteId.rawValue;
+        EntityID<NoteKind> noteId = inputs_.card.note.noteId;
         pictures = co_await load(std::move(noteId));
         if (!self) {
             co_return;

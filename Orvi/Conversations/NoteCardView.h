@@ -2,6 +2,7 @@
 
 #include "Orvi/Conversations/NoteCard.h"
 #include "Orvi/Conversations/NoteCardSwipe.h"
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviPlatform/UI/AnimatedValue.h"
 
@@ -50,7 +51,7 @@ class NoteCardView : public QWidget {
         std::function<void()> choose;
         std::function<void()> open;
         std::function<void(std::optional<std::string> revision)> history;
-        std::function<QCoro::Task<std::vector<EarlierPicture>>(std::string noteId)> loadEarlier;
+        std::function<QCoro::Task<std::vector<EarlierPicture>>(EntityID<NoteKind> noteId)> loadEarlier;
         // The screen's note being swiped, shared by its cards.
         std::function<std::optional<std::string>()> swiping;
         std::function<void(std::optional<std::string>)> setSwiping;

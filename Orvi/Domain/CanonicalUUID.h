@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,9 @@ namespace orvi {
 // digits, all in lower case; otherwise none. Identifiers from outside pass it before a route or a
 // request path is built from them.
 std::optional<std::string> canonicalUUIDString(std::string_view text);
+template <class Kind> std::optional<std::string> canonicalUUIDString(const EntityID<Kind>& id) {
+    return canonicalUUIDString(id.rawValue);
+}
 
 // A new random UUID in its standard upper-case text form, as files and accounts made here are named.
 std::string newUpperCaseUUID();

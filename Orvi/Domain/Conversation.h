@@ -12,7 +12,7 @@
 namespace orvi {
 
 struct ConversationMember {
-    std::string userId{};
+    EntityID<UserKind> userId{};
     std::string displayName{};
     GroupRole role = GroupRole::member;
 
@@ -22,7 +22,7 @@ struct ConversationMember {
 // A conversation's most recently changed note.
 struct LatestNote {
     EntityID<NoteKind> noteId{};
-    std::string revisionId{}; // its newest revision
+    EntityID<RevisionKind> revisionId{}; // its newest revision
     int64_t updatedAt = 0;
 
     friend bool operator==(const LatestNote&, const LatestNote&) = default;

@@ -22,7 +22,7 @@ struct GroupDetail {
 };
 
 struct GroupMember {
-    std::string userId{};
+    EntityID<UserKind> userId{};
     std::string displayName{};
     GroupRole role = GroupRole::member;
     int64_t joinedAt = 0;
@@ -32,7 +32,7 @@ struct GroupMember {
 
 // A person removed from a group, who may or may not be let back in.
 struct GroupRemoval {
-    std::string userId{};
+    EntityID<UserKind> userId{};
     std::string displayName{};
     int64_t removedAt = 0;
     bool rejoinAllowed = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +10,7 @@ namespace orvi {
 
 // The signed-in user's own profile on this device.
 struct Profile {
-    std::string userId{};
+    EntityID<UserKind> userId{};
     std::string displayName{};
     std::string deviceId{};
     bool hasPushToken = false; // the server holds a push token for this device
@@ -20,7 +22,7 @@ struct Profile {
 
 // Another person's public profile.
 struct PeerProfile {
-    std::string userId{};
+    EntityID<UserKind> userId{};
     std::string displayName{};
     std::optional<std::string> avatarMediaId{};
     int64_t avatarVersion = 0;

@@ -11,7 +11,7 @@ namespace orvi {
 
 // One revision of a note.
 struct Revision {
-    std::string revisionId{};
+    EntityID<RevisionKind> revisionId{};
     EntityID<NoteKind> noteId{};
     int64_t sequence = 0;     // from 1
     int64_t baseSequence = 0; // the revision it was drawn on; 0 for the first

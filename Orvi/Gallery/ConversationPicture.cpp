@@ -10,8 +10,8 @@ namespace orvi::gallery {
 
 namespace {
 
-const std::string meId = "7c9e6679-7425-40de-944b-e07fc1f90b01";
-const std::string miraId = "7c9e6679-7425-40de-944b-e07fc1f90b02";
+const EntityID<UserKind> meId("7c9e6679-7425-40de-944b-e07fc1f90b01");
+const EntityID<UserKind> miraId("7c9e6679-7425-40de-944b-e07fc1f90b02");
 const std::string chatId = "7c9e6679-7425-40de-944b-e07fc1f90b03";
 
 // A stream that is over at once: nothing in memory changes.
@@ -34,7 +34,9 @@ class FixtureConversation final : public ConversationReading {
             Conversation{.conversationId = EntityID<ConversationKind>(chatId),
                          .members = {{meId, "Me", GroupRole::member}, {miraId, "Mira", GroupRole::member}}});
     }
-    QCoro::Task<std::optional<std::string>> me() override { co_return std::optional<std::string>(meId); }
+    QCoro::Task<std::optional<std::string>> me() override {
+        co_return std::optional<std::string>(meId.rawValue);
+    }
     std::optional<Instant> lastRead(const ConversationID&) const override { return read_; }
     void recordRead(const ConversationID&) override { read_ = continuousNow(); }
     Instant continuousNow() const override { return ContinuousClock::now(); }
@@ -43,13 +45,13 @@ class FixtureConversation final : public ConversationReading {
     BoundedStream<std::vector<Conversation>> conversationChanges() override {
         return ended<std::vector<Conversation>>();
     }
-    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string) override {
+    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(EntityID<ConversationKind>) override {
         co_return std::vector<Note>(notes);
     }
-    QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(std::string) override {
+    QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(EntityID<ConversationKind>) override {
         co_return std::vector<Note>(notes);
     }
-    std::vector<LiveNote> liveNotes(const std::string&) override { return {}; }
+    std::vector<LiveNote> liveNotes(const EntityID<ConversationKind>&) override { return {}; }
     QCoro::Task<std::vector<PendingRevisionRecord>> pendingRevisions() override {
         co_return std::vector<PendingRevisionRecord>();
     }
@@ -75,16 +77,16 @@ class FixtureConversation final : public ConversationReading {
     QCoro::Task<std::vector<std::string>> contributorIDs(Note note) override {
         co_return std::vector<std::string>{note.creatorUserId};
     }
-    QCoro::Task<void> prefetch(std::string) override { co_return; }
+    QCoro::Task<void> prefetch(EntityID<NoteKind>) override { co_return; }
     QCoro::Task<std::optional<Profile>> ownProfile() override {
         co_return std::optional<Profile>(Profile{.userId = meId, .displayName = "Me"});
     }
-    QCoro::Task<std::optional<PeerProfile>> peerProfile(std::string userId) override {
+    QCoro::Task<std::optional<PeerProfile>> peerProfile(EntityID<UserKind> userId) override {
         co_return std::optional<PeerProfile>(
             PeerProfile{.userId = userId, .displayName = userId == miraId ? "Mira" : "Someone"});
     }
-    QCoro::Task<NoteResult<void>> deleteNote(std::string) override { co_return NoteResult<void>(); }
-    QCoro::Task<NoteResult<void>> removeNote(std::string) override { co_return NoteResult<void>(); }
+    QCoro::Task<NoteResult<void>> deleteNote(EntityID<NoteKind>) override { co_return NoteResult<void>(); }
+    QCoro::Task<NoteResult<void>> removeNote(EntityID<NoteKind>) override { co_return NoteResult<void>(); }
 
   private:
     std::optional<Instant> read_;
@@ -115,7 +117,7 @@ Fixture conversationWithCards(const QDir& folder) {
     auto model =
         std::make_shared<ConversationModel>(EntityID<ConversationKind>(chatId), "Mira", reads, nullptr);
     auto menu = std::make_shared<ScriptedMenu>();
-    menu->id = chatId;
+    menu->id = EntityID<ConversationKind>(chatId);
     menu->name = "Mira";
     return {std::make_unique<ConversationScreen>(model,
                                                  ConversationScreen::Actions{[](const Route&) {}, [] {}},

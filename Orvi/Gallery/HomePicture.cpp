@@ -12,7 +12,7 @@ std::string uuid(int index) {
 }
 
 ConversationMember memberOf(const std::string& id, const std::string& name) {
-    return {id, name, GroupRole::member};
+    return {EntityID<UserKind>(id), name, GroupRole::member};
 }
 
 } // namespace
@@ -55,8 +55,8 @@ Fixture homeWithTiles(const QDir& pictures) {
         }
         if (tile.age > 0) {
             const std::string revision = "r" + std::to_string(index);
-            conversation.latestNote =
-                LatestNote{EntityID<NoteKind>(uuid(int(index) + 40)), revision, now - tile.age};
+            conversation.latestNote = LatestNote{EntityID<NoteKind>(uuid(int(index) + 40)),
+                                                 EntityID<RevisionKind>(revision), now - tile.age};
             reads->pictures[revision] = savedNotePicture(pictures, QString::fromStdString("home-" + revision),
                                                          tile.paper, tile.ink, int(index));
         }

@@ -51,11 +51,11 @@ QCoro::Task<NoteResult<EntityID<ConversationKind>>> GroupMaker::createGroup(std:
     co_return EntityID<ConversationKind>(std::move(*created));
 }
 
-QCoro::Task<NoteResult<void>> GroupMaker::addMember(std::string u, std::string c) {
+QCoro::Task<NoteResult<void>> GroupMaker::addMember(EntityID<UserKind> u, EntityID<ConversationKind> c) {
     co_return co_await contacts_->addMember(std::move(u), std::move(c));
 }
 
-QCoro::Task<NoteResult<void>> GroupMaker::uploadPicture(CanvasPhoto photo, std::string c) {
+QCoro::Task<NoteResult<void>> GroupMaker::uploadPicture(CanvasPhoto photo, EntityID<ConversationKind> c) {
     const auto name = photos_.existingFileName(photo.photoID);
     if (!name) {
         co_return noteFailed(DomainError::storage());
@@ -77,7 +77,7 @@ QCoro::Task<> GroupMaker::refreshConversationList() {
     co_await contacts_->refreshConversationList();
 }
 
-QCoro::Task<NoteResult<GroupLink>> GroupMaker::createLink(std::string c) {
+QCoro::Task<NoteResult<GroupLink>> GroupMaker::createLink(EntityID<ConversationKind> c) {
     co_return co_await contacts_->createGroupLink(std::move(c));
 }
 

@@ -25,12 +25,12 @@ class GroupMaker final : public GroupMaking {
     QCoro::Task<NoteResult<CanvasPhoto>> storePicture(QByteArray bytes) override;
     void discardPicture(const std::string& photoID) override;
     QCoro::Task<NoteResult<EntityID<ConversationKind>>> createGroup(std::string name) override;
-    QCoro::Task<NoteResult<void>> addMember(std::string u, std::string c) override;
+    QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> u, EntityID<ConversationKind> c) override;
     // The stored file read whole, uploaded through the staging folder and set as the avatar; a file
     // that is gone fails with storage and sends nothing.
-    QCoro::Task<NoteResult<void>> uploadPicture(CanvasPhoto photo, std::string c) override;
+    QCoro::Task<NoteResult<void>> uploadPicture(CanvasPhoto photo, EntityID<ConversationKind> c) override;
     QCoro::Task<> refreshConversationList() override;
-    QCoro::Task<NoteResult<GroupLink>> createLink(std::string c) override;
+    QCoro::Task<NoteResult<GroupLink>> createLink(EntityID<ConversationKind> c) override;
 
   private:
     std::shared_ptr<Contacts> contacts_;

@@ -32,11 +32,11 @@ class GroupMaking {
     // Never fails.
     virtual void discardPicture(const std::string& photoID) = 0;
     virtual QCoro::Task<NoteResult<EntityID<ConversationKind>>> createGroup(std::string name) = 0;
-    virtual QCoro::Task<NoteResult<void>> addMember(std::string u, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> uploadPicture(CanvasPhoto photo, std::string c) = 0;
+    virtual QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> u, EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> uploadPicture(CanvasPhoto photo, EntityID<ConversationKind> c) = 0;
     // Never fails.
     virtual QCoro::Task<> refreshConversationList() = 0;
-    virtual QCoro::Task<NoteResult<GroupLink>> createLink(std::string c) = 0;
+    virtual QCoro::Task<NoteResult<GroupLink>> createLink(EntityID<ConversationKind> c) = 0;
 };
 
 } // namespace orvi

@@ -22,13 +22,13 @@ class GroupManaging {
     virtual ~GroupManaging() = default;
 
     // None when the group is not cached or the store cannot be read.
-    virtual QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(std::string c) = 0;
+    virtual QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(EntityID<ConversationKind> c) = 0;
     // Empty unless the group is cached and accessible; never fails.
-    virtual QCoro::Task<std::vector<GroupMember>> cachedMembers(std::string c) = 0;
-    virtual QCoro::Task<NoteResult<GroupDetail>> group(std::string c) = 0;
-    virtual QCoro::Task<NoteResult<std::vector<GroupMember>>> members(std::string c) = 0;
-    virtual QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(std::string c) = 0;
-    virtual QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(std::string c) = 0;
+    virtual QCoro::Task<std::vector<GroupMember>> cachedMembers(EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<GroupDetail>> group(EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<GroupMember>>> members(EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(EntityID<ConversationKind> c) = 0;
     virtual QCoro::Task<NoteResult<std::vector<Relationship>>> relationships() = 0;
     // The people the user has asked to be friends and who have not answered yet.
     virtual QCoro::Task<NoteResult<std::set<std::string>>> sentRequestIds() = 0;
@@ -39,16 +39,20 @@ class GroupManaging {
     // The cached conversation list, then the list after each change of it.
     virtual ConversationRepository::Watch watchConversations() = 0;
 
-    virtual QCoro::Task<NoteResult<void>> addMember(std::string u, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> rename(std::string c, std::string name) = 0;
-    virtual QCoro::Task<NoteResult<void>> removeMember(std::string u, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> allowRejoin(std::string u, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> setRole(GroupRole role, std::string u, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> transferOwnership(std::string u, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> sendFriendRequest(std::string u) = 0;
-    virtual QCoro::Task<NoteResult<GroupLink>> createLink(std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> revokeLink(std::string invitationId, std::string c) = 0;
-    virtual QCoro::Task<NoteResult<void>> leave(std::string c) = 0;
+    virtual QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> u, EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> rename(EntityID<ConversationKind> c, std::string name) = 0;
+    virtual QCoro::Task<NoteResult<void>> removeMember(EntityID<UserKind> u,
+                                                       EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> allowRejoin(EntityID<UserKind> u, EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> setRole(GroupRole role, EntityID<UserKind> u,
+                                                  EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> transferOwnership(EntityID<UserKind> u,
+                                                            EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> sendFriendRequest(EntityID<UserKind> u) = 0;
+    virtual QCoro::Task<NoteResult<GroupLink>> createLink(EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> revokeLink(std::string invitationId,
+                                                     EntityID<ConversationKind> c) = 0;
+    virtual QCoro::Task<NoteResult<void>> leave(EntityID<ConversationKind> c) = 0;
 };
 
 } // namespace orvi

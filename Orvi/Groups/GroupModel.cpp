@@ -60,7 +60,7 @@ bool GroupModel::canManage() const {
     return detail_ && (detail_->myRole == GroupRole::owner || detail_->myRole == GroupRole::admin);
 }
 
-std::vector<MemberOption> GroupModel::options(const std::string& userId, GroupRole role) const {
+std::vector<MemberOption> GroupModel::options(const EntityID<UserKind>& userId, GroupRole role) const {
     if (me_ && *me_ == userId) {
         return {};
     }
@@ -86,11 +86,11 @@ std::vector<MemberOption> GroupModel::options(const std::string& userId, GroupRo
 
 QCoro::Task<> GroupModel::load() {
     const auto keep = shared_from_this();
-    auto c = conversationId_.rawValue;
+    auto c = conversationId_;
     auto cached = co_await work_->cachedGroup(std::move(c));
     if (cached && cached->accessible) {
         assign(detail_, cached->detail);
-        auto group = conversationId_.rawValue;
+        auto group = conversationId_;
         auto members = co_await work_->cachedMembers(std::move(group));
         assign(members_, std::move(members));
         assign(loading_, false);
@@ -120,13 +120,13 @@ QCoro::Task<> GroupModel::followMembership(CancellationToken stop) {
 QCoro::Task<> GroupModel::refresh() {
     const auto keep = shared_from_this();
     const int64_t token = ++generation_;
-    auto c = conversationId_.rawValue;
+    auto c = conversationId_;
     auto group = co_await work_->group(std::move(c));
-    c = conversationId_.rawValue;
+    c = conversationId_;
     auto members = co_await work_->members(std::move(c));
-    c = conversationId_.rawValue;
+    c = conversationId_;
     auto removals = co_await work_->removals(std::move(c));
-    c = conversationId_.rawValue;
+    c = conversationId_;
     auto links = co_await work_->links(std::move(c));
     auto relationships = co_await work_->relationships();
     auto requested = co_await work_->sentRequestIds();
@@ -176,7 +176,7 @@ QCoro::Task<> GroupModel::refresh() {
     }
 }
 
-QCoro::Task<> GroupModel::addMember(std::string userId) {
+QCoro::Task<> GroupModel::addMember(EntityID<UserKind> userId) {
     const auto keep = shared_from_this();
     if (adding_.contains(userId)) {
         co_return;
@@ -185,7 +185,7 @@ QCoro::Task<> GroupModel::addMember(std::string userId) {
     addErrors_.erase(userId);
     notifyChanged();
     auto u = userId;
-    auto c = conversationId_.rawValue;
+    auto c = conversationId_;
     auto done = co_await work_->addMember(std::move(u), std::move(c));
     adding_.erase(userId);
     if (done) {
@@ -203,54 +203,48 @@ QCoro::Task<> GroupModel::rename(std::string name) {
     if (!GroupName::usable(trimmed) || (detail_ && detail_->name == trimmed)) {
         co_return;
     }
-    Change change = [work = work_, c = conversationId_.rawValue, trimmed] {
-        return work->rename(c, trimmed);
-    };
+    Change change = [work = work_, c = conversationId_, trimmed] { return work->rename(c, trimmed); };
     co_await guarded(std::move(change));
 }
 
-QCoro::Task<> GroupModel::removeMember(std::string userId) {
-    Change change = [work = work_, c = conversationId_.rawValue, userId] {
-        return work->removeMember(userId, c);
-    };
+QCoro::Task<> GroupModel::removeMember(EntityID<UserKind> userId) {
+    Change change = [work = work_, c = conversationId_, userId] { return work->removeMember(userId, c); };
     co_await guarded(std::move(change));
 }
 
-QCoro::Task<> GroupModel::allowRejoin(std::string userId) {
-    Change change = [work = work_, c = conversationId_.rawValue, userId] {
-        return work->allowRejoin(userId, c);
-    };
+QCoro::Task<> GroupModel::allowRejoin(EntityID<UserKind> userId) {
+    Change change = [work = work_, c = conversationId_, userId] { return work->allowRejoin(userId, c); };
     co_await guarded(std::move(change));
 }
 
-QCoro::Task<> GroupModel::makeAdmin(std::string userId) {
-    Change change = [work = work_, c = conversationId_.rawValue, userId] {
+QCoro::Task<> GroupModel::makeAdmin(EntityID<UserKind> userId) {
+    Change change = [work = work_, c = conversationId_, userId] {
         return work->setRole(GroupRole::admin, userId, c);
     };
     co_await guarded(std::move(change));
 }
 
-QCoro::Task<> GroupModel::makeMember(std::string userId) {
-    Change change = [work = work_, c = conversationId_.rawValue, userId] {
+QCoro::Task<> GroupModel::makeMember(EntityID<UserKind> userId) {
+    Change change = [work = work_, c = conversationId_, userId] {
         return work->setRole(GroupRole::member, userId, c);
     };
     co_await guarded(std::move(change));
 }
 
-QCoro::Task<> GroupModel::transferOwnership(std::string userId) {
-    Change change = [work = work_, c = conversationId_.rawValue, userId] {
+QCoro::Task<> GroupModel::transferOwnership(EntityID<UserKind> userId) {
+    Change change = [work = work_, c = conversationId_, userId] {
         return work->transferOwnership(userId, c);
     };
     co_await guarded(std::move(change));
 }
 
-QCoro::Task<> GroupModel::addFriend(std::string userId) {
+QCoro::Task<> GroupModel::addFriend(EntityID<UserKind> userId) {
     Change change = [work = work_, userId] { return work->sendFriendRequest(userId); };
     co_await guarded(std::move(change));
 }
 
 QCoro::Task<> GroupModel::revokeLink(std::string invitationId) {
-    Change change = [work = work_, c = conversationId_.rawValue, invitationId] {
+    Change change = [work = work_, c = conversationId_, invitationId] {
         return work->revokeLink(invitationId, c);
     };
     co_await guarded(std::move(change));
@@ -284,7 +278,7 @@ QCoro::Task<> GroupModel::createLink() {
     if (!begin()) {
         co_return;
     }
-    auto c = conversationId_.rawValue;
+    auto c = conversationId_;
     auto link = co_await work_->createLink(std::move(c));
     if (link) {
         assign(freshLink_, std::move(link->url));
@@ -300,7 +294,7 @@ QCoro::Task<> GroupModel::leave() {
     if (!begin()) {
         co_return;
     }
-    auto c = conversationId_.rawValue;
+    auto c = conversationId_;
     auto done = co_await work_->leave(std::move(c));
     if (done) {
         assign(left_, true);

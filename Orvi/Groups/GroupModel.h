@@ -54,7 +54,7 @@ class GroupModel : public ObservableObject, public std::enable_shared_from_this<
     std::vector<Relationship> addableContacts() const;
     std::set<std::string> contactIds() const;
     bool canManage() const;
-    std::vector<MemberOption> options(const std::string& userId, GroupRole role) const;
+    std::vector<MemberOption> options(const EntityID<UserKind>& userId, GroupRole role) const;
 
     // The cached group at once, then the server's.
     QCoro::Task<> load();
@@ -64,15 +64,15 @@ class GroupModel : public ObservableObject, public std::enable_shared_from_this<
     // removed), until `stop` is cancelled.
     QCoro::Task<> followMembership(CancellationToken stop);
     // A second add of one person while the first is on its way is dropped.
-    QCoro::Task<> addMember(std::string userId);
+    QCoro::Task<> addMember(EntityID<UserKind> userId);
     // A blank name, one over the limit or the current name changes nothing.
     QCoro::Task<> rename(std::string name);
-    QCoro::Task<> removeMember(std::string userId);
-    QCoro::Task<> allowRejoin(std::string userId);
-    QCoro::Task<> makeAdmin(std::string userId);
-    QCoro::Task<> makeMember(std::string userId);
-    QCoro::Task<> transferOwnership(std::string userId);
-    QCoro::Task<> addFriend(std::string userId);
+    QCoro::Task<> removeMember(EntityID<UserKind> userId);
+    QCoro::Task<> allowRejoin(EntityID<UserKind> userId);
+    QCoro::Task<> makeAdmin(EntityID<UserKind> userId);
+    QCoro::Task<> makeMember(EntityID<UserKind> userId);
+    QCoro::Task<> transferOwnership(EntityID<UserKind> userId);
+    QCoro::Task<> addFriend(EntityID<UserKind> userId);
     QCoro::Task<> createLink();
     QCoro::Task<> revokeLink(std::string invitationId);
     QCoro::Task<> leave();

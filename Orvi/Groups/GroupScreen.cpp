@@ -273,7 +273,7 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
     accessibility::setLabel(menu, localizedFormat("group_member_options", {shown(member.displayName)}));
     menu->menu()->addHeading(shown(member.displayName));
     for (const MemberOption option : options) {
-        const std::string userId = member.userId;
+        const EntityID<UserKind> userId = member.userId;
         switch (option) {
         case MemberOption::makeAdmin:
             menu->addItem("group_make_admin", OrviIcon::crown, false,

@@ -291,8 +291,9 @@ QWidget* GroupScreen::addRow(const Relationship& contact) {
         texts->addWidget(line);
     }
     items->addLayout(texts, 1);
-    auto* add = new PillButton(added ? "group_added" : "group_add",
-                               [model = model_, userId = contact.peerUserId] { model->addMember(userId); });
+    auto* add = new PillButton(
+        added ? "group_added" : "group_add",
+        [model = model_, userId = EntityID<UserKind>(contact.peerUserId)] { model->addMember(userId); });
     // Also while the person's add is on its way, so a second tap cannot add them twice.
     add->setEnabled(!added && !model_->adding().contains(contact.peerUserId));
     accessibility::setIdentifier(add, "group.add." + shownText(contact.peerUserId));

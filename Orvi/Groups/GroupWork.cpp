@@ -12,29 +12,29 @@ std::unexpected<NoteFailure> malformed() {
 
 } // namespace
 
-QCoro::Task<std::optional<Storage::CachedGroup>> GroupWork::cachedGroup(std::string c) {
+QCoro::Task<std::optional<Storage::CachedGroup>> GroupWork::cachedGroup(EntityID<ConversationKind> c) {
     auto cached = co_await groups_.context().storage.cachedGroup(std::move(c));
     co_return cached ? std::move(*cached) : std::nullopt;
 }
 
-QCoro::Task<std::vector<GroupMember>> GroupWork::cachedMembers(std::string c) {
+QCoro::Task<std::vector<GroupMember>> GroupWork::cachedMembers(EntityID<ConversationKind> c) {
     auto cached = co_await groups_.cached(std::move(c));
     co_return std::move(cached.members);
 }
 
-QCoro::Task<NoteResult<GroupDetail>> GroupWork::group(std::string c) {
+QCoro::Task<NoteResult<GroupDetail>> GroupWork::group(EntityID<ConversationKind> c) {
     co_return co_await groups_.detail(std::move(c));
 }
 
-QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupWork::members(std::string c) {
+QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupWork::members(EntityID<ConversationKind> c) {
     co_return co_await groups_.members(std::move(c));
 }
 
-QCoro::Task<NoteResult<std::vector<GroupRemoval>>> GroupWork::removals(std::string c) {
+QCoro::Task<NoteResult<std::vector<GroupRemoval>>> GroupWork::removals(EntityID<ConversationKind> c) {
     co_return co_await groups_.removals(std::move(c));
 }
 
-QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> GroupWork::links(std::string c) {
+QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> GroupWork::links(EntityID<ConversationKind> c) {
     co_return co_await groups_.links(std::move(c));
 }
 
@@ -71,15 +71,15 @@ QCoro::Task<> GroupWork::refreshConversationList() {
     co_await contacts_->refreshConversationList();
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::addMember(std::string u, std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::addMember(EntityID<UserKind> u, EntityID<ConversationKind> c) {
     co_return co_await contacts_->addMember(std::move(u), std::move(c));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::rename(std::string c, std::string name) {
+QCoro::Task<NoteResult<void>> GroupWork::rename(EntityID<ConversationKind> c, std::string name) {
     co_return co_await contacts_->renameGroup(std::move(name), std::move(c));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::removeMember(std::string u, std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::removeMember(EntityID<UserKind> u, EntityID<ConversationKind> c) {
     if (!canonicalUUIDString(u)) {
         co_return malformed();
     }
@@ -87,7 +87,7 @@ QCoro::Task<NoteResult<void>> GroupWork::removeMember(std::string u, std::string
     co_return co_await contacts_->send(std::move(endpoint));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::allowRejoin(std::string u, std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::allowRejoin(EntityID<UserKind> u, EntityID<ConversationKind> c) {
     if (!canonicalUUIDString(u)) {
         co_return malformed();
     }
@@ -95,7 +95,8 @@ QCoro::Task<NoteResult<void>> GroupWork::allowRejoin(std::string u, std::string 
     co_return co_await contacts_->send(std::move(endpoint));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::setRole(GroupRole role, std::string u, std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::setRole(GroupRole role, EntityID<UserKind> u,
+                                                 EntityID<ConversationKind> c) {
     if (!canonicalUUIDString(u)) {
         co_return malformed();
     }
@@ -107,7 +108,8 @@ QCoro::Task<NoteResult<void>> GroupWork::setRole(GroupRole role, std::string u, 
     co_return co_await contacts_->send(std::move(built));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::transferOwnership(std::string u, std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::transferOwnership(EntityID<UserKind> u,
+                                                           EntityID<ConversationKind> c) {
     if (!canonicalUUIDString(u)) {
         co_return malformed();
     }
@@ -119,19 +121,19 @@ QCoro::Task<NoteResult<void>> GroupWork::transferOwnership(std::string u, std::s
     co_return co_await contacts_->send(std::move(built));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::sendFriendRequest(std::string u) {
+QCoro::Task<NoteResult<void>> GroupWork::sendFriendRequest(EntityID<UserKind> u) {
     co_return co_await contacts_->sendFriendRequest(std::move(u));
 }
 
-QCoro::Task<NoteResult<GroupLink>> GroupWork::createLink(std::string c) {
+QCoro::Task<NoteResult<GroupLink>> GroupWork::createLink(EntityID<ConversationKind> c) {
     co_return co_await contacts_->createGroupLink(std::move(c));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::revokeLink(std::string invitationId, std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::revokeLink(std::string invitationId, EntityID<ConversationKind> c) {
     co_return co_await groups_.revokeLink(std::move(c), std::move(invitationId));
 }
 
-QCoro::Task<NoteResult<void>> GroupWork::leave(std::string c) {
+QCoro::Task<NoteResult<void>> GroupWork::leave(EntityID<ConversationKind> c) {
     co_return co_await groups_.leave(std::move(c));
 }
 

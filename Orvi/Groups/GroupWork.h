@@ -18,12 +18,12 @@ class GroupWork final : public GroupManaging {
               std::optional<ProfileRepository> profiles)
         : groups_(std::move(groups)), contacts_(std::move(contacts)), profiles_(std::move(profiles)) {}
 
-    QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(std::string c) override;
-    QCoro::Task<std::vector<GroupMember>> cachedMembers(std::string c) override;
-    QCoro::Task<NoteResult<GroupDetail>> group(std::string c) override;
-    QCoro::Task<NoteResult<std::vector<GroupMember>>> members(std::string c) override;
-    QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(std::string c) override;
-    QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(std::string c) override;
+    QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(EntityID<ConversationKind> c) override;
+    QCoro::Task<std::vector<GroupMember>> cachedMembers(EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<GroupDetail>> group(EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<std::vector<GroupMember>>> members(EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(EntityID<ConversationKind> c) override;
     QCoro::Task<NoteResult<std::vector<Relationship>>> relationships() override;
     QCoro::Task<NoteResult<std::set<std::string>>> sentRequestIds() override;
     QCoro::Task<std::optional<std::string>> myUserId() override;
@@ -32,16 +32,18 @@ class GroupWork final : public GroupManaging {
         return groups_.conversations().watchConversations();
     }
 
-    QCoro::Task<NoteResult<void>> addMember(std::string u, std::string c) override;
-    QCoro::Task<NoteResult<void>> rename(std::string c, std::string name) override;
-    QCoro::Task<NoteResult<void>> removeMember(std::string u, std::string c) override;
-    QCoro::Task<NoteResult<void>> allowRejoin(std::string u, std::string c) override;
-    QCoro::Task<NoteResult<void>> setRole(GroupRole role, std::string u, std::string c) override;
-    QCoro::Task<NoteResult<void>> transferOwnership(std::string u, std::string c) override;
-    QCoro::Task<NoteResult<void>> sendFriendRequest(std::string u) override;
-    QCoro::Task<NoteResult<GroupLink>> createLink(std::string c) override;
-    QCoro::Task<NoteResult<void>> revokeLink(std::string invitationId, std::string c) override;
-    QCoro::Task<NoteResult<void>> leave(std::string c) override;
+    QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> u, EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> rename(EntityID<ConversationKind> c, std::string name) override;
+    QCoro::Task<NoteResult<void>> removeMember(EntityID<UserKind> u, EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> allowRejoin(EntityID<UserKind> u, EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> setRole(GroupRole role, EntityID<UserKind> u,
+                                          EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> transferOwnership(EntityID<UserKind> u,
+                                                    EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> sendFriendRequest(EntityID<UserKind> u) override;
+    QCoro::Task<NoteResult<GroupLink>> createLink(EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> revokeLink(std::string invitationId, EntityID<ConversationKind> c) override;
+    QCoro::Task<NoteResult<void>> leave(EntityID<ConversationKind> c) override;
 
   private:
     GroupRepository groups_;

@@ -160,8 +160,8 @@ QCoro::Task<> NewGroupModel::create() {
     std::vector<std::string> failed;
     std::set<std::string> left;
     for (const auto& id : order) {
-        auto u = id;
-        auto c = created->rawValue;
+        EntityID<UserKind> u(id);
+        auto c = *created;
         auto added = co_await work_->addMember(std::move(u), std::move(c));
         if (!added) {
             failed.push_back(nameOf(id));
@@ -171,7 +171,7 @@ QCoro::Task<> NewGroupModel::create() {
     bool pictureFailed = false;
     if (picture_) {
         auto photo = *picture_;
-        auto c = created->rawValue;
+        auto c = *created;
         auto uploaded = co_await work_->uploadPicture(std::move(photo), std::move(c));
         pictureFailed = !uploaded;
     }
@@ -191,7 +191,7 @@ QCoro::Task<> NewGroupModel::createLink() {
     }
     assign(creatingLink_, true);
     assign(linkFailed_, false);
-    auto c = conversationId_->rawValue;
+    auto c = *conversationId_;
     auto made = co_await work_->createLink(std::move(c));
     if (made) {
         assign(link_, std::move(*made));

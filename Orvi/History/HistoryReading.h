@@ -20,7 +20,7 @@ namespace orvi {
 
 // Someone whose marks make up a revision, with the name to show for them.
 struct HistoryParticipant {
-    std::string userId;
+    EntityID<UserKind> userId;
     std::string displayName;
 
     friend bool operator==(const HistoryParticipant&, const HistoryParticipant&) = default;
@@ -48,24 +48,26 @@ class HistoryReading {
     virtual ~HistoryReading() = default;
 
     virtual QCoro::Task<std::optional<std::string>> myUserId() = 0;
-    virtual QCoro::Task<std::optional<std::string>> creatorId(std::string noteId) = 0;
+    virtual QCoro::Task<std::optional<std::string>> creatorId(EntityID<NoteKind> noteId) = 0;
     // Oldest first, as stored; empty when the store cannot be read.
-    virtual QCoro::Task<std::vector<Revision>> cachedRevisions(std::string noteId) = 0;
+    virtual QCoro::Task<std::vector<Revision>> cachedRevisions(EntityID<NoteKind> noteId) = 0;
     // The server's list, oldest first; the stored one when the server cannot be reached.
-    virtual QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(std::string noteId) = 0;
-    virtual std::optional<std::filesystem::path> cachedPicture(const std::string& revisionId) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(EntityID<NoteKind> noteId) = 0;
+    virtual std::optional<std::filesystem::path> cachedPicture(const EntityID<RevisionKind>& revisionId) = 0;
     // The revision's composite picture, downloaded when it is not cached.
-    virtual QCoro::Task<NoteResult<std::filesystem::path>> picture(std::string noteId,
-                                                                   std::string revisionId) = 0;
-    virtual QCoro::Task<std::vector<HistoryParticipant>> participants(std::string noteId,
+    virtual QCoro::Task<NoteResult<std::filesystem::path>> picture(EntityID<NoteKind> noteId,
+                                                                   EntityID<RevisionKind> revisionId) = 0;
+    virtual QCoro::Task<std::vector<HistoryParticipant>> participants(EntityID<NoteKind> noteId,
                                                                       Revision revision) = 0;
-    virtual QCoro::Task<std::optional<std::string>> displayName(std::string userId) = 0;
+    virtual QCoro::Task<std::optional<std::string>> displayName(EntityID<UserKind> userId) = 0;
     // The local copy goes only once the server confirmed.
-    virtual QCoro::Task<NoteResult<void>> deleteNote(std::string noteId) = 0;
-    virtual QCoro::Task<NoteResult<void>> deleteRevision(std::string noteId, std::string revisionId) = 0;
-    virtual QCoro::Task<NoteResult<HistoryReplay>> replay(std::string noteId, std::string revisionId) = 0;
+    virtual QCoro::Task<NoteResult<void>> deleteNote(EntityID<NoteKind> noteId) = 0;
+    virtual QCoro::Task<NoteResult<void>> deleteRevision(EntityID<NoteKind> noteId,
+                                                         EntityID<RevisionKind> revisionId) = 0;
+    virtual QCoro::Task<NoteResult<HistoryReplay>> replay(EntityID<NoteKind> noteId,
+                                                          EntityID<RevisionKind> revisionId) = 0;
     // The file of the GIF written.
-    virtual QCoro::Task<NoteResult<std::filesystem::path>> makeGif(std::string noteId, GifKind kind,
+    virtual QCoro::Task<NoteResult<std::filesystem::path>> makeGif(EntityID<NoteKind> noteId, GifKind kind,
                                                                    Progress progress) = 0;
 };
 

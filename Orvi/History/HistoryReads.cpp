@@ -71,30 +71,31 @@ QCoro::Task<std::optional<std::string>> HistoryReads::myUserId() {
     co_return own ? std::optional(own->userId) : std::nullopt;
 }
 
-QCoro::Task<std::optional<std::string>> HistoryReads::creatorId(std::string noteId) {
+QCoro::Task<std::optional<std::string>> HistoryReads::creatorId(EntityID<NoteKind> noteId) {
     auto note = co_await notes_.context().storage.cachedNote(std::move(noteId));
     co_return note&&* note ? std::optional((*note)->creatorUserId) : std::nullopt;
 }
 
-QCoro::Task<std::vector<Revision>> HistoryReads::cachedRevisions(std::string noteId) {
+QCoro::Task<std::vector<Revision>> HistoryReads::cachedRevisions(EntityID<NoteKind> noteId) {
     auto revisions = co_await notes_.context().storage.cachedRevisions(std::move(noteId));
     co_return revisions ? std::move(*revisions) : std::vector<Revision>{};
 }
 
-QCoro::Task<NoteResult<std::vector<Revision>>> HistoryReads::refreshRevisions(std::string noteId) {
+QCoro::Task<NoteResult<std::vector<Revision>>> HistoryReads::refreshRevisions(EntityID<NoteKind> noteId) {
     co_return co_await notes_.refreshRevisions(std::move(noteId));
 }
 
-std::optional<fs::path> HistoryReads::cachedPicture(const std::string& revisionId) {
+std::optional<fs::path> HistoryReads::cachedPicture(const EntityID<RevisionKind>& revisionId) {
     return notes_.cache().verifiedFile(NoteRepository::partName(revisionId, "composite"));
 }
 
-QCoro::Task<NoteResult<fs::path>> HistoryReads::picture(std::string noteId, std::string revisionId) {
+QCoro::Task<NoteResult<fs::path>> HistoryReads::picture(EntityID<NoteKind> noteId,
+                                                        EntityID<RevisionKind> revisionId) {
     co_return co_await notes_.partFile(std::move(noteId), std::move(revisionId),
                                        NoteRepository::Part::composite);
 }
 
-QCoro::Task<std::vector<HistoryParticipant>> HistoryReads::participants(std::string noteId,
+QCoro::Task<std::vector<HistoryParticipant>> HistoryReads::participants(EntityID<NoteKind> noteId,
                                                                         Revision revision) {
     auto author = revision.authorUserId;
     auto ids = co_await notes_.revisionContributors(std::move(noteId), std::move(revision), true);
@@ -103,15 +104,15 @@ QCoro::Task<std::vector<HistoryParticipant>> HistoryReads::participants(std::str
     }
     std::vector<HistoryParticipant> people;
     for (auto& id : ids) {
-        auto asked = id;
+        EntityID<UserKind> asked(id);
         auto name = co_await displayName(std::move(asked));
-        people.push_back(
-            {std::move(id), name ? std::move(*name) : localized("common_someone").toStdString()});
+        people.push_back({EntityID<UserKind>(std::move(id)),
+                          name ? std::move(*name) : localized("common_someone").toStdString()});
     }
     co_return people;
 }
 
-QCoro::Task<std::optional<std::string>> HistoryReads::displayName(std::string userId) {
+QCoro::Task<std::optional<std::string>> HistoryReads::displayName(EntityID<UserKind> userId) {
     if (!profiles_) {
         co_return std::nullopt;
     }
@@ -132,24 +133,25 @@ QCoro::Task<std::optional<std::string>> HistoryReads::displayName(std::string us
     co_return fetched ? std::optional(fetched->displayName) : std::nullopt;
 }
 
-QCoro::Task<NoteResult<void>> HistoryReads::deleteNote(std::string noteId) {
-    const auto canonical = canonicalUUIDString(noteId);
-    if (!canonical) {
+QCoro::Task<NoteResult<void>> HistoryReads::deleteNote(EntityID<NoteKind> noteId) {
+    if (!canonicalUUIDString(noteId)) {
         co_return noteFailed(DomainError::malformed());
     }
-    auto deleted = co_await backendCall(notes_.context().api, Endpoint::deleteNote(*canonical));
+    auto deleted = co_await backendCall(notes_.context().api, Endpoint::deleteNote(noteId));
     if (!deleted) {
         co_return deleted;
     }
-    co_await notes_.forgetNote(*canonical, false);
+    co_await notes_.forgetNote(noteId, false);
     co_return NoteResult<void>();
 }
 
-QCoro::Task<NoteResult<void>> HistoryReads::deleteRevision(std::string noteId, std::string revisionId) {
+QCoro::Task<NoteResult<void>> HistoryReads::deleteRevision(EntityID<NoteKind> noteId,
+                                                           EntityID<RevisionKind> revisionId) {
     co_return co_await notes_.deleteRevision(std::move(noteId), std::move(revisionId));
 }
 
-QCoro::Task<NoteResult<HistoryReplay>> HistoryReads::replay(std::string noteId, std::string revisionId) {
+QCoro::Task<NoteResult<HistoryReplay>> HistoryReads::replay(EntityID<NoteKind> noteId,
+                                                            EntityID<RevisionKind> revisionId) {
     auto localId = noteId;
     std::optional<std::string> upTo = revisionId;
     auto content = co_await notes_.localContent(std::move(localId), std::move(upTo));
@@ -187,7 +189,8 @@ QCoro::Task<NoteResult<HistoryReplay>> HistoryReads::replay(std::string noteId, 
     co_return NoteResult<HistoryReplay>(std::move(payload));
 }
 
-QCoro::Task<NoteResult<fs::path>> HistoryReads::makeGif(std::string noteId, GifKind kind, Progress progress) {
+QCoro::Task<NoteResult<fs::path>> HistoryReads::makeGif(EntityID<NoteKind> noteId, GifKind kind,
+                                                        Progress progress) {
     std::error_code ignored; // a folder that cannot be made fails the writer
     fs::create_directories(gifFolder(), ignored);
     auto file = gifFile(kind);
@@ -197,7 +200,7 @@ QCoro::Task<NoteResult<fs::path>> HistoryReads::makeGif(std::string noteId, GifK
     co_return co_await replayGif(std::move(noteId), std::move(file), std::move(progress));
 }
 
-QCoro::Task<NoteResult<fs::path>> HistoryReads::replayGif(std::string noteId, fs::path file,
+QCoro::Task<NoteResult<fs::path>> HistoryReads::replayGif(EntityID<NoteKind> noteId, fs::path file,
                                                           Progress progress) {
     auto content = co_await notes_.contentOrLocal(std::move(noteId));
     if (!content) {
@@ -231,7 +234,7 @@ QCoro::Task<NoteResult<fs::path>> HistoryReads::replayGif(std::string noteId, fs
     co_return NoteResult<fs::path>(std::move(file));
 }
 
-QCoro::Task<NoteResult<fs::path>> HistoryReads::versionsGif(std::string noteId, fs::path file,
+QCoro::Task<NoteResult<fs::path>> HistoryReads::versionsGif(EntityID<NoteKind> noteId, fs::path file,
                                                             Progress progress) {
     auto listed = noteId;
     auto revisions = co_await notes_.refreshRevisions(std::move(listed));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReading.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/ProfileRepository.h"
@@ -19,18 +20,21 @@ class HistoryReads : public HistoryReading {
     HistoryReads(NoteRepository& notes, std::optional<ProfileRepository> profiles, CanvasPictures* pictures);
 
     QCoro::Task<std::optional<std::string>> myUserId() override;
-    QCoro::Task<std::optional<std::string>> creatorId(std::string noteId) override;
-    QCoro::Task<std::vector<Revision>> cachedRevisions(std::string noteId) override;
-    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(std::string noteId) override;
-    std::optional<std::filesystem::path> cachedPicture(const std::string& revisionId) override;
-    QCoro::Task<NoteResult<std::filesystem::path>> picture(std::string noteId,
-                                                           std::string revisionId) override;
-    QCoro::Task<std::vector<HistoryParticipant>> participants(std::string noteId, Revision revision) override;
-    QCoro::Task<std::optional<std::string>> displayName(std::string userId) override;
-    QCoro::Task<NoteResult<void>> deleteNote(std::string noteId) override;
-    QCoro::Task<NoteResult<void>> deleteRevision(std::string noteId, std::string revisionId) override;
-    QCoro::Task<NoteResult<HistoryReplay>> replay(std::string noteId, std::string revisionId) override;
-    QCoro::Task<NoteResult<std::filesystem::path>> makeGif(std::string noteId, GifKind kind,
+    QCoro::Task<std::optional<std::string>> creatorId(EntityID<NoteKind> noteId) override;
+    QCoro::Task<std::vector<Revision>> cachedRevisions(EntityID<NoteKind> noteId) override;
+    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(EntityID<NoteKind> noteId) override;
+    std::optional<std::filesystem::path> cachedPicture(const EntityID<RevisionKind>& revisionId) override;
+    QCoro::Task<NoteResult<std::filesystem::path>> picture(EntityID<NoteKind> noteId,
+                                                           EntityID<RevisionKind> revisionId) override;
+    QCoro::Task<std::vector<HistoryParticipant>> participants(EntityID<NoteKind> noteId,
+                                                              Revision revision) override;
+    QCoro::Task<std::optional<std::string>> displayName(EntityID<UserKind> userId) override;
+    QCoro::Task<NoteResult<void>> deleteNote(EntityID<NoteKind> noteId) override;
+    QCoro::Task<NoteResult<void>> deleteRevision(EntityID<NoteKind> noteId,
+                                                 EntityID<RevisionKind> revisionId) override;
+    QCoro::Task<NoteResult<HistoryReplay>> replay(EntityID<NoteKind> noteId,
+                                                  EntityID<RevisionKind> revisionId) override;
+    QCoro::Task<NoteResult<std::filesystem::path>> makeGif(EntityID<NoteKind> noteId, GifKind kind,
                                                            Progress progress) override;
 
     // The wordmark the exports' badge shows: the badge's white wordmark at `wordmarkHeight`, at its
@@ -44,10 +48,10 @@ class HistoryReads : public HistoryReading {
 
   private:
     QCoro::Task<std::optional<Profile>> ownProfile();
-    QCoro::Task<NoteResult<std::filesystem::path>> replayGif(std::string noteId, std::filesystem::path file,
-                                                             Progress progress);
-    QCoro::Task<NoteResult<std::filesystem::path>> versionsGif(std::string noteId, std::filesystem::path file,
-                                                               Progress progress);
+    QCoro::Task<NoteResult<std::filesystem::path>> replayGif(EntityID<NoteKind> noteId,
+                                                             std::filesystem::path file, Progress progress);
+    QCoro::Task<NoteResult<std::filesystem::path>> versionsGif(EntityID<NoteKind> noteId,
+                                                               std::filesystem::path file, Progress progress);
 
     NoteRepository& notes_;
     std::optional<ProfileRepository> profiles_;

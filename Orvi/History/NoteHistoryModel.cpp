@@ -28,12 +28,12 @@ std::map<std::string, std::set<std::string>> sessionAuthors(const std::vector<Re
 
 } // namespace
 
-std::shared_ptr<NoteHistoryModel> NoteHistoryModel::make(std::string noteId,
+std::shared_ptr<NoteHistoryModel> NoteHistoryModel::make(EntityID<NoteKind> noteId,
                                                          std::shared_ptr<HistoryReading> reads) {
     return std::shared_ptr<NoteHistoryModel>(new NoteHistoryModel(std::move(noteId), std::move(reads)));
 }
 
-NoteHistoryModel::NoteHistoryModel(std::string noteId, std::shared_ptr<HistoryReading> reads)
+NoteHistoryModel::NoteHistoryModel(EntityID<NoteKind> noteId, std::shared_ptr<HistoryReading> reads)
     : noteId_(std::move(noteId)), reads_(std::move(reads)) {}
 
 QCoro::Task<> NoteHistoryModel::load() {
@@ -73,7 +73,7 @@ QCoro::Task<> NoteHistoryModel::apply(std::vector<Revision> revisions) {
         if (me_ && *me_ == author) {
             continue;
         }
-        if (auto name = co_await reads_->displayName(author)) {
+        if (auto name = co_await reads_->displayName(EntityID<UserKind>(author))) {
             names.emplace(author, std::move(*name));
         }
     }
@@ -117,7 +117,7 @@ QCoro::Task<> NoteHistoryModel::prefetch(int index) {
         }
         const RevisionEntry looked = entries_[static_cast<size_t>(i)];
         if (!looked.picture && !looked.pictureMissing) {
-            auto picture = co_await reads_->picture(noteId_, looked.id());
+            auto picture = co_await reads_->picture(noteId_, EntityID<RevisionKind>(looked.id()));
             // A cancelled request says nothing about the picture.
             const bool cancelled = !picture && !domainError(picture.error());
             if (auto* current = entry(looked.id()); current && !cancelled) {
@@ -166,7 +166,7 @@ QCoro::Task<> NoteHistoryModel::removeLatest() {
     if (wholeNote) {
         removed = co_await reads_->deleteNote(noteId_);
     } else {
-        removed = co_await reads_->deleteRevision(noteId_, newest);
+        removed = co_await reads_->deleteRevision(noteId_, EntityID<RevisionKind>(newest));
     }
     if (removed && wholeNote) {
         assign(noteDeleted_, true);
@@ -247,7 +247,7 @@ void NoteHistoryModel::startReplay(std::string revisionId) {
 }
 
 QCoro::Task<> NoteHistoryModel::runReplay(std::shared_ptr<const TaskHandle> handle, std::string revisionId) {
-    auto payload = co_await reads_->replay(noteId_, revisionId);
+    auto payload = co_await reads_->replay(noteId_, EntityID<RevisionKind>(revisionId));
     if (handle->isCancelled() || replayRevision_ != revisionId) {
         co_return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReading.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -43,9 +44,10 @@ struct RevisionEntry {
 class NoteHistoryModel : public ObservableObject, public std::enable_shared_from_this<NoteHistoryModel> {
     Q_OBJECT
   public:
-    static std::shared_ptr<NoteHistoryModel> make(std::string noteId, std::shared_ptr<HistoryReading> reads);
+    static std::shared_ptr<NoteHistoryModel> make(EntityID<NoteKind> noteId,
+                                                  std::shared_ptr<HistoryReading> reads);
 
-    const std::string& noteId() const { return noteId_; }
+    const EntityID<NoteKind>& noteId() const { return noteId_; }
 
     // The replay: loading while `replayLoading`, shown once `replay` is set, or failed.
     const std::optional<std::string>& replayRevision() const { return replayRevision_; }
@@ -110,7 +112,7 @@ class NoteHistoryModel : public ObservableObject, public std::enable_shared_from
     QCoro::Task<> makeGif(GifKind kind, GifDestination destination);
 
   private:
-    NoteHistoryModel(std::string noteId, std::shared_ptr<HistoryReading> reads);
+    NoteHistoryModel(EntityID<NoteKind> noteId, std::shared_ptr<HistoryReading> reads);
 
     QCoro::Task<> apply(std::vector<Revision> revisions);
     // The first entry of the revision, when there still is one.
@@ -123,7 +125,7 @@ class NoteHistoryModel : public ObservableObject, public std::enable_shared_from
     bool replayLoading_ = false;
     bool replayFailed_ = false;
     std::shared_ptr<TaskHandle> replayTask_;
-    std::string noteId_;
+    EntityID<NoteKind> noteId_;
     std::shared_ptr<HistoryReading> reads_;
     std::vector<RevisionEntry> entries_;
     bool loading_ = true;

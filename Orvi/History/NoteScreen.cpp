@@ -84,8 +84,8 @@ class NoteScreen::Drawing : public QWidget {
     QImage picture_;
 };
 
-NoteScreen::NoteScreen(std::string noteId, NoteRepository* notes, std::shared_ptr<CanvasPictures> pictures,
-                       QWidget* parent)
+NoteScreen::NoteScreen(EntityID<NoteKind> noteId, NoteRepository* notes,
+                       std::shared_ptr<CanvasPictures> pictures, QWidget* parent)
     : QWidget(parent), noteId_(std::move(noteId)), notes_(notes), pictures_(std::move(pictures)),
       spinner_(new OrviSpinner(36, QColor::fromRgba(OrviColour::muted), this)),
       message_(new OrviText({}, OrviTextStyle::bodyLarge, ThemeColour::fixed(OrviColour::muted), this)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QWidget>
@@ -30,7 +32,7 @@ class NoteScreen : public QWidget {
     using Phase = std::variant<Loading, Offline, Failed, Shown>;
 
     // Without notes the load fails; the pictures store serves the stickers. Both outlive the screen.
-    NoteScreen(std::string noteId, NoteRepository* notes, std::shared_ptr<CanvasPictures> pictures,
+    NoteScreen(EntityID<NoteKind> noteId, NoteRepository* notes, std::shared_ptr<CanvasPictures> pictures,
                QWidget* parent = nullptr);
 
     const Phase& phase() const { return phase_; }
@@ -43,7 +45,7 @@ class NoteScreen : public QWidget {
     QCoro::Task<> load();
     void showPhase();
 
-    std::string noteId_;
+    EntityID<NoteKind> noteId_;
     NoteRepository* notes_;
     std::shared_ptr<CanvasPictures> pictures_;
     Phase phase_ = Loading{};

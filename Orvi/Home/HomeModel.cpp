@@ -113,7 +113,7 @@ QCoro::Task<> HomeModel::picturePass() {
     std::map<std::string, PendingPicture> newest;
     std::vector<std::string> newestIds;
     for (const auto& conversation : conversations) {
-        std::string conversationId = conversation.conversationId.rawValue;
+        EntityID<ConversationKind> conversationId = conversation.conversationId;
         auto notes = co_await reads_->cachedNotes(std::move(conversationId));
         if (!notes || notes->empty()) {
             continue;
@@ -123,8 +123,7 @@ QCoro::Task<> HomeModel::picturePass() {
         }
         const Note& note = *newestNote(*notes);
         newestIds.push_back(note.noteId.rawValue);
-        newest.emplace(conversation.conversationId.rawValue,
-                       PendingPicture{note.noteId.rawValue, {}, note.updatedAt});
+        newest.emplace(conversation.conversationId.rawValue, PendingPicture{note.noteId, {}, note.updatedAt});
     }
     const auto pictures = co_await reads_->pendingPictures(std::move(newestIds));
     std::map<std::string, PendingPicture> waiting;
@@ -356,7 +355,7 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
     assign(removing_, id);
     assign(removeError_, std::nullopt);
     NoteResult<void> removed;
-    std::string argument = id;
+    EntityID<ConversationKind> argument = conversation.conversationId;
     if (conversation.inaccessible) {
         co_await reads_->forgetConversation(std::move(argument));
     } else if (conversation.type == ConversationType::group) {
@@ -399,7 +398,7 @@ QCoro::Task<> HomeModel::openStreakRepair(Conversation conversation) {
     if (!conversation.streak) {
         co_return;
     }
-    assign(streakRepair_, StreakRepairPrompt{.conversationId = conversation.conversationId.rawValue,
+    assign(streakRepair_, StreakRepairPrompt{.conversationId = conversation.conversationId,
                                              .name = displayTitle(conversation, sources_.selfUserId),
                                              .days = streakDays(*conversation.streak)});
     auto left = co_await reads_->repairsLeft();
@@ -430,7 +429,7 @@ std::shared_ptr<TaskHandle> HomeModel::confirmStreakRepair() {
 
 QCoro::Task<> HomeModel::repair(StreakRepairPrompt prompt) {
     const auto keptAlive = shared_from_this();
-    std::string conversationId = prompt.conversationId;
+    EntityID<ConversationKind> conversationId = prompt.conversationId;
     auto repaired = co_await reads_->repairStreak(std::move(conversationId));
     if (repaired) {
         assign(streakRepair_, std::nullopt);

@@ -40,7 +40,8 @@ class HomeReading {
     virtual QCoro::Task<NoteResult<std::vector<Conversation>>> refreshConversations() = 0;
     virtual LiveNotes liveNotes() = 0;
     // Newest first.
-    virtual QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) = 0;
+    virtual QCoro::Task<NoteResult<std::vector<Note>>>
+    cachedNotes(EntityID<ConversationKind> conversationId) = 0;
 
     virtual QCoro::Task<std::optional<std::string>> cachedPartnerId() = 0;
     virtual QCoro::Task<std::optional<std::string>> refreshPartnerId() = 0;
@@ -64,10 +65,10 @@ class HomeReading {
     virtual void saveLayout(const HomeLayoutChoices& choices) = 0;
 
     // Refuse an identifier that is not canonical with `malformed`, sending nothing.
-    virtual QCoro::Task<NoteResult<void>> deleteConversation(std::string conversationId) = 0;
-    virtual QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) = 0;
-    virtual QCoro::Task<NoteResult<void>> repairStreak(std::string conversationId) = 0;
-    virtual QCoro::Task<void> forgetConversation(std::string conversationId) = 0;
+    virtual QCoro::Task<NoteResult<void>> deleteConversation(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<NoteResult<void>> repairStreak(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<void> forgetConversation(EntityID<ConversationKind> conversationId) = 0;
     virtual QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft() = 0;
 };
 

@@ -68,7 +68,7 @@ HomeReading::LiveNotes HomeReads::liveNotes() {
     return conversations_.liveNotes();
 }
 
-QCoro::Task<NoteResult<std::vector<Note>>> HomeReads::cachedNotes(std::string conversationId) {
+QCoro::Task<NoteResult<std::vector<Note>>> HomeReads::cachedNotes(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -247,7 +247,7 @@ std::optional<std::filesystem::path> HomeReads::waitingPicture(const std::string
         }
         pictures.erase(known);
     }
-    auto verified = notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId));
+    auto verified = notes_.cache().verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(noteId)));
     if (verified) {
         if (auto identity = standing(*verified)) {
             pictures.emplace(noteId, std::move(*identity));
@@ -266,7 +266,7 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(Late
     if (auto cached = notes_.cache().verifiedFile(name)) {
         co_return cached;
     }
-    auto fetched = co_await notes_.partFile(std::move(latest.noteId.rawValue), std::move(latest.revisionId),
+    auto fetched = co_await notes_.partFile(std::move(latest.noteId), std::move(latest.revisionId),
                                             NoteRepository::Part::composite);
     if (!fetched) {
         co_return std::nullopt;
@@ -301,7 +301,7 @@ void HomeReads::saveLayout(const HomeLayoutChoices& choices) {
     (void)preferences_.set(gridKey, gridVersion);
 }
 
-QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(std::string conversationId) {
+QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -312,7 +312,7 @@ QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(std::string conversa
     co_return co_await conversations_.deleteConversation(std::move(conversationId));
 }
 
-QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(std::string conversationId) {
+QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -323,7 +323,7 @@ QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(std::string conversationId) 
     co_return co_await groups_.leave(std::move(conversationId));
 }
 
-QCoro::Task<NoteResult<void>> HomeReads::repairStreak(std::string conversationId) {
+QCoro::Task<NoteResult<void>> HomeReads::repairStreak(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return stopped();
@@ -338,7 +338,7 @@ QCoro::Task<NoteResult<void>> HomeReads::repairStreak(std::string conversationId
     co_return NoteResult<void>();
 }
 
-QCoro::Task<void> HomeReads::forgetConversation(std::string conversationId) {
+QCoro::Task<void> HomeReads::forgetConversation(EntityID<ConversationKind> conversationId) {
     const auto ticket = work_.enter();
     if (!ticket) {
         co_return;

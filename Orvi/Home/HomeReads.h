@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/WorkInFlight.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Home/HomeReading.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Services/ProfileRepository.h"
@@ -42,7 +43,8 @@ class HomeReads final : public HomeReading {
     BoundedStream<std::vector<Conversation>> watchConversations() override;
     QCoro::Task<NoteResult<std::vector<Conversation>>> refreshConversations() override;
     LiveNotes liveNotes() override;
-    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) override;
+    QCoro::Task<NoteResult<std::vector<Note>>>
+    cachedNotes(EntityID<ConversationKind> conversationId) override;
     QCoro::Task<std::optional<std::string>> cachedPartnerId() override;
     QCoro::Task<std::optional<std::string>> refreshPartnerId() override;
     QCoro::Task<NoteResult<RequestAttention>> requestAttention() override;
@@ -56,10 +58,10 @@ class HomeReads final : public HomeReading {
     QCoro::Task<std::optional<std::filesystem::path>> previewPicture(LatestNote latest) override;
     HomeLayoutChoices layoutChoices() override;
     void saveLayout(const HomeLayoutChoices& choices) override;
-    QCoro::Task<NoteResult<void>> deleteConversation(std::string conversationId) override;
-    QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) override;
-    QCoro::Task<NoteResult<void>> repairStreak(std::string conversationId) override;
-    QCoro::Task<void> forgetConversation(std::string conversationId) override;
+    QCoro::Task<NoteResult<void>> deleteConversation(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<NoteResult<void>> repairStreak(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<void> forgetConversation(EntityID<ConversationKind> conversationId) override;
     QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft() override;
 
   private:

@@ -121,7 +121,7 @@ std::vector<HomeTile> homeTiles(const std::vector<Conversation>& conversations,
 }
 
 std::string previewKey(const LatestNote& latest) {
-    return latest.noteId.rawValue + ":" + latest.revisionId;
+    return latest.noteId.rawValue + ":" + latest.revisionId.rawValue;
 }
 
 const char* removeTitleKey(const Conversation& conversation) {
@@ -166,7 +166,7 @@ std::optional<LatestNote> newestPostedNote(const std::vector<Note>& notes) {
     if (!newest) {
         return std::nullopt;
     }
-    return LatestNote{newest->noteId, *newest->currentRevisionId, newest->updatedAt};
+    return LatestNote{newest->noteId, EntityID<RevisionKind>(*newest->currentRevisionId), newest->updatedAt};
 }
 
 } // namespace orvi

@@ -15,7 +15,7 @@ namespace orvi {
 
 // The picture of a drawing that still waits in the outbox.
 struct PendingPicture {
-    std::string noteId;
+    EntityID<NoteKind> noteId;
     std::filesystem::path picture;
     int64_t updatedAt = 0; // the note's update time when the picture was found
 

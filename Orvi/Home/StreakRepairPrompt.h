@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,7 +12,7 @@ namespace orvi {
 
 // The state of one streak-repair prompt, and what its two alerts show of it.
 struct StreakRepairPrompt {
-    std::string conversationId;
+    EntityID<ConversationKind> conversationId;
     std::string name;                   // the conversation's title
     int64_t days = 0;                   // when the prompt was opened
     bool loaded = false;                // the count of repairs left has been fetched

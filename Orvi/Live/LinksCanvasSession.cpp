@@ -168,7 +168,8 @@ void LinksCanvasSession::enqueue(Operation operation) {
     }
 }
 
-void LinksCanvasSession::join(const std::string& conversationId, const std::string& noteId) {
+void LinksCanvasSession::join(const EntityID<ConversationKind>& conversationId,
+                              const EntityID<NoteKind>& noteId) {
     // Joining views the note as well as keeping its connection: only a viewed note's room is
     // joined, and only the room's proven peers get the canvas's marks and show as participants.
     enqueue([conversationId, noteId, joined = joined_,
@@ -183,7 +184,7 @@ void LinksCanvasSession::join(const std::string& conversationId, const std::stri
     });
 }
 
-void LinksCanvasSession::leave(const std::string& noteId, bool keepsWork) {
+void LinksCanvasSession::leave(const EntityID<NoteKind>& noteId, bool keepsWork) {
     enqueueCall<&LiveLinks::leave>(noteId, keepsWork);
 }
 
@@ -305,7 +306,7 @@ AsyncStream<IncomingIdeaRoll> LinksCanvasSession::ideaRolls() {
 }
 
 QCoro::Task<std::map<std::string, std::string>>
-LinksCanvasSession::participantNames(std::string conversationId) {
+LinksCanvasSession::participantNames(EntityID<ConversationKind> conversationId) {
     std::map<std::string, std::string> names;
     if (!conversations_) {
         co_return names;

@@ -35,8 +35,8 @@ class LinksCanvasSession : public LiveCanvasSession {
     LinksCanvasSession(const LinksCanvasSession&) = delete;
     LinksCanvasSession& operator=(const LinksCanvasSession&) = delete;
 
-    void join(const std::string& conversationId, const std::string& noteId) override;
-    void leave(const std::string& noteId, bool keepsWork) override;
+    void join(const EntityID<ConversationKind>& conversationId, const EntityID<NoteKind>& noteId) override;
+    void leave(const EntityID<NoteKind>& noteId, bool keepsWork) override;
     void send(const LiveStrokeOperation& operation) override;
     void placeSticker(const Sticker& sticker) override;
     void withdrawSticker(const std::string& stickerId) override;
@@ -61,7 +61,8 @@ class LinksCanvasSession : public LiveCanvasSession {
                      const std::optional<std::set<std::string>>& recipientDevices) override;
     AsyncStream<IncomingIdeaRoll> ideaRolls() override;
     void sendIdeaRoll(IdeaAudience audience, int64_t index) override;
-    QCoro::Task<std::map<std::string, std::string>> participantNames(std::string conversationId) override;
+    QCoro::Task<std::map<std::string, std::string>>
+    participantNames(EntityID<ConversationKind> conversationId) override;
 
     // One queued operation; it holds what it needs by value, never the session. Most end at once;
     // one that waits for something gives the task the queue awaits before the next.
@@ -76,7 +77,7 @@ class LinksCanvasSession : public LiveCanvasSession {
     // The note this canvas joined last, set as its join runs on the links' executor; read there.
     struct Joined {
         std::mutex lock;
-        std::string noteId;
+        EntityID<NoteKind> noteId;
         std::string get() {
             const std::lock_guard guard(lock);
             return noteId;

@@ -29,7 +29,7 @@ QCoro::Task<void> LiveInviteJoinModel::start() {
     notifyChanged();
     QPointer<LiveInviteJoinModel> self(this);
     const std::shared_ptr<LiveInviteJoining> work = work_;
-    const std::string inviteId = inviteId_;
+    const EntityID<LiveInviteKind> inviteId = inviteId_;
     const std::optional<LiveInviteBootstrap> prepared = co_await work->preparedBootstrap(inviteId);
     if (prepared) {
         work->forget(inviteId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Live/LiveInviteJoinWork.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -35,11 +36,11 @@ class LiveInviteJoinModel : public ObservableObject {
         friend bool operator==(const State&, const State&) = default;
     };
 
-    LiveInviteJoinModel(std::string inviteId, std::shared_ptr<LiveInviteJoining> work,
+    LiveInviteJoinModel(EntityID<LiveInviteKind> inviteId, std::shared_ptr<LiveInviteJoining> work,
                         QObject* parent = nullptr)
         : ObservableObject(parent), inviteId_(std::move(inviteId)), work_(std::move(work)) {}
 
-    const std::string& inviteId() const { return inviteId_; }
+    const EntityID<LiveInviteKind>& inviteId() const { return inviteId_; }
     const State& state() const { return state_; }
     bool started() const { return started_; }
 
@@ -52,7 +53,7 @@ class LiveInviteJoinModel : public ObservableObject {
   private:
     static State joined(const LiveInviteBootstrap& bootstrap);
 
-    const std::string inviteId_;
+    const EntityID<LiveInviteKind> inviteId_;
     const std::shared_ptr<LiveInviteJoining> work_;
     State state_;
     bool started_ = false;

@@ -4,7 +4,8 @@
 
 namespace orvi {
 
-QCoro::Task<std::optional<LiveInviteBootstrap>> LiveInviteJoinWork::preparedBootstrap(std::string inviteId) {
+QCoro::Task<std::optional<LiveInviteBootstrap>>
+LiveInviteJoinWork::preparedBootstrap(EntityID<LiveInviteKind> inviteId) {
     std::function<Task<std::optional<LiveInviteBootstrap>>(LiveLinks&)> call = [inviteId](LiveLinks& links) {
         return links.answerPrepared(inviteId);
     };
@@ -12,7 +13,8 @@ QCoro::Task<std::optional<LiveInviteBootstrap>> LiveInviteJoinWork::preparedBoot
     co_return prepared;
 }
 
-QCoro::Task<SignalingResult<LiveInviteBootstrap>> LiveInviteJoinWork::bootstrap(std::string inviteId) {
+QCoro::Task<SignalingResult<LiveInviteBootstrap>>
+LiveInviteJoinWork::bootstrap(EntityID<LiveInviteKind> inviteId) {
     // The repository's requests are core tasks; they run as a job on the links' executor.
     std::function<Task<SignalingResult<LiveInviteBootstrap>>(LiveLinks&)> call =
         [invites = invites_, inviteId](LiveLinks&) { return invites->bootstrap(inviteId); };
@@ -20,7 +22,8 @@ QCoro::Task<SignalingResult<LiveInviteBootstrap>> LiveInviteJoinWork::bootstrap(
     co_return bootstrap;
 }
 
-QCoro::Task<std::optional<IceConfiguration>> LiveInviteJoinWork::iceServers(std::string inviteId) {
+QCoro::Task<std::optional<IceConfiguration>>
+LiveInviteJoinWork::iceServers(EntityID<LiveInviteKind> inviteId) {
     std::function<Task<SignalingResult<IceConfiguration>>(LiveLinks&)> call =
         [invites = invites_, inviteId](LiveLinks&) { return invites->iceServers(inviteId); };
     auto ice = co_await links_.run(std::move(call));
@@ -39,7 +42,7 @@ QCoro::Task<void> LiveInviteJoinWork::answer(LiveInviteBootstrap bootstrap,
     (void)co_await links_.run(std::move(call));
 }
 
-void LiveInviteJoinWork::forget(const std::string& inviteId) {
+void LiveInviteJoinWork::forget(const EntityID<LiveInviteKind>& inviteId) {
     if (center_) {
         center_->forget(inviteId);
     }

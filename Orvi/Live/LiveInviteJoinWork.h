@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Live/LinksAccess.h"
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveInviteSignaling.h"
@@ -21,13 +22,15 @@ class LiveInviteJoining {
     virtual ~LiveInviteJoining() = default;
     // The bootstrap of an answer the links prepared (and have now sent), waiting for one under way;
     // none when none is prepared.
-    virtual QCoro::Task<std::optional<LiveInviteBootstrap>> preparedBootstrap(std::string inviteId) = 0;
-    virtual QCoro::Task<SignalingResult<LiveInviteBootstrap>> bootstrap(std::string inviteId) = 0;
+    virtual QCoro::Task<std::optional<LiveInviteBootstrap>>
+    preparedBootstrap(EntityID<LiveInviteKind> inviteId) = 0;
+    virtual QCoro::Task<SignalingResult<LiveInviteBootstrap>>
+    bootstrap(EntityID<LiveInviteKind> inviteId) = 0;
     // None on any failure.
-    virtual QCoro::Task<std::optional<IceConfiguration>> iceServers(std::string inviteId) = 0;
+    virtual QCoro::Task<std::optional<IceConfiguration>> iceServers(EntityID<LiveInviteKind> inviteId) = 0;
     // Never fails to the caller.
     virtual QCoro::Task<void> answer(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice) = 0;
-    virtual void forget(const std::string& inviteId) = 0;
+    virtual void forget(const EntityID<LiveInviteKind>& inviteId) = 0;
 };
 
 // The join over the app's live links, its invitation signalling and its centre (which may be absent).
@@ -37,11 +40,12 @@ class LiveInviteJoinWork : public LiveInviteJoining {
                        std::shared_ptr<LiveInviteCenter> center)
         : links_(std::move(links)), invites_(std::move(invites)), center_(std::move(center)) {}
 
-    QCoro::Task<std::optional<LiveInviteBootstrap>> preparedBootstrap(std::string inviteId) override;
-    QCoro::Task<SignalingResult<LiveInviteBootstrap>> bootstrap(std::string inviteId) override;
-    QCoro::Task<std::optional<IceConfiguration>> iceServers(std::string inviteId) override;
+    QCoro::Task<std::optional<LiveInviteBootstrap>>
+    preparedBootstrap(EntityID<LiveInviteKind> inviteId) override;
+    QCoro::Task<SignalingResult<LiveInviteBootstrap>> bootstrap(EntityID<LiveInviteKind> inviteId) override;
+    QCoro::Task<std::optional<IceConfiguration>> iceServers(EntityID<LiveInviteKind> inviteId) override;
     QCoro::Task<void> answer(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice) override;
-    void forget(const std::string& inviteId) override;
+    void forget(const EntityID<LiveInviteKind>& inviteId) override;
 
   private:
     const LinksAccess links_;

@@ -19,13 +19,14 @@ Task<SignalingResult<LiveInvite>> LiveInviteRepository::createInvite(std::string
     if (!canonicalUUIDString(conversationId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    auto endpoint = Endpoint::createLiveInvite(conversationId, api::CreateLiveInviteRequestDTO{
-                                                                   .roomId = std::nullopt,
-                                                                   .noteId = std::move(noteId),
-                                                                   .offer = std::move(offer),
-                                                                   .candidates = std::move(candidates),
-                                                                   .toDeviceId = std::move(toDeviceId),
-                                                               });
+    auto endpoint = Endpoint::createLiveInvite(EntityID<ConversationKind>(conversationId),
+                                               api::CreateLiveInviteRequestDTO{
+                                                   .roomId = std::nullopt,
+                                                   .noteId = std::move(noteId),
+                                                   .offer = std::move(offer),
+                                                   .candidates = std::move(candidates),
+                                                   .toDeviceId = std::move(toDeviceId),
+                                               });
     auto answer = co_await liveRequest::send<api::LiveInviteDTO>(api_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
@@ -43,7 +44,8 @@ Task<SignalingResult<LiveInviteBootstrap>> LiveInviteRepository::bootstrap(std::
     if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteBootstrap(inviteId);
+    std::expected<Endpoint, APIError> endpoint =
+        Endpoint::liveInviteBootstrap(EntityID<LiveInviteKind>(inviteId));
     auto answer = co_await liveRequest::send<api::LiveInviteBootstrapDTO>(api_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
@@ -68,11 +70,12 @@ LiveInviteRepository::acceptInvite(std::string inviteId, std::string negotiation
     if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    auto endpoint = Endpoint::acceptLiveInvite(inviteId, api::AcceptLiveInviteRequestDTO{
-                                                             .negotiationId = std::move(negotiationId),
-                                                             .answer = std::move(answer),
-                                                             .candidates = std::move(candidates),
-                                                         });
+    auto endpoint = Endpoint::acceptLiveInvite(EntityID<LiveInviteKind>(inviteId),
+                                               api::AcceptLiveInviteRequestDTO{
+                                                   .negotiationId = std::move(negotiationId),
+                                                   .answer = std::move(answer),
+                                                   .candidates = std::move(candidates),
+                                               });
     auto accepted = co_await liveRequest::send<api::LiveInviteAcceptanceDTO>(api_, std::move(endpoint));
     if (!accepted) {
         co_return std::unexpected(accepted.error());
@@ -84,7 +87,8 @@ Task<SignalingResult<LiveInviteAnswer>> LiveInviteRepository::answer(std::string
     if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteAnswer(inviteId);
+    std::expected<Endpoint, APIError> endpoint =
+        Endpoint::liveInviteAnswer(EntityID<LiveInviteKind>(inviteId));
     auto answer = co_await liveRequest::send<api::LiveInviteAnswerDTO>(api_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
@@ -106,8 +110,9 @@ Task<SignalingResult<void>> LiveInviteRepository::postCandidates(std::string inv
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     auto endpoint = Endpoint::postLiveInviteCandidates(
-        inviteId, api::PostLiveInviteCandidatesRequestDTO{.negotiationId = std::move(negotiationId),
-                                                          .candidates = std::move(candidates)});
+        EntityID<LiveInviteKind>(inviteId),
+        api::PostLiveInviteCandidatesRequestDTO{.negotiationId = std::move(negotiationId),
+                                                .candidates = std::move(candidates)});
     auto posted = co_await liveRequest::send<api::LiveInviteCandidateBatchDTO>(api_, std::move(endpoint));
     if (!posted) {
         co_return std::unexpected(posted.error());
@@ -120,7 +125,8 @@ Task<SignalingResult<LiveInviteCandidates>> LiveInviteRepository::candidatesAfte
     if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteCandidates(inviteId, after);
+    std::expected<Endpoint, APIError> endpoint =
+        Endpoint::liveInviteCandidates(EntityID<LiveInviteKind>(inviteId), after);
     auto page = co_await liveRequest::send<api::LiveInviteCandidatesDTO>(api_, std::move(endpoint));
     if (!page) {
         co_return std::unexpected(page.error());
@@ -134,7 +140,7 @@ Task<SignalingResult<IceConfiguration>> LiveInviteRepository::iceServers(std::st
     if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteIce(inviteId);
+    std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteIce(EntityID<LiveInviteKind>(inviteId));
     auto answer = co_await liveRequest::send<api::LiveInviteIceDTO>(api_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
@@ -146,7 +152,8 @@ Task<SignalingResult<LiveInviteStatus>> LiveInviteRepository::cancelInvite(std::
     if (!canonicalUUIDString(inviteId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    auto endpoint = Endpoint::cancelLiveInvite(inviteId, api::CancelLiveInviteRequestDTO{});
+    auto endpoint =
+        Endpoint::cancelLiveInvite(EntityID<LiveInviteKind>(inviteId), api::CancelLiveInviteRequestDTO{});
     auto cancelled = co_await liveRequest::send<api::LiveInviteCancellationDTO>(api_, std::move(endpoint));
     if (!cancelled) {
         co_return std::unexpected(cancelled.error());

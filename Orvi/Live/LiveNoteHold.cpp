@@ -19,16 +19,17 @@ bool notFound(const NoteFailure& failure) {
 } // namespace
 
 std::shared_ptr<LiveNoteHold> LiveNoteHold::make(std::shared_ptr<LiveNoteHolding> service,
-                                                 std::string conversation, Sleep sleep, Timing timing) {
+                                                 EntityID<ConversationKind> conversation, Sleep sleep,
+                                                 Timing timing) {
     return std::shared_ptr<LiveNoteHold>(
         new LiveNoteHold(std::move(service), std::move(conversation), std::move(sleep), timing));
 }
 
-std::optional<std::string> LiveNoteHold::note() const {
+std::optional<EntityID<NoteKind>> LiveNoteHold::note() const {
     if (!note_) {
         return std::nullopt;
     }
-    return note_->noteId.rawValue;
+    return note_->noteId;
 }
 
 void LiveNoteHold::follow(const CanvasBackground& background) {
@@ -68,13 +69,14 @@ void LiveNoteHold::end(bool posting) {
 
 void LiveNoteHold::releaseHeld(bool posting) {
     if (note_ && canonical(*note_)) {
-        service_->release(note_->noteId.rawValue, posting);
+        service_->release(note_->noteId, posting);
     }
 }
 
 QCoro::Task<void> LiveNoteHold::starting(std::weak_ptr<LiveNoteHold> weak,
-                                         std::shared_ptr<LiveNoteHolding> service, std::string conversation,
-                                         Sleep sleep, std::chrono::milliseconds settle, uint32_t paper,
+                                         std::shared_ptr<LiveNoteHolding> service,
+                                         EntityID<ConversationKind> conversation, Sleep sleep,
+                                         std::chrono::milliseconds settle, uint32_t paper,
                                          std::shared_ptr<Start> start) {
     CancellationToken cancellation = start->cancellation;
     co_await sleep(settle, std::move(cancellation));
@@ -86,14 +88,14 @@ QCoro::Task<void> LiveNoteHold::starting(std::weak_ptr<LiveNoteHold> weak,
     if (created && canonical(*created)) {
         if (!self) {
             // Nobody holds it any more: the server would keep it as a live note until it lapses.
-            service->release(created->noteId.rawValue, false);
+            service->release(created->noteId, false);
             co_return;
         }
         if (self->start_ == start) {
             self->start_.reset();
         }
         if (self->done_ || self->paper_ != paper || start->cancellation.isCancelled()) {
-            service->release(created->noteId.rawValue, false);
+            service->release(created->noteId, false);
         } else {
             self->hold(*created);
         }
@@ -107,7 +109,7 @@ void LiveNoteHold::hold(const Note& note) {
         holding_->cancel();
     }
     holding_ = CancellationToken();
-    holding(weak_from_this(), service_, sleep_, timing_.renew, note.noteId.rawValue, *holding_);
+    holding(weak_from_this(), service_, sleep_, timing_.renew, note.noteId, *holding_);
     if (onLive_) {
         onLive_(note);
     }
@@ -115,7 +117,7 @@ void LiveNoteHold::hold(const Note& note) {
 
 QCoro::Task<void> LiveNoteHold::holding(std::weak_ptr<LiveNoteHold> weak,
                                         std::shared_ptr<LiveNoteHolding> service, Sleep sleep,
-                                        std::chrono::milliseconds renew, std::string noteId,
+                                        std::chrono::milliseconds renew, EntityID<NoteKind> noteId,
                                         CancellationToken cancellation) {
     while (!cancellation.isCancelled()) {
         CancellationToken wait = cancellation;
@@ -123,7 +125,7 @@ QCoro::Task<void> LiveNoteHold::holding(std::weak_ptr<LiveNoteHold> weak,
         if (cancellation.isCancelled()) {
             co_return;
         }
-        std::string renewed = noteId;
+        EntityID<NoteKind> renewed = noteId;
         auto answer = co_await service->renew(std::move(renewed));
         if (!answer && notFound(answer.error())) {
             if (const auto self = weak.lock()) {

@@ -30,16 +30,17 @@ class LiveNoteHold : public FreshNoteHold, public std::enable_shared_from_this<L
     };
 
     static std::shared_ptr<LiveNoteHold> make(std::shared_ptr<LiveNoteHolding> service,
-                                              std::string conversation, Sleep sleep, Timing timing);
+                                              EntityID<ConversationKind> conversation, Sleep sleep,
+                                              Timing timing);
     // With the app's settle of 0.8 s and renewal every 30 s.
     static std::shared_ptr<LiveNoteHold> make(std::shared_ptr<LiveNoteHolding> service,
-                                              std::string conversation, Sleep sleep) {
+                                              EntityID<ConversationKind> conversation, Sleep sleep) {
         return make(std::move(service), std::move(conversation), std::move(sleep), Timing());
     }
 
     void follow(const CanvasBackground& background) override;
     void end(bool posting) override;
-    std::optional<std::string> note() const override;
+    std::optional<EntityID<NoteKind>> note() const override;
 
     std::optional<Note> heldNote() const override { return note_; }
     void setOnLive(std::function<void(const Note&)> onLive) override { onLive_ = std::move(onLive); }
@@ -49,24 +50,25 @@ class LiveNoteHold : public FreshNoteHold, public std::enable_shared_from_this<L
         CancellationToken cancellation;
     };
 
-    LiveNoteHold(std::shared_ptr<LiveNoteHolding> service, std::string conversation, Sleep sleep,
-                 Timing timing)
+    LiveNoteHold(std::shared_ptr<LiveNoteHolding> service, EntityID<ConversationKind> conversation,
+                 Sleep sleep, Timing timing)
         : service_(std::move(service)), conversation_(std::move(conversation)), sleep_(std::move(sleep)),
           timing_(timing) {}
 
     static QCoro::Task<void> starting(std::weak_ptr<LiveNoteHold> weak,
-                                      std::shared_ptr<LiveNoteHolding> service, std::string conversation,
-                                      Sleep sleep, std::chrono::milliseconds settle, uint32_t paper,
+                                      std::shared_ptr<LiveNoteHolding> service,
+                                      EntityID<ConversationKind> conversation, Sleep sleep,
+                                      std::chrono::milliseconds settle, uint32_t paper,
                                       std::shared_ptr<Start> start);
     static QCoro::Task<void> holding(std::weak_ptr<LiveNoteHold> weak,
                                      std::shared_ptr<LiveNoteHolding> service, Sleep sleep,
-                                     std::chrono::milliseconds renew, std::string noteId,
+                                     std::chrono::milliseconds renew, EntityID<NoteKind> noteId,
                                      CancellationToken cancellation);
     void hold(const Note& note);
     void releaseHeld(bool posting);
 
     const std::shared_ptr<LiveNoteHolding> service_;
-    const std::string conversation_;
+    const EntityID<ConversationKind> conversation_;
     const Sleep sleep_;
     const Timing timing_;
     std::optional<Note> note_;

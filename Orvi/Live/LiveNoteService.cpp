@@ -22,7 +22,8 @@ QCoro::Task<void> releaseHold(APIClient& api, Endpoint endpoint) {
 
 } // namespace
 
-QCoro::Task<NoteResult<Note>> LiveNoteService::start(std::string conversationId, uint32_t paper) {
+QCoro::Task<NoteResult<Note>> LiveNoteService::start(EntityID<ConversationKind> conversationId,
+                                                     uint32_t paper) {
     auto endpoint = Endpoint::createNote(
         conversationId, api::CreateNoteRequestDTO{.backgroundColor = json::signedColor(paper), .live = true});
     auto created = co_await backendRequest<api::NoteDTO>(api_, std::move(endpoint));
@@ -32,12 +33,12 @@ QCoro::Task<NoteResult<Note>> LiveNoteService::start(std::string conversationId,
     co_return api::note(*created);
 }
 
-QCoro::Task<NoteResult<void>> LiveNoteService::renew(std::string noteId) {
+QCoro::Task<NoteResult<void>> LiveNoteService::renew(EntityID<NoteKind> noteId) {
     auto endpoint = Endpoint::holdNote(noteId);
     co_return co_await backendCall(api_, std::move(endpoint));
 }
 
-void LiveNoteService::release(std::string noteId, bool posting) {
+void LiveNoteService::release(EntityID<NoteKind> noteId, bool posting) {
     releaseHold(api_, Endpoint::releaseHold(noteId, posting));
 }
 

@@ -16,10 +16,11 @@ class LiveNoteHolding {
   public:
     virtual ~LiveNoteHolding() = default;
     // A live note in the conversation on the given paper.
-    virtual QCoro::Task<NoteResult<Note>> start(std::string conversationId, uint32_t paper) = 0;
-    virtual QCoro::Task<NoteResult<void>> renew(std::string noteId) = 0;
+    virtual QCoro::Task<NoteResult<Note>> start(EntityID<ConversationKind> conversationId,
+                                                uint32_t paper) = 0;
+    virtual QCoro::Task<NoteResult<void>> renew(EntityID<NoteKind> noteId) = 0;
     // Never fails to the caller; runs on by itself.
-    virtual void release(std::string noteId, bool posting) = 0;
+    virtual void release(EntityID<NoteKind> noteId, bool posting) = 0;
 };
 
 // The three calls over the API client, with protected access. A release that does not arrive is
@@ -29,9 +30,9 @@ class LiveNoteService : public LiveNoteHolding {
     // `api` outlives the service.
     explicit LiveNoteService(APIClient& api) : api_(api) {}
 
-    QCoro::Task<NoteResult<Note>> start(std::string conversationId, uint32_t paper) override;
-    QCoro::Task<NoteResult<void>> renew(std::string noteId) override;
-    void release(std::string noteId, bool posting) override;
+    QCoro::Task<NoteResult<Note>> start(EntityID<ConversationKind> conversationId, uint32_t paper) override;
+    QCoro::Task<NoteResult<void>> renew(EntityID<NoteKind> noteId) override;
+    void release(EntityID<NoteKind> noteId, bool posting) override;
 
   private:
     APIClient& api_;

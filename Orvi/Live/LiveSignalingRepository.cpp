@@ -46,8 +46,8 @@ Task<SignalingResult<LiveSession>> LiveSignalingRepository::createSession(std::s
     if (!canonicalUUIDString(conversationId)) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    auto endpoint =
-        Endpoint::createLiveSession(conversationId, api::CreateLiveSessionRequestDTO{.noteId = noteId});
+    auto endpoint = Endpoint::createLiveSession(EntityID<ConversationKind>(conversationId),
+                                                api::CreateLiveSessionRequestDTO{.noteId = noteId});
     auto session = co_await sessionAnswer(std::move(endpoint));
     co_return session;
 }
@@ -69,7 +69,9 @@ LiveSignalingRepository::currentSession(std::string conversationId, std::optiona
     if (!canonicalUUIDString(conversationId) || (noteId && !canonicalUUIDString(*noteId))) {
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
-    std::expected<Endpoint, APIError> endpoint = Endpoint::currentLiveSession(conversationId, noteId);
+    std::expected<Endpoint, APIError> endpoint =
+        Endpoint::currentLiveSession(EntityID<ConversationKind>(conversationId),
+                                     noteId ? std::optional(EntityID<NoteKind>(*noteId)) : std::nullopt);
     auto session = co_await sessionAnswer(std::move(endpoint));
     if (!session) {
         if (session.error().as<LiveSignalingError::NotFound>()) {

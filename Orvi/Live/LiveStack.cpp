@@ -30,7 +30,8 @@ QCoro::Task<bool> acceptsVectorFills(std::weak_ptr<NoteRepository> weak, std::st
     if (!notes) {
         co_return false;
     }
-    const auto format = co_await notes->minimumRevisionFormat(std::move(conversationId), false);
+    const auto format =
+        co_await notes->minimumRevisionFormat(EntityID<ConversationKind>(std::move(conversationId)), false);
     co_return format&&* format > 1;
 }
 
@@ -58,9 +59,9 @@ bool drawnBySomebodyElse(const std::weak_ptr<NoteRepository>& weak, const std::s
     if (!notes) {
         return false;
     }
-    return std::ranges::any_of(notes->liveNotes(conversationId), [&](const LiveNote& live) {
-        return live.noteId.rawValue == noteId && live.startedByUserId != me;
-    });
+    return std::ranges::any_of(
+        notes->liveNotes(EntityID<ConversationKind>(conversationId)),
+        [&](const LiveNote& live) { return live.noteId.rawValue == noteId && live.startedByUserId != me; });
 }
 
 bool onMainThreadNow() {

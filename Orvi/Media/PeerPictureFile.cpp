@@ -7,17 +7,17 @@
 namespace orvi {
 
 QCoro::Task<std::optional<std::filesystem::path>>
-peerPictureFile(std::string userId, ProfileRepository profiles, MediaRepository& media) {
+peerPictureFile(EntityID<UserKind> userId, ProfileRepository profiles, MediaRepository& media) {
     const std::optional<std::string> id = canonicalUUIDString(userId);
     if (!id) {
         co_return std::nullopt;
     }
-    std::string cachedId = *id;
+    EntityID<UserKind> cachedId(*id);
     auto cached = co_await profiles.context().storage.cachedPeerProfile(std::move(cachedId));
     std::optional<PeerProfile> profile = cached ? std::move(*cached) : std::nullopt;
     if (!profile) {
         // Only a person the phone has no row for is asked of the server.
-        std::string fetchedId = *id;
+        EntityID<UserKind> fetchedId(*id);
         auto fetched = co_await profiles.peerProfile(std::move(fetchedId));
         if (!fetched) {
             co_return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <QCoroTask>
 
 #include <filesystem>
@@ -14,6 +16,6 @@ class ProfileRepository;
 // A person's picture file for their avatar: from the cached profile, or the server's when none is
 // cached, then the verified media file, or its download. A user id that is not canonical reads nothing.
 QCoro::Task<std::optional<std::filesystem::path>>
-peerPictureFile(std::string userId, ProfileRepository profiles, MediaRepository& media);
+peerPictureFile(EntityID<UserKind> userId, ProfileRepository profiles, MediaRepository& media);
 
 } // namespace orvi

@@ -17,7 +17,7 @@ std::string createdNoteSetting(const std::string& key) {
 // The note's preview from the composite of its parts made ahead, or rendered from the draft when
 // their making failed; it may outlive the posting, and touches the repository only while it lasts.
 QCoro::Task<void> storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts, DrawingDraft draft,
-                               std::string noteId, NoteRepository& notes, CanvasPictures* pictures) {
+                               EntityID<NoteKind> noteId, NoteRepository& notes, CanvasPictures* pictures) {
     const auto publishesBefore = notes.publishes(noteId);
     const auto repository = notes.lifetime();
     const auto composite = co_await NoteRepository::compositeOf(std::move(parts));
@@ -65,7 +65,7 @@ void NewNotePosting::rememberCreatedNote(const std::string& key, const std::stri
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>>
-NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) {
+NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) {
     const auto key = target.draftKey();
     if (const auto found = attempts_.find(key); found != attempts_.end() && !found->second.failure) {
         co_return std::nullopt;
@@ -88,7 +88,7 @@ NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<std:
 
 QCoro::Task<std::expected<std::string, NewNoteFailure>>
 NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
-                    std::optional<std::string> freshNote) {
+                    std::optional<EntityID<NoteKind>> freshNote) {
     std::vector<Mark> marks;
     for (const auto& mark : draft.pending()) {
         if (!draft.sealed().contains(mark.id())) {
@@ -107,16 +107,16 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
 
     Conversation conversation;
     if (const auto* id = target.conversation()) {
-        conversation.id = id->rawValue;
+        conversation.id = *id;
     } else if (const auto* peer = target.peer()) {
-        auto userId = peer->rawValue;
+        auto userId = *peer;
         auto opened = co_await notes_.openDirectConversation(std::move(userId));
         if (!opened) {
             co_return std::unexpected(NewNoteFailure::create);
         }
         conversation.id = opened->conversationId;
         if (opened->created) {
-            conversation.createdWithPeer = peer->rawValue;
+            conversation.createdWithPeer = *peer;
         }
     } else {
         co_return std::unexpected(NewNoteFailure::create);
@@ -127,7 +127,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         co_await rollBack(conversation);
         co_return std::unexpected(note.error());
     }
-    auto noteId = note->noteId.rawValue;
+    auto noteId = note->noteId;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     auto queueKey = std::optional<std::string>(key);
@@ -137,7 +137,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     if (!queued) {
         // A note handed in is never deleted; one made for this post is.
         if (!freshNote) {
-            auto created = note->noteId.rawValue;
+            auto created = note->noteId;
             co_await notes_.deleteCreatedNote(std::move(created));
             rememberCreatedNote(key, "");
         }
@@ -150,13 +150,13 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
         parts = notes_.makeParts(Drawing{draft.background, {}}, sending);
     }
     if (parts && note->currentSequence == 0) {
-        notes_.prepareRevision(note->noteId.rawValue, 0, parts);
+        notes_.prepareRevision(note->noteId, 0, parts);
     } else {
         parts.reset();
     }
     // The preview is the revision's composite when the draft shows just the marks it sends.
     const bool previewMadeAhead = parts && draft.visibleMarks() == sending;
-    auto preview = TaskHandle::start([=, id = note->noteId.rawValue, this](const auto&) {
+    auto preview = TaskHandle::start([=, id = note->noteId, this](const auto&) {
         return previewMadeAhead ? storePreview(parts, draft, id, notes_, pictures_)
                                 : NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
     });
@@ -174,7 +174,7 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
 
 QCoro::Task<std::expected<Note, NewNoteFailure>>
 NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conversation,
-                           const std::string& key, const std::optional<std::string>& freshNote) {
+                           const std::string& key, const std::optional<EntityID<NoteKind>>& freshNote) {
     if (freshNote) {
         auto id = *freshNote;
         auto content = co_await notes_.currentContent(std::move(id));
@@ -185,12 +185,12 @@ NewNotePosting::obtainNote(const DrawingDraft& draft, const Conversation& conver
     }
     // A note this key's post made before it was cut short, still without a revision or a send.
     if (auto created = createdNote(key)) {
-        auto id = *created;
+        EntityID<NoteKind> id(*created);
         auto content = co_await notes_.currentContent(std::move(id));
         auto rows = co_await notes_.context().storage.pendingRevisions();
         const bool queued =
             rows && std::ranges::any_of(*rows, [&](const auto& row) { return row.noteId == *created; });
-        if (content && content->note.conversationId.rawValue == conversation.id &&
+        if (content && content->note.conversationId == conversation.id &&
             content->note.currentSequence == 0 && !queued) {
             co_return content->note;
         }
@@ -240,7 +240,7 @@ QCoro::Task<void> NewNotePosting::retry(CanvasTarget target) {
     if (!draft) {
         co_return;
     }
-    std::optional<std::string> noFreshNote;
+    std::optional<EntityID<NoteKind>> noFreshNote;
     co_await post(std::move(*draft), std::move(target), std::move(noFreshNote));
 }
 

@@ -41,7 +41,7 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
 
     // A fresh note (a live note made for the canvas) becomes the new note: nothing is created.
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
-    post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) override;
+    post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) override;
     std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const override;
     // Posts the saved draft of a failed attempt again.
     QCoro::Task<void> retry(CanvasTarget target);
@@ -51,16 +51,16 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
 
   private:
     struct Conversation {
-        std::string id;
-        std::optional<std::string> createdWithPeer; // the peer, when this attempt made it
+        EntityID<ConversationKind> id;
+        std::optional<EntityID<UserKind>> createdWithPeer; // the peer, when this attempt made it
     };
 
-    QCoro::Task<std::expected<std::string, NewNoteFailure>>
-    run(DrawingDraft draft, CanvasTarget target, std::string key, std::optional<std::string> freshNote);
-    QCoro::Task<std::expected<Note, NewNoteFailure>> obtainNote(const DrawingDraft& draft,
-                                                                const Conversation& conversation,
-                                                                const std::string& key,
-                                                                const std::optional<std::string>& freshNote);
+    QCoro::Task<std::expected<std::string, NewNoteFailure>> run(DrawingDraft draft, CanvasTarget target,
+                                                                std::string key,
+                                                                std::optional<EntityID<NoteKind>> freshNote);
+    QCoro::Task<std::expected<Note, NewNoteFailure>>
+    obtainNote(const DrawingDraft& draft, const Conversation& conversation, const std::string& key,
+               const std::optional<EntityID<NoteKind>>& freshNote);
     QCoro::Task<void> rollBack(const Conversation& conversation);
     std::optional<std::string> createdNote(const std::string& key) const;
     void rememberCreatedNote(const std::string& key, const std::string& noteId) const;

@@ -17,7 +17,7 @@ void NoteContributions::askForDrain() const {
     }
 }
 
-QCoro::Task<NoteOpening> NoteContributions::open(std::string noteId) {
+QCoro::Task<NoteOpening> NoteContributions::open(EntityID<NoteKind> noteId) {
     auto id = noteId;
     std::optional<std::string> whole;
     auto local = co_await notes_.localContent(std::move(id), std::move(whole));
@@ -31,12 +31,13 @@ QCoro::Task<NoteOpening> NoteContributions::open(std::string noteId) {
     co_return NoteOpening{NoteOpening::Failed{}};
 }
 
-QCoro::Task<std::optional<Note>> NoteContributions::cachedNote(std::string noteId) {
+QCoro::Task<std::optional<Note>> NoteContributions::cachedNote(EntityID<NoteKind> noteId) {
     auto cached = co_await notes_.context().storage.cachedNote(std::move(noteId));
     co_return cached ? *cached : std::nullopt;
 }
 
-QCoro::Task<std::shared_ptr<const PixelSurface>> NoteContributions::openingPicture(std::string noteId) {
+QCoro::Task<std::shared_ptr<const PixelSurface>>
+NoteContributions::openingPicture(EntityID<NoteKind> noteId) {
     const auto file = co_await previewImage(std::move(noteId));
     const auto bytes = file ? readFileBytes(*file) : std::nullopt;
     const auto header = bytes ? ImageDecoder::header(byteSpan(*bytes)) : std::nullopt;
@@ -52,7 +53,7 @@ QCoro::Task<> NoteContributions::discard(std::string pendingId) {
     co_await outbox_.discard(std::move(pendingId));
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImage(std::string noteId) {
+QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImage(EntityID<NoteKind> noteId) {
     if (auto preview = notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId))) {
         co_return preview;
     }
@@ -61,10 +62,10 @@ QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImag
         co_return std::nullopt;
     }
     co_return notes_.cache().verifiedFile(
-        NoteRepository::partName(*(*cached)->currentRevisionId, "composite"));
+        NoteRepository::partName(EntityID<RevisionKind>(*(*cached)->currentRevisionId), "composite"));
 }
 
-QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, std::string noteId,
+QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, EntityID<NoteKind> noteId,
                                                        NoteRepository& notes, CanvasPictures* pictures) {
     const auto publishesBefore = notes.publishes(noteId);
     const auto repository = notes.lifetime();
@@ -86,19 +87,19 @@ QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, EntityID<Not
         co_return false;
     }
     // The base the marks were drawn on: the note as the canvas opened it.
-    auto cached = co_await notes_.context().storage.cachedNote(note.rawValue);
+    auto cached = co_await notes_.context().storage.cachedNote(note);
     int64_t base = 0;
     if (cached && *cached) {
         base = (*cached)->currentSequence;
     } else {
-        auto id = note.rawValue;
+        auto id = note;
         auto content = co_await notes_.currentContent(std::move(id));
         if (!content) {
             co_return false;
         }
         base = content->note.currentSequence;
     }
-    auto noteId = note.rawValue;
+    auto noteId = note;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     std::optional<std::string> noDraftKey;
@@ -109,14 +110,15 @@ QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, EntityID<Not
         co_return false;
     }
     askForDrain();
-    auto preview = TaskHandle::start([draft = std::move(draft), id = note.rawValue, this](const auto&) {
+    auto preview = TaskHandle::start([draft = std::move(draft), id = note, this](const auto&) {
         return storeDraftPreview(draft, id, notes_, pictures_);
     });
     co_await awaitAtMost(std::move(preview), previewWait);
     co_return true;
 }
 
-QCoro::Task<std::vector<QueuedContribution>> NoteContributions::queuedContributions(std::string noteId) {
+QCoro::Task<std::vector<QueuedContribution>>
+NoteContributions::queuedContributions(EntityID<NoteKind> noteId) {
     auto rows = co_await notes_.context().storage.pendingRevisions();
     std::vector<QueuedContribution> contributions;
     for (const auto& row : rows ? *rows : std::vector<PendingRevisionRecord>{}) {

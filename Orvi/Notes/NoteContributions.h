@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/NoteContributing.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Media/PhotoStore.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
@@ -30,21 +31,21 @@ class NoteContributions : public NoteContributing {
                       OutboxScheduling* scheduler);
 
     // The note's content from the local store, else from the backend.
-    QCoro::Task<NoteOpening> open(std::string noteId) override;
-    QCoro::Task<std::optional<Note>> cachedNote(std::string noteId) override;
+    QCoro::Task<NoteOpening> open(EntityID<NoteKind> noteId) override;
+    QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind> noteId) override;
     // The preview the note shows while a send is on the way, else its current revision's composite.
-    QCoro::Task<std::optional<std::filesystem::path>> previewImage(std::string noteId);
-    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string noteId) override;
+    QCoro::Task<std::optional<std::filesystem::path>> previewImage(EntityID<NoteKind> noteId);
+    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind> noteId) override;
     QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) override;
-    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string noteId) override;
+    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(EntityID<NoteKind> noteId) override;
     QCoro::Task<void> retry(std::string pendingId) override;
     QCoro::Task<> discard(std::string pendingId) override;
     BoundedStream<Change> noteChanges() override;
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile
     // or the repository went: the post or contribution that started it waits for it only so long.
-    static QCoro::Task<void> storeDraftPreview(DrawingDraft draft, std::string noteId, NoteRepository& notes,
-                                               CanvasPictures* pictures);
+    static QCoro::Task<void> storeDraftPreview(DrawingDraft draft, EntityID<NoteKind> noteId,
+                                               NoteRepository& notes, CanvasPictures* pictures);
 
   private:
     void askForDrain() const;

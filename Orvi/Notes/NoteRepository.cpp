@@ -53,8 +53,8 @@ std::string NoteRepository::word(Part part) {
     return "composite";
 }
 
-std::string NoteRepository::partName(const std::string& revisionId, std::string_view word) {
-    return "revision-" + revisionId + "-" + std::string(word);
+std::string NoteRepository::partName(const EntityID<RevisionKind>& revisionId, std::string_view word) {
+    return "revision-" + revisionId.rawValue + "-" + std::string(word);
 }
 
 void NoteRepository::removeStagedUploads() const {
@@ -62,12 +62,12 @@ void NoteRepository::removeStagedUploads() const {
     fs::remove_all(files_.disposableRoot() / "uploads", ignored);
 }
 
-QCoro::Task<NoteResult<NoteContent>> NoteRepository::currentContent(std::string noteId) {
+QCoro::Task<NoteResult<NoteContent>> NoteRepository::currentContent(EntityID<NoteKind> noteId) {
     std::optional<std::string> whole;
     co_return co_await content(std::move(noteId), std::move(whole));
 }
 
-QCoro::Task<NoteResult<NoteContent>> NoteRepository::contentOrLocal(std::string noteId) {
+QCoro::Task<NoteResult<NoteContent>> NoteRepository::contentOrLocal(EntityID<NoteKind> noteId) {
     auto id = noteId;
     std::optional<std::string> whole;
     auto online = co_await content(std::move(id), std::move(whole));
@@ -78,7 +78,7 @@ QCoro::Task<NoteResult<NoteContent>> NoteRepository::contentOrLocal(std::string 
     co_return online;
 }
 
-QCoro::Task<NoteResult<NoteContent>> NoteRepository::content(std::string noteId,
+QCoro::Task<NoteResult<NoteContent>> NoteRepository::content(EntityID<NoteKind> noteId,
                                                              std::optional<std::string> upTo) {
     if (!canonicalUUIDString(noteId)) {
         co_return noteFailed(DomainError::malformed());
@@ -118,7 +118,7 @@ QCoro::Task<NoteResult<NoteContent>> NoteRepository::content(std::string noteId,
     co_return NoteContent{std::move(note), Drawing{*drawn, std::move(*marks)}, std::move(file)};
 }
 
-QCoro::Task<NoteResult<NoteContent>> NoteRepository::localContent(std::string noteId,
+QCoro::Task<NoteResult<NoteContent>> NoteRepository::localContent(EntityID<NoteKind> noteId,
                                                                   std::optional<std::string> upTo) {
     auto stored = co_await context_.storage.cachedNote(noteId);
     if (!stored || !*stored) {
@@ -183,13 +183,13 @@ QCoro::Task<NoteResult<CanvasBackground>> NoteRepository::background(const Note&
     co_return CanvasBackground::photo(std::move(*photo));
 }
 
-void NoteRepository::forgetRevisionFormat(const std::string& conversationId) {
+void NoteRepository::forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) {
     const std::lock_guard guard(compatibilityLock_);
     compatibility_.erase(conversationId);
 }
 
-QCoro::Task<NoteResult<int64_t>> NoteRepository::minimumRevisionFormat(std::string conversationId,
-                                                                       bool ignoringCache) {
+QCoro::Task<NoteResult<int64_t>>
+NoteRepository::minimumRevisionFormat(EntityID<ConversationKind> conversationId, bool ignoringCache) {
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }

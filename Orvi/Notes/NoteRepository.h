@@ -38,7 +38,7 @@ class NoteRepository : public RevisionPublishing {
     enum class Part { delta, overlay, composite };
 
     struct DirectConversation {
-        std::string conversationId;
+        EntityID<ConversationKind> conversationId;
         bool created = false;
     };
 
@@ -51,63 +51,66 @@ class NoteRepository : public RevisionPublishing {
                    NoteCommentStore* comments = nullptr);
 
     // The conversation's notes that carried a live state at its last list refresh.
-    std::vector<LiveNote> liveNotes(const std::string& conversationId);
+    std::vector<LiveNote> liveNotes(const EntityID<ConversationKind>& conversationId);
     // The conversation's notes as the local store holds them, newest first, hidden ones left out.
-    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId);
+    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(EntityID<ConversationKind> conversationId);
     // The conversation's notes from the backend, newest first, without hidden and live ones; the
     // local store's when the backend cannot be reached.
-    QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(std::string conversationId);
+    QCoro::Task<NoteResult<std::vector<Note>>> refreshNotes(EntityID<ConversationKind> conversationId);
     // One note from the backend, or from the local store when it cannot be reached.
-    QCoro::Task<NoteResult<Note>> note(std::string noteId);
+    QCoro::Task<NoteResult<Note>> note(EntityID<NoteKind> noteId);
     // The note's revisions from the backend, written through; the cached ones when offline.
-    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(std::string noteId);
-    QCoro::Task<NoteResult<void>> deleteRevision(std::string noteId, std::string revisionId);
+    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(EntityID<NoteKind> noteId);
+    QCoro::Task<NoteResult<void>> deleteRevision(EntityID<NoteKind> noteId,
+                                                 EntityID<RevisionKind> revisionId);
     // Removes the note's cached rows, part files and comments, and hides it for the user when asked
     // (else shows it again); never fails.
-    QCoro::Task<void> forgetNote(std::string noteId, bool hidden);
+    QCoro::Task<void> forgetNote(EntityID<NoteKind> noteId, bool hidden);
     // Who drew the note's current revision, from the local cache only; none on any miss.
     QCoro::Task<std::vector<std::string>> noteContributors(Note note);
     // Who drew the revision; none on any failure.
-    QCoro::Task<std::vector<std::string>> revisionContributors(std::string noteId, Revision revision,
+    QCoro::Task<std::vector<std::string>> revisionContributors(EntityID<NoteKind> noteId, Revision revision,
                                                                bool allowDownload);
     // Fetches what showing the note needs ahead of time; never fails.
-    QCoro::Task<void> prefetch(std::string noteId);
+    QCoro::Task<void> prefetch(EntityID<NoteKind> noteId);
 
     // The note with its drawing, read from the backend, the drawing cut at `upTo` when given.
-    QCoro::Task<NoteResult<NoteContent>> content(std::string noteId, std::optional<std::string> upTo);
+    QCoro::Task<NoteResult<NoteContent>> content(EntityID<NoteKind> noteId, std::optional<std::string> upTo);
     // The same from the local store and file cache only.
-    QCoro::Task<NoteResult<NoteContent>> localContent(std::string noteId, std::optional<std::string> upTo);
+    QCoro::Task<NoteResult<NoteContent>> localContent(EntityID<NoteKind> noteId,
+                                                      std::optional<std::string> upTo);
     // Online, falling back to the local store when the backend cannot be reached.
-    QCoro::Task<NoteResult<NoteContent>> contentOrLocal(std::string noteId);
-    QCoro::Task<NoteResult<std::vector<Revision>>> fetchRevisions(std::string noteId);
+    QCoro::Task<NoteResult<NoteContent>> contentOrLocal(EntityID<NoteKind> noteId);
+    QCoro::Task<NoteResult<std::vector<Revision>>> fetchRevisions(EntityID<NoteKind> noteId);
     // The local file of a revision's overlay or composite picture.
-    QCoro::Task<NoteResult<std::filesystem::path>> partFile(std::string noteId, std::string revisionId,
-                                                            Part part);
+    QCoro::Task<NoteResult<std::filesystem::path>> partFile(EntityID<NoteKind> noteId,
+                                                            EntityID<RevisionKind> revisionId, Part part);
     // Writes the note to the local store while `generation` is still the session's; never fails.
     QCoro::Task<void> storeNote(Note note, uint64_t generation);
     // A signal after the store took in notes: a list or a note from the server, or one this device
     // sent. Only the newest while the reader is busy.
     BoundedStream<Change> changes();
     // The lowest revision format the conversation's devices read, asked again after a day.
-    QCoro::Task<NoteResult<int64_t>> minimumRevisionFormat(std::string conversationId, bool ignoringCache);
+    QCoro::Task<NoteResult<int64_t>> minimumRevisionFormat(EntityID<ConversationKind> conversationId,
+                                                           bool ignoringCache);
 
-    QCoro::Task<NoteResult<DirectConversation>> openDirectConversation(std::string peerUserId);
+    QCoro::Task<NoteResult<DirectConversation>> openDirectConversation(EntityID<UserKind> peerUserId);
     // The roll-backs of a new note's posting; their answers are ignored.
-    QCoro::Task<void> deleteCreatedNote(std::string noteId);
-    QCoro::Task<void> deleteCreatedDirectConversation(std::string peerUserId);
-    QCoro::Task<NoteResult<Note>> createNote(std::string conversationId,
+    QCoro::Task<void> deleteCreatedNote(EntityID<NoteKind> noteId);
+    QCoro::Task<void> deleteCreatedDirectConversation(EntityID<UserKind> peerUserId);
+    QCoro::Task<NoteResult<Note>> createNote(EntityID<ConversationKind> conversationId,
                                              std::optional<std::string> backgroundMediaId,
                                              std::optional<uint32_t> backgroundColor);
 
-    QCoro::Task<NoteResult<NoteContent>> currentContent(std::string noteId) override;
+    QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) override;
     QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override;
-    void forgetRevisionFormat(const std::string& conversationId) override;
+    void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) override;
 
     // The note's preview picture, shown until its revision is on the server. A rendering that began
     // before a publish of the note removed the preview is not written after it: it passes the
     // `publishes` count it read before it began.
-    uint64_t publishes(const std::string& noteId);
-    void storePreview(const std::string& noteId, std::string_view webp, uint64_t publishesBefore);
+    uint64_t publishes(const EntityID<NoteKind>& noteId);
+    void storePreview(const EntityID<NoteKind>& noteId, std::string_view webp, uint64_t publishesBefore);
     // Expires when the repository goes, so that work it cannot wait for (a preview still rendering
     // when a sign-out releases the services) sees that it is gone before it touches it.
     std::weak_ptr<const bool> lifetime() const { return alive_; }
@@ -123,7 +126,7 @@ class NoteRepository : public RevisionPublishing {
     // Hands parts made ahead to the note's publish at `baseSequence`: a publish of the same marks
     // over the same drawing takes them once made; any other, or one whose making failed, makes its
     // parts anew. None is no hand-over. Main thread; the last few notes' parts are kept.
-    void prepareRevision(std::string noteId, int64_t baseSequence, std::shared_ptr<PartsAhead> parts);
+    void prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequence, std::shared_ptr<PartsAhead> parts);
     // The composite the parts hold once made; none when their making failed.
     static QCoro::Task<std::optional<std::string>> compositeOf(std::shared_ptr<PartsAhead> parts);
 
@@ -137,8 +140,10 @@ class NoteRepository : public RevisionPublishing {
     // None when the app runs without a comment store.
     NoteCommentStore* comments() const { return comments_; }
     static std::string word(Part part);
-    static std::string partName(const std::string& revisionId, std::string_view word);
-    static std::string notePreviewName(const std::string& noteId) { return "note-" + noteId + "-composite"; }
+    static std::string partName(const EntityID<RevisionKind>& revisionId, std::string_view word);
+    static std::string notePreviewName(const EntityID<NoteKind>& noteId) {
+        return "note-" + noteId.rawValue + "-composite";
+    }
     // Whether a downloaded part may be what it says: its size, and for a picture its format.
     static std::expected<void, DomainError> checkPartFile(const std::filesystem::path& file,
                                                           std::string_view word);
@@ -156,30 +161,33 @@ class NoteRepository : public RevisionPublishing {
     struct Prepared;
 
     QCoro::Task<NoteResult<std::vector<Mark>>>
-    assembleMarks(std::string noteId, std::vector<Revision> revisions, bool allowDownload);
-    QCoro::Task<NoteResult<std::string>> deltaData(Revision revision, std::string noteId, bool allowDownload);
-    QCoro::Task<NoteResult<std::vector<Mark>>> localPictures(std::vector<Mark> marks, std::string noteId,
-                                                             std::string revisionId, bool allowDownload);
-    QCoro::Task<NoteResult<std::filesystem::path>> downloadPart(std::string noteId, std::string revisionId,
+    assembleMarks(EntityID<NoteKind> noteId, std::vector<Revision> revisions, bool allowDownload);
+    QCoro::Task<NoteResult<std::string>> deltaData(Revision revision, EntityID<NoteKind> noteId,
+                                                   bool allowDownload);
+    QCoro::Task<NoteResult<std::vector<Mark>>> localPictures(std::vector<Mark> marks,
+                                                             EntityID<NoteKind> noteId,
+                                                             EntityID<RevisionKind> revisionId,
+                                                             bool allowDownload);
+    QCoro::Task<NoteResult<std::filesystem::path>> downloadPart(EntityID<NoteKind> noteId,
+                                                                EntityID<RevisionKind> revisionId,
                                                                 std::string word, std::string name,
                                                                 std::optional<std::string> expectedSHA256);
     // From the verified cache, or else (when allowed) downloaded once however many ask.
-    QCoro::Task<NoteResult<std::filesystem::path>> cachedPart(std::string noteId, std::string revisionId,
-                                                              std::string word, std::string name,
-                                                              std::optional<std::string> expectedSHA256,
-                                                              bool allowDownload);
-    QCoro::Task<NoteResult<api::RevisionDownloadDTO>> grant(std::string noteId, std::string revisionId,
-                                                            bool fresh);
+    QCoro::Task<NoteResult<std::filesystem::path>>
+    cachedPart(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId, std::string word,
+               std::string name, std::optional<std::string> expectedSHA256, bool allowDownload);
+    QCoro::Task<NoteResult<api::RevisionDownloadDTO>> grant(EntityID<NoteKind> noteId,
+                                                            EntityID<RevisionKind> revisionId, bool fresh);
     QCoro::Task<NoteResult<CanvasBackground>> background(const Note& note, bool allowDownload,
                                                          std::optional<std::filesystem::path>& file);
     QCoro::Task<void> applyPreviewBound();
     // The note from the backend, written through under `generation` unless it is being drawn live.
-    QCoro::Task<NoteResult<Note>> fetchNote(std::string noteId, uint64_t generation);
-    void removePartFiles(const std::string& revisionId) const;
+    QCoro::Task<NoteResult<Note>> fetchNote(EntityID<NoteKind> noteId, uint64_t generation);
+    void removePartFiles(const EntityID<RevisionKind>& revisionId) const;
     void notifyChanges();
     // The prefetch's steps; false when one failed.
-    QCoro::Task<bool> warmCaches(std::string noteId);
-    QCoro::Task<void> storeRevisions(std::vector<Revision> revisions, std::string noteId,
+    QCoro::Task<bool> warmCaches(EntityID<NoteKind> noteId);
+    QCoro::Task<void> storeRevisions(std::vector<Revision> revisions, EntityID<NoteKind> noteId,
                                      uint64_t generation);
     QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
                                                             api::AuthorizeRevisionResponseDTO slots);

@@ -87,8 +87,9 @@ std::expected<void, DomainError> NoteRepository::checkPartFile(const fs::path& f
     return {};
 }
 
-QCoro::Task<NoteResult<std::vector<Mark>>>
-NoteRepository::assembleMarks(std::string noteId, std::vector<Revision> revisions, bool allowDownload) {
+QCoro::Task<NoteResult<std::vector<Mark>>> NoteRepository::assembleMarks(EntityID<NoteKind> noteId,
+                                                                         std::vector<Revision> revisions,
+                                                                         bool allowDownload) {
     std::ranges::stable_sort(revisions, {}, &Revision::sequence);
     std::vector<Mark> marks;
     for (auto& revision : revisions) {
@@ -114,7 +115,7 @@ NoteRepository::assembleMarks(std::string noteId, std::vector<Revision> revision
     co_return NoteResult<std::vector<Mark>>(std::move(marks));
 }
 
-QCoro::Task<NoteResult<std::string>> NoteRepository::deltaData(Revision revision, std::string noteId,
+QCoro::Task<NoteResult<std::string>> NoteRepository::deltaData(Revision revision, EntityID<NoteKind> noteId,
                                                                bool allowDownload) {
     if (!canonicalUUIDString(revision.revisionId)) {
         co_return noteFailed(DomainError::malformed());
@@ -136,15 +137,15 @@ QCoro::Task<NoteResult<std::string>> NoteRepository::deltaData(Revision revision
 }
 
 QCoro::Task<NoteResult<std::vector<Mark>>> NoteRepository::localPictures(std::vector<Mark> marks,
-                                                                         std::string noteId,
-                                                                         std::string revisionId,
+                                                                         EntityID<NoteKind> noteId,
+                                                                         EntityID<RevisionKind> revisionId,
                                                                          bool allowDownload) {
     for (auto& mark : marks) {
         const auto* sticker = mark.image();
         if (!sticker || !sticker->hasImage()) {
             continue;
         }
-        const auto localId = revisionId + "-" + sticker->imageID;
+        const auto localId = revisionId.rawValue + "-" + sticker->imageID;
         const auto pointed = [&] { return Mark::image(sticker->replacing({.imageID = localId})); };
         if (files_.exists(localId + ".png", FileStore::Area::stickers)) {
             mark = pointed();
@@ -181,8 +182,8 @@ QCoro::Task<NoteResult<std::vector<Mark>>> NoteRepository::localPictures(std::ve
     co_return NoteResult<std::vector<Mark>>(std::move(marks));
 }
 
-QCoro::Task<NoteResult<fs::path>> NoteRepository::partFile(std::string noteId, std::string revisionId,
-                                                           Part part) {
+QCoro::Task<NoteResult<fs::path>> NoteRepository::partFile(EntityID<NoteKind> noteId,
+                                                           EntityID<RevisionKind> revisionId, Part part) {
     if (!canonicalUUIDString(revisionId) || part == Part::delta) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -193,10 +194,9 @@ QCoro::Task<NoteResult<fs::path>> NoteRepository::partFile(std::string noteId, s
                                   std::move(name), std::move(noDigest), true);
 }
 
-QCoro::Task<NoteResult<fs::path>> NoteRepository::cachedPart(std::string noteId, std::string revisionId,
-                                                             std::string word, std::string name,
-                                                             std::optional<std::string> expectedSHA256,
-                                                             bool allowDownload) {
+QCoro::Task<NoteResult<fs::path>>
+NoteRepository::cachedPart(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId, std::string word,
+                           std::string name, std::optional<std::string> expectedSHA256, bool allowDownload) {
     if (auto cached = expectedSHA256 ? cache().verify(name, *expectedSHA256) : cache().verifiedFile(name)) {
         co_return NoteResult<fs::path>(*cached);
     }
@@ -210,8 +210,8 @@ QCoro::Task<NoteResult<fs::path>> NoteRepository::cachedPart(std::string noteId,
     co_return co_await parts_.run(std::move(key), std::move(operation));
 }
 
-QCoro::Task<NoteResult<api::RevisionDownloadDTO>> NoteRepository::grant(std::string noteId,
-                                                                        std::string revisionId, bool fresh) {
+QCoro::Task<NoteResult<api::RevisionDownloadDTO>>
+NoteRepository::grant(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId, bool fresh) {
     const int64_t now = context_.now();
     if (!fresh) {
         const std::lock_guard guard(grantsLock_);
@@ -230,7 +230,8 @@ QCoro::Task<NoteResult<api::RevisionDownloadDTO>> NoteRepository::grant(std::str
     co_return answer;
 }
 
-QCoro::Task<NoteResult<fs::path>> NoteRepository::downloadPart(std::string noteId, std::string revisionId,
+QCoro::Task<NoteResult<fs::path>> NoteRepository::downloadPart(EntityID<NoteKind> noteId,
+                                                               EntityID<RevisionKind> revisionId,
                                                                std::string word, std::string name,
                                                                std::optional<std::string> expectedSHA256) {
     if (auto cached = expectedSHA256 ? cache().verify(name, *expectedSHA256) : cache().verifiedFile(name)) {
@@ -290,7 +291,7 @@ QCoro::Task<void> NoteRepository::applyPreviewBound() {
     std::set<std::string> protecting;
     if (current) {
         for (const auto& id : *current) {
-            protecting.insert(partName(id, "composite"));
+            protecting.insert(partName(EntityID<RevisionKind>(id), "composite"));
         }
     }
     const auto removed = cache().trim(protecting);
@@ -303,7 +304,7 @@ QCoro::Task<std::vector<std::string>> NoteRepository::noteContributors(Note note
     if (!note.currentRevisionId) {
         co_return std::vector<std::string>{};
     }
-    auto noteId = note.noteId.rawValue;
+    auto noteId = note.noteId;
     auto revisions = co_await context_.storage.cachedRevisions(std::move(noteId));
     if (!revisions) {
         co_return std::vector<std::string>{};
@@ -318,19 +319,19 @@ QCoro::Task<std::vector<std::string>> NoteRepository::noteContributors(Note note
 }
 
 QCoro::Task<std::vector<std::string>>
-NoteRepository::revisionContributors(std::string noteId, Revision revision, bool allowDownload) {
+NoteRepository::revisionContributors(EntityID<NoteKind> noteId, Revision revision, bool allowDownload) {
     auto delta = co_await deltaData(std::move(revision), std::move(noteId), allowDownload);
     co_return delta ? authorsOf(*delta) : std::vector<std::string>{};
 }
 
-QCoro::Task<void> NoteRepository::prefetch(std::string noteId) {
+QCoro::Task<void> NoteRepository::prefetch(EntityID<NoteKind> noteId) {
     const bool warmed = co_await warmCaches(std::move(noteId));
     if (!warmed) {
         qCInfo(notesLog) << "A prefetch stopped early";
     }
 }
 
-QCoro::Task<bool> NoteRepository::warmCaches(std::string noteId) {
+QCoro::Task<bool> NoteRepository::warmCaches(EntityID<NoteKind> noteId) {
     auto storedId = noteId;
     auto stored = co_await context_.storage.cachedNote(std::move(storedId));
     std::optional<Note> note = stored ? *stored : std::nullopt;

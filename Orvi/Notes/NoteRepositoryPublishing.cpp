@@ -194,12 +194,12 @@ QCoro::Task<void> put(StorageTransport& transport, QString file, QUrl to, api::H
 
 } // namespace
 
-uint64_t NoteRepository::publishes(const std::string& noteId) {
+uint64_t NoteRepository::publishes(const EntityID<NoteKind>& noteId) {
     const std::lock_guard guard(publishesLock_);
     return publishes_[noteId];
 }
 
-void NoteRepository::storePreview(const std::string& noteId, std::string_view webp,
+void NoteRepository::storePreview(const EntityID<NoteKind>& noteId, std::string_view webp,
                                   uint64_t publishesBefore) {
     const std::lock_guard guard(publishesLock_);
     if (publishes_[noteId] == publishesBefore) {
@@ -208,7 +208,7 @@ void NoteRepository::storePreview(const std::string& noteId, std::string_view we
 }
 
 QCoro::Task<NoteResult<NoteRepository::DirectConversation>>
-NoteRepository::openDirectConversation(std::string peerUserId) {
+NoteRepository::openDirectConversation(EntityID<UserKind> peerUserId) {
     auto endpoint = Endpoint::openDirectConversation(peerUserId);
     auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
     if (!answer) {
@@ -218,18 +218,18 @@ NoteRepository::openDirectConversation(std::string peerUserId) {
     if (!conversationId) {
         co_return noteFailed(DomainError::malformed());
     }
-    co_return DirectConversation{*conversationId, answer->created};
+    co_return DirectConversation{EntityID<ConversationKind>(*conversationId), answer->created};
 }
 
-QCoro::Task<void> NoteRepository::deleteCreatedNote(std::string noteId) {
-    if (const auto id = canonicalUUIDString(noteId)) {
-        auto endpoint = Endpoint::deleteNote(*id);
+QCoro::Task<void> NoteRepository::deleteCreatedNote(EntityID<NoteKind> noteId) {
+    if (canonicalUUIDString(noteId)) {
+        auto endpoint = Endpoint::deleteNote(noteId);
         CancellationToken cancellation;
         co_await context_.api.send(std::move(endpoint), std::move(cancellation));
     }
 }
 
-QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(std::string peerUserId) {
+QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(EntityID<UserKind> peerUserId) {
     if (auto endpoint = Endpoint::deleteDirectConversation(peerUserId)) {
         auto built = std::move(*endpoint);
         CancellationToken cancellation;
@@ -237,7 +237,7 @@ QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(std::string pe
     }
 }
 
-QCoro::Task<NoteResult<Note>> NoteRepository::createNote(std::string conversationId,
+QCoro::Task<NoteResult<Note>> NoteRepository::createNote(EntityID<ConversationKind> conversationId,
                                                          std::optional<std::string> backgroundMediaId,
                                                          std::optional<uint32_t> backgroundColor) {
     api::CreateNoteRequestDTO request{.backgroundMediaId = std::move(backgroundMediaId),
@@ -268,8 +268,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         co_return refused(DomainError::service(409, "STALE_BASE"));
     }
     const auto formatVersion = RevisionCodec::formatVersion(batch.marks);
-    const auto noteId = canonicalUUIDString(batch.noteId);
-    if (!noteId) {
+    if (!canonicalUUIDString(batch.noteId)) {
         co_return refused(DomainError::malformed());
     }
     const auto stickers = pictureStickers(batch.marks);
@@ -325,7 +324,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
                                                         : std::optional<std::string>(encoded.mimeType)));
         parts.push_back({RevisionCodec::stickerImageID(static_cast<uint32_t>(i)), bytes});
     }
-    auto authorizing = Endpoint::authorizeRevision(*noteId, request);
+    auto authorizing = Endpoint::authorizeRevision(batch.noteId, request);
     auto slots =
         co_await backendRequest<api::AuthorizeRevisionResponseDTO>(context_.api, std::move(authorizing));
     if (!slots) {
@@ -359,7 +358,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
                                         comment.authorUserId, comment.authorDeviceId});
         }
     }
-    auto appending = Endpoint::appendRevision(*noteId, append);
+    auto appending = Endpoint::appendRevision(batch.noteId, append);
     auto answer = co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending));
     if (!answer) {
         co_return std::unexpected(PublishFailure{answer.error()});
@@ -383,7 +382,8 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         cache().store(part.bytes, partName(revision.revisionId, part.name));
     }
     for (size_t i = 0; i < stickerPNGs.size(); ++i) {
-        (void)files_.write(stickerPNGs[i], revision.revisionId + "-sticker-" + std::to_string(i) + ".png",
+        (void)files_.write(stickerPNGs[i],
+                           revision.revisionId.rawValue + "-sticker-" + std::to_string(i) + ".png",
                            FileStore::Area::stickers);
     }
     {
@@ -408,7 +408,7 @@ std::shared_ptr<NoteRepository::PartsAhead> NoteRepository::makeParts(Drawing dr
     return parts;
 }
 
-void NoteRepository::prepareRevision(std::string noteId, int64_t baseSequence,
+void NoteRepository::prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequence,
                                      std::shared_ptr<PartsAhead> parts) {
     if (!parts) {
         return;

@@ -18,13 +18,14 @@ bool isOffline(const NoteFailure& failure) {
 
 } // namespace
 
-std::vector<LiveNote> NoteRepository::liveNotes(const std::string& conversationId) {
+std::vector<LiveNote> NoteRepository::liveNotes(const EntityID<ConversationKind>& conversationId) {
     const std::lock_guard guard(liveLock_);
     const auto found = live_.find(conversationId);
     return found == live_.end() ? std::vector<LiveNote>{} : found->second;
 }
 
-QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::cachedNotes(std::string conversationId) {
+QCoro::Task<NoteResult<std::vector<Note>>>
+NoteRepository::cachedNotes(EntityID<ConversationKind> conversationId) {
     auto stored = co_await context_.storage.cachedNotes(std::move(conversationId));
     if (!stored) {
         co_return noteFailed(DomainError::offline());
@@ -38,7 +39,8 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::cachedNotes(std::stri
     co_return NoteResult<std::vector<Note>>(std::move(*stored));
 }
 
-QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::refreshNotes(std::string conversationId) {
+QCoro::Task<NoteResult<std::vector<Note>>>
+NoteRepository::refreshNotes(EntityID<ConversationKind> conversationId) {
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -65,7 +67,7 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::refreshNotes(std::str
             continue;
         }
         if (body.comments) {
-            summaries.push_back(api::commentSummary(*body.comments, note.noteId.rawValue));
+            summaries.push_back(api::commentSummary(*body.comments, note.noteId));
         } else {
             withoutSummary.push_back(note.noteId.rawValue);
         }
@@ -95,7 +97,7 @@ QCoro::Task<NoteResult<std::vector<Note>>> NoteRepository::refreshNotes(std::str
     co_return NoteResult<std::vector<Note>>(std::move(visible));
 }
 
-QCoro::Task<NoteResult<Note>> NoteRepository::note(std::string noteId) {
+QCoro::Task<NoteResult<Note>> NoteRepository::note(EntityID<NoteKind> noteId) {
     if (!canonicalUUIDString(noteId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -111,7 +113,7 @@ QCoro::Task<NoteResult<Note>> NoteRepository::note(std::string noteId) {
     co_return NoteResult<Note>(std::move(**stored));
 }
 
-QCoro::Task<NoteResult<Note>> NoteRepository::fetchNote(std::string noteId, uint64_t generation) {
+QCoro::Task<NoteResult<Note>> NoteRepository::fetchNote(EntityID<NoteKind> noteId, uint64_t generation) {
     auto endpoint = Endpoint::note(noteId);
     auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
     if (!answer) {
@@ -152,7 +154,7 @@ void NoteRepository::notifyChanges() {
     std::erase_if(watchers_, [](const auto& each) { return !each.yield(Change{}); });
 }
 
-QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions, std::string noteId,
+QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions, EntityID<NoteKind> noteId,
                                                  uint64_t generation) {
     const int64_t cachedAt = context_.now();
     if (context_.generation() != generation) {
@@ -162,7 +164,7 @@ QCoro::Task<void> NoteRepository::storeRevisions(std::vector<Revision> revisions
     checkCacheWrite(stored);
 }
 
-QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(std::string noteId) {
+QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(EntityID<NoteKind> noteId) {
     if (!canonicalUUIDString(noteId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -179,7 +181,7 @@ QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(st
     co_return NoteResult<std::vector<Revision>>(std::move(revisions));
 }
 
-QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::refreshRevisions(std::string noteId) {
+QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::refreshRevisions(EntityID<NoteKind> noteId) {
     const uint64_t generation = context_.generation();
     auto id = noteId;
     auto revisions = co_await fetchRevisions(std::move(id));
@@ -195,7 +197,8 @@ QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::refreshRevisions(
     co_return revisions;
 }
 
-QCoro::Task<NoteResult<void>> NoteRepository::deleteRevision(std::string noteId, std::string revisionId) {
+QCoro::Task<NoteResult<void>> NoteRepository::deleteRevision(EntityID<NoteKind> noteId,
+                                                             EntityID<RevisionKind> revisionId) {
     if (!canonicalUUIDString(noteId) || !canonicalUUIDString(revisionId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -213,13 +216,13 @@ QCoro::Task<NoteResult<void>> NoteRepository::deleteRevision(std::string noteId,
     co_return NoteResult<void>();
 }
 
-void NoteRepository::removePartFiles(const std::string& revisionId) const {
+void NoteRepository::removePartFiles(const EntityID<RevisionKind>& revisionId) const {
     for (const auto part : {Part::delta, Part::overlay, Part::composite}) {
         cache().remove(partName(revisionId, word(part)));
     }
 }
 
-QCoro::Task<void> NoteRepository::forgetNote(std::string noteId, bool hidden) {
+QCoro::Task<void> NoteRepository::forgetNote(EntityID<NoteKind> noteId, bool hidden) {
     auto ofNote = noteId;
     auto revisions = co_await context_.storage.cachedRevisions(std::move(ofNote));
     if (revisions) {

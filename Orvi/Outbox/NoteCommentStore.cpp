@@ -11,7 +11,7 @@ namespace orvi {
 
 namespace {
 
-bool bothCanonical(const std::string& conversationId, const std::string& noteId) {
+bool bothCanonical(const EntityID<ConversationKind>& conversationId, const EntityID<NoteKind>& noteId) {
     return canonicalUUIDString(conversationId) && canonicalUUIDString(noteId);
 }
 
@@ -56,7 +56,7 @@ void NoteCommentStore::scheduleSend() const {
     }
 }
 
-QCoro::Task<std::vector<NoteComment>> NoteCommentStore::commentThread(std::string noteId) {
+QCoro::Task<std::vector<NoteComment>> NoteCommentStore::commentThread(EntityID<NoteKind> noteId) {
     auto rows = co_await context_.storage.commentThread(std::move(noteId));
     co_return rows ? std::vector<NoteComment>(std::move(*rows)) : std::vector<NoteComment>{};
 }
@@ -66,7 +66,7 @@ QCoro::Task<std::map<std::string, int64_t>> NoteCommentStore::commentReadTimes()
     co_return times ? std::map<std::string, int64_t>(std::move(*times)) : std::map<std::string, int64_t>{};
 }
 
-QCoro::Task<void> NoteCommentStore::markCommentsRead(std::string noteId, int64_t at) {
+QCoro::Task<void> NoteCommentStore::markCommentsRead(EntityID<NoteKind> noteId, int64_t at) {
     // A failure leaves the read time as it was.
     co_await context_.storage.markCommentsRead(std::move(noteId), at);
 }
@@ -111,20 +111,21 @@ QCoro::Task<bool> NoteCommentStore::storeLiveComment(NoteComment comment, int64_
     co_return added&&* added;
 }
 
-QCoro::Task<int64_t> NoteCommentStore::queueLiveComments(std::string noteId) {
+QCoro::Task<int64_t> NoteCommentStore::queueLiveComments(EntityID<NoteKind> noteId) {
     auto queued = co_await context_.storage.queueLiveComments(std::move(noteId));
     co_return queued ? *queued : 0;
 }
 
-QCoro::Task<void> NoteCommentStore::deleteLiveComments(std::string noteId) {
+QCoro::Task<void> NoteCommentStore::deleteLiveComments(EntityID<NoteKind> noteId) {
     co_await context_.storage.discardLiveComments(std::move(noteId));
 }
 
-QCoro::Task<void> NoteCommentStore::fetchThread(std::string conversationId, std::string noteId) {
+QCoro::Task<void> NoteCommentStore::fetchThread(EntityID<ConversationKind> conversationId,
+                                                EntityID<NoteKind> noteId) {
     co_await refreshThread(std::move(conversationId), std::move(noteId));
 }
 
-QCoro::Task<std::vector<NoteComment>> NoteCommentStore::ownLiveComments(std::string noteId,
+QCoro::Task<std::vector<NoteComment>> NoteCommentStore::ownLiveComments(EntityID<NoteKind> noteId,
                                                                         std::string deviceId) {
     std::vector<CommentState> states{CommentState::live, CommentState::captured};
     auto rows = co_await context_.storage.comments(std::move(noteId), std::move(states));
@@ -135,7 +136,7 @@ QCoro::Task<std::vector<NoteComment>> NoteCommentStore::ownLiveComments(std::str
     co_return std::vector<NoteComment>(std::move(*rows));
 }
 
-QCoro::Task<IdSet> NoteCommentStore::capturedCommentIDs(std::string noteId) {
+QCoro::Task<IdSet> NoteCommentStore::capturedCommentIDs(EntityID<NoteKind> noteId) {
     std::vector<CommentState> states{CommentState::captured};
     auto rows = co_await context_.storage.comments(std::move(noteId), std::move(states));
     IdSet ids;
@@ -147,8 +148,8 @@ QCoro::Task<IdSet> NoteCommentStore::capturedCommentIDs(std::string noteId) {
     co_return ids;
 }
 
-QCoro::Task<NoteResult<void>> NoteCommentStore::refreshThread(std::string conversationId,
-                                                              std::string noteId) {
+QCoro::Task<NoteResult<void>> NoteCommentStore::refreshThread(EntityID<ConversationKind> conversationId,
+                                                              EntityID<NoteKind> noteId) {
     if (!bothCanonical(conversationId, noteId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -198,14 +199,15 @@ QCoro::Task<CommentSendOutcome> NoteCommentStore::sendQueued() {
     }
     bool keepQueued = false;
     bool unauthorized = false;
-    for (auto& [noteId, ofNote] : groupedBy(std::move(*waiting), noteOf)) {
+    for (auto& [rawNoteId, ofNote] : groupedBy(std::move(*waiting), noteOf)) {
+        const EntityID<NoteKind> noteId(rawNoteId);
         auto cachedId = noteId;
         auto cached = co_await context_.storage.cachedNote(std::move(cachedId));
         // Without the note at hand its conversation is unknown; the comments wait.
         if (!cached || !*cached) {
             continue;
         }
-        const auto conversationId = (*cached)->conversationId.rawValue;
+        const auto conversationId = (*cached)->conversationId;
         for (auto& [room, ofRoom] : groupedBy(std::move(ofNote), roomOf)) {
             const auto roomId = room.empty() ? std::nullopt : std::optional<std::string>(room);
             for (size_t start = 0; start < ofRoom.size(); start += batchSize) {
@@ -229,7 +231,8 @@ QCoro::Task<CommentSendOutcome> NoteCommentStore::sendQueued() {
     co_return keepQueued ? CommentSendOutcome::retryLater : CommentSendOutcome::settled;
 }
 
-QCoro::Task<CommentBatchResult> NoteCommentStore::postBatch(std::string conversationId, std::string noteId,
+QCoro::Task<CommentBatchResult> NoteCommentStore::postBatch(EntityID<ConversationKind> conversationId,
+                                                            EntityID<NoteKind> noteId,
                                                             std::optional<std::string> roomId,
                                                             std::vector<NoteComment> comments) {
     std::vector<std::string> sentIds;
@@ -304,7 +307,7 @@ CommentBatchResult NoteCommentStore::settlement(const DomainError& error) {
                                                             : CommentBatchResult::keepQueued;
 }
 
-QCoro::Task<CommentBatchResult> NoteCommentStore::settleFailure(DomainError error, std::string noteId,
+QCoro::Task<CommentBatchResult> NoteCommentStore::settleFailure(DomainError error, EntityID<NoteKind> noteId,
                                                                 std::vector<std::string> commentIds) {
     const auto result = settlement(error);
     if (result == CommentBatchResult::blocked) {

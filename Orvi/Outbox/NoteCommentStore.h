@@ -40,30 +40,33 @@ class NoteCommentStore : public CommentStore {
     void scheduleSend() const override;
     int64_t now() const override { return context_.now(); }
 
-    QCoro::Task<std::vector<NoteComment>> commentThread(std::string noteId) override;
+    QCoro::Task<std::vector<NoteComment>> commentThread(EntityID<NoteKind> noteId) override;
     QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override;
-    QCoro::Task<void> markCommentsRead(std::string noteId, int64_t at) override;
+    QCoro::Task<void> markCommentsRead(EntityID<NoteKind> noteId, int64_t at) override;
     QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) override;
     QCoro::Task<void> requeueBlocked() override;
     QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) override;
-    QCoro::Task<int64_t> queueLiveComments(std::string noteId) override;
-    QCoro::Task<void> deleteLiveComments(std::string noteId) override;
-    QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string noteId, std::string deviceId) override;
-    QCoro::Task<void> fetchThread(std::string conversationId, std::string noteId) override;
+    QCoro::Task<int64_t> queueLiveComments(EntityID<NoteKind> noteId) override;
+    QCoro::Task<void> deleteLiveComments(EntityID<NoteKind> noteId) override;
+    QCoro::Task<std::vector<NoteComment>> ownLiveComments(EntityID<NoteKind> noteId,
+                                                          std::string deviceId) override;
+    QCoro::Task<void> fetchThread(EntityID<ConversationKind> conversationId,
+                                  EntityID<NoteKind> noteId) override;
 
     // Per note, the larger of the server's count and the rows held here; a failed read counts none.
     QCoro::Task<std::map<std::string, int64_t>> commentCounts();
-    QCoro::Task<IdSet> capturedCommentIDs(std::string noteId) override;
+    QCoro::Task<IdSet> capturedCommentIDs(EntityID<NoteKind> noteId) override;
 
     // Reads the newest pages of the thread into the local store; once the whole thread was read,
     // saved comments the server no longer lists are dropped.
-    QCoro::Task<NoteResult<void>> refreshThread(std::string conversationId, std::string noteId);
+    QCoro::Task<NoteResult<void>> refreshThread(EntityID<ConversationKind> conversationId,
+                                                EntityID<NoteKind> noteId);
     // Posts every comment waiting to go, note by note and room by room; never fails.
     QCoro::Task<CommentSendOutcome> sendQueued();
-    QCoro::Task<CommentBatchResult> postBatch(std::string conversationId, std::string noteId,
-                                              std::optional<std::string> roomId,
+    QCoro::Task<CommentBatchResult> postBatch(EntityID<ConversationKind> conversationId,
+                                              EntityID<NoteKind> noteId, std::optional<std::string> roomId,
                                               std::vector<NoteComment> comments);
-    QCoro::Task<CommentBatchResult> settleFailure(DomainError error, std::string noteId,
+    QCoro::Task<CommentBatchResult> settleFailure(DomainError error, EntityID<NoteKind> noteId,
                                                   std::vector<std::string> commentIds);
     // What a failure of a batch means for it: blocked ones are refused for good.
     static CommentBatchResult settlement(const DomainError& error);

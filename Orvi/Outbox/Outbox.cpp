@@ -81,7 +81,7 @@ std::optional<std::vector<Mark>> Outbox::marks(const PendingRevisionRecord& row)
 }
 
 QCoro::Task<std::expected<PendingRevisionRecord, DomainError>>
-Outbox::enqueue(std::string noteId, int64_t baseSequence, std::vector<Mark> marks,
+Outbox::enqueue(EntityID<NoteKind> noteId, int64_t baseSequence, std::vector<Mark> marks,
                 std::optional<std::string> liveSessionId, std::optional<std::string> roomId,
                 std::optional<std::string> draftKey) {
     std::set<std::string> markIds;
@@ -385,7 +385,7 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
         const auto* service = std::get_if<DomainError::Service>(&error.value);
         if (service && service->status == 409 && service->code == "REVISION_FORMAT_UNSUPPORTED") {
             // The server decides which format a conversation takes; ask it again next time.
-            notes_.forgetRevisionFormat(content->note.conversationId.rawValue);
+            notes_.forgetRevisionFormat(content->note.conversationId);
             co_await update(row, PendingState::blocked, PendingFailure::compatibility);
             co_return RowOutcome::blocked;
         }

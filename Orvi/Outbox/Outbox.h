@@ -35,7 +35,7 @@ class Outbox {
     using Clock = std::function<int64_t()>;
 
     struct SentNote {
-        std::string noteId;
+        EntityID<NoteKind> noteId;
         bool isNew = false; // it was the note's first revision
         friend bool operator==(const SentNote&, const SentNote&) = default;
     };
@@ -54,7 +54,7 @@ class Outbox {
     // Writes the marks as a queued row, captures the note's live comments for it and takes the
     // marks out of the draft saved under `draftKey` (by default the note id), all in one write.
     QCoro::Task<std::expected<PendingRevisionRecord, DomainError>>
-    enqueue(std::string noteId, int64_t baseSequence, std::vector<Mark> marks,
+    enqueue(EntityID<NoteKind> noteId, int64_t baseSequence, std::vector<Mark> marks,
             std::optional<std::string> liveSessionId, std::optional<std::string> roomId,
             std::optional<std::string> draftKey);
 

@@ -17,7 +17,7 @@ namespace orvi {
 
 // One batch of a pending revision, published on the note as it stands at `baseSequence`.
 struct RevisionBatch {
-    std::string noteId;
+    EntityID<NoteKind> noteId;
     int64_t baseSequence = 0;
     std::vector<Mark> marks;
     std::optional<std::string> liveSessionId;
@@ -38,9 +38,9 @@ class RevisionPublishing {
   public:
     virtual ~RevisionPublishing() = default;
 
-    virtual QCoro::Task<NoteResult<NoteContent>> currentContent(std::string noteId) = 0;
+    virtual QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) = 0;
     virtual QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) = 0;
-    virtual void forgetRevisionFormat(const std::string& conversationId) = 0;
+    virtual void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) = 0;
 };
 
 } // namespace orvi

@@ -15,7 +15,7 @@ std::unexpected<NoteFailure> malformed() {
     return noteFailed(DomainError::malformed());
 }
 
-MadeConnection connection(std::string userId, std::string displayName, const PendingRequest& request) {
+MadeConnection connection(EntityID<UserKind> userId, std::string displayName, const PendingRequest& request) {
     return {std::move(userId), displayName.empty() ? request.otherDisplayName : std::move(displayName)};
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<std::map<std::string, std::string>> Contacts::directConversations() 
     co_return peers;
 }
 
-QCoro::Task<NoteResult<void>> Contacts::proposePartner(std::string userId) const {
+QCoro::Task<NoteResult<void>> Contacts::proposePartner(EntityID<UserKind> userId) const {
     if (!canonicalUUIDString(userId)) {
         co_return malformed();
     }
@@ -70,7 +70,8 @@ Contacts::acceptPartnerRequest(PendingRequest request) const {
     if (answer->alreadyPartners) {
         co_return std::optional<MadeConnection>();
     }
-    co_return connection(std::move(answer->otherUserId), std::move(answer->otherDisplayName), request);
+    co_return connection(EntityID<UserKind>(std::move(answer->otherUserId)),
+                         std::move(answer->otherDisplayName), request);
 }
 
 QCoro::Task<NoteResult<MadeConnection>> Contacts::acceptFriendRequest(PendingRequest request) const {
@@ -79,10 +80,11 @@ QCoro::Task<NoteResult<MadeConnection>> Contacts::acceptFriendRequest(PendingReq
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
-    co_return connection(std::move(answer->otherUserId), std::move(answer->otherDisplayName), request);
+    co_return connection(EntityID<UserKind>(std::move(answer->otherUserId)),
+                         std::move(answer->otherDisplayName), request);
 }
 
-QCoro::Task<NoteResult<void>> Contacts::sendFriendRequest(std::string userId) const {
+QCoro::Task<NoteResult<void>> Contacts::sendFriendRequest(EntityID<UserKind> userId) const {
     if (!canonicalUUIDString(userId)) {
         co_return malformed();
     }
@@ -120,7 +122,7 @@ QCoro::Task<NoteResult<void>> Contacts::endPartnership(std::string relationshipI
     co_return NoteResult<void>();
 }
 
-QCoro::Task<NoteResult<void>> Contacts::leaveGroup(std::string conversationId) const {
+QCoro::Task<NoteResult<void>> Contacts::leaveGroup(EntityID<ConversationKind> conversationId) const {
     const auto repository = groups();
     if (!repository) {
         co_return noteFailed(DomainError::unknown());
@@ -128,7 +130,8 @@ QCoro::Task<NoteResult<void>> Contacts::leaveGroup(std::string conversationId) c
     co_return co_await repository->leave(std::move(conversationId));
 }
 
-QCoro::Task<NoteResult<void>> Contacts::addMember(std::string userId, std::string conversationId) const {
+QCoro::Task<NoteResult<void>> Contacts::addMember(EntityID<UserKind> userId,
+                                                  EntityID<ConversationKind> conversationId) const {
     if (!canonicalUUIDString(userId)) {
         co_return malformed();
     }
@@ -150,18 +153,19 @@ QCoro::Task<NoteResult<std::string>> Contacts::createGroup(std::string name) con
 }
 
 QCoro::Task<NoteResult<void>> Contacts::setGroupPicture(std::string mediaId,
-                                                        std::string conversationId) const {
+                                                        EntityID<ConversationKind> conversationId) const {
     api::UpdateGroupRequestDTO change{.avatarMediaId = std::move(mediaId)};
     co_return co_await updateGroup(std::move(conversationId), std::move(change));
 }
 
-QCoro::Task<NoteResult<void>> Contacts::renameGroup(std::string name, std::string conversationId) const {
+QCoro::Task<NoteResult<void>> Contacts::renameGroup(std::string name,
+                                                    EntityID<ConversationKind> conversationId) const {
     api::UpdateGroupRequestDTO change{.name = std::move(name)};
     co_return co_await updateGroup(std::move(conversationId), std::move(change));
 }
 
 // The changed group is answered and not read: whoever shows it fetches it again.
-QCoro::Task<NoteResult<void>> Contacts::updateGroup(std::string conversationId,
+QCoro::Task<NoteResult<void>> Contacts::updateGroup(EntityID<ConversationKind> conversationId,
                                                     api::UpdateGroupRequestDTO change) const {
     auto endpoint = Endpoint::updateGroup(conversationId, change);
     auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
@@ -177,7 +181,8 @@ QCoro::Task<> Contacts::refreshConversationList() const {
     }
 }
 
-QCoro::Task<NoteResult<GroupLink>> Contacts::createGroupLink(std::string conversationId) const {
+QCoro::Task<NoteResult<GroupLink>>
+Contacts::createGroupLink(EntityID<ConversationKind> conversationId) const {
     auto endpoint = Endpoint::createGroupInvitation(conversationId, api::CreateGroupInvitationRequestDTO{});
     auto answer = co_await backendRequest<api::GroupInvitationDTO>(context_.api, std::move(endpoint));
     if (!answer) {

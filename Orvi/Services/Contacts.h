@@ -53,23 +53,26 @@ class Contacts : public ContactsWorking {
     QCoro::Task<NoteResult<void>> declinePartnerRequest(std::string requestId) const override;
     QCoro::Task<NoteResult<void>> cancelPartnerRequest(std::string requestId) const override;
 
-    QCoro::Task<NoteResult<void>> proposePartner(std::string userId) const override;
+    QCoro::Task<NoteResult<void>> proposePartner(EntityID<UserKind> userId) const override;
     // None when the two were partners already.
     QCoro::Task<NoteResult<std::optional<MadeConnection>>>
     acceptPartnerRequest(PendingRequest request) const override;
     QCoro::Task<NoteResult<MadeConnection>> acceptFriendRequest(PendingRequest request) const override;
-    QCoro::Task<NoteResult<void>> sendFriendRequest(std::string userId) const;
+    QCoro::Task<NoteResult<void>> sendFriendRequest(EntityID<UserKind> userId) const;
     // Then the conversation list is refreshed; its failure does not count.
     QCoro::Task<NoteResult<void>> removeRelationship(std::string relationshipId) const override;
     // The partnership becomes a friendship; then the relationships are refreshed.
     QCoro::Task<NoteResult<void>> endPartnership(std::string relationshipId) const;
-    QCoro::Task<NoteResult<void>> leaveGroup(std::string conversationId) const;
-    QCoro::Task<NoteResult<void>> addMember(std::string userId, std::string conversationId) const;
+    QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind> conversationId) const;
+    QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> userId,
+                                            EntityID<ConversationKind> conversationId) const;
     // The new group's id; a malformed one fails although the server made the group.
     QCoro::Task<NoteResult<std::string>> createGroup(std::string name) const;
-    QCoro::Task<NoteResult<void>> setGroupPicture(std::string mediaId, std::string conversationId) const;
-    QCoro::Task<NoteResult<void>> renameGroup(std::string name, std::string conversationId) const;
-    QCoro::Task<NoteResult<GroupLink>> createGroupLink(std::string conversationId) const;
+    QCoro::Task<NoteResult<void>> setGroupPicture(std::string mediaId,
+                                                  EntityID<ConversationKind> conversationId) const;
+    QCoro::Task<NoteResult<void>> renameGroup(std::string name,
+                                              EntityID<ConversationKind> conversationId) const;
+    QCoro::Task<NoteResult<GroupLink>> createGroupLink(EntityID<ConversationKind> conversationId) const;
     // A request the caller prepared (declining or withdrawing one); its answer is not read.
     QCoro::Task<NoteResult<void>> send(Endpoint endpoint) const;
 
@@ -81,7 +84,7 @@ class Contacts : public ContactsWorking {
 
   private:
     QCoro::Task<NoteResult<PendingLists>> pending(Endpoint endpoint) const;
-    QCoro::Task<NoteResult<void>> updateGroup(std::string conversationId,
+    QCoro::Task<NoteResult<void>> updateGroup(EntityID<ConversationKind> conversationId,
                                               api::UpdateGroupRequestDTO change) const;
 
     ReadContext context_;

@@ -14,7 +14,7 @@ namespace orvi {
 
 // The person a request's acceptance connected the user with.
 struct MadeConnection {
-    std::string userId;
+    EntityID<UserKind> userId;
     std::string displayName;
 
     friend bool operator==(const MadeConnection&, const MadeConnection&) = default;
@@ -48,7 +48,7 @@ class ContactsWorking {
     acceptPartnerRequest(PendingRequest request) const = 0;
     virtual QCoro::Task<NoteResult<void>> declinePartnerRequest(std::string requestId) const = 0;
     virtual QCoro::Task<NoteResult<void>> cancelPartnerRequest(std::string requestId) const = 0;
-    virtual QCoro::Task<NoteResult<void>> proposePartner(std::string userId) const = 0;
+    virtual QCoro::Task<NoteResult<void>> proposePartner(EntityID<UserKind> userId) const = 0;
     virtual QCoro::Task<NoteResult<void>> removeRelationship(std::string relationshipId) const = 0;
 };
 

@@ -131,7 +131,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
         answered.insert(conversation.conversationId.rawValue);
     }
 
-    std::vector<std::string> removing;
+    std::vector<EntityID<ConversationKind>> removing;
     std::vector<Storage::CachedConversationRow> staying;
     // Only conversations the server no longer lists are read whole, to be kept or dropped.
     if (std::ranges::any_of(cached, [&](const auto& entry) { return !answered.contains(entry.first); })) {
@@ -143,7 +143,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
             }
             // A direct conversation cached after this request began came from elsewhere meanwhile.
             if (row.conversation.type == ConversationType::direct && row.cachedAt < startTime) {
-                removing.push_back(id);
+                removing.push_back(row.conversation.conversationId);
                 continue;
             }
             if (row.conversation.type == ConversationType::group) {
@@ -176,7 +176,7 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
 }
 
 QCoro::Task<std::expected<void, StorageError>>
-ConversationRepository::writeConversations(std::vector<std::string> removing,
+ConversationRepository::writeConversations(std::vector<EntityID<ConversationKind>> removing,
                                            std::vector<Storage::CachedConversationRow> rows) {
     for (auto& id : removing) {
         auto removed = co_await context_.storage.removeCachedConversation(std::move(id));
@@ -195,7 +195,8 @@ QCoro::Task<void> ConversationRepository::storeCommentSummaries(std::vector<api:
             continue;
         }
         if (body.latestNote->comments) {
-            summaries.push_back(api::commentSummary(body.latestNote->noteId, *body.latestNote->comments));
+            summaries.push_back(
+                api::commentSummary(EntityID<NoteKind>(body.latestNote->noteId), *body.latestNote->comments));
         } else {
             without.push_back(body.latestNote->noteId);
         }
@@ -205,7 +206,8 @@ QCoro::Task<void> ConversationRepository::storeCommentSummaries(std::vector<api:
     commentsChanged_();
 }
 
-QCoro::Task<NoteResult<void>> ConversationRepository::deleteConversation(std::string conversationId) {
+QCoro::Task<NoteResult<void>>
+ConversationRepository::deleteConversation(EntityID<ConversationKind> conversationId) {
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -218,7 +220,8 @@ QCoro::Task<NoteResult<void>> ConversationRepository::deleteConversation(std::st
     co_return NoteResult<void>();
 }
 
-QCoro::Task<NoteResult<Streak>> ConversationRepository::repairStreak(std::string conversationId) {
+QCoro::Task<NoteResult<Streak>>
+ConversationRepository::repairStreak(EntityID<ConversationKind> conversationId) {
     if (!canonicalUUIDString(conversationId)) {
         co_return noteFailed(DomainError::malformed());
     }
@@ -246,13 +249,13 @@ QCoro::Task<NoteResult<std::optional<int64_t>>> ConversationRepository::repairsL
     co_return answer->repairsLeft;
 }
 
-QCoro::Task<void> ConversationRepository::forgetConversation(std::string conversationId) {
+QCoro::Task<void> ConversationRepository::forgetConversation(EntityID<ConversationKind> conversationId) {
     auto removed = co_await context_.storage.removeCachedConversation(std::move(conversationId));
     checkCacheWrite(removed);
     co_await notifyWatchers();
 }
 
-QCoro::Task<void> ConversationRepository::markInaccessible(std::string conversationId) {
+QCoro::Task<void> ConversationRepository::markInaccessible(EntityID<ConversationKind> conversationId) {
     auto marked = co_await context_.storage.markConversationInaccessible(std::move(conversationId));
     checkCacheWrite(marked);
     co_await notifyWatchers();

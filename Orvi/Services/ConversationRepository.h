@@ -38,13 +38,13 @@ class ConversationRepository {
     // The server's list in its order. Offline, the cached list when there is one.
     QCoro::Task<NoteResult<std::vector<Conversation>>> refresh();
     // Deletes the conversation for the user only.
-    QCoro::Task<NoteResult<void>> deleteConversation(std::string conversationId);
-    QCoro::Task<NoteResult<Streak>> repairStreak(std::string conversationId);
+    QCoro::Task<NoteResult<void>> deleteConversation(EntityID<ConversationKind> conversationId);
+    QCoro::Task<NoteResult<Streak>> repairStreak(EntityID<ConversationKind> conversationId);
     // The user's count of streak repairs left; none when the server gives no count.
     QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft();
     // Local changes; they never fail, and the watchers are told either way.
-    QCoro::Task<void> forgetConversation(std::string conversationId);
-    QCoro::Task<void> markInaccessible(std::string conversationId);
+    QCoro::Task<void> forgetConversation(EntityID<ConversationKind> conversationId);
+    QCoro::Task<void> markInaccessible(EntityID<ConversationKind> conversationId);
     // At sign-out: no live drawings, and an empty list to every watcher, who stay.
     void reset();
     LiveNotes liveNotes() const;
@@ -59,7 +59,8 @@ class ConversationRepository {
     std::vector<Watch::Sink> openWatchers();
     // Makes the cached list exactly `rows`, after the conversations of `removing` went with their notes.
     QCoro::Task<std::expected<void, StorageError>>
-    writeConversations(std::vector<std::string> removing, std::vector<Storage::CachedConversationRow> rows);
+    writeConversations(std::vector<EntityID<ConversationKind>> removing,
+                       std::vector<Storage::CachedConversationRow> rows);
     QCoro::Task<void> storeCommentSummaries(std::vector<api::ConversationDTO> answer);
 
     ReadContext context_;

@@ -16,7 +16,8 @@ std::unexpected<NoteFailure> refused() {
 
 } // namespace
 
-QCoro::Task<NoteResult<GroupDetail>> GroupRepository::detail(std::string conversationId) const {
+QCoro::Task<NoteResult<GroupDetail>>
+GroupRepository::detail(EntityID<ConversationKind> conversationId) const {
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }
@@ -35,7 +36,8 @@ QCoro::Task<NoteResult<GroupDetail>> GroupRepository::detail(std::string convers
     co_return group;
 }
 
-QCoro::Task<GroupRepository::Cached> GroupRepository::cached(std::string conversationId) const {
+QCoro::Task<GroupRepository::Cached>
+GroupRepository::cached(EntityID<ConversationKind> conversationId) const {
     auto group = co_await context_.storage.cachedGroup(conversationId);
     if (!group || !*group || !(*group)->accessible) {
         co_return Cached{};
@@ -44,7 +46,8 @@ QCoro::Task<GroupRepository::Cached> GroupRepository::cached(std::string convers
     co_return Cached{(*group)->detail, members.value_or(std::vector<GroupMember>())};
 }
 
-QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupRepository::members(std::string conversationId) const {
+QCoro::Task<NoteResult<std::vector<GroupMember>>>
+GroupRepository::members(EntityID<ConversationKind> conversationId) const {
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }
@@ -61,7 +64,7 @@ QCoro::Task<NoteResult<std::vector<GroupMember>>> GroupRepository::members(std::
 }
 
 QCoro::Task<NoteResult<std::vector<GroupRemoval>>>
-GroupRepository::removals(std::string conversationId) const {
+GroupRepository::removals(EntityID<ConversationKind> conversationId) const {
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }
@@ -74,7 +77,7 @@ GroupRepository::removals(std::string conversationId) const {
 }
 
 QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>>
-GroupRepository::links(std::string conversationId) const {
+GroupRepository::links(EntityID<ConversationKind> conversationId) const {
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }
@@ -86,7 +89,7 @@ GroupRepository::links(std::string conversationId) const {
     co_return mappedList<GroupLinkSummary>(answer->invitations, api::groupLinkSummary);
 }
 
-QCoro::Task<NoteResult<void>> GroupRepository::revokeLink(std::string conversationId,
+QCoro::Task<NoteResult<void>> GroupRepository::revokeLink(EntityID<ConversationKind> conversationId,
                                                           std::string invitationId) const {
     if (!canonicalUUIDString(conversationId) || !canonicalUUIDString(invitationId)) {
         co_return refused();
@@ -99,7 +102,7 @@ QCoro::Task<NoteResult<void>> GroupRepository::revokeLink(std::string conversati
     co_return NoteResult<void>();
 }
 
-QCoro::Task<NoteResult<void>> GroupRepository::leave(std::string conversationId) const {
+QCoro::Task<NoteResult<void>> GroupRepository::leave(EntityID<ConversationKind> conversationId) const {
     if (!canonicalUUIDString(conversationId)) {
         co_return refused();
     }

@@ -29,15 +29,19 @@ class GroupRepository {
 
     ConversationRepository& conversations() const { return *conversations_; }
 
-    QCoro::Task<NoteResult<GroupDetail>> detail(std::string conversationId) const;
+    QCoro::Task<NoteResult<GroupDetail>> detail(EntityID<ConversationKind> conversationId) const;
     // No detail when the group is not cached or no longer accessible; never fails.
-    QCoro::Task<Cached> cached(std::string conversationId) const;
-    QCoro::Task<NoteResult<std::vector<GroupMember>>> members(std::string conversationId) const;
-    QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(std::string conversationId) const;
-    QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(std::string conversationId) const;
+    QCoro::Task<Cached> cached(EntityID<ConversationKind> conversationId) const;
+    QCoro::Task<NoteResult<std::vector<GroupMember>>>
+    members(EntityID<ConversationKind> conversationId) const;
+    QCoro::Task<NoteResult<std::vector<GroupRemoval>>>
+    removals(EntityID<ConversationKind> conversationId) const;
+    QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>>
+    links(EntityID<ConversationKind> conversationId) const;
     // A link the server no longer knows counts as revoked.
-    QCoro::Task<NoteResult<void>> revokeLink(std::string conversationId, std::string invitationId) const;
-    QCoro::Task<NoteResult<void>> leave(std::string conversationId) const;
+    QCoro::Task<NoteResult<void>> revokeLink(EntityID<ConversationKind> conversationId,
+                                             std::string invitationId) const;
+    QCoro::Task<NoteResult<void>> leave(EntityID<ConversationKind> conversationId) const;
     QCoro::Task<NoteResult<GroupInvitationPreview>> previewInvitation(std::string token) const;
     // The joined conversation's id; the conversation list is refreshed before it is given.
     QCoro::Task<NoteResult<std::string>> acceptInvitation(std::string token) const;

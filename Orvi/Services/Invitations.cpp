@@ -141,7 +141,7 @@ QCoro::Task<std::optional<std::string>> Invitations::directConversation(Accepted
     if (!canonicalUUIDString(accepted.peerUserId)) {
         co_return std::nullopt;
     }
-    auto endpoint = Endpoint::openDirectConversation(accepted.peerUserId);
+    auto endpoint = Endpoint::openDirectConversation(EntityID<UserKind>(accepted.peerUserId));
     auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
     if (!answer || answer->conversationId.empty()) {
         co_return std::nullopt;

@@ -57,7 +57,7 @@ QCoro::Task<NoteResult<Profile>> ProfileRepository::updateProfile(api::UpdatePro
                                                                 std::move(store));
 }
 
-QCoro::Task<NoteResult<PeerProfile>> ProfileRepository::peerProfile(std::string userId) const {
+QCoro::Task<NoteResult<PeerProfile>> ProfileRepository::peerProfile(EntityID<UserKind> userId) const {
     if (!canonicalUUIDString(userId)) {
         co_return noteFailed(DomainError::malformed());
     }

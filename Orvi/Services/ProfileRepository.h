@@ -23,7 +23,7 @@ class ProfileRepository {
     QCoro::Task<NoteResult<Profile>> refresh() const;
     // The change as the server made it, merged with this device's part of the own profile.
     QCoro::Task<NoteResult<Profile>> updateProfile(api::UpdateProfileRequestDTO change) const;
-    QCoro::Task<NoteResult<PeerProfile>> peerProfile(std::string userId) const;
+    QCoro::Task<NoteResult<PeerProfile>> peerProfile(EntityID<UserKind> userId) const;
     // The devices in use, in the server's order.
     QCoro::Task<NoteResult<std::vector<DeviceSummary>>> devices() const;
     QCoro::Task<NoteResult<void>> renameDevice(std::string name) const;

@@ -64,6 +64,17 @@ class Reader {
         std::string value = optional(name);
         return value.empty() ? std::nullopt : std::optional(std::move(value));
     }
+    // An identifier's text, read as the plain text above is.
+    template <class Kind> EntityID<Kind> required(std::string_view name) {
+        return EntityID<Kind>(required(name));
+    }
+    template <class Kind> EntityID<Kind> optional(std::string_view name) const {
+        return EntityID<Kind>(optional(name));
+    }
+    template <class Kind> std::optional<EntityID<Kind>> present(std::string_view name) const {
+        auto value = present(name);
+        return value ? std::optional(EntityID<Kind>(std::move(*value))) : std::nullopt;
+    }
     std::optional<PushEvent> event(PushEvent event) const {
         return complete_ ? std::optional(std::move(event)) : std::nullopt;
     }
@@ -92,19 +103,22 @@ std::optional<PushEvent> readEvent(std::string_view type, Reader& read) {
         return read.event(E::LiveInvite{std::move(invite)});
     }
     if (type == "LIVE_INVITE_CANCEL") {
-        return read.event(E::LiveInviteCancel{read.required("inviteId")});
+        return read.event(E::LiveInviteCancel{read.required<LiveInviteKind>("inviteId")});
     }
     if (type == "LIVE_ANSWER_AVAILABLE") {
-        return read.event(E::LiveAnswer{read.required("inviteId")});
+        return read.event(E::LiveAnswer{read.required<LiveInviteKind>("inviteId")});
     }
     if (type == "LIVE_NOTE_STARTED") {
-        return read.event(E::LiveNoteStarted{read.required("conversationId"), read.required("noteId")});
+        return read.event(E::LiveNoteStarted{read.required<ConversationKind>("conversationId"),
+                                             read.required<NoteKind>("noteId")});
     }
     if (type == "LIVE_NOTE_ENDED") {
-        return read.event(E::LiveNoteEnded{read.required("conversationId"), read.required("noteId")});
+        return read.event(E::LiveNoteEnded{read.required<ConversationKind>("conversationId"),
+                                           read.required<NoteKind>("noteId")});
     }
     if (type == "INVITATION_ACCEPTED") {
-        return read.event(E::InvitationAccepted{read.present("conversationId"), read.required("peerUserId")});
+        return read.event(E::InvitationAccepted{read.present<ConversationKind>("conversationId"),
+                                                read.required("peerUserId")});
     }
     if (type == "PARTNER_PROPOSED") {
         return read.event(E::PartnerProposed{read.required("requestId")});
@@ -114,23 +128,26 @@ std::optional<PushEvent> readEvent(std::string_view type, Reader& read) {
                                              read.optional("peerDisplayName")});
     }
     if (type == "GROUP_CHANGED") {
-        return read.event(E::GroupChanged{read.required("conversationId")});
+        return read.event(E::GroupChanged{read.required<ConversationKind>("conversationId")});
     }
     if (type == "GROUP_ACCESS_REVOKED") {
-        return read.event(E::GroupAccessRevoked{read.required("conversationId")});
+        return read.event(E::GroupAccessRevoked{read.required<ConversationKind>("conversationId")});
     }
     if (type == "RELATIONSHIP_REMOVED") {
-        return read.event(E::RelationshipRemoved{read.required("peerUserId"), read.present("removedConversationId")});
+        return read.event(E::RelationshipRemoved{read.required("peerUserId"),
+                                                 read.present<ConversationKind>("removedConversationId")});
     }
     if (type == "PROFILE_CHANGED") {
-        return read.event(E::ProfileChanged{read.required("userId")});
+        return read.event(E::ProfileChanged{read.required<UserKind>("userId")});
     }
     if (type == "REPLY_REMINDER") {
-        return read.event(E::ReplyReminder{read.required("conversationId"), read.optional("expiresAt")});
+        return read.event(
+            E::ReplyReminder{read.required<ConversationKind>("conversationId"), read.optional("expiresAt")});
     }
     if (type == "COMMENT_CREATED") {
-        return read.event(E::Comment{read.required("conversationId"), read.required("noteId"),
-                                     read.optional("commentId"), read.optional("silent") == "true"});
+        return read.event(E::Comment{read.required<ConversationKind>("conversationId"),
+                                     read.required<NoteKind>("noteId"), read.optional("commentId"),
+                                     read.optional("silent") == "true"});
     }
     return std::nullopt;
 }
@@ -145,6 +162,9 @@ template <class Kind> std::optional<EntityID<Kind>> canonical(const std::string&
         return EntityID<Kind>(std::move(*checked));
     }
     return std::nullopt;
+}
+template <class Kind> std::optional<EntityID<Kind>> canonical(const EntityID<Kind>& id) {
+    return canonical<Kind>(id.rawValue);
 }
 
 } // namespace
@@ -188,8 +208,9 @@ std::optional<PushEvent> PushEvent::from(const Fields& fields) {
     Reader read(fields);
     for (const auto& [raw, change] : noteChanges) {
         if (type->second == raw) {
-            return read.event(Note{change, read.required("conversationId"), read.required("noteId"),
-                                   read.optional("revisionId"), read.optional("senderDisplayName")});
+            return read.event(Note{
+                change, read.required<ConversationKind>("conversationId"), read.required<NoteKind>("noteId"),
+                read.optional<RevisionKind>("revisionId"), read.optional("senderDisplayName")});
         }
     }
     return readEvent(type->second, read);
@@ -200,19 +221,20 @@ std::string PushEvent::dedupKey() const {
         [](const auto& event) -> std::string {
             using T = std::decay_t<decltype(event)>;
             if constexpr (std::is_same_v<T, Note>) {
-                return std::string(rawValue(event.change)) + ":" + event.noteId + ":" + event.revisionId;
+                return std::string(rawValue(event.change)) + ":" + event.noteId.rawValue + ":" +
+                       event.revisionId.rawValue;
             } else if constexpr (std::is_same_v<T, SignalNudge>) {
                 return unrepeatable("nudge:" + event.sessionId + ":" + event.fromDeviceId + ":");
             } else if constexpr (std::is_same_v<T, LiveInvite>) {
                 return "invite:" + event.invite.inviteId;
             } else if constexpr (std::is_same_v<T, LiveInviteCancel>) {
-                return "cancel:" + event.inviteId;
+                return "cancel:" + event.inviteId.rawValue;
             } else if constexpr (std::is_same_v<T, LiveAnswer>) {
-                return "answer:" + event.inviteId;
+                return "answer:" + event.inviteId.rawValue;
             } else if constexpr (std::is_same_v<T, LiveNoteStarted>) {
-                return "started:" + event.noteId;
+                return "started:" + event.noteId.rawValue;
             } else if constexpr (std::is_same_v<T, LiveNoteEnded>) {
-                return "ended:" + event.noteId;
+                return "ended:" + event.noteId.rawValue;
             } else if constexpr (std::is_same_v<T, InvitationAccepted>) {
                 return "accepted:" + event.peerUserId;
             } else if constexpr (std::is_same_v<T, PartnerProposed>) {
@@ -220,9 +242,9 @@ std::string PushEvent::dedupKey() const {
             } else if constexpr (std::is_same_v<T, PartnerAccepted>) {
                 return "partnered:" + event.requestId;
             } else if constexpr (std::is_same_v<T, ReplyReminder>) {
-                return "reminder:" + event.conversationId + ":" + event.endsAt;
+                return "reminder:" + event.conversationId.rawValue + ":" + event.endsAt;
             } else if constexpr (std::is_same_v<T, Comment>) {
-                return "comment:" + event.noteId + ":" + event.commentId;
+                return "comment:" + event.noteId.rawValue + ":" + event.commentId;
             } else {
                 return unrepeatable("repeatable:");
             }
@@ -231,11 +253,22 @@ std::string PushEvent::dedupKey() const {
 }
 
 std::string_view PushEvent::caseName() const {
-    static constexpr std::array<std::string_view, std::variant_size_v<Case>> names{
-        "note",          "signalNudge",       "liveInvite",    "liveInviteCancel",    "liveAnswer",
-        "liveNoteStarted", "liveNoteEnded",   "invitationAccepted", "partnerProposed", "partnerAccepted",
-        "groupChanged",  "groupAccessRevoked", "relationshipRemoved", "profileChanged", "replyReminder",
-        "comment"};
+    static constexpr std::array<std::string_view, std::variant_size_v<Case>> names{"note",
+                                                                                   "signalNudge",
+                                                                                   "liveInvite",
+                                                                                   "liveInviteCancel",
+                                                                                   "liveAnswer",
+                                                                                   "liveNoteStarted",
+                                                                                   "liveNoteEnded",
+                                                                                   "invitationAccepted",
+                                                                                   "partnerProposed",
+                                                                                   "partnerAccepted",
+                                                                                   "groupChanged",
+                                                                                   "groupAccessRevoked",
+                                                                                   "relationshipRemoved",
+                                                                                   "profileChanged",
+                                                                                   "replyReminder",
+                                                                                   "comment"};
     return names[value.index()];
 }
 
@@ -250,8 +283,8 @@ std::optional<Route> PushEvent::destination() const {
         return id ? std::optional<Route>(Route::LiveInvite{*id}) : std::nullopt;
     }
     if (const auto* accepted = as<InvitationAccepted>()) {
-        const auto id = accepted->conversationId ? canonical<ConversationKind>(*accepted->conversationId)
-                                                 : std::nullopt;
+        const auto id =
+            accepted->conversationId ? canonical<ConversationKind>(*accepted->conversationId) : std::nullopt;
         return id ? std::optional<Route>(Route::Conversation{*id, std::nullopt}) : std::nullopt;
     }
     if (as<PartnerProposed>()) {

@@ -21,9 +21,9 @@ struct PushEvent {
 
     struct Note {
         NoteChange change = NoteChange::created;
-        std::string conversationId;
-        std::string noteId;
-        std::string revisionId;
+        EntityID<ConversationKind> conversationId;
+        EntityID<NoteKind> noteId;
+        EntityID<RevisionKind> revisionId;
         std::string senderName;
         friend bool operator==(const Note&, const Note&) = default;
     };
@@ -37,25 +37,25 @@ struct PushEvent {
         friend bool operator==(const LiveInvite&, const LiveInvite&) = default;
     };
     struct LiveInviteCancel {
-        std::string inviteId;
+        EntityID<LiveInviteKind> inviteId;
         friend bool operator==(const LiveInviteCancel&, const LiveInviteCancel&) = default;
     };
     struct LiveAnswer {
-        std::string inviteId;
+        EntityID<LiveInviteKind> inviteId;
         friend bool operator==(const LiveAnswer&, const LiveAnswer&) = default;
     };
     struct LiveNoteStarted {
-        std::string conversationId;
-        std::string noteId;
+        EntityID<ConversationKind> conversationId;
+        EntityID<NoteKind> noteId;
         friend bool operator==(const LiveNoteStarted&, const LiveNoteStarted&) = default;
     };
     struct LiveNoteEnded {
-        std::string conversationId;
-        std::string noteId;
+        EntityID<ConversationKind> conversationId;
+        EntityID<NoteKind> noteId;
         friend bool operator==(const LiveNoteEnded&, const LiveNoteEnded&) = default;
     };
     struct InvitationAccepted {
-        std::optional<std::string> conversationId;
+        std::optional<EntityID<ConversationKind>> conversationId;
         std::string peerUserId;
         friend bool operator==(const InvitationAccepted&, const InvitationAccepted&) = default;
     };
@@ -70,30 +70,30 @@ struct PushEvent {
         friend bool operator==(const PartnerAccepted&, const PartnerAccepted&) = default;
     };
     struct GroupChanged {
-        std::string conversationId;
+        EntityID<ConversationKind> conversationId;
         friend bool operator==(const GroupChanged&, const GroupChanged&) = default;
     };
     struct GroupAccessRevoked {
-        std::string conversationId;
+        EntityID<ConversationKind> conversationId;
         friend bool operator==(const GroupAccessRevoked&, const GroupAccessRevoked&) = default;
     };
     struct RelationshipRemoved {
         std::string peerUserId;
-        std::optional<std::string> conversationId;
+        std::optional<EntityID<ConversationKind>> conversationId;
         friend bool operator==(const RelationshipRemoved&, const RelationshipRemoved&) = default;
     };
     struct ProfileChanged {
-        std::string userId;
+        EntityID<UserKind> userId;
         friend bool operator==(const ProfileChanged&, const ProfileChanged&) = default;
     };
     struct ReplyReminder {
-        std::string conversationId;
+        EntityID<ConversationKind> conversationId;
         std::string endsAt;
         friend bool operator==(const ReplyReminder&, const ReplyReminder&) = default;
     };
     struct Comment {
-        std::string conversationId;
-        std::string noteId;
+        EntityID<ConversationKind> conversationId;
+        EntityID<NoteKind> noteId;
         std::string commentId;
         bool silent = false;
         friend bool operator==(const Comment&, const Comment&) = default;

@@ -30,8 +30,8 @@ QCoro::Task<bool> PushRouter::handle(PushEvent event, bool shownBySystem) {
 QCoro::Task<void> PushRouter::run(const PushEvent& event, bool shownBySystem) {
     std::shared_ptr<PushWork> work = work_;
     if (const auto* note = event.as<PushEvent::Note>()) {
-        std::string conversation = note->conversationId;
-        std::string noteId = note->noteId;
+        EntityID<ConversationKind> conversation = note->conversationId;
+        EntityID<NoteKind> noteId = note->noteId;
         co_await work->noteChanged(note->change, std::move(conversation), std::move(noteId));
     } else if (const auto* nudge = event.as<PushEvent::SignalNudge>()) {
         std::string session = nudge->sessionId;
@@ -48,14 +48,14 @@ QCoro::Task<void> PushRouter::run(const PushEvent& event, bool shownBySystem) {
         co_await work->refreshRelationships();
         co_await work->refreshConversations();
     } else if (const auto* revoked = event.as<PushEvent::GroupAccessRevoked>()) {
-        std::string conversation = revoked->conversationId;
+        EntityID<ConversationKind> conversation = revoked->conversationId;
         co_await work->accessRevoked(std::move(conversation));
     } else if (const auto* profile = event.as<PushEvent::ProfileChanged>()) {
-        std::string user = profile->userId;
+        EntityID<UserKind> user = profile->userId;
         co_await work->refreshProfile(std::move(user));
     } else if (const auto* comment = event.as<PushEvent::Comment>()) {
-        std::string conversation = comment->conversationId;
-        std::string noteId = comment->noteId;
+        EntityID<ConversationKind> conversation = comment->conversationId;
+        EntityID<NoteKind> noteId = comment->noteId;
         co_await work->refreshComments(std::move(conversation), std::move(noteId));
     } else {
         // Live notes starting and ending, group changes and reply reminders.
@@ -103,7 +103,7 @@ std::optional<Route> PushRouter::tapRoute(const QJsonObject& userInfo) {
         return std::nullopt;
     }
     if (const auto* invite = event->as<PushEvent::LiveInvite>()) {
-        work_->dismissInvite(invite->invite.inviteId);
+        work_->dismissInvite(EntityID<LiveInviteKind>(invite->invite.inviteId));
     }
     return event->destination();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/PushEvent.h"
 
 #include <QCoroTask>
@@ -17,20 +18,22 @@ class PushWork {
     // Whether a drawing or note screen is on top, as the live-invite centre keeps it.
     virtual bool drawing() const = 0;
     virtual QCoro::Task<void> refreshConversations() = 0;
-    virtual QCoro::Task<void> noteChanged(PushEvent::NoteChange change, std::string conversationId,
-                                          std::string noteId) = 0;
+    virtual QCoro::Task<void> noteChanged(PushEvent::NoteChange change,
+                                          EntityID<ConversationKind> conversationId,
+                                          EntityID<NoteKind> noteId) = 0;
     virtual QCoro::Task<void> nudge(std::string sessionId, std::string fromDeviceId) = 0;
     virtual void receiveInvite(const PendingLiveInvite& invite, bool shownBySystem) = 0;
-    virtual void cancelInvite(const std::string& inviteId) = 0;
-    virtual void dismissInvite(const std::string& inviteId) = 0;
+    virtual void cancelInvite(const EntityID<LiveInviteKind>& inviteId) = 0;
+    virtual void dismissInvite(const EntityID<LiveInviteKind>& inviteId) = 0;
     // Starts its own task.
-    virtual void answerAvailable(const std::string& inviteId) = 0;
+    virtual void answerAvailable(const EntityID<LiveInviteKind>& inviteId) = 0;
     virtual QCoro::Task<void> refreshRelationships() = 0;
     // Each of these ends with a conversation refresh.
-    virtual QCoro::Task<void> accessRevoked(std::string conversationId) = 0;
-    virtual QCoro::Task<void> refreshProfile(std::string userId) = 0;
-    virtual QCoro::Task<void> refreshComments(std::string conversationId, std::string noteId) = 0;
-    virtual bool isMuted(const std::string& conversationId) const = 0;
+    virtual QCoro::Task<void> accessRevoked(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<void> refreshProfile(EntityID<UserKind> userId) = 0;
+    virtual QCoro::Task<void> refreshComments(EntityID<ConversationKind> conversationId,
+                                              EntityID<NoteKind> noteId) = 0;
+    virtual bool isMuted(const EntityID<ConversationKind>& conversationId) const = 0;
 };
 
 } // namespace orvi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Support/RawValues.h"
 
 #include <array>
@@ -20,7 +21,7 @@ template <> struct RawValues<PendingState> {
 // One unsent revision of the outbox.
 struct PendingRevisionRecord {
     std::string pendingId;
-    std::string noteId;
+    EntityID<NoteKind> noteId;
     int64_t baseSequence = 0;
     std::string payload; // the encoded revision, in the outbox's format
     PendingState state = PendingState::queued;

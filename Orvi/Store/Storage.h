@@ -87,25 +87,27 @@ class Storage {
     // the saved draft's pending marks, all in one write.
     StoreTask<void> enqueuePendingRevision(PendingRevisionRecord record, std::string draftKey,
                                            std::set<std::string> sentMarkIds);
-    StoreTask<void> hideNote(std::string noteId);
-    StoreTask<void> unhideNote(std::string noteId);
+    StoreTask<void> hideNote(EntityID<NoteKind> noteId);
+    StoreTask<void> unhideNote(EntityID<NoteKind> noteId);
     StoreTask<std::set<std::string>> hiddenNoteIds();
     StoreTask<void> setLastSync(std::string resource, int64_t at);
     StoreTask<std::optional<int64_t>> lastSync(std::string resource);
 
     // Notes cache.
-    StoreTask<std::optional<Note>> cachedNote(std::string noteId);
+    StoreTask<std::optional<Note>> cachedNote(EntityID<NoteKind> noteId);
     // Most recently updated first.
-    StoreTask<std::vector<Note>> cachedNotes(std::string conversationId);
+    StoreTask<std::vector<Note>> cachedNotes(EntityID<ConversationKind> conversationId);
     StoreTask<void> storeNote(Note note, int64_t cachedAt);
     // Makes the conversation's cached notes these; the notes dropped go with their revisions.
-    StoreTask<void> storeNotes(std::vector<Note> notes, std::string conversationId, int64_t cachedAt);
-    StoreTask<void> removeCachedNote(std::string noteId);
+    StoreTask<void> storeNotes(std::vector<Note> notes, EntityID<ConversationKind> conversationId,
+                               int64_t cachedAt);
+    StoreTask<void> removeCachedNote(EntityID<NoteKind> noteId);
     // Lowest sequence first.
-    StoreTask<std::vector<Revision>> cachedRevisions(std::string noteId);
+    StoreTask<std::vector<Revision>> cachedRevisions(EntityID<NoteKind> noteId);
     StoreTask<void> storeRevision(Revision revision, int64_t cachedAt);
     // Makes the note's cached revisions these; an empty list changes nothing.
-    StoreTask<void> storeRevisions(std::vector<Revision> revisions, std::string noteId, int64_t cachedAt);
+    StoreTask<void> storeRevisions(std::vector<Revision> revisions, EntityID<NoteKind> noteId,
+                                   int64_t cachedAt);
     StoreTask<std::set<std::string>> currentRevisionIds();
     struct ActivityShape {
         int64_t notesCreated = 0;
@@ -113,13 +115,13 @@ class Storage {
         std::optional<int64_t> mostRevisionsOnANote{};
         friend bool operator==(const ActivityShape&, const ActivityShape&) = default;
     };
-    StoreTask<ActivityShape> activityShape(std::string userId);
+    StoreTask<ActivityShape> activityShape(EntityID<UserKind> userId);
 
     // Profile cache.
     StoreTask<void> storeCachedProfile(Profile profile, int64_t cachedAt);
     StoreTask<std::optional<Profile>> cachedProfile();
     StoreTask<void> storeCachedPeerProfile(PeerProfile profile, int64_t cachedAt);
-    StoreTask<std::optional<PeerProfile>> cachedPeerProfile(std::string userId);
+    StoreTask<std::optional<PeerProfile>> cachedPeerProfile(EntityID<UserKind> userId);
 
     // Conversation cache.
     struct CachedConversationRow {
@@ -131,7 +133,7 @@ class Storage {
     StoreTask<std::vector<CachedConversationRow>> cachedConversationRows();
     // What a refresh needs to know of each cached conversation, without reading its members.
     struct CachedConversationStamp {
-        std::string conversationId;
+        EntityID<ConversationKind> conversationId;
         ConversationType type = ConversationType::direct;
         int64_t updatedAt = 0;
         int64_t cachedAt = 0;
@@ -140,10 +142,10 @@ class Storage {
     StoreTask<std::vector<CachedConversationStamp>> cachedConversationStamps();
     // Makes the cache hold exactly these conversations; the notes of those dropped stay.
     StoreTask<void> replaceCachedConversations(std::vector<CachedConversationRow> rows);
-    StoreTask<void> updateCachedStreak(std::string conversationId, Streak streak);
-    StoreTask<void> markConversationInaccessible(std::string conversationId);
+    StoreTask<void> updateCachedStreak(EntityID<ConversationKind> conversationId, Streak streak);
+    StoreTask<void> markConversationInaccessible(EntityID<ConversationKind> conversationId);
     // The conversation with all its cached notes and their revisions.
-    StoreTask<void> removeCachedConversation(std::string conversationId);
+    StoreTask<void> removeCachedConversation(EntityID<ConversationKind> conversationId);
 
     // Group, relationship and invitation cache.
     struct CachedGroup {
@@ -152,11 +154,12 @@ class Storage {
         friend bool operator==(const CachedGroup&, const CachedGroup&) = default;
     };
     StoreTask<void> storeCachedGroup(GroupDetail group, int64_t refreshedAt);
-    StoreTask<std::optional<CachedGroup>> cachedGroup(std::string conversationId);
-    StoreTask<void> markGroupInaccessible(std::string conversationId);
-    StoreTask<void> replaceCachedGroupMembers(std::string conversationId, std::vector<GroupMember> members);
+    StoreTask<std::optional<CachedGroup>> cachedGroup(EntityID<ConversationKind> conversationId);
+    StoreTask<void> markGroupInaccessible(EntityID<ConversationKind> conversationId);
+    StoreTask<void> replaceCachedGroupMembers(EntityID<ConversationKind> conversationId,
+                                              std::vector<GroupMember> members);
     // Earliest joined first, then by user id.
-    StoreTask<std::vector<GroupMember>> cachedGroupMembers(std::string conversationId);
+    StoreTask<std::vector<GroupMember>> cachedGroupMembers(EntityID<ConversationKind> conversationId);
     StoreTask<void> replaceCachedRelationships(std::vector<Relationship> relationships);
     StoreTask<std::vector<Relationship>> cachedRelationships();
     StoreTask<void> replaceCachedInvitations(std::vector<InvitationSummary> invitations);
@@ -167,9 +170,9 @@ class Storage {
     // Stored comments.
     enum class ComposeOutcome { stored, threadFull };
     // Saved comments by sequence, then the rest; each by client time, then id.
-    StoreTask<std::vector<NoteComment>> commentThread(std::string noteId);
+    StoreTask<std::vector<NoteComment>> commentThread(EntityID<NoteKind> noteId);
     // By client time, then id.
-    StoreTask<std::vector<NoteComment>> comments(std::string noteId, std::vector<CommentState> states);
+    StoreTask<std::vector<NoteComment>> comments(EntityID<NoteKind> noteId, std::vector<CommentState> states);
     // The queued comments, and the captured ones whose pending revision is gone; by note, client
     // time, then id.
     StoreTask<std::vector<NoteComment>> commentsToSend();
@@ -177,30 +180,30 @@ class Storage {
     StoreTask<ComposeOutcome> composeComment(NoteComment comment, bool skipRoomCheck, int64_t receivedAt);
     // Whether a row was added: a repeat or a full live room adds none.
     StoreTask<bool> receiveLiveComment(NoteComment comment, int64_t receivedAt);
-    StoreTask<void> storeSavedComments(std::vector<NoteComment> comments, std::string noteId,
+    StoreTask<void> storeSavedComments(std::vector<NoteComment> comments, EntityID<NoteKind> noteId,
                                        int64_t receivedAt);
-    StoreTask<int64_t> queueLiveComments(std::string noteId);
+    StoreTask<int64_t> queueLiveComments(EntityID<NoteKind> noteId);
     // Queues the live comments of notes that exist on the server.
     StoreTask<int64_t> queueStrandedLiveComments();
-    StoreTask<void> discardLiveComments(std::string noteId);
+    StoreTask<void> discardLiveComments(EntityID<NoteKind> noteId);
     // Accepted comments are saved; the rest of the revision's captured ones are queued when the
     // server sent a list, blocked when it sent none.
-    StoreTask<void> settleCapturedComments(std::string noteId, std::string pendingId,
+    StoreTask<void> settleCapturedComments(EntityID<NoteKind> noteId, std::string pendingId,
                                            std::optional<std::vector<std::string>> acceptedIds);
     StoreTask<void> requeueCapturedComments(std::string pendingId);
     StoreTask<void> releaseCapturedComments(std::string pendingId);
-    StoreTask<void> setCommentState(CommentState state, std::string noteId,
+    StoreTask<void> setCommentState(CommentState state, EntityID<NoteKind> noteId,
                                     std::vector<std::string> commentIds);
-    StoreTask<void> recordCommentPost(std::string noteId, std::vector<std::string> sentIds,
+    StoreTask<void> recordCommentPost(EntityID<NoteKind> noteId, std::vector<std::string> sentIds,
                                       std::vector<std::string> acceptedIds,
                                       std::vector<NoteComment> returned);
     // Every blocked comment, and any whose state reads as blocked, becomes queued.
     StoreTask<int64_t> requeueBlockedComments();
-    StoreTask<void> pruneSavedComments(std::string noteId, std::set<std::string> keeping);
+    StoreTask<void> pruneSavedComments(EntityID<NoteKind> noteId, std::set<std::string> keeping);
 
     // Comment helpers that run inside a write already under way, on its connection.
     static std::expected<void, StorageError>
-    captureLiveComments(SQLiteConnection& db, const std::string& noteId, const std::string& pendingId);
+    captureLiveComments(SQLiteConnection& db, const EntityID<NoteKind>& noteId, const std::string& pendingId);
     static std::expected<void, StorageError> forgetComments(SQLiteConnection& db,
                                                             const std::vector<std::string>& noteIds);
     static std::expected<std::optional<NoteComment>, StorageError>
@@ -214,7 +217,7 @@ class Storage {
                                           std::vector<std::string> removing);
     StoreTask<std::map<std::string, int64_t>> commentReadTimes();
     // Read up to the later of `at` and the note's latest summarised comment.
-    StoreTask<void> markCommentsRead(std::string noteId, int64_t at);
+    StoreTask<void> markCommentsRead(EntityID<NoteKind> noteId, int64_t at);
     // Stored comment rows per note, in any state.
     StoreTask<std::map<std::string, int64_t>> commentCounts();
 

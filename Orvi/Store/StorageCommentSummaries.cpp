@@ -98,10 +98,10 @@ StoreTask<std::map<std::string, int64_t>> Storage::commentReadTimes() {
     });
 }
 
-StoreTask<void> Storage::markCommentsRead(std::string noteId, int64_t at) {
+StoreTask<void> Storage::markCommentsRead(EntityID<NoteKind> noteId, int64_t at) {
     return write([noteId = std::move(noteId), at](SQLiteConnection& db) -> SQLiteResult<void> {
         const auto latest =
-            db.integer("SELECT latestCreatedAt FROM NoteCommentSummary WHERE noteId = ?", noteId);
+            db.integer("SELECT latestCreatedAt FROM NoteCommentSummary WHERE noteId = ?", noteId.rawValue);
         if (!latest) {
             return std::unexpected(latest.error());
         }
@@ -109,7 +109,7 @@ StoreTask<void> Storage::markCommentsRead(std::string noteId, int64_t at) {
         const int64_t readAt = std::max(at, latest->value_or(0));
         return done(db.run("INSERT INTO CommentReadState (noteId, readAt) VALUES (?, ?) "
                            "ON CONFLICT (noteId) DO UPDATE SET readAt = excluded.readAt",
-                           noteId, readAt));
+                           noteId.rawValue, readAt));
     });
 }
 

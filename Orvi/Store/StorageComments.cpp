@@ -72,21 +72,21 @@ SQLiteResult<void> moveCaptured(SQLiteConnection& db, const std::string& pending
 }
 
 // Marks the note's listed comments saved, whatever state they had.
-SQLiteResult<void> markSaved(SQLiteConnection& db, const std::string& noteId,
+SQLiteResult<void> markSaved(SQLiteConnection& db, const EntityID<NoteKind>& noteId,
                              const std::vector<std::string>& ids) {
     if (ids.empty()) {
         return {};
     }
     return done(db.run("UPDATE NoteComment SET state = ?, pendingId = NULL "
                        "WHERE noteId = ? AND commentId IN (SELECT value FROM json_each(?))",
-                       name(CommentState::saved), noteId, jsonList(ids)));
+                       name(CommentState::saved), noteId.rawValue, jsonList(ids)));
 }
 
 } // namespace
 
-StoreTask<std::vector<NoteComment>> Storage::commentThread(std::string noteId) {
+StoreTask<std::vector<NoteComment>> Storage::commentThread(EntityID<NoteKind> noteId) {
     return perform([noteId = std::move(noteId)](SQLiteConnection& db) {
-        return mapped(rowsOf(db, std::string(selectComment) + "WHERE noteId = ?", comment, noteId),
+        return mapped(rowsOf(db, std::string(selectComment) + "WHERE noteId = ?", comment, noteId.rawValue),
                       [](std::vector<NoteComment> thread) {
                           std::ranges::sort(thread, {}, [](const NoteComment& each) {
                               return std::tuple(!each.sequence.has_value(), each.sequence.value_or(0),
@@ -97,14 +97,15 @@ StoreTask<std::vector<NoteComment>> Storage::commentThread(std::string noteId) {
     });
 }
 
-StoreTask<std::vector<NoteComment>> Storage::comments(std::string noteId, std::vector<CommentState> states) {
+StoreTask<std::vector<NoteComment>> Storage::comments(EntityID<NoteKind> noteId,
+                                                      std::vector<CommentState> states) {
     return perform([noteId = std::move(noteId), states = std::move(states)](SQLiteConnection& db) {
         std::vector<std::string> names;
         for (const auto state : states) {
             names.push_back(name(state));
         }
-        return inTimeOrder(db, "WHERE noteId = ? AND state IN (SELECT value FROM json_each(?))", noteId,
-                           jsonList(names));
+        return inTimeOrder(db, "WHERE noteId = ? AND state IN (SELECT value FROM json_each(?))",
+                           noteId.rawValue, jsonList(names));
     });
 }
 
@@ -167,7 +168,7 @@ StoreTask<bool> Storage::receiveLiveComment(NoteComment comment, int64_t receive
     });
 }
 
-StoreTask<void> Storage::storeSavedComments(std::vector<NoteComment> comments, std::string,
+StoreTask<void> Storage::storeSavedComments(std::vector<NoteComment> comments, EntityID<NoteKind>,
                                             int64_t receivedAt) {
     return write([comments = std::move(comments), receivedAt](SQLiteConnection& db) {
         // A comment already stored keeps its body and time of arrival; it only becomes saved.
@@ -184,10 +185,10 @@ StoreTask<void> Storage::storeSavedComments(std::vector<NoteComment> comments, s
     });
 }
 
-StoreTask<int64_t> Storage::queueLiveComments(std::string noteId) {
+StoreTask<int64_t> Storage::queueLiveComments(EntityID<NoteKind> noteId) {
     return write([noteId = std::move(noteId)](SQLiteConnection& db) {
         return db.run("UPDATE NoteComment SET state = ? WHERE noteId = ? AND state = ?",
-                      name(CommentState::queued), noteId, name(CommentState::live));
+                      name(CommentState::queued), noteId.rawValue, name(CommentState::live));
     });
 }
 
@@ -199,14 +200,14 @@ StoreTask<int64_t> Storage::queueStrandedLiveComments() {
     });
 }
 
-StoreTask<void> Storage::discardLiveComments(std::string noteId) {
+StoreTask<void> Storage::discardLiveComments(EntityID<NoteKind> noteId) {
     return write([noteId = std::move(noteId)](SQLiteConnection& db) {
-        return done(db.run("DELETE FROM NoteComment WHERE noteId = ? AND state = ?", noteId,
+        return done(db.run("DELETE FROM NoteComment WHERE noteId = ? AND state = ?", noteId.rawValue,
                            name(CommentState::live)));
     });
 }
 
-StoreTask<void> Storage::settleCapturedComments(std::string noteId, std::string pendingId,
+StoreTask<void> Storage::settleCapturedComments(EntityID<NoteKind> noteId, std::string pendingId,
                                                 std::optional<std::vector<std::string>> acceptedIds) {
     return write([noteId = std::move(noteId), pendingId = std::move(pendingId),
                   acceptedIds = std::move(acceptedIds)](SQLiteConnection& db) {
@@ -228,7 +229,7 @@ StoreTask<void> Storage::releaseCapturedComments(std::string pendingId) {
     });
 }
 
-StoreTask<void> Storage::setCommentState(CommentState state, std::string noteId,
+StoreTask<void> Storage::setCommentState(CommentState state, EntityID<NoteKind> noteId,
                                          std::vector<std::string> commentIds) {
     return write(
         [state, noteId = std::move(noteId), commentIds = std::move(commentIds)](SQLiteConnection& db) {
@@ -240,11 +241,11 @@ StoreTask<void> Storage::setCommentState(CommentState state, std::string noteId,
             }
             return done(db.run("UPDATE NoteComment SET state = ? "
                                "WHERE noteId = ? AND commentId IN (SELECT value FROM json_each(?))",
-                               name(state), noteId, jsonList(commentIds)));
+                               name(state), noteId.rawValue, jsonList(commentIds)));
         });
 }
 
-StoreTask<void> Storage::recordCommentPost(std::string noteId, std::vector<std::string> sentIds,
+StoreTask<void> Storage::recordCommentPost(EntityID<NoteKind> noteId, std::vector<std::string> sentIds,
                                            std::vector<std::string> acceptedIds,
                                            std::vector<NoteComment> returned) {
     return write([noteId = std::move(noteId), sentIds = std::move(sentIds),
@@ -260,7 +261,7 @@ StoreTask<void> Storage::recordCommentPost(std::string noteId, std::vector<std::
         }
         const auto numbered = eachOf(returned, [&](const NoteComment& each) {
             return db.run("UPDATE NoteComment SET sequence = ? WHERE noteId = ? AND commentId = ?",
-                          each.sequence, noteId, each.commentId);
+                          each.sequence, noteId.rawValue, each.commentId);
         });
         if (!numbered) {
             return numbered;
@@ -274,7 +275,7 @@ StoreTask<void> Storage::recordCommentPost(std::string noteId, std::vector<std::
         }
         return done(db.run("UPDATE NoteComment SET state = ? "
                            "WHERE noteId = ? AND commentId IN (SELECT value FROM json_each(?))",
-                           name(CommentState::blocked), noteId, jsonList(refused)));
+                           name(CommentState::blocked), noteId.rawValue, jsonList(refused)));
     });
 }
 
@@ -287,19 +288,20 @@ StoreTask<int64_t> Storage::requeueBlockedComments() {
     });
 }
 
-StoreTask<void> Storage::pruneSavedComments(std::string noteId, std::set<std::string> keeping) {
+StoreTask<void> Storage::pruneSavedComments(EntityID<NoteKind> noteId, std::set<std::string> keeping) {
     return write([noteId = std::move(noteId), keeping = std::move(keeping)](SQLiteConnection& db) {
         return done(db.run("DELETE FROM NoteComment WHERE noteId = ? AND state = ? "
                            "AND commentId NOT IN (SELECT value FROM json_each(?))",
-                           noteId, name(CommentState::saved), jsonList(keeping)));
+                           noteId.rawValue, name(CommentState::saved), jsonList(keeping)));
     });
 }
 
-std::expected<void, StorageError>
-Storage::captureLiveComments(SQLiteConnection& db, const std::string& noteId, const std::string& pendingId) {
+std::expected<void, StorageError> Storage::captureLiveComments(SQLiteConnection& db,
+                                                               const EntityID<NoteKind>& noteId,
+                                                               const std::string& pendingId) {
     return converted(
         done(db.run("UPDATE NoteComment SET state = ?, pendingId = ? WHERE noteId = ? AND state = ?",
-                    name(CommentState::captured), pendingId, noteId, name(CommentState::live))));
+                    name(CommentState::captured), pendingId, noteId.rawValue, name(CommentState::live))));
 }
 
 std::expected<void, StorageError> Storage::forgetComments(SQLiteConnection& db,

@@ -20,7 +20,7 @@ GroupRole storedRole(std::string_view role) {
 std::expected<std::string, StorageError> membersJSON(const std::vector<ConversationMember>& members) {
     std::vector<api::ConversationMemberDTO> bodies;
     for (const auto& member : members) {
-        bodies.push_back({member.userId, member.displayName, std::string(rawValue(member.role))});
+        bodies.push_back({member.userId.rawValue, member.displayName, std::string(rawValue(member.role))});
     }
     auto encoded = json::dump(api::encodeValue(bodies));
     if (!encoded) {
@@ -45,7 +45,7 @@ std::vector<ConversationMember> members(const std::optional<std::string>& bytes)
     }
     std::vector<ConversationMember> read;
     for (const auto& body : *bodies) {
-        read.push_back({body.userId, body.displayName, storedRole(body.role)});
+        read.push_back({EntityID<UserKind>(body.userId), body.displayName, storedRole(body.role)});
     }
     return read;
 }
@@ -88,7 +88,8 @@ std::optional<Storage::CachedConversationRow> conversationRow(const SQLiteStatem
     auto latestRevisionId = row.text(10);
     std::optional<LatestNote> latestNote;
     if (latestNoteId && latestRevisionId) {
-        latestNote = LatestNote{EntityID<NoteKind>(std::move(*latestNoteId)), std::move(*latestRevisionId),
+        latestNote = LatestNote{EntityID<NoteKind>(std::move(*latestNoteId)),
+                                EntityID<RevisionKind>(std::move(*latestRevisionId)),
                                 row.integer(11).value_or(*updatedAt)};
     }
     return Storage::CachedConversationRow{
@@ -133,7 +134,7 @@ std::expected<void, StorageError> upsertConversation(SQLiteConnection& db,
         conversation.updatedAt, SQLiteBlob{*members}, conversation.name, conversation.ownerUserId,
         conversation.membershipVersion, conversation.inaccessible,
         latest ? std::optional(latest->noteId.rawValue) : std::nullopt,
-        latest ? std::optional(latest->revisionId) : std::nullopt,
+        latest ? std::optional(latest->revisionId.rawValue) : std::nullopt,
         latest ? std::optional(latest->updatedAt) : std::nullopt, row.cachedAt,
         streak ? std::optional(SQLiteBlob{*streak}) : std::nullopt)));
 }
@@ -161,10 +162,11 @@ StoreTask<std::vector<Storage::CachedConversationStamp>> Storage::cachedConversa
                           if (!conversationId || !type || !updatedAt) {
                               return std::nullopt;
                           }
-                          return CachedConversationStamp{.conversationId = std::move(*conversationId),
-                                                         .type = storedConversationType(*type),
-                                                         .updatedAt = *updatedAt,
-                                                         .cachedAt = row.integer(3).value_or(0)};
+                          return CachedConversationStamp{
+                              .conversationId = EntityID<ConversationKind>(std::move(*conversationId)),
+                              .type = storedConversationType(*type),
+                              .updatedAt = *updatedAt,
+                              .cachedAt = row.integer(3).value_or(0)};
                       });
     });
 }
@@ -183,35 +185,36 @@ StoreTask<void> Storage::replaceCachedConversations(std::vector<CachedConversati
     });
 }
 
-StoreTask<void> Storage::updateCachedStreak(std::string conversationId, Streak streak) {
+StoreTask<void> Storage::updateCachedStreak(EntityID<ConversationKind> conversationId, Streak streak) {
     return write(
         [conversationId = std::move(conversationId), streak = std::move(streak)](SQLiteConnection& db) {
             const auto bytes = streakJSON(streak);
             return done(db.run("UPDATE CachedConversation SET streak = ? WHERE conversationId = ?",
-                               bytes ? std::optional(SQLiteBlob{*bytes}) : std::nullopt, conversationId));
+                               bytes ? std::optional(SQLiteBlob{*bytes}) : std::nullopt,
+                               conversationId.rawValue));
         });
 }
 
-StoreTask<void> Storage::markConversationInaccessible(std::string conversationId) {
+StoreTask<void> Storage::markConversationInaccessible(EntityID<ConversationKind> conversationId) {
     return write([conversationId = std::move(conversationId)](SQLiteConnection& db) {
         return done(db.run("UPDATE CachedConversation SET inaccessible = 1 WHERE conversationId = ?",
-                           conversationId));
+                           conversationId.rawValue));
     });
 }
 
-StoreTask<void> Storage::removeCachedConversation(std::string conversationId) {
+StoreTask<void> Storage::removeCachedConversation(EntityID<ConversationKind> conversationId) {
     return write([conversationId = std::move(conversationId)](SQLiteConnection& db) {
-        return then(
-            then(done(db.run("DELETE FROM CachedRevision WHERE noteId IN "
-                             "(SELECT noteId FROM CachedNote WHERE conversationId = ?)",
-                             conversationId)),
-                 [&] {
-                     return done(db.run("DELETE FROM CachedNote WHERE conversationId = ?", conversationId));
-                 }),
-            [&] {
-                return done(
-                    db.run("DELETE FROM CachedConversation WHERE conversationId = ?", conversationId));
-            });
+        return then(then(done(db.run("DELETE FROM CachedRevision WHERE noteId IN "
+                                     "(SELECT noteId FROM CachedNote WHERE conversationId = ?)",
+                                     conversationId.rawValue)),
+                         [&] {
+                             return done(db.run("DELETE FROM CachedNote WHERE conversationId = ?",
+                                                conversationId.rawValue));
+                         }),
+                    [&] {
+                        return done(db.run("DELETE FROM CachedConversation WHERE conversationId = ?",
+                                           conversationId.rawValue));
+                    });
     });
 }
 

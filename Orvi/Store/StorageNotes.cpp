@@ -53,7 +53,7 @@ std::optional<Revision> revision(const SQLiteStatement& row) {
         return std::nullopt;
     }
     return Revision{
-        .revisionId = std::move(*revisionId),
+        .revisionId = EntityID<RevisionKind>(std::move(*revisionId)),
         .noteId = EntityID<NoteKind>(std::move(*noteId)),
         .sequence = *sequence,
         .baseSequence = *baseSequence,
@@ -91,23 +91,23 @@ SQLiteResult<void> upsertRevision(SQLiteConnection& db, const Revision& revision
         "authorDeviceId = excluded.authorDeviceId, liveSessionId = excluded.liveSessionId, "
         "roomId = excluded.roomId, contentHash = excluded.contentHash, createdAt = excluded.createdAt, "
         "cachedAt = excluded.cachedAt",
-        revision.revisionId, revision.noteId.rawValue, revision.sequence, revision.baseSequence,
+        revision.revisionId.rawValue, revision.noteId.rawValue, revision.sequence, revision.baseSequence,
         revision.authorUserId, revision.authorDeviceId, revision.liveSessionId, revision.roomId,
         revision.contentHash, revision.createdAt, cachedAt));
 }
 
 } // namespace
 
-StoreTask<std::optional<Note>> Storage::cachedNote(std::string noteId) {
+StoreTask<std::optional<Note>> Storage::cachedNote(EntityID<NoteKind> noteId) {
     return perform([noteId = std::move(noteId)](SQLiteConnection& db) {
-        return firstOf(db, std::string(selectNote) + "WHERE noteId = ?", note, noteId);
+        return firstOf(db, std::string(selectNote) + "WHERE noteId = ?", note, noteId.rawValue);
     });
 }
 
-StoreTask<std::vector<Note>> Storage::cachedNotes(std::string conversationId) {
+StoreTask<std::vector<Note>> Storage::cachedNotes(EntityID<ConversationKind> conversationId) {
     return perform([conversationId = std::move(conversationId)](SQLiteConnection& db) {
         return rowsOf(db, std::string(selectNote) + "WHERE conversationId = ? ORDER BY updatedAt DESC", note,
-                      conversationId);
+                      conversationId.rawValue);
     });
 }
 
@@ -116,7 +116,8 @@ StoreTask<void> Storage::storeNote(Note note, int64_t cachedAt) {
         [note = std::move(note), cachedAt](SQLiteConnection& db) { return upsertNote(db, note, cachedAt); });
 }
 
-StoreTask<void> Storage::storeNotes(std::vector<Note> notes, std::string conversationId, int64_t cachedAt) {
+StoreTask<void> Storage::storeNotes(std::vector<Note> notes, EntityID<ConversationKind> conversationId,
+                                    int64_t cachedAt) {
     return write([notes = std::move(notes), conversationId = std::move(conversationId),
                   cachedAt](SQLiteConnection& db) -> SQLiteResult<void> {
         const std::string keptIds =
@@ -125,13 +126,13 @@ StoreTask<void> Storage::storeNotes(std::vector<Note> notes, std::string convers
         if (auto dropped =
                 db.run("DELETE FROM CachedRevision WHERE noteId IN (SELECT noteId FROM CachedNote "
                        "WHERE conversationId = ? AND noteId NOT IN (SELECT value FROM json_each(?)))",
-                       conversationId, keptIds);
+                       conversationId.rawValue, keptIds);
             !dropped) {
             return std::unexpected(dropped.error());
         }
         if (auto dropped = db.run("DELETE FROM CachedNote WHERE conversationId = ? "
                                   "AND noteId NOT IN (SELECT value FROM json_each(?))",
-                                  conversationId, keptIds);
+                                  conversationId.rawValue, keptIds);
             !dropped) {
             return std::unexpected(dropped.error());
         }
@@ -139,17 +140,17 @@ StoreTask<void> Storage::storeNotes(std::vector<Note> notes, std::string convers
     });
 }
 
-StoreTask<void> Storage::removeCachedNote(std::string noteId) {
+StoreTask<void> Storage::removeCachedNote(EntityID<NoteKind> noteId) {
     return write([noteId = std::move(noteId)](SQLiteConnection& db) {
-        return then(done(db.run("DELETE FROM CachedRevision WHERE noteId = ?", noteId)),
-                    [&] { return done(db.run("DELETE FROM CachedNote WHERE noteId = ?", noteId)); });
+        return then(done(db.run("DELETE FROM CachedRevision WHERE noteId = ?", noteId.rawValue)),
+                    [&] { return done(db.run("DELETE FROM CachedNote WHERE noteId = ?", noteId.rawValue)); });
     });
 }
 
-StoreTask<std::vector<Revision>> Storage::cachedRevisions(std::string noteId) {
+StoreTask<std::vector<Revision>> Storage::cachedRevisions(EntityID<NoteKind> noteId) {
     return perform([noteId = std::move(noteId)](SQLiteConnection& db) {
         return rowsOf(db, std::string(selectRevision) + "WHERE noteId = ? ORDER BY sequence", revision,
-                      noteId);
+                      noteId.rawValue);
     });
 }
 
@@ -159,16 +160,19 @@ StoreTask<void> Storage::storeRevision(Revision revision, int64_t cachedAt) {
     });
 }
 
-StoreTask<void> Storage::storeRevisions(std::vector<Revision> revisions, std::string noteId,
+StoreTask<void> Storage::storeRevisions(std::vector<Revision> revisions, EntityID<NoteKind> noteId,
                                         int64_t cachedAt) {
     return write([revisions = std::move(revisions), noteId = std::move(noteId),
                   cachedAt](SQLiteConnection& db) -> SQLiteResult<void> {
         if (revisions.empty()) {
             return {};
         }
-        if (auto dropped = db.run("DELETE FROM CachedRevision WHERE noteId = ? "
-                                  "AND revisionId NOT IN (SELECT value FROM json_each(?))",
-                                  noteId, jsonList(revisions | std::views::transform(&Revision::revisionId)));
+        if (auto dropped =
+                db.run("DELETE FROM CachedRevision WHERE noteId = ? "
+                       "AND revisionId NOT IN (SELECT value FROM json_each(?))",
+                       noteId.rawValue, jsonList(revisions | std::views::transform([](const Revision& each) {
+                                                     return each.revisionId.rawValue;
+                                                 })));
             !dropped) {
             return std::unexpected(dropped.error());
         }
@@ -181,16 +185,17 @@ StoreTask<std::set<std::string>> Storage::currentRevisionIds() {
         [](SQLiteConnection& db) { return textSet(db, "SELECT currentRevisionId FROM CachedNote"); });
 }
 
-StoreTask<Storage::ActivityShape> Storage::activityShape(std::string userId) {
+StoreTask<Storage::ActivityShape> Storage::activityShape(EntityID<UserKind> userId) {
     return perform([userId = std::move(userId)](SQLiteConnection& db) -> SQLiteResult<ActivityShape> {
-        const auto created = db.integer("SELECT count(*) FROM CachedNote WHERE creatorUserId = ?", userId);
+        const auto created =
+            db.integer("SELECT count(*) FROM CachedNote WHERE creatorUserId = ?", userId.rawValue);
         if (!created) {
             return std::unexpected(created.error());
         }
         const auto most =
             db.integer("SELECT max(authored) FROM (SELECT count(*) AS authored FROM CachedRevision "
                        "WHERE authorUserId = ? AND typeof(noteId) = 'text' GROUP BY noteId)",
-                       userId);
+                       userId.rawValue);
         if (!most) {
             return std::unexpected(most.error());
         }

@@ -31,7 +31,7 @@ std::optional<PendingRevisionRecord> pendingRecord(const SQLiteStatement& row) {
     const auto known = fromRawValue<PendingState>(*state);
     return PendingRevisionRecord{
         .pendingId = std::move(*pendingId),
-        .noteId = std::move(*noteId),
+        .noteId = EntityID<NoteKind>(std::move(*noteId)),
         .baseSequence = *baseSequence,
         .payload = std::move(*payload),
         .state =
@@ -56,7 +56,7 @@ SQLiteResult<void> upsertPending(SQLiteConnection& db, const PendingRevisionReco
                "lastFailure = excluded.lastFailure, liveSessionId = excluded.liveSessionId, roomId = "
                "excluded.roomId, "
                "createdAt = excluded.createdAt, updatedAt = excluded.updatedAt",
-               record.pendingId, record.noteId, record.baseSequence, SQLiteBlob{record.payload},
+               record.pendingId, record.noteId.rawValue, record.baseSequence, SQLiteBlob{record.payload},
                rawValue(record.state), record.attempts, record.lastFailure, record.liveSessionId,
                record.roomId, record.createdAt, record.updatedAt));
 }
@@ -182,16 +182,16 @@ StoreTask<void> Storage::enqueuePendingRevision(PendingRevisionRecord record, st
         });
 }
 
-StoreTask<void> Storage::hideNote(std::string noteId) {
+StoreTask<void> Storage::hideNote(EntityID<NoteKind> noteId) {
     return write([noteId = std::move(noteId)](SQLiteConnection& db) {
-        return done(
-            db.run("INSERT INTO HiddenNote (noteId) VALUES (?) ON CONFLICT (noteId) DO NOTHING", noteId));
+        return done(db.run("INSERT INTO HiddenNote (noteId) VALUES (?) ON CONFLICT (noteId) DO NOTHING",
+                           noteId.rawValue));
     });
 }
 
-StoreTask<void> Storage::unhideNote(std::string noteId) {
+StoreTask<void> Storage::unhideNote(EntityID<NoteKind> noteId) {
     return write([noteId = std::move(noteId)](SQLiteConnection& db) {
-        return done(db.run("DELETE FROM HiddenNote WHERE noteId = ?", noteId));
+        return done(db.run("DELETE FROM HiddenNote WHERE noteId = ?", noteId.rawValue));
     });
 }
 

@@ -22,8 +22,8 @@ StoreTask<void> Storage::storeCachedProfile(Profile profile, int64_t cachedAt) {
             "userId = excluded.userId, displayName = excluded.displayName, deviceId = excluded.deviceId, "
             "hasPushToken = excluded.hasPushToken, avatarMediaId = excluded.avatarMediaId, "
             "avatarVersion = excluded.avatarVersion, cachedAt = excluded.cachedAt",
-            ownProfileKey, profile.userId, profile.displayName, profile.deviceId, profile.hasPushToken,
-            profile.avatarMediaId, profile.avatarVersion, cachedAt));
+            ownProfileKey, profile.userId.rawValue, profile.displayName, profile.deviceId,
+            profile.hasPushToken, profile.avatarMediaId, profile.avatarVersion, cachedAt));
     });
 }
 
@@ -41,9 +41,12 @@ StoreTask<std::optional<Profile>> Storage::cachedProfile() {
                 if (!userId || !displayName || !deviceId) {
                     return std::nullopt;
                 }
-                return Profile{std::move(*userId),   std::move(*displayName),
-                               std::move(*deviceId), row.boolean(3).value_or(false),
-                               row.text(4),          row.integer(5).value_or(0)};
+                return Profile{EntityID<UserKind>(std::move(*userId)),
+                               std::move(*displayName),
+                               std::move(*deviceId),
+                               row.boolean(3).value_or(false),
+                               row.text(4),
+                               row.integer(5).value_or(0)};
             },
             ownProfileKey);
     });
@@ -51,16 +54,17 @@ StoreTask<std::optional<Profile>> Storage::cachedProfile() {
 
 StoreTask<void> Storage::storeCachedPeerProfile(PeerProfile profile, int64_t cachedAt) {
     return write([profile = std::move(profile), cachedAt](SQLiteConnection& db) {
-        return done(db.run(
-            "INSERT INTO CachedPeerProfile (userId, displayName, avatarMediaId, avatarVersion, "
-            "cachedAt) VALUES (?, ?, ?, ?, ?) ON CONFLICT (userId) DO UPDATE SET "
-            "displayName = excluded.displayName, avatarMediaId = excluded.avatarMediaId, "
-            "avatarVersion = excluded.avatarVersion, cachedAt = excluded.cachedAt",
-            profile.userId, profile.displayName, profile.avatarMediaId, profile.avatarVersion, cachedAt));
+        return done(
+            db.run("INSERT INTO CachedPeerProfile (userId, displayName, avatarMediaId, avatarVersion, "
+                   "cachedAt) VALUES (?, ?, ?, ?, ?) ON CONFLICT (userId) DO UPDATE SET "
+                   "displayName = excluded.displayName, avatarMediaId = excluded.avatarMediaId, "
+                   "avatarVersion = excluded.avatarVersion, cachedAt = excluded.cachedAt",
+                   profile.userId.rawValue, profile.displayName, profile.avatarMediaId, profile.avatarVersion,
+                   cachedAt));
     });
 }
 
-StoreTask<std::optional<PeerProfile>> Storage::cachedPeerProfile(std::string userId) {
+StoreTask<std::optional<PeerProfile>> Storage::cachedPeerProfile(EntityID<UserKind> userId) {
     return perform([userId = std::move(userId)](SQLiteConnection& db) {
         return firstOf(
             db,
@@ -72,10 +76,10 @@ StoreTask<std::optional<PeerProfile>> Storage::cachedPeerProfile(std::string use
                 if (!userId || !displayName) {
                     return std::nullopt;
                 }
-                return PeerProfile{std::move(*userId), std::move(*displayName), row.text(2),
-                                   row.integer(3).value_or(0)};
+                return PeerProfile{EntityID<UserKind>(std::move(*userId)), std::move(*displayName),
+                                   row.text(2), row.integer(3).value_or(0)};
             },
-            userId);
+            userId.rawValue);
     });
 }
 

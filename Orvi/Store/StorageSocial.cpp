@@ -36,7 +36,8 @@ StoreTask<void> Storage::storeCachedGroup(GroupDetail group, int64_t refreshedAt
     });
 }
 
-StoreTask<std::optional<Storage::CachedGroup>> Storage::cachedGroup(std::string conversationId) {
+StoreTask<std::optional<Storage::CachedGroup>>
+Storage::cachedGroup(EntityID<ConversationKind> conversationId) {
     return perform([conversationId = std::move(conversationId)](SQLiteConnection& db) {
         return firstOf(
             db,
@@ -48,27 +49,29 @@ StoreTask<std::optional<Storage::CachedGroup>> Storage::cachedGroup(std::string 
                 if (!name || !ownerUserId) {
                     return std::nullopt;
                 }
-                return CachedGroup{GroupDetail{EntityID<ConversationKind>(conversationId), std::move(*name),
-                                               std::move(*ownerUserId), row.integer(2).value_or(1),
-                                               row.integer(3).value_or(0), role(row.text(4))},
+                return CachedGroup{GroupDetail{conversationId, std::move(*name), std::move(*ownerUserId),
+                                               row.integer(2).value_or(1), row.integer(3).value_or(0),
+                                               role(row.text(4))},
                                    row.boolean(5).value_or(true)};
             },
-            conversationId);
+            conversationId.rawValue);
     });
 }
 
-StoreTask<void> Storage::markGroupInaccessible(std::string conversationId) {
+StoreTask<void> Storage::markGroupInaccessible(EntityID<ConversationKind> conversationId) {
     return write([conversationId = std::move(conversationId)](SQLiteConnection& db) {
-        return done(db.run("UPDATE CachedGroup SET accessible = 0 WHERE conversationId = ?", conversationId));
+        return done(db.run("UPDATE CachedGroup SET accessible = 0 WHERE conversationId = ?",
+                           conversationId.rawValue));
     });
 }
 
-StoreTask<void> Storage::replaceCachedGroupMembers(std::string conversationId,
+StoreTask<void> Storage::replaceCachedGroupMembers(EntityID<ConversationKind> conversationId,
                                                    std::vector<GroupMember> members) {
     return write([conversationId = std::move(conversationId),
                   members = std::move(members)](SQLiteConnection& db) {
         return then(
-            done(db.run("DELETE FROM CachedGroupMember WHERE conversationId = ?", conversationId)), [&] {
+            done(db.run("DELETE FROM CachedGroupMember WHERE conversationId = ?", conversationId.rawValue)),
+            [&] {
                 // A later entry for the same person wins.
                 return eachOf(members, [&](const GroupMember& member) {
                     return db.run(
@@ -76,14 +79,14 @@ StoreTask<void> Storage::replaceCachedGroupMembers(std::string conversationId,
                         "VALUES (?, ?, ?, ?, ?) ON CONFLICT (conversationId, userId) DO UPDATE SET "
                         "displayName = excluded.displayName, role = excluded.role, "
                         "joinedAt = excluded.joinedAt",
-                        conversationId, member.userId, member.displayName, rawValue(member.role),
-                        member.joinedAt);
+                        conversationId.rawValue, member.userId.rawValue, member.displayName,
+                        rawValue(member.role), member.joinedAt);
                 });
             });
     });
 }
 
-StoreTask<std::vector<GroupMember>> Storage::cachedGroupMembers(std::string conversationId) {
+StoreTask<std::vector<GroupMember>> Storage::cachedGroupMembers(EntityID<ConversationKind> conversationId) {
     return perform([conversationId = std::move(conversationId)](SQLiteConnection& db) {
         return rowsOf(
             db,
@@ -95,10 +98,10 @@ StoreTask<std::vector<GroupMember>> Storage::cachedGroupMembers(std::string conv
                 if (!userId || !displayName) {
                     return std::nullopt;
                 }
-                return GroupMember{std::move(*userId), std::move(*displayName), role(row.text(2)),
-                                   row.integer(3).value_or(0)};
+                return GroupMember{EntityID<UserKind>(std::move(*userId)), std::move(*displayName),
+                                   role(row.text(2)), row.integer(3).value_or(0)};
             },
-            conversationId);
+            conversationId.rawValue);
     });
 }
 

@@ -33,7 +33,7 @@ QCoro::Task<std::vector<Conversation>> AppWidgetSources::conversations() {
     co_return co_await conversationRepository_->cachedConversations();
 }
 
-QCoro::Task<std::vector<Note>> AppWidgetSources::notes(std::string conversationId) {
+QCoro::Task<std::vector<Note>> AppWidgetSources::notes(EntityID<ConversationKind> conversationId) {
     auto cached = co_await notesRepository_->cachedNotes(std::move(conversationId));
     if (!cached) {
         co_return std::vector<Note>{};
@@ -41,7 +41,7 @@ QCoro::Task<std::vector<Note>> AppWidgetSources::notes(std::string conversationI
     co_return std::move(*cached);
 }
 
-QCoro::Task<std::set<std::string>> AppWidgetSources::contributors(std::string noteId) {
+QCoro::Task<std::set<std::string>> AppWidgetSources::contributors(EntityID<NoteKind> noteId) {
     std::set<std::string> contributors;
     auto id = noteId;
     auto revisions = co_await notesRepository_->context().storage.cachedRevisions(std::move(id));
@@ -52,7 +52,7 @@ QCoro::Task<std::set<std::string>> AppWidgetSources::contributors(std::string no
         contributors.insert(revision.authorUserId);
         auto known = markAuthors_.find(revision.revisionId);
         if (known == markAuthors_.end()) {
-            const std::string revisionId = revision.revisionId;
+            const EntityID<RevisionKind> revisionId = revision.revisionId;
             auto ofNote = noteId;
             auto authors =
                 co_await notesRepository_->revisionContributors(std::move(ofNote), std::move(revision), true);
@@ -66,8 +66,8 @@ QCoro::Task<std::set<std::string>> AppWidgetSources::contributors(std::string no
     co_return contributors;
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> AppWidgetSources::compositePicture(std::string noteId,
-                                                                                     std::string revisionId) {
+QCoro::Task<std::optional<std::filesystem::path>>
+AppWidgetSources::compositePicture(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId) {
     const std::string word = NoteRepository::word(NoteRepository::Part::composite);
     if (auto cached = notesRepository_->cache().verifiedFile(NoteRepository::partName(revisionId, word))) {
         co_return cached;

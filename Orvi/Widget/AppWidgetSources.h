@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/SocialRepository.h"
 #include "Orvi/Widget/WidgetSources.h"
 
@@ -24,10 +25,10 @@ class AppWidgetSources : public WidgetSources {
 
     QCoro::Task<std::optional<std::string>> partnerUserId() override;
     QCoro::Task<std::vector<Conversation>> conversations() override;
-    QCoro::Task<std::vector<Note>> notes(std::string conversationId) override;
-    QCoro::Task<std::set<std::string>> contributors(std::string noteId) override;
-    QCoro::Task<std::optional<std::filesystem::path>> compositePicture(std::string noteId,
-                                                                       std::string revisionId) override;
+    QCoro::Task<std::vector<Note>> notes(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<std::set<std::string>> contributors(EntityID<NoteKind> noteId) override;
+    QCoro::Task<std::optional<std::filesystem::path>>
+    compositePicture(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId) override;
 
   private:
     std::shared_ptr<ConversationRepository> conversationRepository_;

@@ -6,7 +6,8 @@
 
 namespace orvi {
 
-WidgetEntryModel::WidgetEntryModel(std::string conversationId, std::optional<std::string> tappedNoteId,
+WidgetEntryModel::WidgetEntryModel(EntityID<ConversationKind> conversationId,
+                                   std::optional<EntityID<NoteKind>> tappedNoteId,
                                    std::shared_ptr<WidgetEntryWork> work)
     : conversationId_(std::move(conversationId)), tappedNoteId_(std::move(tappedNoteId)),
       work_(std::move(work)) {}
@@ -28,7 +29,7 @@ QCoro::Task<> WidgetEntryModel::load() {
     if (!self) {
         co_return;
     }
-    const std::optional<std::string> chosen = tappedNoteId_ ? tappedNoteId_ : latest.noteId;
+    const std::optional<EntityID<NoteKind>> chosen = tappedNoteId_ ? tappedNoteId_ : latest.noteId;
     if (!chosen) {
         assign(empty_, latest.known);
         assign(loading_, false);

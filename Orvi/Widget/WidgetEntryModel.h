@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -19,16 +20,16 @@ class WidgetEntryWork;
 class WidgetEntryModel : public ObservableObject {
     Q_OBJECT
   public:
-    WidgetEntryModel(std::string conversationId, std::optional<std::string> tappedNoteId,
-                     std::shared_ptr<WidgetEntryWork> work);
+    WidgetEntryModel(EntityID<ConversationKind> conversationId,
+                     std::optional<EntityID<NoteKind>> tappedNoteId, std::shared_ptr<WidgetEntryWork> work);
 
     // Chooses the note and reads what the card shows; its outcome stays for the model's life.
     QCoro::Task<> load();
 
-    const std::string& conversationId() const { return conversationId_; }
-    const std::optional<std::string>& tappedNoteId() const { return tappedNoteId_; }
+    const EntityID<ConversationKind>& conversationId() const { return conversationId_; }
+    const std::optional<EntityID<NoteKind>>& tappedNoteId() const { return tappedNoteId_; }
     bool loading() const { return loading_; }
-    const std::optional<std::string>& noteId() const { return noteId_; }
+    const std::optional<EntityID<NoteKind>>& noteId() const { return noteId_; }
     const std::optional<std::filesystem::path>& picture() const { return picture_; }
     bool unavailable() const { return unavailable_; }
     bool conversationGone() const { return conversationGone_; }
@@ -37,11 +38,11 @@ class WidgetEntryModel : public ObservableObject {
     bool canEdit() const { return noteId_ && !unavailable_ && !loading_ && !conversationGone_; }
 
   private:
-    const std::string conversationId_;
-    const std::optional<std::string> tappedNoteId_;
+    const EntityID<ConversationKind> conversationId_;
+    const std::optional<EntityID<NoteKind>> tappedNoteId_;
     const std::shared_ptr<WidgetEntryWork> work_;
     bool loading_ = true;
-    std::optional<std::string> noteId_;
+    std::optional<EntityID<NoteKind>> noteId_;
     std::optional<std::filesystem::path> picture_;
     bool unavailable_ = false;
     bool conversationGone_ = false;

@@ -14,19 +14,20 @@ AppWidgetEntryWork::AppWidgetEntryWork(std::shared_ptr<ConversationRepository> c
     : conversations_(std::move(conversations)), notes_(std::move(notes)), folder_(std::move(folder)),
       account_(std::move(account)) {}
 
-QCoro::Task<bool> AppWidgetEntryWork::isInaccessible(std::string conversationId) {
+QCoro::Task<bool> AppWidgetEntryWork::isInaccessible(EntityID<ConversationKind> conversationId) {
     const std::vector<Conversation> cached = co_await conversations_->cachedConversations();
-    const auto found =
-        std::ranges::find(cached, EntityID<ConversationKind>(conversationId), &Conversation::conversationId);
+    const auto found = std::ranges::find(cached, conversationId, &Conversation::conversationId);
     co_return found != cached.end() && found->inaccessible;
 }
 
-QCoro::Task<WidgetEntryWork::LatestNote> AppWidgetEntryWork::latestNote(std::string conversationId) {
+QCoro::Task<WidgetEntryWork::LatestNote>
+AppWidgetEntryWork::latestNote(EntityID<ConversationKind> conversationId) {
     const std::optional<WidgetProjection> projection =
         folder_ ? WidgetProjection::read(*folder_, account_()) : std::nullopt;
     if (projection) {
-        const auto entry = projection->conversation(conversationId);
-        co_return LatestNote{entry && entry->shown ? std::optional(entry->shown->noteId) : std::nullopt,
+        const auto entry = projection->conversation(conversationId.rawValue);
+        co_return LatestNote{entry && entry->shown ? std::optional(EntityID<NoteKind>(entry->shown->noteId))
+                                                   : std::nullopt,
                              true};
     }
     auto ofConversation = conversationId;
@@ -48,11 +49,11 @@ QCoro::Task<WidgetEntryWork::LatestNote> AppWidgetEntryWork::latestNote(std::str
             latest = &note;
         }
     }
-    co_return LatestNote{latest ? std::optional(latest->noteId.rawValue) : std::nullopt, true};
+    co_return LatestNote{latest ? std::optional(latest->noteId) : std::nullopt, true};
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> AppWidgetEntryWork::picture(std::string conversationId,
-                                                                              std::string noteId) {
+QCoro::Task<std::optional<std::filesystem::path>>
+AppWidgetEntryWork::picture(EntityID<ConversationKind> conversationId, EntityID<NoteKind> noteId) {
     if (folder_) {
         if (std::optional<WidgetProjection> projection = WidgetProjection::read(*folder_, account_())) {
             const WidgetDisplay display = WidgetDisplay::of(conversationId, projection, *folder_);
@@ -68,10 +69,12 @@ QCoro::Task<std::optional<std::filesystem::path>> AppWidgetEntryWork::picture(st
         co_return std::nullopt;
     }
     const std::string word = NoteRepository::word(NoteRepository::Part::composite);
-    co_return notes_->cache().verifiedFile(NoteRepository::partName(*(*cached)->currentRevisionId, word));
+    co_return notes_->cache().verifiedFile(
+        NoteRepository::partName(EntityID<RevisionKind>(*(*cached)->currentRevisionId), word));
 }
 
-QCoro::Task<bool> AppWidgetEntryWork::isAvailable(std::string conversationId, std::string noteId) {
+QCoro::Task<bool> AppWidgetEntryWork::isAvailable(EntityID<ConversationKind> conversationId,
+                                                  EntityID<NoteKind> noteId) {
     auto storedId = noteId;
     const auto cached = co_await notes_->context().storage.cachedNote(std::move(storedId));
     if (cached && *cached) {

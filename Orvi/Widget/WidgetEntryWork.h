@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
+
 #include <QCoroTask>
 
 #include <filesystem>
@@ -19,18 +21,19 @@ class WidgetEntryWork {
   public:
     // The conversation's latest note, and whether that answer is known rather than a failed read.
     struct LatestNote {
-        std::optional<std::string> noteId;
+        std::optional<EntityID<NoteKind>> noteId;
         bool known = false;
         friend bool operator==(const LatestNote&, const LatestNote&) = default;
     };
 
     virtual ~WidgetEntryWork() = default;
 
-    virtual QCoro::Task<bool> isInaccessible(std::string conversationId) = 0;
-    virtual QCoro::Task<LatestNote> latestNote(std::string conversationId) = 0;
-    virtual QCoro::Task<std::optional<std::filesystem::path>> picture(std::string conversationId,
-                                                                      std::string noteId) = 0;
-    virtual QCoro::Task<bool> isAvailable(std::string conversationId, std::string noteId) = 0;
+    virtual QCoro::Task<bool> isInaccessible(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<LatestNote> latestNote(EntityID<ConversationKind> conversationId) = 0;
+    virtual QCoro::Task<std::optional<std::filesystem::path>>
+    picture(EntityID<ConversationKind> conversationId, EntityID<NoteKind> noteId) = 0;
+    virtual QCoro::Task<bool> isAvailable(EntityID<ConversationKind> conversationId,
+                                          EntityID<NoteKind> noteId) = 0;
 };
 
 // The entry's reads over the cached conversations, the notes and the widget's own folder: the widget's
@@ -44,11 +47,12 @@ class AppWidgetEntryWork : public WidgetEntryWork {
                        std::shared_ptr<NoteRepository> notes, std::optional<std::filesystem::path> folder,
                        Account account);
 
-    QCoro::Task<bool> isInaccessible(std::string conversationId) override;
-    QCoro::Task<LatestNote> latestNote(std::string conversationId) override;
-    QCoro::Task<std::optional<std::filesystem::path>> picture(std::string conversationId,
-                                                              std::string noteId) override;
-    QCoro::Task<bool> isAvailable(std::string conversationId, std::string noteId) override;
+    QCoro::Task<bool> isInaccessible(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<LatestNote> latestNote(EntityID<ConversationKind> conversationId) override;
+    QCoro::Task<std::optional<std::filesystem::path>> picture(EntityID<ConversationKind> conversationId,
+                                                              EntityID<NoteKind> noteId) override;
+    QCoro::Task<bool> isAvailable(EntityID<ConversationKind> conversationId,
+                                  EntityID<NoteKind> noteId) override;
 
   private:
     std::shared_ptr<ConversationRepository> conversations_;

@@ -222,7 +222,7 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
     const std::optional<Entry> before =
         previous ? previous->conversation(conversation.conversationId.rawValue) : std::nullopt;
 
-    const std::vector<Note> notes = co_await sources_->notes(conversation.conversationId.rawValue);
+    const std::vector<Note> notes = co_await sources_->notes(conversation.conversationId);
     std::vector<const Note*> drawn;
     std::set<std::string> collaborative;
     for (const Note& note : notes) {
@@ -230,7 +230,7 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
             continue;
         }
         drawn.push_back(&note);
-        const std::set<std::string> contributors = co_await sources_->contributors(note.noteId.rawValue);
+        const std::set<std::string> contributors = co_await sources_->contributors(note.noteId);
         const bool others =
             std::ranges::any_of(contributors, [&account](const std::string& id) { return id != account; });
         if (note.creatorUserId != account || others) {
@@ -298,7 +298,7 @@ QCoro::Task<> WidgetProjector::placePicture(Entry& entry, const Note& note,
         }
     };
     const std::optional<fs::path> source =
-        co_await sources_->compositePicture(note.noteId.rawValue, revisionId);
+        co_await sources_->compositePicture(note.noteId, EntityID<RevisionKind>(revisionId));
     if (!source) {
         if (previous && previous->picture) {
             entry.shown = previous->shown;

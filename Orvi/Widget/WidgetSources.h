@@ -21,12 +21,12 @@ class WidgetSources {
 
     virtual QCoro::Task<std::optional<std::string>> partnerUserId() = 0;
     virtual QCoro::Task<std::vector<Conversation>> conversations() = 0;
-    virtual QCoro::Task<std::vector<Note>> notes(std::string conversationId) = 0;
+    virtual QCoro::Task<std::vector<Note>> notes(EntityID<ConversationKind> conversationId) = 0;
     // Everyone who has drawn on the note.
-    virtual QCoro::Task<std::set<std::string>> contributors(std::string noteId) = 0;
+    virtual QCoro::Task<std::set<std::string>> contributors(EntityID<NoteKind> noteId) = 0;
     // A local file holding the composite picture of the note's revision.
-    virtual QCoro::Task<std::optional<std::filesystem::path>> compositePicture(std::string noteId,
-                                                                               std::string revisionId) = 0;
+    virtual QCoro::Task<std::optional<std::filesystem::path>>
+    compositePicture(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId) = 0;
 };
 
 } // namespace orvi

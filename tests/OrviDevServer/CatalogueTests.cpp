@@ -58,7 +58,9 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(sent<api::ProfileDTO>(a, Endpoint::profile()).device.deviceId, alice.deviceId);
     EXPECT_EQ(sent<api::UserProfileDTO>(a, Endpoint::updateProfile({.displayName = "Ally"})).displayName,
               "Ally");
-    EXPECT_EQ(sent<api::UserProfileDTO>(b, Endpoint::userProfile(alice.userId)).displayName, "Ally");
+    EXPECT_EQ(
+        sent<api::UserProfileDTO>(b, Endpoint::userProfile(EntityID<UserKind>(alice.userId))).displayName,
+        "Ally");
     EXPECT_EQ(sent<api::DeviceListDTO>(a, Endpoint::devices()).devices.size(), 1u);
     sentUnread(a, Endpoint::updateDevice({.deviceName = "Desk", .maxRevisionFormatVersion = 8}));
     sentUnread(a, Endpoint::announceRevisionFormat());
@@ -79,7 +81,7 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
         204);
     EXPECT_EQ(sent<api::AdminSummaryDTO>(a, Endpoint::adminSummary()).role, "OWNER");
     EXPECT_EQ(sent<api::AdminUserPageDTO>(a, Endpoint::adminPeople("Bob", std::nullopt)).users.size(), 1u);
-    sentUnread(a, Endpoint::setAdmin(bob.userId, true));
+    sentUnread(a, Endpoint::setAdmin(EntityID<UserKind>(bob.userId), true));
 
     // Relationships, requests and invitations.
     const auto link =
@@ -91,7 +93,8 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     sentUnread(a, Endpoint::revokeInvitation(link.invitationId));
     const auto friends = sent<api::RelationshipListDTO>(a, Endpoint::relationships());
     ASSERT_EQ(friends.relationships.size(), 1u);
-    const auto proposal = sent<api::PartnerRequestResponseDTO>(a, Endpoint::proposePartner(bob.userId));
+    const auto proposal =
+        sent<api::PartnerRequestResponseDTO>(a, Endpoint::proposePartner(EntityID<UserKind>(bob.userId)));
     ASSERT_TRUE(proposal.requestId);
     EXPECT_EQ(sent<api::PendingRequestListDTO>(b, Endpoint::partnerRequests()).incoming.size(), 1u);
     sent<api::PartnerRequestResponseDTO>(b, Endpoint::acceptPartnerRequest(*proposal.requestId));
@@ -100,54 +103,75 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
                   .type,
               "FRIEND");
     sent<api::RemoveRelationshipResponseDTO>(a, Endpoint::removeRelationship(accepted.relationshipId));
-    sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
+    sentUnread(a, Endpoint::sendFriendRequest(EntityID<UserKind>(bob.userId)));
     auto incoming = sent<api::PendingRequestListDTO>(b, Endpoint::friendRequests()).incoming;
     ASSERT_EQ(incoming.size(), 1u);
     sentUnread(b, Endpoint::declineFriendRequest(incoming[0].requestId));
-    sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
+    sentUnread(a, Endpoint::sendFriendRequest(EntityID<UserKind>(bob.userId)));
     const auto asked = sent<api::PendingRequestListDTO>(a, Endpoint::friendRequests()).outgoing;
     ASSERT_EQ(asked.size(), 1u);
     sentUnread(a, Endpoint::withdrawFriendRequest(asked[0].requestId));
-    sentUnread(a, Endpoint::sendFriendRequest(bob.userId));
+    sentUnread(a, Endpoint::sendFriendRequest(EntityID<UserKind>(bob.userId)));
     incoming = sent<api::PendingRequestListDTO>(b, Endpoint::friendRequests()).incoming;
     ASSERT_EQ(incoming.size(), 1u);
     sent<api::FriendRequestResponseDTO>(b, Endpoint::acceptFriendRequest(incoming[0].requestId));
-    sentUnread(b, Endpoint::proposePartner(alice.userId));
+    sentUnread(b, Endpoint::proposePartner(EntityID<UserKind>(alice.userId)));
     const auto outgoing = sent<api::PendingRequestListDTO>(b, Endpoint::partnerRequests()).outgoing;
     ASSERT_EQ(outgoing.size(), 1u);
     sentUnread(b, Endpoint::withdrawPartnerRequest(outgoing[0].requestId));
-    sentUnread(b, Endpoint::proposePartner(alice.userId));
+    sentUnread(b, Endpoint::proposePartner(EntityID<UserKind>(alice.userId)));
     const auto proposed = sent<api::PendingRequestListDTO>(a, Endpoint::partnerRequests()).incoming;
     ASSERT_EQ(proposed.size(), 1u);
     sentUnread(a, Endpoint::declinePartnerRequest(proposed[0].requestId));
 
     // Conversations.
-    const auto direct = sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(bob.userId));
+    const auto direct =
+        sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(EntityID<UserKind>(bob.userId)));
     EXPECT_EQ(sent<api::ConversationListDTO>(a, Endpoint::conversations()).conversations.size(), 1u);
-    EXPECT_EQ(sent<api::GroupDTO>(a, Endpoint::conversation(direct.conversationId)).memberCount, 2);
+    EXPECT_EQ(
+        sent<api::GroupDTO>(a, Endpoint::conversation(EntityID<ConversationKind>(direct.conversationId)))
+            .memberCount,
+        2);
     const auto group = sent<api::GroupDTO>(a, Endpoint::createGroup({.name = "Crew"}));
     EXPECT_EQ(group.myRole, "OWNER");
-    EXPECT_EQ(sent<api::GroupDTO>(a, Endpoint::updateGroup(group.conversationId, {.name = "Crew 2"})).name,
+    EXPECT_EQ(sent<api::GroupDTO>(a, Endpoint::updateGroup(EntityID<ConversationKind>(group.conversationId),
+                                                           {.name = "Crew 2"}))
+                  .name,
               "Crew 2");
-    sentUnread(a, Endpoint::addMember(group.conversationId, bob.userId));
-    sentUnread(a, Endpoint::setMemberRole(group.conversationId, bob.userId, "ADMIN"));
-    sentUnread(a, Endpoint::transferOwnership(group.conversationId, bob.userId));
-    sentUnread(b, Endpoint::removeMember(group.conversationId, alice.userId));
-    EXPECT_EQ(sent<api::GroupRemovalListDTO>(b, Endpoint::removals(group.conversationId)).removals.size(),
+    sentUnread(a, Endpoint::addMember(EntityID<ConversationKind>(group.conversationId),
+                                      EntityID<UserKind>(bob.userId)));
+    sentUnread(a, Endpoint::setMemberRole(EntityID<ConversationKind>(group.conversationId),
+                                          EntityID<UserKind>(bob.userId), "ADMIN"));
+    sentUnread(a, Endpoint::transferOwnership(EntityID<ConversationKind>(group.conversationId),
+                                              EntityID<UserKind>(bob.userId)));
+    sentUnread(b, Endpoint::removeMember(EntityID<ConversationKind>(group.conversationId),
+                                         EntityID<UserKind>(alice.userId)));
+    EXPECT_EQ(sent<api::GroupRemovalListDTO>(
+                  b, Endpoint::removals(EntityID<ConversationKind>(group.conversationId)))
+                  .removals.size(),
               1u);
-    sentUnread(b, Endpoint::allowRejoin(group.conversationId, alice.userId));
-    const auto joinLink =
-        sent<api::GroupInvitationDTO>(b, Endpoint::createGroupInvitation(group.conversationId, {}));
-    EXPECT_EQ(sent<api::GroupInvitationListDTO>(b, Endpoint::groupInvitations(group.conversationId))
+    sentUnread(b, Endpoint::allowRejoin(EntityID<ConversationKind>(group.conversationId),
+                                        EntityID<UserKind>(alice.userId)));
+    const auto joinLink = sent<api::GroupInvitationDTO>(
+        b, Endpoint::createGroupInvitation(EntityID<ConversationKind>(group.conversationId), {}));
+    EXPECT_EQ(sent<api::GroupInvitationListDTO>(
+                  b, Endpoint::groupInvitations(EntityID<ConversationKind>(group.conversationId)))
                   .invitations.size(),
               1u);
     EXPECT_FALSE(sent<api::GroupInvitationPreviewDTO>(a, Endpoint::resolveGroupInvitation(joinLink.shortCode))
                      .removed);
     EXPECT_TRUE(sent<api::GroupJoinResultDTO>(a, Endpoint::acceptGroupInvitation(joinLink.shortCode)).joined);
-    EXPECT_EQ(sent<api::GroupMemberListDTO>(a, Endpoint::members(group.conversationId)).members.size(), 2u);
-    sentUnread(b, Endpoint::revokeGroupInvitation(group.conversationId, joinLink.invitationId));
-    sentUnread(a, Endpoint::leaveGroup(group.conversationId));
-    EXPECT_EQ(sent<api::GroupMemberListDTO>(a, Endpoint::members(direct.conversationId)).members.size(), 2u);
+    EXPECT_EQ(
+        sent<api::GroupMemberListDTO>(a, Endpoint::members(EntityID<ConversationKind>(group.conversationId)))
+            .members.size(),
+        2u);
+    sentUnread(b, Endpoint::revokeGroupInvitation(EntityID<ConversationKind>(group.conversationId),
+                                                  joinLink.invitationId));
+    sentUnread(a, Endpoint::leaveGroup(EntityID<ConversationKind>(group.conversationId)));
+    EXPECT_EQ(
+        sent<api::GroupMemberListDTO>(a, Endpoint::members(EntityID<ConversationKind>(direct.conversationId)))
+            .members.size(),
+        2u);
 
     // Media, notes and revisions; the bytes go through the storage transport.
     auto storage = server.storage();
@@ -170,53 +194,73 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(sent<api::StickerLibraryPageDTO>(a, Endpoint::stickerLibrary(std::nullopt)).stickers.size(),
               1u);
     sentUnread(a, Endpoint::deleteSticker("heart"));
-    const auto note = sent<api::NoteDTO>(
-        a, Endpoint::createNote(direct.conversationId, {.backgroundMediaId = media.mediaId}));
-    EXPECT_EQ(sent<api::NoteListDTO>(b, Endpoint::notes(direct.conversationId)).notes.size(), 1u);
-    EXPECT_EQ(sent<api::RevisionCompatibilityDTO>(a, Endpoint::revisionCompatibility(direct.conversationId))
+    const auto note =
+        sent<api::NoteDTO>(a, Endpoint::createNote(EntityID<ConversationKind>(direct.conversationId),
+                                                   {.backgroundMediaId = media.mediaId}));
+    EXPECT_EQ(sent<api::NoteListDTO>(b, Endpoint::notes(EntityID<ConversationKind>(direct.conversationId)))
+                  .notes.size(),
+              1u);
+    EXPECT_EQ(sent<api::RevisionCompatibilityDTO>(
+                  a, Endpoint::revisionCompatibility(EntityID<ConversationKind>(direct.conversationId)))
                   .minimumRevisionFormatVersion,
               8);
     const api::RevisionPartRequestDTO part{.size = png.size(), .sha256 = pngDigest};
     const auto authorized = sent<api::AuthorizeRevisionResponseDTO>(
-        a, Endpoint::authorizeRevision(note.noteId, {.delta = part, .overlay = part, .composite = part}));
+        a, Endpoint::authorizeRevision(EntityID<NoteKind>(note.noteId),
+                                       {.delta = part, .overlay = part, .composite = part}));
     for (const auto& [name, address] : authorized.uploads) {
         EXPECT_TRUE(QCoro::waitFor(storage->upload(stage(png), QUrl(QString::fromStdString(address.url)),
                                                    "application/octet-stream", address.headers)));
     }
     const auto revision = sent<api::RevisionDTO>(
         a, Endpoint::appendRevision(
-               note.noteId,
+               EntityID<NoteKind>(note.noteId),
                {.uploadToken = authorized.uploadToken, .contentHash = pngDigest, .formatVersion = 8}));
-    EXPECT_EQ(sent<api::RevisionListDTO>(b, Endpoint::revisions(note.noteId)).currentSequence, 1);
-    EXPECT_EQ(sent<api::RevisionDownloadDTO>(b, Endpoint::revisionDownload(note.noteId, revision.revisionId))
+    EXPECT_EQ(
+        sent<api::RevisionListDTO>(b, Endpoint::revisions(EntityID<NoteKind>(note.noteId))).currentSequence,
+        1);
+    EXPECT_EQ(sent<api::RevisionDownloadDTO>(
+                  b, Endpoint::revisionDownload(EntityID<NoteKind>(note.noteId),
+                                                EntityID<RevisionKind>(revision.revisionId)))
                   .downloads.size(),
               3u);
-    EXPECT_EQ(sent<api::NoteDTO>(b, Endpoint::note(note.noteId)).currentRevisionId, revision.revisionId);
+    EXPECT_EQ(sent<api::NoteDTO>(b, Endpoint::note(EntityID<NoteKind>(note.noteId))).currentRevisionId,
+              revision.revisionId);
     const auto pictures = sent<api::GroupDTO>(a, Endpoint::createGroup({.name = "Pictures"}));
-    sent<api::GroupDTO>(a, Endpoint::updateGroup(pictures.conversationId, {.avatarMediaId = media.mediaId}));
-    const auto picturesLink =
-        sent<api::GroupInvitationDTO>(a, Endpoint::createGroupInvitation(pictures.conversationId, {}));
+    sent<api::GroupDTO>(a, Endpoint::updateGroup(EntityID<ConversationKind>(pictures.conversationId),
+                                                 {.avatarMediaId = media.mediaId}));
+    const auto picturesLink = sent<api::GroupInvitationDTO>(
+        a, Endpoint::createGroupInvitation(EntityID<ConversationKind>(pictures.conversationId), {}));
     EXPECT_EQ(sent<api::MediaDownloadDTO>(b, Endpoint::groupInvitationAvatar(picturesLink.shortCode)).mediaId,
               media.mediaId);
     const auto posted = sent<api::PostCommentsResponseDTO>(
-        b, Endpoint::postComments(direct.conversationId, note.noteId,
+        b, Endpoint::postComments(EntityID<ConversationKind>(direct.conversationId),
+                                  EntityID<NoteKind>(note.noteId),
                                   {.comments = {{.commentId = "c1", .body = "nice", .clientCreatedAt = 1}}}));
     EXPECT_EQ(posted.acceptedCommentIds, std::vector<std::string>{"c1"});
     EXPECT_EQ(
-        sent<api::CommentPageDTO>(a, Endpoint::comments(direct.conversationId, note.noteId, std::nullopt))
+        sent<api::CommentPageDTO>(a, Endpoint::comments(EntityID<ConversationKind>(direct.conversationId),
+                                                        EntityID<NoteKind>(note.noteId), std::nullopt))
             .comments.size(),
         1u);
-    EXPECT_TRUE(sent<api::CommentPageDTO>(a, Endpoint::comments(direct.conversationId, note.noteId, 1))
-                    .comments.empty());
+    EXPECT_TRUE(
+        sent<api::CommentPageDTO>(a, Endpoint::comments(EntityID<ConversationKind>(direct.conversationId),
+                                                        EntityID<NoteKind>(note.noteId), 1))
+            .comments.empty());
     const auto repairs =
         QCoro::waitFor(a.send(Endpoint{.method = Endpoint::Method::get, .path = {"me", "streak-repairs"}}));
     ASSERT_TRUE(repairs);
     EXPECT_EQ(repairs->bytes, R"({"repairsLeft":3})");
-    EXPECT_EQ(QCoro::waitFor(a.send(Endpoint::repairStreak(direct.conversationId))).error(),
-              APIError::service(409, "STREAK_NOT_LAPSED"));
+    EXPECT_EQ(
+        QCoro::waitFor(a.send(Endpoint::repairStreak(EntityID<ConversationKind>(direct.conversationId))))
+            .error(),
+        APIError::service(409, "STREAK_NOT_LAPSED"));
     const auto live = sent<api::LiveSessionDTO>(
-        a, Endpoint::createLiveSession(direct.conversationId, {.noteId = note.noteId}));
-    EXPECT_EQ(sent<api::LiveSessionDTO>(b, Endpoint::currentLiveSession(direct.conversationId, note.noteId))
+        a, Endpoint::createLiveSession(EntityID<ConversationKind>(direct.conversationId),
+                                       {.noteId = note.noteId}));
+    EXPECT_EQ(sent<api::LiveSessionDTO>(
+                  b, Endpoint::currentLiveSession(EntityID<ConversationKind>(direct.conversationId),
+                                                  EntityID<NoteKind>(note.noteId)))
                   .sessionId,
               live.sessionId);
     EXPECT_EQ(sent<api::LiveSessionDTO>(b, Endpoint::joinLiveSession(live.sessionId)).members.size(), 2u);
@@ -234,34 +278,42 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     ASSERT_TRUE(room.open(socket->request));
     EXPECT_EQ(room.frame(1).event, "present");
     const auto liveInvite = sent<api::LiveInviteDTO>(
-        a, Endpoint::createLiveInvite(direct.conversationId, {.noteId = note.noteId, .offer = "offer"}));
-    const auto boot =
-        sent<api::LiveInviteBootstrapDTO>(b, Endpoint::liveInviteBootstrap(liveInvite.inviteId));
+        a, Endpoint::createLiveInvite(EntityID<ConversationKind>(direct.conversationId),
+                                      {.noteId = note.noteId, .offer = "offer"}));
+    const auto boot = sent<api::LiveInviteBootstrapDTO>(
+        b, Endpoint::liveInviteBootstrap(EntityID<LiveInviteKind>(liveInvite.inviteId)));
     EXPECT_EQ(boot.sessionId, live.sessionId);
     sent<api::LiveInviteAcceptanceDTO>(
-        b, Endpoint::acceptLiveInvite(liveInvite.inviteId,
+        b, Endpoint::acceptLiveInvite(EntityID<LiveInviteKind>(liveInvite.inviteId),
                                       {.negotiationId = boot.negotiationId, .answer = "answer"}));
-    EXPECT_EQ(sent<api::LiveInviteAnswerDTO>(a, Endpoint::liveInviteAnswer(liveInvite.inviteId)).status,
+    EXPECT_EQ(sent<api::LiveInviteAnswerDTO>(
+                  a, Endpoint::liveInviteAnswer(EntityID<LiveInviteKind>(liveInvite.inviteId)))
+                  .status,
               "ACCEPTED");
     sent<api::LiveInviteCandidateBatchDTO>(
-        a, Endpoint::postLiveInviteCandidates(
-               liveInvite.inviteId, {.negotiationId = boot.negotiationId, .candidates = {"0|0|c"}}));
-    EXPECT_EQ(sent<api::LiveInviteCandidatesDTO>(b, Endpoint::liveInviteCandidates(liveInvite.inviteId, 0))
+        a,
+        Endpoint::postLiveInviteCandidates(EntityID<LiveInviteKind>(liveInvite.inviteId),
+                                           {.negotiationId = boot.negotiationId, .candidates = {"0|0|c"}}));
+    EXPECT_EQ(sent<api::LiveInviteCandidatesDTO>(
+                  b, Endpoint::liveInviteCandidates(EntityID<LiveInviteKind>(liveInvite.inviteId), 0))
                   .candidates.size(),
               1u);
-    sent<api::LiveInviteIceDTO>(b, Endpoint::liveInviteIce(liveInvite.inviteId));
-    EXPECT_EQ(
-        sent<api::LiveInviteCancellationDTO>(a, Endpoint::cancelLiveInvite(liveInvite.inviteId, {})).status,
-        "CANCELLED");
-    sentUnread(a, Endpoint::holdNote(note.noteId));
-    sentUnread(a, Endpoint::releaseHold(note.noteId, true));
-    sentUnread(a, Endpoint::deleteRevision(note.noteId, revision.revisionId));
-    sentUnread(b, Endpoint::deleteNoteForMe(note.noteId));
-    sentUnread(a, Endpoint::deleteNote(note.noteId));
-    sentUnread(a, Endpoint::deleteDirectConversation(bob.userId));
-    const auto again = sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(bob.userId));
+    sent<api::LiveInviteIceDTO>(b, Endpoint::liveInviteIce(EntityID<LiveInviteKind>(liveInvite.inviteId)));
+    EXPECT_EQ(sent<api::LiveInviteCancellationDTO>(
+                  a, Endpoint::cancelLiveInvite(EntityID<LiveInviteKind>(liveInvite.inviteId), {}))
+                  .status,
+              "CANCELLED");
+    sentUnread(a, Endpoint::holdNote(EntityID<NoteKind>(note.noteId)));
+    sentUnread(a, Endpoint::releaseHold(EntityID<NoteKind>(note.noteId), true));
+    sentUnread(a, Endpoint::deleteRevision(EntityID<NoteKind>(note.noteId),
+                                           EntityID<RevisionKind>(revision.revisionId)));
+    sentUnread(b, Endpoint::deleteNoteForMe(EntityID<NoteKind>(note.noteId)));
+    sentUnread(a, Endpoint::deleteNote(EntityID<NoteKind>(note.noteId)));
+    sentUnread(a, Endpoint::deleteDirectConversation(EntityID<UserKind>(bob.userId)));
+    const auto again =
+        sent<api::DirectConversationDTO>(a, Endpoint::openDirectConversation(EntityID<UserKind>(bob.userId)));
     EXPECT_TRUE(again.created);
-    sentUnread(a, Endpoint::removeFromHome(again.conversationId));
+    sentUnread(a, Endpoint::removeFromHome(EntityID<ConversationKind>(again.conversationId)));
 
     // Last, as it ends the account.
     sentUnread(b, Endpoint::deleteAccount());

@@ -96,7 +96,8 @@ TEST(ContactsScreenShots, EveryRowKindAndState) {
         QTest::mouseRelease(card, Qt::LeftButton, {}, start - QPoint(120, 0));
     });
     auto partnered = everyone();
-    partnered->partnered = std::optional<MadeConnection>{MadeConnection{ada, "Ada Lovelace"}};
+    partnered->partnered =
+        std::optional<MadeConnection>{MadeConnection{EntityID<UserKind>(ada), "Ada Lovelace"}};
     picture("celebration", partnered, [](ContactsScreen& screen) {
         click(screen, QString::fromStdString("contacts.be-partners." + ada));
     });

@@ -46,7 +46,7 @@ void shoot(QWidget& shown, const QString& name, QSize size = {390, 844}) {
 }
 
 GroupMember member(std::string id, std::string name, GroupRole role) {
-    return {std::move(id), std::move(name), role, 0};
+    return {EntityID<UserKind>(std::move(id)), std::move(name), role, 0};
 }
 
 std::shared_ptr<FakeGroupWork> crewWork(GroupRole mine) {
@@ -57,7 +57,7 @@ std::shared_ptr<FakeGroupWork> crewWork(GroupRole mine) {
                                    member(caraId, "Cara Diaz", GroupRole::member)};
     work->contacts =
         std::vector{friendNamed(anaId, "Ana Lima"), friendNamed("f1", "Joanne"), friendNamed("f2", "Marek")};
-    work->requested = std::set{caraId};
+    work->requested = std::set{caraId.rawValue};
     return work;
 }
 

@@ -4,6 +4,7 @@
 // viewer's phases over a real store and the development backend. The pictures go into the build
 // folder (screenshots/) for a person to look at.
 #include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "Orvi/History/NoteScreen.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
@@ -170,7 +171,7 @@ class ViewerShots : public NotesTest {
             [&] { return !std::holds_alternative<NoteScreen::Loading>(screen.phase()); }, 10000));
         shoot(screen, name);
     }
-    std::string noteId;
+    EntityID<NoteKind> noteId;
 };
 
 TEST_F(ViewerShots, TheViewersPhases) {

@@ -31,7 +31,7 @@ class HomeScreenShots : public ::testing::Test {
         const int index = static_cast<int>(reads->conversations.size());
         Conversation conversation{.conversationId = EntityID<ConversationKind>(id),
                                   .updatedAt = now - index * hour,
-                                  .members = {{"me", "Me"}, {"u-" + id, name}},
+                                  .members = {{"me", "Me"}, {EntityID<UserKind>("u-" + id), name}},
                                   .streak = std::move(streak)};
         const std::string revision = "r-" + id;
         reads->notes[id] = {Note{.noteId = EntityID<NoteKind>("n-" + id),

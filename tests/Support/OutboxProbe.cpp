@@ -12,6 +12,7 @@
 // mode=full-disk the folder is a small file system of its own: the probe fills it, tries to queue
 // and send, frees it and sends again, printing each step. The exit status is 0 when no row is left.
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
@@ -63,7 +64,7 @@ struct Services {
     Storage& storage;
     NoteRepository& notes;
     Outbox& outbox;
-    std::string noteId;
+    EntityID<NoteKind> noteId;
     fs::path folder;
 
     QCoro::Task<std::vector<Mark>> draftMarks() {
@@ -177,6 +178,6 @@ int main(int argc, char** argv) {
     NoteRepository notes(context, media, files, &comments);
     Outbox outbox(**storage, notes, {}, &comments);
 
-    Services services{**storage, notes, outbox, given["note"], folder};
+    Services services{**storage, notes, outbox, EntityID<NoteKind>(given["note"]), folder};
     return QCoro::waitFor(given["mode"] == "full-disk" ? services.sendOnAFullDisk() : services.send());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace orvi {
 
@@ -255,5 +256,13 @@ TEST(StickerBodies, ASavedStickerReadsWithOrWithoutItsRemovalTime) {
     EXPECT_EQ(page->nextCursor, "c");
     EXPECT_FALSE(api::decode<api::SavedStickerDTO>(R"({"stickerId":"s","createdAt":5})"));
 }
+
+// A conversation's identifier cannot stand for a note's, nor plain text for either.
+static_assert(!std::is_convertible_v<EntityID<ConversationKind>, EntityID<NoteKind>>);
+static_assert(!std::is_convertible_v<std::string, EntityID<NoteKind>>);
+static_assert(std::is_invocable_v<decltype(&Endpoint::note), EntityID<NoteKind>>);
+static_assert(!std::is_invocable_v<decltype(&Endpoint::note), EntityID<ConversationKind>>);
+static_assert(!std::is_invocable_v<decltype(&Endpoint::comments), EntityID<NoteKind>,
+                                   EntityID<ConversationKind>, std::optional<int64_t>>);
 
 } // namespace orvi

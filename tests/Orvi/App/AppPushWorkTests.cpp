@@ -29,8 +29,9 @@ void enrolAnyone(SessionStore& session) {
 }
 
 PushEvent deletion() {
-    return PushEvent::Note{
-        .change = PushEvent::NoteChange::deleted, .conversationId = pushedConversation, .noteId = pushedNote};
+    return PushEvent::Note{.change = PushEvent::NoteChange::deleted,
+                           .conversationId = EntityID<ConversationKind>(pushedConversation),
+                           .noteId = EntityID<NoteKind>(pushedNote)};
 }
 
 TEST(AppPushWork, OnlyCanonicalIdentifiersReachTheStoresAndMutesAreReadFromThePreferences) {
@@ -41,22 +42,27 @@ TEST(AppPushWork, OnlyCanonicalIdentifiersReachTheStoresAndMutesAreReadFromThePr
         ASSERT_TRUE(QCoro::waitFor(storage.storeNote(cached(id), 1)));
     }
     AppPushWork work(container);
-    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, pushedConversation, unchecked));
-    EXPECT_TRUE(QCoro::waitFor(storage.cachedNote(unchecked)).value_or(std::nullopt));
-    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted, pushedConversation, pushedNote));
-    EXPECT_FALSE(QCoro::waitFor(storage.cachedNote(pushedNote)).value_or(std::nullopt));
+    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted,
+                                    EntityID<ConversationKind>(pushedConversation),
+                                    EntityID<NoteKind>(unchecked)));
+    EXPECT_TRUE(QCoro::waitFor(storage.cachedNote(EntityID<NoteKind>(unchecked))).value_or(std::nullopt));
+    QCoro::waitFor(work.noteChanged(PushEvent::NoteChange::deleted,
+                                    EntityID<ConversationKind>(pushedConversation),
+                                    EntityID<NoteKind>(pushedNote)));
+    EXPECT_FALSE(QCoro::waitFor(storage.cachedNote(EntityID<NoteKind>(pushedNote))).value_or(std::nullopt));
 
-    EXPECT_FALSE(work.isMuted(pushedConversation));
+    EXPECT_FALSE(work.isMuted(EntityID<ConversationKind>(pushedConversation)));
     ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey,
                                             std::vector<std::string>{pushedConversation}));
-    EXPECT_TRUE(work.isMuted(pushedConversation));
+    EXPECT_TRUE(work.isMuted(EntityID<ConversationKind>(pushedConversation)));
     ASSERT_TRUE(container.preferences().set(PushRegistration::mutedKey, true));
-    EXPECT_FALSE(work.isMuted(pushedConversation)) << "a value of another kind counts as none muted";
+    EXPECT_FALSE(work.isMuted(EntityID<ConversationKind>(pushedConversation)))
+        << "a value of another kind counts as none muted";
 }
 
 TEST(AppPushWork, TheContainersRouterHandlesPushesOnlyOnceADeviceIsEnrolled) {
     AppContainer container(LaunchConfiguration::current(), ResourceBundle::main());
-    const PushEvent event = PushEvent::GroupChanged{pushedConversation};
+    const PushEvent event = PushEvent::GroupChanged{EntityID<ConversationKind>(pushedConversation)};
     PushEvent first = event;
     EXPECT_FALSE(QCoro::waitFor(container.pushRouter().handle(std::move(first), true)));
     enrolAnyone(*container.session());
@@ -83,8 +89,11 @@ TEST(AppPushWork, AGoingContainerWaitsForThePushWorkUnderWayAndStoppedWorkTouche
     ASSERT_TRUE(QCoro::waitFor((*kept.storage())->storeNote(cached(pushedNote), 1)));
     AppPushWork stopped(kept);
     QCoro::waitFor(stopped.stop());
-    QCoro::waitFor(stopped.noteChanged(PushEvent::NoteChange::deleted, pushedConversation, pushedNote));
-    EXPECT_TRUE(QCoro::waitFor((*kept.storage())->cachedNote(pushedNote)).value_or(std::nullopt));
+    QCoro::waitFor(stopped.noteChanged(PushEvent::NoteChange::deleted,
+                                       EntityID<ConversationKind>(pushedConversation),
+                                       EntityID<NoteKind>(pushedNote)));
+    EXPECT_TRUE(
+        QCoro::waitFor((*kept.storage())->cachedNote(EntityID<NoteKind>(pushedNote))).value_or(std::nullopt));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Orvi/App/OrviAppDelegate.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Live/LiveInviteCenter.h"
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushRouter.h"
@@ -25,7 +26,7 @@ namespace {
 
 const std::string notifiedConversation = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
 const std::string notifiedNote = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
-const std::string inviteId = "7d3f9a1c-2b4e-4f6a-8c0d-1e2f3a4b5c6d";
+const EntityID<LiveInviteKind> inviteId = "7d3f9a1c-2b4e-4f6a-8c0d-1e2f3a4b5c6d";
 
 // Keeps the launch handler the delegate registers, so a test runs it on a task of its own.
 struct CapturedTasks : BackgroundTasks {

@@ -19,20 +19,20 @@ class CountingComments : public CommentStore {
     CountingComments(std::shared_ptr<CommentStore> store, int& underWay)
         : store_(std::move(store)), underWay_(underWay) {}
 
-    QCoro::Task<IdSet> capturedCommentIDs(std::string noteId) override {
+    QCoro::Task<IdSet> capturedCommentIDs(EntityID<NoteKind> noteId) override {
         return counted(store_->capturedCommentIDs(std::move(noteId)));
     }
     BoundedStream<Change> changes() override { return store_->changes(); }
     void notifyWatchers() override { store_->notifyWatchers(); }
     void scheduleSend() const override { store_->scheduleSend(); }
     int64_t now() const override { return store_->now(); }
-    QCoro::Task<std::vector<NoteComment>> commentThread(std::string noteId) override {
+    QCoro::Task<std::vector<NoteComment>> commentThread(EntityID<NoteKind> noteId) override {
         return counted(store_->commentThread(std::move(noteId)));
     }
     QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override {
         return counted(store_->commentReadTimes());
     }
-    QCoro::Task<void> markCommentsRead(std::string noteId, int64_t at) override {
+    QCoro::Task<void> markCommentsRead(EntityID<NoteKind> noteId, int64_t at) override {
         return counted(store_->markCommentsRead(std::move(noteId), at));
     }
     QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) override {
@@ -42,16 +42,18 @@ class CountingComments : public CommentStore {
     QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) override {
         return counted(store_->storeLiveComment(std::move(comment), receivedAt));
     }
-    QCoro::Task<int64_t> queueLiveComments(std::string noteId) override {
+    QCoro::Task<int64_t> queueLiveComments(EntityID<NoteKind> noteId) override {
         return counted(store_->queueLiveComments(std::move(noteId)));
     }
-    QCoro::Task<void> deleteLiveComments(std::string noteId) override {
+    QCoro::Task<void> deleteLiveComments(EntityID<NoteKind> noteId) override {
         return counted(store_->deleteLiveComments(std::move(noteId)));
     }
-    QCoro::Task<std::vector<NoteComment>> ownLiveComments(std::string noteId, std::string deviceId) override {
+    QCoro::Task<std::vector<NoteComment>> ownLiveComments(EntityID<NoteKind> noteId,
+                                                          std::string deviceId) override {
         return counted(store_->ownLiveComments(std::move(noteId), std::move(deviceId)));
     }
-    QCoro::Task<void> fetchThread(std::string conversationId, std::string noteId) override {
+    QCoro::Task<void> fetchThread(EntityID<ConversationKind> conversationId,
+                                  EntityID<NoteKind> noteId) override {
         return counted(store_->fetchThread(std::move(conversationId), std::move(noteId)));
     }
 

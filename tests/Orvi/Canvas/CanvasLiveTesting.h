@@ -16,11 +16,11 @@ namespace orvi::testing {
 // subscription is a stream the test feeds.
 class RecordingLive : public LiveCanvasSession {
   public:
-    void join(const std::string& conversation, const std::string& note) override {
-        calls.push_back("join " + conversation + " " + note);
+    void join(const EntityID<ConversationKind>& conversation, const EntityID<NoteKind>& note) override {
+        calls.push_back("join " + conversation.rawValue + " " + note.rawValue);
     }
-    void leave(const std::string& note, bool keepsWork) override {
-        calls.push_back("leave " + note + (keepsWork ? " keeping" : ""));
+    void leave(const EntityID<NoteKind>& note, bool keepsWork) override {
+        calls.push_back("leave " + note.rawValue + (keepsWork ? " keeping" : ""));
     }
     void send(const LiveStrokeOperation& operation) override {
         sent.push_back(operation);
@@ -55,10 +55,16 @@ class RecordingLive : public LiveCanvasSession {
     std::optional<std::string> roomID() const override { return room; }
 
     AsyncStream<SessionCanvas> canvasUpdates() override { return subscribe<SessionCanvas>(canvases); }
-    AsyncStream<std::vector<PeerIdentity>> peerUpdates() override { return subscribe<std::vector<PeerIdentity>>(peers); }
+    AsyncStream<std::vector<PeerIdentity>> peerUpdates() override {
+        return subscribe<std::vector<PeerIdentity>>(peers);
+    }
     AsyncStream<RoomCommit> roomCommits() override { return subscribe<RoomCommit>(commits); }
-    AsyncStream<std::vector<LivePeer>> commentPeers() override { return subscribe<std::vector<LivePeer>>(commentPeerLists); }
-    AsyncStream<IncomingLiveComment> incomingComments() override { return subscribe<IncomingLiveComment>(comments); }
+    AsyncStream<std::vector<LivePeer>> commentPeers() override {
+        return subscribe<std::vector<LivePeer>>(commentPeerLists);
+    }
+    AsyncStream<IncomingLiveComment> incomingComments() override {
+        return subscribe<IncomingLiveComment>(comments);
+    }
     AsyncStream<IncomingIdeaRoll> ideaRolls() override { return subscribe<IncomingIdeaRoll>(rolls); }
     void sendComment(const std::string& id, const std::string& body, int64_t,
                      const std::optional<std::set<std::string>>& devices) override {
@@ -68,7 +74,7 @@ class RecordingLive : public LiveCanvasSession {
     void sendIdeaRoll(IdeaAudience audience, int64_t index) override {
         calls.push_back("idea " + std::string(rawValue(audience)) + " " + std::to_string(index));
     }
-    QCoro::Task<std::map<std::string, std::string>> participantNames(std::string) override {
+    QCoro::Task<std::map<std::string, std::string>> participantNames(EntityID<ConversationKind>) override {
         co_return std::map<std::string, std::string>(names);
     }
 
@@ -101,7 +107,8 @@ class RecordingLive : public LiveCanvasSession {
     std::vector<AsyncStream<IncomingIdeaRoll>::Continuation> rolls;
 
   private:
-    template <class T> static AsyncStream<T> subscribe(std::vector<typename AsyncStream<T>::Continuation>& sinks) {
+    template <class T>
+    static AsyncStream<T> subscribe(std::vector<typename AsyncStream<T>::Continuation>& sinks) {
         auto [stream, sink] = AsyncStream<T>::make();
         sinks.push_back(std::move(sink));
         return std::move(stream);

@@ -94,7 +94,8 @@ class CanvasLiveTest : public CanvasStoreTest {
         model.handleInput({Event::end()});
     }
     std::vector<NoteComment> rows(const std::string& note = "n1") {
-        return QCoro::waitFor(storage->commentThread(note)).value_or(std::vector<NoteComment>{});
+        return QCoro::waitFor(storage->commentThread(EntityID<NoteKind>(note)))
+            .value_or(std::vector<NoteComment>{});
     }
     void send(CanvasModel& model, std::string text) {
         ASSERT_TRUE(model.comments().canComment());

@@ -15,7 +15,7 @@ using Event = CanvasInputEvent;
 
 struct NoPoster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft, CanvasTarget,
-                                                                std::optional<std::string>) override {
+                                                                std::optional<EntityID<NoteKind>>) override {
         co_return std::nullopt;
     }
     std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }

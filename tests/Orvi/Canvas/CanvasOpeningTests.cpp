@@ -34,14 +34,16 @@ struct RecordingContributions : NoteContributing {
         }
         co_return queues;
     }
-    QCoro::Task<std::optional<Note>> cachedNote(std::string) override { co_return std::optional(note); }
-    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string) override {
+    QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override {
+        co_return std::optional(note);
+    }
+    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind>) override {
         co_return std::shared_ptr<const PixelSurface>(picture);
     }
-    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string) override {
+    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(EntityID<NoteKind>) override {
         co_return std::vector<QueuedContribution>(queued);
     }
-    QCoro::Task<NoteOpening> open(std::string) override {
+    QCoro::Task<NoteOpening> open(EntityID<NoteKind>) override {
         if (!readable) {
             co_return NoteOpening{NoteOpening::Failed{}};
         }
@@ -109,7 +111,7 @@ struct FolderPhotos : PhotoStoring {
 
 struct AcceptingPoster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
-    post(DrawingDraft, CanvasTarget, std::optional<std::string> freshNote) override {
+    post(DrawingDraft, CanvasTarget, std::optional<EntityID<NoteKind>> freshNote) override {
         freshNotes.push_back(std::move(freshNote));
         co_return EntityID<ConversationKind>(conversationID);
     }

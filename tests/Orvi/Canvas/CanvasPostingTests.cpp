@@ -13,7 +13,7 @@ using Event = CanvasInputEvent;
 // Posts what it is given, noting what the draft store had written by then.
 struct RecordingPoster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
-    post(DrawingDraft draft, CanvasTarget target, std::optional<std::string> freshNote) override {
+    post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) override {
         freshNotes.push_back(std::move(freshNote));
         posted.push_back(std::move(draft));
         targets.push_back(std::move(target));

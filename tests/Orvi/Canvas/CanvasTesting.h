@@ -152,12 +152,16 @@ class CanvasStoreTest : public ::testing::Test {
 // A contributions service of no notes: nothing is cached, opens or is queued.
 struct NoContributions : NoteContributing {
     QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }
-    QCoro::Task<std::optional<Note>> cachedNote(std::string) override { co_return std::nullopt; }
-    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string) override {
+    QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override { co_return std::nullopt; }
+    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind>) override {
         co_return std::shared_ptr<const PixelSurface>();
     }
-    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string) override { co_return {}; }
-    QCoro::Task<NoteOpening> open(std::string) override { co_return NoteOpening{NoteOpening::Failed{}}; }
+    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(EntityID<NoteKind>) override {
+        co_return {};
+    }
+    QCoro::Task<NoteOpening> open(EntityID<NoteKind>) override {
+        co_return NoteOpening{NoteOpening::Failed{}};
+    }
     QCoro::Task<> discard(std::string) override { co_return; }
     QCoro::Task<void> retry(std::string) override { co_return; }
 };
@@ -167,14 +171,13 @@ struct NoContributions : NoteContributing {
 struct RecordingHold : FreshNoteHold {
     void follow(const CanvasBackground& background) override { followed.push_back(background); }
     void end(bool posted) override { ended.push_back(posted); }
-    std::optional<std::string> note() const override { return held; }
+    std::optional<EntityID<NoteKind>> note() const override { return held; }
     std::optional<Note> heldNote() const override {
-        return held ? std::optional(Note{.noteId = EntityID<NoteKind>(*held), .conversationId = "c1"})
-                    : std::nullopt;
+        return held ? std::optional(Note{.noteId = *held, .conversationId = "c1"}) : std::nullopt;
     }
     void setOnLive(std::function<void(const Note&)> action) override { onLive = std::move(action); }
     // The server holds the note live now.
-    void goLive(std::string noteId) {
+    void goLive(EntityID<NoteKind> noteId) {
         held = std::move(noteId);
         if (onLive) {
             onLive(*heldNote());
@@ -183,7 +186,7 @@ struct RecordingHold : FreshNoteHold {
 
     std::vector<CanvasBackground> followed;
     std::vector<bool> ended;
-    std::optional<std::string> held;
+    std::optional<EntityID<NoteKind>> held;
     std::function<void(const Note&)> onLive;
 };
 

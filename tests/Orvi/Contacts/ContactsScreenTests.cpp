@@ -190,7 +190,8 @@ TEST_F(ContactsScreenTest, ASwipeOrTheAccessibilityActionAsksAboutOnePersonOnlyA
 TEST_F(ContactsScreenTest, ProposingGoesThroughItsQuestionAndANewPartnerIsCelebratedThenOpened) {
     contacts->server = std::vector<Relationship>{person(ada, "Ada")};
     contacts->partners = PendingLists{{pending(ada, "Ada")}, {}};
-    contacts->partnered = std::optional<MadeConnection>{MadeConnection{ada, "<b>Ada</b>"}};
+    contacts->partnered =
+        std::optional<MadeConnection>{MadeConnection{EntityID<UserKind>(ada), "<b>Ada</b>"}};
     show();
     press(*screen, id("contacts.be-partners.", ada));
     loaded();

@@ -88,7 +88,7 @@ TEST_F(ContactAvatarTest, WithoutAPersonOrALoaderNothingIsLookedUp) {
 struct PeerPictureTest : testing::NotesTest {
     ProfileRepository profiles{context()};
     std::optional<std::filesystem::path> file(const std::string& userId) {
-        return await(peerPictureFile(userId, profiles, *media));
+        return await(peerPictureFile(EntityID<UserKind>(userId), profiles, *media));
     }
 };
 
@@ -107,7 +107,8 @@ TEST_F(PeerPictureTest, TheCachedProfileIsReadFirstAndTheServerAskedOnlyWithoutO
     const std::string mediaId = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
     media->cache().store(testing::solidPNG(4, 4), mediaId);
     ASSERT_TRUE(await(storage->storeCachedPeerProfile(
-        PeerProfile{.userId = ada, .displayName = "Ada", .avatarMediaId = mediaId}, testing::wallMillis())));
+        PeerProfile{.userId = EntityID<UserKind>(ada), .displayName = "Ada", .avatarMediaId = mediaId},
+        testing::wallMillis())));
     EXPECT_EQ(file(ada), media->cache().verifiedFile(mediaId));
     EXPECT_EQ(hits(profileRequests), 1);
 }

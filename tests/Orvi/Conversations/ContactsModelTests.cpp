@@ -72,10 +72,11 @@ TEST_F(ContactsModelTest, OnlyPendingRequestsAreListedAndAnAcceptedOneIsCelebrat
     EXPECT_TRUE(model.outgoingRequests().empty());
 
     await(model.acceptRequest(request(ada)));
-    EXPECT_EQ(model.justFriends(), (MadeConnection{ada, "Someone"}));
-    model.setJustPartnered(MadeConnection{bea, "Bea"});
+    EXPECT_EQ(model.justFriends(), (MadeConnection{EntityID<UserKind>(ada), "Someone"}));
+    model.setJustPartnered(MadeConnection{EntityID<UserKind>(bea), "Bea"});
     await(model.acceptProposal(request(bea)));
-    EXPECT_EQ(model.justPartnered(), (MadeConnection{bea, "Bea"})) << "no connection leaves it as it was";
+    EXPECT_EQ(model.justPartnered(), (MadeConnection{EntityID<UserKind>(bea), "Bea"}))
+        << "no connection leaves it as it was";
 }
 
 TEST_F(ContactsModelTest, OneActionAtATimeAndAnotherMeanwhileIsDroppedWithoutRemovingAnyone) {

@@ -1,4 +1,5 @@
 #include "Orvi/Conversations/ConversationMenuModel.h"
+#include "Orvi/Domain/EntityID.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ namespace menuModel {
 
 using Row = ConversationMenuRow;
 
-const std::string myself = "0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03";
-const std::string ada = "9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e";
-const std::string chat = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+const EntityID<UserKind> myself("0b1e3c6a-5d2f-4e8a-9c71-2f4d6b8e1a03");
+const EntityID<UserKind> ada("9a7c5e3b-1d2f-4a6b-8c0e-3f5a7b9d1c2e");
+const EntityID<ConversationKind> chat("5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f");
 
 struct ScriptedMenuWork : ConversationMenuWorking {
     std::optional<std::string> user = myself;
@@ -40,7 +41,7 @@ struct ScriptedMenuWork : ConversationMenuWorking {
         co_return NoteResult<void>(outcome); // a copy: co_return moves from a member
     }
     QCoro::Task<std::optional<std::string>> me() override { co_return std::optional<std::string>(user); }
-    QCoro::Task<std::optional<Conversation>> conversation(std::string) override {
+    QCoro::Task<std::optional<Conversation>> conversation(EntityID<ConversationKind>) override {
         co_return std::optional<Conversation>(stored);
     }
     QCoro::Task<std::optional<std::vector<Relationship>>> cachedRelationships() override {
@@ -50,36 +51,37 @@ struct ScriptedMenuWork : ConversationMenuWorking {
         calls.push_back("refresh");
         co_return NoteResult<std::vector<Relationship>>(server);
     }
-    QCoro::Task<NoteResult<std::optional<PendingRequest>>> pendingProposal(std::string userId) override {
-        calls.push_back("pending " + userId);
+    QCoro::Task<NoteResult<std::optional<PendingRequest>>>
+    pendingProposal(EntityID<UserKind> userId) override {
+        calls.push_back("pending " + userId.rawValue);
         co_return NoteResult<std::optional<PendingRequest>>(proposal);
     }
-    QCoro::Task<NoteResult<void>> proposePartner(std::string userId) override {
-        return act("propose " + userId);
+    QCoro::Task<NoteResult<void>> proposePartner(EntityID<UserKind> userId) override {
+        return act("propose " + userId.rawValue);
     }
     QCoro::Task<NoteResult<void>> cancelProposal(std::string id) override { return act("cancel " + id); }
     QCoro::Task<NoteResult<void>> removeFriend(std::string id) override { return act("remove " + id); }
     QCoro::Task<NoteResult<void>> removePartner(std::string id) override { return act("unpartner " + id); }
-    QCoro::Task<NoteResult<void>> leaveGroup(std::string id) override { return act("leave " + id); }
-    bool isMuted(const std::string&) const override { return mutedNow; }
-    void setMuted(const std::string& id, bool muted) override {
-        calls.push_back((muted ? "mute " : "unmute ") + id);
+    QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind> id) override {
+        return act("leave " + id.rawValue);
+    }
+    bool isMuted(const EntityID<ConversationKind>&) const override { return mutedNow; }
+    void setMuted(const EntityID<ConversationKind>& id, bool muted) override {
+        calls.push_back((muted ? "mute " : "unmute ") + id.rawValue);
         mutedNow = muted;
     }
 };
 
-Conversation direct(std::vector<std::string> members) {
-    Conversation conversation{.conversationId = EntityID<ConversationKind>(chat),
-                              .type = ConversationType::direct};
-    for (const std::string& member : members) {
+Conversation direct(std::vector<EntityID<UserKind>> members) {
+    Conversation conversation{.conversationId = chat, .type = ConversationType::direct};
+    for (const EntityID<UserKind>& member : members) {
         conversation.members.push_back({member, member == myself ? "Me" : "Ada"});
     }
     return conversation;
 }
 
 Conversation group(bool inaccessible = false) {
-    Conversation conversation{.conversationId = EntityID<ConversationKind>(chat),
-                              .type = ConversationType::group};
+    Conversation conversation{.conversationId = chat, .type = ConversationType::group};
     conversation.members = {{myself, "Me"}, {ada, "Ada"}};
     conversation.name = "Climbers";
     conversation.inaccessible = inaccessible;
@@ -192,7 +194,7 @@ TEST_F(MenuTest, OneActionRunsAtATimeAndAFailureLeavesItsKeyAndRefreshes) {
     QCoro::Task<> first = model.proposePartner();
     EXPECT_TRUE(model.busy());
     QCoro::waitFor(model.removeFriend());
-    EXPECT_EQ(work->calls, std::vector<std::string>{"propose " + ada}) << "the second is ignored";
+    EXPECT_EQ(work->calls, std::vector<std::string>{"propose " + ada.rawValue}) << "the second is ignored";
     work->outcome = std::unexpected(NoteFailure(DomainError::service(409, "ANYTHING")));
     work->hold = false;
     QCoro::waitFor(std::move(first));
@@ -234,7 +236,8 @@ TEST_F(MenuTest, EachActionReachesItsPersonAndEndsAsItShould) {
 
     QCoro::waitFor(model.removeFriend());
     EXPECT_TRUE(model.closed());
-    EXPECT_EQ(work->calls.back(), "remove r-" + ada) << "the backend knows a relationship by its own id";
+    EXPECT_EQ(work->calls.back(), "remove r-" + ada.rawValue)
+        << "the backend knows a relationship by its own id";
 
     work->server = std::vector{friendOf(ada, RelationshipType::partner)};
     work->proposal = std::optional<PendingRequest>{};
@@ -243,7 +246,7 @@ TEST_F(MenuTest, EachActionReachesItsPersonAndEndsAsItShould) {
     work->server = std::vector{friendOf(ada)};
     const ConversationMember counterpart = *partnered.otherMember();
     EXPECT_TRUE(QCoro::waitFor(partnered.perform([&] { return partnered.makeFriendOnly(counterpart); })));
-    EXPECT_EQ(work->calls.back(), "unpartner r-" + ada);
+    EXPECT_EQ(work->calls.back(), "unpartner r-" + ada.rawValue);
     QCoro::waitFor(partnered.refresh());
     EXPECT_FALSE(partnered.closed());
     EXPECT_EQ(partnered.rows(), (std::vector<Row>{Row::mute, Row::proposePartner, Row::removeFriend}))
@@ -253,7 +256,7 @@ TEST_F(MenuTest, EachActionReachesItsPersonAndEndsAsItShould) {
     ConversationMenuModel climbers(chat, work);
     QCoro::waitFor(climbers.load());
     QCoro::waitFor(climbers.leaveGroup());
-    EXPECT_EQ(work->calls.back(), "leave " + chat);
+    EXPECT_EQ(work->calls.back(), "leave " + chat.rawValue);
     EXPECT_TRUE(climbers.closed());
 }
 
@@ -292,7 +295,7 @@ TEST_F(MenuTest, MutingWritesThroughTheWorkAndShowsAtOnce) {
     EXPECT_TRUE(model.muted());
     model.setMuted(false);
     EXPECT_FALSE(model.muted());
-    EXPECT_EQ(work->calls.back(), "unmute " + chat);
+    EXPECT_EQ(work->calls.back(), "unmute " + chat.rawValue);
 }
 
 } // namespace menuModel

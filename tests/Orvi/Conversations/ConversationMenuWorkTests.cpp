@@ -23,7 +23,7 @@ class ConversationMenuWorkTest : public ConversationTest {
     }
     // The user's proposal to that person, which the backend must answer.
     std::optional<PendingRequest> proposalTo(const std::string& userId) {
-        const auto found = await(work.pendingProposal(userId));
+        const auto found = await(work.pendingProposal(EntityID<UserKind>(userId)));
         EXPECT_TRUE(found) << userId;
         return found ? *found : std::nullopt;
     }
@@ -55,9 +55,9 @@ TEST_F(ConversationMenuWorkTest, TheMutedListIsRewrittenWholeAndSortedAndEveryCh
     };
     for (std::size_t index = 0; index < changes.size(); ++index) {
         const Change& change = changes[index];
-        work.setMuted(change.id, change.muted);
+        work.setMuted(EntityID<ConversationKind>(change.id), change.muted);
         EXPECT_EQ(mutedList(), change.list) << index;
-        EXPECT_EQ(work.isMuted(change.id), change.muted) << index;
+        EXPECT_EQ(work.isMuted(EntityID<ConversationKind>(change.id)), change.muted) << index;
         EXPECT_EQ(mutesChanged, int(index) + 1);
     }
 }
@@ -65,8 +65,8 @@ TEST_F(ConversationMenuWorkTest, TheMutedListIsRewrittenWholeAndSortedAndEveryCh
 TEST_F(ConversationMenuWorkTest, TheCacheAnswersTheReadsAndTheBackendTheProposals) {
     EXPECT_EQ(await(work.cachedRelationships()), std::nullopt) << "never synced";
     ASSERT_TRUE(await(conversations->refresh()));
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     EXPECT_EQ(await(work.me()), alice.userId);
     const auto conversation = await(work.conversation(conversationId));
     ASSERT_TRUE(conversation);
@@ -77,7 +77,7 @@ TEST_F(ConversationMenuWorkTest, TheCacheAnswersTheReadsAndTheBackendTheProposal
     EXPECT_EQ(await(work.cachedRelationships()), *relationships) << "written through";
 
     EXPECT_EQ(proposalTo(bob.userId), std::nullopt);
-    ASSERT_TRUE(await(work.proposePartner(bob.userId)));
+    ASSERT_TRUE(await(work.proposePartner(EntityID<UserKind>(bob.userId))));
     const auto carol = server.enroll("carol", "Carol");
     server.sendAs(carol, "POST", "api/v1/partner-requests", R"({"userId":")" + alice.userId + R"("})");
     const auto waiting = proposalTo(bob.userId);
@@ -119,7 +119,7 @@ TEST_F(ConversationMenuWorkTest, RelationshipsEndByTheirOwnIds) {
 TEST_F(ConversationMenuWorkTest, AGroupIsLeftUnlessTheUserOwnsIt) {
     const auto own = await(contacts->createGroup("Alice's"));
     ASSERT_TRUE(own);
-    const auto refused = await(work.leaveGroup(*own));
+    const auto refused = await(work.leaveGroup(EntityID<ConversationKind>(*own)));
     ASSERT_FALSE(refused);
     EXPECT_EQ(domainError(refused.error()), DomainError::service(409, "OWNER_CANNOT_LEAVE"));
 
@@ -128,8 +128,8 @@ TEST_F(ConversationMenuWorkTest, AGroupIsLeftUnlessTheUserOwnsIt) {
                               .conversationId;
     server.sendAs(bob, "POST", "api/v1/conversations/" + climbers + "/members",
                   R"({"userId":")" + alice.userId + R"("})");
-    ASSERT_TRUE(await(work.leaveGroup(climbers)));
-    EXPECT_FALSE(await(work.leaveGroup(climbers))) << "no longer a member";
+    ASSERT_TRUE(await(work.leaveGroup(EntityID<ConversationKind>(climbers))));
+    EXPECT_FALSE(await(work.leaveGroup(EntityID<ConversationKind>(climbers)))) << "no longer a member";
 }
 
 } // namespace menuWork

@@ -76,7 +76,8 @@ TEST_F(ConversationModelTest, TheTitleAndTheDrawerComeFromTheConversationAndTheU
         bool meKnown;
         std::optional<std::string> title;
     };
-    const std::vector<ConversationMember> pair{{alice.userId, "Alice"}, {bob.userId, ""}};
+    const std::vector<ConversationMember> pair{{EntityID<UserKind>(alice.userId), "Alice"},
+                                               {EntityID<UserKind>(bob.userId), ""}};
     const Conversation direct{.conversationId = EntityID<ConversationKind>(conversationId), .members = pair};
     const Conversation group{.conversationId = EntityID<ConversationKind>(conversationId),
                              .type = ConversationType::group,
@@ -84,7 +85,7 @@ TEST_F(ConversationModelTest, TheTitleAndTheDrawerComeFromTheConversationAndTheU
     Conversation named = group;
     named.name = "";
     Conversation alone = direct;
-    alone.members = {{alice.userId, "Alice"}};
+    alone.members = {{EntityID<UserKind>(alice.userId), "Alice"}};
     const std::vector<Case> cases = {
         {"nothing cached", std::nullopt, false, "Route title"},
         {"direct before the user is known", direct, false, "Route title"},
@@ -100,8 +101,8 @@ TEST_F(ConversationModelTest, TheTitleAndTheDrawerComeFromTheConversationAndTheU
         }
         ASSERT_TRUE(await(storage->replaceCachedConversations(std::move(rows))));
         if (each.meKnown) {
-            ASSERT_TRUE(await(
-                storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+            ASSERT_TRUE(await(storage->storeCachedProfile(
+                Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
         }
         const auto model = newModel();
         await(model->load());
@@ -209,11 +210,11 @@ TEST_F(ConversationModelTest, APullJustAfterAServerReadOnlyRereadsTheCache) {
 TEST_F(ConversationModelTest, OwnNotesAreDeletedOthersRemovedOneByOneAndFailuresCounted) {
     const Note mine = drawnNote();
     const auto bobs = server
-                          .sendAs(bob, "POST", "api/v1/conversations/" + conversationId + "/notes",
+                          .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
                                   R"({"backgroundColor":-1})")
                           .as<api::NoteDTO>(201);
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     const auto model = newModel();
     await(model->load());
     ASSERT_EQ(model->cards().size(), 2u);
@@ -244,8 +245,8 @@ TEST_F(ConversationModelTest, OwnNotesAreDeletedOthersRemovedOneByOneAndFailures
 TEST_F(ConversationModelTest, AServerRefusalRereadsTheNotesAndAnOfflineOneDoesNot) {
     const Note first = drawnNote();
     const Note second = drawnNote();
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     const auto model = newModel();
     await(model->load());
     const auto lists = countRequests("GET", noteLists);
@@ -301,8 +302,8 @@ TEST_F(ConversationModelTest, TheLocalRefreshShowsDraftsPendingRevisionsAndDrops
     const Note queued = drawnNote();
     const Note blocked = drawnNote();
     const Note drawing = drawnNote();
-    saveDraft("draft:" + conversationId, true);
-    ASSERT_TRUE(await(drafts.saveComposite(solidPNG(3, 4), "draft:" + conversationId)));
+    saveDraft("draft:" + conversationId.rawValue, true);
+    ASSERT_TRUE(await(drafts.saveComposite(solidPNG(3, 4), "draft:" + conversationId.rawValue)));
     saveDraft(drawing.noteId, true);
     saveDraft(queued.noteId, false);
     ASSERT_TRUE(await(storage->saveDraft(DraftRecord{blocked.noteId, "not a draft", 1})));
@@ -315,7 +316,7 @@ TEST_F(ConversationModelTest, TheLocalRefreshShowsDraftsPendingRevisionsAndDrops
     const auto model = newModel();
     await(model->load());
     ASSERT_TRUE(model->newNote());
-    EXPECT_EQ(model->newNote()->picture, drafts.compositeURL("draft:" + conversationId));
+    EXPECT_EQ(model->newNote()->picture, drafts.compositeURL("draft:" + conversationId.rawValue));
     EXPECT_EQ(model->inProgress(), (std::map<std::string, InProgress>{{drawing.noteId, InProgress{}}}))
         << "a draft without unsaved work or one that does not decode is not in progress";
     EXPECT_FALSE(model->showsEmptyNotes());
@@ -335,7 +336,7 @@ TEST_F(ConversationModelTest, TheLocalRefreshShowsDraftsPendingRevisionsAndDrops
     await(model->refreshNotes(false));
     EXPECT_FALSE(model->pictures().contains(drawing.noteId));
     EXPECT_TRUE(model->inProgress().empty());
-    ASSERT_TRUE(await(drafts.remove("draft:" + conversationId)));
+    ASSERT_TRUE(await(drafts.remove("draft:" + conversationId.rawValue)));
     await(model->reloadFromCache());
     EXPECT_FALSE(model->newNote());
 }
@@ -348,8 +349,8 @@ TEST_F(ConversationModelTest, ContributorsAreNamedWhenTwoOrMoreDrewAndFirstByThe
                                 {{0.1f, 0.1f, {}, {}}, {0.9f, 0.2f, {}, {}}}, 1, {}, {}));
     ASSERT_TRUE(await(notes->publishRevision({both.noteId, 0, {stroke("a"), bobs}, {}, {}, {}})));
     const Note alone = drawnNote();
-    ASSERT_TRUE(await(
-        storage->storeCachedPeerProfile(PeerProfile{.userId = bob.userId, .displayName = "Robert"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedPeerProfile(
+        PeerProfile{.userId = EntityID<UserKind>(bob.userId), .displayName = "Robert"}, 1)));
     const auto model = newModel();
     await(model->load());
     EXPECT_TRUE(eventually([&] { return model->contributors().contains(both.noteId); }));
@@ -396,7 +397,7 @@ TEST_F(ConversationModelTest, EarlierPicturesLoadOncePerRevisionAndAreShared) {
     EXPECT_EQ(model->cards().front().earlier, answers[0]);
     EXPECT_EQ(await(model->earlierPictures(note.noteId)), answers[0]);
     EXPECT_EQ(hits(lists), 1) << "kept";
-    EXPECT_TRUE(await(model->earlierPictures(newLowerCaseUUID())).empty());
+    EXPECT_TRUE(await(model->earlierPictures(EntityID<NoteKind>(newLowerCaseUUID()))).empty());
 
     // A new revision makes the kept pictures the note's no longer.
     ASSERT_TRUE(await(notes->publishRevision({note.noteId, 3, {stroke("late")}, {}, {}, {}})));

@@ -22,8 +22,8 @@ TEST_F(ConversationReadsTest, TheConversationAndTheUserComeFromTheCacheAndAreNon
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->conversationId, conversationId);
     EXPECT_EQ(await(reads->conversation(EntityID<ConversationKind>(newLowerCaseUUID()))), std::nullopt);
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     EXPECT_EQ(await(reads->me()), alice.userId);
 
     ConversationReads bare(*notes, outbox, {}, drafts, std::nullopt, nullptr, std::nullopt);
@@ -191,12 +191,13 @@ TEST_F(ConversationReadsTest, ASideFileIsTrimmedAndOneThatSaysNothingUsefulMeans
 }
 
 TEST_F(ConversationReadsTest, DraftsAreThoseOfTheKeysThatExistAndDecode) {
-    saveDraft("draft:" + conversationId, true);
+    saveDraft("draft:" + conversationId.rawValue, true);
     saveDraft("n-saved", false);
     ASSERT_TRUE(await(storage->saveDraft(DraftRecord{"n-garbage", "{not a draft", 1})));
-    const auto found = await(reads->drafts({"draft:" + conversationId, "n-saved", "n-garbage", "n-missing"}));
+    const auto found =
+        await(reads->drafts({"draft:" + conversationId.rawValue, "n-saved", "n-garbage", "n-missing"}));
     EXPECT_EQ(found.size(), 2u);
-    EXPECT_TRUE(found.at("draft:" + conversationId).hasUnsavedWork());
+    EXPECT_TRUE(found.at("draft:" + conversationId.rawValue).hasUnsavedWork());
     EXPECT_FALSE(found.at("n-saved").hasUnsavedWork());
     EXPECT_TRUE(await(reads->drafts({})).empty());
 
@@ -248,7 +249,8 @@ TEST_F(ConversationReadsTest, AFailedRemovalChangesNothingLocallyAndBadIdsReachN
     for (const std::string& bad : {upperCase(note.noteId), braced, note.noteId.rawValue.substr(1),
                                    std::string("../x"), std::string()}) {
         for (const bool everyone : {true, false}) {
-            const auto answer = everyone ? await(reads->deleteNote(bad)) : await(reads->removeNote(bad));
+            const auto answer = everyone ? await(reads->deleteNote(EntityID<NoteKind>(bad)))
+                                         : await(reads->removeNote(EntityID<NoteKind>(bad)));
             ASSERT_FALSE(answer) << bad;
             EXPECT_EQ(domainError(answer.error()), DomainError::malformed()) << bad;
         }
@@ -258,10 +260,10 @@ TEST_F(ConversationReadsTest, AFailedRemovalChangesNothingLocallyAndBadIdsReachN
 
 TEST_F(ConversationReadsTest, ChangeStreamsCoalesceAndTheCommentsEndAtOnceWithoutAStore) {
     auto changes = reads->outboxChanges();
-    ASSERT_TRUE(await(
-        outbox.enqueue(newLowerCaseUUID(), 0, {stroke("a")}, std::nullopt, std::nullopt, std::nullopt)));
-    ASSERT_TRUE(await(
-        outbox.enqueue(newLowerCaseUUID(), 0, {stroke("b")}, std::nullopt, std::nullopt, std::nullopt)));
+    ASSERT_TRUE(await(outbox.enqueue(EntityID<NoteKind>(newLowerCaseUUID()), 0, {stroke("a")}, std::nullopt,
+                                     std::nullopt, std::nullopt)));
+    ASSERT_TRUE(await(outbox.enqueue(EntityID<NoteKind>(newLowerCaseUUID()), 0, {stroke("b")}, std::nullopt,
+                                     std::nullopt, std::nullopt)));
     EXPECT_TRUE(await(changes.next()));
     QTimer::singleShot(50, [&changes] { changes.close(); });
     EXPECT_EQ(await(changes.next()), std::nullopt) << "two changes arrived as one";
@@ -277,7 +279,9 @@ TEST_F(ConversationReadsTest, ChangeStreamsCoalesceAndTheCommentsEndAtOnceWithou
 
 TEST_F(ConversationReadsTest, ALiveNoteNamedByEitherListIsDrawnNow) {
     const auto started =
-        server.sendAs(bob, "POST", "api/v1/conversations/" + conversationId + "/notes", R"({"live":true})")
+        server
+            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
+                    R"({"live":true})")
             .as<api::NoteDTO>(201);
     EXPECT_TRUE(reads->liveNotes(conversationId).empty());
     // The conversation list, as a live drawing's push refreshes it, before the notes are read again.
@@ -289,7 +293,7 @@ TEST_F(ConversationReadsTest, ALiveNoteNamedByEitherListIsDrawnNow) {
     // Named by both lists, it is drawn once.
     ASSERT_TRUE(await(notes->refreshNotes(conversationId)));
     EXPECT_EQ(reads->liveNotes(conversationId).size(), 1u);
-    EXPECT_TRUE(reads->liveNotes(newLowerCaseUUID()).empty());
+    EXPECT_TRUE(reads->liveNotes(EntityID<ConversationKind>(newLowerCaseUUID())).empty());
 }
 
 TEST_F(ConversationReadsTest, AReadOfAnEarlierSessionIsNoReadOfTheNext) {

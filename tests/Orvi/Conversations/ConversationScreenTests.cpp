@@ -340,10 +340,10 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
     const Note note = drawnNote();
     const api::CreateNoteRequestDTO startLive{
         .backgroundMediaId = std::nullopt, .backgroundColor = std::nullopt, .live = true};
-    const auto live =
-        server
-            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId + "/notes", *api::encode(startLive))
-            .as<api::NoteDTO>(201);
+    const auto live = server
+                          .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
+                                  *api::encode(startLive))
+                          .as<api::NoteDTO>(201);
     auto model = newModel();
     show(model);
     ASSERT_TRUE(shows("conversation.live.join"));
@@ -421,8 +421,8 @@ TEST_F(ConversationScreenTest, TheMenuOpensRoutesAsksBeforeRemovingAndItsClosing
 
 TEST_F(ConversationScreenTest, TheRealMenuMutesAndRemovesTheFriendOnTheBackendThenTheScreenGoesBack) {
     ASSERT_TRUE(await(conversations->refresh()));
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     Preferences preferences(std::make_shared<UserDefaults>(root() / "defaults.json"));
     int mutesChanged = 0;
     auto menu = std::make_shared<ConversationMenuModel>(

@@ -70,10 +70,10 @@ class ConversationTest : public NotesTest {
         return await(notes->note(note.noteId)).value_or(note);
     }
     std::vector<Revision> revisionsOf(const std::string& noteId) {
-        return await(notes->fetchRevisions(noteId)).value_or(std::vector<Revision>());
+        return await(notes->fetchRevisions(EntityID<NoteKind>(noteId))).value_or(std::vector<Revision>());
     }
     std::string compositeName(const std::string& revisionId) {
-        return NoteRepository::partName(revisionId, "composite");
+        return NoteRepository::partName(EntityID<RevisionKind>(revisionId), "composite");
     }
     // A saved draft under `key`, with a stroke that is not sealed when `unsaved`.
     void saveDraft(const std::string& key, bool unsaved) {

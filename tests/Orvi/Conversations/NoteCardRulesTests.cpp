@@ -28,7 +28,8 @@ NoteCard card() {
 std::vector<EarlierPicture> earlier(int count) {
     std::vector<EarlierPicture> pictures;
     for (int i = 1; i <= count; ++i) {
-        pictures.push_back({"e" + std::to_string(i), "/previews/e" + std::to_string(i)});
+        pictures.push_back(
+            {EntityID<RevisionKind>("e" + std::to_string(i)), "/previews/e" + std::to_string(i)});
     }
     return pictures;
 }

@@ -1,4 +1,5 @@
 #include "Orvi/Conversations/NoteCards.h"
+#include "Orvi/Domain/EntityID.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,9 @@ Note note(std::string id, int64_t updatedAt, int64_t createdAt = 0) {
                 .updatedAt = updatedAt};
 }
 
-PendingRevisionRecord row(std::string noteId, int64_t createdAt, PendingState state = PendingState::queued) {
-    return PendingRevisionRecord{.pendingId = noteId + std::to_string(createdAt),
+PendingRevisionRecord row(EntityID<NoteKind> noteId, int64_t createdAt,
+                          PendingState state = PendingState::queued) {
+    return PendingRevisionRecord{.pendingId = noteId.rawValue + std::to_string(createdAt),
                                  .noteId = std::move(noteId),
                                  .state = state,
                                  .createdAt = createdAt};

@@ -49,7 +49,7 @@ struct ScriptedContacts : ContactsWorking {
         if (!actionResult) {
             co_return std::unexpected(actionResult.error());
         }
-        co_return MadeConnection{request.otherUserId, request.otherDisplayName};
+        co_return MadeConnection{EntityID<UserKind>(request.otherUserId), request.otherDisplayName};
     }
     QCoro::Task<NoteResult<void>> simple(std::string call) const {
         calls.push_back(std::move(call));
@@ -74,8 +74,8 @@ struct ScriptedContacts : ContactsWorking {
     QCoro::Task<NoteResult<void>> cancelPartnerRequest(std::string id) const override {
         return simple("cancelP " + id);
     }
-    QCoro::Task<NoteResult<void>> proposePartner(std::string peer) const override {
-        return simple("propose " + peer);
+    QCoro::Task<NoteResult<void>> proposePartner(EntityID<UserKind> peer) const override {
+        return simple("propose " + peer.rawValue);
     }
     QCoro::Task<NoteResult<void>> removeRelationship(std::string id) const override {
         return simple("remove " + id);

@@ -11,7 +11,7 @@ namespace orvi {
 // friend or leaving closes it, a proposal marks itself sent, and a failing action leaves its key.
 class ScriptedMenu : public ConversationMenu {
   public:
-    std::string id = "c";
+    EntityID<ConversationKind> id = "c";
     std::optional<Relationship> relation;
     bool isMuted = false;
     std::optional<std::string> failure;
@@ -27,7 +27,7 @@ class ScriptedMenu : public ConversationMenu {
 
     void notify() { notifyChanged(); }
 
-    const std::string& conversationId() const override { return id; }
+    const EntityID<ConversationKind>& conversationId() const override { return id; }
     const std::optional<Relationship>& relationship() const override { return relation; }
     bool muted() const override { return isMuted; }
     bool busy() const override { return false; }
@@ -76,7 +76,7 @@ class ScriptedMenu : public ConversationMenu {
         co_return;
     }
     QCoro::Task<NoteResult<void>> makeFriendOnly(ConversationMember member) override {
-        calls.push_back("makeFriendOnly " + member.userId);
+        calls.push_back("makeFriendOnly " + member.userId.rawValue);
         co_return NoteResult<void>{};
     }
     QCoro::Task<> leaveGroup() override {

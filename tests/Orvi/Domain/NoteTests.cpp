@@ -6,9 +6,9 @@ using namespace orvi;
 
 namespace {
 
-Revision revision(int64_t sequence, int64_t baseSequence, std::string noteId = "n") {
-    return {.revisionId = "r" + std::to_string(sequence),
-            .noteId = EntityID<NoteKind>(std::move(noteId)),
+Revision revision(int64_t sequence, int64_t baseSequence, EntityID<NoteKind> noteId = "n") {
+    return {.revisionId = EntityID<RevisionKind>("r" + std::to_string(sequence)),
+            .noteId = std::move(noteId),
             .sequence = sequence,
             .baseSequence = baseSequence};
 }

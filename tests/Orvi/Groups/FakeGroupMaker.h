@@ -58,15 +58,15 @@ class FakeGroupMaker : public GroupMaking, public HeldCalls {
         }
         co_return EntityID<ConversationKind>(newGroupId);
     }
-    QCoro::Task<NoteResult<void>> addMember(std::string u, std::string) override {
-        asked.push_back("addMember:" + u);
+    QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> u, EntityID<ConversationKind>) override {
+        asked.push_back("addMember:" + u.rawValue);
         co_await pass("addMember");
         if (addFails.contains(u)) {
             co_return std::unexpected(NoteFailure(DomainError::malformed()));
         }
         co_return NoteResult<void>();
     }
-    QCoro::Task<NoteResult<void>> uploadPicture(CanvasPhoto photo, std::string) override {
+    QCoro::Task<NoteResult<void>> uploadPicture(CanvasPhoto photo, EntityID<ConversationKind>) override {
         asked.push_back("upload:" + photo.photoID);
         co_await pass("uploadPicture");
         if (uploadFails) {
@@ -75,7 +75,7 @@ class FakeGroupMaker : public GroupMaking, public HeldCalls {
         co_return NoteResult<void>();
     }
     QCoro::Task<> refreshConversationList() override { co_await pass("refreshConversationList"); }
-    QCoro::Task<NoteResult<GroupLink>> createLink(std::string) override {
+    QCoro::Task<NoteResult<GroupLink>> createLink(EntityID<ConversationKind>) override {
         co_await pass("createLink");
         if (linkFails) {
             co_return std::unexpected(*linkFails);

@@ -12,13 +12,13 @@
 
 namespace orvi::testing {
 
-inline const std::string groupId = "5b0c9a2e-1f3d-4e8a-9c71-2d6f0e4b8a10";
-inline const std::string meId = "0a1b2c3d-0000-4000-8000-000000000001";
-inline const std::string anaId = "0a1b2c3d-0000-4000-8000-000000000002";
-inline const std::string benId = "0a1b2c3d-0000-4000-8000-000000000003";
-inline const std::string caraId = "0a1b2c3d-0000-4000-8000-000000000004";
+inline const EntityID<ConversationKind> groupId("5b0c9a2e-1f3d-4e8a-9c71-2d6f0e4b8a10");
+inline const EntityID<UserKind> meId("0a1b2c3d-0000-4000-8000-000000000001");
+inline const EntityID<UserKind> anaId("0a1b2c3d-0000-4000-8000-000000000002");
+inline const EntityID<UserKind> benId("0a1b2c3d-0000-4000-8000-000000000003");
+inline const EntityID<UserKind> caraId("0a1b2c3d-0000-4000-8000-000000000004");
 
-inline GroupMember member(std::string id, std::string name, GroupRole role) {
+inline GroupMember member(EntityID<UserKind> id, std::string name, GroupRole role) {
     return {std::move(id), std::move(name), role, 0};
 }
 
@@ -61,29 +61,29 @@ class FakeGroupWork : public GroupManaging, public HeldCalls {
         conversationLists = sink;
         return std::move(stream);
     }
-    QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(std::string) override {
+    QCoro::Task<std::optional<Storage::CachedGroup>> cachedGroup(EntityID<ConversationKind>) override {
         co_await pass("cachedGroup");
         co_return std::optional<Storage::CachedGroup>(cached);
     }
-    QCoro::Task<std::vector<GroupMember>> cachedMembers(std::string) override {
+    QCoro::Task<std::vector<GroupMember>> cachedMembers(EntityID<ConversationKind>) override {
         co_await pass("cachedMembers");
         co_return std::vector<GroupMember>(cachedList);
     }
-    QCoro::Task<NoteResult<GroupDetail>> group(std::string) override {
+    QCoro::Task<NoteResult<GroupDetail>> group(EntityID<ConversationKind>) override {
         const auto answer = detail;
         co_await pass("group");
         co_return NoteResult<GroupDetail>(answer);
     }
-    QCoro::Task<NoteResult<std::vector<GroupMember>>> members(std::string) override {
+    QCoro::Task<NoteResult<std::vector<GroupMember>>> members(EntityID<ConversationKind>) override {
         const auto answer = memberList;
         co_await pass("members");
         co_return NoteResult<std::vector<GroupMember>>(answer);
     }
-    QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(std::string) override {
+    QCoro::Task<NoteResult<std::vector<GroupRemoval>>> removals(EntityID<ConversationKind>) override {
         co_await pass("removals");
         co_return NoteResult<std::vector<GroupRemoval>>(removalList);
     }
-    QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(std::string) override {
+    QCoro::Task<NoteResult<std::vector<GroupLinkSummary>>> links(EntityID<ConversationKind>) override {
         co_await pass("links");
         co_return NoteResult<std::vector<GroupLinkSummary>>(linkList);
     }
@@ -101,43 +101,45 @@ class FakeGroupWork : public GroupManaging, public HeldCalls {
     }
     QCoro::Task<> refreshConversationList() override { co_await pass("refreshConversationList"); }
 
-    QCoro::Task<NoteResult<void>> addMember(std::string u, std::string) override {
-        auto call = "addMember:" + u;
+    QCoro::Task<NoteResult<void>> addMember(EntityID<UserKind> u, EntityID<ConversationKind>) override {
+        auto call = "addMember:" + u.rawValue;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> rename(std::string, std::string newName) override {
+    QCoro::Task<NoteResult<void>> rename(EntityID<ConversationKind>, std::string newName) override {
         auto call = "rename:" + newName;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> removeMember(std::string u, std::string) override {
-        auto call = "removeMember:" + u;
+    QCoro::Task<NoteResult<void>> removeMember(EntityID<UserKind> u, EntityID<ConversationKind>) override {
+        auto call = "removeMember:" + u.rawValue;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> allowRejoin(std::string u, std::string) override {
-        auto call = "allowRejoin:" + u;
+    QCoro::Task<NoteResult<void>> allowRejoin(EntityID<UserKind> u, EntityID<ConversationKind>) override {
+        auto call = "allowRejoin:" + u.rawValue;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> setRole(GroupRole role, std::string u, std::string) override {
-        auto call = "setRole:" + std::string(rawValue(role)) + ":" + u;
+    QCoro::Task<NoteResult<void>> setRole(GroupRole role, EntityID<UserKind> u,
+                                          EntityID<ConversationKind>) override {
+        auto call = "setRole:" + std::string(rawValue(role)) + ":" + u.rawValue;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> transferOwnership(std::string u, std::string) override {
-        auto call = "transferOwnership:" + u;
+    QCoro::Task<NoteResult<void>> transferOwnership(EntityID<UserKind> u,
+                                                    EntityID<ConversationKind>) override {
+        auto call = "transferOwnership:" + u.rawValue;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> sendFriendRequest(std::string u) override {
-        auto call = "sendFriendRequest:" + u;
+    QCoro::Task<NoteResult<void>> sendFriendRequest(EntityID<UserKind> u) override {
+        auto call = "sendFriendRequest:" + u.rawValue;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<GroupLink>> createLink(std::string) override {
+    QCoro::Task<NoteResult<GroupLink>> createLink(EntityID<ConversationKind>) override {
         co_await pass("createLink");
         co_return NoteResult<GroupLink>(link);
     }
-    QCoro::Task<NoteResult<void>> revokeLink(std::string invitationId, std::string) override {
+    QCoro::Task<NoteResult<void>> revokeLink(std::string invitationId, EntityID<ConversationKind>) override {
         auto call = "revokeLink:" + invitationId;
         co_return co_await change(std::move(call));
     }
-    QCoro::Task<NoteResult<void>> leave(std::string) override {
+    QCoro::Task<NoteResult<void>> leave(EntityID<ConversationKind>) override {
         std::string call = "leave";
         co_return co_await change(std::move(call));
     }

@@ -65,13 +65,13 @@ TEST_F(GroupMakerTest, AGroupIsMadeWithItsPictureAndLink) {
     auto made = await(maker->createGroup("Crew"));
     ASSERT_TRUE(made);
     const std::string group = made->rawValue;
-    EXPECT_TRUE(await(maker->addMember(bob.userId, group)));
-    const auto refused = await(maker->addMember("B0B", group));
+    EXPECT_TRUE(await(maker->addMember(EntityID<UserKind>(bob.userId), EntityID<ConversationKind>(group))));
+    const auto refused = await(maker->addMember("B0B", EntityID<ConversationKind>(group)));
     EXPECT_EQ(domainError(refused.error()), DomainError::malformed());
 
     auto stored = await(maker->storePicture(solidJPEG(64, 64)));
     ASSERT_TRUE(stored);
-    ASSERT_TRUE(await(maker->uploadPicture(*stored, group)));
+    ASSERT_TRUE(await(maker->uploadPicture(*stored, EntityID<ConversationKind>(group))));
     const auto token = server.sendAs(alice, "POST", "api/v1/conversations/" + group + "/invitations", "{}")
                            .as<api::GroupInvitationDTO>(201)
                            .token;
@@ -79,7 +79,7 @@ TEST_F(GroupMakerTest, AGroupIsMadeWithItsPictureAndLink) {
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->avatarMediaId.has_value());
 
-    const auto link = await(maker->createLink(group));
+    const auto link = await(maker->createLink(EntityID<ConversationKind>(group)));
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->url.starts_with("https://"));
     await(maker->refreshConversationList());
@@ -94,7 +94,7 @@ TEST_F(GroupMakerTest, APictureWhoseFileIsGoneSendsNothing) {
     ASSERT_TRUE(stored);
     maker->discardPicture(stored->photoID);
     const auto uploads = countRequests("POST", "/api/v1/media/uploads");
-    const auto failed = await(maker->uploadPicture(*stored, made->rawValue));
+    const auto failed = await(maker->uploadPicture(*stored, *made));
     ASSERT_FALSE(failed);
     EXPECT_EQ(domainError(failed.error()), DomainError::storage());
     EXPECT_EQ(hits(uploads), 0);

@@ -82,7 +82,7 @@ TEST_F(GroupModelTest, AStaleRefreshChangesNothingNotEvenLoading) {
 
 TEST_F(GroupModelTest, RefreshOutcomesAndStaleness) {
     work->memberList = std::vector{member(anaId, "Ana", GroupRole::member)};
-    work->removalList = std::vector{GroupRemoval{benId, "Ben", 0, false}};
+    work->removalList = std::vector{GroupRemoval{EntityID<UserKind>(benId), "Ben", 0, false}};
     work->linkList = std::vector{GroupLinkSummary{"a", 1, 0, true}, GroupLinkSummary{"b", 1, 2, false}};
     run(model->refresh());
     ASSERT_TRUE(model->detail());
@@ -151,13 +151,13 @@ TEST_F(GroupModelTest, RenameSendsTheTrimmedNameAndRefusesWhatChangesNothing) {
 
 TEST_F(GroupModelTest, ChangesRunOneAtATimeAndRefreshAfterwards) {
     run(model->refresh());
-    const auto held = work->hold("removeMember:" + anaId);
-    auto removing = model->removeMember(anaId);
+    const auto held = work->hold("removeMember:" + anaId.rawValue);
+    auto removing = model->removeMember(EntityID<UserKind>(anaId));
     EXPECT_TRUE(model->busy());
-    run(model->makeAdmin(benId)); // dropped, with no message
-    EXPECT_EQ(work->count("setRole:ADMIN:" + benId), 0);
+    run(model->makeAdmin(EntityID<UserKind>(benId))); // dropped, with no message
+    EXPECT_EQ(work->count("setRole:ADMIN:" + benId.rawValue), 0);
     EXPECT_EQ(model->error(), std::nullopt);
-    work->fails["removeMember:" + anaId] = refusal(403);
+    work->fails["removeMember:" + anaId.rawValue] = refusal(403);
     const long refreshes = work->count("group");
     held->open();
     run(std::move(removing));
@@ -166,8 +166,8 @@ TEST_F(GroupModelTest, ChangesRunOneAtATimeAndRefreshAfterwards) {
     EXPECT_EQ(work->count("group"), refreshes + 1);
 
     // The next change clears the message before it starts.
-    run(model->makeMember(benId));
-    EXPECT_EQ(work->count("setRole:MEMBER:" + benId), 1);
+    run(model->makeMember(EntityID<UserKind>(benId)));
+    EXPECT_EQ(work->count("setRole:MEMBER:" + benId.rawValue), 1);
     EXPECT_EQ(model->error(), std::nullopt);
 }
 
@@ -213,20 +213,20 @@ TEST_F(GroupModelTest, AddsRunPerPersonWithTheirOwnMessages) {
     }
 
     run(model->refresh());
-    work->fails["addMember:" + anaId] = refusal(409, "REMOVED_FROM_GROUP");
-    run(model->addMember(anaId));
+    work->fails["addMember:" + anaId.rawValue] = refusal(409, "REMOVED_FROM_GROUP");
+    run(model->addMember(EntityID<UserKind>(anaId)));
     EXPECT_EQ(model->addErrors().at(anaId), "group_add_removed");
     EXPECT_FALSE(model->addErrors().contains(benId));
     EXPECT_EQ(model->error(), std::nullopt);
 
     // A retry clears the message at once; a second tap while it is on its way is dropped.
     work->fails.clear();
-    const auto held = work->hold("addMember:" + anaId);
-    auto adding = model->addMember(anaId);
+    const auto held = work->hold("addMember:" + anaId.rawValue);
+    auto adding = model->addMember(EntityID<UserKind>(anaId));
     EXPECT_FALSE(model->addErrors().contains(anaId));
     EXPECT_TRUE(model->adding().contains(anaId));
-    run(model->addMember(anaId));
-    EXPECT_EQ(work->count("addMember:" + anaId), 2);
+    run(model->addMember(EntityID<UserKind>(anaId)));
+    EXPECT_EQ(work->count("addMember:" + anaId.rawValue), 2);
     held->open();
     run(std::move(adding));
     EXPECT_TRUE(model->added().contains(anaId));
@@ -236,7 +236,8 @@ TEST_F(GroupModelTest, AddsRunPerPersonWithTheirOwnMessages) {
 TEST_F(GroupModelTest, OptionsFollowBothRoles) {
     using enum MemberOption;
     using Options = std::vector<MemberOption>;
-    EXPECT_EQ(model->options(anaId, GroupRole::member), Options{addFriend}); // before the detail
+    EXPECT_EQ(model->options(EntityID<UserKind>(anaId), GroupRole::member),
+              Options{addFriend}); // before the detail
     const struct {
         GroupRole mine;
         GroupRole theirs;
@@ -252,16 +253,16 @@ TEST_F(GroupModelTest, OptionsFollowBothRoles) {
     for (const auto& c : cases) {
         work->detail = crew(c.mine);
         run(model->refresh());
-        EXPECT_EQ(model->options(anaId, c.theirs), c.offered)
+        EXPECT_EQ(model->options(EntityID<UserKind>(anaId), c.theirs), c.offered)
             << rawValue(c.mine) << " over " << rawValue(c.theirs);
     }
-    EXPECT_TRUE(model->options(meId, GroupRole::member).empty());
+    EXPECT_TRUE(model->options(EntityID<UserKind>(meId), GroupRole::member).empty());
     // A contact or a person already asked gets no friend request.
     work->contacts = std::vector{friendNamed(anaId, "Ana")};
-    work->requested = std::set{benId};
+    work->requested = std::set{benId.rawValue};
     run(model->refresh());
-    EXPECT_EQ(model->options(anaId, GroupRole::admin), Options{});
-    EXPECT_EQ(model->options(benId, GroupRole::member), Options{});
+    EXPECT_EQ(model->options(EntityID<UserKind>(anaId), GroupRole::admin), Options{});
+    EXPECT_EQ(model->options(EntityID<UserKind>(benId), GroupRole::member), Options{});
     EXPECT_EQ(memberOptionFromRaw("transferOwnership"), transferOwnership);
     EXPECT_EQ(memberOptionFromRaw("owner"), std::nullopt);
 }

@@ -94,7 +94,7 @@ class GroupScreenTest : public ::testing::Test {
 };
 
 TEST_F(GroupScreenTest, TheOwnerSeesEveryPanelAndTheirOwnRowFirst) {
-    work->requested = std::set{benId};
+    work->requested = std::set{benId.rawValue};
     auto& shownScreen = open();
     EXPECT_TRUE(shown(shownScreen, "group.add-members"));
     EXPECT_TRUE(shown(shownScreen, "group.link-card"));
@@ -113,7 +113,7 @@ TEST_F(GroupScreenTest, TheOwnerSeesEveryPanelAndTheirOwnRowFirst) {
 
     item("group.member-options." + QString::fromStdString(anaId), "group_make_member")->trigger();
     settle();
-    EXPECT_EQ(work->count("setRole:MEMBER:" + anaId), 1);
+    EXPECT_EQ(work->count("setRole:MEMBER:" + anaId.rawValue), 1);
 }
 
 TEST_F(GroupScreenTest, APlainMemberOnlyLeaves) {
@@ -134,9 +134,9 @@ TEST_F(GroupScreenTest, ConfirmationsNameTheirRolesAndRunOnConfirm) {
         std::string call;
     } cases[] = {
         {"group.member-options." + QString::fromStdString(benId), "group_remove_member", "destructive",
-         "removeMember:" + benId},
+         "removeMember:" + benId.rawValue},
         {"group.member-options." + QString::fromStdString(benId), "group_transfer_ownership", "standard",
-         "transferOwnership:" + benId},
+         "transferOwnership:" + benId.rawValue},
     };
     for (const auto& c : cases) {
         item(c.button, c.key)->trigger();
@@ -280,8 +280,8 @@ TEST_F(GroupScreenTest, TheLinkCardMakesCopiesAndRevokesLinks) {
     EXPECT_EQ(GroupScreen::joinedText(1), localizedFormat("group_link_joined", {"1"}));
     EXPECT_EQ(GroupScreen::joinedText(2), localizedFormat("group_link_joined", {"2"}));
     work->linkList = std::vector{GroupLinkSummary{"l1", 1, 0, true}};
-    work->removalList =
-        std::vector{GroupRemoval{caraId, "Cara", 0, false}, GroupRemoval{"d", "Dee", 0, true}};
+    work->removalList = std::vector{GroupRemoval{EntityID<UserKind>(caraId), "Cara", 0, false},
+                                    GroupRemoval{"d", "Dee", 0, true}};
     auto& shownScreen = open();
     EXPECT_EQ(textOf(*shown(shownScreen, "group.link.l1"), "group.link-joined"),
               localizedFormat("group_link_row", {localized("group_link_nobody")}));
@@ -314,7 +314,7 @@ TEST_F(GroupScreenTest, TheLinkCardMakesCopiesAndRevokesLinks) {
     press(shownScreen, "group.link-done");
     EXPECT_TRUE(shown<QAbstractButton>(shownScreen, "group.create-link")->isEnabled());
     press(shownScreen, "group.allow-rejoin." + QString::fromStdString(caraId));
-    EXPECT_EQ(work->count("allowRejoin:" + caraId), 1);
+    EXPECT_EQ(work->count("allowRejoin:" + caraId.rawValue), 1);
 }
 
 TEST_F(GroupScreenTest, EveryShowingRefreshesAndBackLeaves) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/Latch.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReading.h"
 
 #include <map>
@@ -13,7 +14,7 @@ namespace orvi::testing {
 inline Revision revision(const std::string& id, int64_t sequence, const std::string& author = "me",
                          std::optional<std::string> room = std::nullopt,
                          std::optional<std::string> session = std::nullopt) {
-    return Revision{.revisionId = id,
+    return Revision{.revisionId = EntityID<RevisionKind>(id),
                     .noteId = "note",
                     .sequence = sequence,
                     .authorUserId = author,
@@ -48,48 +49,55 @@ class FakeHistory : public HistoryReading {
     std::shared_ptr<Latch> gated(const std::string& call) { return gates[call] = std::make_shared<Latch>(); }
 
     QCoro::Task<std::optional<std::string>> myUserId() override { co_return std::optional<std::string>(me); }
-    QCoro::Task<std::optional<std::string>> creatorId(std::string) override {
+    QCoro::Task<std::optional<std::string>> creatorId(EntityID<NoteKind>) override {
         co_return std::optional<std::string>(creator);
     }
-    QCoro::Task<std::vector<Revision>> cachedRevisions(std::string) override {
+    QCoro::Task<std::vector<Revision>> cachedRevisions(EntityID<NoteKind>) override {
         co_return std::vector<Revision>(stored);
     }
-    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(std::string) override {
+    QCoro::Task<NoteResult<std::vector<Revision>>> refreshRevisions(EntityID<NoteKind>) override {
         co_await gate("refresh");
         co_return NoteResult<std::vector<Revision>>(server);
     }
-    std::optional<std::filesystem::path> cachedPicture(const std::string&) override { return std::nullopt; }
-    QCoro::Task<NoteResult<std::filesystem::path>> picture(std::string, std::string revisionId) override {
-        co_await gate("picture:" + revisionId);
+    std::optional<std::filesystem::path> cachedPicture(const EntityID<RevisionKind>&) override {
+        return std::nullopt;
+    }
+    QCoro::Task<NoteResult<std::filesystem::path>> picture(EntityID<NoteKind>,
+                                                           EntityID<RevisionKind> revisionId) override {
+        co_await gate("picture:" + revisionId.rawValue);
         const auto found = pictures.find(revisionId);
         co_return found != pictures.end() ? NoteResult<std::filesystem::path>(found->second)
                                           : noteFailed(DomainError::offline());
     }
-    QCoro::Task<std::vector<HistoryParticipant>> participants(std::string, Revision revision) override {
-        co_await gate("participants:" + revision.revisionId);
+    QCoro::Task<std::vector<HistoryParticipant>> participants(EntityID<NoteKind>,
+                                                              Revision revision) override {
+        co_await gate("participants:" + revision.revisionId.rawValue);
         co_return std::vector<HistoryParticipant>(people[revision.revisionId]);
     }
-    QCoro::Task<std::optional<std::string>> displayName(std::string userId) override {
-        co_await gate("name:" + userId);
+    QCoro::Task<std::optional<std::string>> displayName(EntityID<UserKind> userId) override {
+        co_await gate("name:" + userId.rawValue);
         const auto found = names.find(userId);
         co_return found != names.end() ? std::optional(found->second) : std::nullopt;
     }
-    QCoro::Task<NoteResult<void>> deleteNote(std::string) override {
+    QCoro::Task<NoteResult<void>> deleteNote(EntityID<NoteKind>) override {
         co_await gate("deleteNote");
         co_return NoteResult<void>(deleted);
     }
-    QCoro::Task<NoteResult<void>> deleteRevision(std::string, std::string revisionId) override {
-        co_await gate("deleteRevision:" + revisionId);
+    QCoro::Task<NoteResult<void>> deleteRevision(EntityID<NoteKind>,
+                                                 EntityID<RevisionKind> revisionId) override {
+        co_await gate("deleteRevision:" + revisionId.rawValue);
         co_return NoteResult<void>(deleted);
     }
-    QCoro::Task<NoteResult<HistoryReplay>> replay(std::string, std::string revisionId) override {
-        co_await gate("replay:" + revisionId);
+    QCoro::Task<NoteResult<HistoryReplay>> replay(EntityID<NoteKind>,
+                                                  EntityID<RevisionKind> revisionId) override {
+        co_await gate("replay:" + revisionId.rawValue);
         if (revisionId == "broken") {
             co_return noteFailed(DomainError::storage());
         }
-        co_return HistoryReplay{.playID = "play-" + revisionId};
+        co_return HistoryReplay{.playID = "play-" + revisionId.rawValue};
     }
-    QCoro::Task<NoteResult<std::filesystem::path>> makeGif(std::string, GifKind, Progress report) override {
+    QCoro::Task<NoteResult<std::filesystem::path>> makeGif(EntityID<NoteKind>, GifKind,
+                                                           Progress report) override {
         progress = std::move(report);
         co_await gate("gif");
         co_return NoteResult<std::filesystem::path>(gif);

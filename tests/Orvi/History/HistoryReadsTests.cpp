@@ -21,8 +21,9 @@ namespace {
 class HistoryReadsTest : public NotesTest {
   protected:
     HistoryReadsTest() : pictures(files) {
-        EXPECT_TRUE(await(storage->storeCachedProfile({alice.userId, "Alice A", alice.deviceId}, 1)));
-        EXPECT_TRUE(await(storage->storeCachedPeerProfile({bob.userId, "Bob %1"}, 1)));
+        EXPECT_TRUE(await(
+            storage->storeCachedProfile({EntityID<UserKind>(alice.userId), "Alice A", alice.deviceId}, 1)));
+        EXPECT_TRUE(await(storage->storeCachedPeerProfile({EntityID<UserKind>(bob.userId), "Bob %1"}, 1)));
         reads = std::make_unique<HistoryReads>(*notes, ProfileRepository(context()), &pictures);
     }
 
@@ -82,8 +83,8 @@ TEST_F(HistoryReadsTest, AReplayWithoutItsStickerPictureFailsWithStorage) {
 
     // The local picture is gone and the delta still names it.
     // Its local picture no longer decodes.
-    ASSERT_TRUE(
-        files.write("not a picture", revision.revisionId + "-sticker-0.png", FileStore::Area::stickers));
+    ASSERT_TRUE(files.write("not a picture", revision.revisionId.rawValue + "-sticker-0.png",
+                            FileStore::Area::stickers));
     replay = await(reads->replay(note.noteId, revision.revisionId));
     ASSERT_FALSE(replay);
     EXPECT_EQ(domainError(replay.error()), DomainError::storage());
@@ -96,13 +97,14 @@ TEST_F(HistoryReadsTest, ParticipantsAreNamedFromTheCachedProfilesAndFallBackToT
     EXPECT_EQ(await(reads->creatorId(note.noteId)), alice.userId);
     // A name is plain text: its "%1" stays as it is.
     EXPECT_EQ(await(reads->participants(note.noteId, revision)),
-              (std::vector<HistoryParticipant>{{alice.userId, "Alice A"}, {bob.userId, "Bob %1"}}));
-    EXPECT_EQ(await(reads->displayName(upperCase(bob.userId))), std::nullopt);
+              (std::vector<HistoryParticipant>{{EntityID<UserKind>(alice.userId), "Alice A"},
+                                               {EntityID<UserKind>(bob.userId), "Bob %1"}}));
+    EXPECT_EQ(await(reads->displayName(EntityID<UserKind>(upperCase(bob.userId)))), std::nullopt);
     EXPECT_EQ(await(reads->displayName("not-an-id")), std::nullopt);
     // A friend not met before is named from the server, and the name is kept for when it is out
     // of reach.
     const auto cleo = server.enroll("cleo", "Cleo");
-    EXPECT_EQ(await(reads->displayName(cleo.userId)), "Cleo");
+    EXPECT_EQ(await(reads->displayName(EntityID<UserKind>(cleo.userId))), "Cleo");
 
     // Without the delta and the server, the revision's author alone.
     notes->cache().remove(NoteRepository::partName(revision.revisionId, "delta"));
@@ -110,21 +112,22 @@ TEST_F(HistoryReadsTest, ParticipantsAreNamedFromTheCachedProfilesAndFallBackToT
     Revision bobs = revision;
     bobs.authorUserId = bob.userId;
     EXPECT_EQ(await(reads->participants(note.noteId, bobs)),
-              (std::vector<HistoryParticipant>{{bob.userId, "Bob %1"}}));
-    EXPECT_EQ(await(reads->displayName(cleo.userId)), "Cleo");
+              (std::vector<HistoryParticipant>{{EntityID<UserKind>(bob.userId), "Bob %1"}}));
+    EXPECT_EQ(await(reads->displayName(EntityID<UserKind>(cleo.userId))), "Cleo");
 
     HistoryReads anonymous(*notes, std::nullopt, &pictures);
     EXPECT_EQ(await(anonymous.myUserId()), std::nullopt);
-    EXPECT_EQ(await(anonymous.displayName(alice.userId)), std::nullopt);
+    EXPECT_EQ(await(anonymous.displayName(EntityID<UserKind>(alice.userId))), std::nullopt);
     EXPECT_EQ(await(anonymous.participants(note.noteId, revision)),
-              (std::vector<HistoryParticipant>{{alice.userId, localized("common_someone").toStdString()}}));
+              (std::vector<HistoryParticipant>{
+                  {EntityID<UserKind>(alice.userId), localized("common_someone").toStdString()}}));
 }
 
 TEST_F(HistoryReadsTest, ANoteIsForgottenOnlyOnceTheServerDeletedIt) {
     const auto note = newNote();
     publish(note, 0, {stroke("a")});
     const auto deletes = countRequests("DELETE", "/api/v1/notes/**");
-    auto deleted = await(reads->deleteNote(upperCase(note.noteId)));
+    auto deleted = await(reads->deleteNote(EntityID<NoteKind>(upperCase(note.noteId))));
     ASSERT_FALSE(deleted);
     EXPECT_EQ(domainError(deleted.error()), DomainError::malformed());
     EXPECT_EQ(hits(deletes), 0);
@@ -163,8 +166,8 @@ TEST_F(HistoryReadsTest, AReplayGifIsMadeOnlineOrFromTheStoreAndReplacesTheLastO
     const auto note = newNote(0xFFE0F0FF);
     const auto revision = publish(note, 0, {stroke("a"), pictureSticker("p", solidPNG(8, 8)), stroke("b")});
     // The sticker's picture on this device no longer decodes: the GIF is made without it.
-    ASSERT_TRUE(
-        files.write("not a picture", revision.revisionId + "-sticker-0.png", FileStore::Area::stickers));
+    ASSERT_TRUE(files.write("not a picture", revision.revisionId.rawValue + "-sticker-0.png",
+                            FileStore::Area::stickers));
     std::vector<float> progress;
     std::mutex lock;
     auto gif = await(reads->makeGif(note.noteId, GifKind::replay, [&](float fraction) {
@@ -224,7 +227,8 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
 
     // The middle picture is neither cached nor to be had: two frames, oldest first.
     notes->cache().remove(NoteRepository::partName(revisions[1].revisionId, "composite"));
-    server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/)" + revisions[1].revisionId +
+    server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/)" +
+                    revisions[1].revisionId.rawValue +
                     R"(/download","action":"STATUS","status":500,"count":10})");
     gif = await(reads->makeGif(note.noteId, GifKind::revisions, {}));
     ASSERT_TRUE(gif);
@@ -248,7 +252,7 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
 // The viewer's phase once its load ended.
 NoteScreen::Phase viewed(const std::string& noteId, NoteRepository* notes,
                          std::shared_ptr<CanvasPictures> pictures) {
-    NoteScreen screen(noteId, notes, std::move(pictures));
+    NoteScreen screen(EntityID<NoteKind>(noteId), notes, std::move(pictures));
     screen.resize(390, 844);
     screen.show();
     EXPECT_TRUE(

@@ -320,7 +320,7 @@ TEST_F(NoteHistoryScreenTest, PlayingShowsTheReplayUntilTheFocusMovesAndEveryBut
 TEST_F(NoteHistoryScreenTest, ACardNamesItsDateAndAuthorAndAllSevenPeopleWhoDrewIt) {
     std::vector<HistoryParticipant> seven;
     for (int i = 1; i <= 7; ++i) {
-        seven.push_back({"u" + std::to_string(i), "Person " + std::to_string(i)});
+        seven.push_back({EntityID<UserKind>("u" + std::to_string(i)), "Person " + std::to_string(i)});
     }
     history->people["r2"] = seven;
     history->names["ann"] = "Ann";

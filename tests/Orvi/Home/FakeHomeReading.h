@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Home/HomeReading.h"
 
 #include <QCoroTask>
@@ -42,7 +43,8 @@ class FakeHomeReading final : public HomeReading {
         co_return std::vector(conversations);
     }
     LiveNotes liveNotes() override { return live; }
-    QCoro::Task<NoteResult<std::vector<Note>>> cachedNotes(std::string conversationId) override {
+    QCoro::Task<NoteResult<std::vector<Note>>>
+    cachedNotes(EntityID<ConversationKind> conversationId) override {
         const auto found = notes.find(conversationId);
         co_return found == notes.end() ? std::vector<Note>() : std::vector(found->second);
     }
@@ -77,10 +79,16 @@ class FakeHomeReading final : public HomeReading {
     }
     HomeLayoutChoices layoutChoices() override { return layout; }
     void saveLayout(const HomeLayoutChoices& choices) override { layout = choices; }
-    QCoro::Task<NoteResult<void>> deleteConversation(std::string) override { co_return NoteResult<void>(); }
-    QCoro::Task<NoteResult<void>> leaveGroup(std::string) override { co_return NoteResult<void>(); }
-    QCoro::Task<NoteResult<void>> repairStreak(std::string) override { co_return NoteResult<void>(); }
-    QCoro::Task<void> forgetConversation(std::string) override { co_return; }
+    QCoro::Task<NoteResult<void>> deleteConversation(EntityID<ConversationKind>) override {
+        co_return NoteResult<void>();
+    }
+    QCoro::Task<NoteResult<void>> leaveGroup(EntityID<ConversationKind>) override {
+        co_return NoteResult<void>();
+    }
+    QCoro::Task<NoteResult<void>> repairStreak(EntityID<ConversationKind>) override {
+        co_return NoteResult<void>();
+    }
+    QCoro::Task<void> forgetConversation(EntityID<ConversationKind>) override { co_return; }
     QCoro::Task<NoteResult<std::optional<int64_t>>> repairsLeft() override {
         co_return std::optional(repairs);
     }

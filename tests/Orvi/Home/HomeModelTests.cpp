@@ -50,7 +50,8 @@ TEST_F(HomeModelTest, TheCachedListShowsBeforeTheServerIsAsked) {
 
 TEST_F(HomeModelTest, CallsDuringAPicturePassCauseExactlyOneMorePass) {
     auto missing = cachedGroup(newLowerCaseUUID(), 10);
-    missing.latestNote = LatestNote{EntityID<NoteKind>(newLowerCaseUUID()), newLowerCaseUUID(), 10};
+    missing.latestNote =
+        LatestNote{EntityID<NoteKind>(newLowerCaseUUID()), EntityID<RevisionKind>(newLowerCaseUUID()), 10};
     cache({missing});
     const auto downloads = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
                                            R"("action":"HOLD","count":2})");
@@ -150,8 +151,8 @@ TEST_F(HomeModelTest, AnOwnIdNotYetKnownIsReadAgainWithTheNextList) {
     auto commentLoop = run([model, stop] { return model->followComments(stop); });
     ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
     EXPECT_EQ(model->sources().selfUserId, std::nullopt);
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     await(conversations.notifyWatchers());
     EXPECT_TRUE(eventually([&] { return model->sources().selfUserId == alice.userId; }));
     stop.cancel();

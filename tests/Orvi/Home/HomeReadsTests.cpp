@@ -107,8 +107,8 @@ TEST_F(HomeReadsTest, OnlyAnIncomingPendingRequestRaisesItsFlagAndEitherFailureA
 
 TEST_F(HomeReadsTest, TheOwnIdAndTheCommentsComeFromTheLocalStore) {
     EXPECT_EQ(await(reads->selfUserId()), std::nullopt);
-    ASSERT_TRUE(
-        await(storage->storeCachedProfile(Profile{.userId = alice.userId, .displayName = "Alice"}, 1)));
+    ASSERT_TRUE(await(storage->storeCachedProfile(
+        Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     EXPECT_EQ(await(reads->selfUserId()), alice.userId);
 
     const CommentSummary summary{"n1", 2, "k1", bob.userId, "hello", 40};
@@ -142,18 +142,19 @@ TEST_F(HomeReadsTest, AWaitingPictureNeedsARowThatIsNotBlockedAndAVerifiedFile) 
     for (const auto& [noteId, state] : {std::pair{queued, PendingState::queued},
                                         {blocked, PendingState::blocked},
                                         {unrendered, PendingState::sending}}) {
-        ASSERT_TRUE(await(storage->enqueuePendingRevision(
-            PendingRevisionRecord{.pendingId = newLowerCaseUUID(), .noteId = noteId, .state = state})));
+        ASSERT_TRUE(await(storage->enqueuePendingRevision(PendingRevisionRecord{
+            .pendingId = newLowerCaseUUID(), .noteId = EntityID<NoteKind>(noteId), .state = state})));
     }
     const auto picture = solidPNG(8, 8);
     for (const auto& noteId : {queued, blocked}) {
-        notes->cache().store(picture, NoteRepository::notePreviewName(noteId));
+        notes->cache().store(picture, NoteRepository::notePreviewName(EntityID<NoteKind>(noteId)));
     }
     const auto pending = [this](const std::string& noteId) -> std::optional<std::filesystem::path> {
         const auto found = await(reads->pendingPictures({noteId}));
         return found.contains(noteId) ? std::optional(found.at(noteId)) : std::nullopt;
     };
-    const auto file = *notes->cache().verifiedFile(NoteRepository::notePreviewName(queued));
+    const auto file =
+        *notes->cache().verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(queued)));
     using Found = std::map<std::string, std::filesystem::path>;
     EXPECT_EQ(await(reads->pendingPictures({queued, blocked, unrendered, "../x", "a/b", "a\\b", ".."})),
               (Found{{queued, file}}));
@@ -162,16 +163,17 @@ TEST_F(HomeReadsTest, AWaitingPictureNeedsARowThatIsNotBlockedAndAVerifiedFile) 
     // A picture found before is checked again once its file is another.
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "not the picture";
     EXPECT_EQ(pending(queued), std::nullopt) << "changed in place";
-    notes->cache().store(picture, NoteRepository::notePreviewName(queued));
+    notes->cache().store(picture, NoteRepository::notePreviewName(EntityID<NoteKind>(queued)));
     EXPECT_EQ(pending(queued), file) << "written again";
     std::filesystem::remove(file);
     EXPECT_EQ(pending(queued), std::nullopt) << "removed";
 
     // The rows are read again once the outbox has changed.
     const std::string later = newLowerCaseUUID();
-    notes->cache().store(picture, NoteRepository::notePreviewName(later));
+    notes->cache().store(picture, NoteRepository::notePreviewName(EntityID<NoteKind>(later)));
     EXPECT_EQ(pending(later), std::nullopt);
-    ASSERT_TRUE(await(outbox.enqueue(later, 0, {stroke("s")}, std::nullopt, std::nullopt, std::nullopt)));
+    ASSERT_TRUE(await(outbox.enqueue(EntityID<NoteKind>(later), 0, {stroke("s")}, std::nullopt, std::nullopt,
+                                     std::nullopt)));
     EXPECT_TRUE(pending(later));
 }
 
@@ -189,25 +191,28 @@ TEST_F(HomeReadsTest, ARevisionPictureIsTheVerifiedCompositeOrDownloaded) {
     EXPECT_EQ(hits(downloads), 1);
     EXPECT_EQ(*downloaded, *cached);
 
-    EXPECT_EQ(await(reads->previewPicture({note.noteId, newLowerCaseUUID(), 1})), std::nullopt);
-    EXPECT_EQ(await(reads->previewPicture({note.noteId, "../" + revision.revisionId, 1})), std::nullopt);
+    EXPECT_EQ(await(reads->previewPicture({note.noteId, EntityID<RevisionKind>(newLowerCaseUUID()), 1})),
+              std::nullopt);
+    EXPECT_EQ(await(reads->previewPicture(
+                  {note.noteId, EntityID<RevisionKind>("../" + revision.revisionId.rawValue), 1})),
+              std::nullopt);
 }
 
 TEST_F(HomeReadsTest, ActionsRefuseANonCanonicalIdWithoutARequest) {
     const auto any =
         server.addFault(R"({"path":"/api/v1/**","action":"DELAY","delayMilliseconds":0,"count":1000})");
     const auto upper = upperCase(conversationId);
-    using Action = QCoro::Task<NoteResult<void>> (HomeReading::*)(std::string);
+    using Action = QCoro::Task<NoteResult<void>> (HomeReading::*)(EntityID<ConversationKind>);
     for (const Action action :
          {&HomeReading::deleteConversation, &HomeReading::leaveGroup, &HomeReading::repairStreak}) {
-        const auto refused = await(((*reads).*action)(upper));
+        const auto refused = await(((*reads).*action)(EntityID<ConversationKind>(upper)));
         ASSERT_FALSE(refused);
         EXPECT_EQ(domainError(refused.error()), DomainError::malformed());
     }
     EXPECT_EQ(hits(any), 0);
 
     ASSERT_TRUE(await(conversations.refresh()));
-    await(reads->forgetConversation(upper));
+    await(reads->forgetConversation(EntityID<ConversationKind>(upper)));
     EXPECT_EQ(await(reads->cachedConversations()).size(), 1u)
         << "forgetting checks nothing and finds nothing";
     await(reads->forgetConversation(conversationId));

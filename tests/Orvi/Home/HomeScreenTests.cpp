@@ -140,7 +140,9 @@ TEST_F(HomeScreenTest, AScreenThatComesBackShowsTheAgesOfNow) {
 }
 
 TEST_F(HomeScreenTest, PlaceholdersShowUntilTheFirstListThenTheEmptyStateOrThePages) {
-    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/conversations/" + conversationId + "/me").status, 204);
+    ASSERT_EQ(
+        server.sendAs(alice, "DELETE", "api/v1/conversations/" + conversationId.rawValue + "/me").status,
+        204);
     const auto held = hold("GET", "/api/v1/conversations");
     build();
     ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));

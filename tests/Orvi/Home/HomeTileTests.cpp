@@ -11,17 +11,20 @@ const std::string partnerUser = "u-partner";
 const std::string friendUser = "u-friend";
 
 Conversation direct(std::string id, std::string peer, int64_t updatedAt = 0) {
-    return Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
-                        .type = ConversationType::direct,
-                        .updatedAt = updatedAt,
-                        .members = {{me, "Me"}, {std::move(peer), "Peer"}}};
+    return Conversation{
+        .conversationId = EntityID<ConversationKind>(std::move(id)),
+        .type = ConversationType::direct,
+        .updatedAt = updatedAt,
+        .members = {{EntityID<UserKind>(me), "Me"}, {EntityID<UserKind>(std::move(peer)), "Peer"}}};
 }
 
 Conversation group(std::string id, int64_t updatedAt = 0) {
     return Conversation{.conversationId = EntityID<ConversationKind>(std::move(id)),
                         .type = ConversationType::group,
                         .updatedAt = updatedAt,
-                        .members = {{me, "Me"}, {partnerUser, "Pat"}, {friendUser, "Fred"}}};
+                        .members = {{EntityID<UserKind>(me), "Me"},
+                                    {EntityID<UserKind>(partnerUser), "Pat"},
+                                    {EntityID<UserKind>(friendUser), "Fred"}}};
 }
 
 std::vector<std::string> order(const std::vector<HomeTile>& tiles) {
@@ -166,7 +169,7 @@ TEST(HomeTiles, TheTitleIsTheNameThenTheOtherMembersThenUnnamed) {
     auto blank = group("c");
     blank.name = " \t ";
     auto alone = direct("c", friendUser);
-    alone.members = {{me, "Me"}};
+    alone.members = {{EntityID<UserKind>(me), "Me"}};
     const struct {
         const char* name;
         Conversation conversation;
@@ -180,7 +183,8 @@ TEST(HomeTiles, TheTitleIsTheNameThenTheOtherMembersThenUnnamed) {
         {"the user alone is still named", alone, me, "Me"},
         {"a format in a name stays text", Conversation{.name = "%1 and %@"}, me, "%1 and %@"},
         {"no members", Conversation{.conversationId = "c"}, me, unnamed},
-        {"one nameless other", Conversation{.members = {{me, "Me"}, {"u", ""}}}, me, unnamed},
+        {"one nameless other", Conversation{.members = {{EntityID<UserKind>(me), "Me"}, {"u", ""}}}, me,
+         unnamed},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(displayTitle(each.conversation, each.self), each.title) << each.name;

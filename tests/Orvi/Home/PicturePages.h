@@ -40,8 +40,8 @@ struct PicturePages {
                 .conversation =
                     Conversation{.conversationId = EntityID<ConversationKind>(id), .name = "Tile " + id},
                 .title = "Tile " + id,
-                .latest =
-                    LatestNote{EntityID<NoteKind>("n" + id), "r" + std::to_string(index % pictureCount), 1},
+                .latest = LatestNote{EntityID<NoteKind>("n" + id),
+                                     EntityID<RevisionKind>("r" + std::to_string(index % pictureCount)), 1},
                 .picture = path(index % pictureCount).toStdString()});
             const int cell = index % tilesPerPage;
             placements.push_back({id, index / tilesPerPage, cell % 2, cell / 2, TileSize::oneByOne});

@@ -12,7 +12,8 @@ class StreakRepairTest : public HomeTest {
     Conversation lapsed() const {
         return Conversation{.conversationId = EntityID<ConversationKind>(conversationId),
                             .type = ConversationType::direct,
-                            .members = {{alice.userId, "Alice"}, {bob.userId, "%1 Bob %@"}},
+                            .members = {{EntityID<UserKind>(alice.userId), "Alice"},
+                                        {EntityID<UserKind>(bob.userId), "%1 Bob %@"}},
                             .streak = Streak(Streak::Lapsed{4, wallMillis() + 3'600'000})};
     }
     std::string status(const char* path, int code, const std::string& serverCode = "", int count = 1) {

@@ -1,3 +1,4 @@
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Live/LiveNoteHold.h"
 
 #include "tests/Orvi/Live/ManualSleeper.h"
@@ -27,16 +28,16 @@ class RecordingHolding : public LiveNoteHolding {
     };
 
   public:
-    QCoro::Task<NoteResult<Note>> start(std::string conversationId, uint32_t paper) override {
-        calls.push_back("start " + conversationId + " " + std::to_string(paper));
+    QCoro::Task<NoteResult<Note>> start(EntityID<ConversationKind> conversationId, uint32_t paper) override {
+        calls.push_back("start " + conversationId.rawValue + " " + std::to_string(paper));
         Pending pending{this};
         co_await pending;
         auto answer = starts.front();
         starts.pop_front();
         co_return answer;
     }
-    QCoro::Task<NoteResult<void>> renew(std::string noteId) override {
-        calls.push_back("renew " + noteId);
+    QCoro::Task<NoteResult<void>> renew(EntityID<NoteKind> noteId) override {
+        calls.push_back("renew " + noteId.rawValue);
         NoteResult<void> answer;
         if (!renewals.empty()) {
             answer = renewals.front();
@@ -44,8 +45,8 @@ class RecordingHolding : public LiveNoteHolding {
         }
         co_return answer;
     }
-    void release(std::string noteId, bool posting) override {
-        calls.push_back("release " + noteId + (posting ? " posting" : ""));
+    void release(EntityID<NoteKind> noteId, bool posting) override {
+        calls.push_back("release " + noteId.rawValue + (posting ? " posting" : ""));
     }
 
     // Answers a start that waits.

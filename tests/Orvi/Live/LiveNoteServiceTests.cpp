@@ -22,7 +22,7 @@ TEST(LiveNoteService, ALiveNoteIsCreatedHeldAndReleasedOnTheBackend) {
     auto api = server.client(alice);
     LiveNoteService service(*api);
 
-    const auto note = QCoro::waitFor(service.start(conversation, 0xFFFFFFFFu));
+    const auto note = QCoro::waitFor(service.start(EntityID<ConversationKind>(conversation), 0xFFFFFFFFu));
     ASSERT_TRUE(note);
     EXPECT_EQ(note->backgroundColor, -1);
     EXPECT_TRUE(note->live.has_value());

@@ -23,18 +23,18 @@ struct ScriptedJoining : LiveInviteJoining {
     // While set and closed, the first step waits for it.
     Latch* hold = nullptr;
 
-    QCoro::Task<std::optional<LiveInviteBootstrap>> preparedBootstrap(std::string) override {
+    QCoro::Task<std::optional<LiveInviteBootstrap>> preparedBootstrap(EntityID<LiveInviteKind>) override {
         steps.push_back("prepared");
         if (hold) {
             co_await hold->wait();
         }
         co_return prepared;
     }
-    QCoro::Task<SignalingResult<LiveInviteBootstrap>> bootstrap(std::string) override {
+    QCoro::Task<SignalingResult<LiveInviteBootstrap>> bootstrap(EntityID<LiveInviteKind>) override {
         steps.push_back("bootstrap");
         co_return fetched;
     }
-    QCoro::Task<std::optional<IceConfiguration>> iceServers(std::string) override {
+    QCoro::Task<std::optional<IceConfiguration>> iceServers(EntityID<LiveInviteKind>) override {
         steps.push_back("ice");
         co_return ice;
     }
@@ -43,7 +43,9 @@ struct ScriptedJoining : LiveInviteJoining {
         answeredWith = with;
         co_return;
     }
-    void forget(const std::string& inviteId) override { steps.push_back("forget " + inviteId); }
+    void forget(const EntityID<LiveInviteKind>& inviteId) override {
+        steps.push_back("forget " + inviteId.rawValue);
+    }
 };
 
 } // namespace orvi::testing

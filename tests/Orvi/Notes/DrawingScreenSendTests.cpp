@@ -99,15 +99,16 @@ TEST_F(DrawingScreenSendTest, ALineDrawnOnTheScreenAndSwipedUpIsFoundOnTheServer
     ASSERT_TRUE(screen->state().throwing());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty(); }, 20000));
-    EXPECT_EQ(posted, std::vector{conversationId});
+    EXPECT_EQ(posted, std::vector{conversationId.rawValue});
     EXPECT_EQ(closes, 1);
-    const auto onServer = server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/notes")
-                              .as<api::NoteListDTO>()
-                              .notes;
+    const auto onServer =
+        server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId.rawValue + "/notes")
+            .as<api::NoteListDTO>()
+            .notes;
     ASSERT_EQ(onServer.size(), 1u);
     // Whatever of the revision is still queued goes now.
     ASSERT_NE(await(outbox.drain()), SendOutcome::retry);
-    const auto content = await(notes->content(onServer[0].noteId, std::nullopt));
+    const auto content = await(notes->content(EntityID<NoteKind>(onServer[0].noteId), std::nullopt));
     ASSERT_TRUE(content);
     ASSERT_EQ(content->drawing.marks.size(), 1u);
     EXPECT_EQ(content->drawing.marks[0].id(), drawn);

@@ -58,8 +58,9 @@ TEST_F(NotesTest, QueuedCommentsGoAHundredAtATimeAndARefreshReadsFourPagesAtMost
 
     // Ids that are not canonical send nothing.
     const auto before = hits(pages);
-    for (const auto& [conversation, noteId] : {std::pair{upperCase(conversationId), small.noteId.rawValue},
-                                               std::pair{conversationId, std::string("not-a-note")}}) {
+    for (const auto& [conversation, noteId] :
+         {std::pair{EntityID<ConversationKind>(upperCase(conversationId.rawValue)), small.noteId},
+          std::pair{conversationId, EntityID<NoteKind>("not-a-note")}}) {
         const auto refused = await(comments->refreshThread(conversation, noteId));
         ASSERT_FALSE(refused);
         EXPECT_EQ(domainError(refused.error()), DomainError::malformed());
@@ -101,7 +102,8 @@ TEST_F(NotesTest, EachBatchIsSettledByTheServersAnswer) {
     const api::PostCommentsRequestDTO bobs{.comments = {{"taken", "mine", 1, std::nullopt, std::nullopt}},
                                            .roomId = std::nullopt};
     server.sendAs(bob, "POST",
-                  "api/v1/conversations/" + conversationId + "/notes/" + second.noteId.rawValue + "/comments",
+                  "api/v1/conversations/" + conversationId.rawValue + "/notes/" + second.noteId.rawValue +
+                      "/comments",
                   *api::encode(bobs));
     storeComment(second.noteId, "taken");
     storeComment(second.noteId, "free");

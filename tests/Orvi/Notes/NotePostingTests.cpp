@@ -41,7 +41,7 @@ class PostingTest : public NotesTest {
                             {});
     }
     std::vector<std::string> serverMarks(const std::string& noteId) {
-        auto content = await(notes->content(noteId, std::nullopt));
+        auto content = await(notes->content(EntityID<NoteKind>(noteId), std::nullopt));
         EXPECT_TRUE(content);
         std::vector<std::string> ids;
         for (const auto& mark : content ? content->drawing.marks : std::vector<Mark>{}) {
@@ -50,7 +50,7 @@ class PostingTest : public NotesTest {
         return ids;
     }
     std::vector<api::NoteDTO> serverNotes() {
-        return server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId + "/notes")
+        return server.sendAs(alice, "GET", "api/v1/conversations/" + conversationId.rawValue + "/notes")
             .as<api::NoteListDTO>()
             .notes;
     }
@@ -81,7 +81,7 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return notes->cache()
-                .verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId))
+                .verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(notesNow[0].noteId)))
                 .has_value();
         },
         10000));
@@ -89,8 +89,9 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
     EXPECT_EQ(serverMarks(notesNow[0].noteId), std::vector<std::string>{"a"});
     // The publish replaced the preview with the revision's own composite.
-    EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::notePreviewName(notesNow[0].noteId)));
-    EXPECT_TRUE(await(contributions.previewImage(notesNow[0].noteId)));
+    EXPECT_FALSE(
+        notes->cache().verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(notesNow[0].noteId))));
+    EXPECT_TRUE(await(contributions.previewImage(EntityID<NoteKind>(notesNow[0].noteId))));
 }
 
 // A new note's parts are made while it is posted, and its preview is their composite when the
@@ -121,7 +122,7 @@ TEST_F(PostingTest, APreviewIsTheCompositeMadeAheadWhenTheDraftShowsJustWhatItSe
             return std::ranges::find(before, note.noteId, &api::NoteDTO::noteId) != before.end();
         });
         ASSERT_EQ(made.size(), 1u) << each.name;
-        const std::string noteId = made.front().noteId;
+        const EntityID<NoteKind> noteId(made.front().noteId);
         const auto preview = NoteRepository::notePreviewName(noteId);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cached(preview).empty(); }, 10000)) << each.name;
         EXPECT_EQ(cached(preview), *rendered) << each.name;
@@ -129,8 +130,8 @@ TEST_F(PostingTest, APreviewIsTheCompositeMadeAheadWhenTheDraftShowsJustWhatItSe
         EXPECT_EQ(await(outbox.drain()), SendOutcome::drained) << each.name;
         const auto content = await(notes->content(noteId, std::nullopt));
         ASSERT_TRUE(content && content->note.currentRevisionId) << each.name;
-        const auto composite =
-            cached(NoteRepository::partName(*content->note.currentRevisionId, "composite"));
+        const auto composite = cached(
+            NoteRepository::partName(EntityID<RevisionKind>(*content->note.currentRevisionId), "composite"));
         EXPECT_EQ(composite == *rendered, each.previewSent) << each.name;
     }
 }
@@ -172,7 +173,7 @@ TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
     ASSERT_EQ(notesNow.size(), 1u);
     ASSERT_TRUE(notesNow[0].backgroundMediaId);
     EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
-    const auto content = await(notes->content(notesNow[0].noteId, std::nullopt));
+    const auto content = await(notes->content(EntityID<NoteKind>(notesNow[0].noteId), std::nullopt));
     ASSERT_TRUE(content);
     EXPECT_EQ(content->drawing.background.photo()->widthPx, 30);
     EXPECT_TRUE(content->backgroundFile);
@@ -202,7 +203,7 @@ TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) 
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(fixtures::idsOf(queued[0].marks), std::vector<std::string>{"mine"});
     EXPECT_EQ(queued[0].failure, std::nullopt);
-    EXPECT_TRUE(await(contributions.queuedContributions(newLowerCaseUUID())).empty());
+    EXPECT_TRUE(await(contributions.queuedContributions(EntityID<NoteKind>(newLowerCaseUUID()))).empty());
 
     EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
     EXPECT_EQ(serverMarks(note.noteId), (std::vector<std::string>{"first", "mine"}));

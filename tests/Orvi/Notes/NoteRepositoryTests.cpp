@@ -52,10 +52,10 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
             << part;
     }
     EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::notePreviewName(note.noteId)));
-    EXPECT_TRUE(files.exists(published->revisionId + "-sticker-0.png", FileStore::Area::stickers));
+    EXPECT_TRUE(files.exists(published->revisionId.rawValue + "-sticker-0.png", FileStore::Area::stickers));
 
     // Read back from the server with the local picture gone, so that it comes down again.
-    ASSERT_TRUE(files.remove(published->revisionId + "-sticker-0.png", FileStore::Area::stickers));
+    ASSERT_TRUE(files.remove(published->revisionId.rawValue + "-sticker-0.png", FileStore::Area::stickers));
     notes->cache().remove(NoteRepository::partName(published->revisionId, "sticker-0"));
     notes->cache().remove(NoteRepository::partName(published->revisionId, "delta"));
     const auto content = await(notes->content(note.noteId, std::nullopt));
@@ -63,10 +63,11 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
     ASSERT_EQ(content->drawing.marks.size(), 3u);
     EXPECT_EQ(content->drawing.marks[0], marks[0]);
     EXPECT_EQ(content->drawing.marks[2], marks[2]);
-    EXPECT_EQ(content->drawing.marks[1].image()->imageID, published->revisionId + "-sticker-0");
+    EXPECT_EQ(content->drawing.marks[1].image()->imageID, published->revisionId.rawValue + "-sticker-0");
     EXPECT_EQ(content->drawing.background, CanvasBackground::colour(0xFFFFF4D6));
     // It went up as WebP, smaller than its PNG, and came down as PNG again.
-    const auto local = files.read(published->revisionId + "-sticker-0.png", FileStore::Area::stickers);
+    const auto local =
+        files.read(published->revisionId.rawValue + "-sticker-0.png", FileStore::Area::stickers);
     ASSERT_TRUE(local);
     EXPECT_EQ(MediaPolicy::kind(bytesOf(*local)), MediaPolicy::Kind::png);
     EXPECT_EQ(MediaPolicy::dimensions(bytesOf(*local)), (MediaPolicy::Dimensions{64, 48}));
@@ -84,7 +85,7 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
     auto picture = ImageDecoder::decode(bytesOf(solidPNG(64, 48)), 64, 48);
     ASSERT_TRUE(picture);
     Pictures pictures;
-    pictures.emplace(published->revisionId + "-sticker-0",
+    pictures.emplace(published->revisionId.rawValue + "-sticker-0",
                      std::make_shared<const PixelSurface>(std::move(*picture)));
     const auto reassembled = RevisionImages::composite(content->drawing.aspectRatio(), nullptr, 0xFFFFF4D6,
                                                        content->drawing.marks, pictures);
@@ -125,7 +126,8 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
         ASSERT_FALSE(published) << each.name;
         EXPECT_EQ(domainError(published.error().failure), each.expected) << each.name;
     }
-    auto malformed = await(notes->publishRevision({upperCase(note.noteId), 0, {stroke("b")}, {}, {}, {}}));
+    auto malformed = await(
+        notes->publishRevision({EntityID<NoteKind>(upperCase(note.noteId)), 0, {stroke("b")}, {}, {}, {}}));
     EXPECT_EQ(domainError(malformed.error().failure), DomainError::malformed());
     EXPECT_EQ(hits(authorise), 0);
     EXPECT_EQ(serverRevisions(note.noteId), 0u);
@@ -271,7 +273,8 @@ class NoteReadsTest : public NotesTest {
         const api::CreateNoteRequestDTO live{
             .backgroundMediaId = std::nullopt, .backgroundColor = std::nullopt, .live = true};
         return server
-            .sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", *api::encode(live))
+            .sendAs(alice, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
+                    *api::encode(live))
             .as<api::NoteDTO>(201);
     }
 };
@@ -340,21 +343,23 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
         server.addFault(R"({"method":"GET","path":"/api/v1/notes/**","action":"DROP","count":100})");
     EXPECT_EQ(await(notes->note(note.noteId)).value(), *read);
     EXPECT_EQ(await(notes->refreshRevisions(note.noteId)).value(), *revisions);
-    EXPECT_EQ(domainError(await(notes->note(newLowerCaseUUID())).error()), DomainError::offline());
+    EXPECT_EQ(domainError(await(notes->note(EntityID<NoteKind>(newLowerCaseUUID()))).error()),
+              DomainError::offline());
     clearFaults();
 
     // A live note is answered but never cached.
     const auto live = liveNote();
-    const auto liveRead = await(notes->note(live.noteId));
+    const auto liveRead = await(notes->note(EntityID<NoteKind>(live.noteId)));
     ASSERT_TRUE(liveRead);
     EXPECT_TRUE(liveRead->live);
-    EXPECT_FALSE(await(storage->cachedNote(live.noteId)).value());
+    EXPECT_FALSE(await(storage->cachedNote(EntityID<NoteKind>(live.noteId))).value());
 
     // Deleting the last revision takes its part files and leaves the note and its list as the server
     // has them now.
     const auto requests = countRequests("DELETE", "/api/v1/notes/**");
-    for (const auto& [noteId, revisionId] : {std::pair{upperCase(note.noteId), second->revisionId},
-                                             std::pair{note.noteId.rawValue, std::string("r")}}) {
+    for (const auto& [noteId, revisionId] :
+         {std::pair{EntityID<NoteKind>(upperCase(note.noteId)), second->revisionId},
+          std::pair{note.noteId, EntityID<RevisionKind>("r")}}) {
         EXPECT_EQ(domainError(await(notes->deleteRevision(noteId, revisionId)).error()),
                   DomainError::malformed());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
@@ -81,9 +82,9 @@ class NotesTest : public ::testing::Test {
                                        {{0.1f, y, {}, {}}, {0.9f, y + 0.2f, {}, {}}}, 1, {}, {}));
     }
     // How many revisions the server holds for the note.
-    size_t serverRevisions(const std::string& noteId) {
-        const auto list =
-            server.sendAs(alice, "GET", "api/v1/notes/" + noteId + "/revisions").as<api::RevisionListDTO>();
+    size_t serverRevisions(const EntityID<NoteKind>& noteId) {
+        const auto list = server.sendAs(alice, "GET", "api/v1/notes/" + noteId.rawValue + "/revisions")
+                              .as<api::RevisionListDTO>();
         return list.revisions.size();
     }
     void clearFaults() { EXPECT_EQ(server.control("DELETE", "faults").status, 204); }
@@ -98,7 +99,7 @@ class NotesTest : public ::testing::Test {
                                R"(","action":"DELAY","delayMilliseconds":0,"count":1000})");
     }
     // A comment of Alice's in `state`, stored as the canvas stores it.
-    NoteComment storeComment(const std::string& noteId, const std::string& commentId,
+    NoteComment storeComment(const EntityID<NoteKind>& noteId, const std::string& commentId,
                              CommentState state = CommentState::queued,
                              std::optional<std::string> roomId = std::nullopt) {
         NoteComment comment{.noteId = noteId,
@@ -114,7 +115,7 @@ class NotesTest : public ::testing::Test {
         return comment;
     }
     // The note's stored comments: id → state.
-    std::map<std::string, CommentState> commentStates(const std::string& noteId) {
+    std::map<std::string, CommentState> commentStates(const EntityID<NoteKind>& noteId) {
         std::map<std::string, CommentState> states;
         for (const auto& each : await(storage->commentThread(noteId)).value_or(std::vector<NoteComment>{})) {
             states[each.commentId] = each.state;
@@ -126,7 +127,7 @@ class NotesTest : public ::testing::Test {
     TestDevServer server;
     TestDevServer::Device alice;
     TestDevServer::Device bob;
-    std::string conversationId;
+    EntityID<ConversationKind> conversationId;
     std::unique_ptr<APIClient> api;
     std::unique_ptr<StorageTransport> transport;
     FileStore files;

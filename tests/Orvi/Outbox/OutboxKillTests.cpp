@@ -122,7 +122,8 @@ class OutboxProbeTest : public NotesTest {
     size_t serverComments(const Note& note) {
         return server
             .sendAs(alice, "GET",
-                    "api/v1/conversations/" + conversationId + "/notes/" + note.noteId.rawValue + "/comments")
+                    "api/v1/conversations/" + conversationId.rawValue + "/notes/" + note.noteId.rawValue +
+                        "/comments")
             .as<api::CommentPageDTO>()
             .comments.size();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/Latch.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
 #include "tests/OrviCore/Drawing/DraftFixtures.h"
 
@@ -23,15 +24,15 @@ class MemoryNotes : public RevisionPublishing {
         std::vector<Mark> marks;
     };
 
-    Held& add(const std::string& noteId, int64_t sequence = 0, std::vector<Mark> marks = {}) {
+    Held& add(const EntityID<NoteKind>& noteId, int64_t sequence = 0, std::vector<Mark> marks = {}) {
         Held held{Note{.noteId = EntityID<NoteKind>(noteId),
-                       .conversationId = EntityID<ConversationKind>("c-" + noteId),
+                       .conversationId = EntityID<ConversationKind>("c-" + noteId.rawValue),
                        .currentSequence = sequence},
                   marks};
         return notes.emplace(noteId, std::move(held)).first->second;
     }
 
-    QCoro::Task<NoteResult<NoteContent>> currentContent(std::string noteId) override {
+    QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) override {
         ++contentReads;
         if (!contentFailures.empty()) {
             auto failure = contentFailures.front();
@@ -62,13 +63,14 @@ class MemoryNotes : public RevisionPublishing {
         }
         held.note.currentSequence += 1;
         held.marks.insert(held.marks.end(), batch.marks.begin(), batch.marks.end());
-        co_return Revision{.revisionId = "r" + std::to_string(held.note.currentSequence),
+        co_return Revision{.revisionId =
+                               EntityID<RevisionKind>("r" + std::to_string(held.note.currentSequence)),
                            .noteId = EntityID<NoteKind>(batch.noteId),
                            .sequence = held.note.currentSequence,
                            .baseSequence = batch.baseSequence};
     }
 
-    void forgetRevisionFormat(const std::string& conversationId) override {
+    void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) override {
         forgottenFormats.push_back(conversationId);
     }
 

@@ -19,7 +19,7 @@ class OutboxTest : public StoreTest {
         }
         return *box;
     }
-    PendingRevisionRecord queue(const std::string& noteId, int64_t base, std::vector<Mark> marks,
+    PendingRevisionRecord queue(const EntityID<NoteKind>& noteId, int64_t base, std::vector<Mark> marks,
                                 std::optional<std::string> draftKey = std::nullopt) {
         auto row = await(outbox().enqueue(noteId, base, std::move(marks), std::nullopt, std::nullopt,
                                           std::move(draftKey)));
@@ -33,7 +33,7 @@ class OutboxTest : public StoreTest {
         EXPECT_EQ(all.size(), 1u);
         return all.empty() ? PendingRevisionRecord{} : all.front();
     }
-    std::vector<std::string> markIdsOf(const std::string& noteId) {
+    std::vector<std::string> markIdsOf(const EntityID<NoteKind>& noteId) {
         return fixtures::idsOf(notes.notes.at(noteId).marks);
     }
 
@@ -57,14 +57,14 @@ QCoro::Task<> awaitNext(BoundedStream<Change>& stream, bool& got) {
 } // namespace
 
 TEST_F(OutboxTest, ASendPublishesOnlyWhatTheNoteLacksThenRemovesTheRowAndAnnouncesIt) {
-    notes.add(noteA, 1, {inkBy("held")});
+    notes.add(EntityID<NoteKind>(noteA), 1, {inkBy("held")});
     auto sent = outbox().sentNotes();
     ASSERT_TRUE(await(store().saveDraft(
         {noteA,
          *DraftEnvelope::encode(DrawingDraft(CanvasBackground::blank(), {},
                                              {inkBy("held"), inkBy("a"), inkBy("left")}, {}, {}, {}, {}, {})),
          1})));
-    const auto row = queue(noteA, 1, {inkBy("held"), inkBy("a"), eraser("rubbed")});
+    const auto row = queue(EntityID<NoteKind>(noteA), 1, {inkBy("held"), inkBy("a"), eraser("rubbed")});
     EXPECT_EQ(row.state, PendingState::queued);
     EXPECT_EQ(row.createdAt, 1000);
     EXPECT_EQ(Outbox::marks(row)->size(), 3u);
@@ -77,16 +77,17 @@ TEST_F(OutboxTest, ASendPublishesOnlyWhatTheNoteLacksThenRemovesTheRowAndAnnounc
     EXPECT_EQ(fixtures::idsOf(notes.published[0].marks), std::vector<std::string>{"a"});
     EXPECT_EQ(notes.published[0].baseSequence, 1);
     EXPECT_TRUE(rows().empty());
-    EXPECT_EQ(await(sent.next()), std::optional<Outbox::SentNote>(Outbox::SentNote{noteA, false}));
+    EXPECT_EQ(await(sent.next()),
+              std::optional<Outbox::SentNote>(Outbox::SentNote{EntityID<NoteKind>(noteA), false}));
     EXPECT_EQ(drain(), SendOutcome::nothingToDo);
 }
 
 TEST_F(OutboxTest, EnqueueKeepsQueueOrderAndRefusesWithoutWritingAnything) {
-    notes.add(noteA);
-    const auto first = queue(noteA, 0, {inkBy("a")});
+    notes.add(EntityID<NoteKind>(noteA));
+    const auto first = queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
     clock = 10; // the clock went back
-    const auto second = queue(noteA, 0, {inkBy("b")});
-    const auto third = queue(noteA, 0, {inkBy("c")});
+    const auto second = queue(EntityID<NoteKind>(noteA), 0, {inkBy("b")});
+    const auto third = queue(EntityID<NoteKind>(noteA), 0, {inkBy("c")});
     EXPECT_EQ(second.createdAt, first.createdAt + 1);
     EXPECT_EQ(third.createdAt, second.createdAt + 1);
 
@@ -95,18 +96,19 @@ TEST_F(OutboxTest, EnqueueKeepsQueueOrderAndRefusesWithoutWritingAnything) {
     EXPECT_EQ(upper.error(), DomainError::malformed());
     // A saved draft that does not decode fails the whole write.
     ASSERT_TRUE(await(store().saveDraft({"key", "not a draft", 1})));
-    auto broken = await(outbox().enqueue(noteA, 0, {inkBy("e")}, {}, {}, std::string("key")));
+    auto broken =
+        await(outbox().enqueue(EntityID<NoteKind>(noteA), 0, {inkBy("e")}, {}, {}, std::string("key")));
     EXPECT_EQ(broken.error(), DomainError::storage());
     EXPECT_EQ(rows().size(), 3u);
 
     EXPECT_EQ(drain(), SendOutcome::drained);
     ASSERT_EQ(notes.published.size(), 3u);
-    EXPECT_EQ(markIdsOf(noteA), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(OutboxTest, OverlappingEnqueuesStillQueueInCallOrder) {
-    auto one = outbox().enqueue(noteA, 0, {inkBy("a")}, {}, {}, {});
-    auto two = outbox().enqueue(noteA, 0, {inkBy("b")}, {}, {}, {});
+    auto one = outbox().enqueue(EntityID<NoteKind>(noteA), 0, {inkBy("a")}, {}, {}, {});
+    auto two = outbox().enqueue(EntityID<NoteKind>(noteA), 0, {inkBy("b")}, {}, {}, {});
     const auto second = await(std::move(two));
     const auto first = await(std::move(one));
     ASSERT_TRUE(first && second);
@@ -131,8 +133,8 @@ class OutboxAnswerTest : public OutboxTest, public ::testing::WithParamInterface
 
 TEST_P(OutboxAnswerTest, AFailedPublishLeavesItsRowInTheStateItsAnswerCallsFor) {
     const auto& answer = GetParam();
-    notes.add(noteA);
-    queue(noteA, 0, {inkBy("a")});
+    notes.add(EntityID<NoteKind>(noteA));
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
     for (size_t i = 0; i < answer.publishes; ++i) {
         notes.publishFailures.push_back(answer.failure);
     }
@@ -229,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, OutboxAnswerTest,
                          });
 
 TEST_F(OutboxTest, ARestartedSendSucceedsWithinItsPassAndAnExpiredUploadIsAuthorisedAfresh) {
-    notes.add(noteA);
-    queue(noteA, 0, {inkBy("a")});
+    notes.add(EntityID<NoteKind>(noteA));
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
     notes.publishFailures = {PublishFailure{DomainError::service(409, "STALE_BASE")},
                              PublishFailure{DomainError::service(403), true}};
     EXPECT_EQ(drain(), SendOutcome::drained);
@@ -240,8 +242,8 @@ TEST_F(OutboxTest, ARestartedSendSucceedsWithinItsPassAndAnExpiredUploadIsAuthor
 }
 
 TEST_F(OutboxTest, ServerErrorsWaitFourPassesAndBlockOnTheFifth) {
-    notes.add(noteA);
-    queue(noteA, 0, {inkBy("a")});
+    notes.add(EntityID<NoteKind>(noteA));
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
     for (int64_t pass = 1; pass <= 5; ++pass) {
         notes.publishFailures.push_back({DomainError::service(500)});
         const auto outcome = drain();
@@ -267,15 +269,15 @@ TEST_F(OutboxTest, ServerErrorsWaitFourPassesAndBlockOnTheFifth) {
 }
 
 TEST_F(OutboxTest, ABlockedRowHoldsBackItsNoteOnlyAndACompatibilityRowIsTriedEveryPass) {
-    notes.add(noteA);
-    notes.add(noteB);
-    queue(noteA, 0, {inkBy("a1")});
-    queue(noteA, 0, {inkBy("a2")});
-    queue(noteB, 0, {inkBy("b1")});
+    notes.add(EntityID<NoteKind>(noteA));
+    notes.add(EntityID<NoteKind>(noteB));
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a1")});
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a2")});
+    queue(EntityID<NoteKind>(noteB), 0, {inkBy("b1")});
     notes.publishFailures = {PublishFailure{DomainError::service(422)}};
     EXPECT_EQ(drain(), SendOutcome::nothingToDo);
-    EXPECT_EQ(markIdsOf(noteA), std::vector<std::string>{});
-    EXPECT_EQ(markIdsOf(noteB), std::vector<std::string>{"b1"});
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)), std::vector<std::string>{});
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteB)), std::vector<std::string>{"b1"});
     EXPECT_EQ(rows().size(), 2u);
     EXPECT_EQ(drain(), SendOutcome::nothingToDo);
     EXPECT_EQ(notes.published.size(), 2u);
@@ -287,16 +289,16 @@ TEST_F(OutboxTest, ABlockedRowHoldsBackItsNoteOnlyAndACompatibilityRowIsTriedEve
     EXPECT_EQ(notes.forgottenFormats, std::vector<std::string>{"c-" + noteA});
     EXPECT_EQ(only().lastFailure, "COMPATIBILITY");
     EXPECT_EQ(drain(), SendOutcome::drained);
-    EXPECT_EQ(markIdsOf(noteA), std::vector<std::string>{"a2"});
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)), std::vector<std::string>{"a2"});
 }
 
 TEST_F(OutboxTest, RowsThatCannotBeSentBlockAsDeviceWithoutAnyRequest) {
-    notes.add(noteA, 2, {inkBy("theirs", "someone", "elsewhere")});
-    auto unreadable = queue(noteA, 2, {inkBy("x")});
+    notes.add(EntityID<NoteKind>(noteA), 2, {inkBy("theirs", "someone", "elsewhere")});
+    auto unreadable = queue(EntityID<NoteKind>(noteA), 2, {inkBy("x")});
     unreadable.payload = "not a draft";
     ASSERT_TRUE(await(store().enqueuePendingRevision(unreadable)));
-    notes.add(noteB, 2);
-    queue(noteB, 2, {});
+    notes.add(EntityID<NoteKind>(noteB), 2);
+    queue(EntityID<NoteKind>(noteB), 2, {});
     EXPECT_EQ(drain(), SendOutcome::nothingToDo);
     for (const auto& row : rows()) {
         EXPECT_EQ(row.state, PendingState::blocked);
@@ -306,19 +308,19 @@ TEST_F(OutboxTest, RowsThatCannotBeSentBlockAsDeviceWithoutAnyRequest) {
 
     // A queued mark whose id the note holds from another author.
     ASSERT_TRUE(await(store().removePendingRevision(unreadable.pendingId)));
-    queue(noteA, 2, {inkBy("theirs")});
+    queue(EntityID<NoteKind>(noteA), 2, {inkBy("theirs")});
     EXPECT_EQ(drain(), SendOutcome::nothingToDo);
     EXPECT_EQ(notes.published.size(), 0u);
     EXPECT_EQ(rows().back().lastFailure, "DEVICE");
 }
 
 TEST_F(OutboxTest, RowsWithNothingLeftToPublishAreRemovedAndAnEmptyFirstRevisionIsPublished) {
-    notes.add(noteA, 0);
-    notes.add(noteB, 1, {inkBy("held")});
+    notes.add(EntityID<NoteKind>(noteA), 0);
+    notes.add(EntityID<NoteKind>(noteB), 1, {inkBy("held")});
     auto sent = outbox().sentNotes();
-    queue(noteA, 0, {});
-    queue(noteB, 1, {inkBy("held")});
-    queue(noteB, 1, {eraser("only-erasing")});
+    queue(EntityID<NoteKind>(noteA), 0, {});
+    queue(EntityID<NoteKind>(noteB), 1, {inkBy("held")});
+    queue(EntityID<NoteKind>(noteB), 1, {eraser("only-erasing")});
     EXPECT_EQ(drain(), SendOutcome::drained);
     ASSERT_EQ(notes.published.size(), 1u);
     EXPECT_EQ(notes.published[0].noteId, noteA);
@@ -329,31 +331,31 @@ TEST_F(OutboxTest, RowsWithNothingLeftToPublishAreRemovedAndAnEmptyFirstRevision
     EXPECT_EQ(await(sent.next())->noteId, noteB);
 
     // A note that already has its first revision gets no second, empty one.
-    queue(noteA, 0, {});
+    queue(EntityID<NoteKind>(noteA), 0, {});
     EXPECT_EQ(drain(), SendOutcome::drained);
     EXPECT_EQ(notes.published.size(), 1u);
 }
 
 TEST_F(OutboxTest, ALargeSendGoesAsSeveralRevisionsEachOnThePreviousOne) {
-    notes.add(noteA);
-    queue(noteA, 0, manyStickers(40));
+    notes.add(EntityID<NoteKind>(noteA));
+    queue(EntityID<NoteKind>(noteA), 0, manyStickers(40));
     EXPECT_EQ(drain(), SendOutcome::drained);
     ASSERT_EQ(notes.published.size(), 2u);
     EXPECT_EQ(notes.published[0].marks.size(), 32u);
     EXPECT_EQ(notes.published[1].baseSequence, 1);
     EXPECT_EQ(notes.notes.at(noteA).note.currentSequence, 2);
-    EXPECT_EQ(markIdsOf(noteA).size(), 40u);
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)).size(), 40u);
 }
 
 TEST_F(OutboxTest, ASecondBatchThatFailsLeavesTheFirstOnTheNoteAndIsAllTheNextPassSends) {
-    notes.add(noteA);
-    queue(noteA, 0, manyStickers(40));
+    notes.add(EntityID<NoteKind>(noteA));
+    queue(EntityID<NoteKind>(noteA), 0, manyStickers(40));
     int calls = 0;
     struct FailingSecond : RevisionPublishing {
         MemoryNotes& inner;
         int& calls;
         FailingSecond(MemoryNotes& inner, int& calls) : inner(inner), calls(calls) {}
-        QCoro::Task<NoteResult<NoteContent>> currentContent(std::string noteId) override {
+        QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) override {
             co_return co_await inner.currentContent(std::move(noteId));
         }
         QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override {
@@ -362,36 +364,36 @@ TEST_F(OutboxTest, ASecondBatchThatFailsLeavesTheFirstOnTheNoteAndIsAllTheNextPa
             }
             co_return co_await inner.publishRevision(std::move(batch));
         }
-        void forgetRevisionFormat(const std::string&) override {}
+        void forgetRevisionFormat(const EntityID<ConversationKind>&) override {}
     } failing(notes, calls);
     Outbox second(store(), failing, [] { return int64_t(5); });
     EXPECT_EQ(await(second.drain()), SendOutcome::retry);
-    EXPECT_EQ(markIdsOf(noteA).size(), 32u);
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)).size(), 32u);
     EXPECT_EQ(await(second.drain()), SendOutcome::drained);
     EXPECT_EQ(notes.published.back().marks.size(), 8u);
-    EXPECT_EQ(markIdsOf(noteA).size(), 40u);
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)).size(), 40u);
 }
 
 TEST_F(OutboxTest, ADrainAskedForWhileOneRunsJoinsItAndOneMorePassFollows) {
-    notes.add(noteA);
-    queue(noteA, 0, {inkBy("a")});
+    notes.add(EntityID<NoteKind>(noteA));
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
     Latch release;
     notes.hold = &release;
     auto first = outbox().drain();
     auto second = outbox().drain();
     // Written while the first pass publishes: not in that pass, sent by the owed one.
     ASSERT_TRUE(QTest::qWaitFor([&] { return notes.published.size() == 1; }, 30000));
-    ASSERT_TRUE(await(outbox().enqueue(noteA, 0, {inkBy("b")}, {}, {}, {})));
+    ASSERT_TRUE(await(outbox().enqueue(EntityID<NoteKind>(noteA), 0, {inkBy("b")}, {}, {}, {})));
     release.open();
     EXPECT_EQ(await(std::move(second)), SendOutcome::drained);
     EXPECT_EQ(await(std::move(first)), SendOutcome::drained);
-    EXPECT_EQ(markIdsOf(noteA), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(OutboxTest, RetryAndDiscardLeaveRowsThatAreNotBlockedAndRequeueingRestoresInterruptedSends) {
-    notes.add(noteA);
-    auto row = queue(noteA, 0, {inkBy("a")});
+    notes.add(EntityID<NoteKind>(noteA));
+    auto row = queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
     ASSERT_TRUE(await(outbox().retry(row.pendingId)));
     ASSERT_TRUE(await(outbox().discard(row.pendingId)));
     ASSERT_TRUE(await(outbox().retry("absent")));
@@ -413,13 +415,13 @@ TEST_F(OutboxTest, RetryAndDiscardLeaveRowsThatAreNotBlockedAndRequeueingRestore
 TEST_F(OutboxTest, SentNotesKeepTheNewestEightAndChangesTheNewestSignal) {
     for (int i = 0; i < 10; ++i) {
         const auto id = newLowerCaseUUID();
-        notes.add(id);
+        notes.add(EntityID<NoteKind>(id));
     }
     auto sent = outbox().sentNotes();
     auto changes = outbox().changes();
     std::vector<std::string> order;
     for (const auto& [id, held] : notes.notes) {
-        queue(id, 0, {inkBy("m" + id)});
+        queue(EntityID<NoteKind>(id), 0, {inkBy("m" + id)});
         order.push_back(id);
     }
     EXPECT_EQ(drain(), SendOutcome::drained);
@@ -432,7 +434,7 @@ TEST_F(OutboxTest, SentNotesKeepTheNewestEightAndChangesTheNewestSignal) {
     auto waiting = awaitNext(changes, more);
     QCoreApplication::processEvents();
     EXPECT_FALSE(more);
-    queue(noteA, 0, {});
+    queue(EntityID<NoteKind>(noteA), 0, {});
     await(std::move(waiting));
     EXPECT_TRUE(more);
 }

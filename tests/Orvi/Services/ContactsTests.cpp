@@ -25,9 +25,13 @@ class ContactsTest : public ServicesTest {
 TEST_F(ContactsTest, PeopleAreCheckedBeforeAnythingIsSent) {
     const auto upper = bob.userId.substr(0, 35) + "A";
     for (const std::string& id : {upper, "{" + bob.userId + "}", bob.userId.substr(0, 35), std::string()}) {
-        EXPECT_EQ(domainError(await(contacts.proposePartner(id)).error()), DomainError::malformed()) << id;
-        EXPECT_EQ(domainError(await(contacts.sendFriendRequest(id)).error()), DomainError::malformed()) << id;
-        EXPECT_EQ(domainError(await(contacts.addMember(id, conversationId)).error()),
+        EXPECT_EQ(domainError(await(contacts.proposePartner(EntityID<UserKind>(id))).error()),
+                  DomainError::malformed())
+            << id;
+        EXPECT_EQ(domainError(await(contacts.sendFriendRequest(EntityID<UserKind>(id))).error()),
+                  DomainError::malformed())
+            << id;
+        EXPECT_EQ(domainError(await(contacts.addMember(EntityID<UserKind>(id), conversationId)).error()),
                   DomainError::malformed());
         EXPECT_EQ(domainError(await(contacts.removeRelationship(id)).error()), DomainError::malformed());
     }
@@ -44,7 +48,7 @@ TEST_F(ContactsTest, AProposalAcceptedConnectsAndEndingThePartnershipLeavesFrien
     const auto made = await(contacts.acceptPartnerRequest(PendingRequest{
         .requestId = *proposal.requestId, .otherUserId = bob.userId, .otherDisplayName = "B."}));
     ASSERT_TRUE(made);
-    EXPECT_EQ(*made, (MadeConnection{bob.userId, "Bob"}));
+    EXPECT_EQ(*made, (MadeConnection{EntityID<UserKind>(bob.userId), "Bob"}));
     ASSERT_TRUE(await(contacts.social().refreshRelationships()));
     EXPECT_EQ(await(contacts.cachedRelationships())->front().type, RelationshipType::partner);
 
@@ -55,7 +59,7 @@ TEST_F(ContactsTest, AProposalAcceptedConnectsAndEndingThePartnershipLeavesFrien
 
 TEST_F(ContactsTest, AFriendRequestIsSentAndAccepted) {
     const auto carol = server.enroll("carol", "Carol");
-    ASSERT_TRUE(await(contacts.sendFriendRequest(carol.userId)));
+    ASSERT_TRUE(await(contacts.sendFriendRequest(EntityID<UserKind>(carol.userId))));
     const auto sent = server.sendAs(carol, "GET", "api/v1/friend-requests").as<api::PendingRequestListDTO>();
     ASSERT_EQ(sent.incoming.size(), 1u);
     EXPECT_EQ(sent.incoming.front().otherUserId, alice.userId);
@@ -73,7 +77,7 @@ TEST_F(ContactsTest, AFriendRequestIsSentAndAccepted) {
 TEST_F(ContactsTest, RequestsAreListedBothWaysAndDeclinedOrWithdrawnByTheirIds) {
     const auto carol = server.enroll("carol", "Carol");
     const auto dave = server.enroll("dave", "Dave");
-    ASSERT_TRUE(await(contacts.sendFriendRequest(carol.userId)));
+    ASSERT_TRUE(await(contacts.sendFriendRequest(EntityID<UserKind>(carol.userId))));
     server.sendAs(dave, "POST", "api/v1/friend-requests", R"({"userId":")" + alice.userId + R"("})");
     auto friends = await(contacts.friendRequests());
     ASSERT_TRUE(friends);
@@ -142,14 +146,17 @@ TEST_F(ContactsTest, GroupsAreMadeFilledAndShared) {
     const auto groupId = await(contacts.createGroup("Crew"));
     ASSERT_TRUE(groupId);
     EXPECT_TRUE(canonicalUUIDString(*groupId));
-    ASSERT_TRUE(await(contacts.addMember(bob.userId, *groupId)));
-    const auto link = await(contacts.createGroupLink(*groupId));
+    ASSERT_TRUE(
+        await(contacts.addMember(EntityID<UserKind>(bob.userId), EntityID<ConversationKind>(*groupId))));
+    const auto link = await(contacts.createGroupLink(EntityID<ConversationKind>(*groupId)));
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->url.starts_with("https://"));
     EXPECT_GT(link->expiresAt, 0);
 
-    EXPECT_EQ(domainError(await(Contacts(context(), nullptr).leaveGroup(*groupId)).error()),
-              DomainError::unknown());
+    EXPECT_EQ(
+        domainError(
+            await(Contacts(context(), nullptr).leaveGroup(EntityID<ConversationKind>(*groupId))).error()),
+        DomainError::unknown());
 }
 
 } // namespace

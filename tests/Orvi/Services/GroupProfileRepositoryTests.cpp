@@ -31,39 +31,39 @@ class GroupRepositoryTest : public ServicesTest {
 TEST_F(GroupRepositoryTest, AGroupIsReadCachedAndLeft) {
     const auto groupId = bobsGroup(true);
     ASSERT_TRUE(await(conversations.refresh()));
-    const auto detail = await(groups.detail(groupId));
+    const auto detail = await(groups.detail(EntityID<ConversationKind>(groupId)));
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->myRole, GroupRole::member);
     EXPECT_EQ(detail->ownerUserId, bob.userId);
-    const auto members = await(groups.members(groupId));
+    const auto members = await(groups.members(EntityID<ConversationKind>(groupId)));
     ASSERT_TRUE(members);
     EXPECT_EQ(members->size(), 2u);
-    const auto cached = await(groups.cached(groupId));
+    const auto cached = await(groups.cached(EntityID<ConversationKind>(groupId)));
     EXPECT_EQ(cached.detail, *detail);
     EXPECT_EQ(cached.members, *members);
 
     auto watch = conversations.watchConversations();
     EXPECT_EQ(await(watch.next())->size(), 2u);
-    ASSERT_TRUE(await(groups.leave(groupId)));
+    ASSERT_TRUE(await(groups.leave(EntityID<ConversationKind>(groupId))));
     const auto after = await(watch.next());
     ASSERT_EQ(after->size(), 1u);
     EXPECT_EQ(after->front().conversationId, conversationId);
-    EXPECT_EQ(await(groups.cached(groupId)).detail, std::nullopt);
+    EXPECT_EQ(await(groups.cached(EntityID<ConversationKind>(groupId))).detail, std::nullopt);
 }
 
 TEST_F(GroupRepositoryTest, AGroupTheServerNoLongerShowsIsMarkedGoneBeforeTheFailureArrives) {
     const auto groupId = bobsGroup(true);
     ASSERT_TRUE(await(conversations.refresh()));
-    ASSERT_TRUE(await(groups.detail(groupId)));
+    ASSERT_TRUE(await(groups.detail(EntityID<ConversationKind>(groupId))));
     EXPECT_EQ(
         server.sendAs(bob, "DELETE", "api/v1/conversations/" + groupId + "/members/" + alice.userId).status,
         204);
 
-    const auto detail = await(groups.detail(groupId));
+    const auto detail = await(groups.detail(EntityID<ConversationKind>(groupId)));
     ASSERT_FALSE(detail);
     const auto error = domainError(detail.error());
     ASSERT_TRUE(error && std::holds_alternative<DomainError::Service>(error->value));
-    EXPECT_EQ(await(groups.cached(groupId)).detail, std::nullopt);
+    EXPECT_EQ(await(groups.cached(EntityID<ConversationKind>(groupId))).detail, std::nullopt);
     const auto cachedList = await(conversations.cachedConversations());
     const auto group = std::ranges::find(cachedList, groupId, &Conversation::conversationId);
     ASSERT_NE(group, cachedList.end());
@@ -96,7 +96,7 @@ TEST_F(GroupRepositoryTest, ALinkTheServerNoLongerKnowsCountsAsRevoked) {
         server.addFault(
             R"({"method":"DELETE","path":"/api/v1/conversations/*/invitations/*","action":"STATUS","status":)" +
             std::to_string(status) + "}");
-        const auto done = await(groups.revokeLink(groupId, newLowerCaseUUID()));
+        const auto done = await(groups.revokeLink(EntityID<ConversationKind>(groupId), newLowerCaseUUID()));
         EXPECT_EQ(done.has_value(), revoked) << status;
         if (!done) {
             const auto error = domainError(done.error());
@@ -136,10 +136,10 @@ TEST_F(ProfileRepositoryTest, AChangeWithNothingCachedFetchesTheProfileFirstAndS
 }
 
 TEST_F(ProfileRepositoryTest, PeersDevicesAndTheRevisionFormat) {
-    const auto peer = await(profiles.peerProfile(bob.userId));
+    const auto peer = await(profiles.peerProfile(EntityID<UserKind>(bob.userId)));
     ASSERT_TRUE(peer);
     EXPECT_EQ(peer->displayName, "Bob");
-    EXPECT_EQ(await(storage->cachedPeerProfile(bob.userId)).value_or(std::nullopt), peer);
+    EXPECT_EQ(await(storage->cachedPeerProfile(EntityID<UserKind>(bob.userId))).value_or(std::nullopt), peer);
     EXPECT_EQ(domainError(await(profiles.peerProfile("../me")).error()), DomainError::malformed());
 
     const auto devices = await(profiles.devices());

@@ -24,22 +24,23 @@ TEST(PushEvent, UserInfoKeepsTextAndNumbersAsTextAndLeavesOutTheRest) {
 }
 
 TEST(PushEvent, PayloadsWithoutAKnownKindOrARequiredFieldGiveNoEvent) {
-    for (const char* json : {
-             R"({"aps":{"content-available":1}})",
-             R"({"eventType":"new_note","conversationId":"c","noteId":"n"})",
-             R"({"eventType":"SOMETHING_ELSE","conversationId":"c"})",
-             R"({"eventType":"NOTE_DELETED","conversationId":"c","noteId":""})",
-             R"({"eventType":"NEW_NOTE","noteId":"n"})",
-             R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n"})",
-             R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":"soon"})",
-             R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":"1.5"})",
-             R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":" 5"})",
-             R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":"+-5"})",
-             R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n",
+    for (
+        const char* json : {
+            R"({"aps":{"content-available":1}})",
+            R"({"eventType":"new_note","conversationId":"c","noteId":"n"})",
+            R"({"eventType":"SOMETHING_ELSE","conversationId":"c"})",
+            R"({"eventType":"NOTE_DELETED","conversationId":"c","noteId":""})",
+            R"({"eventType":"NEW_NOTE","noteId":"n"})",
+            R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n"})",
+            R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":"soon"})",
+            R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":"1.5"})",
+            R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":" 5"})",
+            R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n","expiresAt":"+-5"})",
+            R"({"eventType":"LIVE_INVITE","inviteId":"i","conversationId":"c","noteId":"n",
                  "expiresAt":"9223372036854775808"})",
-             R"({"eventType":"PARTNER_PROPOSED"})",
-             R"({"eventType":"COMMENT_CREATED","conversationId":"c"})",
-         }) {
+            R"({"eventType":"PARTNER_PROPOSED"})",
+            R"({"eventType":"COMMENT_CREATED","conversationId":"c"})",
+        }) {
         EXPECT_EQ(parsed(json), std::nullopt) << json;
     }
 }
@@ -62,7 +63,8 @@ TEST(PushEvent, EachKindReadsItsFieldsWithOptionalOnesEmptyOrAbsent) {
         {R"({"eventType":"LIVE_ANSWER_AVAILABLE","inviteId":"i"})", PushEvent::LiveAnswer{"i"}},
         {R"({"eventType":"LIVE_NOTE_STARTED","conversationId":"c","noteId":"n"})",
          PushEvent::LiveNoteStarted{"c", "n"}},
-        {R"({"eventType":"LIVE_NOTE_ENDED","conversationId":"c","noteId":"n"})", PushEvent::LiveNoteEnded{"c", "n"}},
+        {R"({"eventType":"LIVE_NOTE_ENDED","conversationId":"c","noteId":"n"})",
+         PushEvent::LiveNoteEnded{"c", "n"}},
         {R"({"eventType":"INVITATION_ACCEPTED","peerUserId":"u","conversationId":""})",
          PushEvent::InvitationAccepted{std::nullopt, "u"}},
         {R"({"eventType":"PARTNER_PROPOSED","requestId":"q"})", PushEvent::PartnerProposed{"q"}},
@@ -88,7 +90,8 @@ TEST(PushEvent, EachKindReadsItsFieldsWithOptionalOnesEmptyOrAbsent) {
 }
 
 TEST(PushEvent, KeysRecogniseRepeatsExceptOfKindsThatComeAgainForGoodReasons) {
-    EXPECT_EQ(PushEvent(PushEvent::Note{PushEvent::NoteChange::created, "c", "n", "", ""}).dedupKey(), "NEW_NOTE:n:");
+    EXPECT_EQ(PushEvent(PushEvent::Note{PushEvent::NoteChange::created, "c", "n", "", ""}).dedupKey(),
+              "NEW_NOTE:n:");
     EXPECT_EQ(PushEvent(PushEvent::Comment{"c", "n", "m", false}).dedupKey(), "comment:n:m");
     EXPECT_EQ(PushEvent(PushEvent::ReplyReminder{"c", "e"}).dedupKey(), "reminder:c:e");
     EXPECT_EQ(PushEvent(PushEvent::LiveInvite{{.inviteId = "i"}}).dedupKey(), "invite:i");
@@ -108,27 +111,35 @@ TEST(PushEvent, ATapLeadsToTheEventsScreenOnlyForCanonicalIdentifiers) {
     using Change = PushEvent::NoteChange;
     const std::string upper = "0B1E3C6A-5D2F-4E8A-9C71-2F4D6B8E1A03";
     const std::vector<std::pair<PushEvent, std::optional<Route>>> cases{
-        {PushEvent::Note{Change::modified, pushedConversation, pushedNote, "", ""},
+        {PushEvent::Note{Change::modified, EntityID<ConversationKind>(pushedConversation),
+                         EntityID<NoteKind>(pushedNote), "", ""},
          Route::Note{EntityID<NoteKind>(pushedNote)}},
-        {PushEvent::Note{Change::created, pushedConversation, upper, "", ""}, std::nullopt},
-        {PushEvent::Note{Change::deleted, pushedConversation, pushedNote, "", ""}, std::nullopt},
+        {PushEvent::Note{Change::created, EntityID<ConversationKind>(pushedConversation),
+                         EntityID<NoteKind>(upper), "", ""},
+         std::nullopt},
+        {PushEvent::Note{Change::deleted, EntityID<ConversationKind>(pushedConversation),
+                         EntityID<NoteKind>(pushedNote), "", ""},
+         std::nullopt},
         {PushEvent::LiveInvite{{.inviteId = pushedNote}},
          Route::LiveInvite{EntityID<LiveInviteKind>(pushedNote)}},
-        {PushEvent::InvitationAccepted{pushedConversation, pushedUser},
+        {PushEvent::InvitationAccepted{EntityID<ConversationKind>(pushedConversation), pushedUser},
          Route::Conversation{EntityID<ConversationKind>(pushedConversation), std::nullopt}},
         {PushEvent::InvitationAccepted{std::nullopt, pushedUser}, std::nullopt},
         {PushEvent::PartnerProposed{"q"}, Route::Invite{InvitePane::contacts}},
         {PushEvent::PartnerAccepted{"q", pushedUser, "Ada"},
          Route::Partnered{EntityID<UserKind>(pushedUser), "Ada"}},
         {PushEvent::PartnerAccepted{"q", "", "Ada"}, Route::Invite{InvitePane::contacts}},
-        {PushEvent::GroupChanged{pushedConversation},
+        {PushEvent::GroupChanged{EntityID<ConversationKind>(pushedConversation)},
          Route::Conversation{EntityID<ConversationKind>(pushedConversation), std::nullopt}},
-        {PushEvent::ReplyReminder{pushedConversation, ""},
+        {PushEvent::ReplyReminder{EntityID<ConversationKind>(pushedConversation), ""},
          Route::WidgetEntry{EntityID<ConversationKind>(pushedConversation), std::nullopt, false}},
-        {PushEvent::Comment{pushedConversation, pushedNote, "", false},
+        {PushEvent::Comment{EntityID<ConversationKind>(pushedConversation), EntityID<NoteKind>(pushedNote),
+                            "", false},
          Route::NoteComments{EntityID<NoteKind>(pushedNote)}},
-        {PushEvent::GroupAccessRevoked{pushedConversation}, std::nullopt},
-        {PushEvent::LiveNoteStarted{pushedConversation, pushedNote}, std::nullopt},
+        {PushEvent::GroupAccessRevoked{EntityID<ConversationKind>(pushedConversation)}, std::nullopt},
+        {PushEvent::LiveNoteStarted{EntityID<ConversationKind>(pushedConversation),
+                                    EntityID<NoteKind>(pushedNote)},
+         std::nullopt},
     };
     for (const auto& [event, expected] : cases) {
         EXPECT_EQ(event.destination(), expected) << event.caseName();

@@ -1,3 +1,4 @@
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/PushRouter.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,9 @@ struct RecordingWork : PushWork {
         calls.push_back("conversations");
         co_return;
     }
-    QCoro::Task<void> noteChanged(PushEvent::NoteChange change, std::string, std::string noteId) override {
-        calls.push_back("note " + std::string(rawValue(change)) + " " + noteId);
+    QCoro::Task<void> noteChanged(PushEvent::NoteChange change, EntityID<ConversationKind>,
+                                  EntityID<NoteKind> noteId) override {
+        calls.push_back("note " + std::string(rawValue(change)) + " " + noteId.rawValue);
         co_return;
     }
     QCoro::Task<void> nudge(std::string sessionId, std::string device) override {
@@ -35,26 +37,32 @@ struct RecordingWork : PushWork {
     void receiveInvite(const PendingLiveInvite& invite, bool shownBySystem) override {
         calls.push_back("receive " + invite.inviteId + (shownBySystem ? " shown" : " hidden"));
     }
-    void cancelInvite(const std::string& inviteId) override { calls.push_back("cancel " + inviteId); }
-    void dismissInvite(const std::string& inviteId) override { calls.push_back("dismiss " + inviteId); }
-    void answerAvailable(const std::string& inviteId) override { calls.push_back("answer " + inviteId); }
+    void cancelInvite(const EntityID<LiveInviteKind>& inviteId) override {
+        calls.push_back("cancel " + inviteId.rawValue);
+    }
+    void dismissInvite(const EntityID<LiveInviteKind>& inviteId) override {
+        calls.push_back("dismiss " + inviteId.rawValue);
+    }
+    void answerAvailable(const EntityID<LiveInviteKind>& inviteId) override {
+        calls.push_back("answer " + inviteId.rawValue);
+    }
     QCoro::Task<void> refreshRelationships() override {
         calls.push_back("relationships");
         co_return;
     }
-    QCoro::Task<void> accessRevoked(std::string conversationId) override {
-        calls.push_back("revoked " + conversationId);
+    QCoro::Task<void> accessRevoked(EntityID<ConversationKind> conversationId) override {
+        calls.push_back("revoked " + conversationId.rawValue);
         co_return;
     }
-    QCoro::Task<void> refreshProfile(std::string userId) override {
-        calls.push_back("profile " + userId);
+    QCoro::Task<void> refreshProfile(EntityID<UserKind> userId) override {
+        calls.push_back("profile " + userId.rawValue);
         co_return;
     }
-    QCoro::Task<void> refreshComments(std::string, std::string noteId) override {
-        calls.push_back("comments " + noteId);
+    QCoro::Task<void> refreshComments(EntityID<ConversationKind>, EntityID<NoteKind> noteId) override {
+        calls.push_back("comments " + noteId.rawValue);
         co_return;
     }
-    bool isMuted(const std::string& conversationId) const override {
+    bool isMuted(const EntityID<ConversationKind>& conversationId) const override {
         return std::ranges::find(muted, conversationId) != muted.end();
     }
 };
@@ -63,7 +71,9 @@ QJsonObject payload(const std::string& json) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
 }
 
-template <class T> T wait(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
+template <class T> T wait(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
 
 struct PushRouterTest : ::testing::Test {
     std::shared_ptr<RecordingWork> work = std::make_shared<RecordingWork>();
@@ -80,8 +90,9 @@ struct PushRouterTest : ::testing::Test {
 
 const std::string newNote = R"({"eventType":"NEW_NOTE","conversationId":")" + conversation +
                             R"(","noteId":")" + note + R"(","revisionId":"r1"})";
-const std::string invite = R"({"eventType":"LIVE_INVITE","inviteId":")" + invitation + R"(","conversationId":")" + conversation +
-                           R"(","noteId":")" + note + R"(","expiresAt":1700000000000})";
+const std::string invite = R"({"eventType":"LIVE_INVITE","inviteId":")" + invitation +
+                           R"(","conversationId":")" + conversation + R"(","noteId":")" + note +
+                           R"(","expiresAt":1700000000000})";
 
 TEST_F(PushRouterTest, EachKindDoesItsWorkPresentsAndOpensAsItsRowSays) {
     struct Case {
@@ -93,21 +104,43 @@ TEST_F(PushRouterTest, EachKindDoesItsWorkPresentsAndOpensAsItsRowSays) {
     const std::string c = R"(,"conversationId":")" + conversation + R"(")";
     const std::vector<Case> cases{
         {newNote, {"note NEW_NOTE " + note}, false, true},
-        {R"({"eventType":"SILENT_SIGNAL_NUDGE","sessionId":"s","fromDeviceId":"d"})", {"nudge s d"}, false, false},
+        {R"({"eventType":"SILENT_SIGNAL_NUDGE","sessionId":"s","fromDeviceId":"d"})",
+         {"nudge s d"},
+         false,
+         false},
         {invite, {"receive " + invitation + " shown"}, true, true},
         {R"({"eventType":"LIVE_INVITE_CANCEL","inviteId":"i2"})", {"cancel i2"}, false, false},
         {R"({"eventType":"LIVE_ANSWER_AVAILABLE","inviteId":"i3"})", {"answer i3"}, false, false},
-        {R"({"eventType":"LIVE_NOTE_STARTED","noteId":")" + note + "\"" + c + "}", {"conversations"}, false, false},
-        {R"({"eventType":"INVITATION_ACCEPTED","peerUserId":"u1")" + c + "}", {"relationships", "conversations"}, true, true},
-        {R"({"eventType":"PARTNER_PROPOSED","requestId":"p1"})", {"relationships", "conversations"}, true, true},
+        {R"({"eventType":"LIVE_NOTE_STARTED","noteId":")" + note + "\"" + c + "}",
+         {"conversations"},
+         false,
+         false},
+        {R"({"eventType":"INVITATION_ACCEPTED","peerUserId":"u1")" + c + "}",
+         {"relationships", "conversations"},
+         true,
+         true},
+        {R"({"eventType":"PARTNER_PROPOSED","requestId":"p1"})",
+         {"relationships", "conversations"},
+         true,
+         true},
         {R"({"eventType":"GROUP_CHANGED")" + c + "}", {"conversations"}, true, true},
         {R"({"eventType":"GROUP_ACCESS_REVOKED")" + c + "}", {"revoked " + conversation}, true, false},
-        {R"({"eventType":"RELATIONSHIP_REMOVED","peerUserId":"u2"})", {"relationships", "conversations"}, false,
+        {R"({"eventType":"RELATIONSHIP_REMOVED","peerUserId":"u2"})",
+         {"relationships", "conversations"},
+         false,
          false},
-        {R"({"eventType":"PROFILE_CHANGED","userId":"NOT-CANONICAL"})", {"profile NOT-CANONICAL"}, false, false},
-        {R"({"eventType":"REPLY_REMINDER","endsAt":"2026-12-17T10:00:00Z")" + c + "}", {"conversations"}, true, true},
+        {R"({"eventType":"PROFILE_CHANGED","userId":"NOT-CANONICAL"})",
+         {"profile NOT-CANONICAL"},
+         false,
+         false},
+        {R"({"eventType":"REPLY_REMINDER","endsAt":"2026-12-17T10:00:00Z")" + c + "}",
+         {"conversations"},
+         true,
+         true},
         {R"({"eventType":"COMMENT_CREATED","noteId":")" + note + R"(","commentId":"k1")" + c + "}",
-         {"comments " + note}, false, true},
+         {"comments " + note},
+         false,
+         true},
     };
     for (const Case& row : cases) {
         work->calls.clear();
@@ -153,14 +186,16 @@ TEST_F(PushRouterTest, TheOldestKeyIsForgottenAfterTheNewestHundredAndTwentyEigh
 
 TEST_F(PushRouterTest, MutedConversationsAndDrawingHidePushesInFrontButTheWorkStillRuns) {
     work->muted = {conversation};
-    EXPECT_EQ(present(R"({"eventType":"REPLY_REMINDER","endsAt":"e","conversationId":")" + conversation + "\"}"),
-              PushPresentation());
+    EXPECT_EQ(
+        present(R"({"eventType":"REPLY_REMINDER","endsAt":"e","conversationId":")" + conversation + "\"}"),
+        PushPresentation());
     EXPECT_EQ(work->calls, std::vector<std::string>{"conversations"});
 
     work->calls.clear();
     work->drawingNow = true;
     EXPECT_EQ(present(invite), PushPresentation());
-    EXPECT_EQ(work->calls, std::vector<std::string>{"receive " + invitation + " hidden"}) << "kept pending while drawing";
+    EXPECT_EQ(work->calls, std::vector<std::string>{"receive " + invitation + " hidden"})
+        << "kept pending while drawing";
     EXPECT_EQ(present(invite), PushPresentation()) << "a repeat presents nothing";
 }
 

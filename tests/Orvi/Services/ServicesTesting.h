@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviDevServer/Control/ControlBodies.h"
@@ -58,7 +59,7 @@ class ServicesTest : public ::testing::Test {
     TestDevServer server;
     TestDevServer::Device alice;
     TestDevServer::Device bob;
-    std::string conversationId;
+    EntityID<ConversationKind> conversationId;
     std::unique_ptr<APIClient> api;
     std::unique_ptr<Storage> storage;
     std::function<uint64_t()> generation = [] { return uint64_t{1}; };

@@ -1,3 +1,4 @@
+#include "Orvi/Domain/EntityID.h"
 #include "StoreTesting.h"
 
 using namespace orvi;
@@ -18,9 +19,9 @@ Note note(std::string id, std::string conversation, int64_t updatedAt) {
             .backgroundIsPaper = true};
 }
 
-Revision revision(std::string id, std::string noteId, int64_t sequence, std::string author = "alice") {
-    return {.revisionId = std::move(id),
-            .noteId = EntityID<NoteKind>(std::move(noteId)),
+Revision revision(std::string id, EntityID<NoteKind> noteId, int64_t sequence, std::string author = "alice") {
+    return {.revisionId = EntityID<RevisionKind>(std::move(id)),
+            .noteId = std::move(noteId),
             .sequence = sequence,
             .baseSequence = sequence - 1,
             .authorUserId = std::move(author),

@@ -1,3 +1,4 @@
+#include "Orvi/Domain/EntityID.h"
 #include "StoreTesting.h"
 
 using namespace orvi;
@@ -6,7 +7,7 @@ using namespace orvi::testing;
 namespace {
 
 NoteComment comment(std::string id, CommentState state, int64_t at = 1, std::string body = "hi",
-                    std::string noteId = "note") {
+                    EntityID<NoteKind> noteId = "note") {
     return {std::move(noteId), std::move(id), "user", "device", std::move(body), at, state};
 }
 

@@ -25,7 +25,7 @@ Conversation conversation(ConversationType type, std::vector<std::string> member
     Conversation made;
     made.type = type;
     for (auto& member : members) {
-        made.members.push_back({.userId = std::move(member)});
+        made.members.push_back({.userId = EntityID<UserKind>(std::move(member))});
     }
     return made;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Concurrency/Latch.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Widget/WidgetSources.h"
 
 #include <filesystem>
@@ -32,19 +33,19 @@ class FakeWidgetSources : public WidgetSources {
         co_return std::optional<std::string>(partner);
     }
     QCoro::Task<std::vector<Conversation>> conversations() override { co_return std::vector(list); }
-    QCoro::Task<std::vector<Note>> notes(std::string conversationId) override {
+    QCoro::Task<std::vector<Note>> notes(EntityID<ConversationKind> conversationId) override {
         co_return std::vector(notesOf[conversationId]);
     }
-    QCoro::Task<std::set<std::string>> contributors(std::string noteId) override {
+    QCoro::Task<std::set<std::string>> contributors(EntityID<NoteKind> noteId) override {
         co_return std::set(drawers[noteId]);
     }
-    QCoro::Task<std::optional<std::filesystem::path>> compositePicture(std::string,
-                                                                       std::string revisionId) override {
+    QCoro::Task<std::optional<std::filesystem::path>>
+    compositePicture(EntityID<NoteKind>, EntityID<RevisionKind> revisionId) override {
         ++pictureReads;
         if (missingPictures.contains(revisionId)) {
             co_return std::nullopt;
         }
-        const std::filesystem::path file = pictureFolder_ / ("composite-" + revisionId);
+        const std::filesystem::path file = pictureFolder_ / ("composite-" + revisionId.rawValue);
         std::ofstream(file) << "picture of " << revisionId;
         co_return std::optional(file);
     }

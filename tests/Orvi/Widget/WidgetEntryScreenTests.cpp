@@ -1,4 +1,5 @@
 #include "Orvi/Concurrency/Latch.h"
+#include "Orvi/Domain/EntityID.h"
 #include "Orvi/Widget/WidgetEntryModel.h"
 #include "Orvi/Widget/WidgetEntryScreen.h"
 #include "Orvi/Widget/WidgetEntryWork.h"
@@ -27,7 +28,7 @@ const std::string tapped = "00000000-0000-4000-8000-000000000003";
 // Answers as set, and counts what the load asked.
 class FakeEntryWork : public WidgetEntryWork {
   public:
-    QCoro::Task<bool> isInaccessible(std::string) override {
+    QCoro::Task<bool> isInaccessible(EntityID<ConversationKind>) override {
         asked.push_back("inaccessible");
         if (hold) {
             const std::shared_ptr<Latch> held = hold;
@@ -35,21 +36,22 @@ class FakeEntryWork : public WidgetEntryWork {
         }
         co_return inaccessible;
     }
-    QCoro::Task<LatestNote> latestNote(std::string) override {
+    QCoro::Task<LatestNote> latestNote(EntityID<ConversationKind>) override {
         asked.push_back("latest");
         co_return LatestNote(latestAnswer);
     }
-    QCoro::Task<std::optional<fs::path>> picture(std::string, std::string noteId) override {
-        asked.push_back("picture " + noteId);
+    QCoro::Task<std::optional<fs::path>> picture(EntityID<ConversationKind>,
+                                                 EntityID<NoteKind> noteId) override {
+        asked.push_back("picture " + noteId.rawValue);
         co_return std::optional<fs::path>(pictureAnswer);
     }
-    QCoro::Task<bool> isAvailable(std::string, std::string noteId) override {
-        asked.push_back("available " + noteId);
+    QCoro::Task<bool> isAvailable(EntityID<ConversationKind>, EntityID<NoteKind> noteId) override {
+        asked.push_back("available " + noteId.rawValue);
         co_return available;
     }
 
     bool inaccessible = false;
-    LatestNote latestAnswer{latest, true};
+    LatestNote latestAnswer{EntityID<NoteKind>(latest), true};
     std::optional<fs::path> pictureAnswer;
     bool available = true;
     std::vector<std::string> asked;
@@ -131,7 +133,9 @@ TEST(WidgetEntryModel, ChoosesTheNoteAndSaysWhatCanBeOpened) {
         SCOPED_TRACE(each.name);
         auto work = std::make_shared<FakeEntryWork>();
         each.arrange(*work);
-        WidgetEntryModel model(conversation, each.tapped, work);
+        WidgetEntryModel model(EntityID<ConversationKind>(conversation),
+                               each.tapped ? std::optional(EntityID<NoteKind>(*each.tapped)) : std::nullopt,
+                               work);
         EXPECT_FALSE(model.canEdit());
         int changes = 0;
         QObject::connect(&model, &ObservableObject::changed, [&changes] { ++changes; });
@@ -150,7 +154,9 @@ TEST(WidgetEntryModel, ChoosesTheNoteAndSaysWhatCanBeOpened) {
 class WidgetEntryScreenTest : public ::testing::Test {
   protected:
     WidgetEntryScreen* show(std::optional<std::string> tappedNote = std::nullopt, bool startNew = false) {
-        auto model = std::make_unique<WidgetEntryModel>(conversation, std::move(tappedNote), work);
+        auto model = std::make_unique<WidgetEntryModel>(
+            EntityID<ConversationKind>(conversation),
+            tappedNote ? std::optional(EntityID<NoteKind>(*tappedNote)) : std::nullopt, work);
         screen = std::make_unique<WidgetEntryScreen>(
             std::move(model), startNew,
             WidgetEntryScreen::Actions{[this](EntityID<NoteKind> note) { edits.push_back(note.rawValue); },
@@ -277,7 +283,8 @@ TEST_F(WidgetEntryScreenTest, LeavesAPictureOfEachState) {
     for (const auto& [name, arrange] : states) {
         work = std::make_shared<FakeEntryWork>();
         arrange(*work);
-        auto model = std::make_unique<WidgetEntryModel>(conversation, tapped, work);
+        auto model = std::make_unique<WidgetEntryModel>(EntityID<ConversationKind>(conversation),
+                                                        EntityID<NoteKind>(tapped), work);
         screen = std::make_unique<WidgetEntryScreen>(
             std::move(model), false, WidgetEntryScreen::Actions{[](EntityID<NoteKind>) {}, [] {}, [] {}});
         screen->resize(390, 844);

@@ -28,7 +28,7 @@ std::string uuid(int n) {
 Conversation direct(const std::string& id, const std::string& peer, std::string name = "") {
     return Conversation{.conversationId = EntityID<ConversationKind>(id),
                         .type = ConversationType::direct,
-                        .members = {{me, "Me"}, {peer, "Peer"}},
+                        .members = {{EntityID<UserKind>(me), "Me"}, {EntityID<UserKind>(peer), "Peer"}},
                         .name = std::move(name)};
 }
 
@@ -166,7 +166,7 @@ TEST_F(WidgetProjectorTest, ChoosesTheNoteAsCollaborationAndChangesSay) {
 TEST_F(WidgetProjectorTest, NamesSortsAndKindsConversations) {
     Conversation group{.conversationId = EntityID<ConversationKind>(uuid(1)),
                        .type = ConversationType::group,
-                       .members = {{me, "Me"}, {partner, "Pat"}},
+                       .members = {{EntityID<UserKind>(me), "Me"}, {EntityID<UserKind>(partner), "Pat"}},
                        .name = "Crew"};
     Conversation blank = direct(uuid(2), friendId, " \t ");
     Conversation nameless{

@@ -87,7 +87,8 @@ TEST_F(WidgetRealPartsTest, SourcesAnswerFromTheLocalData) {
 
     // A cached composite is answered without asking the server.
     const auto downloads = countRequests("GET", "/api/v1/notes/*/revisions/*/download");
-    const auto picture = await(sources->compositePicture(shared.noteId, *shared.currentRevisionId));
+    const auto picture =
+        await(sources->compositePicture(shared.noteId, EntityID<RevisionKind>(*shared.currentRevisionId)));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture, notes->cache().verifiedFile("revision-" + *shared.currentRevisionId + "-composite"));
     EXPECT_EQ(hits(downloads), 0);
@@ -104,7 +105,7 @@ TEST_F(WidgetRealPartsTest, TheProjectorCopiesTheCompositeTheCoreRendered) {
     EXPECT_EQ(picture->noteId, drawn.noteId);
     const auto composite = notes->cache().verifiedFile("revision-" + *drawn.currentRevisionId + "-composite");
     EXPECT_EQ(readFileBytes(picture->file), readFileBytes(*composite));
-    EXPECT_EQ(projection->conversation(conversationId)->shown, (ShownNote{drawn.noteId, true}));
+    EXPECT_EQ(projection->conversation(conversationId.rawValue)->shown, (ShownNote{drawn.noteId, true}));
 }
 
 TEST_F(WidgetRealPartsTest, TheEntryPrefersTheWidgetsOwnNoteAndPicture) {
@@ -132,9 +133,10 @@ TEST_F(WidgetRealPartsTest, TheEntryPrefersTheWidgetsOwnNoteAndPicture) {
     const auto projection = project();
     ASSERT_TRUE(projection);
     auto widget = entryWork(folder);
-    const auto shown = projection->conversation(conversationId)->shown;
-    EXPECT_EQ(await(widget.latestNote(conversationId)), (WidgetEntryWork::LatestNote{shown->noteId, true}));
-    const auto own = await(widget.picture(conversationId, shown->noteId));
+    const auto shown = projection->conversation(conversationId.rawValue)->shown;
+    EXPECT_EQ(await(widget.latestNote(conversationId)),
+              (WidgetEntryWork::LatestNote{EntityID<NoteKind>(shown->noteId), true}));
+    const auto own = await(widget.picture(conversationId, EntityID<NoteKind>(shown->noteId)));
     ASSERT_TRUE(own);
     EXPECT_EQ(own->parent_path(), folder / WidgetProjection::picturesFolder);
     // A projection without the conversation: known to have no drawing.
@@ -153,10 +155,10 @@ TEST_F(WidgetRealPartsTest, ANoteIsUnavailableOnlyOnTheStoresOrTheServersWord) {
     EXPECT_EQ(hits(asked), 0);
     // Unknown to the server: unavailable; the server out of reach: available.
     const std::string unknown = "00000000-0000-4000-8000-00000000abcd";
-    EXPECT_FALSE(await(work.isAvailable(conversationId, unknown)));
+    EXPECT_FALSE(await(work.isAvailable(conversationId, EntityID<NoteKind>(unknown))));
     clearFaults();
     server.addFault(R"({"method":"GET","path":"/api/v1/notes/*","action":"DROP","count":10})");
-    EXPECT_TRUE(await(work.isAvailable(conversationId, unknown)));
+    EXPECT_TRUE(await(work.isAvailable(conversationId, EntityID<NoteKind>(unknown))));
 }
 
 TEST_F(WidgetRealPartsTest, TheRoadFromTheProjectorThroughTheWidgetToTheEntryRoute) {

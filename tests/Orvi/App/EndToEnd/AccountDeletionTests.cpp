@@ -86,7 +86,8 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
             .has_value();
     };
     ASSERT_TRUE(signsIn());
-    const std::string userId = app.container->session()->snapshot().enrollment->userID;
+    const EntityID<UserKind> userId =
+        EntityID<UserKind>(app.container->session()->snapshot().enrollment->userID);
     const auto serverDatabase = server.dataFolder() / "orvi-devserver.sqlite";
     const std::string knowsUser = "SELECT count(*) FROM users WHERE user_id = ?";
     ASSERT_EQ(countIn(serverDatabase, knowsUser, userId), 1);

@@ -274,7 +274,7 @@ class Device {
                 [conversations = conversations_] { return conversations->cachedConversations(); });
         }
         if (const auto* conversation = target.conversation()) {
-            services.freshNote = LiveNoteHold::make(liveNotes_, conversation->rawValue, cancellableSleep);
+            services.freshNote = LiveNoteHold::make(liveNotes_, *conversation, cancellableSleep);
         }
         model_ = std::make_unique<CanvasModel>(CanvasAuthor{me_.userId, me_.deviceId}, std::move(target),
                                                std::move(start), std::move(services));
@@ -299,8 +299,9 @@ class Device {
     // What a failed wait tells of the canvas.
     std::string state() const {
         return "(loaded " + std::to_string(model_->loaded()) + ", open failed " +
-               std::to_string(model_->openFailed()) + ", live note " + model_->liveNoteID().value_or("none") +
-               ", following " + std::to_string(model_->followingLive()) + ", participants " +
+               std::to_string(model_->openFailed()) + ", live note " +
+               model_->liveNoteID().value_or("none").rawValue + ", following " +
+               std::to_string(model_->followingLive()) + ", participants " +
                std::to_string(model_->participants().size()) + ", remote " +
                std::to_string(model_->remoteMarksToShow().items().size()) + ", in progress " +
                std::to_string(model_->remote().inProgress().size()) + ")";
@@ -481,7 +482,7 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     EXPECT_EQ(invite.fromUserId, ada.me().userId);
 
     // Bo opens the invitation on the join screen's model, and then the note it names.
-    LiveInviteJoinModel join(invite.inviteId, bo.joinWork());
+    LiveInviteJoinModel join(EntityID<LiveInviteKind>(invite.inviteId), bo.joinWork());
     awaited(join.start());
     const auto* ready = join.state().as<LiveInviteJoinModel::State::Ready>();
     ASSERT_TRUE(ready);
@@ -595,7 +596,8 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     ada.model().setCommentDraft("look at this");
     ada.model().sendComment();
     const auto boHasComment = [&] {
-        const auto thread = awaited(bo.storage().commentThread(note)).value_or(std::vector<NoteComment>{});
+        const auto thread = awaited(bo.storage().commentThread(EntityID<NoteKind>(note)))
+                                .value_or(std::vector<NoteComment>{});
         return std::ranges::any_of(thread, [&](const NoteComment& comment) {
             return comment.body == "look at this" && comment.authorUserId == ada.me().userId;
         });
@@ -627,7 +629,7 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
 
     // The server's revision holds every mark once, credited to whoever drew it.
     ASSERT_NE(awaited(ada.outbox().drain()), SendOutcome::retry);
-    const auto content = awaited(bo.notes().content(note, std::nullopt));
+    const auto content = awaited(bo.notes().content(EntityID<NoteKind>(note), std::nullopt));
     ASSERT_TRUE(content);
     std::multiset<std::string> onServer;
     std::map<std::string, std::string> drawers;
@@ -669,7 +671,8 @@ TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOf
 
     const std::string note = friends.adaDrawsANewNoteLive();
     ASSERT_FALSE(note.empty()) << ada.state();
-    LiveInviteJoinModel join(bo.centre()->inbox().pending().front().inviteId, bo.joinWork());
+    LiveInviteJoinModel join(EntityID<LiveInviteKind>(bo.centre()->inbox().pending().front().inviteId),
+                             bo.joinWork());
     awaited(join.start());
     ASSERT_TRUE(join.state().as<LiveInviteJoinModel::State::Ready>());
     bo.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt);
@@ -759,12 +762,13 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
     ASSERT_TRUE(awaited(bo.model().post()));
     ASSERT_NE(awaited(bo.outbox().drain()), SendOutcome::retry);
     bo.closeCanvas();
-    const auto sent = awaited(bo.notes().refreshNotes(conversation));
+    const auto sent = awaited(bo.notes().refreshNotes(EntityID<ConversationKind>(conversation)));
     ASSERT_TRUE(sent && sent->size() == 1);
     const std::string note = sent->front().noteId;
     const std::string card = "conversation.note." + note;
-    pushed(PushEvent::Note{
-        .change = PushEvent::NoteChange::created, .conversationId = conversation, .noteId = note});
+    pushed(PushEvent::Note{.change = PushEvent::NoteChange::created,
+                           .conversationId = EntityID<ConversationKind>(conversation),
+                           .noteId = EntityID<NoteKind>(note)});
     EXPECT_TRUE(app.shows(card.c_str())) << "the open conversation shows the note that arrived";
 
     // Bo draws live: the news of it shows Ada who draws, in the open conversation and on home, and
@@ -773,7 +777,7 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
                   NewNoteStart::Paper{0xFFFFFFFF});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bo.inRoom(); }, coDrawingPatience)) << bo.state();
     const std::string live = bo.model().liveNoteID().value_or("");
-    pushed(PushEvent::LiveNoteStarted{conversation, live});
+    pushed(PushEvent::LiveNoteStarted{EntityID<ConversationKind>(conversation), EntityID<NoteKind>(live)});
     ASSERT_TRUE(app.shows("conversation.live.join"));
     app.press("conversation.live.join");
     EXPECT_TRUE(QTest::qWaitFor(

@@ -72,7 +72,7 @@ class SteppedClock : public ScreenClock {
 // A poster whose answer waits until the test releases it.
 struct HeldPoster : NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft draft, CanvasTarget,
-                                                                std::optional<std::string>) override {
+                                                                std::optional<EntityID<NoteKind>>) override {
         posted.push_back(std::move(draft));
         auto gate = gate_;
         co_await gate->wait();
@@ -96,14 +96,16 @@ struct NoteService : NoteContributing {
         contributed.push_back(std::move(draft));
         co_return true;
     }
-    QCoro::Task<std::optional<Note>> cachedNote(std::string) override { co_return std::optional(note); }
-    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(std::string) override {
+    QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override {
+        co_return std::optional(note);
+    }
+    QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind>) override {
         co_return std::shared_ptr<const PixelSurface>();
     }
-    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(std::string) override {
+    QCoro::Task<std::vector<QueuedContribution>> queuedContributions(EntityID<NoteKind>) override {
         co_return std::vector<QueuedContribution>(queued);
     }
-    QCoro::Task<NoteOpening> open(std::string) override {
+    QCoro::Task<NoteOpening> open(EntityID<NoteKind>) override {
         co_return NoteOpening{NoteContent{note, Drawing{CanvasBackground::colour(0xFFFFFFFF), {}}, {}}};
     }
     QCoro::Task<> discard(std::string pendingId) override {
@@ -130,11 +132,11 @@ struct NoteService : NoteContributing {
 
 // What the canvas told its live room.
 struct RecordedLive : LiveCanvasSession {
-    void join(const std::string& conversation, const std::string& note) override {
-        calls.push_back("join " + conversation + " " + note);
+    void join(const EntityID<ConversationKind>& conversation, const EntityID<NoteKind>& note) override {
+        calls.push_back("join " + conversation.rawValue + " " + note.rawValue);
     }
-    void leave(const std::string& note, bool keepsWork) override {
-        calls.push_back("leave " + note + (keepsWork ? " keeping" : ""));
+    void leave(const EntityID<NoteKind>& note, bool keepsWork) override {
+        calls.push_back("leave " + note.rawValue + (keepsWork ? " keeping" : ""));
     }
     void send(const LiveStrokeOperation&) override {}
     void placeSticker(const Sticker&) override {}
@@ -166,7 +168,7 @@ struct RecordedLive : LiveCanvasSession {
     void sendIdeaRoll(IdeaAudience audience, int64_t index) override {
         calls.push_back("idea " + std::string(rawValue(audience)) + " " + std::to_string(index));
     }
-    QCoro::Task<std::map<std::string, std::string>> participantNames(std::string) override {
+    QCoro::Task<std::map<std::string, std::string>> participantNames(EntityID<ConversationKind>) override {
         co_return std::map<std::string, std::string>();
     }
 
