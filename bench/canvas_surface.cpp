@@ -83,6 +83,10 @@ Surface& surface() {
 }
 
 void strokeSegment(benchmark::State& state) {
+    // The last samples before the timed one each repaint their own rectangle, as drawing does: after
+    // the whole view's repaint alone, the timed one would run on caches its 9 MB copies have just
+    // emptied, which nothing does between two samples of a pen.
+    constexpr int warmSamples = 3;
     Surface& s = surface();
     const int samples = static_cast<int>(state.range(0));
     int index = 0;
@@ -90,12 +94,17 @@ void strokeSegment(benchmark::State& state) {
         state.PauseTiming();
         s.view.setInputBlocked(false);
         s.tablet(QEvent::TabletPress, s.sample(0));
-        for (index = 1; index < samples - 1; ++index) {
+        for (index = 1; index < samples - warmSamples - 1; ++index) {
             s.tablet(QEvent::TabletMove, s.sample(index));
         }
         s.view.repaint();
-        // What the event loop does between two samples: without it the posted events pile up and
-        // every update scans them all.
+        for (; index < samples - 1; ++index) {
+            // What the event loop does between two samples: without it the posted events pile up
+            // and every update scans them all.
+            QCoreApplication::processEvents();
+            s.tablet(QEvent::TabletMove, s.sample(index));
+            s.view.repaint(s.view.lastInvalidated());
+        }
         QCoreApplication::processEvents();
         state.ResumeTiming();
         s.tablet(QEvent::TabletMove, s.sample(index));

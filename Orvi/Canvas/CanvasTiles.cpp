@@ -44,6 +44,7 @@ void CanvasTiles::reset() {
     tiles_.clear();
     used_.clear();
     wanted_.clear();
+    wantedFor_.reset();
     reach_.clear();
     exactScale_ = 0;
 }
@@ -147,6 +148,16 @@ void CanvasTiles::want(const CanvasGeometry::Box& box, const Rect& bounds) {
     if (!basis_) {
         return;
     }
+    const Wanting wanting{*basis_, exactScale_, box, bounds};
+    if (wantedFor_ != wanting) {
+        wanted_ = wantedKeys(box, bounds);
+        wantedFor_ = wanting;
+    }
+    schedule();
+}
+
+std::vector<CanvasTiles::Key> CanvasTiles::wantedKeys(const CanvasGeometry::Box& box,
+                                                      const Rect& bounds) const {
     const float z = zoom(box.width);
     const int64_t level = levelFor(z);
     std::vector<Key> keys = level >= 1 ? allKeys(0) : std::vector<Key>{};
@@ -165,8 +176,7 @@ void CanvasTiles::want(const CanvasGeometry::Box& box, const Rect& bounds) {
     if (keys.size() > maxWanted) {
         keys.resize(maxWanted);
     }
-    wanted_ = std::move(keys);
-    schedule();
+    return keys;
 }
 
 void CanvasTiles::schedule() {

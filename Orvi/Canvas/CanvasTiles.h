@@ -110,6 +110,8 @@ class CanvasTiles {
     bool atExactScale(float zoom) const;
     std::vector<Key> allKeys(int64_t level) const;
     void want(const CanvasGeometry::Box& box, const Rect& bounds);
+    // The keys a view of `box` within `bounds` wants, in the order they are painted, at most `maxWanted`.
+    std::vector<Key> wantedKeys(const CanvasGeometry::Box& box, const Rect& bounds) const;
     void schedule();
     void renderNext();
     void paintBatch();
@@ -125,6 +127,15 @@ class CanvasTiles {
     std::unordered_map<Key, Tile, KeyHash> tiles_;
     std::vector<Key> used_;
     std::vector<Key> wanted_;
+    // What `wanted_` was worked out for: a paint of the same view wants the same keys again.
+    struct Wanting {
+        Basis basis;
+        float exactScale;
+        CanvasGeometry::Box box;
+        Rect bounds;
+        friend bool operator==(const Wanting&, const Wanting&) = default;
+    };
+    std::optional<Wanting> wantedFor_;
     bool scheduled_ = false;
     // Paper-normalised reach rectangles of strokes by id; none when a stroke reaches everything.
     std::unordered_map<std::string, std::optional<Rect>> reach_;
