@@ -61,10 +61,10 @@ class CancellationRegistration {
     CancellationRegistration(std::shared_ptr<CancellationToken::State> state, uint64_t handler)
         : state_(std::move(state)), handler_(handler) {}
     void remove() {
-        if (state_) {
-            const std::lock_guard lock(state_->mutex);
-            state_->handlers.erase(handler_);
-            state_.reset();
+        // The state may go with this last reference to it: the lock is released before it does.
+        if (const auto state = std::move(state_)) {
+            const std::lock_guard lock(state->mutex);
+            state->handlers.erase(handler_);
         }
     }
 

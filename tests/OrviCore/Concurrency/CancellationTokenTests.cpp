@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace orvi {
 
 TEST(CancellationToken, AHandlerRunsOnceOnCancelOrAtOnceWhenAlreadyCancelled) {
@@ -30,6 +32,26 @@ TEST(CancellationToken, ADroppedRegistrationNoLongerRuns) {
     copy.cancel();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(token.isCancelled());
+}
+
+// The registration is then the state's last owner: the state goes as it is removed, after its lock
+// is released (memcheck, which the plain suite runs this program under, sees an unlock in freed
+// memory otherwise; AddressSanitizer does not see inside the unlock).
+TEST(CancellationToken, ARegistrationThatOutlivesItsTokensRemovesItselfSafely) {
+    int runs = 0;
+    std::optional<CancellationRegistration> registration;
+    {
+        const CancellationToken token;
+        registration = token.onCancel([&] { ++runs; });
+    }
+    registration.reset();
+    CancellationRegistration assigned;
+    {
+        const CancellationToken token;
+        assigned = token.onCancel([&] { ++runs; });
+    }
+    assigned = CancellationRegistration();
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace orvi

@@ -1,0 +1,85 @@
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
+#include "tests/Support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace orvi {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A wait that another thread ends, as a store's job or a network answer does: its completion is
+// posted back to the main thread's event loop.
+struct Posted {
+    std::chrono::milliseconds after;
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) {
+        auto* thread = QThread::create([awaiting, after = after] {
+            QThread::msleep(static_cast<unsigned long>(after.count()));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+        });
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    }
+    void await_resume() const {}
+};
+
+// An owner whose task writes to its members after a wait ended on another thread.
+struct Owner {
+    std::vector<int>& log;
+    int steps = 0;
+    TaskScope tasks; // last: it goes first
+
+    QCoro::Task<> twoSteps() {
+        log.push_back(++steps);
+        co_await Posted{30ms};
+        log.push_back(tasks.token().isCancelled() ? -(++steps) : ++steps);
+    }
+};
+
+TEST(TaskScope, AnOwnerThatGoesFirstCancelsAndWaitsForItsTasks) {
+    std::vector<int> log;
+    auto owner = std::make_unique<Owner>(log);
+    owner->tasks.start(owner->twoSteps());
+    owner->tasks.start(owner->twoSteps());
+    EXPECT_EQ(owner->tasks.runningCount(), 2U);
+    owner.reset();
+    // Both tasks took their last step, with the owner whole and the cancel seen, before it went.
+    EXPECT_EQ(log, (std::vector<int>{1, 2, -3, -4}));
+}
+
+TEST(TaskScope, AliveTurnsFalseWhenTheScopeEndsOrGoes) {
+    std::optional<TaskScope> scope(std::in_place);
+    const auto alive = scope->alive();
+    EXPECT_TRUE(alive);
+    scope->end();
+    EXPECT_FALSE(alive);
+    scope.reset();
+    EXPECT_FALSE(alive);
+}
+
+TEST(TaskScope, IdleResumesOnceTheLastTaskHasEndedAndCancelAllRenewsTheToken) {
+    TaskScope tasks;
+    const CancellationToken first = tasks.token();
+    tasks.start([]() -> QCoro::Task<> { co_await QCoro::sleepFor(10ms); }());
+    tasks.start([]() -> QCoro::Task<int> { co_return 7; }()); // ended before it was held
+    EXPECT_EQ(tasks.runningCount(), 1U);
+    tasks.cancelAll();
+    EXPECT_TRUE(first.isCancelled());
+    EXPECT_FALSE(tasks.token().isCancelled());
+    testing::run([](TaskScope& scope) -> QCoro::Task<> { co_await scope.idle(); }(tasks));
+    EXPECT_TRUE(tasks.isIdle());
+}
+
+} // namespace
+} // namespace orvi
