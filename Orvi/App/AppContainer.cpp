@@ -80,11 +80,6 @@ namespace orvi {
 
 namespace {
 
-// Runs `task` with the ticket that keeps its container waiting for it.
-QCoro::Task<> holding(WorkInFlight::Ticket, QCoro::Task<> task) {
-    co_await std::move(task);
-}
-
 std::filesystem::path fixtureDataRoot() {
     return std::filesystem::path(temporaryFolder().toStdString()) / AppContainer::fixtureDataFolder;
 }
@@ -175,10 +170,13 @@ AppContainer::~AppContainer() {
     // refresh or a widget feed in flight holds its services by reference and resumes through the
     // event loop, which goes on after this container (a test's, or one a restart replaces): stop
     // them and let the runs in flight end before anything they hold is released. Requests end within
-    // their timeouts, so the wait is bounded. The start goes first: it asks for a drain.
-    QCoro::waitFor(ownWork_.stop());
+    // their timeouts, so the wait is bounded. The start goes first: it asks for a drain; then the
+    // foreground refresh, whose reads write into the store.
+    ownWork_.end();
+    coordinator_->endScopedTasks();
+    reads_.reset();
     if (pushWork_) {
-        QCoro::waitFor(pushWork_->stop());
+        pushWork_->end();
     }
     if (outboxScheduler_) {
         QCoro::waitFor(outboxScheduler_->suspend());
@@ -234,7 +232,6 @@ AppContainer::~AppContainer() {
     stickerLibrary_.reset();
     drawingPacks_.reset();
     media_.reset();
-    reads_.reset();
     profiles_.reset();
     conversationList_.reset();
     comments_.reset();
@@ -491,9 +488,10 @@ void AppContainer::makeSignOut() {
     };
 }
 
-template <class Start> void AppContainer::startOwnWork(Start start) {
-    if (std::optional<WorkInFlight::Ticket> ticket = ownWork_.enter()) {
-        holding(std::move(*ticket), start());
+void AppContainer::startOwnWork(const std::function<QCoro::Task<>()>& start) {
+    // Once the release has begun, no new work starts over the services it lets go of.
+    if (ownWork_.alive()) {
+        ownWork_.start(start());
     }
 }
 

@@ -15,12 +15,12 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
 #include "Orvi/Canvas/CanvasAuthor.h"
-#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/Preferences.h"
 #include "Orvi/Store/Storage.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -98,6 +98,12 @@ class AppContainer : public ObservableObject {
 
     const LaunchConfiguration& launch() const { return launch_; }
     AppCoordinator& coordinator() const { return *coordinator_; }
+    // Starts work of the container's own, which reaches into its services and outlives the screen
+    // that asked for it (the muted list's upload, the notification permission); its release waits
+    // for it, and none starts once the release has begun.
+    void startOwnWork(const std::function<QCoro::Task<>()>& start);
+    // True until the release has begun, for a callback that may come later.
+    TaskScope::Alive alive() const { return ownWork_.alive(); }
     // The in-memory session source of a fixture run; none in the standard mode.
     const std::shared_ptr<FixtureSessionSource>& fixtureSession() const { return fixtureSession_; }
     const FileStore& files() const { return files_; }
@@ -232,8 +238,6 @@ class AppContainer : public ObservableObject {
     void makeUsage(const ResourceBundle& bundle);
     void makeAdmin();
     std::filesystem::path usageFile() const;
-    // Starts the container's own work, which its release waits for; none once the release has begun.
-    template <class Start> void startOwnWork(Start start);
     // What writes into the database and the files (the observers' first phase, the pack update
     // check, the requeue of interrupted sends) starts only once an interrupted sign-out has wiped them.
     QCoro::Task<void> startAfterInterruptedSignOut();
@@ -312,7 +316,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<OutboxDrain> outboxDrain_;
     std::unique_ptr<SystemBackgroundOpportunities> backgroundOpportunities_;
     // What startOwnWork started, which the release waits out first.
-    WorkInFlight ownWork_;
+    TaskScope ownWork_;
 };
 
 } // namespace orvi

@@ -4,7 +4,6 @@
 #include "OrviPlatform/UI/Animation.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -150,33 +149,23 @@ void AppCoordinator::scenePhaseChanged(ScenePhase phase) {
     }
 }
 
-std::shared_ptr<TaskHandle> AppCoordinator::runScoped(std::function<QCoro::Task<>()> operation,
-                                                      std::function<void()> completion) {
-    const QUuid key = QUuid::createUuid();
-    auto task = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
-        return [](QPointer<AppCoordinator> coordinator, std::shared_ptr<const TaskHandle> task, QUuid key,
-                  int64_t generation, std::function<QCoro::Task<>()> operation,
-                  std::function<void()> completion) -> QCoro::Task<> {
-            co_await operation();
-            if (!coordinator || task->isCancelled() || coordinator->generation_ != generation) {
-                co_return;
-            }
-            completion();
-            coordinator->scopedTasks_.remove(key);
-        }(this, std::move(self), key, generation_, std::move(operation), std::move(completion));
-    });
-    // One that ended at once has nothing left to cancel.
-    if (!task->isFinished()) {
-        scopedTasks_.insert(key, task);
+void AppCoordinator::runScoped(std::function<QCoro::Task<>()> operation, std::function<void()> completion) {
+    sessionTasks_.start(runInSession(generation_, std::move(operation), std::move(completion)));
+}
+
+QCoro::Task<> AppCoordinator::runInSession(int64_t generation, std::function<QCoro::Task<>()> operation,
+                                           std::function<void()> completion) {
+    ++sessionTaskCount_;
+    co_await operation();
+    if (generation_ == generation) {
+        --sessionTaskCount_;
+        completion();
     }
-    return task;
 }
 
 void AppCoordinator::cancelScopedTasks() {
-    for (const auto& task : std::as_const(scopedTasks_)) {
-        task->cancel();
-    }
-    scopedTasks_.clear();
+    sessionTasks_.cancelAll();
+    sessionTaskCount_ = 0;
 }
 
 void AppCoordinator::setPaperHandoff(std::shared_ptr<PaperHandoff> handoff) {

@@ -2,14 +2,13 @@
 
 #include "Orvi/Accounts/SessionSource.h"
 #include "Orvi/App/PaperHandoff.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Route.h"
 #include "Orvi/Services/AppLifecycleObserver.h"
 #include "OrviPlatform/App/ScenePhase.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QUuid>
 
 #include <cstdint>
@@ -59,12 +58,15 @@ class AppCoordinator : public ObservableObject {
     std::vector<std::shared_ptr<AppLifecycleObserver>> observers() const;
     void scenePhaseChanged(ScenePhase phase);
 
-    // Runs `operation`; `completion` runs after it only while this coordinator lives, the task is not
-    // cancelled and the session has not changed since. A session change cancels the task; its
-    // handle tells when the operation has ended either way.
-    std::shared_ptr<TaskHandle> runScoped(std::function<QCoro::Task<>()> operation,
-                                          std::function<void()> completion);
-    std::size_t scopedTaskCount() const { return static_cast<std::size_t>(scopedTasks_.size()); }
+    // Runs `operation` as work of the current session; `completion` runs after it only while the
+    // session has not changed since. A session change cancels the session's work, which the
+    // coordinator still holds until it ends.
+    void runScoped(std::function<QCoro::Task<>()> operation, std::function<void()> completion);
+    // The current session's work still under way.
+    std::size_t scopedTaskCount() const { return sessionTaskCount_; }
+    // Cancels the work of every session and waits for its end: for the owner of what the work uses,
+    // before it lets go of that.
+    void endScopedTasks() { sessionTasks_.end(); }
 
     // The paper hand-off and the new-note backdrop.
     void updatePaperHandoff(std::optional<QImage> image, const QString& noteId, QRectF source,
@@ -77,6 +79,8 @@ class AppCoordinator : public ObservableObject {
   private:
     void applySessionState(const SessionState& state);
     void cancelScopedTasks();
+    QCoro::Task<> runInSession(int64_t generation, std::function<QCoro::Task<>()> operation,
+                               std::function<void()> completion);
     void setPaperHandoff(std::shared_ptr<PaperHandoff> handoff);
     void setNewNoteBackdrop(std::shared_ptr<NewNoteBackdrop> backdrop);
     void applyPathRule();
@@ -90,9 +94,10 @@ class AppCoordinator : public ObservableObject {
     std::vector<Route> pendingRoutes_;
     std::shared_ptr<SessionSource> sessionSource_;
     bool sessionWatchStarted_ = false;
-    QHash<QUuid, std::shared_ptr<TaskHandle>> scopedTasks_;
     std::vector<WeakObserver> lifecycleObservers_;
     bool isActive_ = false;
+    std::size_t sessionTaskCount_ = 0;
+    TaskScope sessionTasks_;
 };
 
 } // namespace orvi

@@ -19,13 +19,13 @@ bool AppPushWork::drawing() const {
     return container_.liveInviteCenter()->drawing();
 }
 
-QCoro::Task<> AppPushWork::stop() {
-    co_await work_.stop();
+void AppPushWork::end() {
+    tasks_.end();
 }
 
 QCoro::Task<void> AppPushWork::nudge(std::string sessionId, std::string fromDeviceId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     LiveStack::access(container_.liveStack())
@@ -35,19 +35,19 @@ QCoro::Task<void> AppPushWork::nudge(std::string sessionId, std::string fromDevi
 }
 
 void AppPushWork::receiveInvite(const PendingLiveInvite& invite, bool shownBySystem) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         return;
     }
     container_.liveInviteCenter()->receive(invite, shownBySystem, LiveRules::nowMillis());
     // Home and an open conversation show who draws live from the lists: read them now, not at the
     // next push of a note.
-    refreshLiveDrawing(EntityID<ConversationKind>(invite.conversationId));
+    tasks_.start(refreshLiveDrawing(EntityID<ConversationKind>(invite.conversationId)));
 }
 
 QCoro::Task<void> AppPushWork::refreshLiveDrawing(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     std::shared_ptr<NoteRepository> notes = container_.notes();
@@ -60,8 +60,8 @@ QCoro::Task<void> AppPushWork::refreshLiveDrawing(EntityID<ConversationKind> con
 }
 
 void AppPushWork::cancelInvite(const EntityID<LiveInviteKind>& inviteId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         return;
     }
     container_.liveInviteCenter()->forget(inviteId);
@@ -71,24 +71,24 @@ void AppPushWork::cancelInvite(const EntityID<LiveInviteKind>& inviteId) {
 }
 
 void AppPushWork::dismissInvite(const EntityID<LiveInviteKind>& inviteId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         return;
     }
     container_.liveInviteCenter()->forget(inviteId);
 }
 
 void AppPushWork::answerAvailable(const EntityID<LiveInviteKind>& inviteId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         return;
     }
     container_.liveInviteCenter()->answerAvailable(inviteId);
 }
 
 QCoro::Task<void> AppPushWork::refreshConversations() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     if (std::shared_ptr<ConversationRepository> conversations = container_.conversationList()) {
@@ -99,8 +99,8 @@ QCoro::Task<void> AppPushWork::refreshConversations() {
 QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change,
                                            EntityID<ConversationKind> conversationId,
                                            EntityID<NoteKind> noteId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     std::shared_ptr<NoteRepository> notes = container_.notes();
@@ -127,8 +127,8 @@ QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change,
 }
 
 QCoro::Task<void> AppPushWork::refreshRelationships() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     if (std::shared_ptr<Contacts> contacts = container_.contacts()) {
@@ -137,8 +137,8 @@ QCoro::Task<void> AppPushWork::refreshRelationships() {
 }
 
 QCoro::Task<void> AppPushWork::accessRevoked(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     std::shared_ptr<ConversationRepository> conversations = container_.conversationList();
@@ -149,8 +149,8 @@ QCoro::Task<void> AppPushWork::accessRevoked(EntityID<ConversationKind> conversa
 }
 
 QCoro::Task<void> AppPushWork::refreshProfile(EntityID<UserKind> userId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     if (canonicalUUIDString(userId) && container_.profiles()) {
@@ -161,8 +161,8 @@ QCoro::Task<void> AppPushWork::refreshProfile(EntityID<UserKind> userId) {
 
 QCoro::Task<void> AppPushWork::refreshComments(EntityID<ConversationKind> conversationId,
                                                EntityID<NoteKind> noteId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     std::shared_ptr<NoteCommentStore> comments = container_.comments();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/PushWork.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 namespace orvi {
 
@@ -11,14 +11,14 @@ class AppContainer;
 // What each kind of push asks of the container's services. A step whose service the container does
 // not hold is skipped, and a failure of a service is ignored. Identifiers from the payload reach the
 // stores only in canonical form; conversations refresh either way. Its calls resume into the
-// container's services, so the container stops the work and waits for the calls in flight before
-// releasing them; later calls do nothing. Main thread.
+// container's services, so each holds the work's scope while it runs, and the container ends the
+// scope, waiting for the calls in flight, before releasing them; later calls do nothing. Main thread.
 class AppPushWork : public PushWork {
   public:
     explicit AppPushWork(AppContainer& container) : container_(container) {}
 
-    // Refuses further calls and resumes once those in flight have ended.
-    QCoro::Task<> stop();
+    // Refuses further calls and returns once those in flight have ended.
+    void end();
 
     bool drawing() const override;
     QCoro::Task<void> refreshConversations() override;
@@ -41,7 +41,7 @@ class AppPushWork : public PushWork {
     QCoro::Task<void> refreshLiveDrawing(EntityID<ConversationKind> conversationId);
 
     AppContainer& container_;
-    WorkInFlight work_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

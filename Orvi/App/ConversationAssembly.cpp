@@ -26,9 +26,10 @@ std::shared_ptr<ConversationMenu> menuOf(AppContainer& container, const Route::C
     }
     auto work = std::make_shared<ConversationMenuWork>(
         container.contacts(), container.conversationReads(), container.preferences(),
-        [container = QPointer(&container)] {
-            if (container) {
-                container->pushRegistration().uploadMutedConversations();
+        [&container, alive = container.alive()] {
+            if (alive) {
+                container.startOwnWork(
+                    [&container] { return container.pushRegistration().uploadMutedConversations(); });
             }
         });
     return std::make_shared<ConversationMenuModel>(route.id, std::move(work));

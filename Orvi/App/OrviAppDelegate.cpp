@@ -11,8 +11,6 @@
 #include "OrviPlatform/Push/RemoteNotifications.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
-#include <QPointer>
-
 namespace orvi {
 
 namespace {
@@ -58,6 +56,7 @@ OrviAppDelegate::OrviAppDelegate(LaunchConfiguration launch, const ResourceBundl
     : container_(std::make_unique<AppContainer>(std::move(launch), bundle)) {}
 
 OrviAppDelegate::~OrviAppDelegate() {
+    tasks_.end();
     if (notifications_) {
         notifications_->setDelegate(nullptr);
     }
@@ -69,22 +68,24 @@ void OrviAppDelegate::didFinishLaunching(BackgroundTasks& tasks, NotificationCen
     notifications.setDelegate(this);
     container_->localInviteAlerts()->useCentre(notifications);
     if (const std::shared_ptr<LoopbackMessaging>& messaging = container_->messaging()) {
-        QObject::connect(
-            messaging.get(), &LoopbackMessaging::received, messaging.get(),
-            [this](const QString& id, const QJsonObject& userInfo) { receiveFrame(id, userInfo); });
+        QObject::connect(messaging.get(), &LoopbackMessaging::received, messaging.get(),
+                         [this](const QString& id, const QJsonObject& userInfo) {
+                             tasks_.start(receiveFrame(id, userInfo));
+                         });
     }
     RemoteNotifications::shared().setHandlers(
-        {[this](QByteArray token) { container_->pushRegistration().receiveDeviceToken(std::move(token)); },
+        {[this](QByteArray token) {
+             tasks_.start(container_->pushRegistration().receiveDeviceToken(std::move(token)));
+         },
          [](const QString& error) { qCInfo(pushLog).noquote() << "No push token:" << error; }});
-    // Held weakly: a run after the container is gone, or in a run without sending, ends at once.
-    std::weak_ptr<BackgroundSending> weak = container_->backgroundSending();
-    tasks.registerTask(outboxTask, [weak](std::shared_ptr<ProcessingTask> task) {
-        std::shared_ptr<BackgroundSending> sending = weak.lock();
+    // A run after the delegate is gone, or in a run without sending, ends at once.
+    tasks.registerTask(outboxTask, [this, alive = tasks_.alive()](std::shared_ptr<ProcessingTask> task) {
+        std::shared_ptr<BackgroundSending> sending = alive ? container_->backgroundSending() : nullptr;
         if (!sending) {
             task->setTaskCompleted(true);
             return;
         }
-        sendInBackground(std::move(sending), std::move(task));
+        tasks_.start(sendInBackground(std::move(sending), std::move(task)));
     });
 }
 

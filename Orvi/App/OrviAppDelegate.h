@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/App/AppContainer.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Notifications/NotificationCenter.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
@@ -43,6 +44,8 @@ class OrviAppDelegate : public NotificationCenterDelegate {
 
     std::unique_ptr<AppContainer> container_;
     NotificationCenter* notifications_ = nullptr;
+    // The frames, tokens and background sends in flight, which reach into the container.
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -40,7 +40,7 @@ void PaperHandoffActions::continueWithHandoff(const EntityID<NoteKind>& note, st
     coordinator_->updatePaperHandoff(std::move(picture), QString::fromStdString(note.rawValue), source,
                                      progress, commit);
     if (commit) {
-        openUnderPicture(note, false);
+        openUnderPicture(*coordinator_, note, false);
     }
 }
 
@@ -68,25 +68,28 @@ void PaperHandoffActions::historyHandoff(const EntityID<NoteKind>& note, std::op
 
 void PaperHandoffActions::historyEdit(const EntityID<NoteKind>& note) {
     if (coordinator_) {
-        openUnderPicture(note, true);
+        QMetaObject::invokeMethod(
+            coordinator_,
+            [coordinator = coordinator_.data(), note] { openUnderPicture(*coordinator, note, true); },
+            Qt::QueuedConnection);
     }
 }
 
-void PaperHandoffActions::openUnderPicture(const EntityID<NoteKind>& note, bool replacing) {
+void PaperHandoffActions::openUnderPicture(AppCoordinator& coordinator, const EntityID<NoteKind>& note,
+                                           bool replacing) {
     withoutAnimation([&] {
         if (replacing) {
-            coordinator_->replaceTop(Route::Note{note});
+            coordinator.replaceTop(Route::Note{note});
         } else {
-            coordinator_->open(Route::Note{note});
+            coordinator.open(Route::Note{note});
         }
     });
-    const std::shared_ptr<PaperHandoff> handoff = coordinator_->paperHandoff();
+    const std::shared_ptr<PaperHandoff> handoff = coordinator.paperHandoff();
     if (!handoff) {
         return;
     }
     const QUuid id = handoff->id();
-    QPointer<AppCoordinator> coordinator = coordinator_;
-    const auto finished = [coordinator, id] {
+    const auto finished = [coordinator = QPointer(&coordinator), id] {
         if (coordinator) {
             coordinator->paperHandoffProgressAnimationFinished(id);
         }
@@ -97,7 +100,7 @@ void PaperHandoffActions::openUnderPicture(const EntityID<NoteKind>& note, bool 
         return;
     }
     withAnimation(
-        Animation::easeOut(PaperHandoff::travelSeconds), [&] { handoff->setProgress(1); }, coordinator_,
+        Animation::easeOut(PaperHandoff::travelSeconds), [&] { handoff->setProgress(1); }, &coordinator,
         finished);
 }
 

@@ -33,6 +33,8 @@ class PaperHandoffActions {
     void historyHandoff(const EntityID<NoteKind>& note, std::optional<QImage> picture, QRectF source,
                         double progress, bool commit);
     // The note history's edit: the note replaces the history, and the picture completes its flight.
+    // The replacement comes at the coordinator's next loop turn: the history that asks for it (from
+    // inside its own drag's end) and these actions, which it owns, go with it.
     void historyEdit(const EntityID<NoteKind>& note);
 
     void paperBounds(QRectF rect);
@@ -48,7 +50,8 @@ class PaperHandoffActions {
 
   private:
     // Opens the note with no push animation while the picture covers it, then flies the picture on.
-    void openUnderPicture(const EntityID<NoteKind>& note, bool replacing);
+    // Reads nothing of these actions: the screen that owns them may go as the note opens.
+    static void openUnderPicture(AppCoordinator& coordinator, const EntityID<NoteKind>& note, bool replacing);
 
     QPointer<AppCoordinator> coordinator_;
 };

@@ -146,7 +146,7 @@ QWidget* SessionRootView::makeHome() {
         if (const auto& widgets = container_.widgets()) {
             widgets->reopen();
         }
-        container_.pushRegistration().requestPermission();
+        container_.startOwnWork([this] { return container_.pushRegistration().requestPermission(); });
     });
     return home;
 }

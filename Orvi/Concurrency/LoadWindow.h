@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
 #include <QCoroTask>
 
 #include <coroutine>
@@ -58,11 +60,13 @@ QCoro::Task<> loadWindow(size_t count, size_t width, std::function<QCoro::Task<R
     using namespace loadWindowDetail;
     // Shared with the loads, which deliver into them until their last result is in.
     auto arrivals = std::make_shared<Arrivals<Result>>();
+    // The window's own: it returns only once they have ended.
+    TaskScope loads;
     size_t next = 0;
     auto startNext = [&] {
         if (next < count) {
             ++arrivals->running;
-            deliver<Result>(arrivals, load(next++));
+            loads.start(deliver<Result>(arrivals, load(next++)));
         }
     };
     for (size_t i = 0; i < width && i < count; ++i) {
@@ -85,6 +89,8 @@ QCoro::Task<> loadWindow(size_t count, size_t width, std::function<QCoro::Task<R
             startNext();
         }
     }
+    // The last load resumed the window from inside itself: the scope goes once that load has ended.
+    co_await loads.idle();
 }
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Concurrency/SerialExecutor.h"
+#include "OrviPlatform/Concurrency/CompletionDelay.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -67,13 +68,10 @@ template <class Work, class Start> struct Hop {
             // Declared on the awaiting thread's own object, which that thread finds without
             // reading anything this thread wrote.
             handOff(target);
-            QMetaObject::invokeMethod(
-                target,
-                [awaiting] {
-                    takeOver(&home());
-                    awaiting.resume();
-                },
-                Qt::QueuedConnection);
+            completionDelay::post(target, [awaiting] {
+                takeOver(&home());
+                awaiting.resume();
+            });
         });
     }
     Result<Work> await_resume() { return std::move(*result); }

@@ -2,13 +2,28 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
 
+#include <chrono>
+
 namespace orvi {
+
+namespace {
+
+constexpr std::chrono::seconds drainPatience{60};
+
+} // namespace
 
 TaskScope::Alive::operator bool() const {
     const auto state = state_.lock();
     return state && !state->ended;
+}
+
+TaskScope::Hold::~Hold() {
+    if (state_) {
+        taskEnded(*state_);
+    }
 }
 
 TaskScope::TaskScope() : state_(std::make_shared<State>()) {}
@@ -38,6 +53,16 @@ void TaskScope::drain() {
     // Input waits: a press meant for the owner must not reach it half gone.
     QEventLoop loop;
     state_->draining = &loop;
+    // A wait that does not end on the token, or a task that is ending its own owner (which would
+    // wait for itself), would hold the owner's end for good: said by name rather than hung.
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [running = state_->running] {
+        qFatal("a task scope waited %lld s for %zu tasks to end: a wait that does not end on the scope's "
+               "token, or a task that ends its own owner",
+               static_cast<long long>(drainPatience.count()), running);
+    });
+    patience.start(drainPatience);
     while (state_->running > 0) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }

@@ -35,6 +35,22 @@ class TaskScope {
         std::weak_ptr<const State> state_;
     };
 
+    // A call that a caller awaits, made through a service whose callers may outlive what it uses:
+    // while the call holds its scope, the scope's end waits for it as for a task of its own. None is
+    // given once the scope has ended, and such a call does nothing.
+    class Hold {
+      public:
+        Hold(Hold&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+        Hold& operator=(Hold&&) = delete;
+        ~Hold();
+        explicit operator bool() const { return state_ != nullptr; }
+
+      private:
+        friend class TaskScope;
+        explicit Hold(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        std::shared_ptr<State> state_;
+    };
+
     TaskScope();
     TaskScope(const TaskScope&) = delete;
     TaskScope& operator=(const TaskScope&) = delete;
@@ -43,6 +59,15 @@ class TaskScope {
     // Holds the task until it ends; its result is dropped. A task started once the scope has ended
     // is held all the same, and waited for when the scope goes.
     template <class T> void start(QCoro::Task<T> task) { hold(state_, std::move(task)); }
+
+    // Held by a call for as long as it runs: `const auto held = tasks_.hold(); if (!held) co_return;`.
+    Hold hold() {
+        if (state_->ended) {
+            return Hold(nullptr);
+        }
+        ++state_->running;
+        return Hold(state_);
+    }
 
     // Cancelled when the scope ends.
     const CancellationToken& token() const { return state_->token; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/CompletionDelay.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,7 @@ class ReplyEnd {
         const auto resume = [this, waiter] {
             QObject::disconnect(finished_);
             QObject::disconnect(destroyed_);
-            waiter.resume();
+            completionDelay::resume([waiter] { waiter.resume(); });
         };
         finished_ = QObject::connect(reply_, &QNetworkReply::finished, resume);
         destroyed_ = QObject::connect(reply_, &QObject::destroyed, resume);

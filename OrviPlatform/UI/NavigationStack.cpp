@@ -69,7 +69,7 @@ void NavigationStack::rebuild(std::size_t keep, std::size_t depth, const Builder
         if (animated && screen == oldTop) {
             leaving_ = screen; // slides out, then goes
         } else {
-            delete screen;
+            release(screen);
         }
     }
     for (QWidget* screen : screens_) {
@@ -137,13 +137,23 @@ void NavigationStack::slide(QWidget* incoming, QWidget* outgoing, bool forward) 
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void NavigationStack::release(QWidget* screen) {
+    // A screen leaves from inside its own handlers (a button's press, a drag's end, the end of its
+    // own work) more often than not: it goes once they have returned.
+    screen->hide();
+    screen->deleteLater();
+}
+
 void NavigationStack::finishSlide() {
     if (slide_) {
         QVariantAnimation* animation = slide_;
         slide_.clear();
         animation->stop();
     }
-    delete leaving_.data();
+    if (leaving_) {
+        release(leaving_.data());
+        leaving_.clear();
+    }
     place(root_);
     for (QWidget* screen : screens_) {
         place(screen);

@@ -61,6 +61,7 @@ class NavigationStack : public QWidget {
 
     void place(QWidget* screen);
     void slide(QWidget* incoming, QWidget* outgoing, bool forward);
+    static void release(QWidget* screen);
     void finishSlide();
     void raiseEdge();
 

@@ -88,6 +88,10 @@ class Road:
 
 def main(steps, arguments):
     build, source, out = (os.path.abspath(path) for path in arguments[:3])
+    # With --each-run, runs beside each other in one build folder write into folders of their own.
+    each_run = "--each-run" in arguments[3:]
+    if each_run:
+        out = os.path.join(out, "run-%d" % os.getpid())
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     road = Road(build, source, out)
@@ -102,4 +106,8 @@ def main(steps, arguments):
         status = 1
     finally:
         road.stop()
+    if each_run and status == 0:
+        shutil.rmtree(out, ignore_errors=True)  # a passing run leaves nothing to look at
+    elif each_run:
+        print("the road's pictures and logs are in %s" % out)
     return status

@@ -80,35 +80,41 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
     f.coordinator.open(Route::Settings{});
     f.coordinator.runScoped([]() -> QCoro::Task<> { co_return; }, [] {}); // done at once
     bool completed = false;
+    bool pendingEnded = false;
     Latch gate; // the operation finishes when the gate opens
-    auto pending = f.coordinator.runScoped([&gate]() -> QCoro::Task<> { co_await gate.wait(); },
-                                           [&] { completed = true; });
+    f.coordinator.runScoped(
+        [&gate, &pendingEnded]() -> QCoro::Task<> {
+            co_await gate.wait();
+            pendingEnded = true;
+        },
+        [&] { completed = true; });
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // the first one is done
     int64_t generation = f.coordinator.generation();
     // What hears of the new session may start its tasks at once; they belong to the new session.
-    std::shared_ptr<TaskHandle> startedOnTheNews;
+    bool startedOnTheNews = false;
+    bool laterCompleted = false;
     Latch laterGate;
     QObject::connect(&f.coordinator, &ObservableObject::changed, &f.coordinator, [&] {
         if (!startedOnTheNews && f.coordinator.generation() == generation + 1) {
-            startedOnTheNews = f.coordinator.runScoped(
-                [&laterGate]() -> QCoro::Task<> { co_await laterGate.wait(); }, [] {});
+            startedOnTheNews = true;
+            f.coordinator.runScoped([&laterGate]() -> QCoro::Task<> { co_await laterGate.wait(); },
+                                    [&] { laterCompleted = true; });
         }
     });
     f.publish(enrolled("2"));
-    ASSERT_NE(startedOnTheNews, nullptr);
-    EXPECT_FALSE(startedOnTheNews->isCancelled());
+    ASSERT_TRUE(startedOnTheNews);
     EXPECT_TRUE(f.coordinator.path().empty());
     EXPECT_TRUE(f.coordinator.pendingRoutes().empty());
     EXPECT_EQ(f.coordinator.generation(), generation + 1);
-    EXPECT_TRUE(pending->isCancelled());
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // only the new session's task
     gate.open();
     QCoreApplication::sendPostedEvents(); // a latch's waiters go on through a queued signal
-    ASSERT_TRUE(pending->isFinished());
+    ASSERT_TRUE(pendingEnded);
     EXPECT_FALSE(completed); // its operation finished after the change: the completion does not run
-    EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // only the new session's task
+    EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u);
     laterGate.open();
     QCoreApplication::sendPostedEvents();
-    ASSERT_TRUE(startedOnTheNews->isFinished());
+    EXPECT_TRUE(laterCompleted);
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 0u);
 }
 

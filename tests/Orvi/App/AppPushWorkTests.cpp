@@ -88,7 +88,7 @@ TEST(AppPushWork, AGoingContainerWaitsForThePushWorkUnderWayAndStoppedWorkTouche
     AppContainer kept(LaunchConfiguration::current(), ResourceBundle::main());
     ASSERT_TRUE(QCoro::waitFor((*kept.storage())->storeNote(cached(pushedNote), 1)));
     AppPushWork stopped(kept);
-    QCoro::waitFor(stopped.stop());
+    stopped.end();
     QCoro::waitFor(stopped.noteChanged(PushEvent::NoteChange::deleted,
                                        EntityID<ConversationKind>(pushedConversation),
                                        EntityID<NoteKind>(pushedNote)));

@@ -150,6 +150,7 @@ TEST(PaperHandoffActions, NotesWithoutAPictureAndTheHistoryGoThroughTheCoordinat
     enrolled.actions.historyHandoff(handedOffNote, picture(), QRectF(0, 0, 50, 50), 0.3, false);
     EXPECT_EQ(coordinator.path().size(), 1u) << "the history's hand-off never opens the note";
     enrolled.actions.historyEdit(handedOffNote);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{handedOffNote}});
     ASSERT_NE(coordinator.paperHandoff(), nullptr);
     EXPECT_TRUE(coordinator.paperHandoff()->progressAnimationComplete());
@@ -160,6 +161,30 @@ TEST(PaperHandoffActions, NotesWithoutAPictureAndTheHistoryGoThroughTheCoordinat
     EXPECT_EQ(coordinator.path().back(), Route(Route::Draft{conversation, std::nullopt}));
     enrolled.actions.startChooserDismissed();
     EXPECT_EQ(coordinator.newNoteBackdrop(), nullptr);
+}
+
+// The history owns its actions and goes when the note replaces it: the edit asked for from inside its
+// drag's end opens the note once that event is over, and nothing of the history is read after it went.
+TEST(PaperHandoffActions, TheHistorysEditOpensTheNoteOnceTheHistoryHasLetGoOfItsEvent) {
+    Enrolled enrolled;
+    AppCoordinator& coordinator = enrolled.coordinator;
+    coordinator.setPath({Route::NoteHistory{handedOffNote, std::nullopt}});
+    coordinator.updatePaperHandoff(picture(), QString::fromStdString(handedOffNote.rawValue),
+                                   QRectF(0, 0, 50, 50), 0.3, false);
+    auto history = std::make_shared<PaperHandoffActions>(&coordinator);
+    // As the root view does with the screen on top: the path's change lets the history go.
+    QObject::connect(&coordinator, &ObservableObject::changed, &coordinator, [&] {
+        if (coordinator.path() == std::vector<Route>{Route::Note{handedOffNote}}) {
+            history.reset();
+        }
+    });
+    history->historyEdit(handedOffNote);
+    EXPECT_NE(history, nullptr) << "the history stands until its event has returned";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(history, nullptr);
+    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route::Note{handedOffNote}});
+    ASSERT_NE(coordinator.paperHandoff(), nullptr);
+    EXPECT_TRUE(coordinator.paperHandoff()->progressAnimationComplete());
 }
 
 TEST(PaperHandoffActions, ACanvasWithoutACoordinatorTouchesNothing) {

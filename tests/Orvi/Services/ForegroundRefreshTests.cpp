@@ -15,6 +15,8 @@ SessionState enrolled(const std::string& account) {
 class ForegroundRefreshTest : public ServicesTest {
   protected:
     ForegroundRefreshTest() {
+        // The reads' session is the coordinator's: an answer that comes after a change stays out.
+        generation = [this] { return static_cast<uint64_t>(coordinator.generation()); };
         coordinator.startSessionWatch();
         QCoreApplication::sendPostedEvents();
     }
@@ -89,18 +91,33 @@ TEST_F(ForegroundRefreshTest, ANewSessionStartsItsOwnRefreshWhileTheOldOneIsStil
     settle();
 }
 
-TEST_F(ForegroundRefreshTest, TheEndOfItsSessionEndsARefreshThatStillWaitsForAnswers) {
+TEST_F(ForegroundRefreshTest, ARefreshOutlivesItsSessionUntilItsReadsEndAndWritesNoneOfTheirLateAnswers) {
     const auto reads = watchProfileReads(true);
     publish(enrolled("alice"));
     refresh->appDidBecomeActive();
     EXPECT_TRUE(QTest::qWaitFor([&] { return hits(reads) == 1; }, 10000));
-    EXPECT_TRUE(refresh->isRefreshing());
     publish(SessionState::SignedOut{});
-    settle();
-    // The answer held back still comes, and the reads it started end.
+    EXPECT_TRUE(refresh->isRefreshing()) << "its profile read is still out";
     EXPECT_EQ(server.control("POST", "faults/" + reads + "/release").status / 100, 2);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return await(storage->cachedProfile()).value_or(std::nullopt).has_value(); }, 10000));
+    settle();
+    EXPECT_FALSE(await(storage->cachedProfile()).value_or(std::nullopt).has_value());
+}
+
+// What the refresh started ends before the refresh has gone, its writes into the store included, so
+// the store may go right after it.
+TEST_F(ForegroundRefreshTest, ARefreshThatGoesEndsItsReadsAndTheirWritesFirst) {
+    const auto reads = watchProfileReads(false);
+    publish(enrolled("alice"));
+    refresh->appDidBecomeActive();
+    ASSERT_TRUE(refresh->isRefreshing());
+    refresh.reset();
+    EXPECT_EQ(hits(reads), 1u);
+    EXPECT_TRUE(await(storage->cachedProfile()).value_or(std::nullopt).has_value());
+    EXPECT_EQ(await(conversations->cachedConversations()).size(), 1u);
+    conversations.reset();
+    storage.reset();
+    // Nothing of the refresh is left to resume into the freed store.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
 }
 
 } // namespace

@@ -81,5 +81,27 @@ TEST(TaskScope, IdleResumesOnceTheLastTaskHasEndedAndCancelAllRenewsTheToken) {
     EXPECT_TRUE(tasks.isIdle());
 }
 
+// A service's call that its caller awaits holds the service's scope: the scope's end waits for it, and
+// a call after the end does nothing.
+TEST(TaskScope, ACallThatHoldsTheScopeIsWaitedForAndNoneHoldsItOnceEnded) {
+    std::vector<int> log;
+    TaskScope service;
+    const auto call = [&](int step) -> QCoro::Task<> {
+        const auto held = service.hold();
+        if (!held) {
+            co_return;
+        }
+        co_await Posted{20ms};
+        log.push_back(step);
+    };
+    auto caller = call(1);
+    EXPECT_EQ(service.runningCount(), 1U);
+    service.end();
+    EXPECT_EQ(log, (std::vector<int>{1}));
+    testing::run(call(2));
+    EXPECT_EQ(log, (std::vector<int>{1}));
+    EXPECT_TRUE(caller.isReady());
+}
+
 } // namespace
 } // namespace orvi

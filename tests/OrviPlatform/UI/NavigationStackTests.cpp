@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -46,6 +47,10 @@ TEST(NavigationStack, KeepsTheScreensOfTheUnchangedPrefixAndDestroysPoppedOnes) 
     f.model.setPath({"a", "x"});
     EXPECT_EQ(f.stack.depth(), 2u);
     EXPECT_EQ(f.stack.screen(0), a.data());
+    // A popped screen hides at once and goes once the handler that popped it (often its own) returns.
+    ASSERT_FALSE(c.isNull());
+    EXPECT_FALSE(c->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
     EXPECT_TRUE(c.isNull());
     EXPECT_EQ(f.topName(), "route.x");
@@ -53,6 +58,7 @@ TEST(NavigationStack, KeepsTheScreensOfTheUnchangedPrefixAndDestroysPoppedOnes) 
 
     f.model.setPath({});
     EXPECT_EQ(f.stack.depth(), 0u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());
     EXPECT_EQ(f.stack.top(), f.stack.root());
 }
@@ -100,6 +106,8 @@ TEST(NavigationStack, AnAnimatedPushShowsTheNewTopAndAPopDestroysTheOldOneWhenTh
     f.model.setPath({});
     EXPECT_FALSE(a.isNull()); // still sliding out
     f.model.setPath({"b"});   // a new change finishes the slide at once
+    EXPECT_FALSE(a->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());
     EXPECT_EQ(f.topName(), "route.b");
 }
