@@ -78,7 +78,13 @@ void SessionRootView::update() {
         sessionCase_ = sessionCase;
         sheetRoute_.reset();
         shownPath_.reset();
-        delete content_;
+        if (content_) {
+            // What asked for the change (a sign-in's own task, a screen's handler) may run inside it:
+            // it goes once that has returned.
+            content_->hide();
+            content_->deleteLater();
+        }
+        home_.clear();
         content_ = makeContent();
         layout()->addWidget(content_);
     }
