@@ -420,7 +420,8 @@ def unlike(a_pixels, b_pixels, channels):
 
 def b_draws_on_it(run):
     """B opens the note from the card, draws on it and sends; A sees the second revision in the
-    history, plays it, and saves the versions' GIF, which giflib reads with one frame a version."""
+    history, plays it, saves the versions' GIF, which giflib reads with one frame a version, and draws
+    on the newest version from there."""
     a, b = run.a, run.b
     note = run.facts["first note"]
     b.press(**{"name~": pattern("note_description")})
@@ -455,6 +456,11 @@ def b_draws_on_it(run):
         raise road.RoadFailure("A: giflib reads %d frames (%dx%d) in the GIF of two versions" % (frames, width, height))
     print("road: A: giflib reads the GIF of the versions as %dx%d, %d frames" % (width, height, frames), flush=True)
     a.press(60, role=BUTTON, name=text("common_close"))
+    # Drawn on from the newest version: the note replaces the history, whose own action asked for it,
+    # and the app goes on with the canvas open.
+    a.press(60, action=text("history_edit"), name=text("history_swipe_to_edit"))
+    a.find(120, role=BUTTON, name=text("comments_button"))
+    back_to(a, lambda: a.count(role=BUTTON, name=text("conversation_new_note")))
 
 
 def b_comments(run):
