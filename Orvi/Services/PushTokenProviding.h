@@ -20,7 +20,7 @@ class PushTokenProviding {
     // Fails with the client's description of what went wrong.
     virtual QCoro::Task<std::expected<std::string, QString>> messagingToken(QByteArray deviceToken) = 0;
     // The backend has just stored the messaging token for the device that `api` signs in as.
-    virtual void tokenRegistered(std::shared_ptr<APIClient> api) { (void)api; }
+    virtual void tokenRegistered(std::shared_ptr<APIClient>) {}
 };
 
 } // namespace orvi
