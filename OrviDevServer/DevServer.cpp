@@ -42,12 +42,15 @@ std::expected<std::unique_ptr<DevServer>, std::string> DevServer::start(ServerSe
     if (!database) {
         return std::unexpected("cannot open the database: " + database.error().message);
     }
+    // Both ports' connections within what the process may open.
+    settings.connections = settings.connections.fittedToDescriptors(2);
     auto certificates = StorageCertificates::loadOrMake(settings.dataFolder);
     if (!certificates) {
         return std::unexpected(certificates.error());
     }
     std::unique_ptr<DevServer> server(
         new DevServer(std::move(settings), std::move(*database), std::move(*certificates)));
+    server->sweepObjects();
     for (auto* http : {&server->http_, &server->storageHTTP_}) {
         const auto port = http == &server->http_ ? server->settings_.port : server->settings_.storagePort;
         if (!http->listen(server->settings_.host, port)) {
@@ -69,9 +72,11 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
       rooms_(context_, this), pushes_(context_, this),
       http_([this](HTTPRequest request,
                    HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
-            std::nullopt, HTTPRequestParser::largestBody, settings_.connections, this),
+            [this](const HTTPRequest& head) { return refuseByHead(Port::api, head); }, std::nullopt,
+            HTTPRequestParser::largestBody, settings_.connections, this),
       storageHTTP_([this](HTTPRequest request,
                           HTTPExchange exchange) { receive(Port::storage, std::move(request), exchange); },
+                   [this](const HTTPRequest& head) { return refuseByHead(Port::storage, head); },
                    certificates_.server, largestObject, settings_.connections, this) {
     addAccountEndpoints(api_);
     addAppDataEndpoints(api_);
@@ -85,6 +90,23 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
     addLiveInviteEndpoints(api_);
     addPushEndpoints(api_);
     addControlEndpoints(control_);
+}
+
+void DevServer::sweepObjects() {
+    auto& database = database_.connection();
+    objects_.sweep([&database](const std::string& key) {
+        const auto slash = key.find('/');
+        const std::string family = key.substr(0, slash);
+        const std::string id = key.substr(slash + 1);
+        auto named =
+            family == "media"
+                ? database.integer("SELECT count(*) FROM media WHERE media_id = ?", id)
+                : database.integer("SELECT (SELECT count(*) FROM revisions WHERE revision_id = ?1) + (SELECT "
+                                   "count(*) FROM revision_uploads WHERE revision_id = ?1)",
+                                   id);
+        // When the database cannot tell, the object stays.
+        return !named || named->value_or(0) > 0;
+    });
 }
 
 std::string DevServer::apiBase() const {
@@ -117,20 +139,54 @@ bool DevServer::hasControlToken(const HTTPRequest& request) const {
            CRYPTO_memcmp(given->data(), expected.data(), expected.size()) == 0;
 }
 
+std::optional<HTTPResponse> DevServer::refuseMisdirected(Port port, const HTTPRequest& request) const {
+    if (!isOwnHost(port, request)) {
+        return refusal(421, "MISDIRECTED_REQUEST", "the request names another host");
+    }
+    if (port == Port::api && !request.path.empty() && request.path.front() == "control" &&
+        !hasControlToken(request)) {
+        return refusal(401, "UNAUTHENTICATED", "the control token is missing or wrong");
+    }
+    return std::nullopt;
+}
+
+std::optional<HTTPResponse> DevServer::refuseByHead(Port port, const HTTPRequest& head) {
+    const int64_t started = steadyMilliseconds();
+    auto refused = [&]() -> std::optional<HTTPResponse> {
+        if (auto misdirected = refuseMisdirected(port, head)) {
+            return misdirected;
+        }
+        if (port == Port::storage) {
+            return refuseStorage(head, context_);
+        }
+        if (!head.path.empty() && head.path.front() == "control") {
+            return std::nullopt;
+        }
+        if (head.path.size() < 2 || head.path[0] != "api" || head.path[1] != "v1") {
+            return notFound();
+        }
+        const std::vector<std::string> path(head.path.begin() + 2, head.path.end());
+        auto match = api_.find(head.method, path);
+        if (auto* unknown = std::get_if<HTTPResponse>(&match)) {
+            return std::move(*unknown);
+        }
+        Call call{.request = head, .server = &context_};
+        return authenticate(std::get<Router::Match>(match).route->access, call);
+    }();
+    if (refused) {
+        log(head, "-", *refused, started);
+    }
+    return refused;
+}
+
 void DevServer::receive(Port port, HTTPRequest request, HTTPExchange exchange) {
     const int64_t started = steadyMilliseconds();
-    if (!isOwnHost(port, request)) {
-        deliver(request, exchange, refusal(421, "MISDIRECTED_REQUEST", "the request names another host"), "-",
-                started);
+    if (auto refused = refuseMisdirected(port, request)) {
+        const bool misdirected = refused->status == 421;
+        deliver(request, exchange, std::move(*refused), misdirected ? "-" : "control", started);
         return;
     }
     if (port == Port::api && !request.path.empty() && request.path.front() == "control") {
-        if (!hasControlToken(request)) {
-            deliver(request, exchange,
-                    refusal(401, "UNAUTHENTICATED", "the control token is missing or wrong"), "control",
-                    started);
-            return;
-        }
         auto path = request.path;
         path.erase(path.begin());
         auto match = control_.find(request.method, path);

@@ -42,13 +42,22 @@ class DevServer : public QObject {
     const ServerSettings& settings() const { return settings_; }
     // How the API's port stands: its open and idle connections and the input they hold.
     HTTPServer::Counts apiConnections() const { return http_.counts(); }
+    HTTPServer::Counts storageConnections() const { return storageHTTP_.counts(); }
+    ObjectStore& objects() { return objects_; }
 
   private:
     enum class Port { api, storage };
 
     DevServer(ServerSettings settings, ServerDatabase database, StorageCertificates certificates);
 
+    // Removes the objects a crash left that no row names any more.
+    void sweepObjects();
     void receive(Port port, HTTPRequest request, HTTPExchange exchange);
+    // The refusal a request with a body earns by its head alone: the host, the control token, the
+    // route, the caller's identity or the storage address. Its body is then never read.
+    std::optional<HTTPResponse> refuseByHead(Port port, const HTTPRequest& head);
+    // The refusal of a request that names another host, or the control without its token.
+    std::optional<HTTPResponse> refuseMisdirected(Port port, const HTTPRequest& request) const;
     void handleThenDeliver(Port port, const HTTPRequest& request, const HTTPExchange& exchange,
                            int64_t started);
     void handle(Port port, const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done);

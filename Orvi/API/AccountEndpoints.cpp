@@ -73,6 +73,10 @@ Endpoint Endpoint::clearPushToken() {
     return *jsonRequest(JSONValue::object({{"fcmToken", nullptr}}), put, {"devices", "me", "fcm-token"});
 }
 
+Endpoint Endpoint::pushChannel() {
+    return {.method = get, .path = {"push", "channel"}};
+}
+
 std::expected<Endpoint, APIError>
 Endpoint::mutedConversations(const api::MutedConversationsRequestDTO& muted) {
     return jsonRequest(muted, put, {"devices", "me", "muted-conversations"});

@@ -114,6 +114,8 @@ struct Endpoint {
     static Endpoint announceRevisionFormat();
     static std::expected<Endpoint, APIError> registerPushToken(std::string_view token);
     static Endpoint clearPushToken();
+    // The local backend's push channel, a WebSocket of the signed-in device.
+    static Endpoint pushChannel();
     static std::expected<Endpoint, APIError>
     mutedConversations(const api::MutedConversationsRequestDTO& muted);
     static std::expected<Endpoint, APIError> uploadUsageDay(const api::DailyAnalyticsDTO& day);

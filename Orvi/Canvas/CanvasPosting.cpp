@@ -208,24 +208,34 @@ QCoro::Task<> CanvasPosting::discardAndLeave() {
         model().fills().fillTask()->cancel();
     }
     assign(left_, true);
-    // A new note's photo goes with it; an opened note's stays with the note.
+    // A new note's photo goes with it, once no stored draft names it; an opened note's stays with the
+    // note.
     const auto* photo = model().draft().background.photo();
-    if (photo && (model().target().conversation() || model().target().peer()) && model().services().photos) {
-        model().services().photos->remove(photo->photoID);
+    auto photos = model().services().photos;
+    std::optional<std::string> photoID;
+    if (photo && (model().target().conversation() || model().target().peer()) && photos) {
+        photoID = photo->photoID;
     }
     model().setDraft(DrawingDraft(CanvasBackground::blank(), model().draft().committed, {}, {}, std::nullopt,
                                   std::nullopt, {}, {}));
     model().countRevision();
     QPointer<CanvasModel> self = &model();
     co_await ended(model().writes());
-    auto drafts = model().services().drafts;
-    if (!self || !drafts) {
+    if (!self) {
         co_return;
     }
-    auto key = model().draftKey();
-    auto removed = co_await drafts->remove(std::move(key));
-    if (self && !removed) {
-        model().setSaveError(removed.error());
+    if (auto drafts = model().services().drafts) {
+        auto key = model().draftKey();
+        auto removed = co_await drafts->remove(std::move(key));
+        if (!removed) {
+            if (self) {
+                model().setSaveError(removed.error());
+            }
+            co_return;
+        }
+    }
+    if (photoID) {
+        photos->remove(*photoID);
     }
 }
 

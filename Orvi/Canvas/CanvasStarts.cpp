@@ -17,6 +17,18 @@ constexpr int styledPaperWidth = 1200;
 constexpr int styledPaperHeight = 1600;
 constexpr std::string_view photoFailed = "camera_use_failed";
 
+// Removes the photo once the draft writes queued so far are done: until then the stored draft may
+// still name it. A failed write, or one whose outcome is lost with the model, leaves it in place.
+QCoro::Task<> removeOnceStored(std::shared_ptr<PhotoStoring> photos, std::shared_ptr<TaskHandle> writes,
+                               QPointer<CanvasModel> model, std::string photoID) {
+    if (writes) {
+        co_await writes->finished();
+    }
+    if (model && !model->saveError()) {
+        photos->remove(photoID);
+    }
+}
+
 } // namespace
 
 void CanvasStarts::applyStart() {
@@ -111,13 +123,20 @@ QCoro::Task<> CanvasStarts::startOnPhoto(CanvasPhoto photo) {
     if (!model().draft().visibleMarks().empty()) {
         co_return;
     }
-    // The photo it replaces belongs to nothing any more.
+    // The photo it replaces belongs to nothing any more once the draft without it is stored.
     const auto* old = model().draft().background.photo();
+    std::optional<std::string> replaced;
     if (old && old->photoID != photo.photoID && model().services().photos) {
-        model().services().photos->remove(old->photoID);
+        replaced = old->photoID;
     }
     startOnBackground(CanvasBackground::photo(std::move(photo)));
     model().scheduleDraftSave();
+    if (replaced) {
+        TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) {
+            return removeOnceStored(model().services().photos, model().writes(), &model(),
+                                    std::move(*replaced));
+        });
+    }
     if (auto hold = model().services().freshNote) {
         hold->follow(model().draft().background);
     }

@@ -16,7 +16,9 @@ class FirebaseMessagingTokens : public PushTokenProviding {
     QCoro::Task<std::expected<std::string, QString>> messagingToken(QByteArray deviceToken) override {
         co_return messaging_->setDeviceToken(deviceToken);
     }
-    void tokenRegistered() override { messaging_->tokenRegistered(); }
+    void tokenRegistered(std::shared_ptr<APIClient> api) override {
+        messaging_->tokenRegistered(std::move(api));
+    }
 
   private:
     std::shared_ptr<LoopbackMessaging> messaging_;

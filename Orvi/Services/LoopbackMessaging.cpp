@@ -1,7 +1,5 @@
 #include "Orvi/Services/LoopbackMessaging.h"
 
-#include "Orvi/API/NetworkSession.h"
-
 namespace orvi {
 
 std::optional<QUrl> LoopbackMessaging::relayOf(const AppEnvironment& environment) {
@@ -13,27 +11,39 @@ std::optional<QUrl> LoopbackMessaging::relayOf(const AppEnvironment& environment
     return relay;
 }
 
-LoopbackMessaging::LoopbackMessaging(const AppEnvironment& environment, QUrl relay)
-    : environment_(environment.id), relay_(std::move(relay)) {}
+// The API client brings the environment's trust; the environment itself only names the relay.
+LoopbackMessaging::LoopbackMessaging(const AppEnvironment&, QUrl relay) : relay_(std::move(relay)) {}
 
 std::string LoopbackMessaging::setDeviceToken(const QByteArray& deviceToken) {
-    const std::string token = tokenPrefix + deviceToken.toHex().toStdString();
-    if (!channel_) {
-        // The session's trust, as every other exchange with the backend has it.
-        QNetworkRequest request =
-            NetworkSession(NetworkSession::localAuthorities(environment_)).request(relay_);
-        request.setRawHeader(tokenHeader, QByteArray::fromStdString(token));
-        channel_ = std::make_unique<PushChannel>(std::move(request));
-        connect(channel_.get(), &PushChannel::received, this, &LoopbackMessaging::received);
-        channel_->start();
-    }
-    return token;
+    token_ = tokenPrefix + deviceToken.toHex().toStdString();
+    return token_;
 }
 
-void LoopbackMessaging::tokenRegistered() {
+void LoopbackMessaging::tokenRegistered(std::shared_ptr<APIClient> api) {
+    api_ = std::move(api);
     if (channel_) {
         channel_->retryNow();
+        return;
     }
+    // Each connection asks the client for the session's current grant, as a live room does.
+    channel_ = std::make_unique<PushChannel>([this]() -> QCoro::Task<std::optional<QNetworkRequest>> {
+        // Copies: the messaging may be gone when the grant comes.
+        const std::shared_ptr<APIClient> api = api_;
+        const std::string token = token_;
+        const QUrl relay = relay_;
+        if (!api) {
+            co_return std::nullopt;
+        }
+        auto prepared = co_await api->socketRequest(Endpoint::pushChannel(), std::nullopt);
+        if (!prepared) {
+            co_return std::nullopt;
+        }
+        prepared->request.setUrl(relay);
+        prepared->request.setRawHeader(tokenHeader, QByteArray::fromStdString(token));
+        co_return prepared->request;
+    });
+    connect(channel_.get(), &PushChannel::received, this, &LoopbackMessaging::received);
+    channel_->start();
 }
 
 void LoopbackMessaging::acknowledge(const QString& id) {

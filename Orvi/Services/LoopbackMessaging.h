@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/API/APIClient.h"
 #include "Orvi/API/AppEnvironment.h"
 #include "OrviPlatform/Push/PushChannel.h"
 
@@ -15,8 +16,8 @@
 namespace orvi {
 
 // The push-messaging client of this build. The messaging token of a device token is "dev-" and its
-// hex; once it is known, one channel to the backend's relay, opened with that token in a header,
-// brings this device its pushes. Main thread.
+// hex; once the backend stores it, one channel to the backend's relay, opened as the signed-in
+// device with that token in a header, brings this device its pushes. Main thread.
 class LoopbackMessaging : public QObject {
     Q_OBJECT
   public:
@@ -28,10 +29,11 @@ class LoopbackMessaging : public QObject {
 
     explicit LoopbackMessaging(const AppEnvironment& environment, QUrl relay);
 
-    // Sets the device token and answers its messaging token; the channel opens with the first.
+    // Sets the device token and answers its messaging token.
     std::string setDeviceToken(const QByteArray& deviceToken);
-    // The backend now stores the messaging token: a channel it refused until now connects at once.
-    void tokenRegistered();
+    // The backend now stores the messaging token for the device `api` signs in as: the channel
+    // opens as that device, at once also when it was refused until now.
+    void tokenRegistered(std::shared_ptr<APIClient> api);
     void acknowledge(const QString& id);
     PushChannel* channel() const { return channel_.get(); }
 
@@ -39,8 +41,9 @@ class LoopbackMessaging : public QObject {
     void received(const QString& id, const QJsonObject& userInfo);
 
   private:
-    AppEnvironmentID environment_;
     QUrl relay_;
+    std::string token_;
+    std::shared_ptr<APIClient> api_;
     std::unique_ptr<PushChannel> channel_;
 };
 

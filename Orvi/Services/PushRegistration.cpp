@@ -62,7 +62,7 @@ QCoro::Task<void> PushRegistration::registerMessagingToken(std::string token) {
     registeredToken_ = std::move(token);
     registeredGeneration_ = generation;
     // The relay refused the channel until now.
-    tokens_->tokenRegistered();
+    tokens_->tokenRegistered(api_);
     co_await uploadMutedConversations();
 }
 

@@ -69,7 +69,7 @@ HTTPResponse revokeDevice(Call& call) {
     if (!revoked || !transaction->commit()) {
         return refusal(500, "INTERNAL", "the database failed");
     }
-    call.server->pushes.closeRevoked();
+    call.server->pushes.releaseUnstored();
     return *revoked == 1 ? HTTPResponse::noContent() : notFound();
 }
 

@@ -141,6 +141,8 @@ HTTPResponse enrollDevice(Call& call) {
     if (!stored) {
         return databaseFailure();
     }
+    // A token the enrollment replaced no longer reaches this device.
+    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->releaseUnstored(); });
     return answer(api::EnrollmentResponseDTO{.userId = (*user)->userId,
                                              .displayName = (*user)->displayName,
                                              .deviceId = body->installationId,
@@ -306,7 +308,7 @@ HTTPResponse setPushToken(Call& call) {
         return databaseFailure();
     }
     // A replaced or cleared token no longer reaches this device.
-    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->closeRevoked(); });
+    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->releaseUnstored(); });
     return HTTPResponse::noContent();
 }
 
@@ -362,7 +364,7 @@ HTTPResponse deleteAccount(Call& call) {
         !database.run("DELETE FROM users WHERE user_id = ?", call.caller.userId)) {
         return databaseFailure();
     }
-    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->closeRevoked(); });
+    call.afterCommit.push_back([pushes = &call.server->pushes] { pushes->releaseUnstored(); });
     return HTTPResponse::noContent();
 }
 

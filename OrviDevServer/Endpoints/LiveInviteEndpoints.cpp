@@ -27,16 +27,19 @@ struct Invite {
     std::optional<int64_t> acceptedAt;
 };
 
-// The invitation named by the path for one of its two devices; anyone else is told nothing. A
-// pending invitation past its time reads as expired.
+// The invitation named by the path for one of its two devices while its person is still in the
+// conversation; anyone else, and whoever left or was removed, is told nothing. A pending invitation
+// past its time reads as expired.
 std::optional<Invite> ownInvite(Call& call) {
     auto found =
         firstRow(call.server->database.query("SELECT invite_id, conversation_id, note_id, room_id, "
                                              "negotiation_id, session_id, answer, from_user_id, "
                                              "from_device_id, to_user_id, to_device_id, offer, status, "
-                                             "expires_at, accepted_at FROM live_invites WHERE "
-                                             "invite_id = ?1 AND ?2 IN (from_device_id, to_device_id)",
-                                             call.captures[0], call.caller.deviceId),
+                                             "expires_at, accepted_at FROM live_invites i WHERE "
+                                             "invite_id = ?1 AND ?2 IN (from_device_id, to_device_id) "
+                                             "AND EXISTS (SELECT 1 FROM conversation_members m WHERE "
+                                             "m.conversation_id = i.conversation_id AND m.user_id = ?3)",
+                                             call.captures[0], call.caller.deviceId, call.caller.userId),
                  [](const SQLiteStatement& row) {
                      return Invite{.inviteId = row.text(0).value_or(""),
                                    .conversationId = row.text(1).value_or(""),
@@ -62,6 +65,15 @@ std::optional<Invite> ownInvite(Call& call) {
         invite.status = "EXPIRED";
     }
     return invite;
+}
+
+// Whether the two devices may still negotiate: pending or accepted, and within its time.
+bool isOpen(const Invite& invite, int64_t now) {
+    return (invite.status == "PENDING" || invite.status == "ACCEPTED") && invite.expiresAt > now;
+}
+
+HTTPResponse closedInvite() {
+    return refusal(410, "INVITE_CLOSED", "the invitation is no longer open");
 }
 
 std::string publicKey(SQLiteConnection& database, const std::string& deviceId) {
@@ -200,6 +212,9 @@ HTTPResponse bootstrap(Call& call) {
     const auto invite = ownInvite(call);
     if (!invite || invite->toDeviceId != call.caller.deviceId) {
         return notFound();
+    }
+    if (!isOpen(*invite, call.server->clock.now())) {
+        return closedInvite();
     }
     auto& database = call.server->database;
     auto candidates = candidatesOf(database, invite->inviteId, invite->fromDeviceId, 0);
@@ -374,11 +389,16 @@ void addLiveInviteEndpoints(Router& router) {
     router.add("GET", "live-invites/{id}/candidates", Access::enrolled, candidates);
     router.add("POST", "live-invites/{id}/ice", Access::enrolled, [](Call& call) {
         const auto invite = ownInvite(call);
-        return invite ? answer(api::LiveInviteIceDTO{
-                            .inviteId = invite->inviteId,
-                            .iceServers = iceServers(*call.server, call.caller.deviceId, invite->expiresAt),
-                            .expiresAt = invite->expiresAt})
-                      : notFound();
+        if (!invite) {
+            return notFound();
+        }
+        if (!isOpen(*invite, call.server->clock.now())) {
+            return closedInvite();
+        }
+        return answer(api::LiveInviteIceDTO{
+            .inviteId = invite->inviteId,
+            .iceServers = iceServers(*call.server, call.caller.deviceId, invite->expiresAt),
+            .expiresAt = invite->expiresAt});
     });
     router.add("POST", "live-invites/{id}/cancel", Access::enrolled, cancel);
 }

@@ -153,16 +153,18 @@ SQLiteResult<std::vector<std::string>> revisionIds(SQLiteConnection& database, c
     return ids;
 }
 
-// Removes a note with its revisions' objects; the objects go once the rows are gone.
+// Removes a note with its revisions' objects; the objects go once the removal is committed.
 HTTPResponse removeNote(Call& call, const std::string& noteId) {
     auto& database = call.server->database;
     auto revisions = revisionIds(database, noteId);
     if (!revisions || !database.run("DELETE FROM notes WHERE note_id = ?", noteId)) {
         return databaseFailure();
     }
-    for (const auto& revisionId : *revisions) {
-        call.server->objects.remove("revisions/" + revisionId);
-    }
+    call.afterCommit.push_back([objects = &call.server->objects, revisions = std::move(*revisions)] {
+        for (const auto& revisionId : revisions) {
+            objects->remove("revisions/" + revisionId);
+        }
+    });
     return HTTPResponse::noContent();
 }
 
@@ -508,7 +510,8 @@ HTTPResponse deleteRevision(Call& call) {
             noteId)) {
         return databaseFailure();
     }
-    call.server->objects.remove("revisions/" + call.captures[1]);
+    call.afterCommit.push_back(
+        [objects = &call.server->objects, key = "revisions/" + call.captures[1]] { objects->remove(key); });
     return HTTPResponse::noContent();
 }
 

@@ -8,8 +8,8 @@ namespace orvi::devserver {
 
 namespace {
 
-// The push channel opens as a WebSocket for a token a device in use registered; the token comes in
-// a header, so that it stays out of addresses and logs.
+// The push channel opens as a WebSocket for the account's device that registered the token; the
+// token comes in a header, so that it stays out of addresses and logs.
 HTTPResponse openChannel(Call& call) {
     const auto token = call.request.header("x-orvi-push-token");
     const auto key = call.request.header("sec-websocket-key");
@@ -18,22 +18,23 @@ HTTPResponse openChannel(Call& call) {
     }
     if (!token || token->empty() ||
         call.server->database
-                .integer("SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL", *token)
+                .integer("SELECT count(*) FROM devices WHERE device_id = ? AND push_token = ? AND revoked_at "
+                         "IS NULL",
+                         call.caller.deviceId, *token)
                 .value_or(std::nullopt)
                 .value_or(0) == 0) {
-        return refusal(403, "FORBIDDEN", "no device in use registered this push token");
+        return refusal(403, "FORBIDDEN", "this device did not register this push token");
     }
     return {.status = 101,
             .takeConnection = [pushes = &call.server->pushes, token = std::string(*token),
-                               handshake = std::string(*key)](QTcpSocket* socket) {
-                pushes->admit(socket, token, handshake);
-            }};
+                               deviceId = call.caller.deviceId, handshake = std::string(*key)](
+                                  QTcpSocket* socket) { pushes->admit(socket, token, deviceId, handshake); }};
 }
 
 } // namespace
 
 void addPushEndpoints(Router& router) {
-    router.add("GET", "push/channel", Access::open, openChannel);
+    router.add("GET", "push/channel", Access::enrolled, openChannel);
 }
 
 } // namespace orvi::devserver

@@ -16,12 +16,24 @@ struct ConnectionLimits {
     std::chrono::milliseconds bodyTimeout{60'000};
     // A kept connection waits this long for its next request, then closes.
     std::chrono::milliseconds idleTimeout{30'000};
+    // A client that takes nothing of its unsent answers for this long is cut off.
+    std::chrono::milliseconds sendTimeout{60'000};
     // Open connections, handed-over ones included. A new one past it closes the connection idle the
-    // longest, and when none is idle it is answered 503 and closed.
+    // longest, and when none is idle it is answered 503 and closed. Never more than the process's
+    // descriptors allow (`fittedToDescriptors`).
     size_t largestConnections = 256;
     // What a connection holds of its client's bytes beyond the request being read: nothing more is
     // read from its socket while a request is answered, so a client pushing more waits.
     qint64 readChunk = 64 * 1024;
+    // Nothing more is read from a client while this much of its answers is still unsent, so a client
+    // that does not read costs at most one answer beyond it.
+    qint64 largestUnsent = 1024 * 1024;
+
+    // Descriptors kept for the database, stored files and outgoing connections.
+    static constexpr size_t reservedDescriptors = 32;
+    // These limits with the connections of `ports` ports within the process's descriptor limit, less
+    // the reserve.
+    ConnectionLimits fittedToDescriptors(size_t ports) const;
 };
 
 } // namespace orvi::devserver

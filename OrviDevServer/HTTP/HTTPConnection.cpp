@@ -1,5 +1,10 @@
 #include "OrviDevServer/HTTP/HTTPConnection.h"
 
+#include <QSslSocket>
+
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <chrono>
 
 namespace orvi::devserver {
@@ -29,9 +34,10 @@ void HTTPExchange::drop() const {
     }
 }
 
-HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyLimit,
+HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, HeadCheck headCheck, size_t bodyLimit,
                                const ConnectionLimits& limits, QObject* parent)
-    : QObject(parent), socket_(socket), handler_(std::move(handler)), limits_(limits), parser_(bodyLimit) {
+    : QObject(parent), socket_(socket), handler_(std::move(handler)), headCheck_(std::move(headCheck)),
+      limits_(limits), parser_(bodyLimit) {
     socket_->setParent(this);
     // Qt reads no more off the network than this until the connection takes it.
     socket_->setReadBufferSize(limits_.readChunk);
@@ -39,10 +45,23 @@ HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, size_t bodyL
     connect(&deadline_, &QTimer::timeout, this, &HTTPConnection::timedOut);
     connect(socket_, &QTcpSocket::readyRead, this, &HTTPConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &HTTPConnection::taken);
+    if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
+        connect(secure, &QSslSocket::encryptedBytesWritten, this, &HTTPConnection::taken);
+    }
     // A new connection's first request has the head's time from its opening.
     idleSince_ = std::chrono::steady_clock::now();
     deadline_.start(limits_.headTimeout);
     readAvailable();
+}
+
+size_t HTTPConnection::unsentBytes(const QTcpSocket& socket) {
+    qint64 unsent = socket.bytesToWrite();
+    // A TLS socket holds what it has yet to encrypt, and its connection what it has encrypted.
+    if (const auto* secure = qobject_cast<const QSslSocket*>(&socket)) {
+        unsent += secure->encryptedBytesToWrite();
+    }
+    return static_cast<size_t>(std::max<qint64>(unsent, 0));
 }
 
 bool HTTPConnection::idle() const {
@@ -50,13 +69,48 @@ bool HTTPConnection::idle() const {
 }
 
 void HTTPConnection::readAvailable() {
+    if (discarding_) {
+        socket_->skip(socket_->bytesAvailable());
+        return;
+    }
     // While a request is answered the client's further bytes wait on its side.
-    if (busy_ || upgrading_ || (firstRequest_ && offerUpgrade())) {
+    if (busy_ || upgrading_) {
+        return;
+    }
+    // So do they while the client has not taken enough of the answers.
+    if (unsentBytes(*socket_) > static_cast<size_t>(limits_.largestUnsent)) {
+        if (phase_ != Phase::sending) {
+            enter(Phase::sending);
+        }
+        return;
+    }
+    if (firstRequest_ && offerUpgrade()) {
         return;
     }
     const QByteArray bytes = socket_->readAll();
     buffer_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
     parseNext();
+}
+
+void HTTPConnection::taken() {
+    if (discarding_) {
+        // A TLS socket may still hold encrypted bytes it has not counted: they go first.
+        socket_->flush();
+        if (unsentBytes(*socket_) == 0) {
+            ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
+        }
+        return;
+    }
+    if (phase_ != Phase::sending) {
+        return;
+    }
+    if (unsentBytes(*socket_) > static_cast<size_t>(limits_.largestUnsent)) {
+        // The client reads, slowly: its time runs from what it last took.
+        deadline_.start(limits_.sendTimeout);
+        return;
+    }
+    enter(Phase::awaiting);
+    readAvailable();
 }
 
 bool HTTPConnection::offerUpgrade() {
@@ -96,18 +150,36 @@ void HTTPConnection::parseNext() {
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         busy_ = true;
         firstRequest_ = false;
+        headChecked_ = false;
         enter(Phase::answering);
         const bool keepAlive = request->keepAlive;
         handler_(std::move(*request), HTTPExchange(this, keepAlive));
     } else if (auto* refusal = std::get_if<HTTPRequestParser::Refusal>(&result)) {
-        busy_ = true;
-        write(refusal->response.serialize(false), false);
+        refuse(refusal->response);
     } else if (std::holds_alternative<HTTPRequestParser::NotHTTP>(result)) {
         busy_ = true;
         close();
     } else {
-        waitFor(buffer_.size(), HTTPRequestParser::headLength(buffer_).has_value());
+        const bool headComplete = HTTPRequestParser::headLength(buffer_).has_value();
+        if (headComplete && refusedByHead()) {
+            return;
+        }
+        waitFor(buffer_.size(), headComplete);
     }
+}
+
+bool HTTPConnection::refusedByHead() {
+    if (headChecked_ || !headCheck_) {
+        return false;
+    }
+    headChecked_ = true;
+    const auto head = parser_.head(buffer_);
+    auto refused = head ? headCheck_(*head) : std::nullopt;
+    if (!refused) {
+        return false;
+    }
+    refuse(*refused);
+    return true;
 }
 
 void HTTPConnection::waitFor(size_t pending, bool headComplete) {
@@ -141,10 +213,22 @@ void HTTPConnection::enter(Phase phase) {
     case Phase::answering:
         deadline_.stop();
         break;
+    case Phase::sending:
+        deadline_.start(limits_.sendTimeout);
+        break;
+    case Phase::closing:
+        // A client that takes neither its last answer nor its close is cut off.
+        deadline_.start(discarding_ ? limits_.headTimeout : limits_.sendTimeout);
+        break;
     }
 }
 
 void HTTPConnection::timedOut() {
+    if (phase_ == Phase::sending || phase_ == Phase::closing) {
+        socket_->abort();
+        deleteLater();
+        return;
+    }
     if (busy_) {
         return;
     }
@@ -173,9 +257,20 @@ void HTTPConnection::write(const std::string& bytes, bool keepOpen) {
     });
 }
 
+void HTTPConnection::refuse(const HTTPResponse& response) {
+    busy_ = true;
+    discarding_ = true;
+    buffer_.clear();
+    const std::string bytes = response.serialize(false);
+    socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    enter(Phase::closing);
+    readAvailable();
+    taken();
+}
+
 void HTTPConnection::close() {
     busy_ = true;
-    enter(Phase::answering);
+    enter(Phase::closing);
     socket_->disconnectFromHost();
 }
 

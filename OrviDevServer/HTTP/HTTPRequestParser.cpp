@@ -158,7 +158,9 @@ bool HTTPRequestParser::readTarget(std::string_view target, HTTPRequest& request
     return true;
 }
 
-HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
+std::variant<HTTPRequestParser::NeedMore, HTTPRequestParser::Head, HTTPRequestParser::NotHTTP,
+             HTTPRequestParser::Refusal>
+HTTPRequestParser::readHead(const std::string& buffer) const {
     const auto head = headLength(buffer);
     if (!head) {
         if (buffer.size() > largestHead) {
@@ -242,15 +244,33 @@ HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
     if (length > bodyLimit_) {
         return parserRefusal(413, "PAYLOAD_TOO_LARGE", "the body is over the limit");
     }
-    if (buffer.size() < *head + length) {
-        return NeedMore{};
-    }
     if (!readTarget(startLine.substr(methodEnd + 1, targetEnd - methodEnd - 1), request)) {
         return parserRefusal(404, "NOT_FOUND", "no such resource");
     }
-    request.body = buffer.substr(*head, length);
-    buffer.erase(0, *head + length);
-    return request;
+    return Head{std::move(request), *head, length};
+}
+
+std::optional<HTTPRequest> HTTPRequestParser::head(const std::string& buffer) const {
+    auto read = readHead(buffer);
+    auto* found = std::get_if<Head>(&read);
+    return found ? std::optional(std::move(found->request)) : std::nullopt;
+}
+
+HTTPRequestParser::Result HTTPRequestParser::next(std::string& buffer) const {
+    auto read = readHead(buffer);
+    if (auto* refusal = std::get_if<Refusal>(&read)) {
+        return std::move(*refusal);
+    }
+    if (std::holds_alternative<NotHTTP>(read)) {
+        return NotHTTP{};
+    }
+    auto* head = std::get_if<Head>(&read);
+    if (!head || buffer.size() < head->headLength + head->bodyLength) {
+        return NeedMore{};
+    }
+    head->request.body = buffer.substr(head->headLength, head->bodyLength);
+    buffer.erase(0, head->headLength + head->bodyLength);
+    return std::move(head->request);
 }
 
 } // namespace orvi::devserver

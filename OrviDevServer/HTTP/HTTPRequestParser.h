@@ -29,6 +29,9 @@ class HTTPRequestParser {
 
     // Takes the bytes read so far (consuming those of a finished request) and says what they hold.
     Result next(std::string& buffer) const;
+    // The request whose head the bytes start with, without its body, once that head is whole and
+    // sound; its body may still be on its way.
+    std::optional<HTTPRequest> head(const std::string& buffer) const;
 
     // Splits a request target into its path segments and query, decoding each piece; none when an
     // escape is broken.
@@ -42,6 +45,13 @@ class HTTPRequestParser {
     static std::optional<size_t> headLength(const std::string& buffer);
 
   private:
+    struct Head {
+        HTTPRequest request;
+        size_t headLength = 0;
+        size_t bodyLength = 0;
+    };
+    std::variant<NeedMore, Head, NotHTTP, Refusal> readHead(const std::string& buffer) const;
+
     size_t bodyLimit_;
 };
 

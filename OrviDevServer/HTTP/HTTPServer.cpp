@@ -5,9 +5,11 @@
 
 namespace orvi::devserver {
 
-HTTPServer::HTTPServer(HTTPConnection::Handler handler, const std::optional<TLSIdentity>& tls,
-                       size_t bodyLimit, const ConnectionLimits& limits, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), bodyLimit_(bodyLimit), limits_(limits) {
+HTTPServer::HTTPServer(HTTPConnection::Handler handler, HTTPConnection::HeadCheck headCheck,
+                       const std::optional<TLSIdentity>& tls, size_t bodyLimit,
+                       const ConnectionLimits& limits, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), headCheck_(std::move(headCheck)), bodyLimit_(bodyLimit),
+      limits_(limits) {
     if (tls) {
         auto secure = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -32,8 +34,12 @@ bool HTTPServer::listen(const QHostAddress& address, quint16 port) {
 
 HTTPServer::Counts HTTPServer::counts() const {
     Counts counts{.open = sockets_.size()};
+    for (const QTcpSocket* socket : sockets_) {
+        counts.unsentBytes += HTTPConnection::unsentBytes(*socket);
+    }
     for (const auto* connection : findChildren<HTTPConnection*>(Qt::FindDirectChildrenOnly)) {
         counts.idle += connection->idle() ? 1 : 0;
+        counts.sending += connection->waitingOnClient() ? 1 : 0;
         counts.readBytes += connection->readBytes();
         counts.unreadBytes += connection->unreadBytes();
     }
@@ -54,8 +60,10 @@ bool HTTPServer::makeRoom() {
         return false;
     }
     // Its place is free at once, though its socket ends a moment later.
-    for (QObject* socket : longest->children()) {
-        sockets_.erase(socket);
+    for (QObject* child : longest->children()) {
+        if (auto* socket = qobject_cast<QTcpSocket*>(child)) {
+            sockets_.erase(socket);
+        }
     }
     longest->closeIdle();
     return sockets_.size() < limits_.largestConnections;
@@ -74,7 +82,7 @@ void HTTPServer::acceptPending() {
         }
         sockets_.insert(socket);
         connect(socket, &QObject::destroyed, this, [this, socket] { sockets_.erase(socket); });
-        new HTTPConnection(socket, handler_, bodyLimit_, limits_, this);
+        new HTTPConnection(socket, handler_, headCheck_, bodyLimit_, limits_, this);
     }
 }
 

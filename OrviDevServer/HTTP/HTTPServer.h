@@ -13,12 +13,13 @@
 namespace orvi::devserver {
 
 // Accepts connections on one loopback port, over TLS when given an identity, and reads their
-// requests for `handler`, within `limits`.
+// requests for `handler`, within `limits`; `headCheck` may refuse a request by its head.
 class HTTPServer : public QObject {
     Q_OBJECT
   public:
-    HTTPServer(HTTPConnection::Handler handler, const std::optional<TLSIdentity>& tls, size_t bodyLimit,
-               const ConnectionLimits& limits, QObject* parent);
+    HTTPServer(HTTPConnection::Handler handler, HTTPConnection::HeadCheck headCheck,
+               const std::optional<TLSIdentity>& tls, size_t bodyLimit, const ConnectionLimits& limits,
+               QObject* parent);
 
     // Port 0 takes a free one.
     bool listen(const QHostAddress& address, quint16 port);
@@ -33,6 +34,10 @@ class HTTPServer : public QObject {
         size_t readBytes = 0;
         // Those waiting on their sockets, not yet taken.
         size_t unreadBytes = 0;
+        // The answers and frames queued for the clients, not yet handed to the network.
+        size_t unsentBytes = 0;
+        // Connections that read nothing more until their clients take more of their answers.
+        size_t sending = 0;
     };
     Counts counts() const;
 
@@ -43,10 +48,11 @@ class HTTPServer : public QObject {
 
     std::unique_ptr<QTcpServer> server_;
     HTTPConnection::Handler handler_;
+    HTTPConnection::HeadCheck headCheck_;
     size_t bodyLimit_;
     ConnectionLimits limits_;
     // Every open connection's socket, also once handed over, until it is gone.
-    std::set<QObject*> sockets_;
+    std::set<QTcpSocket*> sockets_;
 };
 
 } // namespace orvi::devserver

@@ -1,5 +1,7 @@
 #include "OrviDevServer/HTTP/WebSocketChannel.h"
 
+#include "OrviDevServer/HTTP/HTTPConnection.h"
+
 #include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QTcpSocket>
@@ -92,6 +94,9 @@ void WebSocketChannel::fail(int code, const std::string& reason) {
 }
 
 void WebSocketChannel::sendFrame(int opcode, const QByteArray& payload) {
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
     QByteArray frame;
     frame.append(static_cast<char>(0x80 | opcode));
     const auto size = static_cast<quint64>(payload.size());
@@ -108,6 +113,11 @@ void WebSocketChannel::sendFrame(int opcode, const QByteArray& payload) {
         }
     }
     frame += payload;
+    // The network has long stopped taking them: waiting longer would only hold them here.
+    if (static_cast<qint64>(HTTPConnection::unsentBytes(*socket_)) + frame.size() > largestUnsent) {
+        socket_->abort();
+        return;
+    }
     socket_->write(frame);
 }
 

@@ -15,13 +15,15 @@ namespace orvi::devserver {
 // has read and accepted. It keeps to the standard where a client may not be trusted: a frame that is
 // not masked, uses reserved bits or opcodes, or breaks the fragment order closes it with 1002, a text
 // that is not UTF-8 with 1007, a message over `largestMessage` with 1009; nothing more than one frame
-// is held. Pings are answered; binary messages are read and dropped.
+// is held. Pings are answered; binary messages are read and dropped. A client that lets more than
+// `largestUnsent` of its frames pile up unread is cut off.
 class WebSocketChannel : public QObject {
     Q_OBJECT
   public:
     static constexpr int protocolErrorCode = 1002;
     static constexpr int invalidTextCode = 1007;
     static constexpr int tooLargeCode = 1009;
+    static constexpr qint64 largestUnsent = 1024 * 1024;
 
     // Takes `socket` and answers the handshake that carried `handshakeKey` (its Sec-WebSocket-Key).
     WebSocketChannel(QTcpSocket* socket, const std::string& handshakeKey, qint64 largestMessage,

@@ -16,12 +16,22 @@ constexpr qint64 largestRelayMessage = 1024;
 
 PushRelay::PushRelay(ServerContext& server, QObject* parent) : QObject(parent), server_(server) {}
 
-void PushRelay::admit(QTcpSocket* socket, const std::string& token, const std::string& handshakeKey) {
-    open(new WebSocketChannel(socket, handshakeKey, largestRelayMessage, this), token);
+void PushRelay::admit(QTcpSocket* socket, const std::string& token, const std::string& deviceId,
+                      const std::string& handshakeKey) {
+    open(new WebSocketChannel(socket, handshakeKey, largestRelayMessage, this), token, deviceId);
 }
 
-void PushRelay::open(WebSocketChannel* socket, const std::string& token) {
+PushRelay::Channel& PushRelay::channelOf(const std::string& token, const std::string& deviceId) {
     Channel& channel = channels_[token];
+    if (channel.deviceId != deviceId) {
+        channel.deviceId = deviceId;
+        channel.unacknowledged.clear();
+    }
+    return channel;
+}
+
+void PushRelay::open(WebSocketChannel* socket, const std::string& token, const std::string& deviceId) {
+    Channel& channel = channelOf(token, deviceId);
     if (channel.socket) {
         channel.socket->close(replacedCode);
     }
@@ -45,8 +55,10 @@ void PushRelay::receive(const std::string& token, const QString& text) {
         return;
     }
     const std::string id = (*message)["ack"].get<std::string>();
-    std::deque<Frame>& frames = channels_[token].unacknowledged;
-    std::erase_if(frames, [&](const Frame& frame) { return frame.id == id; });
+    const auto found = channels_.find(token);
+    if (found != channels_.end()) {
+        std::erase_if(found->second.unacknowledged, [&](const Frame& frame) { return frame.id == id; });
+    }
 }
 
 void PushRelay::push(const std::string& token, const json::Value& userInfo) {
@@ -55,7 +67,11 @@ void PushRelay::push(const std::string& token, const json::Value& userInfo) {
     if (frame.text.empty()) {
         return;
     }
-    Channel& channel = channels_[token];
+    const auto device = holder(token);
+    if (!device) {
+        return;
+    }
+    Channel& channel = channelOf(token, *device);
     channel.unacknowledged.push_back(frame);
     while (channel.unacknowledged.size() > keptFrames) {
         channel.unacknowledged.pop_front();
@@ -183,18 +199,25 @@ std::string PushRelay::displayName(const std::string& userId) const {
     return rows && rows->next().value_or(false) ? rows->row().text(0).value_or("") : "";
 }
 
-bool PushRelay::stored(const std::string& token) const {
-    return server_.database
-               .integer("SELECT count(*) FROM devices WHERE push_token = ? AND revoked_at IS NULL", token)
-               .value_or(std::nullopt)
-               .value_or(0) > 0;
+std::optional<std::string> PushRelay::holder(const std::string& token) const {
+    auto rows = server_.database.query(
+        "SELECT device_id FROM devices WHERE push_token = ? AND revoked_at IS NULL", token);
+    if (!rows || !rows->next().value_or(false)) {
+        return std::nullopt;
+    }
+    return rows->row().text(0);
 }
 
-void PushRelay::closeRevoked() {
-    for (auto& [token, channel] : channels_) {
-        if (channel.socket && !stored(token)) {
-            channel.socket->close(revokedCode);
+void PushRelay::releaseUnstored() {
+    for (auto channel = channels_.begin(); channel != channels_.end();) {
+        if (holder(channel->first) == channel->second.deviceId) {
+            ++channel;
+            continue;
         }
+        if (channel->second.socket) {
+            channel->second.socket->close(revokedCode);
+        }
+        channel = channels_.erase(channel);
     }
 }
 

@@ -20,8 +20,10 @@ class WebSocketChannel;
 // The pushes of the development backend: one WebSocket channel per registered push token, on the
 // API's own port. Each push is a frame {"id", "userInfo"} that stays, the newest 64 per token, until
 // the device acknowledges it with {"ack": id}; a new channel of the token is handed what it has not
-// acknowledged, in order. A token's second channel replaces its first; a revoked device's channel
-// closes.
+// acknowledged, in order, when it is the device that holds the token: a token that is released
+// (cleared, replaced, revoked or gone with its account) drops what it held, so that nobody who
+// registers it later is handed another's pushes. A token's second channel replaces its first; a
+// released token's channel closes.
 class PushRelay : public QObject {
     Q_OBJECT
   public:
@@ -31,8 +33,9 @@ class PushRelay : public QObject {
 
     PushRelay(ServerContext& server, QObject* parent);
 
-    // Upgrades a connection whose handshake was accepted, for a token the server stores.
-    void admit(QTcpSocket* socket, const std::string& token, const std::string& handshakeKey);
+    // Upgrades a connection whose handshake was accepted, for the token the device holds.
+    void admit(QTcpSocket* socket, const std::string& token, const std::string& deviceId,
+               const std::string& handshakeKey);
     // Queues `userInfo` for the token and sends it when the token's channel is open.
     void push(const std::string& token, const json::Value& userInfo);
     // The tokens of the user's devices in use.
@@ -62,8 +65,8 @@ class PushRelay : public QObject {
     // conversation closed with it.
     void announceRelationshipRemoved(const std::string& toUserId, const std::string& fromUserId,
                                      const std::optional<std::string>& conversationId);
-    // Closes the channels of tokens no device in use stores any more.
-    void closeRevoked();
+    // Closes the channels of tokens no device in use stores any more, and drops what they held.
+    void releaseUnstored();
 
   private:
     struct Frame {
@@ -71,6 +74,8 @@ class PushRelay : public QObject {
         std::string text;
     };
     struct Channel {
+        // The device that held the token when its frames were queued.
+        std::string deviceId;
         WebSocketChannel* socket = nullptr;
         std::deque<Frame> unacknowledged;
     };
@@ -82,9 +87,12 @@ class PushRelay : public QObject {
     // Pushes to each token of `devices`, rows of a token and whether its device muted the conversation.
     void pushToEach(SQLiteResult<SQLiteRows> devices, const json::Value& fields,
                     const std::optional<json::Value>& alert);
-    void open(WebSocketChannel* socket, const std::string& token);
+    void open(WebSocketChannel* socket, const std::string& token, const std::string& deviceId);
     void receive(const std::string& token, const QString& text);
-    bool stored(const std::string& token) const;
+    // The device in use that holds the token; none when no device does.
+    std::optional<std::string> holder(const std::string& token) const;
+    // The token's channel, emptied first when its queue was another device's.
+    Channel& channelOf(const std::string& token, const std::string& deviceId);
     std::string displayName(const std::string& userId) const;
 
     ServerContext& server_;

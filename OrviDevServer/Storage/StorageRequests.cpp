@@ -4,10 +4,12 @@
 
 #include <QCryptographicHash>
 
+#include <charconv>
+
 namespace orvi::devserver {
 
-HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
-    const auto grant = server.storage.verify(request);
+std::optional<HTTPResponse> refuseStorage(const HTTPRequest& head, const ServerContext& server) {
+    const auto grant = server.storage.verify(head);
     if (!grant) {
         return HTTPResponse::error(403, "SIGNATURE_INVALID", "the address is not signed for this request");
     }
@@ -18,6 +20,33 @@ HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
         return HTTPResponse::error(404, "NOT_FOUND", "no such object");
     }
     if (grant->method == "GET") {
+        return std::nullopt;
+    }
+    if (!grant->length || !grant->sha256) {
+        return HTTPResponse::error(403, "SIGNATURE_INVALID", "an upload address names its length and digest");
+    }
+    if (grant->contentType && head.header("content-type") != *grant->contentType) {
+        return HTTPResponse::error(400, "CONTENT_TYPE_MISMATCH", "the upload is not of the announced type");
+    }
+    // The parser has checked the declared length; none is an empty body.
+    const auto declared = head.header("content-length").value_or("0");
+    int64_t size = 0;
+    std::from_chars(declared.data(), declared.data() + declared.size(), size);
+    if (size > *grant->length) {
+        return HTTPResponse::error(413, "PAYLOAD_TOO_LARGE", "the upload is over its announced length");
+    }
+    if (size < *grant->length) {
+        return HTTPResponse::error(400, "LENGTH_MISMATCH", "the upload is shorter than announced");
+    }
+    return std::nullopt;
+}
+
+HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
+    if (auto refused = refuseStorage(request, server)) {
+        return std::move(*refused);
+    }
+    const auto grant = server.storage.verify(request);
+    if (grant->method == "GET") {
         auto bytes = server.objects.read(grant->objectKey);
         if (!bytes) {
             return HTTPResponse::error(404, "NOT_FOUND", "no such object");
@@ -26,22 +55,10 @@ HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
                 .headers = {{"Content-Type", grant->contentType.value_or("application/octet-stream")}},
                 .body = std::move(*bytes)};
     }
-    if (!grant->length || !grant->sha256) {
-        return HTTPResponse::error(403, "SIGNATURE_INVALID", "an upload address names its length and digest");
-    }
-    if (grant->contentType && request.header("content-type") != *grant->contentType) {
-        return HTTPResponse::error(400, "CONTENT_TYPE_MISMATCH", "the upload is not of the announced type");
-    }
-    const auto size = static_cast<int64_t>(request.body.size());
-    if (size > *grant->length) {
-        return HTTPResponse::error(413, "PAYLOAD_TOO_LARGE", "the upload is over its announced length");
-    }
-    if (size < *grant->length) {
-        return HTTPResponse::error(400, "LENGTH_MISMATCH", "the upload is shorter than announced");
-    }
-    const auto digest =
-        QCryptographicHash::hash(QByteArrayView(request.body.data(), size), QCryptographicHash::Sha256)
-            .toHex();
+    const auto digest = QCryptographicHash::hash(
+                            QByteArrayView(request.body.data(), static_cast<qsizetype>(request.body.size())),
+                            QCryptographicHash::Sha256)
+                            .toHex();
     if (digest.toStdString() != *grant->sha256) {
         return HTTPResponse::error(400, "DIGEST_MISMATCH", "the upload does not have the announced digest");
     }

@@ -7,7 +7,12 @@
 namespace orvi {
 
 PushChannel::PushChannel(QNetworkRequest request, QObject* parent)
-    : QObject(parent), request_(std::move(request)) {
+    : PushChannel([request = std::move(
+                       request)]() -> QCoro::Task<std::optional<QNetworkRequest>> { co_return request; },
+                  parent) {}
+
+PushChannel::PushChannel(RequestSource source, QObject* parent)
+    : QObject(parent), source_(std::move(source)) {
     // The socket itself would close on a frame over its limit; frames up to four times the largest
     // are read and dropped here, so that one oversized push leaves the channel open.
     socket_.setMaxAllowedIncomingFrameSize(4 * largestFrame);
@@ -55,11 +60,26 @@ void PushChannel::retryNow() {
     open();
 }
 
-void PushChannel::open() {
-    if (!running_ || socket_.state() != QAbstractSocket::UnconnectedState) {
-        return;
+QCoro::Task<void> PushChannel::open() {
+    if (!running_ || opening_ || socket_.state() != QAbstractSocket::UnconnectedState) {
+        co_return;
     }
-    socket_.open(request_);
+    opening_ = true;
+    const std::weak_ptr<const bool> alive = alive_;
+    const RequestSource source = source_;
+    std::optional<QNetworkRequest> request = co_await source();
+    if (alive.expired()) {
+        co_return;
+    }
+    opening_ = false;
+    if (!running_ || socket_.state() != QAbstractSocket::UnconnectedState) {
+        co_return;
+    }
+    if (!request) {
+        lost();
+        co_return;
+    }
+    socket_.open(*request);
 }
 
 void PushChannel::lost() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QObject>
@@ -7,6 +8,9 @@
 #include <QWebSocket>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvi {
 
@@ -22,8 +26,11 @@ class PushChannel : public QObject {
     static constexpr qint64 largestFrame = 16 * 1024;
     static constexpr std::chrono::milliseconds firstRetry{1000};
     static constexpr std::chrono::milliseconds longestRetry{60000};
+    // Makes the request of each connection, freshly authorised; none counts as a refused one.
+    using RequestSource = std::function<QCoro::Task<std::optional<QNetworkRequest>>()>;
 
     explicit PushChannel(QNetworkRequest request, QObject* parent = nullptr);
+    explicit PushChannel(RequestSource source, QObject* parent = nullptr);
     // Stops first: the socket's last signals must not restart the timer, which goes before it.
     ~PushChannel() override;
 
@@ -41,15 +48,18 @@ class PushChannel : public QObject {
     void connected();
 
   private:
-    void open();
+    QCoro::Task<void> open();
     void read(const QString& text);
     void lost();
 
-    QNetworkRequest request_;
+    RequestSource source_;
     QWebSocket socket_;
     QTimer retry_;
     std::chrono::milliseconds nextRetry_ = firstRetry;
     bool running_ = false;
+    // A request is being made: no second connection starts meanwhile.
+    bool opening_ = false;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace orvi

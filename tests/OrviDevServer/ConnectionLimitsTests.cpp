@@ -1,3 +1,5 @@
+#include "OrviDevServer/HTTP/WebSocketChannel.h"
+#include "tests/Support/RawClient.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <QTcpSocket>
@@ -12,40 +14,10 @@ namespace orvi::devserver {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::RawClient;
 using testing::TestDevServer;
 
-// Generous: it only catches a server that never lets go.
-constexpr int patience = 10'000; // milliseconds
-
-// A raw loopback connection to the API's port and what came back on it.
-struct RawClient {
-    QTcpSocket socket;
-    std::string received;
-    bool ended = false;
-
-    explicit RawClient(TestDevServer& server) {
-        QObject::connect(&socket, &QTcpSocket::readyRead,
-                         [this] { received += socket.readAll().toStdString(); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { ended = true; });
-        socket.connectToHost(QHostAddress::LocalHost, server.server().port());
-        EXPECT_TRUE(socket.waitForConnected(patience));
-    }
-    void write(const std::string& bytes) { socket.write(bytes.data(), static_cast<qint64>(bytes.size())); }
-    bool waitUntilEnded() {
-        return QTest::qWaitFor([this] { return ended; }, patience);
-    }
-    bool waitForAnswers(size_t count) {
-        return QTest::qWaitFor([&] { return answers() >= count || ended; }, patience) && answers() >= count;
-    }
-    size_t answers() const {
-        size_t count = 0;
-        for (auto at = received.find("HTTP/1.1 "); at != std::string::npos;
-             at = received.find("HTTP/1.1 ", at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-};
+constexpr int patience = RawClient::patience;
 
 std::string request(TestDevServer& server, const std::string& path) {
     return "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.server().port()) +
@@ -60,6 +32,10 @@ TEST(ConnectionLimits, LetsGoOfSilentSlowAndIdleClients) {
     TestDevServer server(std::nullopt,
                          [](ServerSettings& settings) { settings.connections = shortLimits(); });
     const std::string host = "Host: 127.0.0.1:" + std::to_string(server.server().port()) + "\r\n";
+    // A head that would be refused is answered at once: the body's time is that of a sound one.
+    const auto device = server.enroll("alice");
+    const std::string identity =
+        "Authorization: Bearer " + device.token + "\r\nX-Device-Id: " + device.deviceId + "\r\n";
     struct Case {
         std::string name;
         std::string sentAtOnce;
@@ -72,11 +48,11 @@ TEST(ConnectionLimits, LetsGoOfSilentSlowAndIdleClients) {
              {"trickled head", "G", "ET /api/v1/me HTTP/1.1\r\n" + host + "X-Slow: " + std::string(40, 'x'),
               "HTTP/1.1 408"},
              {"missing body",
-              "POST /api/v1/analytics/daily HTTP/1.1\r\n" + host + "Content-Length: 10\r\n\r\n", "",
-              "HTTP/1.1 408"},
+              "POST /api/v1/analytics/daily HTTP/1.1\r\n" + host + identity + "Content-Length: 10\r\n\r\n",
+              "", "HTTP/1.1 408"},
              {"idle after an answer", request(server, "api/v1/nothing"), "", "HTTP/1.1 404"},
          }) {
-        RawClient client(server);
+        RawClient client(server.server().port());
         client.write(sentAtOnce);
         size_t next = 0;
         QTimer trickle;
@@ -100,12 +76,12 @@ TEST(ConnectionLimits, AtTheCapClosesTheConnectionIdleTheLongestFirst) {
                          [](ServerSettings& settings) { settings.connections.largestConnections = 3; });
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int index = 0; index < 3; ++index) {
-        clients.push_back(std::make_unique<RawClient>(server));
+        clients.push_back(std::make_unique<RawClient>(server.server().port()));
         clients.back()->write(request(server, "api/v1/nothing"));
         ASSERT_TRUE(clients.back()->waitForAnswers(1));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.server().apiConnections().idle == 3; }, patience));
-    RawClient newest(server);
+    RawClient newest(server.server().port());
     newest.write(request(server, "api/v1/nothing"));
     ASSERT_TRUE(newest.waitForAnswers(1));
     EXPECT_TRUE(newest.received.starts_with("HTTP/1.1 404")) << newest.received;
@@ -118,8 +94,8 @@ TEST(ConnectionLimits, AtTheCapWithNoneIdleAnswers503) {
     TestDevServer server(std::nullopt,
                          [](ServerSettings& settings) { settings.connections.largestConnections = 2; });
     server.addFault(R"({"path":"/api/v1/held","phase":"BEFORE","action":"HOLD","count":2})");
-    RawClient first(server);
-    RawClient second(server);
+    RawClient first(server.server().port());
+    RawClient second(server.server().port());
     first.write(request(server, "api/v1/held"));
     second.write(request(server, "api/v1/held"));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -128,7 +104,7 @@ TEST(ConnectionLimits, AtTheCapWithNoneIdleAnswers503) {
             return counts.open == 2 && counts.idle == 0;
         },
         patience));
-    RawClient refused(server);
+    RawClient refused(server.server().port());
     EXPECT_TRUE(refused.waitUntilEnded());
     EXPECT_TRUE(refused.received.starts_with("HTTP/1.1 503")) << refused.received;
     EXPECT_NE(refused.received.find("SERVER_BUSY"), std::string::npos);
@@ -139,7 +115,7 @@ TEST(ConnectionLimits, AtTheCapWithNoneIdleAnswers503) {
 TEST(ConnectionLimits, ReadsNothingMoreWhileARequestIsAnswered) {
     TestDevServer server;
     server.addFault(R"({"path":"/api/v1/held","phase":"BEFORE","action":"HOLD"})");
-    RawClient client(server);
+    RawClient client(server.server().port());
     // Far more than the loopback's buffers take, pipelined behind a request that is held.
     client.write(request(server, "api/v1/held") + std::string(48 * 1024 * 1024, 'x'));
     const auto chunk = static_cast<size_t>(ConnectionLimits{}.readChunk);
@@ -154,6 +130,45 @@ TEST(ConnectionLimits, ReadsNothingMoreWhileARequestIsAnswered) {
     const auto counts = server.server().apiConnections();
     EXPECT_LE(counts.readBytes + counts.unreadBytes, 2 * chunk);
     EXPECT_GT(client.socket.bytesToWrite(), 0);
+}
+
+TEST(ConnectionLimits, AWebSocketWhoseClientTakesNoFramesIsCutOff) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    ASSERT_EQ(server
+                  .sendAs(alice, "PUT", "api/v1/devices/me/fcm-token",
+                          R"({"fcmToken":"dev-alice","pushPlatform":"APPLE"})")
+                  .status,
+              204);
+    RawClient client(server.server().port());
+    client.write(
+        "GET /api/v1/push/channel HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.server().port()) +
+        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nX-Orvi-Push-Token: dev-alice\r\n"
+        "Authorization: Bearer " +
+        alice.token + "\r\nX-Device-Id: " + alice.deviceId + "\r\n\r\n");
+    ASSERT_TRUE(client.waitForAnswers(1));
+    ASSERT_TRUE(client.received.starts_with("HTTP/1.1 101")) << client.received;
+    client.pause();
+    // Masked pings of the largest control payload, far more than the network's buffers take: the
+    // server answers each with a pong the client never reads.
+    const std::string ping = std::string("\x89\xfd\0\0\0\0", 6) + std::string(125, 'p');
+    std::string pings;
+    for (int index = 0; index < 128 * 1024; ++index) {
+        pings += ping;
+    }
+    client.write(pings);
+    const auto bound = static_cast<size_t>(WebSocketChannel::largestUnsent);
+    size_t mostUnsent = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto counts = server.server().apiConnections();
+            mostUnsent = std::max(mostUnsent, counts.unsentBytes);
+            return counts.open == 0 || mostUnsent > 4 * bound;
+        },
+        patience));
+    EXPECT_EQ(server.server().apiConnections().open, 0u);
+    EXPECT_LE(mostUnsent, bound);
 }
 
 } // namespace

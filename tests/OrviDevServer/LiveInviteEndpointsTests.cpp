@@ -1,9 +1,12 @@
+#include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/IceServerBodies.h"
 #include "Orvi/API/Bodies/LiveInviteBodies.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvi::devserver {
 namespace {
@@ -111,6 +114,54 @@ TEST_F(LiveInvites, LimitsCandidatesAndLapsesUnanswered) {
                     R"({"negotiationId":")" + made.negotiationId + R"(","answer":"a","candidates":[]})")
             .as<api::LiveInviteAcceptanceDTO>();
     EXPECT_EQ(lapsed.status, "EXPIRED");
+}
+
+TEST_F(LiveInvites, OnlyAnOpenInvitationOfAMemberIsBootstrappedOrGivenIce) {
+    const auto group = server.sendAs(alice, "POST", "api/v1/conversations", R"({"name":"Crew"})")
+                           .as<api::GroupDTO>(201)
+                           .conversationId;
+    ASSERT_EQ(server
+                  .sendAs(alice, "POST", "api/v1/conversations/" + group + "/members",
+                          R"({"userId":")" + bob.userId + R"("})")
+                  .status,
+              204);
+    const auto groupNote = server.sendAs(alice, "POST", "api/v1/conversations/" + group + "/notes", "{}")
+                               .as<api::NoteDTO>(201)
+                               .noteId;
+    struct Case {
+        std::string name;
+        std::string conversation, note;
+        std::function<void(const api::LiveInviteDTO&)> change;
+        int status; // of the invited device's bootstrap and ICE servers
+    };
+    for (const auto& [name, conversation, note, change, status] : std::vector<Case>{
+             {"pending", conversationId, noteId, [](const auto&) {}, 200},
+             {"cancelled", conversationId, noteId,
+              [&](const api::LiveInviteDTO& made) {
+                  server.sendAs(alice, "POST", "api/v1/live-invites/" + made.inviteId + "/cancel", "{}");
+              },
+              410},
+             {"lapsed", conversationId, noteId,
+              [&](const auto&) { server.control("PUT", "clock", R"({"offsetMilliseconds":180000})"); }, 410},
+             {"invitee removed from the group", group, groupNote,
+              [&](const auto&) {
+                  server.sendAs(alice, "DELETE", "api/v1/conversations/" + group + "/members/" + bob.userId);
+              },
+              404},
+         }) {
+        server.control("PUT", "clock", R"({"offsetMilliseconds":0})");
+        const auto made = server
+                              .sendAs(alice, "POST", "api/v1/conversations/" + conversation + "/live-invites",
+                                      R"({"noteId":")" + note + R"(","offer":"v=0 offer","candidates":[],)" +
+                                          R"("toDeviceId":")" + bob.deviceId + R"("})")
+                              .as<api::LiveInviteDTO>(201);
+        change(made);
+        const auto path = "api/v1/live-invites/" + made.inviteId;
+        EXPECT_EQ(server.sendAs(bob, "GET", path + "/bootstrap").status, status) << name;
+        EXPECT_EQ(server.sendAs(bob, "POST", path + "/ice").status, status) << name;
+        // The inviter, still a member, reads how it stands.
+        EXPECT_EQ(server.sendAs(alice, "GET", path + "/answer").status, 200) << name;
+    }
 }
 
 } // namespace

@@ -7,12 +7,19 @@
 #include <QCoroTask>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QUuid>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace orvi::devserver {
 namespace {
 
 using testing::TestDevServer;
+
+std::filesystem::perms modeOf(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions();
+}
 
 std::string digest(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
@@ -347,6 +354,70 @@ TEST_F(Notes, OnlyTheAuthorTakesBackTheNewestRevision) {
     EXPECT_EQ(after.currentSequence, 1);
     EXPECT_EQ(after.currentRevisionId, first.revisionId);
     EXPECT_EQ(server.sendAs(bob, "GET", path + second.revisionId + "/download").status, 404);
+}
+
+// A crash between removing a revision's objects and committing would leave a row without them.
+TEST_F(Notes, ARevisionsObjectsGoOnlyOnceNoCommittedRowNamesThem) {
+    const auto note = createNote(alice);
+    const auto first = send(alice, note.noteId, 0);
+    const auto second = send(alice, note.noteId, 1);
+    auto committed = SQLiteConnection::open(server.dataFolder() / "orvi-devserver.sqlite",
+                                            SQLiteConnection::Access::readOnly);
+    ASSERT_TRUE(committed);
+    std::map<std::string, int64_t> namedWhenRemoved;
+    server.server().objects().onRemoving([&](const std::string& key) {
+        const auto id = key.substr(key.find('/') + 1);
+        namedWhenRemoved[key] = committed->integer("SELECT count(*) FROM revisions WHERE revision_id = ?", id)
+                                    .value_or(0)
+                                    .value_or(-1);
+    });
+    const auto objects = server.dataFolder() / "objects" / "revisions";
+    ASSERT_TRUE(std::filesystem::exists(objects / second.revisionId / "overlay"));
+    EXPECT_EQ(
+        server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId + "/revisions/" + second.revisionId)
+            .status,
+        204);
+    EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId).status, 204);
+    const std::map<std::string, int64_t> expected{{"revisions/" + first.revisionId, 0},
+                                                  {"revisions/" + second.revisionId, 0}};
+    EXPECT_EQ(namedWhenRemoved, expected);
+    EXPECT_FALSE(std::filesystem::exists(objects / first.revisionId));
+    EXPECT_FALSE(std::filesystem::exists(objects / second.revisionId));
+}
+
+TEST_F(Notes, AStartSweepsWhatNoRowNamesAndKeepsObjectsTheOwnersAlone) {
+    const auto note = createNote(alice);
+    const auto kept = send(alice, note.noteId, 0);
+    const auto pending = authorize(alice, note.noteId);
+    upload(pending);
+    const auto objects = server.dataFolder() / "objects";
+    const auto part = objects / "revisions" / kept.revisionId / "delta";
+    using std::filesystem::perms;
+    EXPECT_EQ(modeOf(part), perms::owner_read | perms::owner_write);
+    for (const auto& folder : {objects, objects / "revisions", objects / "revisions" / kept.revisionId}) {
+        EXPECT_EQ(modeOf(folder), perms::owner_all) << folder;
+    }
+    // What a crash leaves: objects of rows that are gone and a write cut short.
+    const auto orphan = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    ASSERT_TRUE(server.server().objects().write("revisions/" + orphan + "/delta", "lost"));
+    ASSERT_TRUE(server.server().objects().write("media/" + orphan, "lost"));
+    std::ofstream(objects / "revisions" / kept.revisionId / "overlay.Xy12Ab") << "cut";
+    std::filesystem::permissions(part, perms::group_read | perms::others_read,
+                                 std::filesystem::perm_options::add);
+
+    auto settings = server.server().settings();
+    settings.port = 0;
+    settings.storagePort = 0;
+    auto restarted = DevServer::start(settings);
+    ASSERT_TRUE(restarted) << restarted.error();
+    EXPECT_FALSE(std::filesystem::exists(objects / "revisions" / orphan));
+    EXPECT_FALSE(std::filesystem::exists(objects / "media" / orphan));
+    EXPECT_FALSE(std::filesystem::exists(objects / "revisions" / kept.revisionId / "overlay.Xy12Ab"));
+    for (const auto& name : {"delta", "overlay", "composite"}) {
+        EXPECT_TRUE(std::filesystem::exists(objects / "revisions" / kept.revisionId / name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(objects / "revisions" / pending.revisionId / name)) << name;
+    }
+    EXPECT_EQ(modeOf(part), perms::owner_read | perms::owner_write);
 }
 
 } // namespace

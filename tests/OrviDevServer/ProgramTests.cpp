@@ -1,9 +1,11 @@
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviCore/Json/Json.h"
+#include "tests/Support/RawClient.h"
 
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace orvi::devserver {
@@ -20,6 +22,18 @@ struct Run {
     std::string errors;
 };
 
+// The program's start line, once it listens; none when it ended first.
+std::optional<json::Value> startLine(QProcess& program) {
+    // Until the whole line is there; a program that ends first ends the wait.
+    while (!program.canReadLine() && program.waitForReadyRead(hangMillis)) {
+    }
+    if (!program.canReadLine()) {
+        return std::nullopt;
+    }
+    auto line = json::parse(program.readLine().trimmed().toStdString());
+    return line && line->is_object() ? std::optional(std::move(*line)) : std::nullopt;
+}
+
 Run runProgram(const QStringList& arguments) {
     QProcess program;
     program.start(ORVI_DEVSERVER_PROGRAM, arguments);
@@ -32,15 +46,10 @@ TEST(Program, PrintsOneStartLineOnAFreePort) {
     QTemporaryDir data;
     QProcess program;
     program.start(ORVI_DEVSERVER_PROGRAM, {"--port", "0", "--data", data.path()});
-    // Until the whole line is there; a program that ends first ends the wait.
-    while (!program.canReadLine() && program.waitForReadyRead(hangMillis)) {
-    }
-    ASSERT_TRUE(program.canReadLine()) << program.readAllStandardError().toStdString();
-    const auto line = program.readLine().trimmed().toStdString();
+    const auto start = startLine(program);
     program.kill();
     program.waitForFinished();
-    const auto start = json::parse(line);
-    ASSERT_TRUE(start && start->is_object()) << line;
+    ASSERT_TRUE(start) << program.readAllStandardError().toStdString();
     const std::string base = start->value("apiBase", "");
     EXPECT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
     EXPECT_FALSE(base.ends_with(":8787/"));
@@ -94,6 +103,31 @@ TEST(Program, RefusesToStartWhereItWouldBeUnsafeOrCannotListen) {
         EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
         EXPECT_EQ(run.output, "");
     }
+}
+
+// Silent connections take descriptors too: past the process's limit it could accept nobody.
+TEST(Program, AnswersWhileSilentConnectionsPressOnItsDescriptorLimit) {
+    QTemporaryDir data;
+    QProcess program;
+    program.start("prlimit",
+                  {"--nofile=128:128", ORVI_DEVSERVER_PROGRAM, "--port", "0", "--data", data.path()});
+    const auto start = startLine(program);
+    ASSERT_TRUE(start) << program.readAllStandardError().toStdString();
+    const auto port = static_cast<quint16>(QUrl(QString::fromStdString(start->value("apiBase", ""))).port());
+    const std::string request =
+        "GET /api/v1/drawing/versions HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    std::vector<std::unique_ptr<testing::RawClient>> silent;
+    for (int round = 0; round < 13; ++round) {
+        for (int index = 0; index < 16; ++index) {
+            silent.push_back(std::make_unique<testing::RawClient>(port));
+        }
+        testing::RawClient client(port);
+        client.write(request);
+        ASSERT_TRUE(client.waitForAnswers(1)) << "round " << round;
+        EXPECT_TRUE(client.received.starts_with("HTTP/1.1 200")) << client.received;
+    }
+    program.kill();
+    program.waitForFinished();
 }
 
 } // namespace

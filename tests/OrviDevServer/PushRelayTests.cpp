@@ -21,7 +21,8 @@ struct Listener {
     std::vector<QJsonObject> frames;
     bool refused = false;
 
-    Listener(TestDevServer& server, const std::string& token) {
+    // Opened as `device` when given, as the app's channel is.
+    Listener(TestDevServer& server, const TestDevServer::Device* device, const std::string& token) {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
             frames.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
         });
@@ -31,6 +32,10 @@ struct Listener {
         url.setScheme("ws");
         QNetworkRequest request(url);
         request.setRawHeader("X-Orvi-Push-Token", QByteArray::fromStdString(token));
+        if (device) {
+            request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + device->token));
+            request.setRawHeader("X-Device-Id", QByteArray::fromStdString(device->deviceId));
+        }
         socket.open(request);
         (void)QTest::qWaitFor([&] { return refused || socket.state() == QAbstractSocket::ConnectedState; },
                               5000);
@@ -76,10 +81,10 @@ struct PushRelayTest : ::testing::Test {
 };
 
 TEST_F(PushRelayTest, OnlyARegisteredTokenOpensAChannelAndAClearedOneClosesIt) {
-    Listener unknown(server, "dev-unknown");
+    Listener unknown(server, &alice, "dev-unknown");
     EXPECT_FALSE(unknown.connected());
     registerToken(alice, "dev-alice");
-    Listener channel(server, "dev-alice");
+    Listener channel(server, &alice, "dev-alice");
     ASSERT_TRUE(channel.connected());
     ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !channel.connected(); }, 5000));
@@ -87,7 +92,7 @@ TEST_F(PushRelayTest, OnlyARegisteredTokenOpensAChannelAndAClearedOneClosesIt) {
 
 TEST_F(PushRelayTest, AnotherDevicesTokenIsNotTakenUntilItIsReleased) {
     registerToken(alice, "dev-alice");
-    Listener alices(server, "dev-alice");
+    Listener alices(server, &alice, "dev-alice");
     ASSERT_TRUE(alices.connected());
     const auto takeOver = [&](const TestDevServer::Device& who) {
         return server.sendAs(who, "PUT", "api/v1/devices/me/fcm-token",
@@ -113,7 +118,7 @@ TEST_F(PushRelayTest, AnotherDevicesTokenIsNotTakenUntilItIsReleased) {
 
 TEST_F(PushRelayTest, AFriendWhoRemovesTheRelationshipTellsTheOtherWhichConversationClosed) {
     registerToken(bob, "dev-bob");
-    Listener bobs(server, "dev-bob");
+    Listener bobs(server, &bob, "dev-bob");
     const auto relationships = QJsonDocument::fromJson(
         QByteArray::fromStdString(server.sendAs(alice, "GET", "api/v1/relationships").body));
     const auto relationshipId =
@@ -132,7 +137,7 @@ TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSi
     registerToken(alice, "dev-alice");
     inject("dev-unregistered", 0, 404);
     {
-        Listener first(server, "dev-alice");
+        Listener first(server, &alice, "dev-alice");
         inject(alice.userId, 1);
         inject("dev-alice", 2);
         ASSERT_TRUE(QTest::qWaitFor([&] { return first.frames.size() == 2; }, 5000));
@@ -142,7 +147,7 @@ TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSi
     for (int number = 3; number <= 66; ++number) {
         inject("dev-alice", number);
     }
-    Listener again(server, "dev-alice");
+    Listener again(server, &alice, "dev-alice");
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.frames.size() == 64; }, 5000));
     EXPECT_EQ(again.userInfo(0).value("n").toInt(), 3) << "the oldest unacknowledged one fell out";
     EXPECT_EQ(again.userInfo(63).value("n").toInt(), 66);
@@ -151,8 +156,8 @@ TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSi
 TEST_F(PushRelayTest, ACommentReachesTheOtherMembersWithAnAlertUnlessTheyMutedTheConversation) {
     registerToken(alice, "dev-alice");
     registerToken(bob, "dev-bob");
-    Listener alices(server, "dev-alice");
-    Listener bobs(server, "dev-bob");
+    Listener alices(server, &alice, "dev-alice");
+    Listener bobs(server, &bob, "dev-bob");
     const std::string noteId = newNote();
     comment(alice, noteId, "c1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
@@ -182,9 +187,9 @@ TEST_F(PushRelayTest, AChangeOfAGroupsMembersReachesTheOtherMembersSilently) {
     registerToken(alice, "dev-alice");
     registerToken(bob, "dev-bob");
     registerToken(cleo, "dev-cleo");
-    Listener alices(server, "dev-alice");
-    Listener bobs(server, "dev-bob");
-    Listener cleos(server, "dev-cleo");
+    Listener alices(server, &alice, "dev-alice");
+    Listener bobs(server, &bob, "dev-bob");
+    Listener cleos(server, &cleo, "dev-cleo");
     const auto created = server.sendAs(alice, "POST", "api/v1/conversations", R"({"name":"Crew"})");
     ASSERT_EQ(created.status, 201) << created.body;
     const auto group = QJsonDocument::fromJson(QByteArray::fromStdString(created.body))
@@ -222,8 +227,8 @@ TEST_F(PushRelayTest, AChangeOfAGroupsMembersReachesTheOtherMembersSilently) {
 TEST_F(PushRelayTest, ALiveInvitationReachesTheInvitedDeviceAndItsAnswerAndCancelTheirOwnSides) {
     registerToken(alice, "dev-alice");
     registerToken(bob, "dev-bob");
-    Listener alices(server, "dev-alice");
-    Listener bobs(server, "dev-bob");
+    Listener alices(server, &alice, "dev-alice");
+    Listener bobs(server, &bob, "dev-bob");
     const std::string noteId = newNote();
     const auto invite = [&] {
         return server
@@ -264,6 +269,31 @@ TEST_F(PushRelayTest, ALiveInvitationReachesTheInvitedDeviceAndItsAnswerAndCance
     EXPECT_EQ(bobs.userInfo(2).value("eventType").toString(), "LIVE_INVITE_CANCEL");
     EXPECT_EQ(bobs.userInfo(2).value("inviteId").toString().toStdString(), cancelled.inviteId);
     EXPECT_EQ(alices.frames.size(), 1u);
+}
+
+TEST_F(PushRelayTest, AChannelIsItsDevicesOwnAndAReleasedTokenTakesNothingAlong) {
+    registerToken(alice, "dev-alice");
+    // The token alone, or another account holding it, opens nothing.
+    Listener anonymous(server, nullptr, "dev-alice");
+    Listener bobs(server, &bob, "dev-alice");
+    EXPECT_FALSE(anonymous.connected());
+    EXPECT_FALSE(bobs.connected());
+    {
+        Listener alices(server, &alice, "dev-alice");
+        ASSERT_TRUE(alices.connected());
+        inject("dev-alice", 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alices.frames.size() == 1; }, 5000));
+    }
+    // Unacknowledged and queued, then the token is released and someone else registers it.
+    inject("dev-alice", 2);
+    ASSERT_EQ(server.sendAs(alice, "PUT", "api/v1/devices/me/fcm-token", R"({"fcmToken":null})").status, 204);
+    registerToken(bob, "dev-alice");
+    Listener taken(server, &bob, "dev-alice");
+    ASSERT_TRUE(taken.connected());
+    inject("dev-alice", 3);
+    // Frames come in order: one left over from before would have come first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !taken.frames.empty(); }, 5000));
+    EXPECT_EQ(taken.userInfo(0).value("n").toInt(), 3);
 }
 
 } // namespace

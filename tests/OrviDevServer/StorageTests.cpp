@@ -1,17 +1,29 @@
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/StorageTransport.h"
 #include "OrviCore/Json/Json.h"
+#include "tests/Support/RawClient.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace orvi::devserver {
 namespace {
 
+using testing::RawClient;
 using testing::TestDevServer;
+
+// The request line and Host of an address on `port`.
+std::string head(const std::string& method, const std::string& address, quint16 port) {
+    const QUrl url(QString::fromStdString(address));
+    return method + " " + url.path(QUrl::FullyEncoded).toStdString() +
+           (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toStdString() : "") +
+           " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+}
 
 struct Picture {
     QByteArray bytes;
@@ -35,6 +47,11 @@ QString staged(const TestDevServer& server, const QByteArray& bytes) {
 }
 
 struct MediaStorage : ::testing::Test {
+    // `largestUnsent` bounds the unsent answers of each connection.
+    explicit MediaStorage(qint64 largestUnsent = ConnectionLimits{}.largestUnsent)
+        : server(std::nullopt, [largestUnsent](ServerSettings& settings) {
+              settings.connections.largestUnsent = largestUnsent;
+          }) {}
     TestDevServer server;
     TestDevServer::Device alice = server.enroll("alice");
     std::unique_ptr<StorageTransport> storage = server.storage();
@@ -128,6 +145,92 @@ TEST_F(MediaStorage, RefusesUploadsThatAreNoPicture) {
         EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/media/uploads", body).code(), "VALIDATION_ERROR")
             << body;
     }
+}
+
+// A body is read only for a request its head does not already refuse, so a stranger cannot make
+// the server hold it.
+TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) {
+    const auto sent = picture();
+    const auto upload = askToUpload(sent);
+    const auto storagePort = server.server().storagePort();
+    const auto apiPort = server.server().port();
+    // Bodies within what each port takes at all.
+    const auto body = [](int mebibytes) {
+        return "Content-Length: " + std::to_string(mebibytes * 1024 * 1024) + "\r\n\r\n";
+    };
+    struct Case {
+        const char* what;
+        quint16 port;
+        std::string head;
+        const char* status;
+    };
+    for (const auto& [what, port, requestHead, status] : std::vector<Case>{
+             {"an unsigned upload", storagePort,
+              head("PUT", server.server().storageBase() + "objects/media/" + upload.mediaId, storagePort) +
+                  body(32),
+              "HTTP/1.1 403"},
+             {"an upload longer than announced", storagePort,
+              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(32),
+              "HTTP/1.1 413"},
+             {"an API request without identity", apiPort,
+              head("PATCH", server.server().apiBase() + "api/v1/me", apiPort) + body(4), "HTTP/1.1 401"},
+         }) {
+        RawClient client(port, port == storagePort);
+        client.write(requestHead);
+        EXPECT_TRUE(client.waitForAnswers(1)) << what;
+        EXPECT_TRUE(client.received.starts_with(status)) << what << ": " << client.received;
+        // What the client sends after it is dropped, and the connection ends.
+        client.write(std::string(256 * 1024, 'x'));
+        EXPECT_TRUE(client.waitUntilEnded()) << what;
+        const auto counts =
+            port == storagePort ? server.server().storageConnections() : server.server().apiConnections();
+        EXPECT_LT(counts.readBytes, 64u * 1024) << what;
+    }
+    // A sound upload still goes through.
+    EXPECT_TRUE(put(upload, sent.bytes));
+}
+
+// A small bound on the unsent answers, for answers that soon pass it.
+struct StorageLimits : MediaStorage {
+    static constexpr qint64 bound = 64 * 1024;
+    StorageLimits() : MediaStorage(bound) {}
+};
+
+TEST_F(StorageLimits, AClientThatReadsNoAnswersIsReadNoFurther) {
+    const auto sent = picture('p', bound);
+    const auto upload = askToUpload(sent);
+    ASSERT_TRUE(put(upload, sent.bytes));
+    const auto media =
+        api::decode<api::MediaObjectDTO>(registerMedia(upload).body).value_or(api::MediaObjectDTO{});
+    const auto download = api::decode<api::MediaDownloadDTO>(
+                              server.sendAs(alice, "GET", "api/v1/media/" + media.mediaId + "/download").body)
+                              .value_or(api::MediaDownloadDTO{});
+    const auto port = server.server().storagePort();
+    RawClient client(port, true, 4096);
+    client.pause();
+    constexpr size_t pipelined = 32;
+    std::string requests;
+    for (size_t index = 0; index < pipelined; ++index) {
+        requests += head("GET", download.url, port) + "\r\n";
+    }
+    client.write(requests);
+    size_t mostUnsent = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto counts = server.server().storageConnections();
+            mostUnsent = std::max(mostUnsent, counts.unsentBytes);
+            // Waiting on the client, or answers piling up in memory.
+            return counts.sending == 1 || mostUnsent > 4 * bound;
+        },
+        RawClient::patience));
+    const auto counts = server.server().storageConnections();
+    EXPECT_EQ(counts.sending, 1u);
+    EXPECT_GT(counts.readBytes, 0u) << "the requests wait unread";
+    // One answer beyond the bound, and the TLS records' framing.
+    EXPECT_LE(mostUnsent, bound + sent.bytes.size() * 9 / 8);
+    // Once the client reads, every answer comes.
+    client.resume();
+    EXPECT_TRUE(client.waitForAnswers(pipelined, "HTTP/1.1 200")) << client.answers("HTTP/1.1 200");
 }
 
 } // namespace

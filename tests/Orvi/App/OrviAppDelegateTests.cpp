@@ -169,6 +169,7 @@ TEST(OrviAppDelegateNotifications, APushFromTheRelayShowsItsAlertIsAcknowledgedA
               204);
     LoopbackMessaging& messaging = *app->container().messaging();
     EXPECT_EQ(messaging.setDeviceToken(deviceToken), token);
+    messaging.tokenRegistered(backend.client(device));
     ASSERT_TRUE(QTest::qWaitFor([&] { return messaging.channel()->isConnected(); }, 5000));
 
     const auto push = [&](const QJsonObject& userInfo) {
@@ -205,6 +206,8 @@ TEST(OrviAppDelegateNotifications, APushFromTheRelayShowsItsAlertIsAcknowledgedA
     relay.setScheme("ws");
     QNetworkRequest request(relay);
     request.setRawHeader(LoopbackMessaging::tokenHeader, QByteArray::fromStdString(token));
+    request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + device.token));
+    request.setRawHeader("X-Device-Id", QByteArray::fromStdString(device.deviceId));
     listener.open(request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.empty(); }, 5000));
     EXPECT_EQ(frames[0].value("userInfo").toObject(), (QJsonObject{{"n", 2}}));

@@ -2,8 +2,11 @@
 #include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include "Orvi/Canvas/PhotoStoring.h"
+#include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/DrawingContext.h"
+
+#include <QTest>
 
 #include <fstream>
 
@@ -97,7 +100,12 @@ struct FolderPhotos : PhotoStoring {
     QCoro::Task<std::optional<CanvasPhoto>> reframe(CanvasPhoto photo, PhotoCrop) override {
         co_return CanvasPhoto::make(photo.photoID, 30, 30, false);
     }
-    void remove(const std::string& photoID) override { removed.push_back(photoID); }
+    void remove(const std::string& photoID) override {
+        if (removing) {
+            removing(photoID);
+        }
+        removed.push_back(photoID);
+    }
     std::optional<std::filesystem::path> fileURL(const CanvasPhoto& photo) const override {
         auto file = folder / photo.photoID;
         return std::filesystem::exists(file) ? std::optional(file) : std::nullopt;
@@ -107,6 +115,8 @@ struct FolderPhotos : PhotoStoring {
     int made = 0;
     bool fails = false;
     std::vector<std::string> removed;
+    // Called as a photo is removed, before it is noted.
+    std::function<void(const std::string&)> removing;
 };
 
 struct AcceptingPoster : NewNotePoster {
@@ -369,6 +379,42 @@ TEST_F(CanvasOpeningTest, APhotoThatLandsAfterThePaperChangedIsDropped) {
     EXPECT_EQ(canvas->draft().background, CanvasBackground::colour(0xFFFFFFFF));
     EXPECT_FALSE(canvas->opening().paperPhoto());
     EXPECT_EQ(canvas->colorARGB(), 0xFF1B1B1FU);
+}
+
+// A crash between removing a photo and storing the draft without it would leave a draft that names
+// a photo that is gone.
+TEST_F(CanvasOpeningTest, APhotoGoesOnlyOnceNoStoredDraftNamesIt) {
+    auto canvas = model(conversation());
+    QCoro::waitFor(canvas->open());
+    auto committed = SQLiteConnection::open(std::filesystem::path(temporary.path().toStdString()) / "Store" /
+                                                "Orvi.sqlite",
+                                            SQLiteConnection::Access::readOnly);
+    ASSERT_TRUE(committed);
+    // The photo the stored draft names, as a restart would find it.
+    const auto storedPhoto = [&]() -> std::optional<std::string> {
+        auto payload =
+            committed->query("SELECT payload FROM DrawingDraft WHERE draftKey = ?", canvas->draftKey());
+        if (!payload || !payload->next().value_or(false)) {
+            return std::nullopt;
+        }
+        const auto draft = DraftEnvelope::decode(payload->row().blob(0).value_or(""));
+        const auto* photo = draft ? draft->background.photo() : nullptr;
+        return photo ? std::optional(photo->photoID) : std::nullopt;
+    };
+    std::map<std::string, std::optional<std::string>> storedWhenRemoved;
+    photos->removing = [&](const std::string& photoID) { storedWhenRemoved[photoID] = storedPhoto(); };
+    const auto startOn = [&](uint32_t argb) {
+        QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(argb), CanvasModel::PhotoSource::library));
+        QCoro::waitFor(canvas->starts().finishFraming(PhotoCrop{}));
+        return canvas->draft().background.photo()->photoID;
+    };
+    const auto first = startOn(0xFF000000);
+    const auto second = startOn(0xFFFFFFFF);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedWhenRemoved.contains(first); }, 5000));
+    EXPECT_EQ(storedWhenRemoved[first], second);
+    QCoro::waitFor(canvas->posts().discardAndLeave());
+    ASSERT_TRUE(storedWhenRemoved.contains(second));
+    EXPECT_EQ(storedWhenRemoved[second], std::nullopt);
 }
 
 } // namespace

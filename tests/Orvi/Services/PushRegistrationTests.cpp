@@ -19,7 +19,7 @@ struct FakeTokens : PushTokenProviding {
         }
         co_return "dev-" + deviceToken.toHex().toStdString();
     }
-    void tokenRegistered() override { ++registered; }
+    void tokenRegistered(std::shared_ptr<APIClient>) override { ++registered; }
 };
 
 // The registration of Alice's device against the development backend, over a platform that notes

@@ -249,6 +249,8 @@ class Device {
         relay.setScheme("ws");
         QNetworkRequest request(relay);
         request.setRawHeader(LoopbackMessaging::tokenHeader, QByteArray::fromStdString(token));
+        request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + me_.token));
+        request.setRawHeader("X-Device-Id", QByteArray::fromStdString(me_.deviceId));
         pushes_ = std::make_unique<PushChannel>(request);
         QObject::connect(pushes_.get(), &PushChannel::received,
                          [this](const QString& id, const QJsonObject& info) {
