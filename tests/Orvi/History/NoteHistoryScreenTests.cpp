@@ -339,4 +339,21 @@ TEST_F(NoteHistoryScreenTest, ACardNamesItsDateAndAuthorAndAllSevenPeopleWhoDrew
     EXPECT_EQ(row->accessibleName(), localizedFormat("history_drawn_by", {names.join(", ")}));
 }
 
+// The history of a note read from the store comes before the screen shows: its buttons still stand
+// at the bar's trailing end, not over its Back button.
+TEST(HistoryTitleBar, ButtonsGivenBeforeTheBarShowsStandAtItsEnd) {
+    QWidget window;
+    window.resize(390, 100);
+    auto* bar = new HistoryTitleBar([] {}, [] {}, [] {}, &window);
+    bar->resize(390, bar->height());
+    bar->present({.title = "Note", .gifButton = true, .removeButton = true});
+    window.show();
+    const auto* back = bar->findChild<QWidget*>("history.back");
+    const auto* gif = bar->findChild<QWidget*>("history.gif");
+    const auto* remove = bar->findChild<QWidget*>("history.remove");
+    EXPECT_EQ(remove->geometry().right(), 390 - 8 - 1);
+    EXPECT_EQ(gif->geometry().right(), remove->x() - 1);
+    EXPECT_FALSE(gif->geometry().intersects(back->geometry()));
+}
+
 } // namespace
