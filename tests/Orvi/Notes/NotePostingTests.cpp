@@ -162,6 +162,27 @@ TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) 
     EXPECT_EQ(preferences.string("posting.created_note." + target.draftKey(), ""), "");
 }
 
+// A new note is made on the server before its drawing can wait in the outbox: while the backend is
+// away the post fails, the drawing stays the conversation's draft, and the retry sends it once.
+TEST_F(PostingTest, ANewNoteSentWhileTheBackendIsAwayStaysADraftThatTheRetrySendsOnce) {
+    const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
+    server.addFault(
+        R"({"method":"POST","path":"/api/v1/conversations/*/notes","action":"DROP","count":100})");
+    EXPECT_EQ(await(posting.post(draftOf({stroke("away")}), target, std::nullopt)), std::nullopt);
+    EXPECT_EQ(posting.failedAttempt(target.draftKey()), NewNoteFailure::create);
+    EXPECT_TRUE(serverNotes().empty());
+    ASSERT_TRUE(await(storage->draft(target.draftKey())).value_or(std::nullopt)) << "the drawing is kept";
+
+    clearFaults();
+    await(posting.retry(target));
+    EXPECT_TRUE(posting.attempts().empty());
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    const auto sent = serverNotes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(serverMarks(sent[0].noteId), std::vector<std::string>{"away"});
+    EXPECT_EQ(await(storage->draft(target.draftKey())).value_or(DraftRecord{}), std::nullopt);
+}
+
 TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
     const auto target = CanvasTarget::peer(EntityID<UserKind>(bob.userId));
     ASSERT_TRUE(files.write(solidPNG(30, 40), "photo-1.jpg", FileStore::Area::photos));
