@@ -127,7 +127,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     if (!handing) {
         co_return std::nullopt;
     }
-    auto note = *model().target().note();
+    auto note = *model().opening().note();
     auto queued = co_await contributions->contribute(posted, std::move(note));
     if (!self) {
         co_return std::nullopt;

@@ -211,14 +211,14 @@ TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) 
     EXPECT_TRUE(await(contributions.openingPicture(note.noteId)));
 
     auto draft = DrawingDraft::of(opened->drawing);
-    EXPECT_FALSE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
+    EXPECT_FALSE(await(contributions.contribute(draft, opened->note)));
     draft = draft
                 .add(*Stroke::make("mine", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
                 .add(*Stroke::make("live", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
                 .seal({"live"});
-    EXPECT_TRUE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
+    EXPECT_TRUE(await(contributions.contribute(draft, opened->note)));
     EXPECT_EQ(scheduler.requests, 1);
     const auto queued = await(contributions.queuedContributions(note.noteId));
     ASSERT_EQ(queued.size(), 1u);
@@ -231,6 +231,18 @@ TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) 
     EXPECT_TRUE(await(contributions.queuedContributions(note.noteId)).empty());
     await(contributions.retry("absent"));
     EXPECT_EQ(scheduler.requests, 2);
+
+    // The marks were drawn on the note the canvas holds, though the cache has moved on since.
+    ASSERT_EQ(await(contributions.cachedNote(note.noteId))->currentSequence, 2);
+    EXPECT_TRUE(await(contributions.contribute(
+        DrawingDraft::of(opened->drawing)
+            .add(*Stroke::make("late", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
+                               {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {})),
+        opened->note)));
+    const auto rows = await(storage->pendingRevisions());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().baseSequence, 1);
 }
 
 TEST_F(PostingTest, APreviewRenderedBeforeAPublishIsNotWrittenAfterIt) {
