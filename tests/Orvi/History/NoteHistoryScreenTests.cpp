@@ -332,6 +332,10 @@ TEST_F(NoteHistoryScreenTest, ACardNamesItsDateAndAuthorAndAllSevenPeopleWhoDrew
     auto* row = newest->findChild<QWidget*>("history.participants");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChildren<ContactAvatar*>().size(), 4);
+    // Each avatar wears a white ring on its edge: the first one's left edge is white.
+    const ContactAvatar* first = row->findChildren<ContactAvatar*>().front();
+    const QColor ring = row->grab().toImage().pixelColor(first->mapTo(row, QPoint(0, first->height() / 2)));
+    EXPECT_GT(std::min({ring.red(), ring.green(), ring.blue()}), 200) << ring.name().toStdString();
     QStringList names;
     for (const auto& person : seven) {
         names << QString::fromStdString(person.displayName);
