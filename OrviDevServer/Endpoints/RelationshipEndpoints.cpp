@@ -528,7 +528,7 @@ HTTPResponse acceptInvitation(Call& call) {
         accepted.peer.devices.push_back(
             {devices->row().text(0).value_or(""), devices->row().text(1).value_or("")});
     }
-    // The inviter learns of the new friend at once, their conversation with them.
+    // The inviter hears at once who accepted, and which conversation they now share.
     call.afterCommit.push_back([pushes = &call.server->pushes, conversationId = *conversation,
                                 accepterId = call.caller.userId, name = (*accepter)->displayName] {
         pushes->announce(conversationId, accepterId,

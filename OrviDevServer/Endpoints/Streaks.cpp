@@ -47,7 +47,7 @@ SQLiteResult<void> recordTurn(SQLiteConnection& database, const std::string& con
         return {};
     }
     // The length counts the days the streak has run, however many turns each day held; a streak
-    // stored before its start was kept is taken to have started on its first counted day.
+    // stored before its start was kept is counted back from its length.
     const int64_t startedAt = running ? streak.startedAt.value_or(now - (streak.days - 1) * streakDay) : now;
     const int64_t days = std::max(running ? streak.days : 1, (now - startedAt) / streakDay + 1);
     if (auto stored =

@@ -15,8 +15,8 @@ inline constexpr int64_t streakTurnLifetime = streakDay;
 inline constexpr int64_t streakRepairsPerUser = 3;
 
 // A revision sent by `userId`: the turn passes to the other when it was the sender's, and the
-// streak's length becomes the count of days since it started. A lapsed streak waits out its repair window
-// before a new one starts.
+// streak's length becomes the count of days since it started. A lapsed streak waits out its
+// repair window before a new one starts.
 SQLiteResult<void> recordTurn(SQLiteConnection& database, const std::string& conversationId,
                               const std::string& userId, int64_t now);
 // The streak as `userId` sees it at `now`; none when there is none or it is past repair.
