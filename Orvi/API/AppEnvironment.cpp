@@ -35,7 +35,7 @@ AppEnvironment::Result AppEnvironment::load(const ResourceBundle& bundle) {
     // A development server elsewhere than its usual port, as a test or a second server runs it.
     const QJsonValue localBase = info.value("OrviLocalAPIBaseURL");
     if (*id == AppEnvironmentID::local && localBase.isString()) {
-        return make(*id, QUrl(localBase.toString()), std::string(stagingInviteHost));
+        return make(*id, localBase.toString(), std::string(stagingInviteHost));
     }
     return make(*id);
 }
@@ -43,22 +43,25 @@ AppEnvironment::Result AppEnvironment::load(const ResourceBundle& bundle) {
 AppEnvironment::Result AppEnvironment::make(AppEnvironmentID id) {
     switch (id) {
     case AppEnvironmentID::local:
-        return make(id, QUrl(localAPIBaseURL), std::string(stagingInviteHost));
+        return make(id, QString(localAPIBaseURL), std::string(stagingInviteHost));
     case AppEnvironmentID::staging:
-        return make(id, QUrl(stagingAPIBaseURL), std::string(stagingInviteHost));
+        return make(id, QString(stagingAPIBaseURL), std::string(stagingInviteHost));
     case AppEnvironmentID::production:
         break;
     }
     return std::unexpected(NotConfigured{id});
 }
 
-AppEnvironment::Result AppEnvironment::make(AppEnvironmentID id, QUrl apiBaseURL, std::string inviteHost) {
+AppEnvironment::Result AppEnvironment::make(AppEnvironmentID id, const QString& written,
+                                            std::string inviteHost) {
+    QUrl apiBaseURL(written);
     if (!apiBaseURL.isValid() || apiBaseURL.scheme().isEmpty() || apiBaseURL.host().isEmpty() ||
         !apiBaseURL.toString(QUrl::FullyEncoded).endsWith('/') || apiBaseURL.hasQuery() ||
         apiBaseURL.hasFragment()) {
         return std::unexpected(InvalidBaseURL{});
     }
-    const QString scheme = apiBaseURL.scheme();
+    // QUrl keeps the scheme in lower case.
+    const QString scheme = written.left(written.indexOf(':'));
     if (scheme == "http" && id != AppEnvironmentID::local) {
         return std::unexpected(CleartextOutsideLocal{});
     }

@@ -52,8 +52,12 @@ struct AppEnvironment {
     // The preset of one environment; production has no addresses in this build.
     static Result make(AppEnvironmentID id);
     // Checks the base address: scheme, host, a trailing "/", no query or fragment, and plain http
-    // only for the local environment.
-    static Result make(AppEnvironmentID id, QUrl apiBaseURL, std::string inviteHost);
+    // only for the local environment. The scheme counts as written, "HTTPS" being none of the two.
+    static Result make(AppEnvironmentID id, const QString& apiBaseURL, std::string inviteHost);
+    // An address already parsed, whose scheme the parsing wrote in lower case.
+    static Result make(AppEnvironmentID id, const QUrl& apiBaseURL, std::string inviteHost) {
+        return make(id, apiBaseURL.toString(QUrl::FullyEncoded), std::move(inviteHost));
+    }
 
     // The hosts, in lower case, whose links count as invitation links of `inviteHost`.
     static std::set<std::string> trustedInviteHosts(std::string_view inviteHost);

@@ -9,11 +9,12 @@ AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr
                                  std::shared_ptr<LocalDataReset> reset, Preferences preferences,
                                  std::shared_ptr<ConversationRepository> conversations,
                                  std::shared_ptr<AccountProvider> provider,
-                                 std::function<void()> eraseWidgetData)
+                                 std::function<void()> eraseWidgetData, std::shared_ptr<NoteRepository> notes,
+                                 NotificationCenter* notifications)
     : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)),
       reset_(std::move(reset)), preferences_(std::move(preferences)),
       conversations_(std::move(conversations)), provider_(std::move(provider)),
-      eraseWidgetData_(std::move(eraseWidgetData)) {}
+      eraseWidgetData_(std::move(eraseWidgetData)), notes_(std::move(notes)), notifications_(notifications) {}
 
 QCoro::Task<bool> AppSignOutParts::hasUnsentDrawings() {
     if (!outbox_) {
@@ -45,8 +46,15 @@ QCoro::Task<void> AppSignOutParts::clearPushToken(CancellationToken cancellation
 QCoro::Task<bool> AppSignOutParts::clearLocalData() {
     const auto wiped = co_await reset_->wipeLocalData();
     (void)preferences_.reset();
+    if (notifications_) {
+        notifications_->removeAllDeliveredNotifications();
+        notifications_->removeAllPendingNotificationRequests();
+    }
     if (eraseWidgetData_) {
         eraseWidgetData_();
+    }
+    if (notes_) {
+        notes_->forgetSessionTables();
     }
     if (conversations_) {
         conversations_->reset();

@@ -3,10 +3,12 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/Accounts/AccountProvider.h"
 #include "Orvi/Accounts/LocalDataReset.h"
+#include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Store/Preferences.h"
+#include "OrviPlatform/Notifications/NotificationCenter.h"
 
 #include <QCoroTask>
 
@@ -31,15 +33,16 @@ class SignOutParts {
 };
 
 // The app's parts: the backend through the API client, the outbox and its scheduler (each absent
-// without a backend or a database), the local data, the "orvi." preferences, the conversation list
-// held in memory (absent without a data layer) and the identity provider. Notifications, the widget
-// and the note repository's tables join as their services are built.
+// without a backend or a database), the local data, the "orvi." preferences, the conversations and
+// notes held in memory (absent without a data layer), the identity provider, the widget's data and
+// the desktop's notifications (absent without a session bus).
 class AppSignOutParts : public SignOutParts {
   public:
     AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr<Outbox> outbox,
                     std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
                     Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
-                    std::shared_ptr<AccountProvider> provider, std::function<void()> eraseWidgetData = {});
+                    std::shared_ptr<AccountProvider> provider, std::function<void()> eraseWidgetData = {},
+                    std::shared_ptr<NoteRepository> notes = {}, NotificationCenter* notifications = nullptr);
 
     // Whether the outbox holds a row in any state; none without an outbox.
     QCoro::Task<bool> hasUnsentDrawings() override;
@@ -61,6 +64,8 @@ class AppSignOutParts : public SignOutParts {
     std::shared_ptr<AccountProvider> provider_;
     // Erases the widget's data and reloads its timelines; none where there is no widget.
     std::function<void()> eraseWidgetData_;
+    std::shared_ptr<NoteRepository> notes_;
+    NotificationCenter* notifications_;
 };
 
 } // namespace orvi

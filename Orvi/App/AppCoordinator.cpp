@@ -168,18 +168,13 @@ void AppCoordinator::cancelScopedTasks() {
     sessionTaskCount_ = 0;
 }
 
+// Both always notify, an empty one too: what draws them may have gone out of step with them.
 void AppCoordinator::setPaperHandoff(std::shared_ptr<PaperHandoff> handoff) {
-    if (!handoff && !paperHandoff_) {
-        return; // nothing to clear
-    }
     paperHandoff_ = std::move(handoff);
     notifyChanged();
 }
 
 void AppCoordinator::setNewNoteBackdrop(std::shared_ptr<NewNoteBackdrop> backdrop) {
-    if (!backdrop && !newNoteBackdrop_) {
-        return;
-    }
     newNoteBackdrop_ = std::move(backdrop);
     notifyChanged();
 }

@@ -127,7 +127,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     if (!handing) {
         co_return std::nullopt;
     }
-    auto note = *model().target().note();
+    auto note = *model().opening().note();
     auto queued = co_await contributions->contribute(posted, std::move(note));
     if (!self) {
         co_return std::nullopt;
@@ -162,7 +162,9 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
 QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
     Q_ASSERT(model().thread() == QThread::currentThread());
     if (auto hold = model().services().freshNote) {
-        hold->end(false);
+        // Others drawing in the fresh note's room take the drawing over and send it: the note stays
+        // on the server for them, as it does for a post, where an unposted release would delete it.
+        hold->end(!model().participants().empty());
     }
     QPointer<CanvasModel> self = &model();
     co_await ended(model().fills().fillTask());

@@ -44,8 +44,9 @@ class NoteContributing {
   public:
     virtual ~NoteContributing() = default;
 
-    // Queues the draft's marks on the note as a pending revision; answers whether it was queued.
-    virtual QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) = 0;
+    // Queues the draft's marks as a pending revision on the note as the canvas holds it, whose
+    // sequence they were drawn on; answers whether it was queued.
+    virtual QCoro::Task<bool> contribute(DrawingDraft draft, Note note) = 0;
     // The note as cached on the phone, none when it is not there or cannot be read.
     virtual QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind> noteId) = 0;
     // The note's picture to show while it opens; null when none is kept.

@@ -96,6 +96,12 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
         seen = entry;
         if (entry) {
             assign(conversation_, std::move(*entry));
+        } else if (conversation_ && !conversation_->inaccessible) {
+            // The list no longer holds it: the conversation was closed to this person (a friend
+            // removed them), as their home shows, and nothing more is drawn in it.
+            Conversation closed = *conversation_;
+            closed.inaccessible = true;
+            assign(conversation_, std::move(closed));
         }
         co_await refreshNotes(false);
     }

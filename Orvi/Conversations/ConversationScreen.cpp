@@ -150,6 +150,8 @@ void ConversationScreen::showEvent(QShowEvent*) {
     model_->watchOutbox(watching_);
     model_->watchComments(watching_);
     model_->watchConversation(watching_);
+    // The clock stood still while the screen was away: the ages are those of now, not of then.
+    now_ = clock_();
     clockTimer_->start();
     // Each time the screen shows: what changed in the cache meanwhile, and the menu's people.
     model_->reloadFromCache();

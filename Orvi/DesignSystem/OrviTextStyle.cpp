@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvi {
 
@@ -143,6 +144,12 @@ void OrviText::setSingleLine(double minimumScale) {
     updateGeometry();
 }
 
+void OrviText::setMaximumLines(int lines) {
+    maximumLines_ = std::max(1, lines);
+    updateGeometry();
+    update();
+}
+
 namespace {
 
 constexpr char dynamicTypeCap[] = "orvi.dynamicTypeCap";
@@ -181,7 +188,7 @@ double OrviText::linesHeight(const QFont& font, double width, double lineSpacing
         ++lines;
     }
     layout.endLayout();
-    lines = std::max(lines, 1);
+    lines = std::clamp(lines, 1, maximumLines_.value_or(std::numeric_limits<int>::max()));
     return lines * lineHeight + (lines - 1) * lineSpacing;
 }
 
@@ -266,14 +273,36 @@ void OrviText::paintEvent(QPaintEvent*) {
     double lineHeight = QFontMetricsF(font).height();
     double total = linesHeight(font, room.width(), style.lineSpacing);
     double y = alignment() & Qt::AlignVCenter ? std::max(0.0, (room.height() - total) / 2) : 0;
+    // The text past the last line allowed, which that line shows cut short.
+    std::optional<QPointF> cutAt;
+    int cutFrom = 0;
+    int lines = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(room.width());
         line.setPosition(QPointF(0, y));
+        if (maximumLines_ && ++lines == *maximumLines_) {
+            cutAt = QPointF(0, y);
+            cutFrom = line.textStart();
+            line.setNumColumns(0);
+            break;
+        }
         y += lineHeight + style.lineSpacing;
     }
     layout.endLayout();
     layout.draw(&painter, room.topLeft());
+    if (cutAt) {
+        const QFontMetricsF metrics(font);
+        const QString rest = metrics.elidedText(text().mid(cutFrom), Qt::ElideRight, room.width());
+        QTextLayout last(rest, font);
+        last.setTextOption(option);
+        last.beginLayout();
+        QTextLine line = last.createLine();
+        line.setLineWidth(room.width());
+        line.setPosition(*cutAt);
+        last.endLayout();
+        last.draw(&painter, room.topLeft());
+    }
 }
 
 } // namespace orvi

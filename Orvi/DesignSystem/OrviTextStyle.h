@@ -82,6 +82,8 @@ class OrviText : public Label {
     void setOpacity(double opacity);
     // One line that shrinks down to `minimumScale` of the size instead of wrapping.
     void setSingleLine(double minimumScale);
+    // Wraps onto at most `lines` lines, the last one cut short with an ellipsis.
+    void setMaximumLines(int lines);
     // The font size the text is drawn at now (smaller than the style's when a single line shrinks).
     double drawnSize() const;
 
@@ -102,6 +104,7 @@ class OrviText : public Label {
     ThemeColour colour_;
     double opacity_ = 1;
     std::optional<double> minimumScale_;
+    std::optional<int> maximumLines_;
 };
 
 } // namespace orvi

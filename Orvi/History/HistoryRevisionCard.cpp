@@ -64,6 +64,38 @@ class PlayButton : public QAbstractButton {
     SpinnerTurn spinner_{this};
 };
 
+constexpr int participantSize = 28;
+constexpr double participantRing = 2;
+
+// The white ring over a participant's avatar, centred on the avatar's edge.
+class ParticipantRing : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, participantRing));
+        painter.setBrush(Qt::NoBrush);
+        const double half = participantRing / 2;
+        painter.drawEllipse(QRectF(half, half, participantSize, participantSize));
+    }
+};
+
+// A participant's avatar with its ring, which reaches half its width beyond the avatar.
+QWidget* participantAvatar(const QString& name, QWidget* parent) {
+    const int reach = static_cast<int>(participantRing / 2);
+    auto* holder = new QWidget(parent);
+    holder->setFixedSize(participantSize + 2 * reach, participantSize + 2 * reach);
+    auto* avatar = new ContactAvatar(name, participantSize, holder);
+    avatar->setGeometry(reach, reach, participantSize, participantSize);
+    auto* ring = new ParticipantRing(holder);
+    ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ring->setGeometry(holder->rect());
+    return holder;
+}
+
 } // namespace
 
 HistoryRevisionCard::HistoryRevisionCard(RevisionEntry entry, Actions actions, FrameClock& clock,
@@ -78,7 +110,8 @@ HistoryRevisionCard::HistoryRevisionCard(RevisionEntry entry, Actions actions, F
     participants_->setObjectName("history.participants");
     auto* row = new QHBoxLayout(participants_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(-8);
+    // The avatars overlap by 8 points; their rings reach beyond them.
+    row->setSpacing(-8 - static_cast<int>(participantRing));
     participants_->hide();
     loadPicture();
 }
@@ -106,7 +139,7 @@ void HistoryRevisionCard::present(const RevisionEntry& entry, const HistoryCardL
             const QString name = QString::fromStdString(person.displayName);
             names << name;
             if (names.size() <= 4) {
-                participants_->layout()->addWidget(new ContactAvatar(name, 28, participants_));
+                participants_->layout()->addWidget(participantAvatar(name, participants_));
             }
         }
         participants_->setVisible(entry_.participants.has_value());

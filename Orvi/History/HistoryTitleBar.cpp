@@ -110,11 +110,12 @@ void HistoryTitleBar::place() {
     const int inset = static_cast<int>(UIEnvironment::shared().safeAreaInsets().right());
     back_->move(4, (height() - back_->height()) / 2);
     int right = width() - inset;
-    if (remove_->isVisible()) {
+    // Told apart by their own flag: a bar given its look before it is shown places them too.
+    if (!remove_->isHidden()) {
         right -= 8 + remove_->width();
         remove_->move(right, (height() - remove_->height()) / 2);
     }
-    if (gif_->isVisible()) {
+    if (!gif_->isHidden()) {
         right -= gif_->width();
         gif_->move(right, (height() - gif_->height()) / 2);
     }

@@ -76,7 +76,7 @@ QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, Entit
     }
 }
 
-QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, EntityID<NoteKind> note) {
+QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, Note note) {
     std::vector<Mark> marks;
     for (const auto& mark : draft.pending()) {
         if (!draft.sealed().contains(mark.id())) {
@@ -86,31 +86,18 @@ QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, EntityID<Not
     if (marks.empty()) {
         co_return false;
     }
-    // The base the marks were drawn on: the note as the canvas opened it.
-    auto cached = co_await notes_.context().storage.cachedNote(note);
-    int64_t base = 0;
-    if (cached && *cached) {
-        base = (*cached)->currentSequence;
-    } else {
-        auto id = note;
-        auto content = co_await notes_.currentContent(std::move(id));
-        if (!content) {
-            co_return false;
-        }
-        base = content->note.currentSequence;
-    }
-    auto noteId = note;
+    auto noteId = note.noteId;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     std::optional<std::string> noDraftKey;
     auto queued =
-        co_await outbox_.enqueue(std::move(noteId), base, std::move(marks), std::move(liveSessionId),
-                                 std::move(roomId), std::move(noDraftKey));
+        co_await outbox_.enqueue(std::move(noteId), note.currentSequence, std::move(marks),
+                                 std::move(liveSessionId), std::move(roomId), std::move(noDraftKey));
     if (!queued) {
         co_return false;
     }
     askForDrain();
-    auto preview = TaskHandle::start([draft = std::move(draft), id = note, this](const auto&) {
+    auto preview = TaskHandle::start([draft = std::move(draft), id = note.noteId, this](const auto&) {
         return storeDraftPreview(draft, id, notes_, pictures_);
     });
     co_await awaitAtMost(std::move(preview), previewWait);

@@ -36,7 +36,7 @@ class NoteContributions : public NoteContributing {
     // The preview the note shows while a send is on the way, else its current revision's composite.
     QCoro::Task<std::optional<std::filesystem::path>> previewImage(EntityID<NoteKind> noteId);
     QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind> noteId) override;
-    QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind> note) override;
+    QCoro::Task<bool> contribute(DrawingDraft draft, Note note) override;
     QCoro::Task<std::vector<QueuedContribution>> queuedContributions(EntityID<NoteKind> noteId) override;
     QCoro::Task<void> retry(std::string pendingId) override;
     QCoro::Task<> discard(std::string pendingId) override;

@@ -188,6 +188,15 @@ void NoteRepository::forgetRevisionFormat(const EntityID<ConversationKind>& conv
     compatibility_.erase(conversationId);
 }
 
+void NoteRepository::forgetSessionTables() {
+    {
+        const std::lock_guard guard(liveLock_);
+        live_.clear();
+    }
+    const std::lock_guard guard(compatibilityLock_);
+    compatibility_.clear();
+}
+
 QCoro::Task<NoteResult<int64_t>>
 NoteRepository::minimumRevisionFormat(EntityID<ConversationKind> conversationId, bool ignoringCache) {
     if (!canonicalUUIDString(conversationId)) {

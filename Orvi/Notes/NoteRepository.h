@@ -105,6 +105,9 @@ class NoteRepository : public RevisionPublishing {
     QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) override;
     QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override;
     void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) override;
+    // Empties the tables of live notes and of revision formats, which hold the old account's
+    // conversations after a sign-out.
+    void forgetSessionTables();
 
     // The note's preview picture, shown until its revision is on the server. A rendering that began
     // before a publish of the note removed the preview is not written after it: it passes the

@@ -88,9 +88,8 @@ QCoro::Task<PushPresentation> PushRouter::presentation(QJsonObject userInfo) {
     const bool drawing = work_->drawing();
     PushEvent handled = *event;
     const bool fresh = co_await handle(std::move(handled), !drawing);
-    const std::string_view name = event->caseName();
-    qCDebug(pushLog).noquote() << "Push in front:" << QString::fromUtf8(name.data(), qsizetype(name.size()))
-                               << "fresh" << fresh;
+    const std::string name(event->caseName());
+    qCDebug(pushLog, "Push in front: %s, fresh %s", name.c_str(), fresh ? "true" : "false");
     co_return fresh ? inFront(*event, drawing) : PushPresentation();
 }
 

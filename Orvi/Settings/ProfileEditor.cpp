@@ -88,7 +88,7 @@ QWidget* ProfileEditor::makeIdentityRow() {
     connect(pictureButton_, &QAbstractButton::clicked, this, [this] { actions_.choosePicture(); });
     items->addWidget(pictureButton_, 0, Qt::AlignVCenter);
     name_ = new OrviText({}, OrviTextStyle::headlineMedium, ThemeColour::fixed(OrviColour::text));
-    name_->setWordWrap(true);
+    name_->setMaximumLines(2);
     accessibility::setIdentifier(name_, "settings.name");
     items->addWidget(name_, 1, Qt::AlignVCenter);
     return row;

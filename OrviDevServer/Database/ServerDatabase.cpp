@@ -14,7 +14,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 9> schemaSteps = {
+constexpr std::array<std::string_view, 10> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -278,6 +278,9 @@ CREATE TABLE live_invite_candidates (
     candidate TEXT NOT NULL,
     PRIMARY KEY (invite_id, from_device_id, position)
 );
+)sql",
+    R"sql(
+ALTER TABLE conversations ADD COLUMN streak_started_at INTEGER;
 )sql",
 };
 

@@ -508,7 +508,8 @@ HTTPResponse acceptInvitation(Call& call) {
         "SELECT device_id, identity_public_key FROM devices WHERE user_id = ? AND revoked_at IS NULL "
         "ORDER BY created_at, device_id",
         inviterId);
-    if (!relationship || !conversation || !devices ||
+    auto accepter = findUser(database, "user_id", call.caller.userId);
+    if (!relationship || !conversation || !devices || !accepter || !*accepter ||
         !database.run(
             "UPDATE invitations SET acceptance_count = acceptance_count + 1 WHERE invitation_id = ?",
             open->invitationId)) {
@@ -527,6 +528,15 @@ HTTPResponse acceptInvitation(Call& call) {
         accepted.peer.devices.push_back(
             {devices->row().text(0).value_or(""), devices->row().text(1).value_or("")});
     }
+    // The inviter hears at once who accepted, and which conversation they now share.
+    call.afterCommit.push_back([pushes = &call.server->pushes, conversationId = *conversation,
+                                accepterId = call.caller.userId, name = (*accepter)->displayName] {
+        pushes->announce(conversationId, accepterId,
+                         {{"eventType", "INVITATION_ACCEPTED"},
+                          {"peerUserId", accepterId},
+                          {"conversationId", conversationId}},
+                         json::Value{{"title", name}, {"body", "accepted your invitation"}});
+    });
     return answer(accepted);
 }
 

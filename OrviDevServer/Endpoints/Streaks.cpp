@@ -3,6 +3,8 @@
 #include "OrviCore/Models/Streak.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 
+#include <algorithm>
+
 namespace orvi::devserver {
 
 namespace {
@@ -12,17 +14,18 @@ struct StreakRow {
     int64_t days = 0;
     std::optional<int64_t> endsAt;
     std::optional<std::string> lastSender;
+    std::optional<int64_t> startedAt;
 };
 
 SQLiteResult<std::optional<StreakRow>> streakRow(SQLiteConnection& database,
                                                  const std::string& conversationId) {
     return firstRow(
-        database.query("SELECT type, streak_days, streak_ends_at, streak_last_sender FROM conversations "
-                       "WHERE conversation_id = ?",
+        database.query("SELECT type, streak_days, streak_ends_at, streak_last_sender, streak_started_at "
+                       "FROM conversations WHERE conversation_id = ?",
                        conversationId),
         [](const SQLiteStatement& row) {
             return StreakRow{row.text(0).value_or(""), row.integer(1).value_or(0), row.integer(2),
-                             row.text(3)};
+                             row.text(3), row.integer(4)};
         });
 }
 
@@ -43,11 +46,14 @@ SQLiteResult<void> recordTurn(SQLiteConnection& database, const std::string& con
     if (lapsed || (running && streak.lastSender == userId)) {
         return {};
     }
-    const int64_t days = running ? streak.days + 1 : 1;
+    // The length counts the days the streak has run, however many turns each day held; a streak
+    // stored before its start was kept is counted back from its length.
+    const int64_t startedAt = running ? streak.startedAt.value_or(now - (streak.days - 1) * streakDay) : now;
+    const int64_t days = std::max(running ? streak.days : 1, (now - startedAt) / streakDay + 1);
     if (auto stored =
             database.run("UPDATE conversations SET streak_days = ?, streak_ends_at = ?, streak_last_sender = "
-                         "? WHERE conversation_id = ?",
-                         days, now + streakTurnLifetime, userId, conversationId);
+                         "?, streak_started_at = ? WHERE conversation_id = ?",
+                         days, now + streakTurnLifetime, userId, startedAt, conversationId);
         !stored) {
         return std::unexpected(stored.error());
     }

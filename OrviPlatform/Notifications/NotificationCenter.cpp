@@ -79,6 +79,10 @@ void NotificationCenter::removePendingNotificationRequests(const QStringList& id
     }
 }
 
+void NotificationCenter::removeAllPendingNotificationRequests() {
+    removePendingNotificationRequests(pending_.keys());
+}
+
 bool NotificationCenter::withdrawn(const QString& identifier, uint64_t request) const {
     return request < withdrawnBefore_.value(identifier, 0);
 }

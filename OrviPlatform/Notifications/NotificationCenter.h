@@ -81,6 +81,7 @@ class NotificationCenter : public QObject {
     // Requests still on their way to the server do not stay: one the server shows meanwhile is
     // closed as soon as it answers.
     void removePendingNotificationRequests(const QStringList& identifiers);
+    void removeAllPendingNotificationRequests();
     // Closes every notification of this process: a tap after it ends could reach nobody.
     void removeAllDeliveredNotifications();
 

@@ -295,10 +295,17 @@ TEST_F(Notes, CommentsWrittenWhileDrawingArriveWithTheRevision) {
     EXPECT_EQ(home.conversations[0].latestNote->comments->latest.preview, "look");
 }
 
-TEST_F(Notes, AStreakGrowsByTurnsLapsesAndIsRepairedAFewTimes) {
+TEST_F(Notes, AStreakCountsDaysLapsesAndIsRepairedAFewTimes) {
     const auto streak = [&](const TestDevServer::Device& who) {
         const auto home = server.sendAs(who, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
         return home.conversations.at(0).streak;
+    };
+    int64_t offset = 0;
+    const auto hoursPass = [&](int64_t hours) {
+        offset += hours * 3'600'000;
+        EXPECT_EQ(
+            server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
+            200);
     };
     EXPECT_FALSE(streak(alice));
     const auto note = createNote(alice);
@@ -308,17 +315,27 @@ TEST_F(Notes, AStreakGrowsByTurnsLapsesAndIsRepairedAFewTimes) {
     EXPECT_EQ(streak(bob)->days, 1);
     EXPECT_EQ(streak(bob)->yourTurn, true);
     EXPECT_EQ(streak(alice)->yourTurn, false);
+    // Turns within one day keep it a one-day streak, the same on both homes; an answer on its
+    // second day makes it two.
     send(bob, note.noteId, 2);
+    send(alice, note.noteId, 3);
+    send(bob, note.noteId, 4);
+    EXPECT_EQ(streak(alice)->days, 1);
+    EXPECT_EQ(streak(bob)->days, 1);
+    hoursPass(23);
+    send(alice, note.noteId, 5);
+    EXPECT_EQ(streak(alice)->days, 1);
+    hoursPass(2);
+    send(bob, note.noteId, 6);
     EXPECT_EQ(streak(alice)->days, 2);
+    EXPECT_EQ(streak(bob)->days, 2);
+    EXPECT_EQ(streak(alice)->yourTurn, true);
+    EXPECT_EQ(streak(bob)->yourTurn, false);
     const auto repair = "api/v1/conversations/" + conversationId + "/streak/repair";
     EXPECT_EQ(server.sendAs(alice, "POST", repair).code(), "STREAK_NOT_LAPSED");
 
-    int64_t offset = 0;
     for (int64_t left = 2; left >= 0; --left) {
-        offset += 25 * 3'600'000;
-        EXPECT_EQ(
-            server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
-            200);
+        hoursPass(25);
         ASSERT_TRUE(streak(alice));
         EXPECT_EQ(streak(alice)->state, "LAPSED");
         const auto repaired = server.sendAs(alice, "POST", repair).as<api::StreakRepairDTO>();
@@ -327,18 +344,12 @@ TEST_F(Notes, AStreakGrowsByTurnsLapsesAndIsRepairedAFewTimes) {
         EXPECT_EQ(repaired.repairsLeft, left);
     }
     EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/me/streak-repairs").body, R"({"repairsLeft":0})");
-    offset += 25 * 3'600'000;
-    EXPECT_EQ(
-        server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
-        200);
+    hoursPass(25);
     EXPECT_EQ(server.sendAs(alice, "POST", repair).code(), "STREAK_REPAIRS_USED");
     // Past its repair window the streak is gone, and the next turn starts another.
-    offset += 48 * 3'600'000;
-    EXPECT_EQ(
-        server.control("PUT", "clock", R"({"offsetMilliseconds":)" + std::to_string(offset) + "}").status,
-        200);
+    hoursPass(48);
     EXPECT_FALSE(streak(alice));
-    send(bob, note.noteId, 3);
+    send(bob, note.noteId, 7);
     EXPECT_EQ(streak(alice)->days, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/Bodies/LiveInviteBodies.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "tests/Support/TestDevServer.h"
@@ -131,6 +132,24 @@ TEST_F(PushRelayTest, AFriendWhoRemovesTheRelationshipTellsTheOtherWhichConversa
     EXPECT_EQ(bobs.userInfo(0).value("eventType").toString(), "RELATIONSHIP_REMOVED");
     EXPECT_EQ(bobs.userInfo(0).value("peerUserId").toString().toStdString(), alice.userId);
     EXPECT_EQ(bobs.userInfo(0).value("removedConversationId").toString().toStdString(), conversationId);
+}
+
+TEST_F(PushRelayTest, AnAcceptedInvitationTellsTheInviterWhoAndWhichConversation) {
+    registerToken(alice, "dev-alice");
+    Listener alices(server, "dev-alice");
+    const auto carol = server.enroll("carol", "Carol");
+    const auto made = server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})")
+                          .as<api::CreateInvitationResponseDTO>(201);
+    const auto accepted =
+        server.sendAs(carol, "POST", "api/v1/invitations/accept", R"({"token":")" + made.token + R"("})")
+            .as<api::AcceptInvitationResponseDTO>();
+    ASSERT_TRUE(accepted.conversationId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alices.frames.size() == 1; }, 5000));
+    const QJsonObject told = alices.userInfo(0);
+    EXPECT_EQ(told.value("eventType").toString(), "INVITATION_ACCEPTED");
+    EXPECT_EQ(told.value("peerUserId").toString().toStdString(), carol.userId);
+    EXPECT_EQ(told.value("conversationId").toString().toStdString(), *accepted.conversationId);
+    EXPECT_EQ(told.value("aps").toObject().value("alert").toObject().value("title").toString(), "Carol");
 }
 
 TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSixtyFourKept) {

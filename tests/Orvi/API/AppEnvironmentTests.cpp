@@ -74,9 +74,12 @@ TEST(AppEnvironment, BaseAddressesKeepTheirShape) {
         {staging, "https:///", AppEnvironment::InvalidBaseURL{}},
         {local, "ftp://api.example.test/", AppEnvironment::InvalidBaseURL{}},
         {local, "/relative/", AppEnvironment::InvalidBaseURL{}},
+        // The scheme counts as written.
+        {staging, "HTTPS://api.example.test/", AppEnvironment::InvalidBaseURL{}},
+        {local, "Http://127.0.0.1:9000/", AppEnvironment::InvalidBaseURL{}},
     };
     for (const auto& [id, base, error] : cases) {
-        const auto environment = AppEnvironment::make(id, QUrl(base), "h");
+        const auto environment = AppEnvironment::make(id, QString(base), "h");
         if (error) {
             EXPECT_EQ(environment, std::unexpected(*error)) << base;
         } else {

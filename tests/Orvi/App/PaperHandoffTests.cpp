@@ -72,10 +72,14 @@ TEST_F(PaperHandoffTest, AnotherNoteReplacesTheHandoffAndTheOldReturnDoesNothing
     EXPECT_EQ(coordinator.paperHandoff()->source(), source);
 }
 
-TEST_F(PaperHandoffTest, NoImageClearsTheHandoff) {
+TEST_F(PaperHandoffTest, NoImageClearsTheHandoffAndEveryClearNotifies) {
     update(0.5);
+    QSignalSpy changes(&coordinator, &ObservableObject::changed);
     coordinator.updatePaperHandoff(std::nullopt, "n1", source, 0.5, false);
     EXPECT_FALSE(coordinator.paperHandoff());
+    coordinator.updatePaperHandoff(std::nullopt, "n1", source, 0.5, false);
+    coordinator.setNewNoteBackdrop(std::nullopt, {});
+    EXPECT_EQ(changes.count(), 3) << "setting none where there is none notifies too";
 }
 
 TEST_F(PaperHandoffTest, ClearsOnceAllThreeCompletionsArriveInAnyOrder) {

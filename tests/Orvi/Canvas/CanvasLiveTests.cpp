@@ -566,6 +566,26 @@ TEST_F(CanvasLiveTest, WhenThePostedNotesLastReaderLeavesEveryLiveCommentIsQueue
     EXPECT_EQ(sends, 1);
 }
 
+TEST_F(CanvasLiveTest, SavingAFreshNoteOthersDrawInLeavesItOnTheServerForThem) {
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined);
+        live = std::make_shared<RecordingLive>();
+        hold = std::make_shared<RecordingHold>();
+        conversation = joined ? "c-joined" : "c-alone";
+        auto model = joinedModel();
+        draw(*model, 3, 5);
+        if (joined) {
+            live->play(live->peers, std::vector<PeerIdentity>{mia});
+            pump();
+        }
+        ASSERT_EQ(model->participants().empty(), !joined);
+        QCoro::waitFor(model->posts().leaveKeepingDraft());
+        EXPECT_EQ(hold->ended, std::vector<bool>{joined}) << "released as sent only while others draw";
+        model->stopLive();
+        EXPECT_EQ(live->take().back(), "leave n1 keeping") << "the drawing is handed over";
+    }
+}
+
 TEST_F(CanvasLiveTest, StoppingOnAFreshNoteNobodyJoinedDropsItsLiveCommentsAndLeavesKeepingWork) {
     live->room = "r1";
     auto model = joinedModel();

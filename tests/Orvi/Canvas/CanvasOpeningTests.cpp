@@ -29,7 +29,7 @@ using fixtures::idsOf;
 // An opened note's service: the note, its picture and the queued contributions, with what the
 // canvas asked of it. Each answer is a copy, which QCoro would otherwise move out of the member.
 struct RecordingContributions : NoteContributing {
-    QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind>) override {
+    QCoro::Task<bool> contribute(DrawingDraft draft, Note) override {
         contributed.push_back(std::move(draft));
         if (queues) {
             queued.push_back(

@@ -151,7 +151,7 @@ class CanvasStoreTest : public ::testing::Test {
 
 // A contributions service of no notes: nothing is cached, opens or is queued.
 struct NoContributions : NoteContributing {
-    QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }
+    QCoro::Task<bool> contribute(DrawingDraft, Note) override { co_return false; }
     QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override { co_return std::nullopt; }
     QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind>) override {
         co_return std::shared_ptr<const PixelSurface>();

@@ -1,3 +1,4 @@
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -153,6 +154,26 @@ TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIs
     ASSERT_TRUE(await(conversations->refresh()));
     EXPECT_TRUE(eventually([&] { return cardIds(*model).size() == 2; }));
     EXPECT_EQ(cardIds(*model).front(), arrived.noteId);
+    watching.cancel();
+}
+
+TEST_F(ConversationModelTest, AnOpenConversationAFriendClosesBecomesOutOfReach) {
+    drawnNote();
+    ASSERT_TRUE(await(conversations->refresh()));
+    const auto model = newModel();
+    await(model->load());
+    ASSERT_TRUE(model->conversation());
+    ASSERT_FALSE(model->conversation()->inaccessible);
+    CancellationToken watching;
+    TaskHandle::start([&](const auto&) { return model->watchConversation(watching); });
+
+    const auto relationships =
+        server.sendAs(bob, "GET", "api/v1/relationships").as<api::RelationshipListDTO>().relationships;
+    ASSERT_EQ(relationships.size(), 1u);
+    ASSERT_EQ(server.sendAs(bob, "DELETE", "api/v1/relationships/" + relationships[0].relationshipId).status,
+              200);
+    ASSERT_TRUE(await(conversations->refresh()));
+    EXPECT_TRUE(eventually([&] { return model->conversation() && model->conversation()->inaccessible; }));
     watching.cancel();
 }
 

@@ -9,7 +9,9 @@
 #include "Orvi/Conversations/ConversationScreen.h"
 #include "Orvi/Conversations/EmptyNotes.h"
 #include "Orvi/Conversations/NoteCardView.h"
+#include "Orvi/DesignSystem/AgeText.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "Orvi/Domain/WallClock.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -65,7 +67,8 @@ class ConversationScreenTest : public ConversationTest {
                                                  ++backs;
                                                  coordinator.goBack();
                                              }},
-                                        std::move(menu), std::move(menuPanel));
+                                        std::move(menu), std::move(menuPanel),
+                                        [this] { return wallClockMillis() + clockAhead; });
         screen->resize(390, 844);
         screen->show();
         return screen;
@@ -138,6 +141,8 @@ class ConversationScreenTest : public ConversationTest {
         SessionState::Enrolled{EntityID<AccountKind>(FixtureIdentity::userID())})};
     ConversationScreen* screen = nullptr;
     int backs = 0;
+    // How far the screen's clock runs ahead of the wall's.
+    int64_t clockAhead = 0;
 };
 
 TEST_F(ConversationScreenTest, ShowsNothingWhileLoadingThenTheNotesNewestFirstAndATapOpensOne) {
@@ -162,6 +167,18 @@ TEST_F(ConversationScreenTest, ShowsNothingWhileLoadingThenTheNotesNewestFirstAn
     click("conversation.new-note");
     EXPECT_EQ(coordinator.path().back(),
               Route(Route::Draft{EntityID<ConversationKind>(conversationId), std::nullopt}));
+}
+
+TEST_F(ConversationScreenTest, ACardsAgeIsThatOfNowWhenTheScreenComesBack) {
+    const Note note = drawnNote();
+    ASSERT_TRUE(shownCard(newModel(), note));
+    const auto age = [&] { return face(note.noteId)->findChild<QWidget*>("note.age")->property("text"); };
+    EXPECT_EQ(age(), localized("age_now"));
+    screen->hide();
+    clockAhead = 12 * 60'000;
+    screen->show();
+    settle();
+    EXPECT_EQ(age(), ageText(note.updatedAt, wallClockMillis() + clockAhead));
 }
 
 TEST_F(ConversationScreenTest, AConversationWithoutNotesShowsTheEmptyStateAndAnInaccessibleOneNoBodyLine) {

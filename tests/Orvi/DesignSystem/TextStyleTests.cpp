@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace orvi {
 namespace {
 
@@ -100,6 +102,22 @@ TEST(OrviTextStyle, AppliedStyleUsesTheInterfaceFaceAndNeverANegativeLineSpacing
                 1.0 / 64);
 }
 
+// Where a text's glyphs lie, drawn light on black.
+QRect inkOf(QWidget& text) {
+    QImage picture(text.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    text.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren); // the text alone
+    QRect inked;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 60) {
+                inked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return inked;
+}
+
 TEST(OrviText, GrowsWithTheDynamicTypeSizeLive) {
     OrviText text("Hello there", OrviTextStyle::bodyLarge, ThemeColour::fixed(0xFFFFFFFF));
     int before = text.sizeHint().height();
@@ -144,22 +162,30 @@ TEST(OrviText, KeepsItsContentsMargins) {
     EXPECT_EQ(padded.heightForWidth(132), bare.heightForWidth(100) + 14);
 
     padded.resize(padded.sizeHint());
-    QImage picture(padded.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::black);
-    padded.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren); // the text alone
-    QRect inked;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (qGray(picture.pixel(x, y)) > 60) {
-                inked |= QRect(x, y, 1, 1);
-            }
-        }
-    }
+    const QRect inked = inkOf(padded);
     ASSERT_FALSE(inked.isEmpty());
     EXPECT_GE(inked.left(), 12);
     EXPECT_GE(inked.top(), 8);
-    EXPECT_LE(inked.right(), picture.width() - 20);
-    EXPECT_LE(inked.bottom(), picture.height() - 6);
+    EXPECT_LE(inked.right(), padded.width() - 20);
+    EXPECT_LE(inked.bottom(), padded.height() - 6);
+}
+
+TEST(OrviText, ALineLimitCutsTheTextShortOnItsLastLine) {
+    const QString words = "A name long enough to wrap onto four or five lines at this narrow width";
+    OrviText unlimited(words, OrviTextStyle::headlineMedium, ThemeColour::fixed(0xFFFFFFFF));
+    OrviText two(words, OrviTextStyle::headlineMedium, ThemeColour::fixed(0xFFFFFFFF));
+    two.setMaximumLines(2);
+    const AppliedTextStyle style = applied(OrviTextStyle::headlineMedium, ContentSizeCategory::large);
+    const int twoLines =
+        static_cast<int>(std::ceil(2 * QFontMetricsF(style.font).height() + style.lineSpacing));
+    EXPECT_GT(unlimited.heightForWidth(160), twoLines);
+    EXPECT_EQ(two.heightForWidth(160), twoLines);
+    // Even given more room, no more than two lines are drawn.
+    two.resize(160, unlimited.heightForWidth(160));
+    const QRect inked = inkOf(two);
+    ASSERT_FALSE(inked.isEmpty());
+    EXPECT_LE(inked.height(), twoLines);
+    EXPECT_GT(inked.height(), twoLines / 2) << "the second line is drawn";
 }
 
 } // namespace

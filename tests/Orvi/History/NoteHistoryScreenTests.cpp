@@ -332,11 +332,32 @@ TEST_F(NoteHistoryScreenTest, ACardNamesItsDateAndAuthorAndAllSevenPeopleWhoDrew
     auto* row = newest->findChild<QWidget*>("history.participants");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChildren<ContactAvatar*>().size(), 4);
+    // Each avatar wears a white ring on its edge: the first one's left edge is white.
+    const ContactAvatar* first = row->findChildren<ContactAvatar*>().front();
+    const QColor ring = row->grab().toImage().pixelColor(first->mapTo(row, QPoint(0, first->height() / 2)));
+    EXPECT_GT(std::min({ring.red(), ring.green(), ring.blue()}), 200) << ring.name().toStdString();
     QStringList names;
     for (const auto& person : seven) {
         names << QString::fromStdString(person.displayName);
     }
     EXPECT_EQ(row->accessibleName(), localizedFormat("history_drawn_by", {names.join(", ")}));
+}
+
+// The history of a note read from the store comes before the screen shows: its buttons still stand
+// at the bar's trailing end, not over its Back button.
+TEST(HistoryTitleBar, ButtonsGivenBeforeTheBarShowsStandAtItsEnd) {
+    QWidget window;
+    window.resize(390, 100);
+    auto* bar = new HistoryTitleBar([] {}, [] {}, [] {}, &window);
+    bar->resize(390, bar->height());
+    bar->present({.title = "Note", .gifButton = true, .removeButton = true});
+    window.show();
+    const auto* back = bar->findChild<QWidget*>("history.back");
+    const auto* gif = bar->findChild<QWidget*>("history.gif");
+    const auto* remove = bar->findChild<QWidget*>("history.remove");
+    EXPECT_EQ(remove->geometry().right(), 390 - 8 - 1);
+    EXPECT_EQ(gif->geometry().right(), remove->x() - 1);
+    EXPECT_FALSE(gif->geometry().intersects(back->geometry()));
 }
 
 } // namespace

@@ -162,6 +162,27 @@ TEST_F(PostingTest, FailedPostsAreKeptByKeyAndAPostCutShortReusesTheNoteItMade) 
     EXPECT_EQ(preferences.string("posting.created_note." + target.draftKey(), ""), "");
 }
 
+// A new note is made on the server before its drawing can wait in the outbox: while the backend is
+// away the post fails, the drawing stays the conversation's draft, and the retry sends it once.
+TEST_F(PostingTest, ANewNoteSentWhileTheBackendIsAwayStaysADraftThatTheRetrySendsOnce) {
+    const auto target = CanvasTarget::conversation(EntityID<ConversationKind>(conversationId));
+    server.addFault(
+        R"({"method":"POST","path":"/api/v1/conversations/*/notes","action":"DROP","count":100})");
+    EXPECT_EQ(await(posting.post(draftOf({stroke("away")}), target, std::nullopt)), std::nullopt);
+    EXPECT_EQ(posting.failedAttempt(target.draftKey()), NewNoteFailure::create);
+    EXPECT_TRUE(serverNotes().empty());
+    ASSERT_TRUE(await(storage->draft(target.draftKey())).value_or(std::nullopt)) << "the drawing is kept";
+
+    clearFaults();
+    await(posting.retry(target));
+    EXPECT_TRUE(posting.attempts().empty());
+    EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
+    const auto sent = serverNotes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(serverMarks(sent[0].noteId), std::vector<std::string>{"away"});
+    EXPECT_EQ(await(storage->draft(target.draftKey())).value_or(DraftRecord{}), std::nullopt);
+}
+
 TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
     const auto target = CanvasTarget::peer(EntityID<UserKind>(bob.userId));
     ASSERT_TRUE(files.write(solidPNG(30, 40), "photo-1.jpg", FileStore::Area::photos));
@@ -190,14 +211,14 @@ TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) 
     EXPECT_TRUE(await(contributions.openingPicture(note.noteId)));
 
     auto draft = DrawingDraft::of(opened->drawing);
-    EXPECT_FALSE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
+    EXPECT_FALSE(await(contributions.contribute(draft, opened->note)));
     draft = draft
                 .add(*Stroke::make("mine", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
                 .add(*Stroke::make("live", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
                                    {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {}))
                 .seal({"live"});
-    EXPECT_TRUE(await(contributions.contribute(draft, EntityID<NoteKind>(note.noteId))));
+    EXPECT_TRUE(await(contributions.contribute(draft, opened->note)));
     EXPECT_EQ(scheduler.requests, 1);
     const auto queued = await(contributions.queuedContributions(note.noteId));
     ASSERT_EQ(queued.size(), 1u);
@@ -210,6 +231,18 @@ TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) 
     EXPECT_TRUE(await(contributions.queuedContributions(note.noteId)).empty());
     await(contributions.retry("absent"));
     EXPECT_EQ(scheduler.requests, 2);
+
+    // The marks were drawn on the note the canvas holds, though the cache has moved on since.
+    ASSERT_EQ(await(contributions.cachedNote(note.noteId))->currentSequence, 2);
+    EXPECT_TRUE(await(contributions.contribute(
+        DrawingDraft::of(opened->drawing)
+            .add(*Stroke::make("late", alice.userId, alice.deviceId, DrawingTool::pen, 0xFF000000, 0.02f,
+                               {{0.2f, 0.2f, {}, {}}, {0.4f, 0.4f, {}, {}}}, 1, {}, {})),
+        opened->note)));
+    const auto rows = await(storage->pendingRevisions());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().baseSequence, 1);
 }
 
 TEST_F(PostingTest, APreviewRenderedBeforeAPublishIsNotWrittenAfterIt) {

@@ -2,11 +2,13 @@
 #include "TestFolders.h"
 
 #include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/Accounts/SignOutParts.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Media/RevisionImages.h"
+#include "tests/Support/TestNotificationServer.h"
 
 #include <fstream>
 
@@ -319,6 +321,41 @@ TEST_F(NoteReadsTest, AConversationsListLeavesOutHiddenAndLiveNotesAndIsReadLoca
     EXPECT_EQ(offline->size(), 3u);
     EXPECT_EQ(domainError(await(notes->refreshNotes("not-an-id")).error()), DomainError::malformed());
     EXPECT_TRUE(notes->liveNotes("another").empty());
+}
+
+struct KeptData : LocalDataReset {
+    QCoro::Task<std::expected<void, StorageError>> wipeLocalData() override {
+        co_return std::expected<void, StorageError>{};
+    }
+};
+
+TEST_F(NoteReadsTest, SigningOutForgetsTheLiveNotesTheFormatsAndTheDesktopsNotifications) {
+    liveNote();
+    ASSERT_TRUE(await(notes->refreshNotes(conversationId)));
+    ASSERT_EQ(notes->liveNotes(conversationId).size(), 1u);
+    const auto asked =
+        server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/revision-compatibility",)"
+                        R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+    ASSERT_TRUE(await(notes->minimumRevisionFormat(conversationId, false)));
+    PrivateBus bus;
+    RecordingNotificationServer desktop(bus.connect("server"));
+    NotificationCenter centre(bus.connect("app"), [] { return false; });
+    await(centre.add({"shown", {"Bob", "drew you a note", false, false, {}}}));
+    ASSERT_EQ(centre.deliveredNotifications().size(), 1u);
+    auto pending = centre.add({"pending", {"Bob", "is drawing", false, false, {}}});
+
+    AppSignOutParts parts(nullptr, nullptr, nullptr, std::make_shared<KeptData>(),
+                          Preferences(std::make_shared<UserDefaults>(root() / "defaults.json")), nullptr,
+                          nullptr, {}, std::shared_ptr<NoteRepository>(std::shared_ptr<void>(), notes.get()),
+                          &centre);
+    EXPECT_TRUE(await(parts.clearLocalData()));
+    await(std::move(pending));
+    EXPECT_TRUE(notes->liveNotes(conversationId).empty());
+    ASSERT_TRUE(await(notes->minimumRevisionFormat(conversationId, false)));
+    EXPECT_EQ(hits(asked), 2) << "the format is asked again for the next account";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.closed.size() == 2; }, 2000))
+        << "the shown notification and the one on its way are both closed";
+    EXPECT_TRUE(centre.deliveredNotifications().empty());
 }
 
 TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOffline) {

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QTest>
 
 namespace orvi {
@@ -152,6 +153,28 @@ TEST_F(PushRouterTest, EachKindDoesItsWorkPresentsAndOpensAsItsRowSays) {
     }
 }
 
+// Every line of the push log, debug ones included, while it lives.
+class PushLines {
+  public:
+    PushLines() : previous_(qInstallMessageHandler(handler)) {
+        lines().clear();
+        QLoggingCategory::setFilterRules("app.orvi.push.debug=true");
+    }
+    ~PushLines() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> captured;
+        return captured;
+    }
+
+  private:
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (context.category != nullptr && std::string_view(context.category) == "app.orvi.push") {
+            lines().push_back(message.toStdString());
+        }
+    }
+    QtMessageHandler previous_;
+};
+
 TEST_F(PushRouterTest, APushIsHandledOncePerKeyAndOnlyWhileEnrolled) {
     enrolled = false;
     EXPECT_FALSE(handle(newNote));
@@ -160,7 +183,11 @@ TEST_F(PushRouterTest, APushIsHandledOncePerKeyAndOnlyWhileEnrolled) {
 
     enrolled = true;
     EXPECT_TRUE(handle(newNote));
-    EXPECT_EQ(present(newNote), PushPresentation()) << "delivered, then presented in front: work once";
+    {
+        const PushLines log;
+        EXPECT_EQ(present(newNote), PushPresentation()) << "delivered, then presented in front: work once";
+        EXPECT_EQ(PushLines::lines(), std::vector<std::string>{"Push in front: note, fresh false"});
+    }
     EXPECT_EQ(work->calls.size(), 1u);
 
     // Keys that may come again for good reasons never repeat.

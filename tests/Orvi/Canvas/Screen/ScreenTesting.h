@@ -92,7 +92,7 @@ struct HeldPoster : NewNotePoster {
 
 // A note's service that knows one note and remembers what was asked of it.
 struct NoteService : NoteContributing {
-    QCoro::Task<bool> contribute(DrawingDraft draft, EntityID<NoteKind>) override {
+    QCoro::Task<bool> contribute(DrawingDraft draft, Note) override {
         contributed.push_back(std::move(draft));
         co_return true;
     }
