@@ -12,6 +12,9 @@ namespace orvi::PaperPainting {
 namespace {
 
 constexpr uint32_t white = 0xFFFFFFFF;
+// A band's every mark is set up again for it, so bands are few enough for that to stay small.
+constexpr size_t bandsPerThread = 3;
+constexpr int minimumBand = 32;
 
 Rect rectOf(const CanvasGeometry::Box& box) {
     return {box.left, box.top, box.width, box.height};
@@ -67,20 +70,13 @@ std::optional<PixelSurface> paintInBands(const PaperContent& content, const Reac
     if (!target) {
         return std::nullopt;
     }
-    // Band edges on the tile rows of the paper, in pixels, grouped into at most `pieces` bands.
-    constexpr double tilePoints = 256;
-    std::vector<int> rows{0};
-    for (double y = box.top + tilePoints; y * scale < pixelHeight; y += tilePoints) {
-        if (y > 0) {
-            rows.push_back(static_cast<int>(std::round(y * scale)));
-        }
-    }
-    rows.push_back(pixelHeight);
-    const size_t tileRows = rows.size() - 1;
-    const size_t count = std::clamp<size_t>(pieces, 1, tileRows);
+    // Even bands, several for each thread: the pool hands them out top first as threads come free,
+    // so rows thick with ink do not leave one thread painting while the others wait.
+    const size_t count = std::clamp<size_t>(pieces * bandsPerThread, 1,
+                                            static_cast<size_t>(std::max(1, pixelHeight / minimumBand)));
     std::vector<int> edges;
     for (size_t band = 0; band <= count; ++band) {
-        edges.push_back(rows[band * tileRows / count]);
+        edges.push_back(static_cast<int>(static_cast<size_t>(pixelHeight) * band / count));
     }
     const std::vector<Mark> marks = resolvedStyles(content.drawing.marks);
     std::atomic<bool> failed = false;

@@ -79,6 +79,10 @@ SurfaceLayers::~SurfaceLayers() {
 
 void SurfaceLayers::reset() {
     cancelSettling();
+    // The images go with their key: kept, a note opened next would be painted in full at once
+    // rather than shown from its held picture while it renders.
+    finished_.reset();
+    overHeld_.reset();
     finishedKey_.reset();
     finishedContent_.reset();
     tiles_.reset();
@@ -163,8 +167,8 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
     auto reaches = std::make_shared<const PaperPainting::Reaches>(reachesOf(paper->drawing.marks, box));
     const QSize pixels = view_.pixelSize();
     const double scale = view_.displayScale();
-    QThreadPool::globalInstance()->start([view = QPointer(&view_), key, box, paper, reaches, pixels, scale,
-                                          cancelled, content = std::move(content)]() mutable {
+    auto paint = [view = QPointer(&view_), key, box, paper, reaches, pixels, scale, cancelled,
+                  content = std::move(content)]() mutable {
         std::optional<PixelSurface> image =
             PaperPainting::paintInBands(*paper, *reaches, box, scale, pixels.width(), pixels.height(),
                                         PaintPool::threads(), PaintPool::run, cancelled.get());
@@ -181,7 +185,17 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Started once this frame is out, so that the frame (the held picture, or the stale image) does
+    // not share the cores with the render.
+    QMetaObject::invokeMethod(
+        &view_,
+        [paint = std::move(paint), cancelled]() mutable {
+            if (!cancelled->load()) {
+                QThreadPool::globalInstance()->start(std::move(paint));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void SurfaceLayers::cancelSettling() {
