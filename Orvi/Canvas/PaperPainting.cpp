@@ -3,7 +3,6 @@
 #include "OrviCore/Drawing/ResolvedStyles.h"
 #include "OrviCore/Media/RevisionImages.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,9 +11,6 @@ namespace orvi::PaperPainting {
 namespace {
 
 constexpr uint32_t white = 0xFFFFFFFF;
-// A band's every mark is set up again for it, so bands are few enough for that to stay small.
-constexpr size_t bandsPerThread = 3;
-constexpr int minimumBand = 32;
 
 Rect rectOf(const CanvasGeometry::Box& box) {
     return {box.left, box.top, box.width, box.height};
@@ -64,20 +60,25 @@ void paint(DrawingContext& context, const PaperContent& content, const CanvasGeo
 
 std::optional<PixelSurface> paintInBands(const PaperContent& content, const Reaches& reaches,
                                          const CanvasGeometry::Box& box, double scale, int pixelWidth,
-                                         int pixelHeight, size_t pieces, const Parallel& parallel,
+                                         int pixelHeight, const Parallel& parallel,
                                          const std::atomic<bool>* cancelled) {
     std::optional<PixelSurface> target = PixelSurface::make(pixelWidth, pixelHeight);
     if (!target) {
         return std::nullopt;
     }
-    // Even bands, several for each thread: the pool hands them out top first as threads come free,
-    // so rows thick with ink do not leave one thread painting while the others wait.
-    const size_t count = std::clamp<size_t>(pieces * bandsPerThread, 1,
-                                            static_cast<size_t>(std::max(1, pixelHeight / minimumBand)));
-    std::vector<int> edges;
-    for (size_t band = 0; band <= count; ++band) {
-        edges.push_back(static_cast<int>(static_cast<size_t>(pixelHeight) * band / count));
+    // Band edges on the tile rows of the paper, in pixels, a band a row: the pool hands them out
+    // top first as threads come free, so a row thick with ink does not hold up a thread's whole
+    // share while the others wait. (Edges between the tile rows leave strokes they cut more than a
+    // level away from one pass, so the edges stay where the tiles' are.)
+    constexpr double tilePoints = 256;
+    std::vector<int> edges{0};
+    for (double y = box.top + tilePoints; y * scale < pixelHeight; y += tilePoints) {
+        if (y > 0) {
+            edges.push_back(static_cast<int>(std::round(y * scale)));
+        }
     }
+    edges.push_back(pixelHeight);
+    const size_t count = edges.size() - 1;
     const std::vector<Mark> marks = resolvedStyles(content.drawing.marks);
     std::atomic<bool> failed = false;
     const auto paintBand = [&](size_t band) {

@@ -130,8 +130,7 @@ std::optional<PixelSurface> SurfaceLayers::paintFull(const Drawing& drawing, con
     const PaperContent content = paperContent(drawing);
     const QSize pixels = view_.pixelSize();
     return PaperPainting::paintInBands(content, reachesOf(content.drawing.marks, box), box,
-                                       view_.displayScale(), pixels.width(), pixels.height(),
-                                       PaintPool::threads(), PaintPool::run);
+                                       view_.displayScale(), pixels.width(), pixels.height(), PaintPool::run);
 }
 
 bool SurfaceLayers::prepare(const CanvasGeometry::Box& box) {
@@ -169,9 +168,8 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
     const double scale = view_.displayScale();
     auto paint = [view = QPointer(&view_), key, box, paper, reaches, pixels, scale, cancelled,
                   content = std::move(content)]() mutable {
-        std::optional<PixelSurface> image =
-            PaperPainting::paintInBands(*paper, *reaches, box, scale, pixels.width(), pixels.height(),
-                                        PaintPool::threads(), PaintPool::run, cancelled.get());
+        std::optional<PixelSurface> image = PaperPainting::paintInBands(
+            *paper, *reaches, box, scale, pixels.width(), pixels.height(), PaintPool::run, cancelled.get());
         if (!image || cancelled->load()) {
             return;
         }
