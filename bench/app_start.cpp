@@ -1,6 +1,7 @@
 // Starting the app signed in, over a store of 50 conversations and 1,000 notes, with the
-// development backend and the identity emulator running, to the first painted frame of home's
-// screen and of its first tile. Measured twice: a whole start, the real `orvi` in a new process (the
+// development backend and the identity emulator running, to the first painted frames of home's
+// screen, of its first tile and of home with its pictures (every tile on screen has painted its
+// drawing). Measured twice: a whole start, the real `orvi` in a new process (the
 // process, the toolkit, the fonts, the app), timed from before the process starts; and in this process, from
 // building the app's container and window, as a start does once the toolkit is up. The backend answers on
 // this thread, whose event loop turns while a child starts.
@@ -92,8 +93,9 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
     return listed && listed->size() == size_t(conversations);
 }
 
-std::vector<double> homeFrames, tileFrames;           // milliseconds from the start, in this process
-std::vector<double> wholeHomeFrames, wholeTileFrames; // the same from before a new process
+// Milliseconds from the start, in this process, and the same from before a new process.
+std::vector<double> homeFrames, tileFrames, picturesFrames;
+std::vector<double> wholeHomeFrames, wholeTileFrames, wholePicturesFrames;
 // From before a new process to its libraries loaded, to the toolkit starting and to the app's window
 // shown.
 std::array<std::vector<double>, 3> wholeStages;
@@ -102,7 +104,8 @@ const ResourceBundle* bundle = nullptr;
 QString wholeResources; // the resources folder of a whole start
 
 // A whole start: the real `orvi`, with a small library preloaded that tells "frames" with the times
-// of its stages and of home's and its tile's first frames, and ends it after the tile's.
+// of its stages and of home's, its tile's and its pictures' first frames, and ends it after the
+// pictures'.
 void wholeStart(benchmark::State& state) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ORVI_RESOURCES", wholeResources);
@@ -119,7 +122,7 @@ void wholeStart(benchmark::State& state) {
             bench::Child child(command.mid(1), environment, command.front());
             frames = child.await("frames", startPatience + 10000);
         }
-        if (!frames || frames->size() != 5) {
+        if (!frames || frames->size() != 6) {
             state.SkipWithError("the app did not start into home");
             return;
         }
@@ -129,7 +132,8 @@ void wholeStart(benchmark::State& state) {
         }
         wholeHomeFrames.push_back(millis(frames->at(3)));
         wholeTileFrames.push_back(millis(frames->at(4)));
-        state.SetIterationTime(millis(frames->at(4)) / 1e3);
+        wholePicturesFrames.push_back(millis(frames->at(5)));
+        state.SetIterationTime(millis(frames->at(5)) / 1e3);
     }
 }
 BENCHMARK(wholeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -147,7 +151,7 @@ void appStart(benchmark::State& state) {
         }
         QApplication::instance()->removeEventFilter(&frames);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!frames.home || !frames.tile) {
+        if (!frames.home || !frames.tile || !frames.pictures) {
             state.SkipWithError("the app did not start into home");
             return;
         }
@@ -156,7 +160,8 @@ void appStart(benchmark::State& state) {
         };
         homeFrames.push_back(millis(*frames.home));
         tileFrames.push_back(millis(*frames.tile));
-        state.SetIterationTime(millis(*frames.tile) / 1e3);
+        picturesFrames.push_back(millis(*frames.pictures));
+        state.SetIterationTime(millis(*frames.pictures) / 1e3);
     }
 }
 BENCHMARK(appStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -201,10 +206,12 @@ int main(int argc, char** argv) {
         std::printf("  whole, the window shown %9.1f\n", bench::median(wholeStages[2]));
         std::printf("  whole, home's screen %12.1f\n", bench::median(wholeHomeFrames));
         std::printf("  whole, its first tile %11.1f\n", bench::median(wholeTileFrames));
+        std::printf("  whole, with its pictures %8.1f\n", bench::median(wholePicturesFrames));
         std::printf("  in process, home's screen %7.1f\n", bench::median(homeFrames));
         std::printf("  in process, its first tile %6.1f\n", bench::median(tileFrames));
-        std::printf("start of the process to home's first tile: %.1f ms (goal <= 500 ms)\n",
-                    bench::median(wholeTileFrames));
+        std::printf("  in process, with its pictures %3.1f\n", bench::median(picturesFrames));
+        std::printf("start of the process to home with its pictures: %.1f ms (goal <= 300 ms)\n",
+                    bench::median(wholePicturesFrames));
     }
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,11 @@
 // Delivering a note: from Ada pressing Send on a drawn note to Bo's open conversation painting the
-// new note's card, two people's apps in processes of their own over one development server on
+// new note's drawing on its card, two people's apps in processes of their own over one development server on
 // loopback. Each child signs up at the identity emulator through onboarding; the server befriends
 // them; Bo opens their conversation and Ada, for each delivery, opens a new note on white paper
 // from it, draws one pen stroke with the mouse and presses Send.
 #include "bench/AppDriver.h"
 
+#include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/Domain/Route.h"
 #include "tests/Support/TestEnvironment.h"
 
@@ -26,18 +27,24 @@ constexpr char personOption[] = "--delivery-person=";
 constexpr int deliveries = 8;
 constexpr int patience = 60000;
 
-// Bo's side: tells "shown" with the note and the time once the frame that first painted a note
-// card never painted before is done.
+// Bo's side: tells "shown" with the note and the time once the frame that first painted a new note
+// card's drawing (not the placeholder before its picture is decoded) is done.
 class NewCards : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             const QString name = watched->objectName();
-            if (name.startsWith(prefix) && seen_.insert(name).second) {
-                QTimer::singleShot(0, this, [name] {
-                    bench::ParentLines::tell("shown " +
-                                             name.mid(qsizetype(sizeof(prefix) - 1)).toStdString() + " " +
-                                             std::to_string(bench::monotonicNanos()));
+            auto* card = qobject_cast<NoteCardView*>(watched->parent());
+            if (card && name.startsWith(prefix) && watched_.insert(name).second) {
+                // Before the face's paint runs, so that this very paint is heard when it draws.
+                connect(card, &NoteCardView::drawingPainted, this, [this, name] {
+                    if (shown_.insert(name).second) {
+                        QTimer::singleShot(0, this, [name] {
+                            bench::ParentLines::tell("shown " +
+                                                     name.mid(qsizetype(sizeof(prefix) - 1)).toStdString() +
+                                                     " " + std::to_string(bench::monotonicNanos()));
+                        });
+                    }
                 });
             }
         }
@@ -46,7 +53,8 @@ class NewCards : public QObject {
 
   private:
     static constexpr char prefix[] = "conversation.note.";
-    std::set<QString> seen_;
+    std::set<QString> watched_;
+    std::set<QString> shown_;
 };
 
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons held, ulong millis) {
@@ -130,7 +138,7 @@ struct Run {
     QString resources;
 };
 Run run;
-std::vector<double> delivered; // milliseconds, press to paint
+std::vector<double> delivered; // milliseconds, press to the drawing painted
 
 void delivery(benchmark::State& state) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -197,11 +205,12 @@ int main(int argc, char** argv) {
         run = {&server, resources.path()};
         benchmark::RunSpecifiedBenchmarks();
         run = {};
-        std::printf("\npress of Send to the card in the other's conversation (ms)\n");
+        std::printf("\npress of Send to the drawing on the card in the other's conversation (ms)\n");
         for (const double millis : delivered) {
             std::printf("  %.1f\n", millis);
         }
-        std::printf("delivery, median: %.1f ms (goal <= 1000 ms)\n", bench::median(delivered));
+        std::printf("delivery to the drawing seen, median: %.1f ms (goal <= 500 ms)\n",
+                    bench::median(delivered));
     }
     benchmark::Shutdown();
     return 0;

@@ -3,7 +3,6 @@
 #include "OrviCore/Drawing/ResolvedStyles.h"
 #include "OrviCore/Media/RevisionImages.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,27 +60,25 @@ void paint(DrawingContext& context, const PaperContent& content, const CanvasGeo
 
 std::optional<PixelSurface> paintInBands(const PaperContent& content, const Reaches& reaches,
                                          const CanvasGeometry::Box& box, double scale, int pixelWidth,
-                                         int pixelHeight, size_t pieces, const Parallel& parallel,
+                                         int pixelHeight, const Parallel& parallel,
                                          const std::atomic<bool>* cancelled) {
     std::optional<PixelSurface> target = PixelSurface::make(pixelWidth, pixelHeight);
     if (!target) {
         return std::nullopt;
     }
-    // Band edges on the tile rows of the paper, in pixels, grouped into at most `pieces` bands.
+    // Band edges on the tile rows of the paper, in pixels, a band a row: the pool hands them out
+    // top first as threads come free, so a row thick with ink does not hold up a thread's whole
+    // share while the others wait. (Edges between the tile rows leave strokes they cut more than a
+    // level away from one pass, so the edges stay where the tiles' are.)
     constexpr double tilePoints = 256;
-    std::vector<int> rows{0};
+    std::vector<int> edges{0};
     for (double y = box.top + tilePoints; y * scale < pixelHeight; y += tilePoints) {
         if (y > 0) {
-            rows.push_back(static_cast<int>(std::round(y * scale)));
+            edges.push_back(static_cast<int>(std::round(y * scale)));
         }
     }
-    rows.push_back(pixelHeight);
-    const size_t tileRows = rows.size() - 1;
-    const size_t count = std::clamp<size_t>(pieces, 1, tileRows);
-    std::vector<int> edges;
-    for (size_t band = 0; band <= count; ++band) {
-        edges.push_back(rows[band * tileRows / count]);
-    }
+    edges.push_back(pixelHeight);
+    const size_t count = edges.size() - 1;
     const std::vector<Mark> marks = resolvedStyles(content.drawing.marks);
     std::atomic<bool> failed = false;
     const auto paintBand = [&](size_t band) {

@@ -49,13 +49,12 @@ void paintMarks(DrawingContext& context, std::span<const Mark> marks, const Pict
 using Reaches = std::unordered_map<std::string, Rect>;
 
 // A full paint into a new surface of `pixelWidth` × `pixelHeight` at `scale` pixels a point, cut
-// into horizontal bands of `bandPoints` (the tile grid from the paper's top), at most `pieces` of
-// them, painted through `parallel`. None when the pixels cannot be had or when `cancelled` was set
-// during the paint.
+// into horizontal bands on the tile rows from the paper's top, painted top first through `parallel`.
+// None when the pixels cannot be had or when `cancelled` was set during the paint.
 using Parallel = std::function<void(size_t count, const std::function<void(size_t)>& piece)>;
 std::optional<PixelSurface> paintInBands(const PaperContent& content, const Reaches& reaches,
                                          const CanvasGeometry::Box& box, double scale, int pixelWidth,
-                                         int pixelHeight, size_t pieces, const Parallel& parallel,
+                                         int pixelHeight, const Parallel& parallel,
                                          const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace PaperPainting

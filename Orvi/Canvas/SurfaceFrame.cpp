@@ -159,9 +159,13 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     bool drawn = false;
     if (!viewportMoving_ || view_.sampling()) {
         const bool ready = layers.prepare(box);
-        layers.tiles().update(
-            {model->revision(), placing.remoteRevision(), box.width, box.height, view_.displayScale()}, box,
-            {0, 0, view_.bounds().width(), view_.bounds().height()});
+        // While the held picture stands in for the note, its render has the cores to itself: the
+        // tiles, which serve zooms and pans, come after it.
+        if (layers.finishedImage() || !placing.showsOpeningPicture()) {
+            layers.tiles().update(
+                {model->revision(), placing.remoteRevision(), box.width, box.height, view_.displayScale()},
+                box, {0, 0, view_.bounds().width(), view_.bounds().height()});
+        }
         if (ready && layers.finishedImage()) {
             // The finished image covers the whole frame: no clearing under it.
             blit(context, *layers.finishedImage(), true);

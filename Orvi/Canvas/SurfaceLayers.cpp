@@ -79,6 +79,10 @@ SurfaceLayers::~SurfaceLayers() {
 
 void SurfaceLayers::reset() {
     cancelSettling();
+    // The images go with their key: kept, a note opened next would be painted in full at once
+    // rather than shown from its held picture while it renders.
+    finished_.reset();
+    overHeld_.reset();
     finishedKey_.reset();
     finishedContent_.reset();
     tiles_.reset();
@@ -126,8 +130,7 @@ std::optional<PixelSurface> SurfaceLayers::paintFull(const Drawing& drawing, con
     const PaperContent content = paperContent(drawing);
     const QSize pixels = view_.pixelSize();
     return PaperPainting::paintInBands(content, reachesOf(content.drawing.marks, box), box,
-                                       view_.displayScale(), pixels.width(), pixels.height(),
-                                       PaintPool::threads(), PaintPool::run);
+                                       view_.displayScale(), pixels.width(), pixels.height(), PaintPool::run);
 }
 
 bool SurfaceLayers::prepare(const CanvasGeometry::Box& box) {
@@ -163,11 +166,10 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
     auto reaches = std::make_shared<const PaperPainting::Reaches>(reachesOf(paper->drawing.marks, box));
     const QSize pixels = view_.pixelSize();
     const double scale = view_.displayScale();
-    QThreadPool::globalInstance()->start([view = QPointer(&view_), key, box, paper, reaches, pixels, scale,
-                                          cancelled, content = std::move(content)]() mutable {
-        std::optional<PixelSurface> image =
-            PaperPainting::paintInBands(*paper, *reaches, box, scale, pixels.width(), pixels.height(),
-                                        PaintPool::threads(), PaintPool::run, cancelled.get());
+    auto paint = [view = QPointer(&view_), key, box, paper, reaches, pixels, scale, cancelled,
+                  content = std::move(content)]() mutable {
+        std::optional<PixelSurface> image = PaperPainting::paintInBands(
+            *paper, *reaches, box, scale, pixels.width(), pixels.height(), PaintPool::run, cancelled.get());
         if (!image || cancelled->load()) {
             return;
         }
@@ -181,7 +183,17 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Started once this frame is out, so that the frame (the held picture, or the stale image) does
+    // not share the cores with the render.
+    QMetaObject::invokeMethod(
+        &view_,
+        [paint = std::move(paint), cancelled]() mutable {
+            if (!cancelled->load()) {
+                QThreadPool::globalInstance()->start(std::move(paint));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void SurfaceLayers::cancelSettling() {

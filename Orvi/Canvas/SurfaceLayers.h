@@ -55,7 +55,7 @@ class SurfaceLayers {
     bool settling() const { return settling_.has_value(); }
     CanvasTiles& tiles() { return tiles_; }
 
-    // Forgets the finished image's key and content and the tiles; a background paint is dropped.
+    // Forgets the finished image, its key and content, and the tiles; a background paint is dropped.
     void reset();
     // Whether the finished image is ready for `box`; a zoom or pan starts a background paint
     // instead, and a change of content repaints at once.

@@ -207,6 +207,7 @@ class NoteCardView::Face : public QWidget {
             }
             CardPicture::paint(painter, face, *picture);
             painter.setOpacity(1);
+            Q_EMIT card_->drawingPainted();
         } else {
             painter.fillPath(shape, colorFromARGB(OrviColour::raisedSurface));
             painter.setPen(QPen(colorFromARGB(OrviColour::outline), 1));

@@ -79,6 +79,10 @@ class NoteCardView : public QWidget {
     void longPressed();
     void viewHistoryAction();
 
+  Q_SIGNALS:
+    // A paint of the face has just drawn a picture of the note, rather than the empty placeholder.
+    void drawingPainted();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

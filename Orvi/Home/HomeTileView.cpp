@@ -377,17 +377,20 @@ void HomeTileView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (offset_ != 0) {
         paintTile(painter, QSizeF(size()), offset_, opacity_);
-        return;
+    } else {
+        // At rest the tile is drawn once and then copied, so pages that move or show through a
+        // moving tile cost a copy per tile.
+        const bool contrast = UIEnvironment::shared().increasedContrast();
+        if (look_.isNull() || look_.deviceIndependentSize() != QSizeF(size()) || lookContrast_ != contrast) {
+            look_ = look(size());
+            lookContrast_ = contrast;
+        }
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, 0, look_);
     }
-    // At rest the tile is drawn once and then copied, so pages that move or show through a moving
-    // tile cost a copy per tile.
-    const bool contrast = UIEnvironment::shared().increasedContrast();
-    if (look_.isNull() || look_.deviceIndependentSize() != QSizeF(size()) || lookContrast_ != contrast) {
-        look_ = look(size());
-        lookContrast_ = contrast;
+    if (picture_) {
+        Q_EMIT drawingPainted();
     }
-    painter.setOpacity(opacity_);
-    painter.drawPixmap(0, 0, look_);
 }
 
 void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset, double opacity) const {

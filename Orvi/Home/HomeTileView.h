@@ -99,6 +99,8 @@ class HomeTileView : public QWidget {
   Q_SIGNALS:
     // What the tile draws changed, beyond its place and size.
     void lookChanged();
+    // A paint of the tile has just drawn its picture, the note's drawing rather than a placeholder.
+    void drawingPainted();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,7 +24,8 @@ namespace {
 // The licence text's face: the system's monospaced one at the caption size.
 QFont captionMonospace() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(fontOf(OrviTextStyle::labelSmall).pointSizeF());
+    // The app's faces are sized in pixels.
+    font.setPixelSize(fontOf(OrviTextStyle::labelSmall).pixelSize());
     return font;
 }
 

@@ -2,8 +2,8 @@
 // one a person starts, with its own libraries and nothing of the bench's. It tells its standard
 // output, as one line, "frames" and the monotonic nanoseconds of: this library's initialiser (the
 // libraries loaded, just before `main`), the toolkit's application object being made, the first
-// window shown (the app built), and the first finished frames of home's screen and of one of its
-// tiles; then it ends the app's event loop.
+// window shown (the app built), and the first finished frames of home's screen, of one of its
+// tiles and of home with its pictures; then it ends the app's event loop.
 #include "bench/support/FirstFrames.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,8 @@ orvi::bench::FirstFrames* frames = nullptr;
 
 void tell() {
     const std::string line = "frames " + nanos(loaded) + " " + nanos(toolkit) + " " + nanos(frames->shown) +
-                             " " + nanos(frames->home) + " " + nanos(frames->tile) + "\n";
+                             " " + nanos(frames->home) + " " + nanos(frames->tile) + " " +
+                             nanos(frames->pictures) + "\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     QCoreApplication::quit();

@@ -140,7 +140,7 @@ TEST(PaperPainting, APaintInBandsOnAllCoresEqualsOnePass) {
         }
     }
     const std::optional<PixelSurface> bands =
-        PaperPainting::paintInBands(content, reaches, box, 1, 600, 600, 3, PaintPool::run);
+        PaperPainting::paintInBands(content, reaches, box, 1, 600, 600, PaintPool::run);
     ASSERT_TRUE(bands);
     PixelSurface one = *PixelSurface::make(600, 600);
     {

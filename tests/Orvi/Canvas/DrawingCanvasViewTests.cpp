@@ -59,6 +59,8 @@ TEST_F(HostTest, AnotherModelDropsTheSurfaceCachesAndTheSameOneKeepsThem) {
     host.setModel(other.get());
     EXPECT_EQ(host.surface()->model(), other.get());
     EXPECT_FALSE(host.surface()->finishedKey());
+    // The last model's image too: the next note shows its held picture while its own renders.
+    EXPECT_FALSE(host.surface()->finishedImage());
 }
 
 // Without a placing side of its own the host gives the surface the model's: a tap with the text tool

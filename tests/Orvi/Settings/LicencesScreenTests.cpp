@@ -1,3 +1,4 @@
+#include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Settings/LicencesScreen.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
@@ -121,6 +122,8 @@ TEST(LicencesScreenTest, AnEntryOpensInPlaceAndBackReturnsToTheListThenCloses) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toPlainText(), "first text");
     EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(text->font().pixelSize(), fontOf(OrviTextStyle::labelSmall).pixelSize())
+        << "at the caption size";
     press(screen, "licences.back");
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(shown(screen, "licences.list"));
