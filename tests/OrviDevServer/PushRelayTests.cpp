@@ -136,7 +136,7 @@ TEST_F(PushRelayTest, AFriendWhoRemovesTheRelationshipTellsTheOtherWhichConversa
 
 TEST_F(PushRelayTest, AnAcceptedInvitationTellsTheInviterWhoAndWhichConversation) {
     registerToken(alice, "dev-alice");
-    Listener alices(server, "dev-alice");
+    Listener alices(server, &alice, "dev-alice");
     const auto carol = server.enroll("carol", "Carol");
     const auto made = server.sendAs(alice, "POST", "api/v1/invitations", R"({"relationshipType":"FRIEND"})")
                           .as<api::CreateInvitationResponseDTO>(201);
