@@ -9,12 +9,13 @@ AppSignOutParts::AppSignOutParts(std::shared_ptr<APIClient> api, std::shared_ptr
                                  std::shared_ptr<LocalDataReset> reset, Preferences preferences,
                                  std::shared_ptr<ConversationRepository> conversations,
                                  std::shared_ptr<AccountProvider> provider,
-                                 std::function<void()> eraseWidgetData, std::shared_ptr<NoteRepository> notes,
-                                 NotificationCenter* notifications)
+                                 std::function<void()> eraseWidgetData,
+                                 std::function<void()> forgetSessionNotes, NotificationCenter* notifications)
     : api_(std::move(api)), outbox_(std::move(outbox)), scheduler_(std::move(scheduler)),
       reset_(std::move(reset)), preferences_(std::move(preferences)),
       conversations_(std::move(conversations)), provider_(std::move(provider)),
-      eraseWidgetData_(std::move(eraseWidgetData)), notes_(std::move(notes)), notifications_(notifications) {}
+      eraseWidgetData_(std::move(eraseWidgetData)), forgetSessionNotes_(std::move(forgetSessionNotes)),
+      notifications_(notifications) {}
 
 QCoro::Task<bool> AppSignOutParts::hasUnsentDrawings() {
     if (!outbox_) {
@@ -53,8 +54,8 @@ QCoro::Task<bool> AppSignOutParts::clearLocalData() {
     if (eraseWidgetData_) {
         eraseWidgetData_();
     }
-    if (notes_) {
-        notes_->forgetSessionTables();
+    if (forgetSessionNotes_) {
+        forgetSessionNotes_();
     }
     if (conversations_) {
         conversations_->reset();

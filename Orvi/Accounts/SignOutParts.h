@@ -3,7 +3,6 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/Accounts/AccountProvider.h"
 #include "Orvi/Accounts/LocalDataReset.h"
-#include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Services/ConversationRepository.h"
@@ -42,7 +41,8 @@ class AppSignOutParts : public SignOutParts {
                     std::shared_ptr<OutboxScheduler> scheduler, std::shared_ptr<LocalDataReset> reset,
                     Preferences preferences, std::shared_ptr<ConversationRepository> conversations,
                     std::shared_ptr<AccountProvider> provider, std::function<void()> eraseWidgetData = {},
-                    std::shared_ptr<NoteRepository> notes = {}, NotificationCenter* notifications = nullptr);
+                    std::function<void()> forgetSessionNotes = {},
+                    NotificationCenter* notifications = nullptr);
 
     // Whether the outbox holds a row in any state; none without an outbox.
     QCoro::Task<bool> hasUnsentDrawings() override;
@@ -64,7 +64,8 @@ class AppSignOutParts : public SignOutParts {
     std::shared_ptr<AccountProvider> provider_;
     // Erases the widget's data and reloads its timelines; none where there is no widget.
     std::function<void()> eraseWidgetData_;
-    std::shared_ptr<NoteRepository> notes_;
+    // Empties the notes' tables of the signed-in session (its live notes, the revision formats).
+    std::function<void()> forgetSessionNotes_;
     NotificationCenter* notifications_;
 };
 

@@ -481,7 +481,12 @@ void AppContainer::makeSignOut() {
                                                        : std::shared_ptr<SignOutSession>(fixtureSession_);
     auto parts = std::make_shared<AppSignOutParts>(
         client(), outbox_, outboxScheduler_, std::make_shared<StoredDataReset>(openedStorage(), files_),
-        preferences_, conversationList_, accountProvider_, [this] { closeWidgets(); }, notes_,
+        preferences_, conversationList_, accountProvider_, [this] { closeWidgets(); },
+        [this] {
+            if (notes_) {
+                notes_->forgetSessionTables();
+            }
+        },
         &NotificationCenter::current());
     signOut_ = std::make_shared<SignOut>(std::move(session), std::move(parts), files_);
     deleteAccount_ = [this] {

@@ -344,10 +344,10 @@ TEST_F(NoteReadsTest, SigningOutForgetsTheLiveNotesTheFormatsAndTheDesktopsNotif
     ASSERT_EQ(centre.deliveredNotifications().size(), 1u);
     auto pending = centre.add({"pending", {"Bob", "is drawing", false, false, {}}});
 
-    AppSignOutParts parts(nullptr, nullptr, nullptr, std::make_shared<KeptData>(),
-                          Preferences(std::make_shared<UserDefaults>(root() / "defaults.json")), nullptr,
-                          nullptr, {}, std::shared_ptr<NoteRepository>(std::shared_ptr<void>(), notes.get()),
-                          &centre);
+    AppSignOutParts parts(
+        nullptr, nullptr, nullptr, std::make_shared<KeptData>(),
+        Preferences(std::make_shared<UserDefaults>(root() / "defaults.json")), nullptr, nullptr, {},
+        [&] { notes->forgetSessionTables(); }, &centre);
     EXPECT_TRUE(await(parts.clearLocalData()));
     await(std::move(pending));
     EXPECT_TRUE(notes->liveNotes(conversationId).empty());
