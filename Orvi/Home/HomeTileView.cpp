@@ -15,6 +15,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,7 +56,8 @@ QCoro::Task<> loadInto(QPointer<HomeTileView> view, std::filesystem::path file, 
 
 HomeTileView::HomeTileView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus with the pages, which take the arrows.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 HomeTileView::~HomeTileView() {
@@ -367,6 +369,16 @@ void HomeTileView::mouseReleaseEvent(QMouseEvent* event) {
         actions_.hold(holdMoved_ ? HoldPhase{HoldPhase::Dropped{QSizeF(moved.x(), moved.y())}}
                                  : HoldPhase{HoldPhase::Held{}});
     }
+}
+
+void HomeTileView::keyPressEvent(QKeyEvent* event) {
+    const bool press =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!press || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    tap();
 }
 
 void HomeTileView::paintEvent(QPaintEvent*) {

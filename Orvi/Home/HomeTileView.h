@@ -105,6 +105,8 @@ class HomeTileView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Return and Space open the tile as a tap does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     enum class Drag { none, pending, vertical, horizontal, held };

@@ -5,6 +5,8 @@
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,11 +25,13 @@ constexpr double sheetSlideSeconds = 0.35;
 } // namespace
 
 Overlay::Overlay(QWidget* host, std::function<void()> onDismiss)
-    : QWidget(host), onDismiss_(std::move(onDismiss)) {
+    : QWidget(host), onDismiss_(std::move(onDismiss)), focusBefore_(QApplication::focusWidget()) {
     host->installEventFilter(this);
     setGeometry(host->rect());
     show();
     raise();
+    // The keyboard is the overlay's while it shows: no key reaches a control behind it.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void Overlay::dismiss() {
@@ -37,6 +41,11 @@ void Overlay::dismiss() {
     dismissed_ = true;
     if (onDismiss_) {
         onDismiss_();
+    }
+    // The keyboard goes back where it was, unless the dismissal moved it on.
+    QWidget* focus = QApplication::focusWidget();
+    if (focusBefore_ && (!focus || focus == this || isAncestorOf(focus))) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
     }
     if (slides_ && !UIEnvironment::shared().reduceMotion() && isVisible()) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -231,6 +240,23 @@ Alert::Alert(QWidget* host, const QString& title, const QString& message, std::v
     // Made after the layer was shown, so it shows only when told.
     card_->show();
     layoutContent();
+    if (QAbstractButton* answer = defaultButton()) {
+        answer->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QAbstractButton* Alert::defaultButton() const {
+    QAbstractButton* cancel = nullptr;
+    for (auto* button : card_->findChildren<QAbstractButton*>()) {
+        const QString role = button->property("role").toString();
+        if (role == "standard") {
+            return button;
+        }
+        if (role == "cancel" && !cancel) {
+            cancel = button;
+        }
+    }
+    return cancel;
 }
 
 void Alert::layoutContent() {
