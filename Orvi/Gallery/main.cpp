@@ -99,9 +99,11 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
 // Presses Tab in `window`, as a person at the keyboard does, until the focus is on a widget whose
 // identifier starts with `identifier`; false when it never gets there.
 bool tabTo(QWidget& window, const QString& identifier) {
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
     for (int press = 0; press < 60; ++press) {
+        // The virtual display has no window manager: the window is made the active one each time.
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        settle();
         QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(at, &tab);
@@ -161,6 +163,13 @@ bool screens(const QDir& folder) {
         written = save(*made.screen, folder, name) && written;
         // Home and the conversation once more, reached by the keyboard: the first tile or card
         // wears the focus ring.
+        // The GIF's choice, whose longest answer takes two lines.
+        if (name == "screen-history") {
+            if (auto* gif = made.screen->findChild<QAbstractButton*>("history.gif")) {
+                gif->click();
+                written = save(*made.screen, folder, name + "-gif") && written;
+            }
+        }
         if (name == "screen-home" || name == "screen-conversation") {
             const QString first = name == "screen-home" ? "home.tile." : "conversation.back";
             written = tabTo(*made.screen, first) && save(*made.screen, folder, name + "-keyboard") && written;

@@ -121,10 +121,7 @@ void openMenuOf(QWidget* widget, QPoint global) {
     auto* menu = new QMenu(widget);
     menu->setObjectName(menuIdentifier);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The app's dark surface, as its alerts and sheets have.
-    menu->setStyleSheet("QMenu { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B;"
-                        " padding: 4px 0; } QMenu::item { padding: 8px 20px; }"
-                        " QMenu::item:selected { background: #2A312B; }");
+    menu->setStyleSheet(menuStyleSheet());
     for (const QString& name : menuActions(widget)) {
         QAction* entry = menu->addAction(name);
         QObject::connect(entry, &QAction::triggered, widget, [target = QPointer(widget), name] {
@@ -365,6 +362,15 @@ QStringList menuActions(QWidget* widget) {
         }
     }
     return offered;
+}
+
+QString menuStyleSheet() {
+    // The app's dark surface, as its alerts and sheets have.
+    return QStringLiteral("QMenu { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B;"
+                          " padding: 4px 0; } QMenu::item { padding: 8px 20px; }"
+                          " QMenu::item:selected { background: #2A312B; }"
+                          " QMenu::item:disabled { color: #747C75; }"
+                          " QMenu::separator { height: 1px; background: #2A312B; margin: 4px 0; }");
 }
 
 QMenu* openMenu() {

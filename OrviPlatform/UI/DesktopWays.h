@@ -50,6 +50,8 @@ QStringList menuActions(QWidget* widget);
 // The right-click menu open now, if any.
 QMenu* openMenu();
 inline const QString menuIdentifier = QStringLiteral("context-menu");
+// The look of every menu the app and its companions open: the app's dark surface and text.
+QString menuStyleSheet();
 
 } // namespace desktop
 

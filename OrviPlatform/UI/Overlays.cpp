@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -226,6 +227,9 @@ Alert::Alert(QWidget* host, const QString& title, const QString& message, std::v
     for (Button& button : buttons) {
         auto* push = new QPushButton(button.title, card_);
         push->setObjectName(button.identifier);
+        // Its title whole, whichever lines it is shown on.
+        push->setAccessibleName(button.title);
+        push->setProperty("title", button.title);
         push->setProperty("role", button.role == Role::destructive ? "destructive"
                                   : button.role == Role::cancel    ? "cancel"
                                                                    : "standard");
@@ -261,6 +265,22 @@ QAbstractButton* Alert::defaultButton() const {
 
 void Alert::layoutContent() {
     int cardWidth = std::min(270, width() - 48);
+    // A title wider than the card goes on as many lines as it needs, broken between words.
+    const int titleWidth = cardWidth - 40;
+    for (auto* button : card_->findChildren<QPushButton*>()) {
+        button->ensurePolished();
+        const QFontMetrics metrics(button->font());
+        QStringList lines;
+        for (const QString& word : button->property("title").toString().split(' ')) {
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + ' ' + word) <= titleWidth) {
+                lines.back() += ' ' + word;
+            } else {
+                lines << word;
+            }
+        }
+        button->setText(lines.join('\n'));
+        button->setMinimumHeight(std::max(44, static_cast<int>(lines.size()) * metrics.lineSpacing() + 16));
+    }
     int cardHeight =
         card_->heightForWidth(cardWidth) > 0 ? card_->heightForWidth(cardWidth) : card_->sizeHint().height();
     card_->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
