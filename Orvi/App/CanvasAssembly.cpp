@@ -140,7 +140,7 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     if (target.conversation() || target.peer()) {
         inputs.posted = [guarded](EntityID<ConversationKind> conversation) {
             if (guarded) {
-                guarded->open(Route::Conversation{std::move(conversation), std::nullopt});
+                showPostedConversation(*guarded, std::move(conversation));
             }
         };
     }
@@ -166,6 +166,17 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
         followPaperHandoff(*coordinator, screen->state());
     }
     return screen;
+}
+
+void showPostedConversation(AppCoordinator& coordinator, EntityID<ConversationKind> conversation) {
+    // The route there may carry the title it was opened with: the same conversation a second time
+    // would take the next Back.
+    const auto& path = coordinator.path();
+    const auto* shown = path.empty() ? nullptr : std::get_if<Route::Conversation>(&path.back().value);
+    if (shown && shown->id == conversation) {
+        return;
+    }
+    coordinator.open(Route::Conversation{std::move(conversation), std::nullopt});
 }
 
 ScreenHandoff screenHandoff(const AppCoordinator& coordinator) {

@@ -36,5 +36,8 @@ ScreenHandoff screenHandoff(const AppCoordinator& coordinator);
 // Keeps the screen's hand-off in step with the coordinator's for as long as both live, so that the
 // screen takes input once the hand-off it opened under is over.
 void followPaperHandoff(AppCoordinator& coordinator, CanvasScreenState& screen);
+// After a send has closed the drawing screen: shows the conversation the note went into, unless it is
+// the screen the drawing was opened from, which shows again (opened from home, under whatever title).
+void showPostedConversation(AppCoordinator& coordinator, EntityID<ConversationKind> conversation);
 
 } // namespace orvi

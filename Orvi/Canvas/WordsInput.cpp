@@ -25,6 +25,10 @@ WordsInput::WordsInput(QWidget* parent) : QTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAcceptRichText(false);
+    // The canvas gives it the focus while a text box is written; Tab never lands here, and from
+    // here it goes on to the next control rather than into the text.
+    setFocusPolicy(Qt::ClickFocus);
+    setTabChangesFocus(true);
     accessibility::setIdentifier(this, "canvas.words");
     accessibility::setLabel(this, localized("tool_write"));
 }

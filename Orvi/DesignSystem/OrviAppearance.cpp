@@ -1,6 +1,8 @@
 #include "Orvi/DesignSystem/OrviAppearance.h"
 
+#include "Orvi/DesignSystem/FocusRing.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QApplication>
@@ -20,7 +22,9 @@ QString orviStyleSheet() {
         " QScrollBar::handle:horizontal { min-width: 32px; }"
         " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
         " QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-        " QAbstractScrollArea::corner { background: transparent; }");
+        " QAbstractScrollArea::corner { background: transparent; }"
+        // Tooltips on the app's raised surface rather than the desktop's light one.
+        " QToolTip { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B; padding: 4px 6px; }");
 }
 
 QPalette orviPalette() {
@@ -52,6 +56,9 @@ void applyOrviAppearance(QApplication& application) {
     application.setFont(
         applied(OrviTextStyle::bodyMedium, UIEnvironment::shared().contentSizeCategory()).font);
     application.setStyleSheet(orviStyleSheet());
+    // The keyboard's ways and the ring that shows where it is, from the first window on.
+    desktop::install();
+    focusRing::install();
 }
 
 } // namespace orvi

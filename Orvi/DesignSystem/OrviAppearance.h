@@ -12,6 +12,7 @@ namespace orvi {
 QString orviStyleSheet();
 // The dark palette behind everything the screens do not paint themselves.
 QPalette orviPalette();
+// The palette, face and style sheet, the desktop's keyboard ways and the focus ring, for the application.
 void applyOrviAppearance(QApplication& application);
 
 } // namespace orvi

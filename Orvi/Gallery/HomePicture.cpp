@@ -17,8 +17,8 @@ ConversationMember memberOf(const std::string& id, const std::string& name) {
 
 } // namespace
 
-// A home of four conversations: the partner with a streak, a friend, a group and a friend with
-// nothing drawn yet.
+// A home of four conversations: the partner with a streak, a friend drawing live now, a group and a
+// friend with nothing drawn yet.
 Fixture homeWithTiles(const QDir& pictures) {
     auto reads = std::make_shared<testing::FakeHomeReading>();
     reads->self = uuid(0);
@@ -62,6 +62,9 @@ Fixture homeWithTiles(const QDir& pictures) {
         }
         reads->conversations.push_back(std::move(conversation));
     }
+    // Jonas draws on a live note now: the mark on his tile.
+    reads->live[uuid(2)] = {
+        LiveNote{EntityID<NoteKind>(uuid(50)), EntityID<ConversationKind>(uuid(2)), uuid(21), now}};
     reads->partnerId = uuid(20);
     reads->attention.friends = true;
     auto model = std::make_shared<HomeModel>(reads, [] { return now; });

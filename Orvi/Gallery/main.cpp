@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QToolTip>
 
 #include <cstdio>
 #include <functional>
@@ -93,6 +96,49 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
     return true;
 }
 
+// Presses Tab in `window`, as a person at the keyboard does, until the focus is on a widget whose
+// identifier starts with `identifier`; false when it never gets there.
+bool tabTo(QWidget& window, const QString& identifier) {
+    for (int press = 0; press < 60; ++press) {
+        // The virtual display has no window manager: the window is made the active one each time.
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        settle();
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(at, &tab);
+        if (QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith(identifier)) {
+            return true;
+        }
+    }
+    std::fprintf(stderr, "orvi-gallery: Tab never reached %s\n", qPrintable(identifier));
+    return false;
+}
+
+// The window with the tooltip the pointer resting on `widget` shows, drawn where it stands.
+bool saveWithTooltip(QWidget& window, QWidget& widget, const QDir& folder, const QString& name) {
+    const QPoint over = widget.rect().center();
+    QHelpEvent help(QEvent::ToolTip, over, widget.mapToGlobal(over));
+    QCoreApplication::sendEvent(&widget, &help);
+    settle();
+    QImage picture = window.grab().toImage();
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->inherits("QTipLabel") && shown->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(window.mapFromGlobal(shown->pos()), shown->grab());
+        }
+    }
+    const bool tipped = !QToolTip::text().isEmpty();
+    QToolTip::hideText();
+    const QString file = folder.filePath(name + ".png");
+    if (tipped && picture.save(file)) {
+        std::printf("%s\n", qPrintable(file));
+        return true;
+    }
+    std::fprintf(stderr, "orvi-gallery: no tooltip for %s\n", qPrintable(name));
+    return false;
+}
+
 // The main screens, each over its fixture data at phone size.
 bool screens(const QDir& folder) {
     QTemporaryDir scratch;
@@ -115,6 +161,19 @@ bool screens(const QDir& folder) {
             written = false;
         }
         written = save(*made.screen, folder, name) && written;
+        // Home and the conversation once more, reached by the keyboard: the first tile or card
+        // wears the focus ring.
+        // The GIF's choice, whose longest answer takes two lines.
+        if (name == "screen-history") {
+            if (auto* gif = made.screen->findChild<QAbstractButton*>("history.gif")) {
+                gif->click();
+                written = save(*made.screen, folder, name + "-gif") && written;
+            }
+        }
+        if (name == "screen-home" || name == "screen-conversation") {
+            const QString first = name == "screen-home" ? "home.tile." : "conversation.back";
+            written = tabTo(*made.screen, first) && save(*made.screen, folder, name + "-keyboard") && written;
+        }
     }
     // A new note: the chooser it opens with, then the drawing screen on paper with its tool fan opened
     // from the centre button.
@@ -135,6 +194,13 @@ bool screens(const QDir& folder) {
             fixture(enrolled(),
                     {Route::Draft{drawnIn, NewNoteStart(NewNoteStart::Paper{0xFFF4EFE3, std::nullopt})}}));
         written = save(*shown.root, folder, "screen-canvas") && written;
+        // By the keyboard: Tab to the idea button, which wears the ring; the back button's name
+        // as its tooltip.
+        written = tabTo(*shown.root, "canvas.idea") && save(*shown.root, folder, "screen-canvas-keyboard") &&
+                  written;
+        if (auto* back = shown.root->findChild<QWidget*>("canvas.back")) {
+            written = saveWithTooltip(*shown.root, *back, folder, "screen-canvas-tooltip") && written;
+        }
         if (auto* centre = shown.root->findChild<QAbstractButton*>("canvas.tools")) {
             centre->click();
             written = save(*shown.root, folder, "screen-canvas-fan") && written;

@@ -4,6 +4,7 @@
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ constexpr double focusedDot = 12;
 HistoryPageDots::HistoryPageDots(QWidget* parent) : QWidget(parent) {
     setObjectName("history.dots");
     accessibility::setHidden(this);
+    setCursor(Qt::PointingHandCursor);
     connect(&UIEnvironment::shared(), &ObservableObject::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -42,31 +44,53 @@ QSize HistoryPageDots::sizeHint() const {
             static_cast<int>(focusedDot)};
 }
 
+std::vector<HistoryPageDots::Dot> HistoryPageDots::dots() const {
+    const QColor grey = colorFromTheme(OrviColour::dimmedAdaptive);
+    std::vector<Dot> dots;
+    const auto add = [&](int index, double side, QColor colour) {
+        dots.push_back({index, QRectF(0, (height() - side) / 2, side, side), colour});
+    };
+    // An end's small dot stands for the cards beyond it; the nearest of them is where it leads.
+    if (from_ >= 1) {
+        add(from_ - 1, edgeDot, grey);
+    }
+    for (int i = from_; i < to_; ++i) {
+        add(i, i == focused_ ? focusedDot : dot, i == focused_ ? QColor::fromRgba(OrviColour::text) : grey);
+    }
+    if (to_ < count_) {
+        add(to_, edgeDot, grey);
+    }
+    double total = -spacing;
+    for (const Dot& each : dots) {
+        total += each.frame.width() + spacing;
+    }
+    double x = (width() - total) / 2;
+    for (Dot& each : dots) {
+        each.frame.moveLeft(x);
+        x += each.frame.width() + spacing;
+    }
+    return dots;
+}
+
 void HistoryPageDots::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QColor grey = colorFromTheme(OrviColour::dimmedAdaptive);
-    std::vector<std::pair<double, QColor>> dots;
-    if (from_ >= 1) {
-        dots.emplace_back(edgeDot, grey);
+    for (const Dot& each : dots()) {
+        painter.setBrush(each.colour);
+        painter.drawEllipse(each.frame);
     }
-    for (int i = from_; i < to_; ++i) {
-        dots.emplace_back(i == focused_ ? focusedDot : dot,
-                          i == focused_ ? QColor::fromRgba(OrviColour::text) : grey);
-    }
-    if (to_ < count_) {
-        dots.emplace_back(edgeDot, grey);
-    }
-    double total = -spacing;
-    for (const auto& [side, colour] : dots) {
-        total += side + spacing;
-    }
-    double x = (width() - total) / 2;
-    for (const auto& [side, colour] : dots) {
-        painter.setBrush(colour);
-        painter.drawEllipse(QRectF(x, (height() - side) / 2, side, side));
-        x += side + spacing;
+}
+
+void HistoryPageDots::mouseReleaseEvent(QMouseEvent* event) {
+    // A dot takes a click over the row's height and up to the middle of the gaps beside it.
+    for (const Dot& each : dots()) {
+        const double reach = spacing / 2;
+        if (each.frame.adjusted(-reach, 0, reach, 0).left() <= event->position().x() &&
+            event->position().x() <= each.frame.right() + reach) {
+            Q_EMIT chosen(each.index);
+            return;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "OrviPlatform/UI/PagedCarousel.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +70,12 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
     carousel_ = new PagedCarousel(44, 8, std::move(callbacks), this);
     carousel_->setObjectName("history.carousel");
     dots_ = new HistoryPageDots(this);
+    connect(dots_, &HistoryPageDots::chosen, this, [this](int index) {
+        const auto& entries = model_->entries();
+        if (index >= 0 && index < static_cast<int>(entries.size())) {
+            carousel_->scrollTo(entries[static_cast<size_t>(index)].id());
+        }
+    });
     hint_ = new HistoryEditHint([this] { actions_.edit(); }, this);
     placeholder_ = new QWidget(this);
     spinner_ = new OrviSpinner(36, QColor::fromRgba(OrviColour::accent), placeholder_);
@@ -223,7 +230,12 @@ void NoteHistoryScreen::refresh() {
     error_->setVisible(model_->removeError().has_value());
     error_->setText(model_->removeError() ? localized(QString::fromStdString(*model_->removeError()))
                                           : QString());
+    const bool carouselWasShown = carousel_->isVisible();
     carousel_->setVisible(!entries.empty());
+    // As the versions come, the keys that turn them reach the carousel without a click first.
+    if (!carouselWasShown && carousel_->isVisible()) {
+        carousel_->setFocus(Qt::OtherFocusReason);
+    }
     dots_->setVisible(entries.size() >= 2);
     dots_->present(index, static_cast<int>(entries.size()));
     hint_->setVisible(!entries.empty() && index == 0);

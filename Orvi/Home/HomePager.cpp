@@ -5,10 +5,12 @@
 #include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +192,8 @@ HomePager::HomePager(MakePage make, Fill fill, QWidget* parent)
     : QWidget(parent), make_(std::move(make)), fill_(std::move(fill)), carried_(new CarriedTile(this)),
       cover_(new CarryCover(this)) {
     accessibility::setIdentifier(this, "home.pager");
+    // A click on the pages gives it the keys that turn them; Tab goes to the tiles instead.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 int HomePager::pageCount(const std::vector<TilePlacement>& placements, bool carrying) {
@@ -294,6 +298,8 @@ void HomePager::buildPages() {
     for (auto it = pages_.begin(); it != pages_.end();) {
         const bool away = it->first < first || it->first > last;
         if (it->first >= count_ || (away && !carrying_)) {
+            // Out of sight at once, and so out of the way of Tab, until it is deleted.
+            it->second->hide();
             it->second->deleteLater();
             it = pages_.erase(it);
         } else {
@@ -367,28 +373,52 @@ void HomePager::resizeEvent(QResizeEvent*) {
     arrange();
 }
 
-void HomePager::paintEvent(QPaintEvent* event) {
+std::vector<QRectF> HomePager::dotFrames() const {
     constexpr double shown = 8;
     constexpr double other = 6;
     constexpr double gap = 8;
     const double middle = height() - 5 - shown / 2;
+    std::vector<QRectF> frames;
+    if (count_ < 2) {
+        return frames;
+    }
+    const double total = shown + (count_ - 1) * other + (count_ - 1) * gap;
+    double x = (width() - total) / 2;
+    for (int index = 0; index < count_; ++index) {
+        const double side = index == page_ ? shown : other;
+        frames.emplace_back(x, middle - side / 2, side, side);
+        x += side + gap;
+    }
+    return frames;
+}
+
+std::optional<int> HomePager::dotAt(QPointF point) const {
+    // A dot takes a click anywhere in the row's height and the gaps beside it.
+    constexpr double reach = 8;
+    const std::vector<QRectF> frames = dotFrames();
+    for (size_t index = 0; index < frames.size(); ++index) {
+        if (frames[index].adjusted(-reach / 2, -reach, reach / 2, reach).contains(point)) {
+            return static_cast<int>(index);
+        }
+    }
+    return std::nullopt;
+}
+
+void HomePager::paintEvent(QPaintEvent* event) {
+    const std::vector<QRectF> frames = dotFrames();
     // A carried tile moving over the pages uncovers only them, not the dots.
-    if (count_ < 2 ||
-        !event->rect().intersects(QRectF(0, middle - shown, width(), 2 * shown).toAlignedRect())) {
+    if (frames.empty() ||
+        !event->rect().intersects(QRectF(0, frames.front().center().y() - 8, width(), 16).toAlignedRect())) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const double total = shown + (count_ - 1) * other + (count_ - 1) * gap;
-    double x = (width() - total) / 2;
     const QColor others = UIEnvironment::shared().increasedContrast() ? QColor::fromRgba(OrviColour::muted)
                                                                       : QColor::fromRgba(OrviColour::dimmed);
-    for (int index = 0; index < count_; ++index) {
-        const double side = index == page_ ? shown : other;
-        painter.setBrush(index == page_ ? QColor::fromRgba(OrviColour::text) : others);
-        painter.drawEllipse(QRectF(x, middle - side / 2, side, side));
-        x += side + gap;
+    for (size_t index = 0; index < frames.size(); ++index) {
+        painter.setBrush(static_cast<int>(index) == page_ ? QColor::fromRgba(OrviColour::text) : others);
+        painter.drawEllipse(frames[index]);
     }
 }
 
@@ -407,10 +437,41 @@ void HomePager::mouseMoveEvent(QMouseEvent* event) {
 
 void HomePager::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragged_) {
+        if (const std::optional<int> dot = dotAt(event->position()); dot && !carrying_) {
+            setPage(*dot, true);
+            return;
+        }
         Q_EMIT tapped();
         return;
     }
     drag(event->position().x() - pressX_, true);
+}
+
+void HomePager::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (carrying_) {
+        return;
+    }
+    const QPoint delta = event->angleDelta();
+    wheel_ += std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y();
+    // One notch of a wheel, or as much of a trackpad's swipe, turns one page, as a drag does.
+    constexpr double notch = 120;
+    if (std::abs(wheel_) >= notch) {
+        setPage(page_ + (wheel_ > 0 ? 1 : -1), true);
+        wheel_ = 0;
+    }
+}
+
+void HomePager::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const int step = key == Qt::Key_Right || key == Qt::Key_PageDown ? 1
+                     : key == Qt::Key_Left || key == Qt::Key_PageUp  ? -1
+                                                                     : 0;
+    if (step == 0 || carrying_ || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setPage(page_ + step, true);
 }
 
 } // namespace orvi

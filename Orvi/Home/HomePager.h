@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace orvi {
@@ -18,8 +19,9 @@ namespace orvi {
 // several, and the carried tile above them. Only the shown page and its neighbours exist as
 // widgets, so thirty pages cost what three do; while a tile is carried no page widget is taken
 // down, so the held tile keeps its mouse grab however the pages turn. Paging animates over 0.3 s;
-// a horizontal drag pages when it is let go past a quarter of the width. Outside a carry the page
-// is clamped whenever the count changes.
+// a horizontal drag pages when it is let go past a quarter of the width, and so do a notch of the
+// wheel, the arrow keys, Page Up and Page Down, and a click on a page's dot. Outside a carry the
+// page is clamped whenever the count changes.
 class HomePager : public QWidget {
     Q_OBJECT
   public:
@@ -74,6 +76,8 @@ class HomePager : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     class CarriedTile;
@@ -81,6 +85,9 @@ class HomePager : public QWidget {
 
     void arrange();
     void buildPages();
+    // The dots' places, one a page, and the page whose dot is at `point`.
+    std::vector<QRectF> dotFrames() const;
+    std::optional<int> dotAt(QPointF point) const;
 
     MakePage make_;
     Fill fill_;
@@ -91,6 +98,7 @@ class HomePager : public QWidget {
     bool carrying_ = false;
     double pressX_ = 0;
     bool dragged_ = false;
+    double wheel_ = 0;
     QPointer<QVariantAnimation> paging_;
     std::map<int, HomePageGrid*> pages_;
     CarriedTile* carried_;

@@ -16,6 +16,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -275,6 +276,10 @@ void HomeScreen::showEvent(QShowEvent* event) {
     }
     shownBefore_ = true;
     startTasks();
+    // The arrows and Page Up and Down turn the pages without a click first.
+    if (!isAncestorOf(QApplication::focusWidget())) {
+        pager_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void HomeScreen::hideEvent(QHideEvent* event) {

@@ -15,6 +15,7 @@
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,7 +56,8 @@ QCoro::Task<> loadInto(QPointer<HomeTileView> view, std::filesystem::path file, 
 
 HomeTileView::HomeTileView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus with the pages, which take the arrows.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 HomeTileView::~HomeTileView() {
@@ -369,6 +371,55 @@ void HomeTileView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+HomeTileView::LiveMark HomeTileView::liveMark(double width) const {
+    if (!tile_.drawingName) {
+        return {};
+    }
+    const auto text = localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
+    const QFontMetricsF metrics(fontOf(OrviTextStyle::labelSmall));
+    const double height = std::max(8.0, metrics.height()) + 8;
+    // The capsule's dot and padding: 8 + 8 + 6 before the words, 8 after.
+    const auto capsule = [&](double words) { return words + 30; };
+    // What stands at the top left: the streak badge, or the pin while pins show.
+    double left = 10;
+    double rowHeight = height;
+    if (!showPin_) {
+        if (const auto badge = streakBadge()) {
+            const QRectF frame = badge->frame(QPointF(10, 10));
+            left = frame.right() + 6;
+            rowHeight = std::max(rowHeight, frame.height());
+        }
+    } else if (pinned_) {
+        left = 10 + 26 + 6;
+        rowHeight = std::max(rowHeight, 26.0);
+    }
+    const double right = width - (tile_.isPartner ? 44 : 10);
+    const double needed = capsule(metrics.horizontalAdvance(text));
+    if (needed <= right - left) {
+        return {text, QRectF(right - needed, 10, needed, height)};
+    }
+    // Too long for the top row: a place of its own under it, on two lines where one is too short, cut
+    // only where even two are.
+    const double room = std::max(1.0, width - 20 - capsule(0));
+    const QRectF lines =
+        metrics.boundingRect(QRectF(0, 0, room, 2 * metrics.lineSpacing()), Qt::TextWordWrap, text);
+    const bool fits = lines.width() <= room && lines.height() <= 2 * metrics.lineSpacing() + 0.5;
+    const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, room);
+    const double words = fits ? lines.width() : metrics.horizontalAdvance(shown);
+    const double tall = fits ? std::max(height, lines.height() + 8) : height;
+    return {shown, QRectF(10, 10 + rowHeight + 6, capsule(words), tall)};
+}
+
+void HomeTileView::keyPressEvent(QKeyEvent* event) {
+    const bool press =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!press || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    tap();
+}
+
 void HomeTileView::paintEvent(QPaintEvent*) {
     // While swiped, the screen draws the tile's copy above everything instead.
     if ((offset_ != 0 && actions_.swipePreview) || opacity_ == 0) {
@@ -488,23 +539,19 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
             iconImage(OrviIcon::heartFilled, QColor::fromRgba(OrviColour::heart), QSize(48, 48)),
             QRectF(0, 0, 48, 48));
     }
-    if (tile_.drawingName) {
-        const auto text = localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
+    if (const LiveMark mark = liveMark(bounds.width()); !mark.text.isEmpty()) {
         const QFont markFont = fontOf(OrviTextStyle::labelSmall);
-        const QFontMetricsF metrics(markFont);
-        const auto shown = metrics.elidedText(text, Qt::ElideRight, 120);
-        const double width = 8 + 8 + 6 + metrics.horizontalAdvance(shown) + 8;
-        const double height = std::max(8.0, metrics.height()) + 8;
-        const QRectF mark(bounds.width() - (tile_.isPartner ? 44 : 10) - width, 10, width, height);
+        const double height = mark.frame.height();
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 140));
-        painter.drawRoundedRect(mark, height / 2, height / 2);
+        const double corner = std::min(height, 24.0) / 2;
+        painter.drawRoundedRect(mark.frame, corner, corner);
         painter.setBrush(QColor::fromRgba(OrviColour::accent));
-        painter.drawEllipse(QRectF(mark.left() + 8, mark.center().y() - 4, 8, 8));
+        painter.drawEllipse(QRectF(mark.frame.left() + 8, mark.frame.center().y() - 4, 8, 8));
         painter.setFont(markFont);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(mark.left() + 22, mark.top(), width - 30, height),
-                         Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter.drawText(mark.frame.adjusted(22, 0, -8, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, mark.text);
     }
     if (!showPin_) {
         if (const auto badge = streakBadge()) {

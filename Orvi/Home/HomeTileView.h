@@ -88,6 +88,14 @@ class HomeTileView : public QWidget {
     // The note a continue opens: the waiting or latest note, when its id is canonical.
     static std::optional<std::string> latestNoteId(const HomeTile& tile);
     QString accessibleLabel() const;
+    // The live mark on a tile `width` wide: its words and its capsule's frame, at the top right
+    // between the streak badge (or the pin) and the partner's heart where the words fit there whole,
+    // else on a row of its own under them, cut with an ellipsis only where even that is too narrow.
+    struct LiveMark {
+        QString text;
+        QRectF frame;
+    };
+    LiveMark liveMark(double width) const;
 
     // What a swipe does once the finger is lifted at `translation`.
     void endSwipe(double translation);
@@ -107,6 +115,8 @@ class HomeTileView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Return and Space open the tile as a tap does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     enum class Drag { none, pending, vertical, horizontal, held };

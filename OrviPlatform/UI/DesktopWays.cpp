@@ -1,16 +1,19 @@
 #include "OrviPlatform/UI/DesktopWays.h"
 
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/FocusOrder.h"
 #include "OrviPlatform/UI/Overlays.h"
 
 #include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <vector>
@@ -118,10 +121,7 @@ void openMenuOf(QWidget* widget, QPoint global) {
     auto* menu = new QMenu(widget);
     menu->setObjectName(menuIdentifier);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The app's dark surface, as its alerts and sheets have.
-    menu->setStyleSheet("QMenu { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B;"
-                        " padding: 4px 0; } QMenu::item { padding: 8px 20px; }"
-                        " QMenu::item:selected { background: #2A312B; }");
+    menu->setStyleSheet(menuStyleSheet());
     for (const QString& name : menuActions(widget)) {
         QAction* entry = menu->addAction(name);
         QObject::connect(entry, &QAction::triggered, widget, [target = QPointer(widget), name] {
@@ -134,6 +134,68 @@ void openMenuOf(QWidget* widget, QPoint global) {
     menu->popup(global);
 }
 
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+Alert* frontmostAlert(QWidget* window) {
+    for (QWidget* widget : frontToBack(window)) {
+        if (auto* alert = qobject_cast<Alert*>(widget)) {
+            return alert;
+        }
+    }
+    return nullptr;
+}
+
+// A key on its way to the focused widget, before the widget sees it: Tab and Shift+Tab go through
+// the window in reading order (a text box types no Tab), and Return and Space press the focused
+// control. True when the key was taken.
+bool focusKey(QWidget* focus, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = modifiersHeld(key);
+    if (key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
+        return moveFocus(focus->window(), false);
+    }
+    if (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
+        return moveFocus(focus->window(), true);
+    }
+    if (modifiers != Qt::NoModifier || focus->testAttribute(Qt::WA_InputMethodEnabled)) {
+        return false;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
+        // Space is the button's own; Return is handed to it as a Space, so that a button that
+        // takes no key now (one loading) takes no Return either.
+        if (isEnter(key)) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(button, &space);
+            }
+            return true;
+        }
+        // The arrows follow the same reading order as Tab, rather than the order buttons were made in.
+        if (!button->autoExclusive() && (key.key() == Qt::Key_Left || key.key() == Qt::Key_Right)) {
+            return moveFocus(focus->window(), key.key() == Qt::Key_Right);
+        }
+        return false;
+    }
+    if ((isEnter(key) || key.key() == Qt::Key_Space) &&
+        accessibility::actionNames(focus).contains(QAccessibleActionInterface::pressAction())) {
+        return accessibility::perform(focus, QAccessibleActionInterface::pressAction());
+    }
+    return false;
+}
+
+// An icon button's name, which assistive technologies read, is its tooltip too, unless it has one.
+bool showsNameAsTooltip(QWidget* widget, QEvent* event) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button || !button->text().isEmpty() || !button->toolTip().isEmpty() ||
+        button->accessibleName().isEmpty() ||
+        !button->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        return false;
+    }
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), button->accessibleName(), button);
+    return true;
+}
+
 class Filter : public QObject {
   public:
     using QObject::QObject;
@@ -143,6 +205,14 @@ class Filter : public QObject {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) {
             return false;
+        }
+        if (event->type() == QEvent::ToolTip) {
+            return showsNameAsTooltip(widget, event);
+        }
+        // The focused widget sees a key first; the same key may come here again from its parents.
+        if (event->type() == QEvent::KeyPress && widget == QApplication::focusWidget() &&
+            focusKey(widget, *static_cast<QKeyEvent*>(event))) {
+            return true;
         }
         if (event->type() == QEvent::ContextMenu) {
             if (menuActions(widget).isEmpty() || !widget->isEnabled()) {
@@ -160,6 +230,13 @@ class Filter : public QObject {
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (key.key() == Qt::Key_Escape && modifiersHeld(key) == Qt::NoModifier) {
             return escape(widget);
+        }
+        if (isEnter(key) && modifiersHeld(key) == Qt::NoModifier) {
+            return pressDefault(widget);
+        }
+        // With nothing focused, Tab starts the way through the window.
+        if (!QApplication::focusWidget() && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)) {
+            return moveFocus(widget, key.key() == Qt::Key_Tab && modifiersHeld(key) == Qt::NoModifier);
         }
         if (editsText(QApplication::focusWidget())) {
             return false;
@@ -235,6 +312,16 @@ bool escape(QWidget* window) {
     return false;
 }
 
+bool pressDefault(QWidget* window) {
+    Alert* alert = frontmostAlert(window);
+    QAbstractButton* button = alert ? alert->defaultButton() : nullptr;
+    if (!button) {
+        return false;
+    }
+    button->click();
+    return true;
+}
+
 namespace {
 
 // Runs the frontmost shown widget's undo or redo.
@@ -275,6 +362,15 @@ QStringList menuActions(QWidget* widget) {
         }
     }
     return offered;
+}
+
+QString menuStyleSheet() {
+    // The app's dark surface, as its alerts and sheets have.
+    return QStringLiteral("QMenu { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B;"
+                          " padding: 4px 0; } QMenu::item { padding: 8px 20px; }"
+                          " QMenu::item:selected { background: #2A312B; }"
+                          " QMenu::item:disabled { color: #747C75; }"
+                          " QMenu::separator { height: 1px; background: #2A312B; margin: 4px 0; }");
 }
 
 QMenu* openMenu() {

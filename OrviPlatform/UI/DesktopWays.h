@@ -19,6 +19,11 @@ namespace orvi {
 // - A right-click, or the menu key, on a widget that offers named actions to assistive technologies
 //   (a card's history, choosing it to delete, a tile's pin, …) opens a menu of exactly those actions.
 // - Return in a text box given `sendOnReturn` sends; Shift+Return still starts a new line.
+// - Tab and Shift+Tab move the focus through the window's controls in reading order (see FocusOrder.h),
+//   never typed into a text box; Return, like Space, presses the focused button (or a focused
+//   widget's press action), and in an alert its default answer: its first plain button, else its
+//   cancel button.
+// - An icon button (no text, nothing inside) without a tooltip of its own shows its accessible name as one.
 // Frontmost: of two widgets, a child is in front of its parent and a later sibling in front of an
 // earlier one (Qt's stacking order). Keys reach these ways only when no widget on the way from the
 // focus to the window has taken them. Main thread.
@@ -36,6 +41,8 @@ void sendOnReturn(QWidget* textBox, std::function<void()> send);
 // took it.
 bool escape(QWidget* window);
 bool undo(QWidget* window);
+// Return where nothing focused took it: the frontmost alert's default answer.
+bool pressDefault(QWidget* window);
 bool redo(QWidget* window);
 
 // The action names of `widget` that its right-click menu offers, in order.
@@ -43,6 +50,8 @@ QStringList menuActions(QWidget* widget);
 // The right-click menu open now, if any.
 QMenu* openMenu();
 inline const QString menuIdentifier = QStringLiteral("context-menu");
+// The look of every menu the app and its companions open: the app's dark surface and text.
+QString menuStyleSheet();
 
 } // namespace desktop
 

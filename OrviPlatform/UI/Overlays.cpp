@@ -5,7 +5,10 @@
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,11 +26,13 @@ constexpr double sheetSlideSeconds = 0.35;
 } // namespace
 
 Overlay::Overlay(QWidget* host, std::function<void()> onDismiss)
-    : QWidget(host), onDismiss_(std::move(onDismiss)) {
+    : QWidget(host), onDismiss_(std::move(onDismiss)), focusBefore_(QApplication::focusWidget()) {
     host->installEventFilter(this);
     setGeometry(host->rect());
     show();
     raise();
+    // The keyboard is the overlay's while it shows: no key reaches a control behind it.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void Overlay::dismiss() {
@@ -37,6 +42,11 @@ void Overlay::dismiss() {
     dismissed_ = true;
     if (onDismiss_) {
         onDismiss_();
+    }
+    // The keyboard goes back where it was, unless the dismissal moved it on.
+    QWidget* focus = QApplication::focusWidget();
+    if (focusBefore_ && (!focus || focus == this || isAncestorOf(focus))) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
     }
     if (slides_ && !UIEnvironment::shared().reduceMotion() && isVisible()) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -217,6 +227,9 @@ Alert::Alert(QWidget* host, const QString& title, const QString& message, std::v
     for (Button& button : buttons) {
         auto* push = new QPushButton(button.title, card_);
         push->setObjectName(button.identifier);
+        // Its title whole, whichever lines it is shown on.
+        push->setAccessibleName(button.title);
+        push->setProperty("title", button.title);
         push->setProperty("role", button.role == Role::destructive ? "destructive"
                                   : button.role == Role::cancel    ? "cancel"
                                                                    : "standard");
@@ -231,10 +244,43 @@ Alert::Alert(QWidget* host, const QString& title, const QString& message, std::v
     // Made after the layer was shown, so it shows only when told.
     card_->show();
     layoutContent();
+    if (QAbstractButton* answer = defaultButton()) {
+        answer->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QAbstractButton* Alert::defaultButton() const {
+    QAbstractButton* cancel = nullptr;
+    for (auto* button : card_->findChildren<QAbstractButton*>()) {
+        const QString role = button->property("role").toString();
+        if (role == "standard") {
+            return button;
+        }
+        if (role == "cancel" && !cancel) {
+            cancel = button;
+        }
+    }
+    return cancel;
 }
 
 void Alert::layoutContent() {
     int cardWidth = std::min(270, width() - 48);
+    // A title wider than the card goes on as many lines as it needs, broken between words.
+    const int titleWidth = cardWidth - 40;
+    for (auto* button : card_->findChildren<QPushButton*>()) {
+        button->ensurePolished();
+        const QFontMetrics metrics(button->font());
+        QStringList lines;
+        for (const QString& word : button->property("title").toString().split(' ')) {
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + ' ' + word) <= titleWidth) {
+                lines.back() += ' ' + word;
+            } else {
+                lines << word;
+            }
+        }
+        button->setText(lines.join('\n'));
+        button->setMinimumHeight(std::max(44, static_cast<int>(lines.size()) * metrics.lineSpacing() + 16));
+    }
     int cardHeight =
         card_->heightForWidth(cardWidth) > 0 ? card_->heightForWidth(cardWidth) : card_->sizeHint().height();
     card_->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);

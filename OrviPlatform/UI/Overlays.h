@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QVariantAnimation;
 
 namespace orvi {
@@ -31,6 +32,7 @@ class Overlay : public QWidget {
     void slide(int from, int to, std::function<void()> finished);
 
     std::function<void()> onDismiss_;
+    QPointer<QWidget> focusBefore_;
     bool dismissed_ = false;
     bool slides_ = false;
     int presentationOffset_ = 0;
@@ -88,6 +90,9 @@ class Alert : public Overlay {
         std::function<void()> action;
     };
     Alert(QWidget* host, const QString& title, const QString& message, std::vector<Button> buttons);
+    // What Return answers, and where the focus starts: the first plain button, else the cancel one;
+    // never a destructive one.
+    QAbstractButton* defaultButton() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

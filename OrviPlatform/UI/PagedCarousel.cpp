@@ -222,9 +222,9 @@ void PagedCarousel::wheelEvent(QWheelEvent* event) {
 }
 
 void PagedCarousel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Right) {
+    if (event->key() == Qt::Key_Right || event->key() == Qt::Key_PageDown) {
         step(1);
-    } else if (event->key() == Qt::Key_Left) {
+    } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_PageUp) {
         step(-1);
     } else {
         QWidget::keyPressEvent(event);

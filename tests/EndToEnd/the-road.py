@@ -177,6 +177,19 @@ def stroke(person, tries=6, lower=0):
     raise road.RoadFailure("%s: none of %d strokes made the note ready to send" % (person.name, tries))
 
 
+def send_by_keyboard(person, presses=40):
+    """Tab, as a person without a pointer does, until Send holds the focus, then Return."""
+    for _ in range(presses):
+        person.ask("key", key="Tab")
+        try:
+            person.find(3, role=BUTTON, name=text("canvas_post"), state="focused")
+        except road.RoadFailure:
+            continue
+        person.ask("key", key="Return")
+        return
+    raise road.RoadFailure("%s: %d presses of Tab never reached Send" % (person.name, presses))
+
+
 def stroke_and_send(person, lower=0):
     stroke(person, lower=lower)
     person.press(role=BUTTON, name=text("canvas_post"))
@@ -343,15 +356,15 @@ def place_photo(person, spot, beside):
 
 
 def a_draws_and_sends(run):
-    """A starts a note on blank paper from home, draws with the pen and the other tools, and sends:
-    the server holds one note of one revision."""
+    """A starts a note on blank paper from home, draws with the pen and the other tools, and sends
+    by the keyboard alone: the server holds one note of one revision."""
     a = run.a
     home(a)
     a.press(action=text("home_new_note_action"), **tile_label(run.b))
     a.press(role=BUTTON, name=text("new_note_blank"))
     stroke(a)
     a_draws_with_every_tool(run)
-    a.press(role=BUTTON, name=text("canvas_post"))
+    send_by_keyboard(a)
     road.wait_until(lambda: list(revisions_by_note(run).values()) == [1], 120,
                     "one note of one revision on the server")
     run.facts["first note"] = run.facts["latest note"] = next(iter(revisions_by_note(run)))

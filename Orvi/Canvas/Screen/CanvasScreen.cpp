@@ -275,7 +275,8 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     state_ = new CanvasScreenState(std::move(inputs), this);
     CanvasModel& model = state_->model();
     accessibility::setIdentifier(this, model.target().note() ? "screen.note" : "screen.canvas");
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the screen takes the keyboard from a field; Tab goes to its controls instead.
+    setFocusPolicy(Qt::ClickFocus);
 
     column_ = new QWidget(this);
     header_ = new CanvasHeader(
@@ -339,7 +340,10 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
 
     newNote_ = new NewNoteOverlays(*state_, *this, state_->inputs().stickerLibrary);
     desktop::onEscape(this, [this] {
-        if (state_->leaving()) {
+        // Open comments are what is in front: they close first, and the canvas stays.
+        if (state_->model().comments().commentsOpen()) {
+            state_->model().comments().closeComments();
+        } else if (state_->leaving()) {
             state_->cancelLeaving();
         } else {
             state_->goBack();

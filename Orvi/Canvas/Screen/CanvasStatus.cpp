@@ -93,9 +93,11 @@ class StatusCapsule : public QWidget {
         line->setSpacing(10);
         auto* message =
             new OrviText(row.message, OrviTextStyle::labelLarge, ThemeColour::fixed(OrviColour::text));
-        line->addWidget(message);
+        line->addWidget(message, 1);
+        // Centred beside a message that takes more lines where it is wider than the paper; their
+        // own fixed height would otherwise hold the row to one line and cut the message.
         for (const auto& action : row.actions) {
-            line->addWidget(new ActionButton(action));
+            line->addWidget(new ActionButton(action), 0, Qt::AlignVCenter);
         }
         if (row.actions.empty()) {
             // One combined element that lets touches through to the canvas.
@@ -225,7 +227,9 @@ CanvasStatus::CanvasStatus(CanvasModel& model, QWidget* parent) : QWidget(parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Centred, and as tall as its rows are for the width: a vertical alignment would hold the
+    // column to the rows' one-line heights and cut a message that takes more lines.
+    column->setAlignment(Qt::AlignHCenter);
     follow(&model, this, [this] { rebuild(); });
 }
 

@@ -1,5 +1,6 @@
 #include "OrviPlatform/Widgets/Host/WidgetHost.h"
 
+#include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/Widgets/Host/HostClock.h"
 #include "OrviPlatform/Widgets/Host/HostedTimeline.h"
 #include "OrviPlatform/Widgets/Host/StayAbove.h"
@@ -179,6 +180,8 @@ void WidgetHost::tap(size_t index) {
 
 QMenu* WidgetHost::menu(size_t index) {
     auto* menu = new QMenu;
+    // In the app's look, its submenus too.
+    menu->setStyleSheet(desktop::menuStyleSheet());
     const widgets::Bundle& bundle = module_.bundle();
     QMenu* add = menu->addMenu("Add a widget");
     for (const widgets::Widget& widget : bundle.widgets()) {

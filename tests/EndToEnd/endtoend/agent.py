@@ -34,6 +34,10 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from endtoend.processes import RoadFailure, wait_until  # noqa: E402
 
 
+# The keys the road presses by name, as X keysyms.
+KEYSYMS = {"Tab": 0xFF09, "Return": 0xFF0D, "Escape": 0xFF1B}
+
+
 def name_has_owner(name):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
@@ -468,6 +472,10 @@ class Person:
         if op == "keys":
             # Into whatever holds the keyboard, as a person types after tapping where the text goes.
             self.type_text(request["text"])
+            return {}
+        if op == "key":
+            # One key that types no text (Tab, Return, Escape), to whatever holds the keyboard.
+            self.key(KEYSYMS[request["key"]])
             return {}
         if op == "drag":
             points = request["points"]

@@ -70,6 +70,35 @@ TEST_F(IdeaAudienceSourceTest, WithoutContactsOrConversationsIdeasAreAFriends) {
               IdeaAudience::partner);
 }
 
+TEST(ShowPostedConversation, TheConversationASendGoesToShowsOnceWhateverTitleItWasOpenedWith) {
+    const auto source = std::make_shared<FixtureSessionSource>(SessionState::Unknown{});
+    AppCoordinator coordinator{source};
+    coordinator.startSessionWatch();
+    QCoreApplication::sendPostedEvents();
+    source->publish(SessionState::Enrolled{EntityID<AccountKind>("a")});
+    QCoreApplication::sendPostedEvents();
+    const EntityID<ConversationKind> mia("c1");
+    const Route fromHome = Route::Conversation{mia, "Mia"};
+    const Route draft = Route::Draft{mia, std::nullopt};
+    // Drawn from the conversation, opened from home's tile with its title: Back after the send
+    // goes home.
+    coordinator.setPath({fromHome, draft});
+    coordinator.goBack();
+    showPostedConversation(coordinator, mia);
+    EXPECT_EQ(coordinator.path(), std::vector<Route>{fromHome});
+    // Drawn from home: the conversation opens.
+    coordinator.setPath({draft});
+    coordinator.goBack();
+    showPostedConversation(coordinator, mia);
+    EXPECT_EQ(coordinator.path(), std::vector<Route>{Route(Route::Conversation{mia, std::nullopt})});
+    // Drawn from another conversation: the one it went to opens above it.
+    const Route other = Route::Conversation{EntityID<ConversationKind>("c2"), "Bo"};
+    coordinator.setPath({other, draft});
+    coordinator.goBack();
+    showPostedConversation(coordinator, mia);
+    EXPECT_EQ(coordinator.path(), (std::vector<Route>{other, Route::Conversation{mia, std::nullopt}}));
+}
+
 // A note's drawing screen opened under a committed paper hand-off, wired to the coordinator as
 // the note route wires it, in a phone-sized window with Reduce Motion on.
 class PaperHandoffFollowingTest : public ScreenTest {

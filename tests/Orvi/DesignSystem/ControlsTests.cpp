@@ -1,11 +1,16 @@
 #include "Orvi/DesignSystem/CentredPicture.h"
+#include "Orvi/DesignSystem/FocusRing.h"
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "OrviPlatform/Resources/Localization.h"
+#include "OrviPlatform/UI/DesktopWays.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -58,6 +63,7 @@ TEST(CentredPicture, AFittedPictureKeepsInsideItsRoomWithItsCornersCut) {
 }
 
 TEST(OrviPrimaryButton, RunsItsActionWhenTappedAndNotWhileLoading) {
+    desktop::install(); // Return reaches buttons as the app's keys do
     int taps = 0;
     auto* button = new OrviPrimaryButton("onboarding_continue", false, std::nullopt, [&] { ++taps; });
     button->setObjectName("onboarding.continue");
@@ -71,6 +77,7 @@ TEST(OrviPrimaryButton, RunsItsActionWhenTappedAndNotWhileLoading) {
     EXPECT_TRUE(button->showsSpinner());
     QTest::mouseClick(found, Qt::LeftButton, {}, found->rect().center());
     QTest::keyClick(found, Qt::Key_Space);
+    QTest::keyClick(found, Qt::Key_Return);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(button->look().fillOpacity, 0.7);
     EXPECT_EQ(button->look().foregroundOpacity, 0.7);
@@ -228,6 +235,46 @@ TEST(SheetGrabber, IsASmallCapsuleThatLetsTouchesThrough) {
     SheetGrabber grabber;
     EXPECT_EQ(grabber.size(), QSize(24, 14));
     EXPECT_TRUE(grabber.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(FocusRing, TheKeyboardsFocusWearsTheAccentRingInItsControlsShapeUntilTheMouseIsUsed) {
+    focusRing::install();
+    QWidget root;
+    root.resize(342, 200);
+    auto* button = new OrviPrimaryButton(
+        "onboarding_continue", false, std::nullopt, [] {}, &root);
+    button->setGeometry(0, 0, 342, 56);
+    auto* icon = new OrviIconButton(
+        OrviIcon::arrowLeft, 44, Qt::white, [] {}, &root);
+    icon->move(0, 100);
+    root.show();
+    QApplication::setActiveWindow(&root);
+    const auto accentAt = [](QWidget* widget, QPoint point) {
+        const QColor seen = widget->grab().toImage().pixelColor(point);
+        const QColor accent = colorFromARGB(OrviColour::accent);
+        return std::abs(seen.red() - accent.red()) + std::abs(seen.green() - accent.green()) +
+                   std::abs(seen.blue() - accent.blue()) <
+               24;
+    };
+
+    button->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(focusRing::shown(), nullptr) << "no ring before the keyboard is used";
+    QTest::keyClick(button, Qt::Key_Shift);
+    ASSERT_TRUE(focusRing::shown());
+    EXPECT_EQ(focusRing::shown()->parentWidget(), button);
+    EXPECT_TRUE(accentAt(button, QPoint(171, 1))) << "along the capsule's top";
+    EXPECT_FALSE(accentAt(button, QPoint(2, 2))) << "outside the capsule's corner";
+
+    icon->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focusRing::shown());
+    EXPECT_EQ(focusRing::shown()->parentWidget(), icon);
+    EXPECT_TRUE(accentAt(icon, QPoint(22, 1))) << "a round control's ring is a circle";
+    EXPECT_FALSE(accentAt(icon, QPoint(2, 2)));
+
+    QTest::mousePress(icon, Qt::LeftButton);
+    EXPECT_EQ(focusRing::shown(), nullptr);
+    QTest::mouseRelease(icon, Qt::LeftButton);
+    QApplication::setActiveWindow(nullptr);
 }
 
 } // namespace

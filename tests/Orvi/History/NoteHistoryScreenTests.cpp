@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace orvi;
@@ -282,6 +283,50 @@ TEST_F(NoteHistoryScreenTest, CardsShrinkAndFadeWithTheCarouselAsItIsDragged) {
     EXPECT_EQ(screen->focused(), "r2");
     EXPECT_NEAR(older->cardRect().width(), atRest, 1);
     EXPECT_NEAR(newest->cardRect().width(), atRest * 0.86, 1);
+}
+
+TEST_F(NoteHistoryScreenTest, TheWheelTheKeysAndTheDotsMoveOneVersionAsADragDoes) {
+    UIEnvironment::shared().setReduceMotion(true); // the carousel jumps
+    open(several(4), "r4");
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(QApplication::focusWidget(), find("history.carousel")) << "the keys reach it without a click";
+    // A wheel turned over what the pages show reaches the carousel beneath, as Qt passes on what they leave.
+    const auto wheel = [&](int notches) {
+        QWidget* turned = find("history.carousel");
+        const QPointF at = turned->rect().center();
+        QWheelEvent event(at, turned->mapToGlobal(at), {}, QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(turned, &event);
+    };
+    const auto key = [&](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto dot = [&](int index) {
+        auto* dots = window->findChild<HistoryPageDots*>();
+        // Four dots of 9 points, the focused one 12, 12 apart, centred.
+        const double total = 3 * 9 + 12 + 3 * 12;
+        double x = (dots->width() - total) / 2;
+        for (int i = 0; i < index; ++i) {
+            x += (i == screen->focusedIndex() ? 12 : 9) + 12;
+        }
+        QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(static_cast<int>(x + 4), dots->height() / 2));
+        settle();
+    };
+    struct Step {
+        std::string what;
+        std::function<void()> move;
+        std::string focused;
+    };
+    for (const Step& step : std::vector<Step>{{"wheel down", [&] { wheel(1); }, "r3"},
+                                              {"wheel up", [&] { wheel(-1); }, "r4"},
+                                              {"Right", [&] { key(Qt::Key_Right); }, "r3"},
+                                              {"Page Down", [&] { key(Qt::Key_PageDown); }, "r2"},
+                                              {"Page Up", [&] { key(Qt::Key_PageUp); }, "r3"},
+                                              {"Left", [&] { key(Qt::Key_Left); }, "r4"},
+                                              {"the oldest dot", [&] { dot(3); }, "r1"},
+                                              {"the second dot", [&] { dot(1); }, "r3"}}) {
+        step.move();
+        EXPECT_EQ(screen->focused(), step.focused) << step.what;
+    }
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST_F(NoteHistoryScreenTest, OnlyTheCardsNearTheScreenAreMade) {

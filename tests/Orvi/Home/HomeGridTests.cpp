@@ -1,7 +1,12 @@
 #include "Orvi/Home/HomeGrid.h"
 #include "Orvi/Home/HomePager.h"
 #include "Orvi/Home/HomeResize.h"
+#include "OrviPlatform/UI/FocusOrder.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
+#include "tests/Orvi/Home/PicturePages.h"
 
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace orvi {
@@ -119,6 +124,57 @@ TEST(HomePager, ThePagesReachTheLastPlacementAndOneMoreWhileCarrying) {
     EXPECT_EQ(HomePager::pageCount(on({0, 0}), false), 1);
     EXPECT_EQ(HomePager::pageCount(on({0, 0}), true), 2);
     EXPECT_EQ(HomePager::pageCount({}, false), 1);
+}
+
+TEST(HomePager, TheWheelTheKeysAndTheDotsTurnOnePageAsADragDoes) {
+    UIEnvironment::shared().setReduceMotion(true); // each turn lands at once
+    testing::PicturePages home{3, 1, QSize(24, 18), QSize(390, 780)};
+    HomePager& pager = *home.pager;
+    // A wheel turned over what the pages show reaches the pager beneath, as Qt passes on what they leave.
+    const auto wheel = [&](int notches) {
+        QWidget* turned = &pager;
+        const QPointF at = turned->rect().center();
+        QWheelEvent event(at, turned->mapToGlobal(at), {}, QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(turned, &event);
+    };
+    const auto key = [&](Qt::Key key) { QTest::keyClick(&pager, key); };
+    // The dots sit in the pager's bottom row, centred, 6 points apart and 8 between.
+    const auto dot = [&](int page) {
+        const double left = (pager.width() - (8 + 2 * 6 + 2 * 8)) / 2.0;
+        const double x = left + page * 14 + (page > pager.page() ? 5 : 3);
+        QTest::mouseClick(&pager, Qt::LeftButton, {}, QPoint(static_cast<int>(x), pager.height() - 9));
+    };
+    struct Step {
+        std::string what;
+        std::function<void()> turn;
+        int page;
+    };
+    for (const Step& step : std::vector<Step>{{"wheel down", [&] { wheel(1); }, 1},
+                                              {"wheel up", [&] { wheel(-1); }, 0},
+                                              {"Right", [&] { key(Qt::Key_Right); }, 1},
+                                              {"Page Down", [&] { key(Qt::Key_PageDown); }, 2},
+                                              {"Page Down at the end", [&] { key(Qt::Key_PageDown); }, 2},
+                                              {"Page Up", [&] { key(Qt::Key_PageUp); }, 1},
+                                              {"Left", [&] { key(Qt::Key_Left); }, 0},
+                                              {"the last dot", [&] { dot(2); }, 2},
+                                              {"the first dot", [&] { dot(0); }, 0}}) {
+        step.turn();
+        EXPECT_EQ(pager.page(), step.page) << step.what;
+    }
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Tab reaches the tiles of the page shown, row by row, and none of the pages beside it.
+    std::vector<QWidget*> shown;
+    for (const int tile : {0, 1, 2, 3, 4, 5}) {
+        shown.push_back(home.view("c" + std::to_string(tile)));
+    }
+    for (QWidget* stop : desktop::tabStops(&home.window)) {
+        qWarning() << stop->objectName() << stop->mapTo(&home.window, QPoint()) << stop->visibleRegion()
+                   << stop->isVisible();
+    }
+    EXPECT_EQ(desktop::tabStops(&home.window), shown);
+    UIEnvironment::shared().reset();
 }
 
 } // namespace

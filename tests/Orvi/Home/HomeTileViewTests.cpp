@@ -77,6 +77,29 @@ TEST(HomeTileView, TheLabelNamesWhatTheTileShows) {
               "Pat, " + localizedFormat("streak_days", {"3"}) + ", " + localized("streak_repair_action"));
 }
 
+TEST(HomeTileView, TheLiveMarkKeepsItsWordsWholeWhereTheTileHasRoom) {
+    auto conversation = direct();
+    conversation.streak = Streak(Streak::Active{12, now + 86'400'000, true});
+    auto tile = tileOf(conversation);
+    tile.isPartner = true;
+    tile.drawingName = "Margaret";
+    HomeTileView view;
+    view.setTile(tile, now, false, false, false);
+    const QString whole = localizedFormat("home_drawing_now", {"Margaret"});
+    const auto top = view.liveMark(358);
+    EXPECT_EQ(top.text, whole) << "a wide tile";
+    EXPECT_EQ(top.frame.top(), 10) << "beside the badge";
+    EXPECT_LE(top.frame.right(), 358 - 44) << "clear of the heart";
+    const auto below = view.liveMark(174);
+    EXPECT_EQ(below.text, whole) << "a one-cell tile, on two lines if need be";
+    EXPECT_GT(below.frame.top(), 30) << "on a row of its own under the badge";
+    EXPECT_LE(below.frame.right(), 174 - 10);
+    EXPECT_TRUE(view.liveMark(100).text.endsWith(QChar(0x2026))) << "cut only where nothing else fits";
+    tile.drawingName.reset();
+    view.setTile(tile, now, false, false, false);
+    EXPECT_EQ(view.liveMark(358).text, "");
+}
+
 TEST(HomeTileView, AnInaccessibleOrMalformedTileOpensAndStartsNothing) {
     std::vector<Route> opened;
     HomeTileView view;

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolTip>
 
 namespace orvi {
 namespace {
@@ -151,6 +156,145 @@ TEST(DesktopWays, ReturnSendsAndShiftReturnStartsANewLine) {
     QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(w.ran, (std::vector<std::string>{"send", "send"}));
     EXPECT_EQ(box->toPlainText(), "hi\n");
+}
+
+// A button named for tests and assistive technologies, drawing nothing.
+QAbstractButton* namedButton(QWidget* parent, const QString& name, QRect frame, const QString& text = {}) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setGeometry(frame);
+    button->show();
+    return button;
+}
+
+// The focus as the keys move it, from the focused widget each time, as a person's keys go.
+QStringList tabbed(QWidget& window, int presses, Qt::Key key = Qt::Key_Tab) {
+    QStringList names;
+    for (int press = 0; press < presses; ++press) {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(at, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        names << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    return names;
+}
+
+TEST(DesktopWays, TabGoesThroughTheControlsInReadingOrderAndTypesNoTab) {
+    WaysWindow w;
+    desktop::install();
+    QApplication::setActiveWindow(&w.window);
+    // Made in another order than they are read: a row of three, a list below, a field at the bottom.
+    namedButton(w.panel, "list", QRect(20, 200, 350, 48));
+    namedButton(w.panel, "right", QRect(320, 16, 44, 44));
+    namedButton(w.panel, "title", QRect(70, 26, 200, 24));
+    namedButton(w.panel, "back", QRect(16, 16, 44, 44));
+    // A card of our own, pressed as a button is, without a focus policy of its own.
+    auto* card = new QWidget(w.panel);
+    card->setObjectName("card");
+    card->setGeometry(20, 260, 100, 40);
+    card->show();
+    accessibility::setActions(card, {{QAccessibleActionInterface::pressAction(), w.runs("card")}});
+    auto* field = new QTextEdit(w.screen);
+    field->setObjectName("field");
+    field->setGeometry(20, 700, 350, 60);
+    field->show();
+    // Not stops: a hidden button, a disabled one, one hidden from assistive technologies, one that
+    // takes no Tab, and one off the window.
+    namedButton(w.panel, "hidden", QRect(20, 300, 50, 40))->hide();
+    namedButton(w.panel, "disabled", QRect(80, 300, 50, 40))->setEnabled(false);
+    accessibility::setHidden(namedButton(w.panel, "unread", QRect(140, 300, 50, 40)));
+    namedButton(w.panel, "clicks only", QRect(200, 300, 50, 40))->setFocusPolicy(Qt::ClickFocus);
+    namedButton(w.screen, "away", QRect(500, 300, 50, 40));
+    if (QWidget* focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+
+    EXPECT_EQ(tabbed(w.window, 7), (QStringList{"back", "title", "right", "list", "card", "field", "back"}));
+    EXPECT_EQ(tabbed(w.window, 2, Qt::Key_Backtab), (QStringList{"field", "card"}));
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_EQ(w.ran, std::vector<std::string>{"card"});
+    field->setFocus();
+    QTest::keyClicks(field, "ab");
+    EXPECT_EQ(tabbed(w.window, 1), QStringList{"back"});
+    EXPECT_EQ(field->toPlainText(), "ab") << "the Tab moved on rather than being typed";
+
+    // An alert keeps the keys to itself, starting at its default answer.
+    new Alert(w.screen, "Remove?", {},
+              {{"Remove", "alert.remove", Alert::Role::destructive, w.runs("remove")},
+               {"Cancel", "alert.cancel", Alert::Role::cancel, w.runs("cancel")}});
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "alert.cancel");
+    EXPECT_EQ(tabbed(w.window, 2), (QStringList{"alert.remove", "alert.cancel"}));
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST(DesktopWays, ReturnPressesTheFocusedControlAndInAnAlertItsDefaultAnswer) {
+    WaysWindow w;
+    desktop::install();
+    QApplication::setActiveWindow(&w.window);
+    auto* send = namedButton(w.panel, "send", QRect(16, 16, 80, 44), "Send");
+    QObject::connect(send, &QAbstractButton::clicked, [&w] { w.ran.push_back("send"); });
+    auto* tile = new QWidget(w.panel);
+    tile->setGeometry(16, 100, 100, 100);
+    tile->setFocusPolicy(Qt::TabFocus);
+    tile->show();
+    accessibility::setActions(tile, {{QAccessibleActionInterface::pressAction(), w.runs("tile")}});
+    send->setFocus();
+    QTest::keyClick(send, Qt::Key_Return);
+    QTest::keyClick(send, Qt::Key_Space);
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Return);
+    QTest::keyClick(tile, Qt::Key_Space);
+    EXPECT_EQ(w.ran, (std::vector<std::string>{"send", "send", "tile", "tile"}));
+
+    // Each alert's Return, whether the focus is on its answer or nowhere: the first plain answer,
+    // else the cancel one, never the destructive one.
+    struct Case {
+        std::vector<Alert::Role> roles;
+        std::string answered;
+    };
+    using Role = Alert::Role;
+    for (const Case& each : {Case{{Role::cancel, Role::standard, Role::standard}, "1"},
+                             Case{{Role::destructive, Role::cancel}, "1"}, Case{{Role::standard}, "0"},
+                             Case{{Role::destructive}, ""}}) {
+        for (const bool focused : {true, false}) {
+            w.ran.clear();
+            std::vector<Alert::Button> buttons;
+            for (size_t i = 0; i < each.roles.size(); ++i) {
+                buttons.push_back({QString::number(i), "alert." + QString::number(i), each.roles[i],
+                                   w.runs(std::to_string(i))});
+            }
+            QPointer<Alert> alert = new Alert(w.screen, "?", {}, std::move(buttons));
+            if (QWidget* focus = QApplication::focusWidget(); focus && !focused) {
+                focus->clearFocus();
+            }
+            w.key(QApplication::focusWidget() ? QApplication::focusWidget() : &w.window, Qt::Key_Return);
+            EXPECT_EQ(w.ran, each.answered.empty() ? std::vector<std::string>{} : std::vector{each.answered})
+                << each.roles.size() << " buttons, focused " << focused;
+            EXPECT_EQ(alert.isNull(), !each.answered.empty());
+            delete alert.data();
+        }
+    }
+    EXPECT_FALSE(desktop::pressDefault(&w.window)) << "no alert, nothing to answer";
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST(DesktopWays, AnIconButtonShowsItsNameAsItsTooltip) {
+    WaysWindow w;
+    desktop::install();
+    const auto tipOver = [](QWidget* widget) {
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), widget->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipOver(namedButton(w.panel, "Close", QRect(0, 0, 44, 44))), "Close");
+    auto* own = namedButton(w.panel, "Menu", QRect(50, 0, 44, 44));
+    own->setToolTip("More");
+    EXPECT_EQ(tipOver(own), "More") << "a tooltip of its own stays";
+    EXPECT_EQ(tipOver(namedButton(w.panel, "Send", QRect(100, 0, 80, 44), "Send")), "")
+        << "a button that shows its words needs none";
+    QToolTip::hideText();
 }
 
 } // namespace

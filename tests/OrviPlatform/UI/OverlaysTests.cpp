@@ -82,5 +82,27 @@ TEST(Alert, AButtonRunsItsActionAndDismissesTheAlert) {
     EXPECT_FALSE(alert->isVisible());
 }
 
+TEST(Alert, ATitleWiderThanTheCardGoesOnMoreLinesAndIsReadWhole) {
+    Host host;
+    const QString longTitle = "The versions, one after another, slowly";
+    new Alert(&host.window, "Make a GIF", {},
+              {{longTitle, "alert.versions", Alert::Role::standard, {}},
+               {"Cancel", "alert.cancel", Alert::Role::cancel, {}}});
+    auto* versions = host.window.findChild<QPushButton*>("alert.versions");
+    auto* cancel = host.window.findChild<QPushButton*>("alert.cancel");
+    ASSERT_TRUE(versions && cancel);
+    const QStringList lines = versions->text().split('\n');
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(' '), longTitle) << "broken between words, nothing lost";
+    const QFontMetrics metrics(versions->font());
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), versions->width()) << line.toStdString();
+    }
+    EXPECT_GE(versions->height(), lines.size() * metrics.lineSpacing());
+    EXPECT_EQ(versions->accessibleName(), longTitle);
+    EXPECT_EQ(cancel->text(), "Cancel") << "a short title stays on one line";
+    EXPECT_FALSE(versions->geometry().intersects(cancel->geometry()));
+}
+
 } // namespace
 } // namespace orvi

@@ -159,6 +159,23 @@ TEST_F(CommentsAreaTest, TheButtonOpensTheThreadOverTheDrawingAndARowTapClosesIt
     settleUntil([&] { return shown().comments().unseenCommentCount() == 0; });
 }
 
+TEST_F(CommentsAreaTest, EscapeClosesTheOpenCommentsAndOnlyThenLeavesTheCanvas) {
+    store("a", "friend");
+    show();
+    shown().comments().openComments();
+    settle();
+    auto* field = find<QPlainTextEdit>("canvas.comment-field");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(shown().comments().commentsOpen());
+    EXPECT_FALSE(screen->state().leaving());
+    EXPECT_EQ(closes, 0) << "the canvas stays";
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    waitUntil([&] { return closes == 1; });
+}
+
 TEST_F(CommentsAreaTest, TheComposerSendsAQueuedCommentOnAPostedNote) {
     show();
     shown().comments().openComments();

@@ -2,11 +2,14 @@
 
 #include "Orvi/Canvas/DrawingCanvasView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/DesignSystem/FocusRing.h"
 #include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/ToolFan.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTextEdit>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -175,6 +178,44 @@ TEST_F(CanvasScreenTest, TheFanRevealsAndGoesAndTheButtonAndCardSpringBack) {
     settle();
     EXPECT_EQ(tools->y(), rest);
     EXPECT_TRUE(card->isVisible());
+}
+
+TEST_F(CanvasScreenTest, TabReachesSendPastTheToolsWithARingAndReturnSends) {
+    showScreen();
+    focusRing::install();
+    drawLine(screen->state().model());
+    auto* send = find<QAbstractButton>("canvas.post");
+    ASSERT_TRUE(send);
+    waitUntil([&] { return send->isEnabled(); });
+    QApplication::setActiveWindow(window.get());
+    if (QWidget* focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+    // Once round the screen: every stop once, Back first (top left) and Send after it on the same row.
+    QStringList stops;
+    for (int press = 0; press < 40; ++press) {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(at, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        if (!stops.isEmpty() && focus->objectName() == stops.front()) {
+            break;
+        }
+        stops << focus->objectName();
+        ASSERT_TRUE(focusRing::shown()) << "a ring shows where the focus is";
+        EXPECT_EQ(focusRing::shown()->parentWidget(), focus);
+    }
+    EXPECT_EQ(stops.value(0), "canvas.back");
+    EXPECT_TRUE(stops.contains("canvas.post")) << stops.join(", ").toStdString();
+    EXPECT_TRUE(stops.contains("canvas.tools"));
+    EXPECT_FALSE(stops.contains("canvas.words")) << "the hidden text field is no stop";
+    EXPECT_EQ(find<QTextEdit>("canvas.words")->toPlainText(), "");
+    while (QApplication::focusWidget() != send) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(send, Qt::Key_Return);
+    EXPECT_TRUE(screen->state().throwing()) << "Return sent the note as a click does";
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST_F(CanvasScreenTest, TheKeysUndoRedoAndLeaveAsTheButtonsDo) {

@@ -4,6 +4,8 @@
 #include "OrviPlatform/Resources/Localization.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QVBoxLayout>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -111,6 +113,32 @@ TEST_F(StatusTest, RowsWithoutButtonsLetTouchesThroughAndRowsWithButtonsTakeThem
     buttons[0]->click();
     EXPECT_FALSE(model->images().imageFailed());
     EXPECT_TRUE(status.findChildren<QAbstractButton*>().isEmpty());
+}
+
+TEST_F(StatusTest, ALongMessageWrapsInsideThePaperWidthBesideItsButtons) {
+    notes->queued = {{"p1", {}, PendingFailure::device}, {"p2", {}, std::nullopt}};
+    QCoro::waitFor(model->opening().reloadQueuedContributions());
+    // As wide as the paper on a phone, the status line in it as the screen holds it.
+    QWidget paper;
+    paper.resize(342, 400);
+    auto* column = new QVBoxLayout(&paper);
+    auto* status = new CanvasStatus(*model);
+    column->addWidget(status, 0, Qt::AlignHCenter | Qt::AlignTop);
+    paper.show();
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents(); // the layouts' requests
+    }
+    for (const QString id : {"canvas.blocked", "canvas.waiting"}) {
+        auto* capsule = status->findChild<QWidget*>(id);
+        ASSERT_TRUE(capsule) << id.toStdString();
+        EXPECT_TRUE(paper.rect().contains(QRect(capsule->mapTo(&paper, QPoint()), capsule->size())))
+            << id.toStdString() << " stays inside the paper";
+        auto* message = capsule->findChild<QLabel*>();
+        ASSERT_TRUE(message);
+        const QSize needed(message->width(), message->heightForWidth(message->width()));
+        EXPECT_GE(message->height(), needed.height()) << id.toStdString() << ": every line of it shows";
+        EXPECT_GE(message->width(), message->minimumSizeHint().width()) << id.toStdString();
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -120,6 +121,32 @@ TEST_F(WidgetHostTest, StartsWithOneSmallWidgetAtTheDefaultAndReloadsWhenTheAppA
     WidgetCenter::reloadAllTimelines();
     ASSERT_TRUE(settled(hosted, 3));
     EXPECT_EQ(hosted.timeline->timelines(), 3);
+}
+
+TEST_F(WidgetHostTest, TheMenuAndItsSubmenusWearTheAppsDarkLook) {
+    write({conversation(ben, "Ben", Entry::Kind::partner)});
+    auto host = newHost();
+    host->start();
+    std::unique_ptr<QMenu> menu(host->menu(0));
+    std::vector<QMenu*> menus{menu.get()};
+    for (QAction* entry : menu->actions()) {
+        if (entry->menu()) {
+            menus.push_back(entry->menu());
+        }
+    }
+    ASSERT_GE(menus.size(), 3u) << "add, size and the choice of conversation";
+    fs::create_directories(ORVI_WIDGET_GALLERY);
+    for (size_t index = 0; index < menus.size(); ++index) {
+        QMenu* each = menus[index];
+        each->ensurePolished();
+        const QImage look = each->grab().toImage();
+        // Left for people to look at beside the widget's pictures.
+        look.save(QString::fromStdString(
+            (fs::path(ORVI_WIDGET_GALLERY) / ("host-menu-" + std::to_string(index) + ".png")).string()));
+        // The app's raised surface, not the stock light menu.
+        EXPECT_EQ(look.pixelColor(look.width() / 2, 2).rgb(), QColor(0x1D, 0x23, 0x1E).rgb())
+            << each->title().toStdString();
+    }
 }
 
 TEST_F(WidgetHostTest, ShowsTheEntryOfTheLatestDateThatHasComeOnAManualClock) {
