@@ -1,17 +1,66 @@
 #include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 namespace orvi {
 
 namespace {
 
 constexpr std::chrono::seconds drainPatience{60};
+
+// While a scope waits, its owner may be going inside a widget's destructor: that widget's upkeep
+// posted meanwhile (polish, layout, repaint) would reach it half gone. Such events wait until the
+// scope has ended and go again then to the widgets still there; a later repaint, whose region Qt
+// keeps to itself, goes again as a repaint of the whole widget.
+class HeldWidgetUpkeep : public QObject {
+  public:
+    HeldWidgetUpkeep() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldWidgetUpkeep() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const auto& [receiver, type] : held_) {
+            if (!receiver) {
+                continue;
+            }
+            if (type == QEvent::UpdateLater) {
+                static_cast<QWidget*>(receiver.data())->update();
+            } else {
+                QCoreApplication::postEvent(receiver, new QEvent(type));
+            }
+        }
+    }
+    HeldWidgetUpkeep(const HeldWidgetUpkeep&) = delete;
+    HeldWidgetUpkeep& operator=(const HeldWidgetUpkeep&) = delete;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::PolishRequest:
+        case QEvent::LayoutRequest:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+            if (!receiver->isWidgetType()) {
+                return false;
+            }
+            held_.emplace_back(receiver, event->type());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    std::vector<std::pair<QPointer<QObject>, QEvent::Type>> held_;
+};
 
 } // namespace
 
@@ -51,6 +100,7 @@ void TaskScope::drain() {
         qFatal("a task scope went with %zu tasks running and no event loop to finish them", state_->running);
     }
     // Input waits: a press meant for the owner must not reach it half gone.
+    const HeldWidgetUpkeep upkeep;
     QEventLoop loop;
     state_->draining = &loop;
     // A wait that does not end on the token, or a task that is ending its own owner (which would

@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QThread>
+#include <QWidget>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvi {
 namespace {
@@ -101,6 +104,45 @@ TEST(TaskScope, ACallThatHoldsTheScopeIsWaitedForAndNoneHoldsItOnceEnded) {
     testing::run(call(2));
     EXPECT_EQ(log, (std::vector<int>{1}));
     EXPECT_TRUE(caller.isReady());
+}
+
+// A widget that asks for a later repaint from its own painting, as Qt posts one then, and counts
+// its paintings.
+struct RepaintLog : QWidget {
+    bool askInPaint = false;
+    int paintings = 0;
+    void paintEvent(QPaintEvent*) override {
+        ++paintings;
+        if (std::exchange(askInPaint, false)) {
+            update(3, 4, 20, 10);
+        }
+    }
+};
+
+// An owner going inside a widget's destructor waits there: the widgets' upkeep posted meanwhile waits
+// too, and reaches the widgets still there afterwards.
+TEST(TaskScope, WidgetUpkeepPostedWhileAScopeWaitsArrivesAfterItWhole) {
+    RepaintLog widget;
+    widget.resize(60, 40);
+    widget.show();
+    std::vector<int> seenDuringTheWait;
+    {
+        TaskScope tasks;
+        tasks.start([](RepaintLog& widget, std::vector<int>& seen) -> QCoro::Task<> {
+            co_await Posted{1ms};
+            widget.askInPaint = true;
+            widget.repaint();
+            const int painted = widget.paintings;
+            co_await Posted{20ms};
+            seen.push_back(widget.paintings - painted);
+        }(widget, seenDuringTheWait));
+    }
+    EXPECT_EQ(seenDuringTheWait, (std::vector<int>{0}));
+    const int painted = widget.paintings;
+    for (int turn = 0; turn < 100 && widget.paintings == painted; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_GT(widget.paintings, painted);
 }
 
 } // namespace
