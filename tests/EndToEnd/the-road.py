@@ -421,14 +421,22 @@ def b_sees_the_note(run):
 
 def unlike(a_pixels, b_pixels, channels):
     """How B's pixels differ from A's, each given as (width, height, bytes of `channels` a pixel), or
-    None when they are the same, byte for byte."""
+    None when they are the same, byte for byte: how many, where (the box around them, from the
+    pictures' top left) and the first one's colours, so that a failure says what it saw."""
     if a_pixels == b_pixels:
         return None
-    a_bytes, b_bytes = a_pixels[2], b_pixels[2]
-    differing = sum(1 for index in range(0, min(len(a_bytes), len(b_bytes)), channels)
-                    if a_bytes[index:index + channels] != b_bytes[index:index + channels])
-    return "(%dx%d) is not A's (%dx%d): %d pixels differ" % (b_pixels[0], b_pixels[1], a_pixels[0], a_pixels[1],
-                                                            differing)
+    width, a_bytes, b_bytes = a_pixels[0], a_pixels[2], b_pixels[2]
+    differing = [index // channels for index in range(0, min(len(a_bytes), len(b_bytes)), channels)
+                 if a_bytes[index:index + channels] != b_bytes[index:index + channels]]
+    said = "(%dx%d) is not A's (%dx%d): %d pixels differ" % (b_pixels[0], b_pixels[1], width, a_pixels[1],
+                                                            len(differing))
+    if differing and width == b_pixels[0]:
+        xs, ys = [pixel % width for pixel in differing], [pixel // width for pixel in differing]
+        first = differing[0] * channels
+        said += ", within x %d-%d, y %d-%d; the first is %s on A, %s on B" % (
+            min(xs), max(xs), min(ys), max(ys), a_bytes[first:first + channels].hex(),
+            b_bytes[first:first + channels].hex())
+    return said
 
 
 def b_draws_on_it(run):
