@@ -149,17 +149,18 @@ void AppCoordinator::scenePhaseChanged(ScenePhase phase) {
     }
 }
 
-void AppCoordinator::runScoped(std::function<QCoro::Task<>()> operation, std::function<void()> completion) {
+void AppCoordinator::runScoped(std::function<QCoro::Task<>()> operation,
+                               std::function<QCoro::Task<>()> completion) {
     sessionTasks_.start(runInSession(generation_, std::move(operation), std::move(completion)));
 }
 
 QCoro::Task<> AppCoordinator::runInSession(int64_t generation, std::function<QCoro::Task<>()> operation,
-                                           std::function<void()> completion) {
+                                           std::function<QCoro::Task<>()> completion) {
     ++sessionTaskCount_;
     co_await operation();
     if (generation_ == generation) {
         --sessionTaskCount_;
-        completion();
+        co_await completion();
     }
 }
 

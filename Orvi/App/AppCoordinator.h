@@ -59,9 +59,9 @@ class AppCoordinator : public ObservableObject {
     void scenePhaseChanged(ScenePhase phase);
 
     // Runs `operation` as work of the current session; `completion` runs after it only while the
-    // session has not changed since. A session change cancels the session's work, which the
-    // coordinator still holds until it ends.
-    void runScoped(std::function<QCoro::Task<>()> operation, std::function<void()> completion);
+    // session has not changed since, as the same work. A session change cancels the session's work,
+    // which the coordinator still holds until it ends.
+    void runScoped(std::function<QCoro::Task<>()> operation, std::function<QCoro::Task<>()> completion);
     // The current session's work still under way.
     std::size_t scopedTaskCount() const { return sessionTaskCount_; }
     // Cancels the work of every session and waits for its end: for the owner of what the work uses,
@@ -80,7 +80,7 @@ class AppCoordinator : public ObservableObject {
     void applySessionState(const SessionState& state);
     void cancelScopedTasks();
     QCoro::Task<> runInSession(int64_t generation, std::function<QCoro::Task<>()> operation,
-                               std::function<void()> completion);
+                               std::function<QCoro::Task<>()> completion);
     void setPaperHandoff(std::shared_ptr<PaperHandoff> handoff);
     void setNewNoteBackdrop(std::shared_ptr<NewNoteBackdrop> backdrop);
     void applyPathRule();

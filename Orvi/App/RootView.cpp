@@ -52,7 +52,7 @@ void RootView::generationChanged() {
     if (container_.profiles() && container_.conversationList()) {
         container_.coordinator().runScoped(
             [profiles = *container_.profiles()]() -> QCoro::Task<> { (void)co_await profiles.refresh(); },
-            [conversations = container_.conversationList()] { conversations->notifyWatchers(); });
+            [conversations = container_.conversationList()] { return conversations->notifyWatchers(); });
     }
     if (container_.outboxScheduler()) {
         container_.outboxScheduler()->requestDrain();

@@ -19,6 +19,16 @@ Route conversationRoute(const std::string& id, std::optional<std::string> title 
 SessionState enrolled(const std::string& account) {
     return SessionState::Enrolled{EntityID<AccountKind>(account)};
 }
+// Scoped work that ends at once, and work that notes that it ran.
+QCoro::Task<> nothing() {
+    co_return;
+}
+std::function<QCoro::Task<>()> noting(bool& ran) {
+    return [&ran]() -> QCoro::Task<> {
+        ran = true;
+        co_return;
+    };
+}
 
 struct Fixture {
     std::shared_ptr<FixtureSessionSource> source =
@@ -78,7 +88,7 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
     f.start();
     f.publish(enrolled("1"));
     f.coordinator.open(Route::Settings{});
-    f.coordinator.runScoped([]() -> QCoro::Task<> { co_return; }, [] {}); // done at once
+    f.coordinator.runScoped(nothing, nothing); // done at once
     bool completed = false;
     bool pendingEnded = false;
     Latch gate; // the operation finishes when the gate opens
@@ -87,7 +97,7 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
             co_await gate.wait();
             pendingEnded = true;
         },
-        [&] { completed = true; });
+        noting(completed));
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 1u); // the first one is done
     int64_t generation = f.coordinator.generation();
     // What hears of the new session may start its tasks at once; they belong to the new session.
@@ -98,7 +108,7 @@ TEST(AppCoordinator, AnotherAccountEmptiesPathAndQueueAndCancelsScopedTasks) {
         if (!startedOnTheNews && f.coordinator.generation() == generation + 1) {
             startedOnTheNews = true;
             f.coordinator.runScoped([&laterGate]() -> QCoro::Task<> { co_await laterGate.wait(); },
-                                    [&] { laterCompleted = true; });
+                                    noting(laterCompleted));
         }
     });
     f.publish(enrolled("2"));
@@ -131,7 +141,7 @@ TEST(AppCoordinator, TheSameStateTwiceChangesNothing) {
 TEST(AppCoordinator, AScopedTaskCompletesInTheSameSession) {
     Fixture f;
     bool completed = false;
-    f.coordinator.runScoped([]() -> QCoro::Task<> { co_return; }, [&] { completed = true; });
+    f.coordinator.runScoped(nothing, noting(completed));
     EXPECT_TRUE(completed);
     EXPECT_EQ(f.coordinator.scopedTaskCount(), 0u);
 }
