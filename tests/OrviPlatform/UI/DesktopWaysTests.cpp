@@ -283,7 +283,7 @@ TEST(DesktopWays, AnIconButtonShowsItsNameAsItsTooltip) {
     desktop::install();
     const auto tipOver = [](QWidget* widget) {
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), widget->mapToGlobal(QPoint(4, 4)));
         QCoreApplication::sendEvent(widget, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
