@@ -22,7 +22,9 @@ QCoro::Task<> ConversationModel::load() {
         assign(loading_, false);
     }
     co_await refreshLocalState();
-    if (cached && !isStale()) {
+    // Someone drawing live now is news of an earlier read, and live drawing ends any moment: the
+    // server is asked again however fresh the cache, so that a drawing that ended shows no Join.
+    if (cached && !isStale() && drawingNow_.empty()) {
         co_return;
     }
     co_await refreshNotes(!cached);

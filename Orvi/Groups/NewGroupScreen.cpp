@@ -145,6 +145,8 @@ void NewGroupScreen::showContent() {
     pictureError_ = nullptr;
     create_ = nullptr;
     linkHolder_ = nullptr;
+    doneScroll_ = nullptr;
+    linkShown_ = false;
     if (drawing_) {
         std::vector<uint32_t> inks = BuiltInPalettes::all().front().colours();
         content_ = new DrawPictureView(

@@ -100,6 +100,8 @@ class NewGroupScreen : public QWidget {
     QPointer<OrviText> pictureError_;
     QPointer<OrviButton> create_;
     QPointer<QVBoxLayout> linkHolder_;
+    QPointer<QScrollArea> doneScroll_;
+    bool linkShown_ = false;
 };
 
 } // namespace orvi

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace orvi {
@@ -112,7 +113,8 @@ QWidget* NewGroupScreen::donePage() {
     column->addWidget(links);
     column->addSpacing(16);
     column->addStretch(1);
-    stack->addWidget(layout::scrollColumn(content, 20, 0), 1);
+    doneScroll_ = layout::scrollColumn(content, 20, 0);
+    stack->addWidget(doneScroll_, 1);
     auto* done = new OrviPrimaryButton("new_group_done", false, std::nullopt, [this] {
         if (const auto& made = model_->conversationId()) {
             finished_(*made);
@@ -189,7 +191,9 @@ QWidget* NewGroupScreen::linkSection() {
         expiry->setContentsMargins(0, 8, 0, 0);
         accessibility::setIdentifier(expiry, "new-group.expiry");
         column->addWidget(expiry);
-        auto* actions = new QHBoxLayout;
+        auto* actionsRow = new QWidget;
+        actionsRow->setObjectName("new-group.link-actions");
+        auto* actions = new QHBoxLayout(actionsRow);
         actions->setContentsMargins(0, 12, 0, 0);
         actions->setSpacing(12);
         auto* copy = new OrviSecondaryButton(
@@ -205,7 +209,7 @@ QWidget* NewGroupScreen::linkSection() {
         accessibility::setIdentifier(share, "new-group.share");
         connect(share, &QAbstractButton::clicked, this, [this, url] { new ShareSheet(window(), {url}, {}); });
         actions->addWidget(share, 1);
-        column->addLayout(actions);
+        column->addWidget(actionsRow);
     } else if (!model_->creatingLink() && !model_->linkFailed()) {
         column->addWidget(textButton("new_group_invite_link", "new-group.invite-link", retry), 0,
                           Qt::AlignHCenter);
@@ -249,6 +253,21 @@ void NewGroupScreen::updatePage() {
     if (linkHolder_) {
         layout::clearLayout(linkHolder_);
         linkHolder_->addWidget(linkSection());
+        const bool link = model_->link().has_value();
+        if (link && !linkShown_ && doneScroll_) {
+            // The link just made: the greeting, the card and the notices above it may push its copy and
+            // share row below the page's fold, where it looks hidden under the done button. Once the
+            // page has grown by the link, the row comes into view.
+            connect(
+                doneScroll_->verticalScrollBar(), &QScrollBar::rangeChanged, doneScroll_,
+                [scroll = doneScroll_] {
+                    if (auto* row = scroll->widget()->findChild<QWidget*>("new-group.link-actions")) {
+                        scroll->ensureWidgetVisible(row, 0, 0);
+                    }
+                },
+                Qt::SingleShotConnection);
+        }
+        linkShown_ = link;
     }
 }
 

@@ -71,9 +71,11 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     text_->setReadOnly(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setFrameShape(QFrame::NoFrame);
-    // A licence is laid out by its own line breaks; lines wider than the screen scroll sideways
-    // rather than being wrapped into ragged ones.
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Read on a narrow window: each of the licence's own lines, wider than the screen, wraps to it, and
+    // every break the licence makes, its paragraphs' blank lines among them, stays.
+    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setFont(captionMonospace());
     text_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: #%1; }")
                              .arg(OrviColour::muted & 0xFFFFFF, 6, 16, QChar('0')));

@@ -606,6 +606,112 @@ def draw_live_together(run):
         back_home(person)
 
 
+def b_joins_a_live_note(run):
+    """A starts a note on blank paper and draws in its room until A's links ask B in, whose desktop
+    shows the invitation: B taps it and joins, and each sees the other's bubble. The paper's place on
+    the screen, the same for both."""
+    a, b = run.a, run.b
+    for person in (a, b):
+        back_home(person)
+    tapped = b.tap_notification_later(live_invitation())
+    a.press(action=text("home_new_note_action"), **tile_label(b))
+    a.press(role=BUTTON, name=text("new_note_blank"))
+    stroke(a)
+    paper = paper_box(a)
+    # Lines drawn before the room stands do not count: A draws on until B has tapped.
+    left, top = paper[0] + 50, paper[1] + 250
+    for line in range(200):
+        if b.answered():
+            break
+        drag(a, [(left + 6 * step, top + 16 * (line % 8) + 4 * (step % 2)) for step in range(40)])
+    tapped()
+    b.find(120, role=BUTTON, name=PEOPLE["A"])
+    a.find(120, role=BUTTON, name=PEOPLE["B"])
+    return paper
+
+
+def inked(pixels, box, paper):
+    """How many pixels of a picture of the paper, given as (width, height, RGBA bytes), within the box
+    (x, y, width, height) on the screen where the paper lies at `paper`, are ink: far from the colour
+    of the picture's corner, the paper's."""
+    width, height, data = pixels
+    x, y, box_width, box_height = box
+    left, top = (x - paper[0]) * width // paper[2], (y - paper[1]) * height // paper[3]
+    right = (x + box_width - paper[0]) * width // paper[2]
+    bottom = (y + box_height - paper[1]) * height // paper[3]
+    blank = data[0:3]
+    count = 0
+    for row in range(max(0, top), min(height, bottom)):
+        for column in range(max(0, left), min(width, right)):
+            at = (row * width + column) * 4
+            count += sum(abs(data[at + channel] - blank[channel]) for channel in range(3)) > 120
+    return count
+
+
+def a_saves_a_live_note_and_b_sends_it(run):
+    """B joins a live note A started and draws a line in it; A leaves with Back and Save while B
+    stays. Nothing either drew is lost: the note stays on the server, no longer drawn live, B's Send
+    makes its first revision, by B, B's conversation shows nobody drawing, and the revision's picture
+    as A fetches it holds A's lines and B's. A keeps the drawing as the conversation's draft, and
+    throws it away from there."""
+    a, b = run.a, run.b
+    known = set(revisions_by_note(run))
+    paper = b_joins_a_live_note(run)
+    note = road.wait_until(lambda: [each for each in revisions_by_note(run) if each not in known], 60,
+                           "the live note on the server")[0]
+    mine = (paper[0] + paper[2] // 2 + 10, paper[1] + 480)
+    for attempt in range(3):
+        x, y = mine[0], mine[1] + 24 * attempt
+        before = b.picture()
+        drag(b, [(x + 6 * step, y + 3 * (step % 5)) for step in range(25)])
+        try:
+            road.wait_until(lambda: differs(before, b.picture(), (x - 5, y - 5, 160, 25)), 10,
+                            "B: B's line to show")
+            break
+        except road.RoadFailure:
+            continue  # a canvas just opened may not take the first touches yet: B draws again, lower
+    else:
+        raise road.RoadFailure("B: none of B's lines shows")
+    b_line = (x - 5, y - 5, 160, 25)
+    a.press(role=BUTTON, name=text("common_back"))
+    a.press(60, role=BUTTON, name=text("canvas_save"))
+    road.wait_until(lambda: b.count(role=BUTTON, name=PEOPLE["A"]) == 0, 60, "B: A's bubble to go")
+    held = run.backend.query("SELECT live_started_by FROM notes WHERE note_id = ?", note)
+    if held != [(None,)]:
+        raise road.RoadFailure("the server holds the note A left as %s, not as one no longer drawn live" % held)
+    b.press(role=BUTTON, name=text("canvas_post"))
+    road.wait_until(lambda: revisions_by_note(run).get(note) == 1, 120, "the note's first revision, from B")
+    author = run.backend.query("SELECT u.email FROM revisions r JOIN users u ON u.user_id = r.author_user_id "
+                               "WHERE r.note_id = ?", note)
+    if author != [(run.facts["B e-mail"],)]:
+        raise road.RoadFailure("the note's revision is by %s, not B" % author)
+    run.facts["latest note"] = note
+    back_home(b)
+    open_conversation(b, a)
+    road.wait_until(lambda: b.count(role=BUTTON, name=text("conversation_join")) == 0, 60,
+                    "B: the conversation to show nobody drawing now")
+    back_home(a)
+    open_conversation(a, b)
+    name = "revision-%s-composite" % revision_of(run, note, 1)
+    picture = decoders.webp_pixels(road.wait_until(lambda: cached_file(a, name), 120,
+                                                   "A's picture of the note's revision"))
+    a_lines = (paper[0] + 50, paper[1] + 250, 240, 120)
+    for whose, box in (("A's", a_lines), ("B's", b_line)):
+        if inked(picture, box, paper) < 40:
+            raise road.RoadFailure("the revision's picture holds no ink where %s lines were drawn" % whose)
+    # A's Save kept the drawing as the conversation's draft: A throws it away there.
+    draft = {"role": BUTTON, "name~": "^%s, " % part("conversation_in_progress")}
+    a.press(60, **draft)
+    a.press(60, role=BUTTON, name=text("common_back"))
+    a.press(60, role=BUTTON, name=text("canvas_discard"))
+    road.wait_until(lambda: a.count(**draft) == 0, 60, "A: the draft card to go")
+    # Throwing the draft away lets go of the note its canvas held: the server keeps no note without a
+    # revision.
+    road.wait_until(lambda: 0 not in revisions_by_note(run).values(), 60, "the server to drop the draft's note")
+    for person in (a, b):
+        back_home(person)
+
+
 def back_to(person, there, tries=4):
     """Back by the screens' back buttons until a screen is there."""
     for _ in range(tries):
@@ -831,6 +937,7 @@ STEPS = [
     (5, "b-draws-on-it-and-a-replays-and-makes-the-gif", b_draws_on_it),
     (6, "b-comments-and-a-sees-it", b_comments),
     (7, "a-and-b-draw-live-together", draw_live_together),
+    (14, "a-saves-a-live-note-and-b-sends-it", a_saves_a_live_note_and_b_sends_it),
     (8, "a-sends-while-the-backend-is-stopped", a_sends_while_the_backend_is_stopped),
     (9, "the-widget-shows-the-drawing-and-opens-the-conversation", widget_host),
     (13, "a-frames-a-photo-and-cuts-a-sticker", a_frames_a_photo_and_cuts_a_sticker),

@@ -139,6 +139,29 @@ TEST_F(ConversationModelTest, OpeningReadsTheCacheAtOnceAndTheServerOnlyWhenStal
     EXPECT_EQ(hits(lists), 2) << "at 300 s it is stale";
 }
 
+TEST_F(ConversationModelTest, OpeningWithAFreshCacheAsksAgainWhetherALiveNoteIsStillDrawn) {
+    drawnNote();
+    const auto started =
+        server
+            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
+                    R"({"live":true})")
+            .as<api::NoteDTO>(201);
+    const auto first = newModel();
+    await(first->load());
+    ASSERT_EQ(first->drawingNow().size(), 1u) << "Bob draws live";
+    // Bob leaves, the note staying for those who drew in it with him: nobody draws it live now.
+    ASSERT_EQ(server.sendAs(bob, "DELETE", "api/v1/notes/" + started.noteId + "/hold?posting=1").status, 204);
+    clock += 10s;
+    const auto lists = countRequests("GET", noteLists);
+    const auto again = newModel();
+    await(again->load());
+    EXPECT_EQ(hits(lists), 1) << "the server is asked though the cache is fresh";
+    EXPECT_TRUE(again->drawingNow().empty());
+    clock += 10s;
+    await(newModel()->load());
+    EXPECT_EQ(hits(lists), 1) << "with nobody drawing, a fresh cache is read alone";
+}
+
 TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIsOpen) {
     const Note first = drawnNote();
     ASSERT_TRUE(await(conversations->refresh()));

@@ -269,6 +269,25 @@ TEST_F(NewGroupScreenTest, TheDonePageShowsTheGroupItsNoticesAndItsLink) {
     EXPECT_EQ(leaves, 1);
 }
 
+// The greeting, the card and both notices fill a phone-sized page: the link, once made, brings its copy
+// and share buttons into view rather than leaving them below the fold, under the done button.
+TEST_F(NewGroupScreenTest, TheLinkJustMadeShowsItsCopyAndShareButtonsWhole) {
+    toPicture({friendNamed("a", "Ana"), friendNamed("b", "Ben")});
+    model->toggle("a");
+    model->toggle("b");
+    work->addFails = {"a"};
+    work->uploadFails = DomainError::offline();
+    QCoro::waitFor(model->importPicture("jpeg"));
+    press(*screen, "new-group.create");
+    press(*screen, "new-group.invite-link");
+    settle();
+    for (const char* identifier : {"new-group.copy", "new-group.share"}) {
+        auto* button = shown(*screen, identifier);
+        ASSERT_TRUE(button) << identifier;
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << identifier << " is seen whole";
+    }
+}
+
 TEST(NewGroupStepIndicator, StepsReadDoneCurrentOrNotYet) {
     using State = NewGroupStepIndicator::State;
     const struct {

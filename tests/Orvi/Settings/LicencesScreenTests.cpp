@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -132,16 +133,14 @@ TEST(LicencesScreenTest, AnEntryOpensInPlaceAndBackReturnsToTheListThenCloses) {
     EXPECT_EQ(closes, 1);
 }
 
-// Licences are set with hard line breaks at about 78 columns, wider than the screen: each of their
-// lines stays one line, whatever the width.
-TEST(LicencesScreenTest, ALicenceKeepsItsOwnLineBreaks) {
+// Licences are set with hard line breaks at about 78 columns, wider than the screen: their lines wrap
+// to the screen, and each of their breaks, the blank line between paragraphs among them, stays.
+TEST(LicencesScreenTest, ALicenceWrapsToTheScreenAndKeepsItsOwnBreaks) {
     LicenceBundle package;
-    const QByteArray wide =
-        "Permission is hereby granted, free of charge, to any person obtaining a copy\n"
-        "of this software and associated documentation files (the \"Software\"), to deal\n"
-        "\n"
-        "in the Software without restriction.\n";
-    package.write("wide.txt", wide);
+    const QStringList lines{"Permission is hereby granted, free of charge, to any person obtaining a copy",
+                            "of this software and associated documentation files (the \"Software\"), to deal",
+                            "", "in the Software without restriction.", ""};
+    package.write("wide.txt", lines.join('\n').toUtf8());
     package.list("[" + entry("lib", "libraries", "Lib", R"(["wide.txt"])") + "]");
     LicencesScreen screen(package.bundle(), [] {});
     screen.resize(390, 844);
@@ -151,12 +150,22 @@ TEST(LicencesScreenTest, ALicenceKeepsItsOwnLineBreaks) {
     auto* text = shown<QPlainTextEdit>(screen, "licences.text");
     ASSERT_TRUE(text);
     settle();
-    ASSERT_GT(text->document()->size().width(), text->viewport()->width()) << "the fixture's lines are wide";
+    ASSERT_GT(QFontMetrics(text->font()).horizontalAdvance(lines[0]), text->viewport()->width())
+        << "the fixture's lines are wider than the screen";
+    QStringList blocks;
     for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        blocks << block.text();
         ASSERT_TRUE(block.layout());
-        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+        for (int line = 0; line < block.layout()->lineCount(); ++line) {
+            EXPECT_LE(block.layout()->lineAt(line).naturalTextWidth(), text->viewport()->width())
+                << block.text().toStdString();
+        }
+        if (block.text() == lines[0]) {
+            EXPECT_GT(block.layout()->lineCount(), 1) << "a line wider than the screen wraps";
+        }
     }
-    EXPECT_EQ(text->document()->blockCount(), 5) << "four lines and the end";
+    EXPECT_EQ(blocks, lines) << "every line break of the licence stays";
+    EXPECT_FALSE(text->horizontalScrollBar()->isVisible());
 }
 
 // The Debian packages `binary` links directly, read with readelf, ldd and dpkg here rather than by
