@@ -543,24 +543,7 @@ def draw_live_together(run):
     end with the same pixels. A sends: the room's commit is the live note's first revision, stamped
     with the room, and it seals B's line on B's canvas."""
     a, b = run.a, run.b
-    for person in (a, b):
-        back_home(person)
-    tapped = b.tap_notification_later(live_invitation())
-    a.press(action=text("home_new_note_action"), **tile_label(b))
-    a.press(role=BUTTON, name=text("new_note_blank"))
-    stroke(a)
-    paper = paper_box(a)
-    # A's links ask B in once A has drawn in the note's room for a moment, and lines drawn before the
-    # room stands do not count: A draws on until B has tapped.
-    left, top = paper[0] + 50, paper[1] + 250
-    for line in range(200):
-        if b.answered():
-            break
-        drag(a, [(left + 6 * step, top + 16 * (line % 8) + 4 * (step % 2)) for step in range(40)])
-    tapped()
-    # The participants' bubbles, each labelled with the other's name.
-    b.find(120, role=BUTTON, name=PEOPLE["A"])
-    a.find(120, role=BUTTON, name=PEOPLE["B"])
+    paper = b_joins_a_live_note(run)
     if paper_box(b) != paper:
         raise road.RoadFailure("B's paper lies at %s, A's at %s" % (paper_box(b), paper))
     # Two lines side by side, apart: each canvas stacks marks in the order it first saw them, its own
@@ -618,7 +601,8 @@ def b_joins_a_live_note(run):
     a.press(role=BUTTON, name=text("new_note_blank"))
     stroke(a)
     paper = paper_box(a)
-    # Lines drawn before the room stands do not count: A draws on until B has tapped.
+    # A's links ask B in once A has drawn in the note's room for a moment, and lines drawn before the
+    # room stands do not count: A draws on until B has tapped.
     left, top = paper[0] + 50, paper[1] + 250
     for line in range(200):
         if b.answered():
