@@ -191,7 +191,7 @@ AppContainer::~AppContainer() {
         QCoro::waitFor(homeReads_->stop());
     }
     if (conversationReads_) {
-        QCoro::waitFor(conversationReads_->stop());
+        conversationReads_->end();
     }
     if (invitations_) {
         QCoro::waitFor(invitations_->stop());

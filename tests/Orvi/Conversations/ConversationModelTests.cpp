@@ -457,7 +457,7 @@ TEST_F(ConversationModelTest, ARetryPutsOnlyTheNotesBlockedRevisionsBackAndAsksF
     const auto left = await(storage->pendingRevisions()).value();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().noteId, other.noteId) << "another note's blocked row stays";
-    await(bare->stop());
+    bare->end();
 }
 
 TEST_F(ConversationModelTest, CommentCountsFollowTheCommentStore) {
@@ -480,7 +480,7 @@ TEST_F(ConversationModelTest, CommentCountsFollowTheCommentStore) {
                                                           std::nullopt, bare, nullptr);
     await(lone->watchComments(CancellationToken()));
     EXPECT_TRUE(lone->commentCounts().empty()) << "ends at once";
-    await(bare->stop());
+    bare->end();
 }
 
 TEST_F(ConversationModelTest, AnOutboxChangeRereadsTheNotesAndAReleasedModelStoresNothing) {

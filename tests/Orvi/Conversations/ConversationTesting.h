@@ -41,7 +41,7 @@ class ConversationTest : public NotesTest {
         EXPECT_TRUE(eventually([this] {
             return std::ranges::all_of(models, &std::weak_ptr<ConversationModel>::expired);
         })) << "a model's watches outlived its test";
-        QCoro::waitFor(reads->stop());
+        reads->end();
         QCoro::waitFor(scheduler->suspend());
         QCoro::waitFor(conversations->firstListsSent());
     }
