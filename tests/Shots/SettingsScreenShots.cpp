@@ -381,7 +381,8 @@ TEST(SettingsScreenShots, TheStaffConsoleInEachState) {
         {"working", [](FakeAdminSource& source) { source.gated("setRole"); },
          [&](AdminScreen& screen) {
              screen.model().askRole(linus);
-             screen.model().confirm();
+             settle();
+             press(screen, "admin.confirm");
          }},
     };
     for (const auto& c : cases) {
