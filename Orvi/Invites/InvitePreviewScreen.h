@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Invites/InvitePreviewModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -51,6 +52,7 @@ class InvitePreviewScreen : public QWidget {
     QString shownKey_;
     QPointer<QWidget> content_;
     QPointer<PartnerCelebrationView> celebration_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi
