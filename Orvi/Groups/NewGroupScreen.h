@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Groups/NewGroupModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -100,6 +101,7 @@ class NewGroupScreen : public QWidget {
     QPointer<OrviText> pictureError_;
     QPointer<OrviButton> create_;
     QPointer<QVBoxLayout> linkHolder_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi
