@@ -60,6 +60,7 @@ class ConversationReads final : public ConversationReading {
     std::vector<LiveNote> liveNotes(const EntityID<ConversationKind>& conversationId) override;
     QCoro::Task<std::vector<PendingRevisionRecord>> pendingRevisions() override;
     QCoro::Task<NoteResult<void>> retryPending(std::string pendingId) override;
+    void startOutliving(QCoro::Task<> work) override { tasks_.start(std::move(work)); }
     bool requestDrain() override;
     QCoro::Task<SendOutcome> sendPending() override;
     QCoro::Task<std::map<std::string, int64_t>> commentCounts() override;
