@@ -13,6 +13,7 @@
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -138,6 +139,11 @@ InvitePreviewScreen::InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> mod
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     follow(model_.get(), this, [this] { refresh(); });
+}
+
+InvitePreviewScreen::~InvitePreviewScreen() {
+    // The inviter's avatar ends its load while the screen is whole.
+    endHeldWork(*this);
 }
 
 void InvitePreviewScreen::showEvent(QShowEvent*) {

@@ -31,6 +31,7 @@ class InvitePreviewScreen : public QWidget {
 
     InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> model, Actions actions,
                         QWidget* parent = nullptr);
+    ~InvitePreviewScreen() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
