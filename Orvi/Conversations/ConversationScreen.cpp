@@ -212,10 +212,9 @@ void ConversationScreen::followMenu() {
         return;
     }
     closed_ = closed;
-    if (closed) {
-        // Going back closes this screen: not inside the menu's task, which the screen holds.
-        QMetaObject::invokeMethod(
-            this, [this] { actions_.back(); }, Qt::QueuedConnection);
+    // Not from the screen's going, which waits for the menu's work.
+    if (closed && tasks_.alive()) {
+        actions_.back();
     }
 }
 

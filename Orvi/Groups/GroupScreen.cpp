@@ -112,10 +112,9 @@ void GroupScreen::hideEvent(QHideEvent* event) {
 void GroupScreen::modelChanged() {
     if (model_->left() != seenLeft_) {
         seenLeft_ = model_->left();
-        if (seenLeft_) {
-            // Leaving may close this screen: not inside the model's task, which the screen holds.
-            QMetaObject::invokeMethod(
-                this, [this] { leftGroup_(); }, Qt::QueuedConnection);
+        // Not from the screen's going, which waits for the leave.
+        if (seenLeft_ && tasks_.alive()) {
+            leftGroup_();
         }
     }
     updateRenameForm();

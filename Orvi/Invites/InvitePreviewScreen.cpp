@@ -343,11 +343,9 @@ void InvitePreviewScreen::addDrawButton(QVBoxLayout* items, const std::string& u
 
 QCoro::Task<> InvitePreviewScreen::celebrationContinue() {
     const auto conversation = co_await model_->open();
-    if (conversation) {
-        // Opening the conversation closes this screen: not inside this task, which the screen holds.
-        QMetaObject::invokeMethod(
-            this, [this, opened = *conversation] { actions_.openConversation(opened); },
-            Qt::QueuedConnection);
+    // Not from the screen's going, which waits for this task.
+    if (conversation && tasks_.alive()) {
+        actions_.openConversation(*conversation);
     }
 }
 

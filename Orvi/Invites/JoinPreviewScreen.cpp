@@ -139,10 +139,9 @@ QString JoinPreviewScreen::layoutKey() const {
 void JoinPreviewScreen::refresh() {
     if (model_->joined() != seenJoined_) {
         seenJoined_ = model_->joined();
-        if (seenJoined_) {
-            // Opening the group closes this screen: not inside the model's task, which the screen holds.
-            QMetaObject::invokeMethod(
-                this, [this, joined = *seenJoined_] { open_(joined); }, Qt::QueuedConnection);
+        // Not from the screen's going, which waits for the join.
+        if (seenJoined_ && tasks_.alive()) {
+            open_(*seenJoined_);
         }
     }
     if (const auto& avatar = model_->avatar(); avatar != decodedFile_) {
