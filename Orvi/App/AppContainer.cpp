@@ -188,7 +188,7 @@ AppContainer::~AppContainer() {
         (void)QCoro::waitFor(stickerLibrary_->sync());
     }
     if (homeReads_) {
-        QCoro::waitFor(homeReads_->stop());
+        homeReads_->end();
     }
     if (conversationReads_) {
         conversationReads_->end();
