@@ -197,14 +197,14 @@ AppContainer::~AppContainer() {
         QCoro::waitFor(invitations_->stop());
     }
     if (widgetWatch_) {
-        QCoro::waitFor(widgetWatch_->stop());
+        widgetWatch_->end();
     }
     widgetWatch_.reset();
     if (conversationList_) {
         QCoro::waitFor(conversationList_->firstListsSent());
     }
     if (widgets_) {
-        QCoro::waitFor(widgets_->stop());
+        widgets_->end();
     }
     // The live links end their session and go first: their jobs reach the note repository and the
     // usage service.
