@@ -247,7 +247,7 @@ void Invitations::withdrawOutstanding() {
     const OutstandingInvite taken = *std::exchange(outstanding, std::nullopt);
     log("withdrawing the invitation for a note this device has left");
     if (setup().invites) {
-        runtime().start(cancelInvite(setup().invites, taken.inviteId));
+        engine.sessions().trackEndingPost(cancelInvite(setup().invites, taken.inviteId));
     }
 }
 

@@ -204,6 +204,11 @@ std::shared_ptr<Job> Sessions::trackWindowTask(Task<void> body) {
     return windowTasks.emplace_back(runtime().start(std::move(body)));
 }
 
+void Sessions::trackEndingPost(Task<void> body) {
+    std::erase_if(endingPosts, [](const auto& post) { return post->isFinished(); });
+    endingPosts.push_back(runtime().start(std::move(body)));
+}
+
 Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
     const std::string sessionId = in->session.sessionId;
     int64_t backoff = timing().roomRetryMin;
@@ -300,7 +305,7 @@ void Sessions::endSession() {
     engine.invitations().withdrawOutstanding();
     if (current) {
         for (const auto& [deviceId, link] : engine.links().byDevice) {
-            runtime().start(postGoodbye(setup().signaling, current->session.sessionId, deviceId));
+            trackEndingPost(postGoodbye(setup().signaling, current->session.sessionId, deviceId));
         }
     }
     if (job) {
@@ -337,6 +342,9 @@ void Sessions::cancelJobs() {
     }
     for (const auto& task : windowTasks) {
         task->cancel();
+    }
+    for (const auto& post : endingPosts) {
+        post->cancel();
     }
 }
 

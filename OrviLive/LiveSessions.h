@@ -27,6 +27,9 @@ class Sessions : public Part {
     Task<void> openWindow(LiveSession session);
     // Runs `body` as a job of the window, which ends with the session.
     std::shared_ptr<Job> trackWindowTask(Task<void> body);
+    // Runs `body`, a post that outlives its session (a goodbye, a withdrawn invitation), as a job that
+    // only the engine's end cancels.
+    void trackEndingPost(Task<void> body);
     // Ends the session, unless a proven link carries on without the signalling window.
     void negotiationFailed(const std::string& line);
     // A new window for the current session's note; false without one.
@@ -49,6 +52,7 @@ class Sessions : public Part {
     Task<void> followRoom(std::shared_ptr<Window> window);
 
     std::vector<std::shared_ptr<Job>> windowTasks;
+    std::vector<std::shared_ptr<Job>> endingPosts;
 };
 
 } // namespace orvi::liveLinks

@@ -99,7 +99,7 @@ struct DraftFixture : bench::DevServerStore {
     ~DraftFixture() {
         sqlite3_finalize(query);
         sqlite3_close(db);
-        QCoro::waitFor(reads->stop());
+        reads->end();
     }
 };
 

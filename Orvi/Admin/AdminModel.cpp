@@ -16,7 +16,6 @@ void AdminModel::showList(AdminPage page, std::string query) {
 }
 
 QCoro::Task<> AdminModel::load() {
-    const auto keep = shared_from_this();
     assign(loading_, true);
     assign(failed_, false);
     std::string query = query_;
@@ -35,16 +34,12 @@ QCoro::Task<> AdminModel::load() {
 
 void AdminModel::searchPeople(std::string text, std::chrono::milliseconds delay) {
     assign(query_, text);
-    if (search_) {
-        search_->cancel();
-    }
-    search_ = CancellationToken();
-    runSearch(std::move(text), delay, *search_);
+    searches_.cancelAll();
+    searches_.start(runSearch(std::move(text), delay, searches_.token()));
 }
 
 QCoro::Task<> AdminModel::runSearch(std::string text, std::chrono::milliseconds delay,
                                     CancellationToken token) {
-    const auto keep = shared_from_this();
     const auto slept = co_await sleep_(delay, token);
     if (!slept || token.isCancelled()) {
         co_return;
@@ -63,7 +58,6 @@ QCoro::Task<> AdminModel::runSearch(std::string text, std::chrono::milliseconds 
 }
 
 QCoro::Task<> AdminModel::loadMore() {
-    const auto keep = shared_from_this();
     if (!nextCursor_ || loadingMore_) {
         co_return;
     }
@@ -90,7 +84,6 @@ void AdminModel::askRole(const AdminPerson& person) {
 }
 
 QCoro::Task<> AdminModel::confirm() {
-    const auto keep = shared_from_this();
     if (!question_ || working_) {
         co_return;
     }

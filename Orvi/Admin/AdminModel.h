@@ -2,6 +2,7 @@
 
 #include "Orvi/Concurrency/SleepOnContinuousClock.h"
 #include "Orvi/Services/AdminSource.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -28,9 +29,9 @@ struct AdminQuestion {
 // that waits for a pause in typing, the next pages, and role changes that only the owner may ask
 // for and must confirm. Every failure sets `failed` and keeps what was shown. A later page belongs
 // to the search that filled the list, and one that arrives after the list was replaced is dropped;
-// a search that a newer one cancelled changes nothing. Its operations keep it alive until they end.
-// Main thread.
-class AdminModel : public ObservableObject, public std::enable_shared_from_this<AdminModel> {
+// a search that a newer one cancelled changes nothing. Whoever starts its operations holds them
+// until they end. Main thread.
+class AdminModel : public ObservableObject {
     Q_OBJECT
   public:
     using Sleep = std::function<QCoro::Task<std::expected<void, CancellationError>>(std::chrono::milliseconds,
@@ -85,11 +86,11 @@ class AdminModel : public ObservableObject, public std::enable_shared_from_this<
     std::optional<AdminQuestion> question_;
     std::shared_ptr<AdminSource> source_;
     Sleep sleep_;
-    // The pending search's cancel.
-    std::optional<CancellationToken> search_;
     // What the list shows: the query it was searched with, and a count of its replacements.
     std::string listQuery_;
     uint64_t listGeneration_ = 0;
+    // The pending search, replaced by each newer one.
+    TaskScope searches_;
 };
 
 } // namespace orvi

@@ -12,6 +12,7 @@
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/LazyColumn.h"
 #include "OrviPlatform/UI/PullToRefresh.h"
 
@@ -28,7 +29,11 @@ AdminScreen::AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()
     follow(model_.get(), this, [this] { refresh(); });
 }
 
-AdminScreen::~AdminScreen() = default;
+AdminScreen::~AdminScreen() {
+    // The loads and the pulled reload end while the screen, which follows the model, is whole.
+    tasks_.end();
+    endHeldWork(*this);
+}
 
 void AdminScreen::build() {
     auto* stack = layout::column(this);
@@ -56,8 +61,7 @@ void AdminScreen::build() {
     auto* failureLines = layout::column(failure_, 4);
     failureLines->addWidget(layout::plainText(localized("admin_failed"), OrviTextStyle::bodyMedium,
                                               ThemeColour::fixed(OrviColour::error)));
-    // Not tied to the screen: the load runs to its end.
-    auto* retry = new OrviTextAction("common_try_again", [model = model_] { model->load(); });
+    auto* retry = new OrviTextAction("common_try_again", [this] { tasks_.start(model_->load()); });
     accessibility::setIdentifier(retry, "admin.retry");
     failureLines->addWidget(retry, 0, Qt::AlignLeft);
     rows->addWidget(failure_);
@@ -69,7 +73,7 @@ void AdminScreen::build() {
     people_ = new LazyColumn(scroll_, 8);
     rows->addWidget(people_);
 
-    loadMore_ = new OrviTextAction("admin_load_more", [model = model_] { model->loadMore(); });
+    loadMore_ = new OrviTextAction("admin_load_more", [this] { tasks_.start(model_->loadMore()); });
     accessibility::setIdentifier(loadMore_, "admin.load-more");
     rows->addWidget(loadMore_, 0, Qt::AlignLeft);
     rows->addStretch(1);
@@ -151,8 +155,8 @@ QWidget* AdminScreen::makeEntry(const Entry& entry) {
                                                     shown->setQuestion(std::nullopt);
                                                 }
                                             },
-                                        // A button's task runs to its end, also when the screen closes.
-                                        .confirm = [model = model_] { model->confirm(); }});
+                                        // Runs to its end: the screen's going waits for it.
+                                        .confirm = [this] { tasks_.start(model_->confirm()); }});
     card->setWorking(model_->working());
     return card;
 }
@@ -189,7 +193,7 @@ void AdminScreen::showEvent(QShowEvent* event) {
         return;
     }
     shown_ = true;
-    model_->load();
+    tasks_.start(model_->load());
 }
 
 void AdminScreen::hideEvent(QHideEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Admin/AdminModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QWidget>
 
@@ -69,6 +70,7 @@ class AdminScreen : public QWidget {
     LazyColumn* people_ = nullptr;
     std::vector<Entry> entries_;
     OrviButton* loadMore_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -188,23 +188,23 @@ AppContainer::~AppContainer() {
         (void)QCoro::waitFor(stickerLibrary_->sync());
     }
     if (homeReads_) {
-        QCoro::waitFor(homeReads_->stop());
+        homeReads_->end();
     }
     if (conversationReads_) {
-        QCoro::waitFor(conversationReads_->stop());
+        conversationReads_->end();
     }
     if (invitations_) {
         QCoro::waitFor(invitations_->stop());
     }
     if (widgetWatch_) {
-        QCoro::waitFor(widgetWatch_->stop());
+        widgetWatch_->end();
     }
     widgetWatch_.reset();
     if (conversationList_) {
         QCoro::waitFor(conversationList_->firstListsSent());
     }
     if (widgets_) {
-        QCoro::waitFor(widgets_->stop());
+        widgets_->end();
     }
     // The live links end their session and go first: their jobs reach the note repository and the
     // usage service.

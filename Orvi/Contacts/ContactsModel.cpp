@@ -2,7 +2,6 @@
 
 #include "Orvi/Domain/CanonicalUUID.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -45,29 +44,19 @@ void ContactsModel::setAsking(std::optional<Asking> asking) {
 }
 
 QCoro::Task<void> ContactsModel::load() {
-    QPointer<ContactsModel> self(this);
     std::shared_ptr<ContactsWorking> contacts = contacts_;
     if (!known_) {
         std::optional<std::vector<Relationship>> cached = co_await contacts->cachedRelationships();
-        if (!self) {
-            co_return;
-        }
         if (cached) {
             assign(relationships_, std::move(*cached));
             assign(known_, true);
         }
     }
     std::map<std::string, std::string> chats = co_await contacts->directConversations();
-    if (!self) {
-        co_return;
-    }
     assign(directChats_, std::move(chats));
 
     std::optional<DomainError> failure;
     auto refreshed = co_await contacts->refreshRelationships();
-    if (!self) {
-        co_return;
-    }
     if (refreshed) {
         assign(relationships_, std::move(*refreshed));
         assign(known_, true);
@@ -76,17 +65,11 @@ QCoro::Task<void> ContactsModel::load() {
     }
     // A failure of the friend requests is never shown.
     auto requests = co_await contacts->friendRequests();
-    if (!self) {
-        co_return;
-    }
     if (requests) {
         assign(incomingRequests_, pending(requests->incoming));
         assign(outgoingRequests_, pending(requests->outgoing));
     }
     auto proposals = co_await contacts->partnerRequests();
-    if (!self) {
-        co_return;
-    }
     if (proposals) {
         assign(incomingProposals_, pending(proposals->incoming));
         assign(outgoingProposals_, pending(proposals->outgoing));
@@ -95,16 +78,13 @@ QCoro::Task<void> ContactsModel::load() {
     }
     assign(error_, std::move(failure));
     std::map<std::string, std::string> again = co_await contacts->directConversations();
-    if (self) {
-        assign(directChats_, std::move(again));
-    }
+    assign(directChats_, std::move(again));
 }
 
 QCoro::Task<void> ContactsModel::run(std::string key, Action action) {
     if (busy_) {
         co_return;
     }
-    QPointer<ContactsModel> self(this);
     std::shared_ptr<ContactsWorking> contacts = contacts_;
     assign(busy_, std::move(key));
     assign(error_, std::nullopt);
@@ -112,12 +92,9 @@ QCoro::Task<void> ContactsModel::run(std::string key, Action action) {
         setAsking(std::nullopt);
     }
     std::optional<DomainError> failure = co_await action(*contacts);
-    if (!self) {
-        co_return;
-    }
     assign(busy_, std::nullopt);
     co_await load();
-    if (self && failure) {
+    if (failure) {
         assign(error_, std::move(failure));
     }
 }
@@ -137,10 +114,9 @@ QCoro::Task<void> ContactsModel::acceptRequest(PendingRequest request) {
     std::string key = request.otherUserId;
     Action action = [this,
                      request](const ContactsWorking& contacts) -> QCoro::Task<std::optional<DomainError>> {
-        QPointer<ContactsModel> self(this);
         PendingRequest accepted = request;
         auto made = co_await contacts.acceptFriendRequest(std::move(accepted));
-        if (made && self) {
+        if (made) {
             assign(justFriends_, *made);
         }
         co_return outcome(made);
@@ -164,11 +140,10 @@ QCoro::Task<void> ContactsModel::acceptProposal(PendingRequest proposal) {
     std::string key = proposal.otherUserId;
     Action action = [this,
                      proposal](const ContactsWorking& contacts) -> QCoro::Task<std::optional<DomainError>> {
-        QPointer<ContactsModel> self(this);
         PendingRequest accepted = proposal;
         auto made = co_await contacts.acceptPartnerRequest(std::move(accepted));
         // Partners already: nothing new to celebrate.
-        if (made && *made && self) {
+        if (made && *made) {
             assign(justPartnered_, **made);
         }
         co_return outcome(made);

@@ -20,7 +20,7 @@ namespace orvi {
 // friend requests and partner proposals both ways, and the direct conversations with those people,
 // all through the contacts service. One action runs at a time; one started meanwhile is dropped.
 // Each action reloads afterwards, and its failure outlasts the reload's. Nothing is kept between
-// models. Main thread.
+// models. Whoever starts its operations holds them until they end. Main thread.
 class ContactsModel : public ObservableObject {
     Q_OBJECT
   public:

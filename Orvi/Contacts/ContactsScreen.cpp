@@ -13,6 +13,7 @@
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/PullToRefresh.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -115,6 +116,13 @@ ContactsScreen::ContactsScreen(std::shared_ptr<ContactsModel> model, Actions act
     });
 }
 
+ContactsScreen::~ContactsScreen() {
+    // The actions and what the rows and the pulled reload hold end while the screen, which follows
+    // the model, is whole.
+    tasks_.end();
+    endHeldWork(*this);
+}
+
 QWidget* ContactsScreen::makeHeader() {
     auto* header =
         headerBar(new OrviBackButton("contacts.back", OrviColour::accent, [this] { actions_.back(); }),
@@ -133,7 +141,7 @@ QWidget* ContactsScreen::makeHeader() {
 }
 
 void ContactsScreen::showEvent(QShowEvent*) {
-    model_->load();
+    tasks_.start(model_->load());
 }
 
 void ContactsScreen::refresh() {
@@ -170,13 +178,14 @@ void ContactsScreen::refresh() {
             row("title.requests", {}, [] { return contacts::sectionTitle("contacts_requests"); }));
         for (const PendingRequest& request : model.incomingRequests()) {
             const bool accepting = model.busy() == request.otherUserId;
-            shown.push_back(row(
-                "request." + request.requestId,
-                signatureOf(request) + QString::number(accepting) + QString::number(anyBusy), [&] {
-                    return contacts::requestCard(
-                        request, accepting, !anyBusy, [this, request] { model_->declineRequest(request); },
-                        [this, request] { model_->acceptRequest(request); });
-                }));
+            shown.push_back(row("request." + request.requestId,
+                                signatureOf(request) + QString::number(accepting) + QString::number(anyBusy),
+                                [&] {
+                                    return contacts::requestCard(
+                                        request, accepting, !anyBusy,
+                                        [this, request] { tasks_.start(model_->declineRequest(request)); },
+                                        [this, request] { tasks_.start(model_->acceptRequest(request)); });
+                                }));
         }
     }
     if (!model.outgoingRequests().empty() || !model.outgoingProposals().empty()) {
@@ -190,9 +199,9 @@ void ContactsScreen::refresh() {
                 row((proposal ? "sent.proposal." : "sent.request.") + sent.requestId, shownText, [&] {
                     return contacts::waitingRow(shownText, [this, sent, proposal] {
                         if (proposal) {
-                            model_->cancelProposal(sent);
+                            tasks_.start(model_->cancelProposal(sent));
                         } else {
-                            model_->cancelRequest(sent);
+                            tasks_.start(model_->cancelRequest(sent));
                         }
                     });
                 }));
@@ -276,9 +285,9 @@ QWidget* ContactsScreen::personRow(const Relationship& person) {
                 person, remove, [this] { model_->setAsking(std::nullopt); },
                 [this, peer, remove] {
                     if (remove) {
-                        model_->remove(peer);
+                        tasks_.start(model_->remove(peer));
                     } else {
-                        model_->propose(peer);
+                        tasks_.start(model_->propose(peer));
                     }
                 });
         }
@@ -289,12 +298,12 @@ QWidget* ContactsScreen::personRow(const Relationship& person) {
             person, state, [this, peer] { openRouteTo(peer); },
             [this, proposal] {
                 if (proposal) {
-                    model_->declineProposal(*proposal);
+                    tasks_.start(model_->declineProposal(*proposal));
                 }
             },
             [this, proposal] {
                 if (proposal) {
-                    model_->acceptProposal(*proposal);
+                    tasks_.start(model_->acceptProposal(*proposal));
                 }
             });
         std::optional<SwipeActionsRow::Action> leading;

@@ -2,6 +2,7 @@
 
 #include "Orvi/Contacts/ContactsModel.h"
 #include "Orvi/Domain/Route.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,7 @@ class ContactsScreen : public QWidget {
     static constexpr int pullDistance = 64;
 
     ContactsScreen(std::shared_ptr<ContactsModel> model, Actions actions, QWidget* parent = nullptr);
+    ~ContactsScreen() override;
 
     const std::shared_ptr<ContactsModel>& model() const { return model_; }
     bool refreshing() const;
@@ -67,6 +69,7 @@ class ContactsScreen : public QWidget {
     std::map<std::string, QPointer<QWidget>> rows_;
     PullToRefresh* pull_ = nullptr;
     bool refreshQueued_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -1,7 +1,5 @@
 #include "Orvi/Conversations/ConversationMenuModel.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace orvi {
@@ -86,24 +84,14 @@ std::optional<std::string> ConversationMenuModel::relationshipId() const {
 }
 
 QCoro::Task<> ConversationMenuModel::load() {
-    QPointer<ConversationMenuModel> self(this);
     std::shared_ptr<ConversationMenuWorking> work = work_;
     assign(muted_, work->isMuted(conversationId_));
     std::optional<std::string> me = co_await work->me();
-    if (!self) {
-        co_return;
-    }
     assign(me_, std::move(me));
     EntityID<ConversationKind> id = conversationId_;
     std::optional<Conversation> conversation = co_await work->conversation(std::move(id));
-    if (!self) {
-        co_return;
-    }
     assign(conversation_, std::move(conversation));
     const std::optional<std::vector<Relationship>> cached = co_await work->cachedRelationships();
-    if (!self) {
-        co_return;
-    }
     if (cached) {
         apply(*cached);
     }
@@ -111,12 +99,8 @@ QCoro::Task<> ConversationMenuModel::load() {
 }
 
 QCoro::Task<> ConversationMenuModel::refresh() {
-    QPointer<ConversationMenuModel> self(this);
     std::shared_ptr<ConversationMenuWorking> work = work_;
     const NoteResult<std::vector<Relationship>> fresh = co_await work->refreshRelationships();
-    if (!self) {
-        co_return;
-    }
     if (fresh) {
         apply(*fresh);
     }
@@ -126,28 +110,20 @@ QCoro::Task<> ConversationMenuModel::refresh() {
     }
     EntityID<UserKind> peer = other->userId;
     NoteResult<std::optional<PendingRequest>> pending = co_await work->pendingProposal(std::move(peer));
-    if (self) {
-        assign(pendingProposal_, pending ? std::move(*pending) : std::nullopt);
-    }
+    assign(pendingProposal_, pending ? std::move(*pending) : std::nullopt);
 }
 
 QCoro::Task<bool> ConversationMenuModel::perform(Action action) {
     if (busy_) {
         co_return false;
     }
-    QPointer<ConversationMenuModel> self(this);
     assign(busy_, true);
     assign(error_, std::nullopt);
     const NoteResult<void> done = co_await action();
-    if (!self) {
-        co_return false;
-    }
     if (!done) {
         assign(error_, std::optional<std::string>(errorKey(done.error())));
         co_await refresh();
-        if (self) {
-            assign(busy_, false);
-        }
+        assign(busy_, false);
         co_return false;
     }
     assign(busy_, false);
@@ -159,11 +135,10 @@ QCoro::Task<> ConversationMenuModel::proposePartner() {
     if (!other) {
         co_return;
     }
-    QPointer<ConversationMenuModel> self(this);
     std::shared_ptr<ConversationMenuWorking> work = work_;
     Action propose = [work, peer = other->userId] { return work->proposePartner(peer); };
     const bool sent = co_await perform(std::move(propose));
-    if (self && sent) {
+    if (sent) {
         assign(proposalSent_, true);
         co_await refresh();
     }
@@ -173,13 +148,9 @@ QCoro::Task<> ConversationMenuModel::withdrawProposal() {
     if (!pendingProposal_) {
         co_return;
     }
-    QPointer<ConversationMenuModel> self(this);
     std::shared_ptr<ConversationMenuWorking> work = work_;
     std::string request = pendingProposal_->requestId;
     const NoteResult<void> withdrawn = co_await work->cancelProposal(std::move(request));
-    if (!self) {
-        co_return;
-    }
     if (!withdrawn) {
         assign(error_, std::optional<std::string>(errorKey(withdrawn.error())));
     }
@@ -191,11 +162,10 @@ QCoro::Task<> ConversationMenuModel::removeFriend() {
     if (!relationship) {
         co_return;
     }
-    QPointer<ConversationMenuModel> self(this);
     std::shared_ptr<ConversationMenuWorking> work = work_;
     Action remove = [work, id = *relationship] { return work->removeFriend(id); };
     const bool removed = co_await perform(std::move(remove));
-    if (self && removed) {
+    if (removed) {
         assign(closed_, true);
     }
 }
@@ -212,11 +182,10 @@ QCoro::Task<NoteResult<void>> ConversationMenuModel::makeFriendOnly(Conversation
 }
 
 QCoro::Task<> ConversationMenuModel::leaveGroup() {
-    QPointer<ConversationMenuModel> self(this);
     std::shared_ptr<ConversationMenuWorking> work = work_;
     Action leave = [work, id = conversationId_] { return work->leaveGroup(id); };
     const bool left = co_await perform(std::move(leave));
-    if (self && left) {
+    if (left) {
         assign(closed_, true);
     }
 }

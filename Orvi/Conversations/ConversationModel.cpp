@@ -162,7 +162,6 @@ DeleteConfirmationTexts ConversationModel::deleteConfirmationTexts(const std::ve
 }
 
 QCoro::Task<> ConversationModel::deleteChosen() {
-    const auto keptAlive = shared_from_this();
     const ChosenNotes chosen = chosenNoteIDs();
     if (chosen.own.empty() && chosen.others.empty()) {
         co_return;

@@ -8,6 +8,7 @@
 #include "Orvi/Conversations/NoteCard.h"
 #include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -34,9 +35,9 @@ template <class T> class SharedLoad;
 // the live notes someone else is drawing now, and the user's choice of notes to delete; from these,
 // the ordered cards the list shows. Operations never fail to the screen: they record their outcome
 // in its fields. A value assigned again unchanged announces nothing; `changed` also follows the
-// poster's new-note attempts. Held in a shared pointer by its screen; its loads hold it weakly,
-// the rest strongly while they run. Main thread.
-class ConversationModel : public ObservableObject, public std::enable_shared_from_this<ConversationModel> {
+// poster's new-note attempts. Held in a shared pointer by its screen, which holds the operations it
+// starts until they end; the model holds those it starts itself. Main thread.
+class ConversationModel : public ObservableObject {
     Q_OBJECT
   public:
     using ConversationID = EntityID<ConversationKind>;
@@ -60,6 +61,10 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     ConversationModel(ConversationID conversationID, std::optional<std::string> initialTitle,
                       std::shared_ptr<ConversationReading> reads, std::shared_ptr<NewNotePosting> poster);
     ~ConversationModel() override;
+
+    // Ends the work the model started itself, and makes the operations still running skip the loads
+    // they have left; its screen calls it as it goes, while it is whole.
+    void endWork() { tasks_.end(); }
 
     const ConversationID& conversationID() const { return conversationID_; }
     const std::optional<std::string>& initialTitle() const { return initialTitle_; }
@@ -154,11 +159,10 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     void forgetPicture(const std::filesystem::path& file) const;
     QCoro::Task<> loadPictures(std::vector<Note> notes, std::map<std::string, bool> posting,
                                int64_t generation);
-    // Holds the model weakly, so that a screen that went releases it.
-    static QCoro::Task<> loadContributors(std::weak_ptr<ConversationModel> model, std::vector<Note> notes,
-                                          int64_t generation);
+    QCoro::Task<> loadContributors(std::vector<Note> notes, int64_t generation);
     QCoro::Task<std::vector<std::string>> contributorNames(std::vector<std::string> ids);
-    static QCoro::Task<> prefetchNotes(std::shared_ptr<ConversationReading> reads, std::vector<Note> notes);
+    static QCoro::Task<> prefetchNotes(std::shared_ptr<ConversationReading> reads, std::vector<Note> notes,
+                                       CancellationToken stopped);
     QCoro::Task<std::map<std::string, InProgress>> readDrafts();
     bool isStale() const;
 
@@ -186,6 +190,7 @@ class ConversationModel : public ObservableObject, public std::enable_shared_fro
     std::set<std::string> selection_;
     std::set<std::string> deletingIds_;
     int64_t deleteFailures_ = 0;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

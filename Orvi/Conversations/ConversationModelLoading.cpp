@@ -10,7 +10,6 @@ bool ConversationModel::isStale() const {
 }
 
 QCoro::Task<> ConversationModel::load() {
-    const auto keptAlive = shared_from_this();
     auto conversation = co_await reads_->conversation(conversationID_);
     assign(conversation_, std::move(conversation));
     auto me = co_await reads_->me();
@@ -31,7 +30,6 @@ QCoro::Task<> ConversationModel::load() {
 }
 
 QCoro::Task<> ConversationModel::reload() {
-    const auto keptAlive = shared_from_this();
     const auto last = reads_->lastRead(conversationID_);
     if (last && reads_->continuousNow() - *last < quickReload) {
         co_await reloadFromCache();
@@ -43,7 +41,6 @@ QCoro::Task<> ConversationModel::reload() {
 }
 
 QCoro::Task<> ConversationModel::watchOutbox(CancellationToken cancel) {
-    const auto keptAlive = shared_from_this();
     auto changes = reads_->outboxChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
     while (const auto changed = co_await changes.next()) {
@@ -57,7 +54,6 @@ QCoro::Task<> ConversationModel::watchOutbox(CancellationToken cancel) {
 }
 
 QCoro::Task<> ConversationModel::watchComments(CancellationToken cancel) {
-    const auto keptAlive = shared_from_this();
     // Subscribed before the first read, so that a change in between is not lost.
     auto changes = reads_->commentChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
@@ -72,7 +68,6 @@ QCoro::Task<> ConversationModel::watchComments(CancellationToken cancel) {
 }
 
 QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
-    const auto keptAlive = shared_from_this();
     auto lists = reads_->conversationChanges();
     const auto stop = cancel.onCancel([&lists] { lists.close(); });
     const auto entryIn = [this](const std::vector<Conversation>& list) {
@@ -110,7 +105,6 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
 }
 
 QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
-    const auto keptAlive = shared_from_this();
     EntityID<ConversationKind> conversationId = conversationID_;
     auto fresh = co_await reads_->refreshNotes(std::move(conversationId));
     if (fresh) {
@@ -125,7 +119,6 @@ QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
 }
 
 QCoro::Task<> ConversationModel::reloadFromCache() {
-    const auto keptAlive = shared_from_this();
     EntityID<ConversationKind> conversationId = conversationID_;
     auto cached = co_await reads_->cachedNotes(std::move(conversationId));
     if (cached) {
@@ -135,7 +128,6 @@ QCoro::Task<> ConversationModel::reloadFromCache() {
 }
 
 QCoro::Task<> ConversationModel::retrySending(EntityID<NoteKind> noteId) {
-    const auto keptAlive = shared_from_this();
     const auto rows = pending_;
     for (const PendingRevisionRecord& row : rows) {
         if (row.noteId != noteId || row.state != PendingState::blocked) {
@@ -144,9 +136,8 @@ QCoro::Task<> ConversationModel::retrySending(EntityID<NoteKind> noteId) {
         std::string pendingId = row.pendingId;
         (void)co_await reads_->retryPending(std::move(pendingId));
         if (!reads_->requestDrain()) {
-            [](std::shared_ptr<ConversationReading> reads) -> QCoro::Task<> {
-                (void)co_await reads->sendPending();
-            }(reads_);
+            // The rows stay in the outbox: a drain that the model's going waits for loses nothing.
+            tasks_.start(reads_->sendPending());
         }
     }
     co_await reloadFromCache();

@@ -15,22 +15,21 @@ namespace {
 using PictureResult = std::pair<std::string, std::optional<std::filesystem::path>>;
 using ContributorResult = std::pair<std::string, std::vector<std::string>>;
 
-// The loads of one refresh hold the model only weakly, so that a screen that went releases it;
-// nothing is loaded for a model that is gone.
-QCoro::Task<PictureResult> loadPicture(std::weak_ptr<const ConversationModel> model,
-                                       std::shared_ptr<ConversationReading> reads, Note note, bool posting) {
+// Nothing more is loaded once the model has stopped.
+QCoro::Task<PictureResult> loadPicture(CancellationToken stopped, std::shared_ptr<ConversationReading> reads,
+                                       Note note, bool posting) {
     EntityID<NoteKind> noteId = note.noteId;
-    if (model.expired()) {
+    if (stopped.isCancelled()) {
         co_return PictureResult{std::move(noteId), std::nullopt};
     }
     auto picture = co_await reads->picture(std::move(note), posting);
     co_return PictureResult{std::move(noteId), std::move(picture)};
 }
 
-QCoro::Task<ContributorResult> loadContributorIDs(std::weak_ptr<const ConversationModel> model,
+QCoro::Task<ContributorResult> loadContributorIDs(CancellationToken stopped,
                                                   std::shared_ptr<ConversationReading> reads, Note note) {
     EntityID<NoteKind> noteId = note.noteId;
-    if (model.expired()) {
+    if (stopped.isCancelled()) {
         co_return ContributorResult{std::move(noteId), {}};
     }
     auto ids = co_await reads->contributorIDs(std::move(note));
@@ -45,7 +44,6 @@ QCoro::Task<std::vector<EarlierPicture>> loadEarlierPictures(std::shared_ptr<Con
 } // namespace
 
 QCoro::Task<> ConversationModel::refreshLocalState() {
-    const auto keptAlive = shared_from_this();
     const int64_t generation = ++pictureGeneration_;
     notifyChanged();
 
@@ -95,8 +93,8 @@ QCoro::Task<> ConversationModel::refreshLocalState() {
         co_return; // the newer refresh goes on from here
     }
     rebuildCards();
-    loadContributors(weak_from_this(), ordered, generation);
-    prefetchNotes(reads_, std::move(ordered));
+    tasks_.start(loadContributors(ordered, generation));
+    tasks_.start(prefetchNotes(reads_, std::move(ordered), tasks_.token()));
 }
 
 QCoro::Task<std::map<std::string, InProgress>> ConversationModel::readDrafts() {
@@ -116,12 +114,10 @@ QCoro::Task<std::map<std::string, InProgress>> ConversationModel::readDrafts() {
 
 QCoro::Task<> ConversationModel::loadPictures(std::vector<Note> notes, std::map<std::string, bool> posting,
                                               int64_t generation) {
-    const std::weak_ptr<const ConversationModel> model = weak_from_this();
-    std::function<QCoro::Task<PictureResult>(size_t)> load = [&notes, &posting, model,
-                                                              reads = reads_](size_t index) {
+    std::function<QCoro::Task<PictureResult>(size_t)> load = [this, &notes, &posting](size_t index) {
         const Note& note = notes[index];
         const auto flag = posting.find(note.noteId.rawValue);
-        return loadPicture(model, reads, note, flag != posting.end() && flag->second);
+        return loadPicture(tasks_.token(), reads_, note, flag != posting.end() && flag->second);
     };
     std::function<QCoro::Task<WindowStep>(PictureResult)> handle =
         [this, generation](PictureResult result) -> QCoro::Task<WindowStep> {
@@ -142,49 +138,40 @@ QCoro::Task<> ConversationModel::loadPictures(std::vector<Note> notes, std::map<
     co_await loadWindow<PictureResult>(notes.size(), loadWindowWidth, std::move(load), std::move(handle));
 }
 
-QCoro::Task<> ConversationModel::loadContributors(std::weak_ptr<ConversationModel> model,
-                                                  std::vector<Note> notes, int64_t generation) {
-    std::shared_ptr<ConversationReading> reads;
-    if (const auto held = model.lock()) {
-        reads = held->reads_;
-    } else {
-        co_return;
-    }
-    std::function<QCoro::Task<ContributorResult>(size_t)> load = [&notes, &reads, model](size_t index) {
-        return loadContributorIDs(model, reads, notes[index]);
+QCoro::Task<> ConversationModel::loadContributors(std::vector<Note> notes, int64_t generation) {
+    std::function<QCoro::Task<ContributorResult>(size_t)> load = [this, &notes](size_t index) {
+        return loadContributorIDs(tasks_.token(), reads_, notes[index]);
     };
     std::function<QCoro::Task<WindowStep>(ContributorResult)> handle =
-        [model, generation](ContributorResult result) -> QCoro::Task<WindowStep> {
-        const auto held = model.lock();
-        const auto current = [&held, generation](const std::string& noteId) {
-            return held && held->pictureGeneration_ == generation && held->holdsNote(noteId);
+        [this, generation](ContributorResult result) -> QCoro::Task<WindowStep> {
+        const auto current = [this, generation](const std::string& noteId) {
+            return !tasks_.token().isCancelled() && pictureGeneration_ == generation && holdsNote(noteId);
         };
         auto& [noteId, ids] = result;
         if (!current(noteId)) {
             co_return WindowStep::hold;
         }
         if (ids.size() >= 2) {
-            auto names = co_await held->contributorNames(std::move(ids));
+            auto names = co_await contributorNames(std::move(ids));
             // A refresh or a removal while the names were read makes them someone else's.
             if (!current(noteId)) {
                 co_return WindowStep::hold;
             }
-            auto [entry, added] = held->contributors_.try_emplace(noteId, names);
+            auto [entry, added] = contributors_.try_emplace(noteId, names);
             if (added || entry->second != names) {
                 entry->second = std::move(names);
-                held->notifyChanged();
+                notifyChanged();
             }
-        } else if (held->contributors_.erase(noteId) > 0) {
-            held->notifyChanged();
+        } else if (contributors_.erase(noteId) > 0) {
+            notifyChanged();
         }
-        held->rebuildCards();
+        rebuildCards();
         co_return WindowStep::next;
     };
     co_await loadWindow<ContributorResult>(notes.size(), loadWindowWidth, std::move(load), std::move(handle));
 }
 
 QCoro::Task<std::vector<std::string>> ConversationModel::contributorNames(std::vector<std::string> ids) {
-    const auto keptAlive = shared_from_this();
     std::optional<std::optional<Profile>> own;
     std::vector<std::string> names;
     for (const std::string& id : ids) {
@@ -216,15 +203,17 @@ QCoro::Task<std::vector<std::string>> ConversationModel::contributorNames(std::v
 }
 
 QCoro::Task<> ConversationModel::prefetchNotes(std::shared_ptr<ConversationReading> reads,
-                                               std::vector<Note> notes) {
+                                               std::vector<Note> notes, CancellationToken stopped) {
     for (const Note& note : notes) {
+        if (stopped.isCancelled()) {
+            co_return;
+        }
         EntityID<NoteKind> noteId = note.noteId;
         co_await reads->prefetch(std::move(noteId));
     }
 }
 
 QCoro::Task<std::vector<EarlierPicture>> ConversationModel::earlierPictures(EntityID<NoteKind> noteId) {
-    const auto keptAlive = shared_from_this();
     const Note* note = findNote(noteId);
     if (const auto loaded = earlier_.find(noteId);
         loaded != earlier_.end() && (!note || loaded->second.revisionId == note->currentRevisionId)) {

@@ -211,7 +211,7 @@ void ConversationNoteList::openCard(const std::string& noteId) {
         model_->toggleChoice(noteId);
         return;
     case Tap::retrySending:
-        model_->retrySending(EntityID<NoteKind>(noteId));
+        tasks_.start(model_->retrySending(EntityID<NoteKind>(noteId)));
         return;
     case Tap::open:
         if (const std::optional<Route> route = openRoute(noteId, state.inaccessible)) {
@@ -230,7 +230,9 @@ void ConversationNoteList::openDraft() {
         return;
     case DraftTap::retryPost:
         if (const std::shared_ptr<NewNotePosting> poster = model_->poster()) {
-            poster->retry(CanvasTarget::conversation(model_->conversationID()));
+            // A post: not the screen's, whose going must not wait for it.
+            model_->reads().startOutliving(
+                poster->retry(CanvasTarget::conversation(model_->conversationID())));
         }
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Orvi/Domain/Route.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QWidget>
 
@@ -22,7 +24,7 @@ class LiveNoteCard;
 // unsent new note's card, full width, then the two-column grid of the note being posted and one
 // card per note, built only near the view. Pulling it down reloads the notes. Every card acts
 // through the model and the screen's `open`, deciding on the state at the moment it acts.
-class ConversationNoteList : public QWidget {
+class ConversationNoteList : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     static constexpr char postingItem[] = "\x01posting";
@@ -33,6 +35,7 @@ class ConversationNoteList : public QWidget {
     // Brings every card up to date with the model and the screen's clock.
     void refresh(int64_t nowMillis);
     LazyGrid* grid() const { return grid_; }
+    void endWork() override { tasks_.end(); }
     const std::optional<std::string>& swiping() const { return swiping_; }
 
   private:
@@ -53,6 +56,7 @@ class ConversationNoteList : public QWidget {
     DraftCard* draft_ = nullptr;
     std::optional<std::string> swiping_;
     int64_t now_ = 0;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

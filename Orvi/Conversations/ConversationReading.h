@@ -65,6 +65,9 @@ class ConversationReading {
     virtual QCoro::Task<std::vector<PendingRevisionRecord>> pendingRevisions() = 0;
     // A blocked row back into the queue; any other is left.
     virtual QCoro::Task<NoteResult<void>> retryPending(std::string pendingId) = 0;
+    // Holds work that outlives the screen asking for it (a new note's post tried again) until it
+    // ends; the reads' owner waits for it before the services go.
+    virtual void startOutliving(QCoro::Task<> work) = 0;
     // Asks the scheduler for a drain; false when the scheduler is gone.
     virtual bool requestDrain() = 0;
     // One drain of the outbox.

@@ -39,13 +39,13 @@ ConversationReads::ConversationReads(NoteRepository& notes, Outbox& outbox,
       profiles_(std::move(profiles)), conversations_(std::move(conversations)), groups_(std::move(groups)),
       clock_(clock ? std::move(clock) : Clock(ContinuousClock::now)) {}
 
-QCoro::Task<> ConversationReads::stop() {
-    co_await work_.stop();
+void ConversationReads::end() {
+    tasks_.end();
 }
 
 QCoro::Task<std::optional<Conversation>> ConversationReads::conversation(ConversationID id) {
-    const auto ticket = work_.enter();
-    if (!ticket || !conversations_) {
+    const auto held = tasks_.hold();
+    if (!held || !conversations_) {
         co_return std::nullopt;
     }
     const auto cached = co_await conversations_->cachedConversations();
@@ -57,8 +57,8 @@ QCoro::Task<std::optional<Conversation>> ConversationReads::conversation(Convers
 }
 
 QCoro::Task<std::optional<Profile>> ConversationReads::ownProfile() {
-    const auto ticket = work_.enter();
-    if (!ticket || !profiles_) {
+    const auto held = tasks_.hold();
+    if (!held || !profiles_) {
         co_return std::nullopt;
     }
     auto own = co_await profiles_->context().storage.cachedProfile();
@@ -66,8 +66,8 @@ QCoro::Task<std::optional<Profile>> ConversationReads::ownProfile() {
 }
 
 QCoro::Task<std::optional<PeerProfile>> ConversationReads::peerProfile(EntityID<UserKind> userId) {
-    const auto ticket = work_.enter();
-    if (!ticket || !profiles_) {
+    const auto held = tasks_.hold();
+    if (!held || !profiles_) {
         co_return std::nullopt;
     }
     auto peer = co_await profiles_->context().storage.cachedPeerProfile(std::move(userId));
@@ -95,16 +95,16 @@ void ConversationReads::recordRead(const ConversationID& id) {
 }
 
 BoundedStream<Change> ConversationReads::outboxChanges() {
-    return work_.isStopped() ? endedChanges() : outbox_.changes();
+    return tasks_.token().isCancelled() ? endedChanges() : outbox_.changes();
 }
 
 BoundedStream<Change> ConversationReads::commentChanges() {
-    auto* comments = work_.isStopped() ? nullptr : notes_.comments();
+    auto* comments = tasks_.token().isCancelled() ? nullptr : notes_.comments();
     return comments ? comments->changes() : endedChanges();
 }
 
 BoundedStream<std::vector<Conversation>> ConversationReads::conversationChanges() {
-    if (work_.isStopped() || !conversations_) {
+    if (tasks_.token().isCancelled() || !conversations_) {
         auto [stream, sink] = BoundedStream<std::vector<Conversation>>::make(1);
         sink.finish();
         return std::move(stream);
@@ -114,8 +114,8 @@ BoundedStream<std::vector<Conversation>> ConversationReads::conversationChanges(
 
 QCoro::Task<NoteResult<std::vector<Note>>>
 ConversationReads::cachedNotes(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     co_return co_await notes_.cachedNotes(std::move(conversationId));
@@ -123,15 +123,15 @@ ConversationReads::cachedNotes(EntityID<ConversationKind> conversationId) {
 
 QCoro::Task<NoteResult<std::vector<Note>>>
 ConversationReads::refreshNotes(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     co_return co_await notes_.refreshNotes(std::move(conversationId));
 }
 
 std::vector<LiveNote> ConversationReads::liveNotes(const EntityID<ConversationKind>& conversationId) {
-    if (work_.isStopped()) {
+    if (tasks_.token().isCancelled()) {
         return {};
     }
     // The notes list marks its live notes, and so does the conversation list, which a push of a live
@@ -151,8 +151,8 @@ std::vector<LiveNote> ConversationReads::liveNotes(const EntityID<ConversationKi
 }
 
 QCoro::Task<std::vector<PendingRevisionRecord>> ConversationReads::pendingRevisions() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     auto rows = co_await outbox_.storage().pendingRevisions();
@@ -160,8 +160,8 @@ QCoro::Task<std::vector<PendingRevisionRecord>> ConversationReads::pendingRevisi
 }
 
 QCoro::Task<NoteResult<void>> ConversationReads::retryPending(std::string pendingId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     auto retried = co_await outbox_.retry(std::move(pendingId));
@@ -173,7 +173,7 @@ QCoro::Task<NoteResult<void>> ConversationReads::retryPending(std::string pendin
 
 bool ConversationReads::requestDrain() {
     const auto scheduler = scheduler_.lock();
-    if (!scheduler || work_.isStopped()) {
+    if (!scheduler || tasks_.token().isCancelled()) {
         return false;
     }
     scheduler->requestDrain();
@@ -181,16 +181,16 @@ bool ConversationReads::requestDrain() {
 }
 
 QCoro::Task<SendOutcome> ConversationReads::sendPending() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return SendOutcome::nothingToDo;
     }
     co_return co_await outbox_.drain();
 }
 
 QCoro::Task<std::map<std::string, int64_t>> ConversationReads::commentCounts() {
-    const auto ticket = work_.enter();
-    if (!ticket || !notes_.comments()) {
+    const auto held = tasks_.hold();
+    if (!held || !notes_.comments()) {
         co_return {};
     }
     co_return co_await notes_.comments()->commentCounts();
@@ -211,8 +211,8 @@ ConversationReads::revisionComposite(EntityID<NoteKind> noteId, EntityID<Revisio
 
 QCoro::Task<std::optional<std::filesystem::path>> ConversationReads::picture(Note note,
                                                                              bool preferringNoteComposite) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return std::nullopt;
     }
     // The cached row may already know a newer revision than the note the screen holds.
@@ -235,8 +235,8 @@ QCoro::Task<std::optional<std::filesystem::path>> ConversationReads::picture(Not
 }
 
 QCoro::Task<std::vector<EarlierPicture>> ConversationReads::earlierPictures(Note note, size_t limit) {
-    const auto ticket = work_.enter();
-    if (!ticket || note.currentSequence < 2) {
+    const auto held = tasks_.hold();
+    if (!held || note.currentSequence < 2) {
         co_return {};
     }
     EntityID<NoteKind> noteId = note.noteId;
@@ -270,8 +270,8 @@ QCoro::Task<std::vector<EarlierPicture>> ConversationReads::earlierPictures(Note
 }
 
 QCoro::Task<std::map<std::string, DrawingDraft>> ConversationReads::drafts(std::vector<std::string> keys) {
-    const auto ticket = work_.enter();
-    if (!ticket || keys.empty()) {
+    const auto held = tasks_.hold();
+    if (!held || keys.empty()) {
         co_return {};
     }
     auto rows = co_await drafts_.savedAll(std::move(keys));
@@ -285,12 +285,12 @@ QCoro::Task<std::map<std::string, DrawingDraft>> ConversationReads::drafts(std::
 }
 
 std::optional<std::filesystem::path> ConversationReads::draftPicture(const std::string& key) const {
-    return work_.isStopped() ? std::nullopt : drafts_.compositeURL(key);
+    return tasks_.token().isCancelled() ? std::nullopt : drafts_.compositeURL(key);
 }
 
 QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note note) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     // The last revision alone may be one person's turn on a note that several drew on: every
@@ -322,8 +322,8 @@ QCoro::Task<std::vector<std::string>> ConversationReads::contributorIDs(Note not
 }
 
 QCoro::Task<void> ConversationReads::prefetch(EntityID<NoteKind> noteId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     co_await notes_.prefetch(std::move(noteId));
@@ -331,8 +331,8 @@ QCoro::Task<void> ConversationReads::prefetch(EntityID<NoteKind> noteId) {
 
 QCoro::Task<NoteResult<void>> ConversationReads::removeFromServer(EntityID<NoteKind> noteId,
                                                                   bool forEveryone) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     if (!canonicalUUIDString(noteId)) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Conversations/ConversationReading.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Services/ProfileRepository.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ class StoredCanvasDrafts;
 // conversation and group repositories when the app has them. It keeps, in memory only, when each
 // conversation's notes were last read from the server in the current session: a read of an earlier
 // session says nothing of a store that a sign-out has emptied since. Its callers may outlive the services:
-// their owner stops it, and waits for the calls in flight, before releasing them; later calls answer empty,
+// their owner ends it, which waits for the calls in flight, before releasing them; later calls answer empty,
 // none or cancelled. Main thread.
 class ConversationReads final : public ConversationReading {
   public:
@@ -37,8 +37,8 @@ class ConversationReads final : public ConversationReading {
                       std::shared_ptr<ConversationRepository> conversations,
                       std::optional<GroupRepository> groups, Clock clock = ContinuousClock::now);
 
-    // Refuses further calls and resumes once those in flight have ended.
-    QCoro::Task<> stop();
+    // Refuses further calls and waits, running the event loop, until those in flight have ended.
+    void end();
 
     NoteRepository& notes() const { return notes_; }
     Outbox& outbox() const { return outbox_; }
@@ -60,6 +60,7 @@ class ConversationReads final : public ConversationReading {
     std::vector<LiveNote> liveNotes(const EntityID<ConversationKind>& conversationId) override;
     QCoro::Task<std::vector<PendingRevisionRecord>> pendingRevisions() override;
     QCoro::Task<NoteResult<void>> retryPending(std::string pendingId) override;
+    void startOutliving(QCoro::Task<> work) override { tasks_.start(std::move(work)); }
     bool requestDrain() override;
     QCoro::Task<SendOutcome> sendPending() override;
     QCoro::Task<std::map<std::string, int64_t>> commentCounts() override;
@@ -94,7 +95,7 @@ class ConversationReads final : public ConversationReading {
         Instant at;
     };
     std::unordered_map<ConversationID, Read> reads_;
-    WorkInFlight work_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

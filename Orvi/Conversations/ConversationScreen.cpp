@@ -18,6 +18,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -138,31 +139,36 @@ ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model,
 }
 
 ConversationScreen::~ConversationScreen() {
-    watching_.cancel();
+    // Everything that follows the model, the list and its cards included, is whole while their work
+    // ends.
+    tasks_.end();
+    watching_.end();
+    endHeldWork(*this);
+    model_->endWork();
 }
 
 void ConversationScreen::showEvent(QShowEvent*) {
-    watching_ = CancellationToken();
-    model_->load();
+    watching_.cancelAll();
+    tasks_.start(model_->load());
     if (menu_) {
-        menu_->load();
+        tasks_.start(menu_->load());
     }
-    model_->watchOutbox(watching_);
-    model_->watchComments(watching_);
-    model_->watchConversation(watching_);
+    watching_.start(model_->watchOutbox(watching_.token()));
+    watching_.start(model_->watchComments(watching_.token()));
+    watching_.start(model_->watchConversation(watching_.token()));
     // The clock stood still while the screen was away: the ages are those of now, not of then.
     now_ = clock_();
     clockTimer_->start();
     // Each time the screen shows: what changed in the cache meanwhile, and the menu's people.
-    model_->reloadFromCache();
+    tasks_.start(model_->reloadFromCache());
     if (menu_) {
-        menu_->refresh();
+        tasks_.start(menu_->refresh());
     }
     refresh();
 }
 
 void ConversationScreen::hideEvent(QHideEvent*) {
-    watching_.cancel();
+    watching_.cancelAll();
     clockTimer_->stop();
     if (proposalTiming_) {
         // The banner's wait is cut short, and the banner goes with it.
@@ -206,7 +212,8 @@ void ConversationScreen::followMenu() {
         return;
     }
     closed_ = closed;
-    if (closed) {
+    // Not from the screen's going, which waits for the menu's work.
+    if (closed && tasks_.alive()) {
         actions_.back();
     }
 }
@@ -396,7 +403,7 @@ void ConversationScreen::chooseMenuRow(ConversationMenuRow row) {
     case ConversationMenuRow::mute:
         return;
     case ConversationMenuRow::proposalSent:
-        menu_->withdrawProposal();
+        tasks_.start(menu_->withdrawProposal());
         return;
     case ConversationMenuRow::viewMembers:
         actions_.open(Route::Group{model_->conversationID()});
@@ -418,7 +425,7 @@ void ConversationScreen::chooseMenuRow(ConversationMenuRow row) {
 
 void ConversationScreen::confirmRow(ConversationMenuRow row) {
     if (menu_) {
-        runMenuRow(menu_, row);
+        tasks_.start(runMenuRow(menu_, row));
     }
 }
 
@@ -428,7 +435,7 @@ void ConversationScreen::confirmDelete() {
         ConversationModel::deleteConfirmationTexts(chosen.own, chosen.others);
     alert_ = new Alert(this, texts.title, texts.message,
                        {{texts.confirm, "conversation.confirm", Alert::Role::destructive,
-                         [model = model_] { model->deleteChosen(); }},
+                         [this] { tasks_.start(model_->deleteChosen()); }},
                         {localized("common_cancel"), "conversation.cancel", Alert::Role::cancel, {}}});
 }
 

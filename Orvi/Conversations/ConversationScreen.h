@@ -2,7 +2,7 @@
 
 #include "Orvi/Conversations/ConversationMenuRow.h"
 #include "Orvi/Domain/Route.h"
-#include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -110,9 +110,11 @@ class ConversationScreen : public QWidget {
     QPointer<QWidget> panel_;
     QPointer<Alert> alert_;
     QTimer* clockTimer_;
-    CancellationToken watching_;
     uint64_t proposalTimer_ = 0;
     bool proposalTiming_ = false;
+    // The watches of the current showing.
+    TaskScope watching_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

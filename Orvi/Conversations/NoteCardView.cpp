@@ -25,7 +25,6 @@
 #include <QAccessibleActionInterface>
 #include <QCache>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -344,8 +343,11 @@ NoteCardView::NoteCardView(Inputs inputs, Actions actions, QWidget* parent)
     setInputs(inputs_);
 }
 
-NoteCardView::~NoteCardView() {
-    decoding_.cancel();
+NoteCardView::~NoteCardView() = default;
+
+void NoteCardView::endWork() {
+    tasks_.end();
+    decoding_.end();
 }
 
 void NoteCardView::setInputs(Inputs inputs) {
@@ -500,13 +502,12 @@ void NoteCardView::loadCurrentPicture() {
 }
 
 bool NoteCardView::restartPictureTask() {
-    decoding_.cancel();
-    decoding_ = CancellationToken();
+    decoding_.cancelAll();
     const std::optional<std::filesystem::path> file = noteCardLook::pictureFile(inputs_.card);
     if (!file || !decodeKey_) {
         return false;
     }
-    decodeCurrent(*file, noteCardLook::pictureVersion(inputs_.card), *decodeKey_);
+    decoding_.start(decodeCurrent(*file, noteCardLook::pictureVersion(inputs_.card), *decodeKey_));
     return true;
 }
 
@@ -529,32 +530,31 @@ void NoteCardView::fitCurrentPicture() {
 
 QCoro::Task<> NoteCardView::decodeCurrent(std::filesystem::path file, std::optional<std::string> version,
                                           QString key) {
-    QPointer<NoteCardView> self(this);
-    CancellationToken token = decoding_;
+    const CancellationToken token = decoding_.token();
     auto answer = co_await DecodedDrawingImages::shared().image(std::move(file), std::move(version),
                                                                 targetWidth, targetHeight, token);
-    if (!self || token.isCancelled() || !answer.image || self->decodeKey_ != key) {
+    if (token.isCancelled() || !answer.image || decodeKey_ != key) {
         co_return;
     }
     QImage image = imageOf(std::move(answer.image));
-    if (answer.cached || UIEnvironment::shared().reduceMotion() || !self->currentImage_) {
-        self->fading_.reset();
-        self->fadingFrom_.reset();
-        self->fade_ = 1;
+    if (answer.cached || UIEnvironment::shared().reduceMotion() || !currentImage_) {
+        fading_.reset();
+        fadingFrom_.reset();
+        fade_ = 1;
     }
     if (!answer.cached && !UIEnvironment::shared().reduceMotion()) {
         // The new picture fades in over what the card showed.
-        self->fadingFrom_ = self->currentImage_;
-        self->fade_ = 0;
-        NoteCardView* card = self;
-        self->fading_ = playAnimation(Animation::easeOut(0.15), 0, card, [card](double f) {
+        fadingFrom_ = currentImage_;
+        fade_ = 0;
+        NoteCardView* card = this;
+        fading_ = playAnimation(Animation::easeOut(0.15), 0, card, [card](double f) {
             card->fade_ = f;
             card->face_->update();
         });
     }
-    self->currentImage_ = std::move(image);
-    self->fitCurrentPicture();
-    self->face_->update();
+    currentImage_ = std::move(image);
+    fitCurrentPicture();
+    face_->update();
 }
 
 void NoteCardView::swipeChanged(double translation) {
@@ -564,7 +564,7 @@ void NoteCardView::swipeChanged(double translation) {
             actions_.setSwiping(noteId);
         }
         swipe_.passed = false;
-        prepareEarlierPictures();
+        tasks_.start(prepareEarlierPictures());
     }
     const bool crossed = swipe_.follow(translation);
     setOffset(swipe_.offset);
@@ -579,7 +579,7 @@ void NoteCardView::swipeEnded(double velocity) {
     if (swipe_.opens(velocity, inputs_.card.note.currentSequence)) {
         withAnimation(
             Animation::easeOut(0.14), [&] { offset_.set(swipe_.openedOffset()); }, this,
-            [this, progress] { openHistory(progress); });
+            [this, progress] { tasks_.start(openHistory(progress)); });
         return;
     }
     const EntityID<NoteKind> noteId = inputs_.card.note.noteId;
@@ -593,37 +593,31 @@ void NoteCardView::swipeEnded(double velocity) {
 }
 
 QCoro::Task<> NoteCardView::prepareEarlierPictures() {
-    QPointer<NoteCardView> self(this);
     if (!actions_.loadEarlier) {
         co_return;
     }
     auto load = actions_.loadEarlier;
     EntityID<NoteKind> noteId = inputs_.card.note.noteId;
     std::vector<EarlierPicture> pictures = co_await load(std::move(noteId));
-    if (!self) {
-        co_return;
-    }
-    self->loadedEarlier_ = pictures;
+    loadedEarlier_ = pictures;
     for (size_t k = 1; k <= pictures.size(); ++k) {
         const auto position = static_cast<int64_t>(k);
-        if (!self || self->decoded_.contains(position)) {
+        if (decoded_.contains(position)) {
             continue;
         }
-        const QSizeF size = NoteCardSwipe::decodeSize(self->swipe_.width);
+        const QSizeF size = NoteCardSwipe::decodeSize(swipe_.width);
         std::filesystem::path file = pictures[k - 1].picture;
         std::optional<std::string> noVersion;
-        CancellationToken never;
-        auto answer = co_await DecodedDrawingImages::shared().image(std::move(file), std::move(noVersion),
-                                                                    size.width(), size.height(), never);
-        if (self && answer.image) {
-            self->decoded_.emplace(position, imageOf(std::move(answer.image)));
-            self->face_->update();
+        auto answer = co_await DecodedDrawingImages::shared().image(
+            std::move(file), std::move(noVersion), size.width(), size.height(), tasks_.token());
+        if (answer.image) {
+            decoded_.emplace(position, imageOf(std::move(answer.image)));
+            face_->update();
         }
     }
 }
 
 QCoro::Task<> NoteCardView::openHistory(double progress) {
-    QPointer<NoteCardView> self(this);
     std::vector<EarlierPicture> pictures;
     if (loadedEarlier_) {
         pictures = *loadedEarlier_;
@@ -631,22 +625,16 @@ QCoro::Task<> NoteCardView::openHistory(double progress) {
         auto load = actions_.loadEarlier;
         EntityID<NoteKind> noteId = inputs_.card.note.noteId;
         pictures = co_await load(std::move(noteId));
-        if (!self) {
-            co_return;
-        }
-        self->loadedEarlier_ = pictures;
+        loadedEarlier_ = pictures;
     }
     const std::optional<std::string> revision =
-        NoteCardSwipe::revisionAt(progress, pictures, self->inputs_.card.note.currentRevisionId);
-    if (self->actions_.history) {
-        self->actions_.history(revision);
+        NoteCardSwipe::revisionAt(progress, pictures, inputs_.card.note.currentRevisionId);
+    if (actions_.history) {
+        actions_.history(revision);
     }
-    if (!self) {
-        co_return;
-    }
-    withoutAnimation([&] { self->setOffset(0); });
-    if (self->actions_.setSwiping) {
-        self->actions_.setSwiping(std::nullopt);
+    withoutAnimation([&] { setOffset(0); });
+    if (actions_.setSwiping) {
+        actions_.setSwiping(std::nullopt);
     }
 }
 

@@ -3,8 +3,9 @@
 #include "Orvi/Conversations/NoteCard.h"
 #include "Orvi/Conversations/NoteCardSwipe.h"
 #include "Orvi/Domain/EntityID.h"
-#include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/AnimatedValue.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -29,7 +30,7 @@ class PlayedAnimation;
 // and a sideways swipe slides it towards the other column, scrubbing back through its earlier
 // pictures; let go past 40 % of the way, or flung, it opens the note's history at the picture
 // reached. It decodes its own pictures through the shared cache, and is one accessibility element.
-class NoteCardView : public QWidget {
+class NoteCardView : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     static constexpr double corner = 14;
@@ -61,6 +62,7 @@ class NoteCardView : public QWidget {
 
     NoteCardView(Inputs inputs, Actions actions, QWidget* parent = nullptr);
     ~NoteCardView() override;
+    void endWork() override;
 
     void setInputs(Inputs inputs);
     const Inputs& inputs() const { return inputs_; }
@@ -119,9 +121,11 @@ class NoteCardView : public QWidget {
     double fade_ = 1;
     std::unique_ptr<PlayedAnimation> fading_;
     std::optional<QString> decodeKey_;
-    CancellationToken decoding_;
     std::map<int64_t, QImage> decoded_;
     std::optional<std::vector<EarlierPicture>> loadedEarlier_;
+    // The decoding of the current picture, replaced by each newer one.
+    TaskScope decoding_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <cmath>
@@ -67,22 +66,22 @@ void ContactAvatar::load() {
     }
     const uint64_t load = ++loads_;
     const int side = static_cast<int>(std::ceil(size_ * devicePixelRatioF()));
-    [](QPointer<ContactAvatar> self, std::shared_ptr<PeerAvatarLoader> loader, std::string userId,
-       uint64_t load, int side) -> QCoro::Task<void> {
+    tasks_.start([](ContactAvatar& self, std::shared_ptr<PeerAvatarLoader> loader, std::string userId,
+                    uint64_t load, int side) -> QCoro::Task<void> {
         std::string asked = userId;
         const std::optional<std::filesystem::path> file = co_await loader->file(std::move(asked));
-        if (!file || !self || self->loads_ != load) {
+        if (!file || self.loads_ != load) {
             co_return;
         }
         auto decode = [path = *file, side] { return decodedSquare(path, side); };
         QImage picture = co_await runOn(*QThreadPool::globalInstance(), std::move(decode));
-        if (!self || self->loads_ != load || self->userId_ != userId) {
+        if (self.loads_ != load || self.userId_ != userId) {
             co_return;
         }
-        picture.setDevicePixelRatio(self->devicePixelRatioF());
-        self->picture_ = std::move(picture);
-        self->update();
-    }(QPointer(this), loader, *userId_, load, side);
+        picture.setDevicePixelRatio(self.devicePixelRatioF());
+        self.picture_ = std::move(picture);
+        self.update();
+    }(*this, loader, *userId_, load, side));
 }
 
 void ContactAvatar::paintEvent(QPaintEvent*) {

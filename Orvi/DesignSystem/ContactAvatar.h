@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -16,7 +19,7 @@ namespace orvi {
 // lands only while the avatar still shows the person it was started for. A file that does not
 // decode brings the initials back. Hidden from accessibility; whatever shows it names the person.
 // Main thread.
-class ContactAvatar : public QWidget {
+class ContactAvatar : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     ContactAvatar(QString name, int size, std::optional<std::string> userId = std::nullopt,
@@ -31,6 +34,7 @@ class ContactAvatar : public QWidget {
 
     // Shows another person, as a reused row does.
     void setPerson(QString name, std::optional<std::string> userId);
+    void endWork() override { tasks_.end(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +49,7 @@ class ContactAvatar : public QWidget {
     QImage picture_;
     // Tells the current load from those it replaced.
     uint64_t loads_ = 0;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -2,6 +2,7 @@
 #include "Orvi/Conversations/ConversationReading.h"
 #include "Orvi/Conversations/ConversationScreen.h"
 #include "Orvi/Gallery/GalleryScreens.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ class FixtureConversation final : public ConversationReading {
         co_return std::vector<PendingRevisionRecord>();
     }
     QCoro::Task<NoteResult<void>> retryPending(std::string) override { co_return NoteResult<void>(); }
+    void startOutliving(QCoro::Task<> work) override { outliving_.start(std::move(work)); }
     bool requestDrain() override { return true; }
     QCoro::Task<SendOutcome> sendPending() override { co_return SendOutcome::nothingToDo; }
     QCoro::Task<std::map<std::string, int64_t>> commentCounts() override {
@@ -90,6 +92,7 @@ class FixtureConversation final : public ConversationReading {
 
   private:
     std::optional<Instant> read_;
+    TaskScope outliving_;
 };
 
 } // namespace

@@ -85,7 +85,6 @@ std::vector<MemberOption> GroupModel::options(const EntityID<UserKind>& userId, 
 }
 
 QCoro::Task<> GroupModel::load() {
-    const auto keep = shared_from_this();
     auto c = conversationId_;
     auto cached = co_await work_->cachedGroup(std::move(c));
     if (cached && cached->accessible) {
@@ -99,7 +98,6 @@ QCoro::Task<> GroupModel::load() {
 }
 
 QCoro::Task<> GroupModel::followMembership(CancellationToken stop) {
-    const auto keep = shared_from_this();
     auto watch = work_->watchConversations();
     const auto closing = stop.onCancel([&watch] { watch.close(); });
     std::optional<std::pair<int64_t, std::vector<ConversationMember>>> seen;
@@ -118,7 +116,6 @@ QCoro::Task<> GroupModel::followMembership(CancellationToken stop) {
 }
 
 QCoro::Task<> GroupModel::refresh() {
-    const auto keep = shared_from_this();
     const int64_t token = ++generation_;
     auto c = conversationId_;
     auto group = co_await work_->group(std::move(c));
@@ -177,7 +174,6 @@ QCoro::Task<> GroupModel::refresh() {
 }
 
 QCoro::Task<> GroupModel::addMember(EntityID<UserKind> userId) {
-    const auto keep = shared_from_this();
     if (adding_.contains(userId)) {
         co_return;
     }
@@ -260,7 +256,6 @@ bool GroupModel::begin() {
 }
 
 QCoro::Task<> GroupModel::guarded(Change change) {
-    const auto keep = shared_from_this();
     if (!begin()) {
         co_return;
     }
@@ -274,7 +269,6 @@ QCoro::Task<> GroupModel::guarded(Change change) {
 }
 
 QCoro::Task<> GroupModel::createLink() {
-    const auto keep = shared_from_this();
     if (!begin()) {
         co_return;
     }
@@ -290,7 +284,6 @@ QCoro::Task<> GroupModel::createLink() {
 }
 
 QCoro::Task<> GroupModel::leave() {
-    const auto keep = shared_from_this();
     if (!begin()) {
         co_return;
     }

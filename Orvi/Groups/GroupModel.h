@@ -21,9 +21,9 @@ namespace orvi {
 // One group as its management screen shows it: the detail, the members with their roles, the
 // removed people, the active links, the user's contacts, and the outcome of every change. Changes of
 // the group run one at a time under `busy`; a call meanwhile is dropped. Adds run side by side, one
-// per person. Only the newest refresh applies what it read. Its operations keep it alive until they
-// end. Main thread.
-class GroupModel : public ObservableObject, public std::enable_shared_from_this<GroupModel> {
+// per person. Only the newest refresh applies what it read. Whoever starts its operations holds them
+// until they end, and goes before the model. Main thread.
+class GroupModel : public ObservableObject {
     Q_OBJECT
   public:
     static std::shared_ptr<GroupModel> make(EntityID<ConversationKind> conversationId,

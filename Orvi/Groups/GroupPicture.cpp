@@ -13,7 +13,6 @@
 
 #include <QCoroTask>
 #include <QPainter>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <cmath>
@@ -37,11 +36,10 @@ void GroupPicture::setFile(std::optional<std::filesystem::path> file) {
         showImage({});
         return;
     }
-    load(*file_);
+    tasks_.start(load(*file_));
 }
 
 QCoro::Task<> GroupPicture::load(std::filesystem::path file) {
-    QPointer<GroupPicture> self(this);
     // Decoded at the tile's device pixels: the decoder shrinks larger files towards that while it reads.
     const auto pixels = static_cast<int64_t>(std::ceil(size_ * devicePixelRatioF()));
     auto decoding = [file, pixels] {
@@ -50,8 +48,8 @@ QCoro::Task<> GroupPicture::load(std::filesystem::path file) {
         return decoded ? surfaceImage(*decoded) : QImage();
     };
     QImage picture = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
-    if (self && self->file_ == file) {
-        self->showImage(std::move(picture));
+    if (file_ == file) {
+        showImage(std::move(picture));
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QWidget>
@@ -13,7 +16,7 @@ namespace orvi {
 // the picture read from a local file, filling the tile, or the people icon on the dark green tile
 // while there is none. The file is decoded once per change of file, off the main thread, at the
 // tile's device pixels; a read for a file no longer shown is dropped.
-class GroupPicture : public QWidget {
+class GroupPicture : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     GroupPicture(std::optional<std::filesystem::path> file, int size, std::optional<double> corner,
@@ -23,6 +26,7 @@ class GroupPicture : public QWidget {
     const std::optional<std::filesystem::path>& file() const { return file_; }
     bool showsPicture() const { return !image_.isNull(); }
     QSize sizeHint() const override { return {size_, size_}; }
+    void endWork() override { tasks_.end(); }
 
   Q_SIGNALS:
     // A read ended, with or without a picture.
@@ -39,6 +43,7 @@ class GroupPicture : public QWidget {
     int size_;
     std::optional<double> corner_;
     QImage image_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -8,6 +8,7 @@
 #include "Orvi/Groups/GroupsLayout.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -85,37 +86,35 @@ void GroupScreen::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return; // the window coming back, not the screen
     }
-    // Not tied to the screen: each ends in the model, which outlives it while they run.
     if (!shownBefore_) {
         shownBefore_ = true;
-        model_->load();
+        tasks_.start(model_->load());
     }
-    model_->refresh();
-    shown_.cancel();
-    shown_ = CancellationToken();
-    model_->followMembership(shown_);
+    tasks_.start(model_->refresh());
+    following_.cancelAll();
+    following_.start(model_->followMembership(following_.token()));
 }
 
 GroupScreen::~GroupScreen() {
-    shown_.cancel();
+    // The model's work and the pictures' loads end while the screen, which follows them, is whole.
+    tasks_.end();
+    following_.end();
+    endHeldWork(*this);
 }
 
 void GroupScreen::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!event->spontaneous()) {
-        shown_.cancel();
+        following_.cancelAll();
     }
 }
 
 void GroupScreen::modelChanged() {
     if (model_->left() != seenLeft_) {
         seenLeft_ = model_->left();
-        if (seenLeft_) {
-            QPointer<GroupScreen> self(this);
+        // Not from the screen's going, which waits for the leave.
+        if (seenLeft_ && tasks_.alive()) {
             leftGroup_();
-            if (!self) {
-                return;
-            }
         }
     }
     updateRenameForm();
@@ -277,11 +276,11 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
         switch (option) {
         case MemberOption::makeAdmin:
             menu->addItem("group_make_admin", OrviIcon::crown, false,
-                          [model = model_, userId] { model->makeAdmin(userId); });
+                          [this, userId] { tasks_.start(model_->makeAdmin(userId)); });
             break;
         case MemberOption::makeMember:
             menu->addItem("group_make_member", OrviIcon::user, false,
-                          [model = model_, userId] { model->makeMember(userId); });
+                          [this, userId] { tasks_.start(model_->makeMember(userId)); });
             break;
         case MemberOption::transferOwnership:
             menu->addItem("group_transfer_ownership", OrviIcon::crown, false,
@@ -289,7 +288,7 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
             break;
         case MemberOption::addFriend:
             menu->addItem("group_add_friend", OrviIcon::userPlus, false,
-                          [model = model_, userId] { model->addFriend(userId); });
+                          [this, userId] { tasks_.start(model_->addFriend(userId)); });
             break;
         case MemberOption::remove:
             menu->addItem("group_remove_member", OrviIcon::userMinus, true,
@@ -334,18 +333,18 @@ void GroupScreen::confirm(Confirmation confirmation) {
         title = localizedFormat("group_remove_title", {name});
         message = localizedFormat("group_remove_body", {name, groupName});
         confirmKey = "home_remove_confirm";
-        run = [model = model_, userId = remove->member.userId] { model->removeMember(userId); };
+        run = [this, userId = remove->member.userId] { tasks_.start(model_->removeMember(userId)); };
     } else if (const auto* transfer = std::get_if<Confirmation::Transfer>(&confirmation.value)) {
         title = localizedFormat("group_transfer_title", {shown(transfer->member.displayName)});
         message = localized("group_transfer_body");
         confirmKey = "group_transfer_confirm";
         destructive = false;
-        run = [model = model_, userId = transfer->member.userId] { model->transferOwnership(userId); };
+        run = [this, userId = transfer->member.userId] { tasks_.start(model_->transferOwnership(userId)); };
     } else {
         title = localizedFormat("group_leave_title", {groupName});
         message = localized("group_leave_body");
         confirmKey = "home_leave_confirm";
-        run = [model = model_] { model->leave(); };
+        run = [this] { tasks_.start(model_->leave()); };
     }
     // Either button closes the alert, and with it the confirmation.
     const auto closed = [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Groups/GroupModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +28,7 @@ class MenuButton;
 // Where a group is run: its members with their roles and the options each offers, the add panel,
 // the invitation links, the removed people and rename and leave in the header's menu; removing a
 // member, handing the group over and leaving are confirmed first. The screen keeps only what it
-// presents; everything else follows the model, whose operations it starts and never awaits.
+// presents; everything else follows the model, whose operations it starts and holds until they end.
 class GroupScreen : public QWidget {
     Q_OBJECT
   public:
@@ -103,8 +104,6 @@ class GroupScreen : public QWidget {
     bool copied_ = false;
 
     bool shownBefore_ = false;
-    // Ends the membership watch of the current showing.
-    CancellationToken shown_;
     bool seenLeft_ = false;
     bool rebuildPending_ = false;
     QWidget* main_ = nullptr;
@@ -117,6 +116,9 @@ class GroupScreen : public QWidget {
     QPointer<OrviTextField> renameField_;
     QPointer<OrviButton> renameSave_;
     QPointer<Alert> alert_;
+    // The membership watch of the current showing.
+    TaskScope following_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

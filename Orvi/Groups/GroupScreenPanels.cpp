@@ -74,7 +74,7 @@ QWidget* GroupScreen::linkCard() {
     } else {
         auto* create = new OrviPrimaryButton("group_create_link", false, std::nullopt, [this] {
             copied_ = false;
-            model_->createLink();
+            tasks_.start(model_->createLink());
         });
         create->setEnabled(!model_->busy());
         accessibility::setIdentifier(create, "group.create-link");
@@ -123,7 +123,7 @@ QWidget* GroupScreen::linkRow(const GroupLinkSummary& link) {
     items->addWidget(joined, 1);
     auto* revoke = new TextButton("group_link_revoke", OrviColour::error, OrviColour::dimmedAdaptive);
     connect(revoke, &QAbstractButton::clicked, this,
-            [model = model_, id = link.invitationId] { model->revokeLink(id); });
+            [this, id = link.invitationId] { tasks_.start(model_->revokeLink(id)); });
     revoke->setEnabled(!model_->busy());
     accessibility::setIdentifier(revoke, "group.revoke-link." + shownText(link.invitationId));
     items->addWidget(revoke);
@@ -145,8 +145,9 @@ QWidget* GroupScreen::removalRow(const GroupRemoval& removal) {
         note->setObjectName("group.can-rejoin");
         items->addWidget(note);
     } else {
-        auto* allow = new PillButton(
-            "group_allow_rejoin", [model = model_, userId = removal.userId] { model->allowRejoin(userId); });
+        auto* allow = new PillButton("group_allow_rejoin", [this, userId = removal.userId] {
+            tasks_.start(model_->allowRejoin(userId));
+        });
         allow->setEnabled(!model_->busy());
         accessibility::setIdentifier(allow, "group.allow-rejoin." + shownText(removal.userId));
         items->addWidget(allow);
@@ -198,7 +199,7 @@ QWidget* GroupScreen::renameForm() {
         if (sheet_) {
             sheet_->dismiss();
         }
-        model_->rename(typed);
+        tasks_.start(model_->rename(typed));
     });
     accessibility::setIdentifier(renameSave_, "group.rename-save");
     buttons->addWidget(renameSave_, 1);
@@ -293,7 +294,7 @@ QWidget* GroupScreen::addRow(const Relationship& contact) {
     items->addLayout(texts, 1);
     auto* add = new PillButton(
         added ? "group_added" : "group_add",
-        [model = model_, userId = EntityID<UserKind>(contact.peerUserId)] { model->addMember(userId); });
+        [this, userId = EntityID<UserKind>(contact.peerUserId)] { tasks_.start(model_->addMember(userId)); });
     // Also while the person's add is on its way, so a second tap cannot add them twice.
     add->setEnabled(!added && !model_->adding().contains(contact.peerUserId));
     accessibility::setIdentifier(add, "group.add." + shownText(contact.peerUserId));

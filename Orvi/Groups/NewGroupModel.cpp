@@ -55,7 +55,6 @@ void NewGroupModel::record(const NoteFailure& failure) {
 }
 
 QCoro::Task<> NewGroupModel::advance() {
-    const auto keep = shared_from_this();
     if (stage_ == Stage::name) {
         if (!nameIsValid()) {
             co_return;
@@ -70,7 +69,6 @@ QCoro::Task<> NewGroupModel::advance() {
 }
 
 QCoro::Task<> NewGroupModel::loadContacts() {
-    const auto keep = shared_from_this();
     auto cached = co_await work_->cachedContacts();
     if (cached) {
         assign(contacts_, std::move(*cached));
@@ -112,7 +110,6 @@ void NewGroupModel::toggle(const std::string& userId) {
 }
 
 QCoro::Task<> NewGroupModel::importPicture(QByteArray bytes) {
-    const auto keep = shared_from_this();
     if (importingPicture_) {
         co_return;
     }
@@ -133,7 +130,6 @@ QCoro::Task<> NewGroupModel::importPicture(QByteArray bytes) {
 }
 
 QCoro::Task<> NewGroupModel::create() {
-    const auto keep = shared_from_this();
     if (creating_ || importingPicture_ || conversationId_ || !nameIsValid()) {
         co_return;
     }
@@ -185,7 +181,6 @@ QCoro::Task<> NewGroupModel::create() {
 }
 
 QCoro::Task<> NewGroupModel::createLink() {
-    const auto keep = shared_from_this();
     if (!conversationId_ || creatingLink_) {
         co_return;
     }

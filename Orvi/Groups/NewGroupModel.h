@@ -18,9 +18,9 @@ namespace orvi {
 
 // The new-group wizard's state: the name, the members chosen among the contacts, an optional
 // picture, and the made group with its link. Creating, storing a picture and making the link each
-// run once at a time; a call meanwhile returns at once. Its operations keep it alive until they end.
-// Main thread.
-class NewGroupModel : public ObservableObject, public std::enable_shared_from_this<NewGroupModel> {
+// run once at a time; a call meanwhile returns at once. Whoever starts its operations holds them until
+// they end, and goes before the model. Main thread.
+class NewGroupModel : public ObservableObject {
     Q_OBJECT
   public:
     enum class Stage { name, members, picture, done };

@@ -16,6 +16,7 @@
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -103,8 +104,11 @@ NewGroupScreen::NewGroupScreen(std::shared_ptr<NewGroupModel> model, std::functi
     showModel();
 }
 
-// The wizard left the stack: a chosen picture that no group took is deleted.
+// The wizard left the stack: once its work has ended while the screen is whole, a chosen picture
+// that no group took is deleted.
 NewGroupScreen::~NewGroupScreen() {
+    tasks_.end();
+    endHeldWork(*this);
     model_->discardUnusedPicture();
 }
 
@@ -150,9 +154,9 @@ void NewGroupScreen::showContent() {
     if (drawing_) {
         std::vector<uint32_t> inks = BuiltInPalettes::all().front().colours();
         content_ = new DrawPictureView(
-            [this, model = model_](QByteArray png) {
+            [this](QByteArray png) {
                 setDrawing(false);
-                model->importPicture(std::move(png));
+                tasks_.start(model_->importPicture(std::move(png)));
             },
             [this] { setDrawing(false); }, std::move(inks));
     } else {
@@ -248,12 +252,13 @@ QWidget* NewGroupScreen::namePage() {
     connect(nameField_, &OrviTextField::textEdited, this,
             [model = model_](const QString& text) { model->setName(text.toStdString()); });
     // Next: the model leaves a name that cannot be used where it is.
-    connect(nameField_->input(), &QLineEdit::returnPressed, this, [model = model_] { model->advance(); });
+    connect(nameField_->input(), &QLineEdit::returnPressed, this,
+            [this] { tasks_.start(model_->advance()); });
     nameField_->input()->installEventFilter(this);
     column->addWidget(nameField_);
     column->addStretch(1);
     continue_ = new OrviPrimaryButton("new_group_continue", false, std::nullopt,
-                                      [model = model_] { model->advance(); });
+                                      [this] { tasks_.start(model_->advance()); });
     accessibility::setIdentifier(continue_, "new-group.continue");
     QScrollArea* scroll = nullptr;
     auto* page = framedPage(0, content, continue_, nullptr, &scroll);
@@ -305,7 +310,7 @@ QWidget* NewGroupScreen::membersPage() {
     memberList_ = new QVBoxLayout(content);
     memberList_->setSpacing(0);
     auto* next = new OrviPrimaryButton("new_group_continue", false, std::nullopt,
-                                       [model = model_] { model->advance(); });
+                                       [this] { tasks_.start(model_->advance()); });
     accessibility::setIdentifier(next, "new-group.continue");
     return framedPage(1, content, next, header);
 }
@@ -389,7 +394,7 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
 
 void NewGroupScreen::choosePhoto() {
     if (fixturePhoto_) {
-        model_->importPicture(*fixturePhoto_);
+        tasks_.start(model_->importPicture(*fixturePhoto_));
         return;
     }
     if (libraryOpen_) {
@@ -399,12 +404,7 @@ void NewGroupScreen::choosePhoto() {
         picker_ = PhotoPicker::fileDialog(this);
     }
     libraryOpen_ = true;
-    QPointer<NewGroupScreen> self(this);
-    pickPhoto(picker_, model_, [self] {
-        if (self) {
-            self->libraryOpen_ = false;
-        }
-    });
+    tasks_.start(pickPhoto(picker_, model_, [this] { libraryOpen_ = false; }));
 }
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Groups/NewGroupModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -102,6 +103,7 @@ class NewGroupScreen : public QWidget {
     QPointer<QVBoxLayout> linkHolder_;
     QPointer<QScrollArea> doneScroll_;
     bool linkShown_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

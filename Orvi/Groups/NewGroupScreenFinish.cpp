@@ -77,8 +77,8 @@ QWidget* NewGroupScreen::picturePage() {
     accessibility::setIdentifier(pictureError_, "new-group.error");
     column->addWidget(pictureError_);
     column->addStretch(1);
-    create_ =
-        new OrviPrimaryButton("new_group_create", false, std::nullopt, [model = model_] { model->create(); });
+    create_ = new OrviPrimaryButton("new_group_create", false, std::nullopt,
+                                    [this] { tasks_.start(model_->create()); });
     accessibility::setIdentifier(create_, "new-group.create");
     return framedPage(2, content, create_);
 }
@@ -179,7 +179,7 @@ QWidget* NewGroupScreen::linkSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const auto retry = [model = model_] { model->createLink(); };
+    const auto retry = [this] { tasks_.start(model_->createLink()); };
     if (const auto& link = model_->link()) {
         const QUrl url(QString::fromStdString(link->url));
         auto* qr = new InvitationQR(url, false);

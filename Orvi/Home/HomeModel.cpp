@@ -1,6 +1,5 @@
 #include "Orvi/Home/HomeModel.h"
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/WallClock.h"
 
 #include <algorithm>
@@ -52,7 +51,6 @@ void HomeModel::layoutChanged() {
 }
 
 QCoro::Task<> HomeModel::start() {
-    const auto keptAlive = shared_from_this();
     assign(layout_, reads_->layoutChoices());
     settlement_.reset();
     auto partner = co_await reads_->cachedPartnerId();
@@ -68,7 +66,6 @@ QCoro::Task<> HomeModel::start() {
 }
 
 QCoro::Task<> HomeModel::refresh() {
-    const auto keptAlive = shared_from_this();
     // The answer is in the store and with the watchers by now; a failure leaves the cache to show.
     (void)co_await reads_->refreshConversations();
     auto partner = co_await reads_->refreshPartnerId();
@@ -89,7 +86,6 @@ QCoro::Task<> HomeModel::refresh() {
 }
 
 QCoro::Task<> HomeModel::refreshPictures() {
-    const auto keptAlive = shared_from_this();
     if (picturing_) {
         picturesAgain_ = true;
         co_return;
@@ -166,7 +162,6 @@ QCoro::Task<> HomeModel::picturePass() {
 }
 
 QCoro::Task<> HomeModel::followConversations(CancellationToken cancel) {
-    const auto keptAlive = shared_from_this();
     auto watch = reads_->watchConversations();
     const auto stop = cancel.onCancel([&watch] { watch.close(); });
     while (true) {
@@ -192,7 +187,6 @@ QCoro::Task<> HomeModel::followConversations(CancellationToken cancel) {
 }
 
 QCoro::Task<> HomeModel::followOutbox(CancellationToken cancel) {
-    const auto keptAlive = shared_from_this();
     auto changes = reads_->outboxChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
     while (true) {
@@ -205,7 +199,6 @@ QCoro::Task<> HomeModel::followOutbox(CancellationToken cancel) {
 }
 
 QCoro::Task<> HomeModel::followComments(CancellationToken cancel) {
-    const auto keptAlive = shared_from_this();
     auto changes = reads_->commentChanges();
     const auto stop = cancel.onCancel([&changes] { changes.close(); });
     auto self = co_await reads_->selfUserId();
@@ -347,7 +340,6 @@ void HomeModel::settleAndSave() {
 }
 
 QCoro::Task<> HomeModel::remove(Conversation conversation) {
-    const auto keptAlive = shared_from_this();
     if (removing_) {
         co_return;
     }
@@ -394,7 +386,6 @@ QCoro::Task<> HomeModel::remove(Conversation conversation) {
 }
 
 QCoro::Task<> HomeModel::openStreakRepair(Conversation conversation) {
-    const auto keptAlive = shared_from_this();
     if (!conversation.streak) {
         co_return;
     }
@@ -415,20 +406,18 @@ QCoro::Task<> HomeModel::openStreakRepair(Conversation conversation) {
     }
 }
 
-std::shared_ptr<TaskHandle> HomeModel::confirmStreakRepair() {
+QCoro::Task<> HomeModel::confirmStreakRepair() {
     if (!streakRepair_ || streakRepair_->busy) {
-        return nullptr;
+        co_return;
     }
     auto sending = *streakRepair_;
     sending.busy = true;
     sending.failed = false;
     assign(streakRepair_, sending);
-    return TaskHandle::start(
-        [model = shared_from_this(), sending](const auto&) { return model->repair(sending); });
+    co_await repair(sending);
 }
 
 QCoro::Task<> HomeModel::repair(StreakRepairPrompt prompt) {
-    const auto keptAlive = shared_from_this();
     EntityID<ConversationKind> conversationId = prompt.conversationId;
     auto repaired = co_await reads_->repairStreak(std::move(conversationId));
     if (repaired) {

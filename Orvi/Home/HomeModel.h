@@ -19,15 +19,12 @@
 
 namespace orvi {
 
-class TaskHandle;
-
 // The home screen's state: the conversations and everything their tiles show, kept current from the
 // local store, the outbox, the comment store and the server through the reads; the layout of the
 // tiles with its pins, moves and resizes; removing conversations; the streak-repair prompt. A value
-// assigned again unchanged announces nothing. Held in a shared pointer by its screen; each of its
-// tasks holds it too while it runs, since a task goes on after the screen has gone until it next
-// looks at its cancellation. Main thread.
-class HomeModel : public ObservableObject, public std::enable_shared_from_this<HomeModel> {
+// assigned again unchanged announces nothing. Held in a shared pointer by its screen, whose scope
+// holds the model's tasks. Main thread.
+class HomeModel : public ObservableObject {
     Q_OBJECT
   public:
     using Clock = std::function<int64_t()>;
@@ -84,8 +81,8 @@ class HomeModel : public ObservableObject, public std::enable_shared_from_this<H
 
     // Opens a prompt for a conversation with a streak and loads the count of repairs left.
     QCoro::Task<> openStreakRepair(Conversation conversation);
-    // The repair's task, or none without a prompt or while one is in flight.
-    std::shared_ptr<TaskHandle> confirmStreakRepair();
+    // Repairs the prompt's streak; ends at once without a prompt or while a repair is in flight.
+    QCoro::Task<> confirmStreakRepair();
     void setStreakRepair(std::optional<StreakRepairPrompt> prompt) {
         assign(streakRepair_, std::move(prompt));
     }

@@ -35,42 +35,42 @@ HomeReads::HomeReads(ConversationRepository& conversations, SocialRepository soc
       preferences_(std::move(preferences)), profiles_(std::move(profiles)), groups_(std::move(groups)) {}
 
 QCoro::Task<std::vector<Conversation>> HomeReads::cachedConversations() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     co_return co_await conversations_.cachedConversations();
 }
 
-QCoro::Task<> HomeReads::stop() {
-    co_await work_.stop();
+void HomeReads::end() {
+    tasks_.end();
 }
 
 BoundedStream<std::vector<Conversation>> HomeReads::watchConversations() {
-    if (work_.isStopped()) {
+    if (tasks_.token().isCancelled()) {
         return endedStream<std::vector<Conversation>>();
     }
     return conversations_.watchConversations();
 }
 
 QCoro::Task<NoteResult<std::vector<Conversation>>> HomeReads::refreshConversations() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     co_return co_await conversations_.refresh();
 }
 
 HomeReading::LiveNotes HomeReads::liveNotes() {
-    if (work_.isStopped()) {
+    if (tasks_.token().isCancelled()) {
         return {};
     }
     return conversations_.liveNotes();
 }
 
 QCoro::Task<NoteResult<std::vector<Note>>> HomeReads::cachedNotes(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     co_return co_await notes_.cachedNotes(std::move(conversationId));
@@ -85,8 +85,8 @@ std::optional<std::string> partnerOf(const std::vector<Relationship>& relationsh
 }
 
 QCoro::Task<std::optional<std::string>> HomeReads::cachedPartnerId() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     auto cached = co_await social_.context().storage.cachedRelationships();
@@ -97,8 +97,8 @@ QCoro::Task<std::optional<std::string>> HomeReads::cachedPartnerId() {
 }
 
 QCoro::Task<std::optional<std::string>> HomeReads::refreshPartnerId() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     auto fresh = co_await social_.refreshRelationships();
@@ -122,8 +122,8 @@ QCoro::Task<NoteResult<bool>> HomeReads::incomingWaiting(Endpoint endpoint) {
 }
 
 QCoro::Task<NoteResult<RequestAttention>> HomeReads::requestAttention() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     Endpoint partners = Endpoint::partnerRequests();
@@ -140,8 +140,8 @@ QCoro::Task<NoteResult<RequestAttention>> HomeReads::requestAttention() {
 }
 
 QCoro::Task<std::optional<std::string>> HomeReads::selfUserId() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     if (!profiles_) {
@@ -155,8 +155,8 @@ QCoro::Task<std::optional<std::string>> HomeReads::selfUserId() {
 }
 
 QCoro::Task<std::map<std::string, CommentSummary>> HomeReads::commentSummaries() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     if (!notes_.comments()) {
@@ -167,8 +167,8 @@ QCoro::Task<std::map<std::string, CommentSummary>> HomeReads::commentSummaries()
 }
 
 QCoro::Task<std::map<std::string, int64_t>> HomeReads::commentReadTimes() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     if (!notes_.comments()) {
@@ -179,12 +179,12 @@ QCoro::Task<std::map<std::string, int64_t>> HomeReads::commentReadTimes() {
 }
 
 BoundedStream<Change> HomeReads::commentChanges() {
-    auto* comments = work_.isStopped() ? nullptr : notes_.comments();
+    auto* comments = tasks_.token().isCancelled() ? nullptr : notes_.comments();
     return comments ? comments->changes() : endedStream<Change>();
 }
 
 BoundedStream<Change> HomeReads::outboxChanges() {
-    return work_.isStopped() ? endedStream<Change>() : outbox_.changes();
+    return tasks_.token().isCancelled() ? endedStream<Change>() : outbox_.changes();
 }
 
 QCoro::Task<bool> HomeReads::readWaitingNotes() {
@@ -222,9 +222,9 @@ std::optional<HomeReads::VerifiedPicture> HomeReads::standing(const std::filesys
 
 QCoro::Task<std::map<std::string, std::filesystem::path>>
 HomeReads::pendingPictures(std::vector<std::string> noteIds) {
-    const auto ticket = work_.enter();
+    const auto held = tasks_.hold();
     std::map<std::string, std::filesystem::path> found;
-    if (!ticket || !co_await readWaitingNotes()) {
+    if (!held || !co_await readWaitingNotes()) {
         co_return found;
     }
     for (const auto& noteId : noteIds) {
@@ -257,8 +257,8 @@ std::optional<std::filesystem::path> HomeReads::waitingPicture(const std::string
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(LatestNote latest) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return {};
     }
     const auto name =
@@ -302,8 +302,8 @@ void HomeReads::saveLayout(const HomeLayoutChoices& choices) {
 }
 
 QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     if (!canonicalUUIDString(conversationId)) {
@@ -313,8 +313,8 @@ QCoro::Task<NoteResult<void>> HomeReads::deleteConversation(EntityID<Conversatio
 }
 
 QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     if (!canonicalUUIDString(conversationId)) {
@@ -324,8 +324,8 @@ QCoro::Task<NoteResult<void>> HomeReads::leaveGroup(EntityID<ConversationKind> c
 }
 
 QCoro::Task<NoteResult<void>> HomeReads::repairStreak(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     if (!canonicalUUIDString(conversationId)) {
@@ -339,16 +339,16 @@ QCoro::Task<NoteResult<void>> HomeReads::repairStreak(EntityID<ConversationKind>
 }
 
 QCoro::Task<void> HomeReads::forgetConversation(EntityID<ConversationKind> conversationId) {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return;
     }
     co_await conversations_.forgetConversation(std::move(conversationId));
 }
 
 QCoro::Task<NoteResult<std::optional<int64_t>>> HomeReads::repairsLeft() {
-    const auto ticket = work_.enter();
-    if (!ticket) {
+    const auto held = tasks_.hold();
+    if (!held) {
         co_return stopped();
     }
     co_return co_await conversations_.repairsLeft();

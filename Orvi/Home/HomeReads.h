@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Home/HomeReading.h"
 #include "Orvi/Services/GroupRepository.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Services/SocialRepository.h"
 #include "Orvi/Store/Preferences.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <filesystem>
 #include <map>
@@ -24,7 +24,7 @@ class Outbox;
 // The home screen's data from the services that own it. The layout lives in the preferences as the
 // JSON of its choices beside the grid version it was made for; a layout of another version is
 // regridded and saved once. The outbox's rows are read once per change of the outbox, however many
-// notes ask. Its callers may outlive the services it reads: their owner stops it, and waits for the
+// notes ask. Its callers may outlive the services it reads: their owner ends it, which waits for the
 // calls in flight, before releasing them; later calls answer empty or cancelled. Main thread.
 class HomeReads final : public HomeReading {
   public:
@@ -36,8 +36,8 @@ class HomeReads final : public HomeReading {
               Outbox& outbox, Preferences preferences, std::optional<ProfileRepository> profiles,
               GroupRepository groups);
 
-    // Refuses further calls and resumes once those in flight have ended.
-    QCoro::Task<> stop();
+    // Refuses further calls and waits, running the event loop, until those in flight have ended.
+    void end();
 
     QCoro::Task<std::vector<Conversation>> cachedConversations() override;
     BoundedStream<std::vector<Conversation>> watchConversations() override;
@@ -101,7 +101,7 @@ class HomeReads final : public HomeReading {
     std::optional<ProfileRepository> profiles_;
     GroupRepository groups_;
     std::optional<WaitingNotes> waiting_;
-    WorkInFlight work_;
+    TaskScope tasks_;
 };
 
 // The first partner among the relationships in their order; friends never count.

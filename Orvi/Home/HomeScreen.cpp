@@ -1,6 +1,5 @@
 #include "Orvi/Home/HomeScreen.h"
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
@@ -231,16 +230,17 @@ HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, 
 }
 
 HomeScreen::~HomeScreen() {
+    // The model's work ends while the screen, which follows the model, is whole.
     stopTasks();
+    tasks_.end();
 }
 
 void HomeScreen::run(std::function<QCoro::Task<>(std::shared_ptr<HomeModel>)> work) {
-    TaskHandle::start([model = model_, work = std::move(work)](const auto&) { return work(model); });
+    tasks_.start(work(model_));
 }
 
 void HomeScreen::startTasks() {
-    tasks_ = CancellationToken();
-    const auto cancel = tasks_;
+    const auto cancel = tasks_.token();
     run([](std::shared_ptr<HomeModel> model) { return model->start(); });
     run([cancel](std::shared_ptr<HomeModel> model) { return model->followConversations(cancel); });
     run([cancel](std::shared_ptr<HomeModel> model) { return model->followOutbox(cancel); });
@@ -251,7 +251,7 @@ void HomeScreen::startTasks() {
 }
 
 void HomeScreen::stopTasks() {
-    tasks_.cancel();
+    tasks_.cancelAll();
     ticks_.stop();
 }
 
@@ -560,7 +560,7 @@ void HomeScreen::showStreakAlerts() {
         streakAlert_ = new Alert(
             this, prompt->title(), prompt->message(),
             {{localized("streak_repair_confirm"), "home.streak.confirm", Alert::Role::standard,
-              [this] { (void)model_->confirmStreakRepair(); }},
+              [this] { run([](std::shared_ptr<HomeModel> model) { return model->confirmStreakRepair(); }); }},
              {localized("streak_repair_not_now"), "home.streak.cancel", Alert::Role::cancel, clear}});
     }
     streakAlert_->show();

@@ -6,6 +6,7 @@
 #include "Orvi/Home/HomePager.h"
 #include "Orvi/Home/HomeTileMotion.h"
 #include "Orvi/Home/HomeTileView.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -22,7 +23,6 @@ class Alert;
 class HomeAddButton;
 class HomeAddMenu;
 class OrviText;
-class TaskHandle;
 
 // The root screen of a signed-in user: the header with the wordmark and the settings, the error
 // line, then the placeholders while nothing has loaded, the empty state once a load found nothing,
@@ -103,7 +103,6 @@ class HomeScreen : public QWidget {
     int edgeTurn_ = 0; // counts edge changes, so a flip wait outlived by its edge does nothing
     std::optional<std::vector<TilePlacement>> preview_;
     std::shared_ptr<HomeTileMotion> tileMotion_ = std::make_shared<HomeTileMotion>();
-    CancellationToken tasks_;
     QTimer ticks_;
     QWidget* header_;
     OrviText* error_;
@@ -117,6 +116,7 @@ class HomeScreen : public QWidget {
     QPointer<Alert> removal_;
     QPointer<Alert> streakAlert_;
     std::optional<StreakRepairPrompt> alerted_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

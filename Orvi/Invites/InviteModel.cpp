@@ -7,7 +7,6 @@ std::shared_ptr<InviteModel> InviteModel::make(std::shared_ptr<InvitationMaking>
 }
 
 QCoro::Task<> InviteModel::check() {
-    const auto keep = shared_from_this();
     if (pane_ != Pane::checking) {
         co_return;
     }
@@ -34,7 +33,6 @@ QCoro::Task<> InviteModel::settle(bool hasPartner) {
 }
 
 QCoro::Task<> InviteModel::create(RelationshipType type) {
-    const auto keep = shared_from_this();
     if (creating_) {
         co_return;
     }

@@ -12,8 +12,8 @@ namespace orvi {
 
 // The invite screen's state: whether the person may choose a friend or a partner link (someone with
 // a partner is given a friend link at once), and the one link made, its making and its failure.
-// Its operations keep it alive until they end. Main thread.
-class InviteModel : public ObservableObject, public std::enable_shared_from_this<InviteModel> {
+// Whoever starts its operations holds them until they end. Main thread.
+class InviteModel : public ObservableObject {
     Q_OBJECT
   public:
     enum class Pane { checking, choose, created };

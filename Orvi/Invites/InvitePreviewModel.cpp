@@ -32,7 +32,6 @@ bool InvitePreviewModel::becamePartners() const {
 }
 
 QCoro::Task<> InvitePreviewModel::load() {
-    const auto keep = shared_from_this();
     if (preview_ || loading_) {
         co_return;
     }
@@ -51,7 +50,6 @@ QCoro::Task<> InvitePreviewModel::load() {
 }
 
 QCoro::Task<> InvitePreviewModel::accept() {
-    const auto keep = shared_from_this();
     if (accepting_ || accepted_) {
         co_return;
     }
@@ -68,7 +66,6 @@ QCoro::Task<> InvitePreviewModel::accept() {
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> InvitePreviewModel::open() {
-    const auto keep = shared_from_this();
     if (!accepted_ || opening_) {
         co_return std::nullopt;
     }

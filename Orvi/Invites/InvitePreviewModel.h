@@ -38,9 +38,9 @@ struct PreviewStanding {
 };
 
 // The state of a friend or partner invitation opened from a link: its preview, its acceptance,
-// and the conversation with the inviter afterwards. Its operations keep it alive until they end.
+// and the conversation with the inviter afterwards. Whoever starts its operations holds them until they end.
 // Main thread.
-class InvitePreviewModel : public ObservableObject, public std::enable_shared_from_this<InvitePreviewModel> {
+class InvitePreviewModel : public ObservableObject {
     Q_OBJECT
   public:
     static std::shared_ptr<InvitePreviewModel> make(std::string token,

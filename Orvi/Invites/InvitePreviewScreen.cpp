@@ -13,6 +13,7 @@
 #include "Orvi/Domain/InvitationErrorKey.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -140,8 +141,13 @@ InvitePreviewScreen::InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> mod
     follow(model_.get(), this, [this] { refresh(); });
 }
 
+InvitePreviewScreen::~InvitePreviewScreen() {
+    // The inviter's avatar ends its load while the screen is whole.
+    endHeldWork(*this);
+}
+
 void InvitePreviewScreen::showEvent(QShowEvent*) {
-    model_->load();
+    tasks_.start(model_->load());
 }
 
 QString InvitePreviewScreen::layoutKey() const {
@@ -182,7 +188,7 @@ void InvitePreviewScreen::refresh() {
     if (key == "celebration") {
         celebration_ =
             new PartnerCelebrationView(name(model_->accepted()->peerDisplayName), model_->opening(),
-                                       model_->openFailed(), [this] { celebrationContinue(); });
+                                       model_->openFailed(), [this] { tasks_.start(celebrationContinue()); });
         content_ = celebration_;
     } else {
         content_ = new QWidget;
@@ -234,9 +240,9 @@ void InvitePreviewScreen::addProblem(QVBoxLayout* items) {
     items->addWidget(layout::centredTitle(localized(problemKey(error)), "invite.problem"));
     items->addSpacing(28);
     if (error == DomainError::offline()) {
-        auto* retry = new OrviPrimaryButton("common_try_again", false, std::nullopt, [model = model_] {
-            model->clearPreview();
-            model->load();
+        auto* retry = new OrviPrimaryButton("common_try_again", false, std::nullopt, [this] {
+            model_->clearPreview();
+            tasks_.start(model_->load());
         });
         accessibility::setIdentifier(retry, "invite.retry");
         items->addWidget(retry);
@@ -275,10 +281,11 @@ void InvitePreviewScreen::addPreview(QVBoxLayout* items) {
         }
         items->addSpacing(20);
         const bool accepting = model_->accepting();
-        auto* accept = new OrviPrimaryButton(accepting                ? "preview_adding"
-                                             : offer->becomesPartners ? "preview_accept_proposal"
-                                                                      : "preview_add_friend",
-                                             accepting, std::nullopt, [model = model_] { model->accept(); });
+        auto* accept =
+            new OrviPrimaryButton(accepting                ? "preview_adding"
+                                  : offer->becomesPartners ? "preview_accept_proposal"
+                                                           : "preview_add_friend",
+                                  accepting, std::nullopt, [this] { tasks_.start(model_->accept()); });
         accessibility::setIdentifier(accept, "invite.accept");
         items->addWidget(accept);
         items->addSpacing(10);
@@ -335,12 +342,10 @@ void InvitePreviewScreen::addDrawButton(QVBoxLayout* items, const std::string& u
 }
 
 QCoro::Task<> InvitePreviewScreen::celebrationContinue() {
-    // The lookup ends in the model even when the screen has gone; only a screen still there moves on.
-    QPointer<InvitePreviewScreen> self(this);
-    const auto model = model_;
-    const auto conversation = co_await model->open();
-    if (self && conversation) {
-        self->actions_.openConversation(*conversation);
+    const auto conversation = co_await model_->open();
+    // Not from the screen's going, which waits for this task.
+    if (conversation && tasks_.alive()) {
+        actions_.openConversation(*conversation);
     }
 }
 

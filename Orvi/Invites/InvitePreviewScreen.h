@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Invites/InvitePreviewModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,7 @@ class InvitePreviewScreen : public QWidget {
 
     InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> model, Actions actions,
                         QWidget* parent = nullptr);
+    ~InvitePreviewScreen() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +53,7 @@ class InvitePreviewScreen : public QWidget {
     QString shownKey_;
     QPointer<QWidget> content_;
     QPointer<PartnerCelebrationView> celebration_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

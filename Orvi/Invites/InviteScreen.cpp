@@ -153,10 +153,8 @@ QWidget* InviteScreen::makeCreatedPane() {
     retry_ = new QWidget;
     auto* retryRow = new QVBoxLayout(retry_);
     retryRow->setContentsMargins(0, 8, 0, 0);
-    auto* retry = new OrviSecondaryButton("common_try_again", false, {}, 16, [this] {
-        // Not tied to the screen: the model ends the making even when the screen has gone.
-        model_->create(model_->requested());
-    });
+    auto* retry = new OrviSecondaryButton("common_try_again", false, {}, 16,
+                                          [this] { tasks_.start(model_->create(model_->requested())); });
     accessibility::setIdentifier(retry, "invite.retry");
     retryRow->addWidget(retry);
     items->addWidget(retry_);
@@ -188,14 +186,14 @@ QWidget* InviteScreen::makeCreatedPane() {
 }
 
 void InviteScreen::showEvent(QShowEvent*) {
-    model_->check();
+    tasks_.start(model_->check());
 }
 
 void InviteScreen::choose(RelationshipType type) {
     if (model_->pane() != InviteModel::Pane::created) {
         model_->setPane(InviteModel::Pane::created);
     }
-    model_->create(type);
+    tasks_.start(model_->create(type));
 }
 
 void InviteScreen::copyLink() {

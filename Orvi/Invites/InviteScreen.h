@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Invites/InviteModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QWidget>
 
@@ -55,6 +56,7 @@ class InviteScreen : public QWidget {
     OrviSecondaryButton* copy_ = nullptr;
     QWidget* share_ = nullptr;
     QWidget* sharePlaceholder_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -57,7 +57,6 @@ QString JoinPreviewModel::statusKey() const {
 }
 
 QCoro::Task<> JoinPreviewModel::load() {
-    const auto keep = shared_from_this();
     assign(loading_, true);
     assign(problem_, std::nullopt);
     auto code = code_;
@@ -79,7 +78,6 @@ QCoro::Task<> JoinPreviewModel::load() {
 }
 
 QCoro::Task<> JoinPreviewModel::join() {
-    const auto keep = shared_from_this();
     if (joining_ || joined_ || groupProblem() || !preview_) {
         co_return;
     }

@@ -14,8 +14,8 @@
 namespace orvi {
 
 // The state of a group invitation opened from a link: the group it leads to, its picture, joining
-// it, and what stands in the way. Its operations keep it alive until they end. Main thread.
-class JoinPreviewModel : public ObservableObject, public std::enable_shared_from_this<JoinPreviewModel> {
+// it, and what stands in the way. Whoever starts its operations holds them until they end. Main thread.
+class JoinPreviewModel : public ObservableObject {
     Q_OBJECT
   public:
     static std::shared_ptr<JoinPreviewModel> make(std::string code, std::shared_ptr<GroupJoining> work);

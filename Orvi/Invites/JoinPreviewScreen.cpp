@@ -111,7 +111,7 @@ JoinPreviewScreen::JoinPreviewScreen(std::shared_ptr<JoinPreviewModel> model, st
 }
 
 void JoinPreviewScreen::showEvent(QShowEvent*) {
-    model_->load();
+    tasks_.start(model_->load());
 }
 
 QString JoinPreviewScreen::layoutKey() const {
@@ -139,19 +139,16 @@ QString JoinPreviewScreen::layoutKey() const {
 void JoinPreviewScreen::refresh() {
     if (model_->joined() != seenJoined_) {
         seenJoined_ = model_->joined();
-        if (seenJoined_) {
-            QPointer<JoinPreviewScreen> self(this);
+        // Not from the screen's going, which waits for the join.
+        if (seenJoined_ && tasks_.alive()) {
             open_(*seenJoined_);
-            if (!self) {
-                return;
-            }
         }
     }
     if (const auto& avatar = model_->avatar(); avatar != decodedFile_) {
         decodedFile_ = avatar;
         picture_ = QImage();
         if (avatar) {
-            decodePicture(*avatar);
+            tasks_.start(decodePicture(*avatar));
         }
     }
     const QString key = layoutKey();
@@ -176,7 +173,6 @@ void JoinPreviewScreen::refresh() {
 }
 
 QCoro::Task<> JoinPreviewScreen::decodePicture(std::filesystem::path file) {
-    QPointer<JoinPreviewScreen> self(this);
     auto decoding = [file] {
         const auto bytes = readFileBytes(file);
         auto decoded = bytes
@@ -185,7 +181,7 @@ QCoro::Task<> JoinPreviewScreen::decodePicture(std::filesystem::path file) {
         return decoded ? surfaceImage(*decoded) : QImage();
     };
     QImage picture = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
-    if (!self || self->decodedFile_ != file) {
+    if (decodedFile_ != file) {
         co_return;
     }
     if (picture.isNull()) {
@@ -193,8 +189,8 @@ QCoro::Task<> JoinPreviewScreen::decodePicture(std::filesystem::path file) {
             << "The group picture did not decode or is too large; the default picture shows";
         co_return;
     }
-    self->picture_ = std::move(picture);
-    self->refresh();
+    picture_ = std::move(picture);
+    refresh();
 }
 
 QWidget* JoinPreviewScreen::makeChecking() {
@@ -234,9 +230,9 @@ QWidget* JoinPreviewScreen::makeProblem(JoinProblem problem) {
     stack->addLayout(column, 1);
     auto* buttons = buttonBlock(0);
     auto* primary = new OrviPrimaryButton(retriable(problem) ? "common_try_again" : "common_back", false,
-                                          std::nullopt, [this, problem, model = model_] {
+                                          std::nullopt, [this, problem] {
                                               if (retriable(problem)) {
-                                                  model->load();
+                                                  tasks_.start(model_->load());
                                               } else {
                                                   decline_();
                                               }
@@ -327,8 +323,8 @@ void JoinPreviewScreen::primaryAction() {
         decline_();
         return;
     }
-    // Not tied to the screen: the join ends in the model; success shows through `joined`.
-    model_->join();
+    // Success shows through `joined`.
+    tasks_.start(model_->join());
 }
 
 } // namespace orvi

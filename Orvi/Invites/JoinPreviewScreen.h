@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Invites/JoinPreviewModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QImage>
 #include <QPointer>
@@ -44,6 +45,7 @@ class JoinPreviewScreen : public QWidget {
     QPointer<QWidget> content_;
     std::optional<std::filesystem::path> decodedFile_;
     QImage picture_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

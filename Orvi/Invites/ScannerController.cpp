@@ -1,7 +1,6 @@
 #include "Orvi/Invites/ScannerController.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace orvi {
 
@@ -10,37 +9,33 @@ ScannerController::ScannerController(std::string inviteHost, std::unique_ptr<QRS
     : gate_(std::move(inviteHost)), capture_(std::move(capture)), permission_(std::move(permission)) {}
 
 QCoro::Task<> ScannerController::resume(bool fixture) {
-    QPointer<ScannerController> self(this);
     assign(access_, fixture ? CameraAccess::allowed : permission_.read());
     if (access_ != CameraAccess::allowed || running_ || accepted_ || fixture) {
         co_return;
     }
     running_ = true; // before suspending, so a second resume stops above
     // Each text and stop crosses to the main thread on its own, to a controller that may have gone.
-    auto onCode = [self](QString text) {
+    auto onCode = [this, alive = tasks_.alive()](QString text) {
         QMetaObject::invokeMethod(
             qApp,
-            [self, text] {
-                if (self) {
-                    self->handle(text);
+            [this, alive, text] {
+                if (alive) {
+                    handle(text);
                 }
             },
             Qt::QueuedConnection);
     };
-    auto onStopped = [self] {
+    auto onStopped = [this, alive = tasks_.alive()] {
         QMetaObject::invokeMethod(
             qApp,
-            [self] {
-                if (self) {
-                    self->cameraStopped();
+            [this, alive] {
+                if (alive) {
+                    cameraStopped();
                 }
             },
             Qt::QueuedConnection);
     };
     auto started = co_await capture_->start(std::move(onCode), std::move(onStopped));
-    if (!self) {
-        co_return;
-    }
     if (started) {
         assign(unavailable_, false);
         assign(device_, started->device);
@@ -64,11 +59,7 @@ void ScannerController::stop() {
 }
 
 QCoro::Task<> ScannerController::requestAccess() {
-    QPointer<ScannerController> self(this);
     const CameraAccess answer = co_await permission_.request();
-    if (!self) {
-        co_return;
-    }
     assign(access_, answer);
     if (answer == CameraAccess::allowed) {
         co_await resume(false);

@@ -2,6 +2,7 @@
 
 #include "Orvi/Invites/ScanGate.h"
 #include "Orvi/Media/CameraCapture.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -87,6 +88,8 @@ class ScannerController : public ObservableObject {
     std::optional<Route> accepted_;
     bool showNotOrvi_ = false;
     int64_t nextFixture_ = 0;
+    // What the camera's callbacks, posted from its thread, test before they touch the controller.
+    TaskScope tasks_;
 };
 
 } // namespace orvi

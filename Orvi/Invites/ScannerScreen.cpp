@@ -183,7 +183,8 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     viewfinder->torch = torch_ = torch;
     area_->addWidget(viewfinder_);
 
-    area_->addWidget(askPanel_ = makePanel("scanner_allow_camera", [this] { controller_->requestAccess(); }));
+    area_->addWidget(askPanel_ = makePanel("scanner_allow_camera",
+                                           [this] { tasks_.start(controller_->requestAccess()); }));
     area_->addWidget(settingsPanel_ =
                          makePanel("scanner_open_settings", [this] { actions_.openSettings(); }));
     area_->addWidget(restrictedPanel_ = makePanel({}, {}));
@@ -222,7 +223,7 @@ QWidget* ScannerScreen::makePanel(const QString& buttonKey, std::function<void()
 }
 
 void ScannerScreen::showEvent(QShowEvent*) {
-    controller_->resume(fixtureCodes_.has_value());
+    tasks_.start(controller_->resume(fixtureCodes_.has_value()));
 }
 
 void ScannerScreen::hideEvent(QHideEvent*) {
@@ -231,7 +232,7 @@ void ScannerScreen::hideEvent(QHideEvent*) {
 
 void ScannerScreen::scenePhaseChanged(ScenePhase phase) {
     if (phase == ScenePhase::active) {
-        controller_->resume(fixtureCodes_.has_value());
+        tasks_.start(controller_->resume(fixtureCodes_.has_value()));
     } else {
         controller_->stop();
     }

@@ -75,6 +75,7 @@ class ScannerScreen : public QWidget {
     OrviText* unavailable_ = nullptr;
     QWidget* notice_ = nullptr;
     QWidget* torch_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

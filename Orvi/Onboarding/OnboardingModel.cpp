@@ -19,7 +19,10 @@ OnboardingModel::OnboardingModel(std::shared_ptr<AccountEntry> entry, std::share
     : entry_(std::move(entry)), google_(std::move(google)), apple_(std::move(apple)),
       enableUsage_(std::move(enableUsage)) {}
 
-OnboardingModel::~OnboardingModel() = default;
+OnboardingModel::~OnboardingModel() {
+    // A pick waiting in the browser ends now, so that the scope's end does not wait for it.
+    stop();
+}
 
 QString OnboardingModel::limited(const QString& text, int maximum) {
     if (text.size() <= maximum) {
@@ -124,15 +127,8 @@ void OnboardingModel::pickEnded(bool pickFailed, AccountErrorMessage notice) {
 }
 
 QCoro::Task<void> OnboardingModel::start() {
-    std::weak_ptr<bool> alive = alive_;
     const bool reauthenticate = co_await entry_->needsReauthentication();
-    if (alive.expired()) {
-        co_return;
-    }
     const std::optional<std::string> pending = co_await entry_->pendingVerificationEmail();
-    if (alive.expired()) {
-        co_return;
-    }
     if (reauthenticate) {
         assign(login_, true);
         assign(reauthenticating_, true);
@@ -157,6 +153,11 @@ void OnboardingModel::stop() {
     }
 }
 
+void OnboardingModel::endWork() {
+    stop();
+    tasks_.end();
+}
+
 void OnboardingModel::toggleMode() {
     if (registering_) {
         return;
@@ -174,21 +175,17 @@ void OnboardingModel::submit() {
         return;
     }
     startOperation(false, false);
-    runSubmit(begin(work_), login_, displayName_, email_, password_);
+    tasks_.start(runSubmit(begin(work_), login_, displayName_, email_, password_));
 }
 
 QCoro::Task<void> OnboardingModel::runSubmit(std::shared_ptr<Work> work, bool login, QString name,
                                              QString email, QString password) {
-    std::weak_ptr<bool> alive = alive_;
     // One co_await a statement: g++ 12 miscompiles co_await inside a conditional expression.
     AccountResult<void> entered;
     if (login) {
         entered = co_await entry_->signIn(email.toStdString(), password.toStdString());
     } else {
         entered = co_await entry_->signUp(name.toStdString(), email.toStdString(), password.toStdString());
-    }
-    if (alive.expired()) {
-        co_return;
     }
     if (entered) {
         finishEntry();
@@ -216,15 +213,11 @@ void OnboardingModel::sendPasswordReset() {
         return;
     }
     startOperation(false, false);
-    runReset(begin(work_), email_.trimmed());
+    tasks_.start(runReset(begin(work_), email_.trimmed()));
 }
 
 QCoro::Task<void> OnboardingModel::runReset(std::shared_ptr<Work> work, QString email) {
-    std::weak_ptr<bool> alive = alive_;
     auto sent = co_await entry_->sendPasswordReset(email.toStdString());
-    if (alive.expired()) {
-        co_return;
-    }
     if (sent) {
         assign(registering_, false);
         assign(resetSentTo_, email);
@@ -240,25 +233,19 @@ void OnboardingModel::continueWithGoogle() {
         return;
     }
     startOperation(true, false);
-    runGoogle(begin(work_));
+    tasks_.start(runGoogle(begin(work_)));
 }
 
 QCoro::Task<void> OnboardingModel::runGoogle(std::shared_ptr<Work> work) {
-    std::weak_ptr<bool> alive = alive_;
     std::shared_ptr<GooglePicker> picker = google_;
     const GooglePick pick = co_await picker->pick();
-    if (alive.expired()) {
-        co_return;
-    }
     const auto* tokens = std::get_if<GooglePick::Tokens>(&pick.value);
     if (!tokens) {
         pickEnded(std::holds_alternative<GooglePick::Failed>(pick.value), AccountErrorMessage::googleFailed);
         co_return;
     }
     auto entered = co_await entry_->signInWithGoogle(tokens->idToken, tokens->accessToken);
-    if (!alive.expired()) {
-        entryEnded(entered, *work);
-    }
+    entryEnded(entered, *work);
 }
 
 void OnboardingModel::continueWithApple() {
@@ -266,25 +253,19 @@ void OnboardingModel::continueWithApple() {
         return;
     }
     startOperation(false, true);
-    runApple(begin(work_));
+    tasks_.start(runApple(begin(work_)));
 }
 
 QCoro::Task<void> OnboardingModel::runApple(std::shared_ptr<Work> work) {
-    std::weak_ptr<bool> alive = alive_;
     std::shared_ptr<ApplePicker> picker = apple_;
     const ApplePick pick = co_await picker->pick();
-    if (alive.expired()) {
-        co_return;
-    }
     const auto* token = std::get_if<ApplePick::Token>(&pick.value);
     if (!token) {
         pickEnded(std::holds_alternative<ApplePick::Failed>(pick.value), AccountErrorMessage::appleFailed);
         co_return;
     }
     auto entered = co_await entry_->signInWithApple(token->idToken, token->rawNonce, token->fullName);
-    if (!alive.expired()) {
-        entryEnded(entered, *work);
-    }
+    entryEnded(entered, *work);
 }
 
 void OnboardingModel::confirmVerified() {
@@ -295,15 +276,11 @@ void OnboardingModel::confirmVerified() {
     assign(error_, std::nullopt);
     assign(resent_, false);
     assign(notVerifiedYet_, false);
-    runConfirm(begin(work_));
+    tasks_.start(runConfirm(begin(work_)));
 }
 
 QCoro::Task<void> OnboardingModel::runConfirm(std::shared_ptr<Work> work) {
-    std::weak_ptr<bool> alive = alive_;
     auto entered = co_await entry_->completeVerification();
-    if (alive.expired()) {
-        co_return;
-    }
     if (entered) {
         finishEntry();
         co_return;
@@ -323,15 +300,11 @@ void OnboardingModel::resendVerification() {
     if (registering_ || resending_) {
         return;
     }
-    runResend(begin(resending_));
+    tasks_.start(runResend(begin(resending_)));
 }
 
 QCoro::Task<void> OnboardingModel::runResend(std::shared_ptr<Work> work) {
-    std::weak_ptr<bool> alive = alive_;
     auto sent = co_await entry_->resendVerificationEmail();
-    if (alive.expired()) {
-        co_return;
-    }
     if (resending_ == work) {
         resending_.reset();
     }
@@ -355,15 +328,11 @@ void OnboardingModel::useAnotherEmail() {
     if (resending_) {
         resending_->cancelled = true;
     }
-    runAbandon(begin(work_));
+    tasks_.start(runAbandon(begin(work_)));
 }
 
 QCoro::Task<void> OnboardingModel::runAbandon(std::shared_ptr<Work>) {
-    std::weak_ptr<bool> alive = alive_;
     co_await entry_->abandonSignIn();
-    if (alive.expired()) {
-        co_return;
-    }
     assign(verifyingEmail_, std::nullopt);
     assign(resent_, false);
     assign(notVerifiedYet_, false);

@@ -4,6 +4,7 @@
 #include "Orvi/Accounts/AccountErrorMessage.h"
 #include "Orvi/Accounts/ApplePicker.h"
 #include "Orvi/Accounts/GooglePicker.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QString>
@@ -74,6 +75,8 @@ class OnboardingModel : public ObservableObject {
     // The form's actions.
     QCoro::Task<void> start();
     void stop();
+    // Stops, then waits for the operations under way: for the view, while it is whole.
+    void endWork();
     void toggleMode();
     void submit();
     void sendPasswordReset();
@@ -117,8 +120,6 @@ class OnboardingModel : public ObservableObject {
     std::shared_ptr<GooglePicker> google_;
     std::shared_ptr<ApplePicker> apple_;
     std::function<void()> enableUsage_;
-    // Lets a task that outlives the model see that it is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     QString displayName_;
     QString email_;
@@ -141,6 +142,7 @@ class OnboardingModel : public ObservableObject {
     bool mailStaysLocal_ = false;
     std::shared_ptr<Work> work_;
     std::shared_ptr<Work> resending_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -30,7 +30,10 @@ OnboardingView::OnboardingView(std::unique_ptr<OnboardingModel> model,
 }
 
 OnboardingView::~OnboardingView() {
-    // The screens refer to the model, so they go first.
+    // The model's work ends while the view and its screens, which follow the model, are whole; the
+    // screens refer to the model, so they go before it.
+    tasks_.end();
+    model_->endWork();
     delete screen_;
 }
 
@@ -61,7 +64,7 @@ void OnboardingView::paintEvent(QPaintEvent*) {
 void OnboardingView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        model_->start();
+        tasks_.start(model_->start());
     }
 }
 

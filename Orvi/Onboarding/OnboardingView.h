@@ -2,6 +2,7 @@
 
 #include "Orvi/Accounts/AccountErrorMessage.h"
 #include "Orvi/Onboarding/OnboardingFixtureControls.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +39,7 @@ class OnboardingView : public QWidget {
     QPointer<QWidget> screen_;
     bool verifying_ = false;
     std::optional<AccountErrorMessage> message_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

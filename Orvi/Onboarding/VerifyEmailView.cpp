@@ -57,7 +57,7 @@ VerifyEmailView::VerifyEmailView(OnboardingModel& model, const QString& email,
     items->addWidget(spaced(otherEmail_, 4, 24), 0, Qt::AlignHCenter);
     if (fixture_) {
         auto* openLink = fixtureButton("Open the verification link", "fixture.open-link",
-                                       [this] { fixture_->openVerificationLink(); });
+                                       [this] { tasks_.start(fixture_->openVerificationLink()); });
         items->addWidget(openLink, 0, Qt::AlignHCenter);
     }
     items->addStretch();

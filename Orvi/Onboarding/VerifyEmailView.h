@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Onboarding/OnboardingFixtureControls.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QWidget>
 
@@ -33,6 +34,7 @@ class VerifyEmailView : public QWidget {
     OrviPrimaryButton* done_ = nullptr;
     OrviTextAction* resend_ = nullptr;
     OrviTextAction* otherEmail_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -1,6 +1,5 @@
 #include "Orvi/Settings/ActiveLinksModel.h"
 
-
 #include <algorithm>
 
 namespace orvi {
@@ -17,7 +16,6 @@ std::vector<InvitationSummary> ActiveLinksModel::visibleLinks() const {
 }
 
 QCoro::Task<> ActiveLinksModel::load() {
-    const auto keep = shared_from_this();
     std::optional<std::vector<InvitationSummary>> cached = co_await work_->cachedLinks();
     if (cached) {
         assign(links_, std::move(*cached));
@@ -27,7 +25,6 @@ QCoro::Task<> ActiveLinksModel::load() {
 }
 
 QCoro::Task<> ActiveLinksModel::refresh() {
-    const auto keep = shared_from_this();
     if (loading_) {
         // The running fetch began before this ask; the one after it answers it.
         if (!queued_) {
@@ -57,7 +54,6 @@ QCoro::Task<> ActiveLinksModel::refresh() {
 }
 
 QCoro::Task<> ActiveLinksModel::revoke(std::string invitationId) {
-    const auto keep = shared_from_this();
     std::optional<DomainError> failure;
     auto revoked = co_await work_->revokeLink(invitationId);
     if (revoked) {

@@ -15,9 +15,9 @@ namespace orvi {
 
 // The invitation links the person made, from the cache at once and then from the server, and their
 // revoking. Refreshes run one after another: one asked for while another runs starts when it ends,
-// so an answer fetched before a revoke never lands after the revoke's own refresh. Its operations
-// keep it alive until they end. Main thread.
-class ActiveLinksModel : public ObservableObject, public std::enable_shared_from_this<ActiveLinksModel> {
+// so an answer fetched before a revoke never lands after the revoke's own refresh. Whoever starts
+// its operations holds them until they end. Main thread.
+class ActiveLinksModel : public ObservableObject {
     Q_OBJECT
   public:
     static std::shared_ptr<ActiveLinksModel> make(std::shared_ptr<ActiveLinksWorking> work);

@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -190,24 +189,25 @@ void ActiveLinksSection::copy(const InvitationSummary& link) {
 
 void ActiveLinksSection::askRevoke(const std::string& invitationId) {
     revoking_ = invitationId;
-    QPointer<ActiveLinksSection> self(this);
+    // The alert covers the window, and may outlive the section.
     new Alert(window(), localized("links_revoke_title"), localized("links_revoke_body"),
               {{localized("links_revoke"), "links.revoke-confirm", Alert::Role::destructive,
-                [self, invitationId] {
-                    if (!self) {
+                [this, alive = tasks_.alive(), invitationId] {
+                    if (!alive) {
                         return;
                     }
-                    self->revoking_.reset();
-                    if (self->expanded_ == invitationId) {
-                        self->expanded_.reset();
-                        self->rebuild();
+                    revoking_.reset();
+                    if (expanded_ == invitationId) {
+                        expanded_.reset();
+                        rebuild();
                     }
-                    // Runs to its end even when the screen closes.
-                    self->model_->revoke(invitationId);
+                    // Runs to its end: the section's going waits for it.
+                    tasks_.start(model_->revoke(invitationId));
                 }},
-               {localized("common_cancel"), "links.revoke-cancel", Alert::Role::cancel, [self] {
-                    if (self) {
-                        self->revoking_.reset();
+               {localized("common_cancel"), "links.revoke-cancel", Alert::Role::cancel,
+                [this, alive = tasks_.alive()] {
+                    if (alive) {
+                        revoking_.reset();
                     }
                 }}});
 }

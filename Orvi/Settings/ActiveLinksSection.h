@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Orvi/Settings/ActiveLinksModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QWidget>
 
@@ -15,10 +17,11 @@ class OrviMenu;
 // The person's active invitation links as cards: each with its kind, how many joined and how long
 // it works, its QR code on demand, copy, share and, from its menu, revoke after a confirmation.
 // The section starts no load of its own. Main thread.
-class ActiveLinksSection : public QWidget {
+class ActiveLinksSection : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     explicit ActiveLinksSection(std::shared_ptr<ActiveLinksModel> model, QWidget* parent = nullptr);
+    void endWork() override { tasks_.end(); }
 
     const std::optional<std::string>& expanded() const { return expanded_; }
     const std::optional<std::string>& copied() const { return copied_; }
@@ -37,6 +40,7 @@ class ActiveLinksSection : public QWidget {
     std::optional<std::string> copied_;
     std::optional<std::string> revoking_;
     QWidget* content_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -132,9 +132,9 @@ QWidget* ProfileEditor::makeNameEditor() {
                                       [this] { model_->setNameDraft(std::nullopt); });
     accessibility::setIdentifier(cancel_, "settings.name-cancel");
     buttons->addWidget(cancel_, 1);
-    // The save runs to its end even when the screen goes.
-    save_ =
-        new OrviPrimaryButton("common_save", false, std::nullopt, [model = model_] { model->saveName(); });
+    // The save runs to its end: the editor's going waits for it.
+    save_ = new OrviPrimaryButton("common_save", false, std::nullopt,
+                                  [this] { tasks_.start(model_->saveName()); });
     accessibility::setIdentifier(save_, "settings.name-save");
     buttons->addWidget(save_, 1);
     items->addLayout(buttons);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Orvi/Settings/SettingsModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class ProfilePicture;
 // inline name editor with its limit; a placeholder while the first load runs and a failure text
 // after a load that found no profile. It changes only the model's draft and hands every picture
 // action to the screen. Main thread.
-class ProfileEditor : public QWidget {
+class ProfileEditor : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     struct Actions {
@@ -32,6 +34,7 @@ class ProfileEditor : public QWidget {
     };
 
     ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actions, QWidget* parent = nullptr);
+    void endWork() override { tasks_.end(); }
 
   private:
     QWidget* makeIdentityRow();
@@ -56,6 +59,7 @@ class ProfileEditor : public QWidget {
     OrviButton* save_ = nullptr;
     QWidget* placeholder_ = nullptr;
     OrviText* failed_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

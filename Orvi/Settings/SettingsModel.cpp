@@ -52,7 +52,6 @@ void SettingsModel::setDevices(std::vector<DeviceSummary> devices) {
 }
 
 QCoro::Task<> SettingsModel::load() {
-    const auto keep = shared_from_this();
     assign(loading_, true);
     assign(error_, std::nullopt);
     std::optional<Profile> cached = co_await work_->cachedProfile();
@@ -118,7 +117,6 @@ void SettingsModel::beginNameEdit() {
 }
 
 QCoro::Task<> SettingsModel::saveName() {
-    const auto keep = shared_from_this();
     if (!canSaveName()) {
         co_return;
     }
@@ -136,7 +134,6 @@ QCoro::Task<> SettingsModel::saveName() {
 }
 
 QCoro::Task<> SettingsModel::stagePhoto(QByteArray bytes) {
-    const auto keep = shared_from_this();
     if (savingAvatar_) {
         co_return;
     }
@@ -153,7 +150,6 @@ QCoro::Task<> SettingsModel::stagePhoto(QByteArray bytes) {
 }
 
 QCoro::Task<> SettingsModel::saveAvatar(PhotoCrop crop) {
-    const auto keep = shared_from_this();
     if (!cropping_ || savingAvatar_) {
         co_return;
     }
@@ -183,7 +179,6 @@ void SettingsModel::cancelCrop() {
 }
 
 QCoro::Task<> SettingsModel::removeAvatar() {
-    const auto keep = shared_from_this();
     if (savingAvatar_) {
         co_return;
     }

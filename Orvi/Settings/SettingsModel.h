@@ -16,9 +16,9 @@ namespace orvi {
 
 // The settings screen's own profile, its picture and the account's devices, with the name edit
 // and the picture's staging, framing, upload and removal. All work goes through `work`; the busy
-// flags keep one name save and one picture operation at a time. Its operations keep it alive until
-// they end. Main thread.
-class SettingsModel : public ObservableObject, public std::enable_shared_from_this<SettingsModel> {
+// flags keep one name save and one picture operation at a time. Whoever starts its operations holds
+// them until they end. Main thread.
+class SettingsModel : public ObservableObject {
     Q_OBJECT
   public:
     static constexpr int64_t nameLimit = 80;

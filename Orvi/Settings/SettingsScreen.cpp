@@ -25,6 +25,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -92,7 +93,12 @@ SettingsScreen::SettingsScreen(Inputs inputs, QWidget* parent) : QWidget(parent)
     build();
 }
 
-SettingsScreen::~SettingsScreen() = default;
+SettingsScreen::~SettingsScreen() {
+    // Its loads and saves, and those of its sections, end while the screen, which follows them, is
+    // whole.
+    tasks_.end();
+    endHeldWork(*this);
+}
 
 void SettingsScreen::build() {
     auto* stack = layout::column(this);
@@ -222,8 +228,7 @@ QWidget* SettingsScreen::makeErrorLine() {
     errorText_->setWordWrap(true);
     accessibility::setIdentifier(errorText_, "settings.error");
     inside->addWidget(errorText_);
-    // Not tied to the screen.
-    auto* retry = new OrviTextAction("common_try_again", [model = inputs_.profile] { model->load(); });
+    auto* retry = new OrviTextAction("common_try_again", [this] { tasks_.start(inputs_.profile->load()); });
     accessibility::setIdentifier(retry, "settings.retry");
     inside->addWidget(retry, 0, Qt::AlignLeft);
     return line;
@@ -288,7 +293,7 @@ void SettingsScreen::showEvent(QShowEvent* event) {
         return;
     }
     shown_ = true;
-    runLoad(++loads_);
+    tasks_.start(runLoad(++loads_));
 }
 
 void SettingsScreen::hideEvent(QHideEvent* event) {
@@ -302,7 +307,6 @@ void SettingsScreen::hideEvent(QHideEvent* event) {
 }
 
 QCoro::Task<> SettingsScreen::runLoad(uint64_t load) {
-    QPointer<SettingsScreen> self(this);
     auto profile = inputs_.profile;
     auto links = inputs_.links;
     // Started together, awaited in turn.
@@ -329,15 +333,15 @@ QCoro::Task<> SettingsScreen::runLoad(uint64_t load) {
     if (roleLoad) {
         role = (co_await std::move(*roleLoad)).value_or(std::nullopt);
     }
-    if (!self || self->loads_ != load) {
+    if (loads_ != load) {
         co_return;
     }
-    self->adminRole_ = role;
-    self->adminSection_->setVisible(role.has_value());
+    adminRole_ = role;
+    adminSection_->setVisible(role.has_value());
 }
 
 void SettingsScreen::choosePicture() {
-    pickPhoto();
+    tasks_.start(pickPhoto());
 }
 
 QCoro::Task<> SettingsScreen::pickPhoto() {
@@ -352,18 +356,13 @@ QCoro::Task<> SettingsScreen::pickPhoto() {
 }
 
 void SettingsScreen::showPictureMenu() {
-    QPointer<SettingsScreen> self(this);
     new Alert(this, {}, {},
               {{localized("settings_choose_new_picture"), "settings.choose-picture", Alert::Role::standard,
-                [self] {
-                    if (self) {
-                        self->choosePicture();
-                    }
-                }},
+                [this] { choosePicture(); }},
                {localized("settings_remove_picture"), "settings.remove-picture", Alert::Role::destructive,
-                [model = inputs_.profile] {
-                    if (model) {
-                        model->removeAvatar();
+                [this] {
+                    if (inputs_.profile) {
+                        tasks_.start(inputs_.profile->removeAvatar());
                     }
                 }},
                {localized("common_cancel"), "settings.picture-cancel", Alert::Role::cancel, [] {}}});
@@ -387,18 +386,14 @@ void SettingsScreen::showFraming() {
                                          // Cancel ends the framing here; no other photo is chosen.
                                          .cancelLabel = "common_cancel"};
         std::weak_ptr<SettingsModel> model = inputs_.profile;
-        PhotoFramingModel::Actions actions{.cancel =
-                                               [model] {
-                                                   if (auto shown = model.lock()) {
-                                                       shown->cancelCrop();
-                                                   }
-                                               },
-                                           .use =
-                                               [model](PhotoCrop crop) {
-                                                   if (auto shown = model.lock()) {
-                                                       shown->saveAvatar(std::move(crop));
-                                                   }
-                                               }};
+        PhotoFramingModel::Actions actions{
+            .cancel =
+                [model] {
+                    if (auto shown = model.lock()) {
+                        shown->cancelCrop();
+                    }
+                },
+            .use = [this](PhotoCrop crop) { tasks_.start(inputs_.profile->saveAvatar(std::move(crop))); }};
         framing_ =
             new PhotoFramingView(std::move(inputs), std::move(actions), *QThreadPool::globalInstance());
         framingCover_ = new FullScreenCover(this, framing_, {});
@@ -412,47 +407,34 @@ void SettingsScreen::askSignOut() {
     if (!inputs_.signOut || inputs_.signOut->running()) {
         return;
     }
-    askSignOutTask();
+    tasks_.start(askSignOutTask());
 }
 
 QCoro::Task<> SettingsScreen::askSignOutTask() {
-    QPointer<SettingsScreen> self(this);
     auto signOut = inputs_.signOut;
     const bool unsent = co_await signOut->parts().hasUnsentDrawings();
-    if (!self) {
-        co_return;
-    }
-    self->unsentWork_ = unsent;
-    self->confirmingSignOut_ = true;
-    new Alert(self, localized("settings_sign_out_title"),
+    unsentWork_ = unsent;
+    confirmingSignOut_ = true;
+    new Alert(this, localized("settings_sign_out_title"),
               localized(unsent ? "settings_sign_out_unsent_body" : "settings_sign_out_body"),
               {{localized("common_cancel"), "settings.sign-out-cancel", Alert::Role::cancel,
-                [self] {
-                    if (self) {
-                        self->confirmingSignOut_ = false;
-                    }
-                }},
+                [this] { confirmingSignOut_ = false; }},
                {localized("settings_sign_out"), "settings.sign-out-confirm", Alert::Role::destructive,
-                [self, signOut] {
-                    if (self) {
-                        self->confirmingSignOut_ = false;
-                    }
-                    signOut->run();
+                [this, signOut] {
+                    confirmingSignOut_ = false;
+                    // Not cancelled by the screen's going, which waits for it: the sign-out runs to
+                    // its end, and lets the screen go only once its event has returned.
+                    tasks_.start(signOut->run());
                 }}});
 }
 
 void SettingsScreen::askDelete() {
     deleteFailure_.reset();
     refreshAccountRows();
-    QPointer<SettingsScreen> self(this);
     new Alert(this, localized("settings_delete_account_title"), localized("settings_delete_account_body"),
               {{localized("common_cancel"), "settings.delete-cancel", Alert::Role::cancel, [] {}},
                {localized("settings_delete_account_confirm"), "settings.delete-confirm",
-                Alert::Role::destructive, [self] {
-                    if (self) {
-                        self->confirmDelete();
-                    }
-                }}});
+                Alert::Role::destructive, [this] { confirmDelete(); }}});
 }
 
 void SettingsScreen::confirmDelete() {
@@ -461,23 +443,20 @@ void SettingsScreen::confirmDelete() {
     }
     deleting_ = true;
     refreshAccountRows();
-    deleteTask();
+    // Like a sign-out, the deletion runs to its end, which the screen's going waits for.
+    tasks_.start(deleteTask());
 }
 
 QCoro::Task<> SettingsScreen::deleteTask() {
-    QPointer<SettingsScreen> self(this);
     auto deleteAccount = inputs_.deleteAccount;
     const auto deleted = co_await deleteAccount();
-    if (!self) {
-        co_return;
-    }
     if (!deleted) {
         if (const auto error = domainError(deleted.error())) {
-            self->deleteFailure_ = accountErrorMessage(*error, false, false, false);
+            deleteFailure_ = accountErrorMessage(*error, false, false, false);
         }
     }
-    self->deleting_ = false;
-    self->refreshAccountRows();
+    deleting_ = false;
+    refreshAccountRows();
 }
 
 void SettingsScreen::showAppInfo() {

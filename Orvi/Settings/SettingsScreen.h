@@ -6,6 +6,7 @@
 #include "Orvi/Settings/ActiveLinksModel.h"
 #include "Orvi/Settings/SettingsModel.h"
 #include "Orvi/Store/Preferences.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -130,6 +131,7 @@ class SettingsScreen : public QWidget {
     SettingsSwitch* usageSwitch_ = nullptr;
     QPointer<FullScreenCover> framingCover_;
     QPointer<PhotoFramingView> framing_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -2,8 +2,6 @@
 
 #include "Orvi/Widget/WidgetEntryWork.h"
 
-#include <QPointer>
-
 namespace orvi {
 
 WidgetEntryModel::WidgetEntryModel(EntityID<ConversationKind> conversationId,
@@ -13,12 +11,8 @@ WidgetEntryModel::WidgetEntryModel(EntityID<ConversationKind> conversationId,
       work_(std::move(work)) {}
 
 QCoro::Task<> WidgetEntryModel::load() {
-    QPointer<WidgetEntryModel> self(this);
     const std::shared_ptr<WidgetEntryWork> work = work_;
     const bool gone = co_await work->isInaccessible(conversationId_);
-    if (!self) {
-        co_return;
-    }
     if (gone) {
         assign(conversationGone_, true);
         assign(loading_, false);
@@ -26,9 +20,6 @@ QCoro::Task<> WidgetEntryModel::load() {
     }
     // Asked even for a tapped note, which then wins over it, gone or not.
     const WidgetEntryWork::LatestNote latest = co_await work->latestNote(conversationId_);
-    if (!self) {
-        co_return;
-    }
     const std::optional<EntityID<NoteKind>> chosen = tappedNoteId_ ? tappedNoteId_ : latest.noteId;
     if (!chosen) {
         assign(empty_, latest.known);
@@ -37,14 +28,8 @@ QCoro::Task<> WidgetEntryModel::load() {
     }
     assign(noteId_, chosen);
     auto picture = co_await work->picture(conversationId_, *chosen);
-    if (!self) {
-        co_return;
-    }
     assign(picture_, std::move(picture));
     const bool available = co_await work->isAvailable(conversationId_, *chosen);
-    if (!self) {
-        co_return;
-    }
     assign(unavailable_, !available);
     assign(loading_, false);
 }

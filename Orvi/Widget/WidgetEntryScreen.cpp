@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace orvi {
@@ -250,12 +249,12 @@ void WidgetEntryScreen::start() {
         actions_.newNote();
         return;
     }
-    [](QPointer<WidgetEntryScreen> self) -> QCoro::Task<> {
-        co_await self->model_->load();
-        if (self && self->model_->empty()) {
-            self->actions_.newNote();
+    tasks_.start([](WidgetEntryScreen& self) -> QCoro::Task<> {
+        co_await self.model_->load();
+        if (self.model_->empty()) {
+            self.actions_.newNote();
         }
-    }(this);
+    }(*this));
 }
 
 void WidgetEntryScreen::edit() {

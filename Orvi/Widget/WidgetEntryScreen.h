@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/EntityID.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QImage>
 #include <QWidget>
@@ -53,6 +54,7 @@ class WidgetEntryScreen : public QWidget {
     QWidget* row_;
     NewNoteButton* newNote_;
     bool started_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -62,7 +62,7 @@ void WidgetProjector::record(WidgetChange change, const std::string& conversatio
 }
 
 void WidgetProjector::schedule() {
-    if (!folder_ || work_.isStopped()) {
+    if (!folder_ || tasks_.token().isCancelled()) {
         return;
     }
     if (running_) {
@@ -72,7 +72,12 @@ void WidgetProjector::schedule() {
     CancellationToken cancellation;
     running_ = cancellation;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [weak = weak_from_this(), cancellation] { run(weak, cancellation); },
+        QCoreApplication::instance(),
+        [this, alive = tasks_.alive(), cancellation] {
+            if (alive) {
+                tasks_.start(run(cancellation));
+            }
+        },
         Qt::QueuedConnection);
 }
 
@@ -97,11 +102,11 @@ void WidgetProjector::close() {
     reload_();
 }
 
-QCoro::Task<> WidgetProjector::stop() {
+void WidgetProjector::end() {
     if (running_) {
         running_->cancel();
     }
-    co_await work_.stop();
+    tasks_.end();
 }
 
 std::optional<std::string> WidgetProjector::linkKey() const {
@@ -130,24 +135,21 @@ std::string WidgetProjector::title(const Conversation& conversation) {
     return localized("conversation_unnamed").toStdString();
 }
 
-QCoro::Task<> WidgetProjector::run(std::weak_ptr<WidgetProjector> weak, CancellationToken cancellation) {
-    const std::shared_ptr<WidgetProjector> self = weak.lock();
-    if (!self) {
-        co_return;
-    }
-    if (std::optional<WorkInFlight::Ticket> ticket = self->work_.enter()) {
-        do {
-            self->again_ = false;
-            Changes taken = std::exchange(self->pending_, {});
-            co_await self->project(std::move(taken), cancellation);
-        } while (self->again_ && !cancellation.isCancelled());
-    }
-    self->running_.reset();
+QCoro::Task<> WidgetProjector::run(CancellationToken cancellation) {
+    // The scope's end cancels the run as a close does.
+    const CancellationRegistration ending =
+        tasks_.token().onCancel([cancellation] { cancellation.cancel(); });
+    do {
+        again_ = false;
+        Changes taken = std::exchange(pending_, {});
+        co_await project(std::move(taken), cancellation);
+    } while (again_ && !cancellation.isCancelled());
+    running_.reset();
     // A run that a close cancelled writes nothing more; what was asked for since (a reopening) gets
     // a run of its own.
-    if (self->again_) {
-        self->again_ = false;
-        self->schedule();
+    if (again_) {
+        again_ = false;
+        schedule();
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Note.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Models/WidgetProjection.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -28,7 +28,7 @@ class WidgetSources;
 // host to reload. Recorded changes say whose drawing moved, so that a pass can decide whether the
 // widget follows it. At most one run of passes exists; changes that arrive meanwhile make exactly
 // one more pass. Main thread.
-class WidgetProjector : public std::enable_shared_from_this<WidgetProjector> {
+class WidgetProjector {
   public:
     using Account = std::function<std::optional<std::string>()>;
     using Clock = std::function<int64_t()>;
@@ -53,8 +53,8 @@ class WidgetProjector : public std::enable_shared_from_this<WidgetProjector> {
     void reopen();
     // For sign-out: stops writing, drops the pending changes and erases the widget's data.
     void close();
-    // The owner's last call: no pass starts from now on, and it resumes once the running one ended.
-    QCoro::Task<> stop();
+    // The owner's last call: no pass starts from now on, and it returns once the running one ended.
+    void end();
 
     // The link key in force; none without a folder or an account, or while closed.
     std::optional<std::string> linkKey() const;
@@ -67,7 +67,7 @@ class WidgetProjector : public std::enable_shared_from_this<WidgetProjector> {
     static std::string title(const Conversation& conversation);
 
   private:
-    static QCoro::Task<> run(std::weak_ptr<WidgetProjector> weak, CancellationToken cancellation);
+    QCoro::Task<> run(CancellationToken cancellation);
     QCoro::Task<> project(Changes changes, CancellationToken cancellation);
     QCoro::Task<WidgetProjection::Conversation>
     entry(const Conversation& conversation, const std::string& account,
@@ -89,7 +89,7 @@ class WidgetProjector : public std::enable_shared_from_this<WidgetProjector> {
     std::optional<CancellationToken> running_;
     bool again_ = false;
     std::optional<std::string> closedFor_;
-    WorkInFlight work_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

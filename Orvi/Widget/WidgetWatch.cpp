@@ -69,12 +69,8 @@ void WidgetWatch::start(std::weak_ptr<WidgetProjector> projector, ConversationRe
     }
     lists_ = std::make_shared<ConversationRepository::Watch>(conversations.watchConversations());
     sent_ = std::make_shared<BoundedStream<Outbox::SentNote>>(outbox.sentNotes());
-    feeds_ = {TaskHandle::start(
-                  [lists = lists_, projector](const auto&) { return followConversations(lists, projector); }),
-              TaskHandle::start([sent = sent_, storage = std::move(storage), projector = std::move(projector),
-                                 sentIn = std::move(sentIn)](const auto&) mutable {
-                  return followSentNotes(sent, std::move(storage), std::move(projector), std::move(sentIn));
-              })};
+    tasks_.start(followConversations(lists_, projector));
+    tasks_.start(followSentNotes(sent_, std::move(storage), std::move(projector), std::move(sentIn)));
 }
 
 void WidgetWatch::close() {
@@ -85,11 +81,9 @@ void WidgetWatch::close() {
     }
 }
 
-QCoro::Task<> WidgetWatch::stop() {
+void WidgetWatch::end() {
     close();
-    for (const std::shared_ptr<TaskHandle>& feed : feeds_) {
-        co_await feed->finished();
-    }
+    tasks_.end();
 }
 
 } // namespace orvi

@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
-#include <QPointer>
 
 namespace orvi {
 
@@ -58,12 +57,16 @@ QCoro::Task<void> NotificationCenter::present(NotificationRequest request) {
 }
 
 QCoro::Task<void> NotificationCenter::show(DeliveredNotification notification, NotificationContent content) {
-    QPointer<NotificationCenter> self(this);
+    // The caller may outlive the center: the center's going waits for the showing.
+    const auto held = tasks_.hold();
+    if (!held) {
+        co_return;
+    }
     const QString identifier = notification.identifier;
     const uint64_t request = ++requests_;
     ++pending_[identifier];
     co_await showPending(std::move(notification), std::move(content), request);
-    if (!self || --pending_[identifier] > 0) {
+    if (--pending_[identifier] > 0) {
         co_return;
     }
     pending_.remove(identifier);
@@ -89,12 +92,11 @@ bool NotificationCenter::withdrawn(const QString& identifier, uint64_t request) 
 
 QCoro::Task<void> NotificationCenter::showPending(DeliveredNotification notification,
                                                   NotificationContent content, uint64_t request) {
-    QPointer<NotificationCenter> self(this);
     if (inFront_() && delegate_) {
         DeliveredNotification asked = notification;
         const NotificationPresentation presentation = co_await delegate_->willPresent(std::move(asked));
-        if (!self || !(presentation &
-                       (NotificationPresentationOption::banner | NotificationPresentationOption::list))) {
+        if (!(presentation &
+              (NotificationPresentationOption::banner | NotificationPresentationOption::list))) {
             co_return;
         }
         content.sound = content.sound && presentation.testFlag(NotificationPresentationOption::sound);
@@ -112,7 +114,7 @@ QCoro::Task<void> NotificationCenter::showPending(DeliveredNotification notifica
         co_return;
     }
     const QDBusMessage answer = co_await bus_.asyncCall(notify);
-    if (!self || answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
         co_return; // no server: the notification is lost, as the system's would be without permission
     }
     const uint id = answer.arguments().constFirst().toUInt();
@@ -160,15 +162,12 @@ void NotificationCenter::actionInvoked(uint id, const QString& action) {
     if (action != defaultAction || found == shown_.cend() || !delegate_) {
         return;
     }
-    respond(*found);
+    tasks_.start(respond(*found));
 }
 
 QCoro::Task<void> NotificationCenter::respond(DeliveredNotification notification) {
-    QPointer<NotificationCenter> self(this);
     co_await delegate_->didReceiveResponse(std::move(notification));
-    if (self) {
-        Q_EMIT activated();
-    }
+    Q_EMIT activated();
 }
 
 } // namespace orvi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QFlags>
@@ -110,6 +112,7 @@ class NotificationCenter : public QObject {
     uint64_t requests_ = 0;
     QHash<QString, int> pending_;
     QHash<QString, uint64_t> withdrawnBefore_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

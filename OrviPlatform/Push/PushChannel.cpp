@@ -18,7 +18,7 @@ PushChannel::PushChannel(RequestSource source, QObject* parent)
     socket_.setMaxAllowedIncomingFrameSize(4 * largestFrame);
     socket_.setMaxAllowedIncomingMessageSize(4 * largestFrame);
     retry_.setSingleShot(true);
-    connect(&retry_, &QTimer::timeout, this, &PushChannel::open);
+    connect(&retry_, &QTimer::timeout, this, [this] { tasks_.start(open()); });
     connect(&socket_, &QWebSocket::connected, this, [this] {
         nextRetry_ = firstRetry;
         Q_EMIT connected();
@@ -42,7 +42,7 @@ void PushChannel::start() {
         return;
     }
     running_ = true;
-    open();
+    tasks_.start(open());
 }
 
 void PushChannel::stop() {
@@ -57,7 +57,7 @@ void PushChannel::retryNow() {
     }
     retry_.stop();
     nextRetry_ = firstRetry;
-    open();
+    tasks_.start(open());
 }
 
 QCoro::Task<void> PushChannel::open() {
@@ -65,12 +65,8 @@ QCoro::Task<void> PushChannel::open() {
         co_return;
     }
     opening_ = true;
-    const std::weak_ptr<const bool> alive = alive_;
     const RequestSource source = source_;
     std::optional<QNetworkRequest> request = co_await source();
-    if (alive.expired()) {
-        co_return;
-    }
     opening_ = false;
     if (!running_ || socket_.state() != QAbstractSocket::UnconnectedState) {
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QNetworkRequest>
@@ -9,7 +11,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace orvi {
@@ -59,7 +60,7 @@ class PushChannel : public QObject {
     bool running_ = false;
     // A request is being made: no second connection starts meanwhile.
     bool opening_ = false;
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    TaskScope tasks_;
 };
 
 } // namespace orvi

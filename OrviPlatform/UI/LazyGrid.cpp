@@ -449,21 +449,18 @@ void LazyGrid::dragEnded() {
     const bool refreshes = pulled_ >= pullDistance && callbacks_.refresh && !refreshing_;
     pulled_ = 0;
     if (refreshes) {
-        runRefresh();
+        tasks_.start(runRefresh());
     }
     placeIndicator();
 }
 
 QCoro::Task<void> LazyGrid::runRefresh() {
-    QPointer<LazyGrid> self(this);
     auto refresh = callbacks_.refresh;
     refreshing_ = true;
     placeIndicator();
     co_await refresh();
-    if (self) {
-        self->refreshing_ = false;
-        self->placeIndicator();
-    }
+    refreshing_ = false;
+    placeIndicator();
 }
 
 } // namespace orvi

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/FrameClock.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/PlayAnimation.h"
 
 #include <QMarginsF>
@@ -30,7 +32,7 @@ namespace orvi {
 // in and gone ones shrink and fade out; under Reduce Motion everything jumps. Dragging the grid
 // scrolls it, and a drag down past its top by `pullDistance`, let go there, runs `refresh` with the
 // owner's indicator showing above the cells until it returns. Main thread.
-class LazyGrid : public QScrollArea {
+class LazyGrid : public QScrollArea, public HeldWork {
     Q_OBJECT
   public:
     struct Metrics {
@@ -76,6 +78,7 @@ class LazyGrid : public QScrollArea {
     void setOverhang(QWidget* cell, QMarginsF overhang);
 
     bool refreshing() const { return refreshing_; }
+    void endWork() override { tasks_.end(); }
     // How far the grid is pulled down past its top.
     double pulled() const { return pulled_; }
 
@@ -119,6 +122,7 @@ class LazyGrid : public QScrollArea {
     std::unordered_set<std::string> entering_; // new items of the running change
     double pulled_ = 0;
     bool refreshing_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

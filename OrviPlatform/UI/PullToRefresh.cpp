@@ -31,7 +31,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         if (pullStart_ && y() - *pullStart_ >= distance_) {
             pullStart_.reset();
-            run();
+            tasks_.start(run());
         }
         break;
     case QEvent::MouseButtonRelease:
@@ -47,18 +47,15 @@ QCoro::Task<> PullToRefresh::run() {
     if (refreshing_) {
         co_return;
     }
-    QPointer<PullToRefresh> self(this);
     refreshing_ = true;
     if (indicator_) {
         indicator_->show();
     }
     auto reload = reload_;
     co_await reload();
-    if (self) {
-        self->refreshing_ = false;
-        if (self->indicator_) {
-            self->indicator_->hide();
-        }
+    refreshing_ = false;
+    if (indicator_) {
+        indicator_->hide();
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +18,7 @@ namespace orvi {
 // Reloads a scrolling list when it is pulled down past its top: a press while the list stands at its
 // top, then a drag of `distance` points downwards. One reload runs at a time; `indicator` shows
 // until it ends. Main thread.
-class PullToRefresh : public QObject {
+class PullToRefresh : public QObject, public HeldWork {
     Q_OBJECT
   public:
     using Reload = std::function<QCoro::Task<>()>;
@@ -25,6 +28,7 @@ class PullToRefresh : public QObject {
                   int distance = defaultDistance);
 
     bool refreshing() const { return refreshing_; }
+    void endWork() override { tasks_.end(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +43,7 @@ class PullToRefresh : public QObject {
     int distance_;
     std::optional<int> pullStart_;
     bool refreshing_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -37,6 +37,8 @@ void picture(const QString& name, const std::shared_ptr<ScriptedContacts>& conta
         QTest::qWait(50);
     }
     shoot(screen, name);
+    // The picture is taken: an action it held ends before the screen, whose going waits for it.
+    contacts->hold = false;
 }
 
 void click(ContactsScreen& screen, const QString& identifier) {
@@ -72,7 +74,6 @@ TEST(ContactsScreenShots, EveryRowKindAndState) {
         busy->hold = true;
         click(screen, QString::fromStdString("contacts.accept.q-" + kai));
     });
-    busy->hold = false;
 
     picture("now-friends", everyone(), [](ContactsScreen& screen) {
         click(screen, QString::fromStdString("contacts.accept.q-" + kai));

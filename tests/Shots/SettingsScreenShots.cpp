@@ -60,14 +60,16 @@ struct Settings {
         links->answers = {
             std::vector<InvitationSummary>{someLink("l1"), someLink("l2", RelationshipType::partner)}};
     }
-    // What a picture left waiting ends with it: the screen's loads hold the models and the fakes.
-    ~Settings() {
+    // Lets go of what a picture left waiting, so that the screen, whose going waits for it, can go.
+    void release() {
         work->openAll();
         links->openAll();
         admin->openAll();
         signOut.parts->openAll();
         settle();
     }
+    // The settings over every fake, shown and loaded; `act` then does what the picture shows.
+    void picture(const QString& name, const std::function<void(SettingsScreen&)>& act = {});
     SettingsScreen::Inputs everything() {
         return {.back = [] {},
                 .signOut = signOut.signOut,
@@ -87,9 +89,11 @@ struct Settings {
     }
 };
 
-// The settings over `inputs`, shown and loaded; `act` then does what the picture shows.
+// The settings over `inputs`, shown and loaded; `act` then does what the picture shows. Once the
+// picture is taken, `release` lets go of what the screen waits for.
 void settingsPicture(const QString& name, SettingsScreen::Inputs inputs,
-                     const std::function<void(SettingsScreen&)>& act = {}) {
+                     const std::function<void(SettingsScreen&)>& act = {},
+                     const std::function<void()>& release = {}) {
     SettingsScreen screen(std::move(inputs));
     screen.resize(phone);
     screen.show();
@@ -99,32 +103,39 @@ void settingsPicture(const QString& name, SettingsScreen::Inputs inputs,
         settle();
     }
     shoot(screen, "settings-" + name);
+    if (release) {
+        release();
+    }
+}
+
+void Settings::picture(const QString& name, const std::function<void(SettingsScreen&)>& act) {
+    settingsPicture(name, everything(), act, [this] { release(); });
 }
 
 TEST(SettingsScreenShots, TheSettingsInEachState) {
     UIEnvironment::shared().setReduceMotion(true);
     {
         Settings settings;
-        settingsPicture("complete", settings.everything());
+        settings.picture("complete");
     }
     {
         Settings settings;
         settings.work->gated("profile");
         settings.links->gated("fetch1");
-        settingsPicture("loading", settings.everything());
+        settings.picture("loading");
     }
     {
         Settings settings;
         settings.work->cached = someProfile();
         settings.work->fetched = std::unexpected(NoteFailure(DomainError::offline()));
         settings.links->answers = {std::unexpected(NoteFailure(DomainError::offline()))};
-        settingsPicture("offline", settings.everything());
+        settings.picture("offline");
     }
     settingsPicture("no-services", {.back = [] {}});
     {
         Settings settings;
         settings.deletion = std::unexpected(AccountFailure(APIError::offline()));
-        settingsPicture("deletion-failed", settings.everything(), [](SettingsScreen& screen) {
+        settings.picture("deletion-failed", [](SettingsScreen& screen) {
             screen.askDelete();
             settle();
             press(screen, "settings.delete-confirm");
@@ -134,19 +145,16 @@ TEST(SettingsScreenShots, TheSettingsInEachState) {
     }
     {
         Settings settings;
-        settingsPicture("delete-alert", settings.everything(),
-                        [](SettingsScreen& screen) { screen.askDelete(); });
+        settings.picture("delete-alert", [](SettingsScreen& screen) { screen.askDelete(); });
     }
     {
         Settings settings;
         settings.signOut.parts->unsent = true;
-        settingsPicture("sign-out-unsent-alert", settings.everything(),
-                        [](SettingsScreen& screen) { screen.askSignOut(); });
+        settings.picture("sign-out-unsent-alert", [](SettingsScreen& screen) { screen.askSignOut(); });
     }
     {
         Settings settings;
-        settingsPicture("app-info", settings.everything(),
-                        [](SettingsScreen& screen) { screen.showAppInfo(); });
+        settings.picture("app-info", [](SettingsScreen& screen) { screen.showAppInfo(); });
     }
     {
         // A menu is a window of its own: it is drawn over the screen where it opened.
@@ -201,16 +209,16 @@ TEST(SettingsScreenShots, TheProfileEditorInEachState) {
     {
         Settings settings;
         settings.work->gated("profile");
-        settingsPicture("editor-placeholder", settings.everything());
+        settings.picture("editor-placeholder");
     }
     {
         Settings settings;
         settings.work->fetched = std::unexpected(NoteFailure(DomainError::offline()));
-        settingsPicture("editor-failed", settings.everything());
+        settings.picture("editor-failed");
     }
     {
         Settings settings;
-        settingsPicture("editor-81-graphemes", settings.everything(), [](SettingsScreen& screen) {
+        settings.picture("editor-81-graphemes", [](SettingsScreen& screen) {
             press(screen, "settings.edit-name");
             auto* field = shown<QLineEdit>(screen, "settings.name-field");
             ASSERT_NE(field, nullptr);
@@ -222,7 +230,7 @@ TEST(SettingsScreenShots, TheProfileEditorInEachState) {
     {
         Settings settings;
         settings.work->gated("rename");
-        settingsPicture("editor-saving", settings.everything(), [](SettingsScreen& screen) {
+        settings.picture("editor-saving", [](SettingsScreen& screen) {
             press(screen, "settings.edit-name");
             QTest::keyClicks(shown<QLineEdit>(screen, "settings.name-field"), " Lovelace");
             press(screen, "settings.name-save");
@@ -231,7 +239,7 @@ TEST(SettingsScreenShots, TheProfileEditorInEachState) {
     {
         UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::accessibilityMedium);
         Settings settings;
-        settingsPicture("editor-stacked", settings.everything());
+        settings.picture("editor-stacked");
         UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::large);
     }
     {
@@ -245,7 +253,7 @@ TEST(SettingsScreenShots, TheProfileEditorInEachState) {
         settings.work->staged =
             AvatarFraming{CanvasPhoto{"staged", 1200, 900, false}, std::filesystem::path(file.toStdString())};
         settings.work->uploaded = std::unexpected(NoteFailure(DomainError::offline()));
-        settingsPicture("framing-error", settings.everything(), [](SettingsScreen& screen) {
+        settings.picture("framing-error", [](SettingsScreen& screen) {
             screen.choosePicture();
             settle();
             QTest::qWait(300);
@@ -260,14 +268,14 @@ TEST(SettingsScreenShots, TheDevicesInEachState) {
     {
         Settings settings;
         settings.work->gated("devices");
-        settingsPicture("devices-loading", settings.everything(),
-                        [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
+        settings.picture("devices-loading",
+                         [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
     }
     {
         Settings settings;
         settings.work->devices = std::unexpected(NoteFailure(DomainError::offline()));
-        settingsPicture("devices-failed", settings.everything(),
-                        [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
+        settings.picture("devices-failed",
+                         [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
     }
     {
         Settings settings;
@@ -275,13 +283,13 @@ TEST(SettingsScreenShots, TheDevicesInEachState) {
             std::vector<DeviceSummary>{{"device-1", "Linux Box", 1'700'000'000'000, true},
                                        {"device-2", "Ada's phone", 1'690'000'000'000, false},
                                        {"device-3", "", 1'695'000'000'000, false}};
-        settingsPicture("devices-three", settings.everything(),
-                        [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
+        settings.picture("devices-three",
+                         [](SettingsScreen& screen) { scrollTo(screen, devicesOf(screen)); });
     }
     {
         Settings settings;
         settings.signOut.parts->gated("clear");
-        settingsPicture("devices-signing-out", settings.everything(), [](SettingsScreen& screen) {
+        settings.picture("devices-signing-out", [](SettingsScreen& screen) {
             screen.askSignOut();
             settle();
             press(screen, "settings.sign-out-confirm");
@@ -297,33 +305,33 @@ TEST(SettingsScreenShots, TheInvitationLinksInEachState) {
     {
         Settings settings;
         settings.links->gated("fetch1");
-        settingsPicture("links-loading", settings.everything(), atLinks);
+        settings.picture("links-loading", atLinks);
     }
     {
         Settings settings;
         settings.links->answers = {std::vector<InvitationSummary>{}};
-        settingsPicture("links-none", settings.everything(), atLinks);
+        settings.picture("links-none", atLinks);
     }
     {
         Settings settings;
         settings.links->answers = {std::unexpected(NoteFailure(DomainError::offline()))};
-        settingsPicture("links-error", settings.everything(), atLinks);
+        settings.picture("links-error", atLinks);
     }
     {
         Settings settings;
-        settingsPicture("links-both-kinds", settings.everything(), atLinks);
+        settings.picture("links-both-kinds", atLinks);
     }
     {
         Settings settings;
         settings.links->answers = {std::vector<InvitationSummary>{someLink("l2", RelationshipType::partner)}};
-        settingsPicture("links-qr-open", settings.everything(), [&](SettingsScreen& screen) {
+        settings.picture("links-qr-open", [&](SettingsScreen& screen) {
             press(screen, "links.qr");
             atLinks(screen);
         });
     }
     {
         Settings settings;
-        settingsPicture("links-copied", settings.everything(), [&](SettingsScreen& screen) {
+        settings.picture("links-copied", [&](SettingsScreen& screen) {
             press(screen, "links.copy");
             atLinks(screen);
         });
@@ -381,7 +389,8 @@ TEST(SettingsScreenShots, TheStaffConsoleInEachState) {
         {"working", [](FakeAdminSource& source) { source.gated("setRole"); },
          [&](AdminScreen& screen) {
              screen.model().askRole(linus);
-             screen.model().confirm();
+             settle();
+             press(screen, "admin.confirm");
          }},
     };
     for (const auto& c : cases) {

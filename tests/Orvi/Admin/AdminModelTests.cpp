@@ -251,15 +251,14 @@ TEST_F(AdminModelTest, AConfirmedChangeReloadsFromTheFirstPageAndAFailedOneKeeps
     EXPECT_EQ(source->roleChanges.size(), 2u) << "nothing asked, nothing sent";
 }
 
-TEST_F(AdminModelTest, TheSearchKeepsTheModelAliveUntilItEnds) {
+TEST_F(AdminModelTest, AModelThatGoesEndsItsPendingSearchUnasked) {
     std::weak_ptr<AdminModel> kept = model;
     model->searchPeople("a", 300ms);
     model.reset();
-    EXPECT_FALSE(kept.expired());
+    EXPECT_TRUE(kept.expired());
     clock.advance(300ms);
     settle();
-    EXPECT_TRUE(kept.expired());
-    EXPECT_EQ(source->requests, (std::vector<Request>{{"a", ""}}));
+    EXPECT_TRUE(source->requests.empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 
@@ -168,8 +168,8 @@ TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIs
     const auto model = newModel();
     await(model->load());
     ASSERT_EQ(cardIds(*model), (std::vector<std::string>{first.noteId}));
-    CancellationToken watching;
-    TaskHandle::start([&](const auto&) { return model->watchConversation(watching); });
+    TaskScope watching;
+    watching.start(model->watchConversation(watching.token()));
 
     // Someone sends a note; the list refreshes as a push or home refreshes it, well within the
     // cache's freshness, and the open conversation reads the server again.
@@ -177,7 +177,6 @@ TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIs
     ASSERT_TRUE(await(conversations->refresh()));
     EXPECT_TRUE(eventually([&] { return cardIds(*model).size() == 2; }));
     EXPECT_EQ(cardIds(*model).front(), arrived.noteId);
-    watching.cancel();
 }
 
 TEST_F(ConversationModelTest, AnOpenConversationAFriendClosesBecomesOutOfReach) {
@@ -187,8 +186,8 @@ TEST_F(ConversationModelTest, AnOpenConversationAFriendClosesBecomesOutOfReach) 
     await(model->load());
     ASSERT_TRUE(model->conversation());
     ASSERT_FALSE(model->conversation()->inaccessible);
-    CancellationToken watching;
-    TaskHandle::start([&](const auto&) { return model->watchConversation(watching); });
+    TaskScope watching;
+    watching.start(model->watchConversation(watching.token()));
 
     const auto relationships =
         server.sendAs(bob, "GET", "api/v1/relationships").as<api::RelationshipListDTO>().relationships;
@@ -197,7 +196,6 @@ TEST_F(ConversationModelTest, AnOpenConversationAFriendClosesBecomesOutOfReach) 
               200);
     ASSERT_TRUE(await(conversations->refresh()));
     EXPECT_TRUE(eventually([&] { return model->conversation() && model->conversation()->inaccessible; }));
-    watching.cancel();
 }
 
 TEST_F(ConversationModelTest, AFailedServerReadReportsOnlyWhenAskedAndNothingIsShown) {
@@ -268,14 +266,15 @@ TEST_F(ConversationModelTest, OwnNotesAreDeletedOthersRemovedOneByOneAndFailures
     model->toggleChoice(bobs.noteId);
     EXPECT_EQ(model->chosenNoteIDs(), (ConversationModel::ChosenNotes{{mine.noteId}, {bobs.noteId}}));
     const auto deleting = hold("DELETE", "/api/v1/notes/" + mine.noteId.rawValue);
-    auto run = TaskHandle::start([model](const auto&) { return model->deleteChosen(); });
+    TaskScope run;
+    run.start(model->deleteChosen());
     EXPECT_TRUE(eventually([&] { return hits(deleting) == 1; }));
     EXPECT_TRUE(model->selection().empty());
     EXPECT_EQ(model->deletingIds(), (std::set<std::string>{mine.noteId, bobs.noteId}));
     model->toggleChoice(mine.noteId);
     EXPECT_TRUE(model->selection().empty()) << "a note being deleted cannot be chosen";
     release(deleting);
-    EXPECT_TRUE(eventually([&] { return run->isFinished(); }));
+    EXPECT_TRUE(eventually([&] { return run.isIdle(); }));
     EXPECT_TRUE(model->notes().empty());
     EXPECT_TRUE(model->cards().empty());
     EXPECT_FALSE(model->pictures().contains(mine.noteId));
@@ -431,9 +430,10 @@ TEST_F(ConversationModelTest, EarlierPicturesLoadOncePerRevisionAndAreShared) {
     const auto ask = [&answers, model]() -> QCoro::Task<> {
         answers.push_back(co_await model->earlierPictures(model->notes().front().noteId));
     };
-    auto first = TaskHandle::start([&ask](const auto&) { return ask(); });
-    auto second = TaskHandle::start([&ask](const auto&) { return ask(); });
-    EXPECT_TRUE(eventually([&] { return first->isFinished() && second->isFinished(); }));
+    TaskScope asking;
+    asking.start(ask());
+    asking.start(ask());
+    EXPECT_TRUE(eventually([&] { return asking.isIdle(); }));
     EXPECT_EQ(hits(lists), 1) << "one load for both";
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].size(), 2u);
@@ -480,21 +480,21 @@ TEST_F(ConversationModelTest, ARetryPutsOnlyTheNotesBlockedRevisionsBackAndAsksF
     const auto left = await(storage->pendingRevisions()).value();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().noteId, other.noteId) << "another note's blocked row stays";
-    await(bare->stop());
+    bare->end();
 }
 
 TEST_F(ConversationModelTest, CommentCountsFollowTheCommentStore) {
     const Note note = drawnNote();
     const auto model = newModel();
-    CancellationToken leave;
-    auto watch = TaskHandle::start([model, leave](const auto&) { return model->watchComments(leave); });
-    EXPECT_TRUE(eventually([&] { return !watch->isFinished(); }));
+    TaskScope watch;
+    watch.start(model->watchComments(watch.token()));
+    EXPECT_FALSE(watch.isIdle());
     storeComment(note.noteId, "c1");
     comments->notifyWatchers();
     EXPECT_TRUE(eventually([&] { return model->commentCounts().contains(note.noteId); }));
     EXPECT_EQ(model->commentCounts().at(note.noteId), 1);
-    leave.cancel();
-    EXPECT_TRUE(eventually([&] { return watch->isFinished(); }));
+    watch.cancelAll();
+    EXPECT_TRUE(eventually([&] { return watch.isIdle(); }));
 
     NoteRepository withoutComments(context(), *media, files);
     auto bare = std::make_shared<ConversationReads>(withoutComments, outbox, scheduler, drafts, std::nullopt,
@@ -503,35 +503,36 @@ TEST_F(ConversationModelTest, CommentCountsFollowTheCommentStore) {
                                                           std::nullopt, bare, nullptr);
     await(lone->watchComments(CancellationToken()));
     EXPECT_TRUE(lone->commentCounts().empty()) << "ends at once";
-    await(bare->stop());
+    bare->end();
 }
 
 TEST_F(ConversationModelTest, AnOutboxChangeRereadsTheNotesAndAReleasedModelStoresNothing) {
     const auto model = newModel();
     await(model->load());
-    CancellationToken leave;
-    auto watch = TaskHandle::start([model, leave](const auto&) { return model->watchOutbox(leave); });
+    TaskScope watch;
+    watch.start(model->watchOutbox(watch.token()));
     const Note note = drawnNote();
     ASSERT_TRUE(await(notes->refreshNotes(conversationId)));
     ASSERT_TRUE(
         await(outbox.enqueue(note.noteId, 1, {stroke("x")}, std::nullopt, std::nullopt, std::nullopt)));
     EXPECT_TRUE(eventually([&] { return model->cards().size() == 1u && model->cards().front().posting; }));
-    leave.cancel();
-    EXPECT_TRUE(eventually([&] { return watch->isFinished(); }));
+    watch.cancelAll();
+    EXPECT_TRUE(eventually([&] { return watch.isIdle(); }));
 
-    // A model let go while its pictures load.
+    // The owner of a model's load goes, with the model, while the server's answer is on its way.
     const auto held = hold("GET", "/api/v1/conversations/*/notes");
-    std::weak_ptr<ConversationModel> gone;
-    {
-        auto brief = newModel();
-        gone = brief;
-        clock += 1h;
-        TaskHandle::start([brief](const auto&) { return brief->load(); });
-    }
+    struct Owner {
+        std::shared_ptr<ConversationModel> model;
+        TaskScope tasks;
+    };
+    auto owner = std::make_unique<Owner>(newModel());
+    const std::weak_ptr<ConversationModel> gone = owner->model;
+    clock += 1h;
+    owner->tasks.start(owner->model->load());
     EXPECT_TRUE(eventually([&] { return hits(held) == 1; }));
-    EXPECT_FALSE(gone.expired()) << "a load under way holds its model";
     release(held);
-    EXPECT_TRUE(eventually([&] { return gone.expired(); }));
+    owner.reset();
+    EXPECT_TRUE(gone.expired()) << "its going waited for the load, which ended before the model went";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(ConversationReadsTest, TheConversationAndTheUserComeFromTheCacheAndAreNon
     EXPECT_EQ(await(bare.me()), std::nullopt);
     EXPECT_FALSE(bare.requestDrain()) << "without a scheduler the caller drains itself";
     EXPECT_EQ(await(bare.sendPending()), SendOutcome::nothingToDo);
-    await(bare.stop());
+    bare.end();
 }
 
 TEST_F(ConversationReadsTest, TheCurrentPictureIsTheRevisionsCompositeAndTheNotesOwnOnlyAsAFallback) {
@@ -274,7 +274,7 @@ TEST_F(ConversationReadsTest, ChangeStreamsCoalesceAndTheCommentsEndAtOnceWithou
     auto none = bare.commentChanges();
     EXPECT_EQ(await(none.next()), std::nullopt);
     EXPECT_TRUE(await(bare.commentCounts()).empty());
-    await(bare.stop());
+    bare.end();
 }
 
 TEST_F(ConversationReadsTest, ALiveNoteNamedByEitherListIsDrawnNow) {
@@ -318,7 +318,7 @@ TEST_F(ConversationReadsTest, OnceStoppedEveryCallAnswersEmptyAndTheLastReadsSta
 
     const Note note = drawnNote();
     ASSERT_TRUE(await(conversations->refresh()));
-    await(reads->stop());
+    reads->end();
     EXPECT_EQ(await(reads->conversation(id)), std::nullopt);
     EXPECT_FALSE(await(reads->cachedNotes(conversationId)));
     EXPECT_EQ(await(reads->picture(note, false)), std::nullopt);

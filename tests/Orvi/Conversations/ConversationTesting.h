@@ -35,13 +35,11 @@ class ConversationTest : public NotesTest {
             *notes, outbox, scheduler, drafts, ProfileRepository(context()), conversations,
             GroupRepository(context(), *conversations), [this] { return clock; });
     }
-    // Work of a model may go on after its test: it ends before the services it reads go. A model's
-    // watches end on the loop's turns after their screen or token let them go, and they hold it.
+    // Every model and its owner go within their test, before the services they read.
     ~ConversationTest() override {
-        EXPECT_TRUE(eventually([this] {
-            return std::ranges::all_of(models, &std::weak_ptr<ConversationModel>::expired);
-        })) << "a model's watches outlived its test";
-        QCoro::waitFor(reads->stop());
+        EXPECT_TRUE(std::ranges::all_of(models, &std::weak_ptr<ConversationModel>::expired))
+            << "a model outlived its test";
+        reads->end();
         QCoro::waitFor(scheduler->suspend());
         QCoro::waitFor(conversations->firstListsSent());
     }

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,13 +31,11 @@ class GroupScreenTest : public ::testing::Test {
             std::vector{member(meId, "Me", GroupRole::owner), member(anaId, "Ana", GroupRole::admin),
                         member(benId, "Ben", GroupRole::member)};
     }
-    // A model's membership watch ends on the loop's turns after its screen goes, holding the model
-    // and the fake.
+    // The screen's going ends its model's work, the membership watch included.
     ~GroupScreenTest() override {
         screen.reset();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] { return std::ranges::all_of(models, &std::weak_ptr<GroupModel>::expired); }, 10000))
-            << "a model's watch outlived its test";
+        EXPECT_TRUE(std::ranges::all_of(models, &std::weak_ptr<GroupModel>::expired))
+            << "a model outlived its screen";
     }
 
     // The screen shown over the fake, settled after its first refreshes.
@@ -212,7 +211,8 @@ TEST_F(GroupScreenTest, RenameChecksTheNameAndWaitsForOtherChanges) {
     }
     typeInto("group.rename-field", "  Owls ");
     const auto held = work->hold("revokeLink:x");
-    screen->model()->revokeLink("x");
+    TaskScope revoking;
+    revoking.start(screen->model()->revokeLink("x"));
     settle();
     EXPECT_FALSE(save()->isEnabled());
     held->open();
@@ -266,6 +266,19 @@ TEST_F(GroupScreenTest, TheAddPanelSearchesAndAddsEachPersonOnce) {
     press(shownScreen, "group.add-back");
     EXPECT_FALSE(screen->adding());
     EXPECT_TRUE(shown(shownScreen, "group.add-members"));
+}
+
+TEST_F(GroupScreenTest, AScreenThatGoesWhileAnAddWaitsLetsItEndFirst) {
+    work->contacts = std::vector{friendNamed("j", "Joanne")};
+    auto& shownScreen = open();
+    press(shownScreen, "group.add-members");
+    const auto held = work->hold("addMember:j");
+    press(shownScreen, "group.add.j");
+    // The answer comes while the screen waits in its going.
+    QTimer::singleShot(20, [held] { held->open(); });
+    screen.reset();
+    EXPECT_EQ(work->count("addMember:j"), 1);
+    EXPECT_TRUE(models.front().expired());
 }
 
 TEST_F(GroupScreenTest, EveryoneHereWhenNobodyIsLeftToAdd) {

@@ -68,10 +68,10 @@ TEST_F(GroupMakerTest, TheWizardMakesAGroupThatItsScreenShows) {
     EXPECT_TRUE(shown(*group, "group.member." + QString::fromStdString(alice.userId)));
     EXPECT_EQ(group->model()->detail()->name, "Night owls");
     EXPECT_EQ(group->model()->links().size(), 1u);
-    // The screen goes; what its model still asks the backend ends before the backend does.
+    // The screen goes, and with it its model, once what the model still asks the backend has ended.
     const std::weak_ptr<GroupModel> model = group->model();
     group.reset();
-    EXPECT_TRUE(arrives([&] { return model.expired(); }));
+    EXPECT_TRUE(model.expired());
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(HomeModelTest, CallsDuringAPicturePassCauseExactlyOneMorePass) {
     ASSERT_TRUE(eventually([&] { return hits(downloads) == 1; }));
     EXPECT_TRUE(model->picturing());
     for (int call = 0; call < 3; ++call) {
-        EXPECT_TRUE(run([model] { return model->refreshPictures(); })->isFinished()) << "returns at once";
+        EXPECT_TRUE(run([model] { return model->refreshPictures(); })->isIdle()) << "returns at once";
     }
     release(downloads);
     ASSERT_TRUE(eventually([&] { return hits(downloads) == 2; })) << "one more pass";
@@ -160,23 +160,31 @@ TEST_F(HomeModelTest, AnOwnIdNotYetKnownIsReadAgainWithTheNextList) {
     EXPECT_TRUE(finishes(commentLoop));
 }
 
-TEST_F(HomeModelTest, ALoadOutlivesItsScreenAndStoppedReadsWaitForItThenAnswerEmpty) {
+TEST_F(HomeModelTest, ALoadGoesWithItsOwnerAndEndedReadsWaitForTheLoadInFlight) {
     ASSERT_TRUE(await(conversations.refresh()));
+    // The owner goes, and the model with it, while the load waits for the server.
+    struct Owner {
+        std::shared_ptr<HomeModel> model;
+        TaskScope tasks;
+    };
+    auto owner = std::make_unique<Owner>(newModel());
+    const std::weak_ptr<HomeModel> gone = owner->model;
+    const auto first = hold("GET", conversationsPath);
+    owner->tasks.start(owner->model->start());
+    ASSERT_TRUE(eventually([&] { return hits(first) == 1; }));
+    QTimer::singleShot(0, [&] { release(first); });
+    owner.reset();
+    EXPECT_TRUE(gone.expired());
+
     auto model = newModel();
-    const std::weak_ptr<HomeModel> released = model;
     const auto held = hold("GET", conversationsPath);
     auto start = run([model] { return model->start(); });
     ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
-    model.reset();
-    EXPECT_FALSE(released.expired()) << "the load in flight holds its model";
 
-    auto stop = run([this] { return reads->stop(); });
-    QTest::qWait(50);
-    EXPECT_FALSE(stop->isFinished()) << "the request in flight is waited for";
-    release(held);
-    ASSERT_TRUE(finishes(stop));
-    ASSERT_TRUE(finishes(start));
-    EXPECT_TRUE(released.expired());
+    // The answer comes while the end waits.
+    QTimer::singleShot(0, [&] { release(held); });
+    reads->end();
+    EXPECT_TRUE(start->isIdle()) << "the request in flight was waited for";
 
     // Later calls reach none of the services.
     EXPECT_TRUE(await(reads->cachedConversations()).empty());

@@ -45,7 +45,7 @@ TEST_F(HomeRemovalTest, LeavingAGroupHidesItsTileAtOnceAndForgetsItsLayout) {
 
     // A second removal while one runs does nothing.
     const auto deletes = countRequests("DELETE", "/api/v1/conversations/*/me");
-    EXPECT_TRUE(run([this] { return model->remove(conversation(conversationId)); })->isFinished());
+    EXPECT_TRUE(run([this] { return model->remove(conversation(conversationId)); })->isIdle());
     release(left);
     ASSERT_TRUE(finishes(removal));
     EXPECT_EQ(hits(deletes), 0);

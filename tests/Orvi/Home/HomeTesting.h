@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Home/HomeModel.h"
 #include "Orvi/Home/HomeReads.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
 
 #include <QTest>
@@ -27,8 +27,8 @@ class HomeTest : public NotesTest {
                                             preferences, ProfileRepository(context()),
                                             GroupRepository(context(), conversations));
     }
-    // A model's work may go on after its test: it ends before the stores it reads go.
-    ~HomeTest() override { QCoro::waitFor(reads->stop()); }
+    // The reads end before the stores they read go.
+    ~HomeTest() override { reads->end(); }
 
     std::shared_ptr<HomeModel> newModel() {
         return std::make_shared<HomeModel>(reads, [this] { return clock; });
@@ -56,12 +56,14 @@ class HomeTest : public NotesTest {
         return {note, published.value_or(Revision{})};
     }
 
-    // Starts `work` and leaves it running; the handle tells when it has ended.
-    template <class MakeTask> std::shared_ptr<TaskHandle> run(MakeTask work) {
-        return TaskHandle::start([work = std::move(work)](const auto&) mutable { return work(); });
+    // Starts `work` in a scope of its own and leaves it running; the scope tells when it has ended.
+    template <class MakeTask> std::shared_ptr<TaskScope> run(MakeTask work) {
+        auto scope = std::make_shared<TaskScope>();
+        scope->start(work());
+        return scope;
     }
-    bool finishes(const std::shared_ptr<TaskHandle>& task) {
-        return eventually([&task] { return task->isFinished(); });
+    bool finishes(const std::shared_ptr<TaskScope>& task) {
+        return eventually([&task] { return task->isIdle(); });
     }
     // Groups cached as given, newest first, with no server behind them.
     static Conversation cachedGroup(std::string id, int64_t updatedAt) {

@@ -27,8 +27,8 @@ class StreakRepairTest : public HomeTest {
         ASSERT_TRUE(model->streakRepair() && model->streakRepair()->loaded);
     }
     void confirm() {
-        const auto task = model->confirmStreakRepair();
-        ASSERT_TRUE(task);
+        ASSERT_TRUE(model->streakRepair() && !model->streakRepair()->busy);
+        const auto task = run([this] { return model->confirmStreakRepair(); });
         ASSERT_TRUE(finishes(task));
     }
 
@@ -69,11 +69,10 @@ TEST_F(StreakRepairTest, OpeningLoadsTheCountOrFailsIntoTheErrorLine) {
 TEST_F(StreakRepairTest, ARefusedRepairShowsWhyAndAConfirmInFlightIsIgnored) {
     open();
     const auto held = hold("POST", repairPath);
-    const auto task = model->confirmStreakRepair();
-    ASSERT_TRUE(task);
+    const auto task = run([this] { return model->confirmStreakRepair(); });
     EXPECT_TRUE(model->streakRepair()->busy);
     EXPECT_FALSE(model->streakRepair()->showsPrompt());
-    EXPECT_EQ(model->confirmStreakRepair(), nullptr);
+    EXPECT_TRUE(run([this] { return model->confirmStreakRepair(); })->isIdle()) << "ignored at once";
     // A release that came before the request would leave it held for good.
     ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
     release(held);
@@ -95,7 +94,7 @@ TEST_F(StreakRepairTest, ARefusedRepairShowsWhyAndAConfirmInFlightIsIgnored) {
     EXPECT_FALSE(model->streakRepair()->showsPrompt());
     EXPECT_TRUE(model->streakRepair()->showsUsedUp());
     model->setStreakRepair(std::nullopt);
-    EXPECT_EQ(model->confirmStreakRepair(), nullptr);
+    EXPECT_TRUE(run([this] { return model->confirmStreakRepair(); })->isIdle()) << "no prompt, no repair";
 }
 
 TEST_F(StreakRepairTest, ALapsedStreakIsRepairedAndTheTileFollows) {

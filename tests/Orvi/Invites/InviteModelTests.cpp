@@ -1,7 +1,9 @@
 #include "Orvi/Invites/InviteModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "tests/Orvi/Invites/FakeInvitations.h"
 
 #include <QCoroTask>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace orvi;
@@ -112,15 +114,20 @@ TEST_F(InviteModelTest, ACancelledCreationIsAnUnknownFailure) {
     EXPECT_EQ(model->error(), DomainError::unknown());
 }
 
-TEST_F(InviteModelTest, ACreationThatOutlivesItsScreenEndsInTheModel) {
+TEST_F(InviteModelTest, AnOwnerThatGoesWhileACreationWaitsLetsItEndFirst) {
     const auto making = invitations->gated("make");
-    std::weak_ptr<InviteModel> watched = model;
-    auto creating = model->create(RelationshipType::friend_);
-    model.reset();
-    ASSERT_FALSE(watched.expired());
-    making->open();
-    QCoro::waitFor(std::move(creating));
+    struct Owner {
+        std::shared_ptr<InviteModel> model;
+        TaskScope tasks;
+    };
+    auto owner = std::make_unique<Owner>(std::exchange(model, nullptr));
+    const std::weak_ptr<InviteModel> watched = owner->model;
+    owner->tasks.start(owner->model->create(RelationshipType::friend_));
+    // The answer comes while the owner waits in its going.
+    QTimer::singleShot(20, [making] { making->open(); });
+    owner.reset();
     EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(invitations->made, std::vector{RelationshipType::friend_});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QTimer>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -94,14 +95,14 @@ TEST_F(InviteScreenTest, AFailedLinkShowsWhyAndTriesAgain) {
 }
 
 // The making goes on in the model after the screen has gone, and nothing touches the screen.
-TEST_F(InviteScreenTest, ALinkMadeAfterTheScreenWentChangesOnlyTheModel) {
+TEST_F(InviteScreenTest, AScreenThatGoesWhileALinkIsMadeLetsTheMakingEndFirst) {
     invitations->cached = false;
     const auto making = invitations->gated("make");
     open();
     press(*screen, "invite.choose-friend");
+    // The answer comes while the screen waits in its going.
+    QTimer::singleShot(20, [making] { making->open(); });
     screen.reset();
-    making->open();
-    settle();
     EXPECT_EQ(invitations->made, std::vector{RelationshipType::friend_});
 }
 

@@ -152,8 +152,9 @@ TEST_F(JoinPreviewScreenTest, LeavingDuringAJoinOpensNothing) {
     press(*screen, "join.primary");
     press(*screen, "join.not-now");
     EXPECT_EQ(declines, 1);
+    // The answer comes while the screen waits in its going.
+    QTimer::singleShot(20, [joining] { joining->open(); });
     screen.reset();
-    joining->open();
     settle();
     EXPECT_TRUE(model->joined());
     EXPECT_TRUE(opened.empty());

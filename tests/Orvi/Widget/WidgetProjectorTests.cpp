@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -358,6 +359,20 @@ TEST_F(WidgetProjectorTest, ClosingDuringAPassLeavesNothingAndReopeningWritesAga
     sources->gate->open();
     EXPECT_TRUE(settle());
     EXPECT_TRUE(projector->linkKey());
+}
+
+TEST_F(WidgetProjectorTest, AProjectorThatGoesDuringAPassWritesNothing) {
+    const std::string id = uuid(1);
+    sources->list = {direct(id, friendId)};
+    sources->notesOf[id] = {note(uuid(2), friendId, 10, uuid(3))};
+    sources->gate = std::make_shared<Latch>();
+    projector->schedule();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sources->passes == 1; }, 5000));
+    // The pass reads on while the projector's going waits for it.
+    QTimer::singleShot(0, [gate = sources->gate] { gate->open(); });
+    projector.reset();
+    EXPECT_FALSE(fs::exists(folder / WidgetProjection::fileName));
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(WidgetProjectorTest, APassForAnotherAccountWritesNothing) {

@@ -199,7 +199,7 @@ TEST_F(WidgetRealPartsTest, AStoppedWatchHasEndedItsFeedsAndNoLongerHoldsTheStor
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !writer->isRunning() && WidgetProjection::read(folder, alice.userId); }, 10000));
 
-    await(watch.stop());
+    watch.end();
     EXPECT_EQ(held.use_count(), 1);
 }
 

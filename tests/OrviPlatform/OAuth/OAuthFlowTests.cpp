@@ -1,3 +1,4 @@
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/OAuth/OAuthFlow.h"
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/TestBrowser.h"
@@ -43,7 +44,11 @@ class OAuthFlowTest : public ::testing::Test {
         window.show();
         QApplication::setActiveWindow(&window);
     }
-    ~OAuthFlowTest() override { QApplication::setActiveWindow(nullptr); }
+    // An authorisation a test left waiting ends now, before the flow goes.
+    ~OAuthFlowTest() override {
+        flow.cancel();
+        QApplication::setActiveWindow(nullptr);
+    }
 
     OAuthRequest request() const {
         return {.settings = {.authorizationEndpoint = provider.url("/authorize"),
@@ -54,9 +59,10 @@ class OAuthFlowTest : public ::testing::Test {
     // Starts an authorisation; its outcome lands in `outcome`.
     void start(OAuthRequest request) {
         outcome.reset();
-        [](OAuthFlow& flow, OAuthRequest request, std::optional<OAuthOutcome>& outcome) -> QCoro::Task<void> {
+        tasks.start([](OAuthFlow& flow, OAuthRequest request,
+                       std::optional<OAuthOutcome>& outcome) -> QCoro::Task<void> {
             outcome = co_await flow.authorize(std::move(request));
-        }(flow, std::move(request), outcome);
+        }(flow, std::move(request), outcome));
     }
     OAuthOutcome finished() {
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
@@ -81,6 +87,7 @@ class OAuthFlowTest : public ::testing::Test {
     ScriptedServer provider;
     OAuthFlow flow;
     std::optional<OAuthOutcome> outcome;
+    TaskScope tasks;
 };
 
 TEST_F(OAuthFlowTest, TheCodeComesBackToTheListenerAndIsTradedWithItsVerifier) {

@@ -3,6 +3,7 @@
 #include "Orvi/Onboarding/OnboardingModel.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,25 @@ namespace orvi {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A pick that waits in the browser, for a minute, unless it is cancelled.
+class WaitingGooglePicker : public GooglePicker {
+  public:
+    QCoro::Task<GooglePick> pick() override {
+        waiting_.setSingleShot(true);
+        waiting_.start(1min);
+        co_await waiting_;
+        co_return GooglePick{GooglePick::Cancelled{}};
+    }
+    void cancel() override {
+        cancelled = true;
+        waiting_.start(0);
+    }
+    bool cancelled = false;
+
+  private:
+    QTimer waiting_;
+};
 
 class OnboardingModelTest : public ::testing::Test {
   protected:
@@ -197,6 +217,16 @@ TEST_F(OnboardingModelTest, StopEndsARunningSignInQuietly) {
     model->stop();
     settle();
     EXPECT_FALSE(model->message());
+}
+
+TEST_F(OnboardingModelTest, AModelThatGoesEndsThePickWaitingInTheBrowser) {
+    const auto picker = std::make_shared<WaitingGooglePicker>();
+    rebuild(picker);
+    model->continueWithGoogle();
+    ASSERT_TRUE(model->registering());
+    // Its going waits for the pick, which must end now rather than when the browser gives up.
+    model.reset();
+    EXPECT_TRUE(picker->cancelled);
 }
 
 TEST_F(OnboardingModelTest, VerifyStageResendsOneAtATimeAndGoesBack) {
