@@ -7,6 +7,7 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
 #include "Orvi/Store/Preferences.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -74,6 +75,8 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     OutboxScheduling* scheduler_;
     Refresh refreshConversations_;
     std::map<std::string, Post> attempts_;
+    // Previews, which may outlive the post that made them.
+    TaskScope previews_;
 };
 
 } // namespace orvi

@@ -7,6 +7,7 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -54,6 +55,8 @@ class NoteContributions : public NoteContributing {
     Outbox& outbox_;
     CanvasPictures* pictures_;
     OutboxScheduling* scheduler_;
+    // Previews, which may outlive the contribution that made them.
+    TaskScope previews_;
 };
 
 } // namespace orvi
