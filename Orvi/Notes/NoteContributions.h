@@ -42,6 +42,7 @@ class NoteContributions : public NoteContributing {
     QCoro::Task<void> retry(std::string pendingId) override;
     QCoro::Task<> discard(std::string pendingId) override;
     BoundedStream<Change> noteChanges() override;
+    void keepPost(QCoro::Task<> post) override { posts_.start(std::move(post)); }
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile
     // or the repository went: the post or contribution that started it waits for it only so long.
@@ -57,6 +58,8 @@ class NoteContributions : public NoteContributing {
     OutboxScheduling* scheduler_;
     // Previews, which may outlive the contribution that made them.
     TaskScope previews_;
+    // Contributions that outlive the screens that began them; they start previews.
+    TaskScope posts_;
 };
 
 } // namespace orvi
