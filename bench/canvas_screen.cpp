@@ -3,6 +3,7 @@
 // covers is painted again, and a repaint with the comments expanded over a blurred picture of the
 // screen taken as they opened.
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -20,6 +21,9 @@ struct Poster : NewNotePoster {
         co_return std::nullopt;
     }
     std::optional<NewNoteFailure> failedAttempt(const std::string&) const override { return std::nullopt; }
+    void keepPost(QCoro::Task<> post) override { posts.start(std::move(post)); }
+
+    TaskScope posts;
 };
 
 // A note without comments yet.

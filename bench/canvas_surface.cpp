@@ -12,6 +12,7 @@
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Render/StrokeRenderer.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "bench/RatioReport.h"
 #include "bench/RenderScenes.h"
 #include "bench/WidgetProcess.h"
@@ -212,6 +213,7 @@ struct HeldNote : NoteContributing {
     }
     QCoro::Task<> discard(std::string) override { co_return; }
     QCoro::Task<void> retry(std::string) override { co_return; }
+    void keepPost(QCoro::Task<> post) override { posts.start(std::move(post)); }
 
     Note note{.noteId = EntityID<NoteKind>("note"), .currentSequence = 1, .updatedAt = 5000};
     std::shared_ptr<const PixelSurface> picture = [] {
@@ -219,6 +221,7 @@ struct HeldNote : NoteContributing {
         paintInOnePass(*surface, orvi::bench::note());
         return surface;
     }();
+    TaskScope posts;
 };
 
 // Milliseconds from a note's opening to its first frame and to its full render on screen.

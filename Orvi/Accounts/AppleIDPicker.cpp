@@ -98,9 +98,9 @@ QCoro::Task<ApplePick> AppleIDPicker::pick() {
                          .answer = LoopbackRedirectListener::Answer::formPost,
                          .parameters = {{"response_mode", "form_post"},
                                         {"nonce", QString::fromStdString(hashedNonce(*nonce_))}}};
-    std::weak_ptr<bool> alive = alive_;
+    const TaskScope::Alive alive = tasks_.alive();
     const OAuthOutcome outcome = co_await flow_->authorize(std::move(request));
-    if (alive.expired()) {
+    if (!alive) {
         co_return ApplePick{ApplePick::Cancelled{}};
     }
     co_return finish(outcome);

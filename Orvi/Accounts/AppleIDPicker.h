@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Accounts/ApplePicker.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/OAuth/OAuthFlow.h"
 
 #include <memory>
@@ -50,8 +51,8 @@ class AppleIDPicker : public ApplePicker {
     std::unique_ptr<OAuthFlow> flow_;
     // The raw nonce of the pick under way; set exactly while one is.
     std::optional<std::string> nonce_;
-    // Lets a pick that outlives the picker see that it is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Starts nothing: lets a pick that outlives the picker see that it is gone.
+    TaskScope tasks_;
 };
 
 } // namespace orvi

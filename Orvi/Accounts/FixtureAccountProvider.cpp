@@ -2,9 +2,9 @@
 
 #include "Orvi/Accounts/FixtureAccounts.h"
 #include "Orvi/Accounts/FixtureIdentity.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 
-#include <QCoroTimer>
 #include <QString>
 
 namespace orvi {
@@ -46,7 +46,11 @@ std::shared_ptr<FixtureAccountProvider> FixtureAccountProvider::seeded(std::chro
     return provider;
 }
 
-QCoro::Task<AccountResult<std::string>> FixtureAccountProvider::simulate(std::string email) {
+QCoro::Task<AccountResult<std::string>> FixtureAccountProvider::simulate(std::string email,
+                                                                         const TaskScope::Hold& held) {
+    if (!held) {
+        co_return std::unexpected(CancellationError{});
+    }
     ++calls;
     std::string key = lowercased(email);
     std::string local;
@@ -68,7 +72,10 @@ QCoro::Task<AccountResult<std::string>> FixtureAccountProvider::simulate(std::st
         co_return std::unexpected(DomainError::service(503));
     }
     if (local == "slow") {
-        co_await QCoro::sleepFor(slowDelay_);
+        co_await cancellableSleep(slowDelay_, calls_.token());
+        if (calls_.token().isCancelled()) {
+            co_return std::unexpected(CancellationError{});
+        }
     }
     co_return key;
 }
@@ -83,8 +90,8 @@ FixtureAccountProvider::Account* FixtureAccountProvider::current() {
 
 QCoro::Task<AccountResult<void>>
 FixtureAccountProvider::createAccount(std::string email, std::string password, std::string displayName) {
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(email);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(email, held);
     if (!key) {
         co_return failure(key);
     }
@@ -98,8 +105,8 @@ FixtureAccountProvider::createAccount(std::string email, std::string password, s
 }
 
 QCoro::Task<AccountResult<bool>> FixtureAccountProvider::signIn(std::string email, std::string password) {
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(email);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(email, held);
     if (!key) {
         co_return failure(key);
     }
@@ -116,8 +123,8 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::signInWithGoogle(std::s
     if (!email) {
         co_return std::unexpected(invalidLogin());
     }
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(*email);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(*email, held);
     if (!key) {
         co_return failure(key);
     }
@@ -142,8 +149,8 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::signInWithApple(std::st
     if (!email || rawNonce.empty()) {
         co_return std::unexpected(invalidLogin());
     }
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(*email);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(*email, held);
     if (!key) {
         co_return failure(key);
     }
@@ -174,8 +181,8 @@ QCoro::Task<AccountResult<bool>> FixtureAccountProvider::reloadEmailVerified() {
     if (!currentEmail_) {
         co_return false;
     }
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(*currentEmail_);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(*currentEmail_, held);
     if (!key) {
         co_return failure(key);
     }
@@ -187,8 +194,8 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::sendVerificationEmail()
     if (!currentEmail_) {
         co_return {};
     }
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(*currentEmail_);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(*currentEmail_, held);
     if (!key) {
         co_return failure(key);
     }
@@ -197,8 +204,8 @@ QCoro::Task<AccountResult<void>> FixtureAccountProvider::sendVerificationEmail()
 }
 
 QCoro::Task<AccountResult<void>> FixtureAccountProvider::sendPasswordReset(std::string email) {
-    const auto alive = shared_from_this();
-    auto key = co_await simulate(email);
+    const auto held = calls_.hold();
+    auto key = co_await simulate(email, held);
     if (!key) {
         co_return failure(key);
     }

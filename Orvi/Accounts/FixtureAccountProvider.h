@@ -3,6 +3,7 @@
 #include "Orvi/Accounts/AccountProvider.h"
 #include "Orvi/Accounts/FixtureSessionSource.h"
 #include "Orvi/Accounts/InstallationEnroller.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <chrono>
 #include <map>
@@ -13,11 +14,9 @@ namespace orvi {
 
 // The identity service of the UI-test and design-gallery modes: two seeded accounts in memory, the
 // fixture pickers' tokens accepted, and failures chosen by the address's local part ("offline",
-// "throttled", "outage", "slow"). Every launch starts from the same seeded state. A call that waits
-// keeps the provider alive until it ends, so a screen that goes meanwhile leaves no call behind it
-// on freed accounts.
-class FixtureAccountProvider : public AccountProvider,
-                               public std::enable_shared_from_this<FixtureAccountProvider> {
+// "throttled", "outage", "slow"). Every launch starts from the same seeded state. The provider's
+// going waits for the calls under way, so none resumes on freed accounts.
+class FixtureAccountProvider : public AccountProvider {
   public:
     struct Account {
         std::string password; // empty for accounts made by Google or Apple
@@ -62,12 +61,15 @@ class FixtureAccountProvider : public AccountProvider,
   private:
     explicit FixtureAccountProvider(std::chrono::milliseconds slowDelay) : slowDelay_(slowDelay) {}
     // The condition check: the lower-cased key of `email`, or the failure its local part asks for.
-    QCoro::Task<AccountResult<std::string>> simulate(std::string email);
+    // A call holds the provider's scope while it runs: one that finds the provider going fails as
+    // cancelled, and the provider's going waits for those under way.
+    QCoro::Task<AccountResult<std::string>> simulate(std::string email, const TaskScope::Hold& held);
     Account* current();
 
     std::map<std::string, Account> accounts_;
     std::optional<std::string> currentEmail_;
     std::chrono::milliseconds slowDelay_;
+    TaskScope calls_;
 };
 
 // The enroller of the fixture modes: enrolling publishes the fixture account as enrolled at once.

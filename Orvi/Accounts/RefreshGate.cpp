@@ -15,7 +15,7 @@ QCoro::Task<TokenResult> RefreshGate::refresh(uint64_t generation, std::optional
     Underway started{generation, std::make_shared<PendingToken>()};
     underway_ = started;
     // Not tied to this caller: the callers that join wait for it even if this one goes away.
-    run(started, std::move(operation));
+    refreshes_.start(run(started, std::move(operation)));
     TokenResult result = co_await started.pending->wait();
     co_return result;
 }

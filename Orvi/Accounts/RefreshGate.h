@@ -2,6 +2,7 @@
 
 #include "Orvi/Accounts/PendingToken.h"
 #include "Orvi/Domain/ContinuousClock.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,7 @@ class RefreshGate {
 
     std::optional<Last> last_;
     std::optional<Underway> underway_;
+    TaskScope refreshes_;
 };
 
 } // namespace orvi

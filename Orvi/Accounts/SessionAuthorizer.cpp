@@ -53,7 +53,7 @@ SessionAuthorizer::authorization(std::optional<std::string> refusedToken, Contin
 QCoro::Task<TokenResult> SessionAuthorizer::token(bool forceRefresh, uint64_t generation) {
     auto pending = std::make_shared<PendingToken>();
     // The fetch is not tied to the caller: one that ends after the wait finds the token settled.
-    fetch(provider_, forceRefresh, pending);
+    fetches_.start(fetch(provider_, forceRefresh, pending));
     pending->expireAfter(tokenWait_);
     TokenResult result = co_await pending->wait();
     if (!result && result.error() == reauthenticationRequired()) {

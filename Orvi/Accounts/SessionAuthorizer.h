@@ -4,6 +4,7 @@
 #include "Orvi/Accounts/AccountProvider.h"
 #include "Orvi/Accounts/RefreshGate.h"
 #include "Orvi/Accounts/SessionStore.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <chrono>
 #include <memory>
@@ -37,6 +38,8 @@ class SessionAuthorizer : public RequestAuthorizer {
     std::shared_ptr<SessionStore> session_;
     std::chrono::milliseconds tokenWait_;
     RefreshGate gate_;
+    // Token calls, which end with the provider's own time limit.
+    TaskScope fetches_;
 };
 
 } // namespace orvi

@@ -18,8 +18,8 @@ QCoro::Task<void> clearThenOpen(std::shared_ptr<SignOutParts> parts, Cancellatio
 
 } // namespace
 
-SignOut::SignOut(std::shared_ptr<SignOutSession> session, std::shared_ptr<SignOutParts> parts, FileStore files,
-                 std::chrono::milliseconds pushWait)
+SignOut::SignOut(std::shared_ptr<SignOutSession> session, std::shared_ptr<SignOutParts> parts,
+                 FileStore files, std::chrono::milliseconds pushWait)
     : session_(std::move(session)), parts_(std::move(parts)), files_(std::move(files)), pushWait_(pushWait) {}
 
 QCoro::Task<void> SignOut::run() {
@@ -71,13 +71,12 @@ QCoro::Task<void> SignOut::teardown() {
 }
 
 QCoro::Task<void> SignOut::clearPushTokenWithinWait() {
-    CancellationToken cancellation;
     auto done = std::make_shared<Latch>();
     QTimer::singleShot(pushWait_, done.get(), [done] { done->open(); });
-    clearThenOpen(parts_, cancellation, done);
+    pushClears_.start(clearThenOpen(parts_, pushClears_.token(), done));
     co_await done->wait();
     // A request still under way is given up; one that ended is not affected.
-    cancellation.cancel();
+    pushClears_.cancelAll();
 }
 
 bool SignOut::markerPresent(const FileStore& files) {

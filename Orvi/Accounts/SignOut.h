@@ -4,6 +4,7 @@
 #include "Orvi/Accounts/SignOutParts.h"
 #include "Orvi/Accounts/SignOutSession.h"
 #include "Orvi/Store/FileStore.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <chrono>
@@ -51,6 +52,8 @@ class SignOut : public ObservableObject {
     FileStore files_;
     std::chrono::milliseconds pushWait_;
     bool running_ = false;
+    // The push token's clearing, given up once its wait has passed.
+    TaskScope pushClears_;
 };
 
 } // namespace orvi

@@ -191,7 +191,7 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPoi
         outcome = request->line(target, "AMBIGUOUS_TARGET");
     }
     if (outcome) {
-        logFill(floor, std::move(*outcome));
+        model->fills().log(floor, std::move(*outcome));
         model->fills().finishFill(*handle);
         co_return;
     }
@@ -218,12 +218,12 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPoi
         co_return;
     }
     if (result.isUnchanged()) {
-        logFill(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
+        model->fills().log(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
     } else if (const auto* created = result.created()) {
         model->commitDraft(model->draft().add(*created));
         model->scheduleDraftSave();
-        logFill(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
-                                     "cells=" + std::to_string(created->coveredCells())));
+        model->fills().log(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
+                                                "cells=" + std::to_string(created->coveredCells())));
     } else if (recolour) {
         model->count(UsageCounter::fillRecolours);
         if (const auto* id = result.recolor()) {
@@ -244,8 +244,8 @@ std::optional<StyleEdit> CanvasFill::styleEdit(const std::string& targetID, uint
 void CanvasFill::applyRecolor(const std::string& id, uint32_t from, uint32_t to, const IdSet& pendingEditable,
                               const std::shared_ptr<FloorAnswer>& floor) {
     auto line = [&](std::string result) {
-        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
-                                      to, std::move(result), std::nullopt});
+        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt, to,
+                                  std::move(result), std::nullopt});
     };
     if (from == to) {
         line("NO_OP");
@@ -273,8 +273,8 @@ void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t 
                                   const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
     auto detail = "count=" + std::to_string(ids.size());
     auto line = [&](std::string result, uint32_t rgba) {
-        logFill(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
-                                      rgba, std::move(result), detail});
+        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
+                                  rgba, std::move(result), detail});
     };
     if (from == to) {
         line("NO_OP", from);
@@ -308,6 +308,10 @@ void CanvasFill::finishFill(const TaskHandle& handle) {
     if (fillTask_.get() == &handle) {
         assign(fillTask_, nullptr);
     }
+}
+
+void CanvasFill::log(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
+    logs_.start(logFill(std::move(floor), std::move(line)));
 }
 
 QCoro::Task<> CanvasFill::logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {

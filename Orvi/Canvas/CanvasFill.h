@@ -8,6 +8,7 @@
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
 #include "OrviCore/Drawing/StyleEdit.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,7 @@ class CanvasFill : public CanvasPart {
     std::optional<StyleEdit> styleEdit(const std::string& targetID, uint32_t argb) const;
     void finishFill(const TaskHandle& handle);
     static QCoro::Task<> logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
+    void log(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
 
     std::shared_ptr<TaskHandle> fillTask_;
     bool fillFailed_ = false;
@@ -71,6 +73,8 @@ class CanvasFill : public CanvasPart {
     // What `warming_` draws the walls of.
     std::vector<Mark> warmedMarks_;
     CanvasAspectRatio warmedAspectRatio_;
+    // The diagnostic lines, each waiting for its floor.
+    TaskScope logs_;
 };
 
 } // namespace orvi

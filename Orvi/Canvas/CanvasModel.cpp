@@ -60,6 +60,7 @@ CanvasModel::~CanvasModel() {
     live_.cancelFollowing();
     comments_.stopCommentWatch();
     opening_.stopRevisionWatch();
+    sharing_.endWork();
 }
 
 int64_t CanvasModel::wallClock() const {

@@ -19,6 +19,14 @@ QCoro::Task<> ended(std::shared_ptr<TaskHandle> handle) {
 
 } // namespace
 
+PostKeeping* CanvasPosting::postKeeper() const {
+    // As `post` chooses: a drawing on a note is a contribution, any other a new note.
+    if (model().target().note()) {
+        return model().services().contributions.get();
+    }
+    return model().services().poster.get();
+}
+
 bool CanvasPosting::photoNotYetPosted() const {
     const auto* photo = model().draft().background.photo();
     return photo && !photo->isPaper &&

@@ -29,6 +29,9 @@ class CanvasPosting : public CanvasPart {
     // Hands a new note's drawing to the poster once the running fill and the last save are done;
     // answers the conversation that received it. A failure keeps the draft and saving resumes.
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post();
+    // The service that posts this canvas, which holds a post that must outlive the screen; none
+    // when the canvas has none to post with.
+    PostKeeping* postKeeper() const;
     // Ends the canvas keeping the draft, after the running fill, with its last save written; when the
     // draft could not be written the canvas stays open with the failure in `saveError`.
     QCoro::Task<> leaveKeepingDraft();

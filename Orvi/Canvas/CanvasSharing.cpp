@@ -34,9 +34,8 @@ void CanvasSharing::forgetShared(const IdSet& marks) {
 }
 
 void CanvasSharing::stopHeldShare() {
-    if (inHandShare_) {
-        std::exchange(inHandShare_, nullptr)->cancel();
-    }
+    heldShares_.cancelAll();
+    heldShareWaiting_ = false;
 }
 
 void CanvasSharing::sendAll(const std::vector<LiveStrokeOperation>& operations) {
@@ -210,32 +209,28 @@ void CanvasSharing::shareHeldSticker() {
     const int64_t now = model().wallClock();
     const int64_t wait = lastInHandShare_ + heldShareMillis - now;
     if (wait < 1) {
-        if (inHandShare_) {
-            std::exchange(inHandShare_, nullptr)->cancel();
-        }
+        stopHeldShare();
         lastInHandShare_ = now;
         syncSharedMarks();
         return;
     }
     // A share already waiting sends the sticker as it is when it fires.
-    if (!inHandShare_) {
-        inHandShare_ = TaskHandle::start([this, wait](auto handle) {
-            return shareHeldStickerLater(std::move(handle), &model(), std::chrono::milliseconds(wait));
-        });
+    if (!heldShareWaiting_) {
+        heldShareWaiting_ = true;
+        heldShares_.start(shareHeldStickerLater(std::chrono::milliseconds(wait), heldShares_.token()));
     }
 }
 
-QCoro::Task<> CanvasSharing::shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
-                                                   QPointer<CanvasModel> model,
-                                                   std::chrono::milliseconds wait) {
-    auto sleep = model->steadySleep();
+// The wait is a few tens of milliseconds, which an ending scope waits out.
+QCoro::Task<> CanvasSharing::shareHeldStickerLater(std::chrono::milliseconds wait, CancellationToken token) {
+    auto sleep = model().steadySleep();
     co_await sleep(wait);
-    if (handle->isCancelled() || !model) {
+    if (token.isCancelled()) {
         co_return;
     }
-    model->sharing().inHandShare_ = nullptr;
-    model->sharing().lastInHandShare_ = model->wallClock();
-    model->sharing().syncSharedMarks();
+    heldShareWaiting_ = false;
+    lastInHandShare_ = model().wallClock();
+    syncSharedMarks();
 }
 
 void CanvasSharing::stampDraftWithLiveRoom() {

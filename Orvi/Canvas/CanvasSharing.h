@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Orvi/Canvas/CanvasPart.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "OrviCore/Drawing/DraftEdit.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Live/StrokeBatcher.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
+#include <QCoroTask>
 
 #include <chrono>
 #include <cstdint>
@@ -38,6 +40,8 @@ class CanvasSharing : public CanvasPart {
     // state always.
     void shareHeldSticker();
     void stopHeldShare();
+    // Ends the held sticker's share, waiting for it: for the model, while its parts still stand.
+    void endWork() { heldShares_.end(); }
     // Writes the room's ids into a draft with work that carries none yet.
     void stampDraftWithLiveRoom();
     // Announces the room commit of a post, which takes those marks out of what is shared.
@@ -52,8 +56,7 @@ class CanvasSharing : public CanvasPart {
   private:
     void sendAll(const std::vector<LiveStrokeOperation>& operations);
     void withdrawShared(const Mark& mark);
-    static QCoro::Task<> shareHeldStickerLater(std::shared_ptr<const TaskHandle> handle,
-                                               QPointer<CanvasModel> model, std::chrono::milliseconds wait);
+    QCoro::Task<> shareHeldStickerLater(std::chrono::milliseconds wait, CancellationToken token);
 
     StrokeBatcher liveBatcher_;
     int64_t sharedPoints_ = 0;
@@ -63,7 +66,9 @@ class CanvasSharing : public CanvasPart {
     bool strokeStartMissed_ = false;
     std::map<std::string, Mark> sharedMarks_;
     int64_t lastInHandShare_ = 0;
-    std::shared_ptr<TaskHandle> inHandShare_;
+    bool heldShareWaiting_ = false;
+    // The held sticker's share that waits, replaced when it is stopped.
+    TaskScope heldShares_;
 };
 
 } // namespace orvi

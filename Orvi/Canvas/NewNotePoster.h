@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Canvas/CanvasTarget.h"
+#include "Orvi/Canvas/PostKeeping.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 
 #include <QCoroTask>
@@ -16,10 +17,8 @@ enum class NewNoteFailure { photo, create, queue };
 
 // Posts a canvas's drawing as a new note of a conversation or to a person; the notes service
 // implements it.
-class NewNotePoster {
+class NewNotePoster : public PostKeeping {
   public:
-    virtual ~NewNotePoster() = default;
-
     // The conversation that holds the new note; none when the post failed (its failure is then
     // kept under the target's draft key) or one was already running for the target. A live note
     // created for the canvas becomes the new note.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Canvas/PostKeeping.h"
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Domain/Note.h"
@@ -40,10 +41,8 @@ struct NoteOpening {
 
 // Reads existing notes to draw on and adds the user's marks to them; the notes service
 // implements it.
-class NoteContributing {
+class NoteContributing : public PostKeeping {
   public:
-    virtual ~NoteContributing() = default;
-
     // Queues the draft's marks as a pending revision on the note as the canvas holds it, whose
     // sequence they were drawn on; answers whether it was queued.
     virtual QCoro::Task<bool> contribute(DrawingDraft draft, Note note) = 0;

@@ -116,10 +116,6 @@ HistoryRevisionCard::HistoryRevisionCard(RevisionEntry entry, Actions actions, F
     loadPicture();
 }
 
-HistoryRevisionCard::~HistoryRevisionCard() {
-    loading_.cancel();
-}
-
 void HistoryRevisionCard::present(const RevisionEntry& entry, const HistoryCardLook& look,
                                   const std::optional<HistoryReplay>& replay) {
     const bool participantsChanged = entry.participants != entry_.participants;
@@ -229,25 +225,24 @@ void HistoryRevisionCard::describe() {
 }
 
 void HistoryRevisionCard::loadPicture() {
-    loading_.cancel();
-    loading_ = CancellationToken();
+    loading_.cancelAll();
     image_ = {};
     loadedFor_ = entry_.picture;
     if (!entry_.picture) {
         update();
         return;
     }
-    auto load = [](QPointer<HistoryRevisionCard> card, std::filesystem::path file,
-                   CancellationToken token) -> QCoro::Task<> {
-        auto answer = co_await DecodedDrawingImages::shared().image(file, std::nullopt, 1200, 1600, token);
-        if (!card || token.isCancelled() || card->loadedFor_ != file || !answer.image) {
-            co_return;
-        }
-        card->image_ = surfaceImage(*answer.image);
-        card->spinWhileWaiting();
-        card->update();
-    };
-    load(this, *entry_.picture, loading_);
+    loading_.start(showPicture(*entry_.picture, loading_.token()));
+}
+
+QCoro::Task<> HistoryRevisionCard::showPicture(std::filesystem::path file, CancellationToken token) {
+    auto answer = co_await DecodedDrawingImages::shared().image(file, std::nullopt, 1200, 1600, token);
+    if (token.isCancelled() || loadedFor_ != file || !answer.image) {
+        co_return;
+    }
+    image_ = surfaceImage(*answer.image);
+    spinWhileWaiting();
+    update();
 }
 
 bool HistoryRevisionCard::hidden() const {

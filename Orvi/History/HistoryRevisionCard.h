@@ -4,6 +4,7 @@
 #include "Orvi/History/HistoryReplayCard.h"
 #include "Orvi/History/NoteHistoryModel.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -56,7 +57,6 @@ class HistoryRevisionCard : public QWidget {
     };
 
     HistoryRevisionCard(RevisionEntry entry, Actions actions, FrameClock& clock, QWidget* parent = nullptr);
-    ~HistoryRevisionCard() override;
 
     void present(const RevisionEntry& entry, const HistoryCardLook& look,
                  const std::optional<HistoryReplay>& replay);
@@ -68,6 +68,8 @@ class HistoryRevisionCard : public QWidget {
     QRectF cardRect() const;
     bool showsPicture() const { return !image_.isNull(); }
     HistoryReplayCard* replayCard() const { return replay_; }
+    // Ends the picture's loading, waiting for it: for the screen, while it is still whole.
+    void endWork() { loading_.end(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +80,7 @@ class HistoryRevisionCard : public QWidget {
 
   private:
     void loadPicture();
+    QCoro::Task<> showPicture(std::filesystem::path file, CancellationToken token);
     void placeChildren();
     void describe();
     bool hidden() const;
@@ -91,12 +94,13 @@ class HistoryRevisionCard : public QWidget {
     FrameClock& clock_;
     QImage image_;
     std::optional<std::filesystem::path> loadedFor_;
-    CancellationToken loading_;
     QAbstractButton* play_;
     QWidget* participants_;
     QPointer<HistoryReplayCard> replay_;
     QRectF reportedFrame_;
     SpinnerTurn pictureSpinner_{this};
+    // The picture's loading, replaced by the next.
+    TaskScope loading_;
 };
 
 } // namespace orvi

@@ -37,7 +37,6 @@ NoteHistoryModel::NoteHistoryModel(EntityID<NoteKind> noteId, std::shared_ptr<Hi
     : noteId_(std::move(noteId)), reads_(std::move(reads)) {}
 
 QCoro::Task<> NoteHistoryModel::load() {
-    const auto keep = shared_from_this();
     assign(loading_, true);
     assign(error_, std::nullopt);
     auto me = co_await reads_->myUserId();
@@ -110,7 +109,6 @@ RevisionEntry* NoteHistoryModel::entry(const std::string& revisionId) {
 }
 
 QCoro::Task<> NoteHistoryModel::prefetch(int index) {
-    const auto keep = shared_from_this();
     for (int i = index - 1; i <= index + 1; ++i) {
         if (i < 0 || i >= static_cast<int>(entries_.size())) {
             continue;
@@ -154,7 +152,6 @@ bool NoteHistoryModel::canRemoveLatest() const {
 }
 
 QCoro::Task<> NoteHistoryModel::removeLatest() {
-    const auto keep = shared_from_this();
     if (!canRemoveLatest() || removing_) {
         co_return;
     }
@@ -235,20 +232,12 @@ void NoteHistoryModel::startReplay(std::string revisionId) {
     endReplay();
     assign(replayRevision_, revisionId);
     assign(replayLoading_, true);
-    std::weak_ptr<NoteHistoryModel> weak = weak_from_this();
-    replayTask_ =
-        TaskHandle::start([weak, revisionId](std::shared_ptr<const TaskHandle> handle) -> QCoro::Task<> {
-            auto model = weak.lock();
-            if (!model) {
-                co_return;
-            }
-            co_await model->runReplay(std::move(handle), revisionId);
-        });
+    replays_.start(runReplay(replays_.token(), std::move(revisionId)));
 }
 
-QCoro::Task<> NoteHistoryModel::runReplay(std::shared_ptr<const TaskHandle> handle, std::string revisionId) {
+QCoro::Task<> NoteHistoryModel::runReplay(CancellationToken token, std::string revisionId) {
     auto payload = co_await reads_->replay(noteId_, EntityID<RevisionKind>(revisionId));
-    if (handle->isCancelled() || replayRevision_ != revisionId) {
+    if (token.isCancelled() || replayRevision_ != revisionId) {
         co_return;
     }
     if (payload) {
@@ -261,10 +250,7 @@ QCoro::Task<> NoteHistoryModel::runReplay(std::shared_ptr<const TaskHandle> hand
 }
 
 void NoteHistoryModel::endReplay() {
-    if (replayTask_) {
-        replayTask_->cancel();
-        replayTask_.reset();
-    }
+    replays_.cancelAll();
     assign(replayRevision_, std::nullopt);
     if (replay_) {
         replay_.reset();
@@ -291,7 +277,6 @@ void NoteHistoryModel::reportProgress(uint64_t exportNumber, float fraction) {
 }
 
 QCoro::Task<> NoteHistoryModel::makeGif(GifKind kind, GifDestination destination) {
-    const auto keep = shared_from_this();
     if (makingGif_) {
         co_return;
     }
@@ -302,14 +287,13 @@ QCoro::Task<> NoteHistoryModel::makeGif(GifKind kind, GifDestination destination
     assign(makingGif_, kind);
     assign(gifProgress_, 0.0f);
     const uint64_t exportNumber = ++exports_;
-    std::weak_ptr<NoteHistoryModel> weak = weak_from_this();
-    HistoryReading::Progress progress = [weak, exportNumber](float fraction) {
-        // Each report is its own main-thread task, dropped once its export is over.
+    HistoryReading::Progress progress = [this, alive = tasks_.alive(), exportNumber](float fraction) {
+        // Each report is its own main-thread task, dropped once its export is over or this has gone.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [weak, exportNumber, fraction] {
-                if (auto model = weak.lock()) {
-                    model->reportProgress(exportNumber, fraction);
+            [this, alive, exportNumber, fraction] {
+                if (alive) {
+                    reportProgress(exportNumber, fraction);
                 }
             },
             Qt::QueuedConnection);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReading.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -40,8 +40,8 @@ struct RevisionEntry {
 // The state of one note's history screen: its revisions newest first with their pictures, authors
 // and contributors, the removal of the newest revision, the replay of one revision and the GIF
 // export. Failures become state, never reports. Owned through shared pointers: work that outlives
-// the screen (a removal, a GIF) holds the model until it ends. Main thread.
-class NoteHistoryModel : public ObservableObject, public std::enable_shared_from_this<NoteHistoryModel> {
+// the screen (a removal, a GIF) is started in the model's own scope. Main thread.
+class NoteHistoryModel : public ObservableObject {
     Q_OBJECT
   public:
     static std::shared_ptr<NoteHistoryModel> make(EntityID<NoteKind> noteId,
@@ -110,6 +110,8 @@ class NoteHistoryModel : public ObservableObject, public std::enable_shared_from
     void chooseGifKind(GifKind kind);
     // One GIF at a time; the result goes into `gifReady` or `gifFailed`.
     QCoro::Task<> makeGif(GifKind kind, GifDestination destination);
+    // Holds work on this model that should go on once the screen that asked for it has gone.
+    void start(QCoro::Task<> work) { tasks_.start(std::move(work)); }
 
   private:
     NoteHistoryModel(EntityID<NoteKind> noteId, std::shared_ptr<HistoryReading> reads);
@@ -117,14 +119,13 @@ class NoteHistoryModel : public ObservableObject, public std::enable_shared_from
     QCoro::Task<> apply(std::vector<Revision> revisions);
     // The first entry of the revision, when there still is one.
     RevisionEntry* entry(const std::string& revisionId);
-    QCoro::Task<> runReplay(std::shared_ptr<const TaskHandle> handle, std::string revisionId);
+    QCoro::Task<> runReplay(CancellationToken token, std::string revisionId);
     void reportProgress(uint64_t exportNumber, float fraction);
 
     std::optional<std::string> replayRevision_;
     std::optional<HistoryReplay> replay_;
     bool replayLoading_ = false;
     bool replayFailed_ = false;
-    std::shared_ptr<TaskHandle> replayTask_;
     EntityID<NoteKind> noteId_;
     std::shared_ptr<HistoryReading> reads_;
     std::vector<RevisionEntry> entries_;
@@ -145,6 +146,9 @@ class NoteHistoryModel : public ObservableObject, public std::enable_shared_from
     std::optional<std::filesystem::path> gifReady_;
     // Counts the exports, so that a late progress report of an ended one is dropped.
     uint64_t exports_ = 0;
+    // The replay's loading, replaced by the next.
+    TaskScope replays_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

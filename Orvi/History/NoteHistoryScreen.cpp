@@ -109,8 +109,13 @@ NoteHistoryScreen::NoteHistoryScreen(std::shared_ptr<NoteHistoryModel> model,
 }
 
 NoteHistoryScreen::~NoteHistoryScreen() {
-    // A replay never outlives the screen; the work the dialogs started goes on with the model.
+    // A replay never outlives the screen; the work the dialogs started goes on with the model. The
+    // cards' pictures and the screen's loads end while the screen, which they reach, is still whole.
     model_->endReplay();
+    for (HistoryRevisionCard* card : carousel_->findChildren<HistoryRevisionCard*>()) {
+        card->endWork();
+    }
+    tasks_.end();
 }
 
 bool NoteHistoryScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -147,7 +152,7 @@ void NoteHistoryScreen::setFocused(std::optional<std::string> id) {
 void NoteHistoryScreen::showEvent(QShowEvent*) {
     if (!opened_) {
         opened_ = true;
-        open();
+        tasks_.start(open());
     }
 }
 
@@ -161,15 +166,11 @@ void NoteHistoryScreen::resizeEvent(QResizeEvent*) {
 }
 
 QCoro::Task<> NoteHistoryScreen::open() {
-    QPointer<NoteHistoryScreen> self(this);
     const auto model = model_;
     if (usage_) {
         usage_->increment(UsageCounter::historyOpens, 1);
     }
     co_await model->load();
-    if (!self) {
-        co_return;
-    }
     if (!focused_ && !model->entries().empty()) {
         setFocused(model->entries()[static_cast<size_t>(model->index(initialRevision_))].id());
     }
@@ -248,7 +249,7 @@ void NoteHistoryScreen::refresh() {
     const std::string key = std::to_string(index) + "/" + std::to_string(entries.size());
     if (key != prefetchKey_ && !entries.empty()) {
         prefetchKey_ = key;
-        model_->prefetch(index);
+        tasks_.start(model_->prefetch(index));
     }
     loadOpeningImage();
     refreshDialogs();
@@ -356,7 +357,7 @@ void NoteHistoryScreen::refreshDialogs() {
             host, localized(only ? "history_remove_drawing_title" : "history_remove_title"),
             localized(only ? "history_remove_drawing_body" : "history_remove_body"),
             {{localized(only ? "common_delete" : "history_remove_confirm"), "history.remove.confirm",
-              Alert::Role::destructive, [model] { model->removeLatest(); }},
+              Alert::Role::destructive, [model] { model->start(model->removeLatest()); }},
              {localized("common_cancel"), "history.remove.cancel", Alert::Role::cancel, {}}});
         connect(removeAlert_, &QObject::destroyed, this, [this] { confirmingRemove_ = false; });
     }
@@ -377,7 +378,7 @@ void NoteHistoryScreen::refreshDialogs() {
         const auto make = [model = model_](GifDestination destination) {
             return [model, destination] {
                 if (const auto kind = model->gifKindChosen()) {
-                    model->makeGif(*kind, destination);
+                    model->start(model->makeGif(*kind, destination));
                 }
             };
         };
@@ -400,16 +401,17 @@ void NoteHistoryScreen::refreshDialogs() {
                         [model = model_] { model->setGifSave(std::nullopt); }}});
     }
     if (model_->gifFailed() && !failedAlert_) {
-        failedAlert_ = new Alert(
-            host, localized("history_gif_failed_title"), localized("history_gif_failed_body"),
-            {{localized("history_gif_retry"), "history.gif.retry", Alert::Role::standard,
-              [model = model_] {
-                  if (const auto kind = model->gifFailed()) {
-                      model->makeGif(*kind, model->gifDestination().value_or(GifDestination::share));
-                  }
-              }},
-             {localized("common_cancel"), "history.gif.failed.cancel", Alert::Role::cancel,
-              [model = model_] { model->setGifFailed(std::nullopt); }}});
+        failedAlert_ =
+            new Alert(host, localized("history_gif_failed_title"), localized("history_gif_failed_body"),
+                      {{localized("history_gif_retry"), "history.gif.retry", Alert::Role::standard,
+                        [model = model_] {
+                            if (const auto kind = model->gifFailed()) {
+                                model->start(model->makeGif(
+                                    *kind, model->gifDestination().value_or(GifDestination::share)));
+                            }
+                        }},
+                       {localized("common_cancel"), "history.gif.failed.cancel", Alert::Role::cancel,
+                        [model = model_] { model->setGifFailed(std::nullopt); }}});
     }
     if (const auto ready = model_->gifReady()) {
         if (model_->gifDestination() == GifDestination::save) {
@@ -421,7 +423,7 @@ void NoteHistoryScreen::refreshDialogs() {
                 const bool saved = co_await saveGifToPhotos(std::move(file), *library);
                 model->setGifSave(saved ? GifSaveOutcome::saved : GifSaveOutcome::failed);
             };
-            save(model_, library_, *ready);
+            model_->start(save(model_, library_, *ready));
         } else if (model_->gifDestination() == GifDestination::share && !shareSheet_) {
             shareSheet_ = new ShareSheet(host, {QUrl::fromLocalFile(QString::fromStdString(ready->string()))},
                                          [model = model_] {
@@ -454,16 +456,17 @@ void NoteHistoryScreen::loadOpeningImage() {
     if (!picture) {
         return;
     }
-    auto load = [](QPointer<NoteHistoryScreen> screen, std::filesystem::path file) -> QCoro::Task<> {
-        CancellationToken never;
-        auto answer = co_await DecodedDrawingImages::shared().image(file, std::nullopt, 1200, 1600, never);
-        if (!screen || screen->openingFor_ != file || !answer.image) {
-            co_return;
-        }
-        screen->openingImage_ = surfaceImage(*answer.image);
-        screen->openingImageArrived();
-    };
-    load(this, *picture);
+    tasks_.start(decodeOpeningImage(*picture));
+}
+
+QCoro::Task<> NoteHistoryScreen::decodeOpeningImage(std::filesystem::path file) {
+    auto answer =
+        co_await DecodedDrawingImages::shared().image(file, std::nullopt, 1200, 1600, tasks_.token());
+    if (openingFor_ != file || !answer.image) {
+        co_return;
+    }
+    openingImage_ = surfaceImage(*answer.image);
+    openingImageArrived();
 }
 
 void NoteHistoryScreen::openingImageArrived() {

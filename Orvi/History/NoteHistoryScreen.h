@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/History/NoteHistoryModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Photos/PhotoLibrary.h"
 #include "OrviPlatform/UI/FrameClock.h"
 
@@ -84,6 +85,7 @@ class NoteHistoryScreen : public QWidget {
     HistoryCardLook cardLook(int at) const;
     void refreshDialogs();
     void loadOpeningImage();
+    QCoro::Task<> decodeOpeningImage(std::filesystem::path file);
     void openingImageArrived();
     void editNewest();
     void askToRemove();
@@ -129,6 +131,7 @@ class NoteHistoryScreen : public QWidget {
     QPointer<Alert> savedAlert_;
     QPointer<Alert> failedAlert_;
     QPointer<ShareSheet> shareSheet_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

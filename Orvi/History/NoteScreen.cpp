@@ -111,21 +111,17 @@ NoteScreen::NoteScreen(EntityID<NoteKind> noteId, NoteRepository* notes,
 void NoteScreen::showEvent(QShowEvent*) {
     if (!loaded_) {
         loaded_ = true;
-        load();
+        tasks_.start(load());
     }
 }
 
 QCoro::Task<> NoteScreen::load() {
-    QPointer<NoteScreen> self(this);
     if (!notes_) {
         phase_ = Failed{};
         showPhase();
         co_return;
     }
     auto content = co_await notes_->contentOrLocal(noteId_);
-    if (!self) {
-        co_return;
-    }
     if (!content) {
         const auto error = domainError(content.error());
         if (!error) {
@@ -138,9 +134,6 @@ QCoro::Task<> NoteScreen::load() {
     const int64_t marks = static_cast<int64_t>(content->drawing.marks.size());
     const int64_t updatedAt = content->note.updatedAt;
     auto picture = co_await notePicture(std::move(*content), pictures_.get());
-    if (!self) {
-        co_return;
-    }
     phase_ = picture ? Phase(Shown{std::move(*picture), marks, updatedAt}) : Phase(Failed{});
     showPhase();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Domain/EntityID.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -53,6 +54,7 @@ class NoteScreen : public QWidget {
     OrviText* message_;
     Drawing* drawing_;
     bool loaded_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -39,12 +39,11 @@ QString rejectionName(PeerRejection rejection) {
     return none;
 }
 
-Task<void> followInto(LiveLinks& links, QPointer<LiveDiagnosticModel> model,
-                      std::function<void(QPointer<LiveDiagnosticModel>, LiveDiagnostics)> show) {
+Task<void> followInto(LiveLinks& links, std::function<void(LiveDiagnostics)> show) {
     auto snapshots = links.diagnosticsStream();
     while (auto snapshot = co_await snapshots.next()) {
         MainThreadExecutor::shared()->post(
-            [model, show, shown = std::move(*snapshot)]() mutable { show(model, std::move(shown)); });
+            [show, shown = std::move(*snapshot)]() mutable { show(std::move(shown)); });
     }
 }
 
@@ -61,7 +60,6 @@ LiveDiagnosticModel::~LiveDiagnosticModel() {
 }
 
 QCoro::Task<void> LiveDiagnosticModel::loadConversations() {
-    QPointer<LiveDiagnosticModel> self(this);
     const std::shared_ptr<ConversationRepository> conversations = conversations_;
     if (!conversations) {
         showList({});
@@ -75,9 +73,7 @@ QCoro::Task<void> LiveDiagnosticModel::loadConversations() {
             cached = std::move(*refreshed);
         }
     }
-    if (self) {
-        self->showList(std::move(cached));
-    }
+    showList(std::move(cached));
 }
 
 void LiveDiagnosticModel::showList(std::vector<Conversation> list) {
@@ -89,13 +85,13 @@ void LiveDiagnosticModel::showList(std::vector<Conversation> list) {
 
 void LiveDiagnosticModel::followDiagnostics() {
     stopFollowing();
-    std::function<void(QPointer<LiveDiagnosticModel>, LiveDiagnostics)> show =
-        [](QPointer<LiveDiagnosticModel> model, LiveDiagnostics diagnostics) {
-            if (model) {
-                model->show(std::move(diagnostics));
-            }
-        };
-    following_ = Job::start(links_.executor, followInto(*links_.links, this, std::move(show)));
+    // Posted from the links' thread: it may arrive once this has gone.
+    std::function<void(LiveDiagnostics)> shown = [this, alive = tasks_.alive()](LiveDiagnostics diagnostics) {
+        if (alive) {
+            show(std::move(diagnostics));
+        }
+    };
+    following_ = Job::start(links_.executor, followInto(*links_.links, std::move(shown)));
 }
 
 void LiveDiagnosticModel::stopFollowing() {

@@ -3,6 +3,7 @@
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Live/LinksAccess.h"
 #include "OrviLive/LiveDiagnostics.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -81,6 +82,8 @@ class LiveDiagnosticModel : public ObservableObject {
     bool forgeSignatures_ = false;
     LiveDiagnostics diagnostics_;
     std::shared_ptr<Job> following_;
+    // Starts nothing: tells a late snapshot that this has gone.
+    TaskScope tasks_;
 };
 
 } // namespace orvi

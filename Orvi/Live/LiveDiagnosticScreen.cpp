@@ -153,7 +153,7 @@ LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> 
 
 void LiveDiagnosticScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_->loadConversations();
+    tasks_.start(model_->loadConversations());
     model_->followDiagnostics();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Live/LiveDiagnosticModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +49,7 @@ class LiveDiagnosticScreen : public QWidget {
     QVBoxLayout* log_;
     std::vector<Conversation> listed_;
     std::vector<std::string> logged_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -44,11 +44,11 @@ bool LiveInviteCenter::receive(const PendingLiveInvite& invite, bool alreadyShow
     }
     // The links prepare an answer ahead of the user's choice, and tell of an invitation they answered
     // for the open note themselves.
-    links_().post([weak = weak_from_this(), inviteId = invite.inviteId](LiveLinks& links) {
+    links_().post([this, alive = tasks_.alive(), inviteId = invite.inviteId](LiveLinks& links) {
         links.setHeldInviteAnswered(
-            [weak](const std::string& answered) {
-                if (const auto center = weak.lock()) {
-                    center->forget(answered);
+            [this, alive](const std::string& answered) {
+                if (alive) {
+                    forget(answered);
                 }
             },
             MainThreadExecutor::shared());
@@ -114,31 +114,22 @@ void LiveInviteCenter::rescheduleLapse() {
     }
     CancellationToken cancellation;
     lapse_ = cancellation;
-    lapse(weak_from_this(), inbox_.pending().front().expiresAtMillis, std::move(cancellation));
+    tasks_.start(lapse(inbox_.pending().front().expiresAtMillis, std::move(cancellation)));
 }
 
-QCoro::Task<void> LiveInviteCenter::lapse(std::weak_ptr<LiveInviteCenter> weak, int64_t expiresAt,
-                                          CancellationToken cancellation) {
-    std::chrono::milliseconds wait{0};
-    std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)> sleep;
-    if (const auto center = weak.lock()) {
-        wait = waitUntil(expiresAt, center->clock_.now());
-        sleep = center->clock_.sleep;
-    } else {
-        co_return;
-    }
+QCoro::Task<void> LiveInviteCenter::lapse(int64_t expiresAt, CancellationToken cancellation) {
+    const std::chrono::milliseconds wait = waitUntil(expiresAt, clock_.now());
     CancellationToken sleeping = cancellation;
-    co_await sleep(wait, std::move(sleeping));
-    const auto center = weak.lock();
-    if (!center || cancellation.isCancelled()) {
+    co_await clock_.sleep(wait, std::move(sleeping));
+    if (cancellation.isCancelled()) {
         co_return;
     }
     // A step short of the expiry expires nothing and arms the next step.
-    for (const std::string& expired : center->inbox_.expire(center->clock_.now())) {
-        center->takeBack(expired);
+    for (const std::string& expired : inbox_.expire(clock_.now())) {
+        takeBack(expired);
     }
-    center->lapse_.reset();
-    center->rescheduleLapse();
+    lapse_.reset();
+    rescheduleLapse();
 }
 
 } // namespace orvi

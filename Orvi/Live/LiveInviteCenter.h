@@ -4,6 +4,7 @@
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveInviteInbox.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -27,9 +28,8 @@ class LiveInviteSurface {
 
 // The live invitations that reached this device and are still open: each is shown once, unless the
 // system shows its push already or the user is drawing (then once the user stops), prepared by the
-// links as it arrives, and withdrawn when it is opened, answered, cancelled or lapses. Main thread;
-// its tasks hold it weakly.
-class LiveInviteCenter : public std::enable_shared_from_this<LiveInviteCenter> {
+// links as it arrives, and withdrawn when it is opened, answered, cancelled or lapses. Main thread.
+class LiveInviteCenter {
   public:
     // The app's live links, made on first use.
     using Links = std::function<LinksAccess()>;
@@ -70,8 +70,7 @@ class LiveInviteCenter : public std::enable_shared_from_this<LiveInviteCenter> {
     void show(const PendingLiveInvite& invite);
     void takeBack(const std::string& inviteId);
     void rescheduleLapse();
-    static QCoro::Task<void> lapse(std::weak_ptr<LiveInviteCenter> weak, int64_t expiresAt,
-                                   CancellationToken cancellation);
+    QCoro::Task<void> lapse(int64_t expiresAt, CancellationToken cancellation);
 
     LiveInviteInbox inbox_;
     std::weak_ptr<LiveInviteSurface> surface_;
@@ -80,6 +79,7 @@ class LiveInviteCenter : public std::enable_shared_from_this<LiveInviteCenter> {
     std::set<std::string> shown_;
     bool drawing_ = false;
     std::optional<CancellationToken> lapse_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -27,15 +27,12 @@ QCoro::Task<void> LiveInviteJoinModel::start() {
     }
     started_ = true;
     notifyChanged();
-    QPointer<LiveInviteJoinModel> self(this);
     const std::shared_ptr<LiveInviteJoining> work = work_;
     const EntityID<LiveInviteKind> inviteId = inviteId_;
     const std::optional<LiveInviteBootstrap> prepared = co_await work->preparedBootstrap(inviteId);
     if (prepared) {
         work->forget(inviteId);
-        if (self) {
-            assign(self->state_, joined(*prepared));
-        }
+        assign(state_, joined(*prepared));
         co_return;
     }
     // The ICE servers come beside the bootstrap; on a failed bootstrap their answer is dropped.
@@ -43,18 +40,14 @@ QCoro::Task<void> LiveInviteJoinModel::start() {
     SignalingResult<LiveInviteBootstrap> bootstrap = co_await work->bootstrap(inviteId);
     if (!bootstrap) {
         work->forget(inviteId);
-        if (self) {
-            assign(self->state_, State{State::Unavailable{unavailableKey(bootstrap.error())}});
-        }
+        assign(state_, State{State::Unavailable{unavailableKey(bootstrap.error())}});
         co_return;
     }
     std::optional<IceConfiguration> servers = co_await std::move(ice);
     LiveInviteBootstrap answering = *bootstrap;
     co_await work->answer(std::move(answering), std::move(servers));
     work->forget(inviteId);
-    if (self) {
-        assign(self->state_, joined(*bootstrap));
-    }
+    assign(state_, joined(*bootstrap));
 }
 
 } // namespace orvi

@@ -71,7 +71,7 @@ LiveInviteJoinScreen::LiveInviteJoinScreen(std::shared_ptr<LiveInviteJoinModel> 
 
 void LiveInviteJoinScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_->start();
+    tasks_.start(model_->start());
 }
 
 void LiveInviteJoinScreen::paintEvent(QPaintEvent*) {

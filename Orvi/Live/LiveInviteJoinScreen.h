@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Live/LiveInviteJoinModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,7 @@ class LiveInviteJoinScreen : public QWidget {
     std::function<void()> back_;
     LiveInviteJoinModel::State shown_;
     QPointer<QWidget> content_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

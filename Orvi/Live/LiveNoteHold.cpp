@@ -53,7 +53,7 @@ void LiveNoteHold::follow(const CanvasBackground& background) {
         start_->cancellation.cancel();
     }
     start_ = std::make_shared<Start>();
-    starting(weak_from_this(), service_, conversation_, sleep_, timing_.settle, *colour, start_);
+    tasks_.start(starting(*colour, start_));
 }
 
 void LiveNoteHold::end(bool posting) {
@@ -73,31 +73,25 @@ void LiveNoteHold::releaseHeld(bool posting) {
     }
 }
 
-QCoro::Task<void> LiveNoteHold::starting(std::weak_ptr<LiveNoteHold> weak,
-                                         std::shared_ptr<LiveNoteHolding> service,
-                                         EntityID<ConversationKind> conversation, Sleep sleep,
-                                         std::chrono::milliseconds settle, uint32_t paper,
-                                         std::shared_ptr<Start> start) {
+QCoro::Task<void> LiveNoteHold::starting(uint32_t paper, std::shared_ptr<Start> start) {
+    const auto going =
+        tasks_.token().onCancel([cancellation = start->cancellation] { cancellation.cancel(); });
     CancellationToken cancellation = start->cancellation;
-    co_await sleep(settle, std::move(cancellation));
+    co_await sleep_(timing_.settle, std::move(cancellation));
     if (start->cancellation.isCancelled()) {
         co_return;
     }
-    auto created = co_await service->start(std::move(conversation), paper);
-    const auto self = weak.lock();
+    auto conversation = conversation_;
+    auto created = co_await service_->start(std::move(conversation), paper);
     if (created && canonical(*created)) {
-        if (!self) {
-            // Nobody holds it any more: the server would keep it as a live note until it lapses.
-            service->release(created->noteId, false);
-            co_return;
+        if (start_ == start) {
+            start_.reset();
         }
-        if (self->start_ == start) {
-            self->start_.reset();
-        }
-        if (self->done_ || self->paper_ != paper || start->cancellation.isCancelled()) {
-            service->release(created->noteId, false);
+        // Once this goes nobody holds it: the server would keep it as a live note until it lapses.
+        if (done_ || paper_ != paper || start->cancellation.isCancelled()) {
+            service_->release(created->noteId, false);
         } else {
-            self->hold(*created);
+            hold(*created);
         }
     }
     // Otherwise the finished start stays recorded, so the same paper does not try again.
@@ -109,28 +103,24 @@ void LiveNoteHold::hold(const Note& note) {
         holding_->cancel();
     }
     holding_ = CancellationToken();
-    holding(weak_from_this(), service_, sleep_, timing_.renew, note.noteId, *holding_);
+    tasks_.start(holding(note.noteId, *holding_));
     if (onLive_) {
         onLive_(note);
     }
 }
 
-QCoro::Task<void> LiveNoteHold::holding(std::weak_ptr<LiveNoteHold> weak,
-                                        std::shared_ptr<LiveNoteHolding> service, Sleep sleep,
-                                        std::chrono::milliseconds renew, EntityID<NoteKind> noteId,
-                                        CancellationToken cancellation) {
+QCoro::Task<void> LiveNoteHold::holding(EntityID<NoteKind> noteId, CancellationToken cancellation) {
+    const auto going = tasks_.token().onCancel([cancellation] { cancellation.cancel(); });
     while (!cancellation.isCancelled()) {
         CancellationToken wait = cancellation;
-        co_await sleep(renew, std::move(wait));
+        co_await sleep_(timing_.renew, std::move(wait));
         if (cancellation.isCancelled()) {
             co_return;
         }
         EntityID<NoteKind> renewed = noteId;
-        auto answer = co_await service->renew(std::move(renewed));
+        auto answer = co_await service_->renew(std::move(renewed));
         if (!answer && notFound(answer.error())) {
-            if (const auto self = weak.lock()) {
-                self->note_.reset();
-            }
+            note_.reset();
             co_return;
         }
     }

@@ -4,6 +4,7 @@
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Live/LiveNoteService.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -19,8 +20,8 @@ namespace orvi {
 // Gives the canvas of a new note a live note on the server while it is still a draft: once a paper
 // colour has stayed chosen for `settle`, it creates a live note on that paper, renews its hold every
 // `renew`, tells `onLive` and releases the hold when the canvas ends. Another paper releases the
-// old note and starts again. Main thread; its tasks hold it weakly.
-class LiveNoteHold : public FreshNoteHold, public std::enable_shared_from_this<LiveNoteHold> {
+// old note and starts again. Main thread.
+class LiveNoteHold : public FreshNoteHold {
   public:
     // A wait on the monotonic clock, shorter when the token is cancelled.
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)>;
@@ -55,15 +56,9 @@ class LiveNoteHold : public FreshNoteHold, public std::enable_shared_from_this<L
         : service_(std::move(service)), conversation_(std::move(conversation)), sleep_(std::move(sleep)),
           timing_(timing) {}
 
-    static QCoro::Task<void> starting(std::weak_ptr<LiveNoteHold> weak,
-                                      std::shared_ptr<LiveNoteHolding> service,
-                                      EntityID<ConversationKind> conversation, Sleep sleep,
-                                      std::chrono::milliseconds settle, uint32_t paper,
-                                      std::shared_ptr<Start> start);
-    static QCoro::Task<void> holding(std::weak_ptr<LiveNoteHold> weak,
-                                     std::shared_ptr<LiveNoteHolding> service, Sleep sleep,
-                                     std::chrono::milliseconds renew, EntityID<NoteKind> noteId,
-                                     CancellationToken cancellation);
+    // Each ends with its own token or with this.
+    QCoro::Task<void> starting(uint32_t paper, std::shared_ptr<Start> start);
+    QCoro::Task<void> holding(EntityID<NoteKind> noteId, CancellationToken cancellation);
     void hold(const Note& note);
     void releaseHeld(bool posting);
 
@@ -77,6 +72,7 @@ class LiveNoteHold : public FreshNoteHold, public std::enable_shared_from_this<L
     std::shared_ptr<Start> start_;
     std::optional<CancellationToken> holding_;
     bool done_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

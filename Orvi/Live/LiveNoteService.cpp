@@ -39,7 +39,7 @@ QCoro::Task<NoteResult<void>> LiveNoteService::renew(EntityID<NoteKind> noteId) 
 }
 
 void LiveNoteService::release(EntityID<NoteKind> noteId, bool posting) {
-    releaseHold(api_, Endpoint::releaseHold(noteId, posting));
+    releases_.start(releaseHold(api_, Endpoint::releaseHold(noteId, posting)));
 }
 
 } // namespace orvi

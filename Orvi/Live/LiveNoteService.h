@@ -3,6 +3,7 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -36,6 +37,8 @@ class LiveNoteService : public LiveNoteHolding {
 
   private:
     APIClient& api_;
+    // Releases, which outlive the canvas that let go of its note.
+    TaskScope releases_;
 };
 
 } // namespace orvi

@@ -280,7 +280,8 @@ AsyncStream<RoomEvent> LiveRoomSockets::events(std::string sessionId) {
             }
         });
     });
-    Shared::onMain([shared = shared_, id, sessionId = std::move(sessionId), continuation] {
+    // The sockets stand while `gone` is not set: both are of the main thread.
+    Shared::onMain([this, shared = shared_, id, sessionId = std::move(sessionId), continuation] {
         if (shared->gone) {
             continuation.yield(RoomEvent{RoomEvent::Closed{RoomEvent::closeAbnormal}});
             continuation.finish();
@@ -288,7 +289,7 @@ AsyncStream<RoomEvent> LiveRoomSockets::events(std::string sessionId) {
         }
         auto room = std::make_shared<Room>(shared, id, sessionId, continuation);
         shared->rooms.emplace(id, room);
-        room->start();
+        tasks_.start(room->start());
     });
     return std::move(stream);
 }

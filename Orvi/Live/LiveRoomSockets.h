@@ -3,6 +3,7 @@
 #include "OrviCore/Concurrency/AsyncStream.h"
 #include "OrviCore/Live/LiveSession.h"
 #include "OrviCore/Live/RoomEvent.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QLoggingCategory>
 
@@ -58,6 +59,8 @@ class LiveRoomSockets {
 
   private:
     std::shared_ptr<Shared> shared_;
+    // The rooms' starts, each waiting for its socket's request.
+    TaskScope tasks_;
 };
 
 } // namespace orvi

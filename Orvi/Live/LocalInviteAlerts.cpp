@@ -47,7 +47,7 @@ NotificationRequest LocalInviteAlerts::alertOf(const PendingLiveInvite& invite) 
 }
 
 void LocalInviteAlerts::raise(const PendingLiveInvite& invite) {
-    centre().add(alertOf(invite));
+    tasks_.start(centre().add(alertOf(invite)));
 }
 
 void LocalInviteAlerts::withdraw(const std::string& inviteId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/Live/LiveInviteCenter.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Notifications/NotificationCenter.h"
 
 #include <string>
@@ -32,6 +33,7 @@ class LocalInviteAlerts : public LiveInviteSurface {
 
   private:
     NotificationCenter* centre_ = nullptr;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -133,14 +133,12 @@ QCoro::Task<DecodedDrawingImages::Answer> DecodedDrawingImages::image(fs::path f
         pending = std::make_shared<Pending>();
         pending->id = nextId_++;
         inFlight_[key] = pending;
-        pending->task = TaskHandle::start([this, pending, file, width, height, generation](const auto& self) {
-            return decode(self, pending, file, width, height, generation);
-        });
+        decodes_.start(decode(pending, file, width, height, generation));
     }
     pending->waiting += 1;
     const uint64_t id = pending->id;
     const auto registration = cancellation.onCancel([this, key, id] { cancelWaiter(key, id); });
-    co_await pending->task->finished();
+    co_await pending->decoded.wait();
     if (const auto found = inFlight_.find(key); found != inFlight_.end() && found->second->id == id) {
         inFlight_.erase(found);
     }
@@ -185,7 +183,7 @@ void DecodedDrawingImages::cancelWaiter(const Key& key, uint64_t id) {
         return;
     }
     if (--found->second->waiting < 1) {
-        found->second->task->cancel();
+        found->second->cancel.cancel();
         inFlight_.erase(found);
     }
 }
@@ -211,16 +209,16 @@ void DecodedDrawingImages::releaseDecodeSlot() {
     next->open();
 }
 
-QCoro::Task<void> DecodedDrawingImages::decode(std::shared_ptr<const TaskHandle> self,
-                                               std::shared_ptr<Pending> pending, fs::path file, double width,
+QCoro::Task<void> DecodedDrawingImages::decode(std::shared_ptr<Pending> pending, fs::path file, double width,
                                                double height, uint64_t generation) {
     co_await acquireDecodeSlot();
     if (held_) {
         auto held = *held_;
         co_await held->wait();
     }
-    if (self->isCancelled() || generation_ != generation) {
+    if (pending->cancel.isCancelled() || decodes_.token().isCancelled() || generation_ != generation) {
         releaseDecodeSlot();
+        pending->decoded.open();
         co_return;
     }
     const int64_t longEdge = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::max(width, height))));
@@ -234,6 +232,7 @@ QCoro::Task<void> DecodedDrawingImages::decode(std::shared_ptr<const TaskHandle>
     if (generation_ == generation) {
         pending->result = std::move(image);
     }
+    pending->decoded.open();
 }
 
 void DecodedDrawingImages::invalidate(const fs::path& file) {
@@ -251,7 +250,7 @@ void DecodedDrawingImages::invalidate(const fs::path& file) {
         if (each.first.path != path) {
             return false;
         }
-        each.second->task->cancel();
+        each.second->cancel.cancel();
         return true;
     });
 }
@@ -261,7 +260,7 @@ void DecodedDrawingImages::invalidateAll() {
     entries_.clear();
     recency_.clear();
     for (const auto& [key, pending] : inFlight_) {
-        pending->task->cancel();
+        pending->cancel.cancel();
     }
     inFlight_.clear();
     cost_ = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Orvi/Concurrency/Latch.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Render/PixelSurface.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -99,13 +99,15 @@ class DecodedDrawingImages {
     };
     struct Pending {
         uint64_t id = 0;
-        std::shared_ptr<TaskHandle> task;
+        // Cancelled once nobody waits for it or its file changed.
+        CancellationToken cancel;
+        Latch decoded;
         Image result;
         int waiting = 0;
     };
 
-    QCoro::Task<void> decode(std::shared_ptr<const TaskHandle> self, std::shared_ptr<Pending> pending,
-                             std::filesystem::path file, double width, double height, uint64_t generation);
+    QCoro::Task<void> decode(std::shared_ptr<Pending> pending, std::filesystem::path file, double width,
+                             double height, uint64_t generation);
     QCoro::Task<void> acquireDecodeSlot();
     void releaseDecodeSlot();
     // The key of the file at that size, with the path as given.
@@ -128,6 +130,7 @@ class DecodedDrawingImages {
     uint64_t generation_ = 0;
     uint64_t nextId_ = 1;
     std::optional<std::shared_ptr<Latch>> held_;
+    TaskScope decodes_;
 };
 
 } // namespace orvi

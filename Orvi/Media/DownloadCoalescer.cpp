@@ -7,10 +7,9 @@ QCoro::Task<DownloadCoalescer::Result> DownloadCoalescer::run(std::string key, O
     if (!shared) {
         shared = std::make_shared<Shared>();
         running_[key] = shared;
-        shared->handle = TaskHandle::start([this, shared, operation = std::move(operation),
-                                            key](const auto&) { return fetch(shared, operation, key); });
+        fetches_.start(fetch(shared, std::move(operation), key));
     }
-    co_await shared->handle->finished();
+    co_await shared->fetched.wait();
     co_return Result(*shared->result);
 }
 
@@ -21,6 +20,7 @@ QCoro::Task<void> DownloadCoalescer::fetch(std::shared_ptr<Shared> shared, Opera
     if (const auto found = running_.find(key); found != running_.end() && found->second == shared) {
         running_.erase(found);
     }
+    shared->fetched.open();
 }
 
 } // namespace orvi

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Orvi/Concurrency/TaskHandle.h"
+#include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Domain/NoteFailure.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -28,12 +29,13 @@ class DownloadCoalescer {
 
   private:
     struct Shared {
-        std::shared_ptr<TaskHandle> handle;
+        Latch fetched;
         std::optional<Result> result;
     };
     QCoro::Task<void> fetch(std::shared_ptr<Shared> shared, Operation operation, std::string key);
 
     std::map<std::string, std::shared_ptr<Shared>> running_;
+    TaskScope fetches_;
 };
 
 } // namespace orvi

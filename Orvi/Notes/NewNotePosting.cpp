@@ -1,8 +1,8 @@
 #include "Orvi/Notes/NewNotePosting.h"
 
-#include "Orvi/Concurrency/AwaitAtMost.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Media/PhotoStore.h"
+#include "Orvi/Notes/AwaitAtMostInScope.h"
 #include "Orvi/Notes/NoteContributions.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 
@@ -21,7 +21,7 @@ QCoro::Task<void> storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts
     const auto publishesBefore = notes.publishes(noteId);
     const auto repository = notes.lifetime();
     const auto composite = co_await NoteRepository::compositeOf(std::move(parts));
-    if (repository.expired()) {
+    if (!repository) {
         co_return;
     }
     if (!composite) {
@@ -81,7 +81,7 @@ NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<Enti
     if (scheduler_) {
         scheduler_->requestDrain();
     } else {
-        outbox_.drain();
+        outbox_.startDrain();
     }
     co_return EntityID<ConversationKind>(*posted);
 }
@@ -156,11 +156,11 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     }
     // The preview is the revision's composite when the draft shows just the marks it sends.
     const bool previewMadeAhead = parts && draft.visibleMarks() == sending;
-    auto preview = TaskHandle::start([=, id = note->noteId, this](const auto&) {
-        return previewMadeAhead ? storePreview(parts, draft, id, notes_, pictures_)
-                                : NoteContributions::storeDraftPreview(draft, id, notes_, pictures_);
-    });
-    co_await awaitAtMost(std::move(preview), previewWait);
+    // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
+    auto preview = previewMadeAhead
+                       ? storePreview(parts, draft, note->noteId, notes_, pictures_)
+                       : NoteContributions::storeDraftPreview(draft, note->noteId, notes_, pictures_);
+    co_await awaitAtMostInScope(previews_, std::move(preview), previewWait);
     if (const auto* photo = draft.background.photo()) {
         (void)PhotoStore(notes_.files(), notes_.cache()).remove(photo->photoID);
     }

@@ -7,6 +7,7 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
 #include "Orvi/Store/Preferences.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -43,6 +44,7 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
     post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) override;
     std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const override;
+    void keepPost(QCoro::Task<> post) override { posts_.start(std::move(post)); }
     // Posts the saved draft of a failed attempt again.
     QCoro::Task<void> retry(CanvasTarget target);
     void dismissFailure(const CanvasTarget& target);
@@ -74,6 +76,10 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     OutboxScheduling* scheduler_;
     Refresh refreshConversations_;
     std::map<std::string, Post> attempts_;
+    // Previews, which may outlive the post that made them.
+    TaskScope previews_;
+    // Posts that outlive the screens that began them; they start previews.
+    TaskScope posts_;
 };
 
 } // namespace orvi

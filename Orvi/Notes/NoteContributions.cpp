@@ -1,7 +1,7 @@
 #include "Orvi/Notes/NoteContributions.h"
 
-#include "Orvi/Concurrency/AwaitAtMost.h"
 #include "Orvi/Media/FileBytes.h"
+#include "Orvi/Notes/AwaitAtMostInScope.h"
 #include "Orvi/Notes/DraftPreview.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 
@@ -71,7 +71,7 @@ QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, Entit
     const auto repository = notes.lifetime();
     const PhotoStore photos(notes.files(), notes.cache());
     auto webp = co_await renderDraftPreview(std::move(draft), pictures, &photos);
-    if (webp && !repository.expired()) {
+    if (webp && repository) {
         notes.storePreview(noteId, *webp, publishesBefore);
     }
 }
@@ -97,10 +97,9 @@ QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, Note note) {
         co_return false;
     }
     askForDrain();
-    auto preview = TaskHandle::start([draft = std::move(draft), id = note.noteId, this](const auto&) {
-        return storeDraftPreview(draft, id, notes_, pictures_);
-    });
-    co_await awaitAtMost(std::move(preview), previewWait);
+    // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
+    auto preview = storeDraftPreview(std::move(draft), note.noteId, notes_, pictures_);
+    co_await awaitAtMostInScope(previews_, std::move(preview), previewWait);
     co_return true;
 }
 

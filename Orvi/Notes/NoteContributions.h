@@ -7,6 +7,7 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -41,6 +42,7 @@ class NoteContributions : public NoteContributing {
     QCoro::Task<void> retry(std::string pendingId) override;
     QCoro::Task<> discard(std::string pendingId) override;
     BoundedStream<Change> noteChanges() override;
+    void keepPost(QCoro::Task<> post) override { posts_.start(std::move(post)); }
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile
     // or the repository went: the post or contribution that started it waits for it only so long.
@@ -54,6 +56,10 @@ class NoteContributions : public NoteContributing {
     Outbox& outbox_;
     CanvasPictures* pictures_;
     OutboxScheduling* scheduler_;
+    // Previews, which may outlive the contribution that made them.
+    TaskScope previews_;
+    // Contributions that outlive the screens that began them; they start previews.
+    TaskScope posts_;
 };
 
 } // namespace orvi

@@ -12,6 +12,7 @@
 #include "Orvi/Outbox/RevisionPublishing.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -114,9 +115,9 @@ class NoteRepository : public RevisionPublishing {
     // `publishes` count it read before it began.
     uint64_t publishes(const EntityID<NoteKind>& noteId);
     void storePreview(const EntityID<NoteKind>& noteId, std::string_view webp, uint64_t publishesBefore);
-    // Expires when the repository goes, so that work it cannot wait for (a preview still rendering
-    // when a sign-out releases the services) sees that it is gone before it touches it.
-    std::weak_ptr<const bool> lifetime() const { return alive_; }
+    // False once the repository goes, so that work it does not own (a preview still rendering in
+    // the scope of a posting that outlives it) sees that it is gone before it touches it.
+    TaskScope::Alive lifetime() const { return tasks_.alive(); }
 
     // The parts of a revision made ahead of its publish.
     struct PartsAhead;
@@ -124,7 +125,7 @@ class NoteRepository : public RevisionPublishing {
     // ahead of its publish: a post starts them as soon as its drawing is final, so that the
     // encoding, the longest step before the upload, runs while the note is made and the post and the
     // outbox go on. None when a sticker of the marks has no picture fit to send, which the publish
-    // refuses anyway. The making holds copies of all it reads and may outlive the repository.
+    // refuses anyway. The making holds copies of all it reads and may outlive the post.
     std::shared_ptr<PartsAhead> makeParts(Drawing drawing, std::vector<Mark> marks) const;
     // Hands parts made ahead to the note's publish at `baseSequence`: a publish of the same marks
     // over the same drawing takes them once made; any other, or one whose making failed, makes its
@@ -213,7 +214,9 @@ class NoteRepository : public RevisionPublishing {
     std::map<std::string, Compatibility> compatibility_;
     std::mutex watchersLock_;
     std::vector<BoundedStream<Change>::Sink> watchers_;
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // Parts made ahead, started from the const call that hands them out; its alive check is
+    // the repository's lifetime.
+    mutable TaskScope tasks_;
 };
 
 } // namespace orvi

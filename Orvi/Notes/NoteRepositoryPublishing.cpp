@@ -1,8 +1,8 @@
 #include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/BodyRecords.h"
+#include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Concurrency/RunOn.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Domain/MarkAuthor.h"
 #include "Orvi/Media/FileBytes.h"
@@ -80,12 +80,12 @@ struct RevisionParts {
 };
 
 // The parts made ahead of a publish, for the marks over a drawing without a background picture;
-// `rendered` once the making has ended.
+// `rendered` once the making has ended, when `made` opens.
 struct NoteRepository::PartsAhead {
     std::vector<Mark> marks;
     Drawing drawing;
     std::optional<std::expected<RevisionParts, DomainError>> rendered;
-    std::shared_ptr<TaskHandle> making;
+    Latch made;
 };
 
 // Parts made ahead, handed to the publish of one note at one sequence.
@@ -289,7 +289,7 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         const bool sameBase = ahead->second->baseSequence == batch.baseSequence;
         prepared_.erase(ahead);
         if (sameBase && parts->marks == batch.marks) {
-            co_await parts->making->finished();
+            co_await parts->made.wait();
             // Copied: the post's preview may read the same parts after this publish has them.
             if (parts->rendered && *parts->rendered && parts->drawing == content.drawing &&
                 !content.backgroundFile) {
@@ -403,8 +403,7 @@ std::shared_ptr<NoteRepository::PartsAhead> NoteRepository::makeParts(Drawing dr
     auto parts = std::make_shared<PartsAhead>();
     parts->marks = std::move(marks);
     parts->drawing = std::move(drawing);
-    parts->making =
-        TaskHandle::start([&](const auto&) { return makeAhead(parts, files_, std::move(*pictures)); });
+    tasks_.start(makeAhead(parts, files_, std::move(*pictures)));
     return parts;
 }
 
@@ -421,7 +420,7 @@ void NoteRepository::prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequ
 }
 
 QCoro::Task<std::optional<std::string>> NoteRepository::compositeOf(std::shared_ptr<PartsAhead> parts) {
-    co_await parts->making->finished();
+    co_await parts->made.wait();
     if (!parts->rendered || !*parts->rendered) {
         co_return std::nullopt;
     }
@@ -432,7 +431,7 @@ QCoro::Task<std::optional<std::string>> NoteRepository::compositeOf(std::shared_
 }
 
 // The parts of a revision made ahead; the work holds copies of all it reads (the coroutine's own
-// parameters), so that it may outlive the repository that started it.
+// parameters), so that it may outlive the post that started it.
 QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<PartsAhead> parts, FileStore files,
                                             std::vector<std::string> stickerPNGs) {
     auto rendering = [parts, files = std::move(files), stickerPNGs = std::move(stickerPNGs)] {
@@ -440,6 +439,7 @@ QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<PartsAhead> parts, F
         return render(content, parts->marks, stickerPNGs, files);
     };
     parts->rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
+    parts->made.open();
 }
 
 QCoro::Task<std::expected<void, PublishFailure>>
@@ -448,7 +448,7 @@ NoteRepository::upload(std::vector<Staged> parts, api::AuthorizeRevisionResponse
     CancellationToken stop;
     auto failure = std::make_shared<std::optional<PublishFailure>>();
     for (size_t start = 0; start < parts.size() && !*failure; start += parallelUploads) {
-        std::vector<std::shared_ptr<TaskHandle>> running;
+        TaskScope running;
         for (size_t i = start; i < std::min(parts.size(), start + parallelUploads) && !*failure; ++i) {
             const auto slot = slots.uploads.find(parts[i].name);
             const auto address =
@@ -469,18 +469,15 @@ NoteRepository::upload(std::vector<Staged> parts, api::AuthorizeRevisionResponse
                 break;
             }
             stream.close();
-            running.push_back(
-                TaskHandle::start([&, file, address, headers = slot->second.headers](const auto&) {
-                    return put(media_.transport(), QString::fromStdString(file.string()), *address, headers,
-                               stop, failure);
-                }));
+            // Named: g++ 12 destroys a temporary argument of a coroutine call twice.
+            auto path = QString::fromStdString(file.string());
+            running.start(
+                put(media_.transport(), std::move(path), *address, slot->second.headers, stop, failure));
         }
         if (*failure) {
             stop.cancel();
         }
-        for (const auto& each : running) {
-            co_await each->finished();
-        }
+        co_await running.idle();
     }
     if (*failure) {
         co_return std::unexpected(**failure);

@@ -15,68 +15,45 @@ std::shared_ptr<BackgroundSending> BackgroundSending::make(OutboxScheduler& sche
 }
 
 void BackgroundSending::appDidEnterBackground() {
-    const std::weak_ptr<BackgroundSending> weak = weak_from_this();
     if (drainIsSending() && !lent_) {
-        lent_ = opportunities_.beginBackgroundTime([weak] {
-            if (auto self = weak.lock()) {
-                self->endLentTime();
+        // The platform may call back once this is gone.
+        lent_ = opportunities_.beginBackgroundTime([this, alive = tasks_.alive()] {
+            if (alive) {
+                endLentTime();
             }
         });
         if (lent_) {
-            watching_ = CancellationToken();
-            watchDrain(weak, *watching_);
+            watches_.start(watchDrain(watches_.token()));
         }
     }
-    requestIfQueued(weak);
+    tasks_.start(requestIfQueued());
 }
 
 void BackgroundSending::appDidBecomeActive() {
     endLentTime();
 }
 
-BackgroundSending::~BackgroundSending() {
-    stopWatching();
-}
-
 void BackgroundSending::endLentTime() {
-    stopWatching();
+    watches_.cancelAll();
     if (auto id = std::exchange(lent_, std::nullopt)) {
         opportunities_.endBackgroundTime(*id);
     }
 }
 
-void BackgroundSending::stopWatching() {
-    if (watching_) {
-        std::exchange(watching_, std::nullopt)->cancel();
-    }
-}
-
-QCoro::Task<void> BackgroundSending::watchDrain(std::weak_ptr<BackgroundSending> weak,
-                                                CancellationToken watching) {
-    while (!watching.isCancelled()) {
-        auto self = weak.lock();
-        if (!self || !self->lent_ || !self->drainIsSending()) {
-            break;
-        }
-        self.reset();
+QCoro::Task<void> BackgroundSending::watchDrain(CancellationToken watching) {
+    while (!watching.isCancelled() && lent_ && drainIsSending()) {
         auto token = watching;
         co_await cancellableSleep(pollInterval, std::move(token));
     }
-    if (auto self = weak.lock()) {
-        self->endLentTime();
+    if (!watching.isCancelled()) {
+        endLentTime();
     }
 }
 
-QCoro::Task<void> BackgroundSending::requestIfQueued(std::weak_ptr<BackgroundSending> weak) {
-    auto self = weak.lock();
-    if (!self) {
-        co_return;
-    }
-    auto queued = self->queued_;
-    self.reset();
-    const bool any = co_await queued();
-    if (auto again = weak.lock(); again && any) {
-        again->opportunities_.requestProcessingTime();
+QCoro::Task<void> BackgroundSending::requestIfQueued() {
+    const bool any = co_await queued_();
+    if (any) {
+        opportunities_.requestProcessingTime();
     }
 }
 

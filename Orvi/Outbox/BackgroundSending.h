@@ -3,6 +3,7 @@
 #include "Orvi/Outbox/BackgroundOpportunities.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Services/AppLifecycleObserver.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -15,9 +16,8 @@ namespace orvi {
 
 // Finishes a send after the user left the app: entering the background during a drain borrows
 // time until the drain loop stops or starts a back-off, and with rows pending it asks for a
-// processing task, whose run drains the outbox. Main thread; its delayed work holds it weakly.
-class BackgroundSending : public AppLifecycleObserver,
-                          public std::enable_shared_from_this<BackgroundSending> {
+// processing task, whose run drains the outbox. Main thread.
+class BackgroundSending : public AppLifecycleObserver {
   public:
     // Whether the outbox holds any row in any state.
     using Queued = std::function<QCoro::Task<bool>()>;
@@ -28,8 +28,6 @@ class BackgroundSending : public AppLifecycleObserver,
     static std::shared_ptr<BackgroundSending> make(OutboxScheduler& scheduler, Queued queued,
                                                    BackgroundOpportunities& opportunities);
 
-    // The watch of a drain ends with the time it borrowed, or with this.
-    ~BackgroundSending() override;
     BackgroundSending(const BackgroundSending&) = delete;
     BackgroundSending& operator=(const BackgroundSending&) = delete;
 
@@ -46,15 +44,16 @@ class BackgroundSending : public AppLifecycleObserver,
 
     bool drainIsSending() const { return scheduler_.isRunning() && !scheduler_.isWaiting(); }
     void endLentTime();
-    void stopWatching();
-    static QCoro::Task<void> watchDrain(std::weak_ptr<BackgroundSending> weak, CancellationToken watching);
-    static QCoro::Task<void> requestIfQueued(std::weak_ptr<BackgroundSending> weak);
+    QCoro::Task<void> watchDrain(CancellationToken watching);
+    QCoro::Task<void> requestIfQueued();
 
     OutboxScheduler& scheduler_;
     Queued queued_;
     BackgroundOpportunities& opportunities_;
     std::optional<BackgroundOpportunities::TimeID> lent_;
-    std::optional<CancellationToken> watching_;
+    // The watch of a drain, which ends with the time it borrowed, or with this.
+    TaskScope watches_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -212,13 +212,14 @@ QCoro::Task<SendOutcome> Outbox::drain() {
     if (current_) {
         again_ = true;
         auto run = current_;
-        co_await run->handle->finished();
+        co_await runs_.idle();
         co_return run->outcome;
     }
     auto run = std::make_shared<Run>();
     current_ = run;
-    run->handle = TaskHandle::start([this, run](const auto&) { return runInto(run); });
-    co_await run->handle->finished();
+    // Held here rather than by the caller, whose going must not end the pass that others joined.
+    runs_.start(runInto(run));
+    co_await runs_.idle();
     current_.reset();
     if (again_) {
         again_ = false;
@@ -235,11 +236,12 @@ QCoro::Task<SendOutcome> Outbox::runDrain() {
     again_ = false;
     while (true) {
         auto outcome = co_await drainRevisions();
-        if (comments_) {
+        // Going, the queued comments also wait for the next run.
+        if (comments_ && !runs_.token().isCancelled()) {
             const auto sent = co_await comments_->sendQueued();
             outcome = merged(outcome, sent);
         }
-        if (!again_) {
+        if (!again_ || runs_.token().isCancelled()) {
             co_return outcome;
         }
         again_ = false;
@@ -254,6 +256,9 @@ QCoro::Task<SendOutcome> Outbox::drainRevisions() {
     std::set<std::string> waiting;
     bool retryLater = false;
     for (auto& row : *rows) {
+        if (runs_.token().isCancelled()) {
+            co_return SendOutcome::retry; // going: the rows left stay queued for the next run
+        }
         if (waiting.contains(row.noteId)) {
             continue;
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Orvi/Concurrency/BoundedStream.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/DomainError.h"
 #include "Orvi/Domain/PendingFailure.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
@@ -9,6 +8,7 @@
 #include "Orvi/Outbox/SendOutcome.h"
 #include "Orvi/Store/Storage.h"
 #include "OrviCore/Drawing/Mark.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -74,6 +74,8 @@ class Outbox {
     QCoro::Task<void> requeueInterrupted();
     // Joins the drain under way (asking one more pass of it) or starts one.
     QCoro::Task<SendOutcome> drain();
+    // The same without waiting for it, for a caller that may go before the drain ends.
+    void startDrain() { drainCalls_.start(drain()); }
     // Whether any row exists in any state; a failed read counts as none.
     QCoro::Task<bool> hasPendingRows();
 
@@ -89,7 +91,6 @@ class Outbox {
     };
     using SendAttempt = std::variant<RowOutcome, Restart>;
     struct Run {
-        std::shared_ptr<TaskHandle> handle;
         SendOutcome outcome = SendOutcome::nothingToDo;
     };
 
@@ -117,6 +118,9 @@ class Outbox {
     std::vector<BoundedStream<Change>::Sink> watchers_;
     uint64_t changeCount_ = 0;
     std::vector<BoundedStream<SentNote>::Sink> sentWatchers_;
+    TaskScope drainCalls_;
+    // The one drain pass under way; it goes first, so that the calls waiting for it end.
+    TaskScope runs_;
 };
 
 } // namespace orvi

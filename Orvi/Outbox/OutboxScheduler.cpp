@@ -26,16 +26,13 @@ void OutboxScheduler::requestDrain() {
     if (suspended_ || !isEnrolled_()) {
         return;
     }
-    if (running_) {
+    if (isRunning()) {
         again_ = true;
         return;
     }
     // Offline, the request is dropped: the network's return asks again.
     if (online_) {
-        auto handle = TaskHandle::start([this](const auto&) { return runDrains(); });
-        if (!handle->isFinished()) {
-            running_ = std::move(handle);
-        }
+        drains_.start(runDrains());
     }
 }
 
@@ -50,9 +47,7 @@ QCoro::Task<void> OutboxScheduler::suspend() {
     if (waiting_) {
         waiting_->cancel();
     }
-    if (auto running = running_) {
-        co_await running->finished();
-    }
+    co_await drains_.idle();
     failures_ = 0;
 }
 
@@ -70,18 +65,17 @@ void OutboxScheduler::networkChanged(bool online) {
 
 QCoro::Task<void> OutboxScheduler::runDrains() {
     again_ = false;
-    while (mayDrain()) {
+    while (mayDrain() && !drains_.token().isCancelled()) {
         const auto outcome = co_await drain_();
         if (outcome == SendOutcome::retry) {
             const auto wait = delay(failures_);
             ++failures_;
-            auto sleeping =
-                TaskHandle::start([this, wait](const auto& self) { return sleep_(wait, self->token()); });
-            if (!sleeping->isFinished()) {
-                waiting_ = sleeping;
-                co_await sleeping->finished();
-                waiting_.reset();
-            }
+            // Ended early by the network's return, a suspension, or this going.
+            const CancellationToken waiting;
+            const auto going = drains_.token().onCancel([waiting] { waiting.cancel(); });
+            waiting_ = waiting;
+            co_await sleep_(wait, waiting);
+            waiting_.reset();
             again_ = false;
             continue;
         }
@@ -91,7 +85,6 @@ QCoro::Task<void> OutboxScheduler::runDrains() {
         }
         again_ = false;
     }
-    running_.reset();
 }
 
 } // namespace orvi

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
 #include "Orvi/Outbox/SendOutcome.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
 #include <chrono>
 #include <functional>
-#include <memory>
+#include <optional>
 
 namespace orvi {
 
@@ -38,8 +38,8 @@ class OutboxScheduler : public OutboxScheduling {
     // The network watch's report: a return of the network ends a back-off or starts a drain.
     void networkChanged(bool online);
 
-    bool isRunning() const { return running_ != nullptr; }
-    bool isWaiting() const { return waiting_ != nullptr; }
+    bool isRunning() const { return !drains_.isIdle(); }
+    bool isWaiting() const { return waiting_.has_value(); }
 
     // The wait after `failures` drains in a row that asked for a retry.
     static std::chrono::seconds delay(int failures);
@@ -51,12 +51,14 @@ class OutboxScheduler : public OutboxScheduling {
     Drain drain_;
     IsEnrolled isEnrolled_;
     Sleep sleep_;
-    std::shared_ptr<TaskHandle> running_;
-    std::shared_ptr<TaskHandle> waiting_;
+    // The back-off under way.
+    std::optional<CancellationToken> waiting_;
     bool again_ = false;
     bool suspended_ = false;
     bool online_ = true;
     int failures_ = 0;
+    // The one drain loop.
+    TaskScope drains_;
 };
 
 } // namespace orvi

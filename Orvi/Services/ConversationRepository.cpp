@@ -2,7 +2,6 @@
 
 #include "Orvi/API/BackendRequest.h"
 #include "Orvi/API/BodyRecords.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Services/MappedList.h"
 
@@ -21,25 +20,12 @@ ConversationRepository::Watch ConversationRepository::watchConversations() {
         std::erase_if(watchers_, [](const auto& each) { return !each.isOpen(); });
         watchers_.push_back(sink);
     }
-    std::shared_ptr<TaskHandle> first = TaskHandle::start(
-        [&storage = context_.storage, sink](const auto&) { return sendFirstList(storage, sink); });
-    {
-        const std::lock_guard guard(watchersLock_);
-        std::erase_if(firstLists_, [](const auto& each) { return each->isFinished(); });
-        firstLists_.push_back(std::move(first));
-    }
+    firstLists_.start(sendFirstList(context_.storage, sink));
     return std::move(stream);
 }
 
 QCoro::Task<> ConversationRepository::firstListsSent() {
-    std::vector<std::shared_ptr<TaskHandle>> sending;
-    {
-        const std::lock_guard guard(watchersLock_);
-        sending = firstLists_;
-    }
-    for (const std::shared_ptr<TaskHandle>& each : sending) {
-        co_await each->finished();
-    }
+    co_await firstLists_.idle();
 }
 
 QCoro::Task<> ConversationRepository::sendFirstList(Storage& storage, Watch::Sink sink) {
@@ -168,7 +154,8 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
         auto written = co_await writeConversations(std::move(removing), std::move(rows));
         checkCacheWrite(written);
     }
-    if (commentsChanged_) {
+    // Checked again: a sign-out's wipe may have landed while the conversations were written.
+    if (commentsChanged_ && context_.sameSession(start)) {
         co_await storeCommentSummaries(bodies);
     }
     co_await notifyWatchers();

@@ -2,10 +2,10 @@
 
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Concurrency/BoundedStream.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Services/ReadContext.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -32,6 +32,7 @@ class ConversationRepository {
     explicit ConversationRepository(ReadContext context, std::function<void()> commentsChanged = {});
 
     // The cached list first, then every list after a change; a slow watcher sees only the newest.
+    // Main thread.
     Watch watchConversations();
     // Most recently updated first; empty when the store cannot be read.
     QCoro::Task<std::vector<Conversation>> cachedConversations() const;
@@ -69,7 +70,7 @@ class ConversationRepository {
     LiveNotes live_;
     std::mutex watchersLock_;
     std::vector<Watch::Sink> watchers_;
-    std::vector<std::shared_ptr<TaskHandle>> firstLists_;
+    TaskScope firstLists_;
 };
 
 } // namespace orvi

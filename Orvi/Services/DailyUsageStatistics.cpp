@@ -185,52 +185,49 @@ void DailyUsageStatistics::sendIfDue(bool force) {
         }
     }
     sending_ = true;
-    upload(QPointer(this), today);
+    tasks_.start(upload(today));
 }
 
-QCoro::Task<void> DailyUsageStatistics::upload(QPointer<DailyUsageStatistics> self, std::string today) {
-    if (self->preferences_.boolean(eraseOwedKey, false)) {
-        auto erased = co_await self->transport_->erase();
-        if (!self) {
-            co_return;
-        }
+QCoro::Task<void> DailyUsageStatistics::upload(std::string today) {
+    if (preferences_.boolean(eraseOwedKey, false)) {
+        auto erased = co_await transport_->erase();
         if (!erased) {
-            self->sending_ = false; // still owed: tried again at the next activation
+            sending_ = false; // still owed: tried again at the next activation
             co_return;
         }
-        (void)self->preferences_.set(eraseOwedKey, false);
+        (void)preferences_.set(eraseOwedKey, false);
     }
-    if (!self->shared_) {
-        self->sending_ = false;
+    if (!shared_) {
+        sending_ = false;
         co_return;
     }
     // Stored first, so that a failed attempt is also today's one attempt.
-    (void)self->preferences_.set(lastAttemptKey, today);
-    self->flush();
-    const std::string cutoff = self->dayKey(self->now_().addDays(-window));
-    for (const std::string& key : self->pendingDays(today)) {
-        if (!self->shared_ || !self->days_.contains(key)) {
+    (void)preferences_.set(lastAttemptKey, today);
+    flush();
+    const std::string cutoff = dayKey(now_().addDays(-window));
+    for (const std::string& key : pendingDays(today)) {
+        if (tasks_.token().isCancelled()) {
+            co_return; // going: the rest waits for the next run
+        }
+        if (!shared_ || !days_.contains(key)) {
             break; // sharing was switched off during an earlier send
         }
         if (key >= cutoff) {
-            api::DailyAnalyticsDTO day = self->body(self->days_.at(key));
-            auto sent = co_await self->transport_->send(std::move(day));
-            if (!self) {
-                co_return;
-            }
+            api::DailyAnalyticsDTO day = body(days_.at(key));
+            auto sent = co_await transport_->send(std::move(day));
             const auto* refused = sent ? nullptr : std::get_if<APIError::Service>(&sent.error().value);
             const bool givenUp = refused && (refused->status == 400 || refused->status == 413);
             if (!sent && !givenUp) {
                 break; // this day and the later ones wait for the next attempt
             }
         }
-        self->days_.erase(key);
-        self->flush();
+        days_.erase(key);
+        flush();
     }
-    self->sending_ = false;
+    sending_ = false;
     // Switching off during the sends owes an erase that could not start while they ran.
-    if (self->preferences_.boolean(eraseOwedKey, false)) {
-        self->sendIfDue(true);
+    if (preferences_.boolean(eraseOwedKey, false)) {
+        sendIfDue(true);
     }
 }
 

@@ -6,11 +6,11 @@
 #include "Orvi/Services/AppLifecycleObserver.h"
 #include "Orvi/Store/Preferences.h"
 #include "OrviCore/Models/UsageDay.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QPointer>
 #include <QTimeZone>
 
 #include <chrono>
@@ -74,7 +74,7 @@ class DailyUsageStatistics : public ObservableObject, public UsageStatistics, pu
     void removeFile();
     std::vector<std::string> pendingDays(const std::string& today) const;
     void sendIfDue(bool force);
-    static QCoro::Task<void> upload(QPointer<DailyUsageStatistics> self, std::string today);
+    QCoro::Task<void> upload(std::string today);
     api::DailyAnalyticsDTO body(const UsageDay& day) const;
 
     Preferences preferences_;
@@ -90,6 +90,7 @@ class DailyUsageStatistics : public ObservableObject, public UsageStatistics, pu
     bool sending_ = false;
     std::optional<QDateTime> sessionStartedAt_;
     bool shared_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

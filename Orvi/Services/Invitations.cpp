@@ -5,7 +5,6 @@
 #include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/API/HTTPSAddress.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Services/ServiceRefusal.h"
 
@@ -107,11 +106,8 @@ QCoro::Task<NoteResult<AcceptedInvitation>> Invitations::accept(std::string toke
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
-    if (auto ticket = refreshes_.enter()) {
-        TaskHandle::start([ticket = std::move(*ticket), social = social_,
-                           conversations = conversations_](const auto&) mutable {
-            return refreshAfterAcceptance(std::move(ticket), social, conversations);
-        });
+    if (refreshes_.alive()) {
+        refreshes_.start(refreshAfterAcceptance(social_, conversations_));
     }
     co_return AcceptedInvitation{std::move(answer->relationshipId),
                                  api::relationshipType(answer->requestedType),
@@ -123,13 +119,17 @@ QCoro::Task<NoteResult<AcceptedInvitation>> Invitations::accept(std::string toke
                                  std::move(answer->peer.displayName)};
 }
 
-// The ticket is held until the refresh has ended.
-QCoro::Task<> Invitations::refreshAfterAcceptance(WorkInFlight::Ticket, SocialRepository social,
+QCoro::Task<> Invitations::refreshAfterAcceptance(SocialRepository social,
                                                   std::shared_ptr<ConversationRepository> conversations) {
     (void)co_await social.refreshRelationships();
     if (conversations) {
         (void)co_await conversations->refresh();
     }
+}
+
+QCoro::Task<> Invitations::stop() {
+    refreshes_.end();
+    co_return;
 }
 
 QCoro::Task<std::optional<std::string>> Invitations::directConversation(AcceptedInvitation accepted) const {

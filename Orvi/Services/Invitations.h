@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Orvi/Concurrency/WorkInFlight.h"
 #include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Domain/Relationship.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Services/SocialRepository.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -85,18 +85,18 @@ class Invitations {
     // any failure.
     QCoro::Task<std::optional<std::string>> directConversation(AcceptedInvitation accepted) const;
     // The refreshes an acceptance leaves running resume into the store and client this was built
-    // over: its owner stops them and waits before releasing those. Later acceptances refresh nothing.
-    QCoro::Task<> stop() { return refreshes_.stop(); }
+    // over: its owner ends them before releasing those. Later acceptances refresh nothing.
+    QCoro::Task<> stop();
 
   private:
-    static QCoro::Task<> refreshAfterAcceptance(WorkInFlight::Ticket ticket, SocialRepository social,
+    static QCoro::Task<> refreshAfterAcceptance(SocialRepository social,
                                                 std::shared_ptr<ConversationRepository> conversations);
 
     ReadContext context_;
     SocialRepository social_;
     std::shared_ptr<ConversationRepository> conversations_;
     // Started from the const calls, which change nothing else.
-    mutable WorkInFlight refreshes_;
+    mutable TaskScope refreshes_;
 };
 
 } // namespace orvi

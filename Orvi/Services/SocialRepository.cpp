@@ -19,7 +19,7 @@ QCoro::Task<NoteResult<std::vector<Relationship>>> SocialRepository::refreshRela
     if (context_.sameSession(start)) {
         auto stored = co_await context_.storage.replaceCachedRelationships(relationships);
         std::string resource = relationshipsResource;
-        co_await markSynced(std::move(stored), std::move(resource), syncedAt);
+        co_await markSynced(std::move(stored), std::move(resource), syncedAt, start);
     }
     co_return relationships;
 }
@@ -36,15 +36,19 @@ QCoro::Task<NoteResult<std::vector<InvitationSummary>>> SocialRepository::refres
     if (context_.sameSession(start)) {
         auto stored = co_await context_.storage.replaceCachedInvitations(invitations);
         std::string resource = invitationsResource;
-        co_await markSynced(std::move(stored), std::move(resource), syncedAt);
+        co_await markSynced(std::move(stored), std::move(resource), syncedAt, start);
     }
     co_return invitations;
 }
 
 QCoro::Task<void> SocialRepository::markSynced(std::expected<void, StorageError> stored, std::string resource,
-                                               int64_t at) const {
+                                               int64_t at, uint64_t startGeneration) const {
     if (!stored) {
         logCacheWriteFailure();
+        co_return;
+    }
+    // A sign-out's wipe may have landed while the rows were written: its mark would outlive it.
+    if (!context_.sameSession(startGeneration)) {
         co_return;
     }
     auto marked = co_await context_.storage.setLastSync(std::move(resource), at);

@@ -33,9 +33,10 @@ class SocialRepository {
     const ReadContext& context() const { return context_; }
 
   private:
-    // Records the sync of `resource` after its rows were stored; a failed row write records none.
-    QCoro::Task<void> markSynced(std::expected<void, StorageError> stored, std::string resource,
-                                 int64_t at) const;
+    // Records the sync of `resource` after its rows were stored; a failed row write records none, nor
+    // does a session other than the one that began at `startGeneration`.
+    QCoro::Task<void> markSynced(std::expected<void, StorageError> stored, std::string resource, int64_t at,
+                                 uint64_t startGeneration) const;
 
     ReadContext context_;
 };

@@ -100,12 +100,10 @@ QCoro::Task<bool> DrawingPacks::refreshIdeas() {
     if (!context_) {
         co_return false;
     }
-    auto self = shared_from_this();
     const std::string language = language_();
     loadDownloadedIdeas(language);
     APIClient& api = context_->api;
-    CancellationToken uncancelled;
-    auto received = co_await api.send<DrawingIdeas>(Endpoint::drawingIdeas(language), std::move(uncancelled));
+    auto received = co_await api.send<DrawingIdeas>(Endpoint::drawingIdeas(language), tasks_.token());
     if (!received) {
         co_return false;
     }
@@ -142,7 +140,6 @@ QCoro::Task<void> DrawingPacks::checkForUpdates(int64_t now) {
     if (!context_ || checking_) {
         co_return;
     }
-    auto self = shared_from_this();
     setChecking(true);
     co_await check(now);
     setChecking(false);
@@ -155,9 +152,8 @@ QCoro::Task<void> DrawingPacks::check(int64_t now) {
         co_return;
     }
     APIClient& api = context_->api;
-    CancellationToken uncancelled;
     auto answer = co_await api.send<std::optional<DrawingVersions>>(Endpoint::drawingVersions(language),
-                                                                    std::move(uncancelled));
+                                                                    tasks_.token());
     if (!answer || !answer->has_value()) {
         co_return;
     }
@@ -181,7 +177,7 @@ void DrawingPacks::setChecking(bool checking) {
 }
 
 void DrawingPacks::appDidBecomeActive() {
-    checkForUpdates(now_());
+    tasks_.start(checkForUpdates(now_()));
 }
 
 } // namespace orvi

@@ -6,6 +6,7 @@
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Models/DrawingIdeas.h"
 #include "OrviCore/Models/DrawingVersions.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -24,11 +25,8 @@ namespace orvi {
 // It answers from memory with the ideas downloaded for the active language, else the app's own file
 // for it, else the app's English ideas; in the background it asks the server, at most every five
 // minutes per language, whether newer ideas exist and keeps them in the area drawingStyles. Every
-// failure leaves it as it was and is never shown. Main thread; owned by a shared pointer, which
-// its running checks hold.
-class DrawingPacks : public ObservableObject,
-                     public AppLifecycleObserver,
-                     public std::enable_shared_from_this<DrawingPacks> {
+// failure leaves it as it was and is never shown. Main thread.
+class DrawingPacks : public ObservableObject, public AppLifecycleObserver {
     Q_OBJECT
   public:
     using Language = std::function<std::string()>;
@@ -81,6 +79,7 @@ class DrawingPacks : public ObservableObject,
     std::map<std::string, DrawingIdeas, std::less<>> downloadedIdeas_;
     std::map<std::string, DrawingIdeas, std::less<>> bundledIdeas_;
     bool checking_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

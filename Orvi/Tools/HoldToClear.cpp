@@ -34,43 +34,36 @@ void HoldToClear::startHold() {
     pressedAt_ = clock_->now();
     cleared_ = false;
     setProgress(0);
-    QPointer<HoldToClear> self = this;
-    auto clock = clock_;
-    filling_ = TaskHandle::start([self, clock](std::shared_ptr<const TaskHandle> handle) {
-        return runFill(std::move(handle), self, clock);
-    });
+    filling_.start(runFill(filling_.token()));
     notifyChanged();
 }
 
-QCoro::Task<> HoldToClear::runFill(std::shared_ptr<const TaskHandle> handle, QPointer<HoldToClear> self,
-                                   std::shared_ptr<ScreenClock> clock) {
-    auto token = handle->token();
+QCoro::Task<> HoldToClear::runFill(CancellationToken token) {
+    const std::shared_ptr<ScreenClock> clock = clock_;
     auto delay = holdDelay;
     co_await clock->sleep(delay, token);
-    if (handle->isCancelled() || !self) {
+    if (token.isCancelled()) {
         co_return;
     }
     Haptics::current().play(Haptics::Kind::selection);
     const auto start = clock->now();
-    while (!handle->isCancelled() && self) {
+    while (!token.isCancelled()) {
         const double fraction = std::chrono::duration<double>(clock->now() - start).count() /
                                 std::chrono::duration<double>(fillTime).count();
-        self->setProgress(std::min(fraction, 1.0));
+        setProgress(std::min(fraction, 1.0));
         if (fraction >= 1) {
             break;
         }
         auto tick = fillTick;
         co_await clock->sleep(tick, token);
     }
-    if (handle->isCancelled() || !self) {
+    if (token.isCancelled()) {
         co_return;
     }
     Haptics::current().play(Haptics::Kind::success);
-    self->cleared_ = true;
-    self->clear_();
-    if (self) {
-        self->setProgress(0);
-    }
+    cleared_ = true;
+    clear_();
+    setProgress(0);
 }
 
 void HoldToClear::finishHold() {
@@ -122,10 +115,7 @@ uint32_t HoldToClear::ringColour(double progress) {
 }
 
 void HoldToClear::cancelFilling() {
-    if (filling_) {
-        filling_->cancel();
-        filling_.reset();
-    }
+    filling_.cancelAll();
 }
 
 void HoldToClear::setProgress(double progress) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Tools/ScreenClock.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
-#include <QPointer>
+#include <QCoroTask>
 
 #include <chrono>
 #include <cstdint>
@@ -49,8 +49,7 @@ class HoldToClear : public ObservableObject {
     static uint32_t ringColour(double progress);
 
   private:
-    static QCoro::Task<> runFill(std::shared_ptr<const TaskHandle> handle, QPointer<HoldToClear> self,
-                                 std::shared_ptr<ScreenClock> clock);
+    QCoro::Task<> runFill(CancellationToken token);
     void cancelFilling();
     void setProgress(double progress);
 
@@ -60,8 +59,9 @@ class HoldToClear : public ObservableObject {
     bool enabled_ = true;
     double progress_ = 0;
     std::optional<ScreenClock::Instant> pressedAt_;
-    std::shared_ptr<TaskHandle> filling_;
     bool cleared_ = false;
+    // The fill of the press under way, cancelled when the press ends.
+    TaskScope filling_;
 };
 
 } // namespace orvi

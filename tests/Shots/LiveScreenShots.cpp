@@ -47,9 +47,9 @@ TEST(LiveScreenShots, TheJoinScreen) {
         LiveInviteJoinScreen screen(
             std::make_shared<LiveInviteJoinModel>("invite-1", work), [](std::string) {}, [] {});
         shoot(screen, shot.name);
+        // The picture is taken: the join it held ends before the screen, whose going waits for it.
+        held.open();
     }
-    held.open();
-    QTest::qWait(50);
 }
 
 class LiveDiagnosticShots : public EngineFixture {

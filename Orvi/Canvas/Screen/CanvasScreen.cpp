@@ -357,8 +357,15 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
 }
 
 CanvasScreen::~CanvasScreen() {
-    // The stack destroys a screen when it is popped: that is when the screen is removed.
+    // The stack destroys a screen when it is popped: that is when the screen is removed. The work of
+    // its parts and its state ends while the screen, which follows them, is still whole.
     state_->removed();
+    newNote_->endWork();
+    status_->endWork();
+    if (participants_) {
+        participants_->endWork();
+    }
+    state_->endWork();
 }
 
 void CanvasScreen::showEvent(QShowEvent* event) {

@@ -51,26 +51,20 @@ void CanvasScreenState::setChoosingPicture(bool choosing) {
     }
     assign(choosingPicture_, choosing);
     if (choosing) {
-        presentPicker();
+        tasks_.start(presentPicker());
     } else {
-        afterPickerClosed();
+        tasks_.start(afterPickerClosed());
     }
 }
 
 QCoro::Task<> CanvasScreenState::presentPicker() {
     auto picker = inputs_.photoPicker;
-    QPointer<CanvasScreenState> self = this;
     if (picker) {
         auto picking = picker->pick();
         auto pick = co_await std::move(picking);
-        if (!self) {
-            co_return;
-        }
-        self->picturePicked(std::move(pick));
+        picturePicked(std::move(pick));
     }
-    if (self) {
-        self->setChoosingPicture(false);
-    }
+    setChoosingPicture(false);
 }
 
 void CanvasScreenState::picturePicked(PhotoPick pick) {
@@ -88,23 +82,19 @@ void CanvasScreenState::picturePicked(PhotoPick pick) {
         assign(loadingCutPicture_, false);
         return;
     }
-    [](QPointer<CanvasScreenState> self, std::vector<uint8_t> data) -> QCoro::Task<> {
-        auto importing = self->importPicture(std::move(data));
-        co_await std::move(importing);
-        if (self) {
-            self->assign(self->loadingCutPicture_, false);
-        }
-    }(this, bytesOf(pick.data));
+    auto data = bytesOf(pick.data);
+    tasks_.start(importPictureThenShow(std::move(data)));
+}
+
+QCoro::Task<> CanvasScreenState::importPictureThenShow(std::vector<uint8_t> data) {
+    co_await importPicture(std::move(data));
+    assign(loadingCutPicture_, false);
 }
 
 QCoro::Task<> CanvasScreenState::afterPickerClosed() {
-    QPointer<CanvasScreenState> self = this;
     co_await yieldOnce();
-    if (!self) {
-        co_return;
-    }
-    CanvasModel& model = self->model();
-    if (!self->loadingCutPicture_ && !self->stickerCutData_ && !model.images().importingImage() &&
+    CanvasModel& model = this->model();
+    if (!loadingCutPicture_ && !stickerCutData_ && !model.images().importingImage() &&
         !model.activeSticker()) {
         // Nothing came: the spot the picture tool chose is dropped.
         model.images().clearImageSpot();
@@ -118,7 +108,7 @@ QCoro::Task<> CanvasScreenState::importPicture(std::vector<uint8_t> data) {
 
 void CanvasScreenState::stickerLibraryUse(std::vector<uint8_t> data) {
     assign(stickerLibraryOpen_, false);
-    importPicture(std::move(data));
+    tasks_.start(importPicture(std::move(data)));
 }
 
 void CanvasScreenState::stickerLibraryCreate() {
@@ -138,7 +128,7 @@ void CanvasScreenState::stickerLibraryDismissed() {
 
 void CanvasScreenState::stickerCutDone(std::vector<uint8_t> data) {
     assign(stickerCutData_, std::nullopt);
-    importPicture(std::move(data));
+    tasks_.start(importPicture(std::move(data)));
 }
 
 void CanvasScreenState::stickerCutCancelled() {
@@ -147,10 +137,7 @@ void CanvasScreenState::stickerCutCancelled() {
 }
 
 void CanvasScreenState::chooserStart(uint32_t argb, std::optional<std::string> style) {
-    [](std::shared_ptr<CanvasModel> model, uint32_t argb, std::optional<std::string> style,
-       std::vector<PaperPreset> papers) -> QCoro::Task<> {
-        co_await model->choosePaper(argb, std::move(style), std::move(papers));
-    }(inputs_.model, argb, std::move(style), drawingPacks().catalog().papers);
+    tasks_.start(model().choosePaper(argb, std::move(style), drawingPacks().catalog().papers));
 }
 
 bool CanvasScreenState::chooserOffersPhotos() const {
@@ -171,17 +158,13 @@ void CanvasScreenState::chooserChoosePhoto() {
 
 QCoro::Task<> CanvasScreenState::presentPaperPicker() {
     auto picker = inputs_.photoPicker;
-    QPointer<CanvasScreenState> self = this;
     if (!picker) {
         co_return;
     }
     auto picking = picker->pick();
     auto pick = co_await std::move(picking);
-    if (!self) {
-        co_return;
-    }
-    self->paperPicked(std::move(pick));
-    self->paperPickerClosed();
+    paperPicked(std::move(pick));
+    paperPickerClosed();
 }
 
 void CanvasScreenState::paperPicked(PhotoPick pick) {
@@ -192,9 +175,8 @@ void CanvasScreenState::paperPicked(PhotoPick pick) {
         model().starts().setPhotoError("camera_use_failed");
         return;
     }
-    [](std::shared_ptr<CanvasModel> model, std::vector<uint8_t> data) -> QCoro::Task<> {
-        co_await model->starts().importPhoto(std::move(data), CanvasModel::PhotoSource::library);
-    }(inputs_.model, bytesOf(pick.data));
+    auto data = bytesOf(pick.data);
+    tasks_.start(model().starts().importPhoto(std::move(data), CanvasModel::PhotoSource::library));
 }
 
 void CanvasScreenState::paperPickerClosed() {
@@ -213,9 +195,7 @@ void CanvasScreenState::cameraUseGallery() {
 }
 
 void CanvasScreenState::cameraCaptured(std::vector<uint8_t> data) {
-    [](std::shared_ptr<CanvasModel> model, std::vector<uint8_t> data) -> QCoro::Task<> {
-        co_await model->starts().importPhoto(std::move(data), CanvasModel::PhotoSource::camera);
-    }(inputs_.model, std::move(data));
+    tasks_.start(model().starts().importPhoto(std::move(data), CanvasModel::PhotoSource::camera));
 }
 
 void CanvasScreenState::cameraSelfie() {
@@ -238,9 +218,7 @@ void CanvasScreenState::framingCancel() {
 }
 
 void CanvasScreenState::framingUse(PhotoCrop crop) {
-    [](std::shared_ptr<CanvasModel> model, PhotoCrop crop) -> QCoro::Task<> {
-        co_await model->starts().finishFraming(std::move(crop));
-    }(inputs_.model, std::move(crop));
+    tasks_.start(model().starts().finishFraming(std::move(crop)));
 }
 
 } // namespace orvi

@@ -45,10 +45,6 @@ CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
     connect(inputs_.drawingPacks.get(), &ObservableObject::changed, this, [this] { catalogChanged(); });
 }
 
-CanvasScreenState::~CanvasScreenState() {
-    waits_.cancel();
-}
-
 QRectF CanvasScreenState::paperFrame(QRectF container, float aspectRatio) {
     return canvasPaperFrame(container, aspectRatio);
 }
@@ -74,7 +70,7 @@ void CanvasScreenState::modelChanged() {
     if (model.askingPhoto() != askingPhoto_) {
         askingPhoto_ = model.askingPhoto();
         if (askingPhoto_ == CanvasModel::PhotoSource::library) {
-            presentPaperPicker();
+            tasks_.start(presentPaperPicker());
         }
     }
     notifyChanged();
@@ -83,12 +79,12 @@ void CanvasScreenState::modelChanged() {
 void CanvasScreenState::appeared() {
     toolsChanged();
     catalogChanged();
-    load();
+    tasks_.start(load());
     model().live().resumeLive();
 }
 
 void CanvasScreenState::removed() {
-    waits_.cancel();
+    tasks_.cancelAll();
     model().stopLive();
     if (auto* usage = model().usage()) {
         usage->recordDrawTime();
@@ -96,10 +92,9 @@ void CanvasScreenState::removed() {
 }
 
 QCoro::Task<> CanvasScreenState::load() {
-    // Copies: the screen may go while the model opens.
     auto model = inputs_.model;
     auto packs = inputs_.drawingPacks;
-    auto token = waits_;
+    auto token = tasks_.token();
     const auto* paper =
         inputs_.requestedStart ? std::get_if<NewNoteStart::Paper>(&inputs_.requestedStart->value) : nullptr;
     const auto start = paper ? std::optional(*paper) : std::nullopt;
@@ -173,24 +168,24 @@ void CanvasScreenState::leave(std::function<QCoro::Task<>(CanvasModel&)> after) 
         return;
     }
     assign(closing_, true);
-    runLeave(this, inputs_.model, std::move(after), false);
+    tasks_.start(runLeave(std::move(after), false, tasks_.token()));
 }
 
-QCoro::Task<> CanvasScreenState::runLeave(QPointer<CanvasScreenState> self,
-                                          std::shared_ptr<CanvasModel> model,
-                                          std::function<QCoro::Task<>(CanvasModel&)> after, bool mustKeep) {
-    auto operation = after(*model);
+QCoro::Task<> CanvasScreenState::runLeave(std::function<QCoro::Task<>(CanvasModel&)> after, bool mustKeep,
+                                          CancellationToken token) {
+    auto operation = after(model());
     co_await std::move(operation);
-    if (!self) {
+    // A screen removed meanwhile closes nothing more.
+    if (token.isCancelled()) {
         co_return;
     }
-    if (mustKeep && model->saveError()) {
+    if (mustKeep && model().saveError()) {
         // The draft was not written: the card stays and the status line says so.
-        self->assign(self->closing_, false);
+        assign(closing_, false);
         co_return;
     }
-    if (self->inputs_.close) {
-        self->inputs_.close();
+    if (inputs_.close) {
+        inputs_.close();
     }
 }
 
@@ -203,8 +198,8 @@ void CanvasScreenState::keepAndLeave() {
         return;
     }
     assign(closing_, true);
-    runLeave(
-        this, inputs_.model, [](CanvasModel& model) { return model.posts().leaveKeepingDraft(); }, true);
+    tasks_.start(
+        runLeave([](CanvasModel& model) { return model.posts().leaveKeepingDraft(); }, true, tasks_.token()));
 }
 
 void CanvasScreenState::cancelLeaving() {
@@ -221,35 +216,39 @@ void CanvasScreenState::send() {
         notifyChanged();
     });
     auto answer = std::make_shared<PostAnswer>();
-    postInto(inputs_.model, answer);
-    awaitAnswer(this, inputs_.clock, answer);
+    // The post outlives the screen, which waits for its answer only a while.
+    auto posting = postInto(inputs_.model, answer);
+    if (PostKeeping* keeper = model().posts().postKeeper()) {
+        keeper->keepPost(std::move(posting));
+    } else {
+        tasks_.start(std::move(posting));
+    }
+    tasks_.start(awaitAnswer(answer, tasks_.token()));
 }
 
-QCoro::Task<> CanvasScreenState::awaitAnswer(QPointer<CanvasScreenState> self,
-                                             std::shared_ptr<ScreenClock> clock,
-                                             std::shared_ptr<PostAnswer> answer) {
+QCoro::Task<> CanvasScreenState::awaitAnswer(std::shared_ptr<PostAnswer> answer, CancellationToken token) {
+    const std::shared_ptr<ScreenClock> clock = inputs_.clock;
     const auto deadline = clock->now() + answerWait;
-    const auto token = self->waits_;
     while (answer->pending() && clock->now() < deadline) {
         auto poll = answerPoll;
         co_await clock->sleep(poll, token);
-        // A screen that went, or a cancelled wait, stops here instead of spinning.
-        if (!self || token.isCancelled()) {
+        // A removed screen stops here instead of spinning.
+        if (token.isCancelled()) {
             co_return;
         }
     }
     if (answer->pending()) {
-        self->closeOnce();
+        closeOnce();
         co_return;
     }
     if (!answer->value->has_value()) {
-        withAnimation(Animation::easeOut(0.24), [&] { self->assign(self->throwing_, false); });
+        withAnimation(Animation::easeOut(0.24), [&] { assign(throwing_, false); });
         co_return;
     }
-    auto posted = self->inputs_.posted;
+    auto posted = inputs_.posted;
     const auto conversation = **answer->value;
     // Closing may destroy the screen; what follows uses only copies.
-    if (self->closeOnce() && posted) {
+    if (closeOnce() && posted) {
         posted(conversation);
     }
 }
@@ -273,7 +272,7 @@ void CanvasScreenState::sendDragEnded(double translation, double fling) {
         sends = swipe_.ended(translation, fling);
         notifyChanged();
     });
-    resetSwipeFlag(this, inputs_.clock, waits_);
+    tasks_.start(resetSwipeFlag(tasks_.token()));
     if (sends && !fanOpen_ && model().canPost()) {
         send();
         return;
@@ -284,13 +283,12 @@ void CanvasScreenState::sendDragEnded(double translation, double fling) {
     });
 }
 
-QCoro::Task<> CanvasScreenState::resetSwipeFlag(QPointer<CanvasScreenState> self,
-                                                std::shared_ptr<ScreenClock> clock, CancellationToken token) {
+QCoro::Task<> CanvasScreenState::resetSwipeFlag(CancellationToken token) {
     auto wait = SendSwipe::flagReset;
-    co_await clock->sleep(wait, token);
-    if (self && !token.isCancelled()) {
-        self->swipe_.swipedFromButton = false;
-        self->notifyChanged();
+    co_await inputs_.clock->sleep(wait, token);
+    if (!token.isCancelled()) {
+        swipe_.swipedFromButton = false;
+        notifyChanged();
     }
 }
 
@@ -342,31 +340,31 @@ std::optional<std::string> CanvasScreenState::ideaPeer() const {
 }
 
 void CanvasScreenState::rollIdea() {
-    QPointer<CanvasScreenState> self = this;
-    [](QPointer<CanvasScreenState> self, std::optional<std::string> conversation,
-       std::optional<std::string> peer) -> QCoro::Task<> {
-        IdeaAudience audience = IdeaAudience::friend_;
-        if (auto source = self->inputs_.ideaAudience) {
-            auto asked = source(std::move(conversation), std::move(peer));
-            audience = co_await std::move(asked);
-            if (!self) {
-                co_return;
-            }
+    auto conversation = ideaConversation();
+    auto peer = ideaPeer();
+    tasks_.start(rollIdeaFor(std::move(conversation), std::move(peer)));
+}
+
+QCoro::Task<> CanvasScreenState::rollIdeaFor(std::optional<std::string> conversation,
+                                             std::optional<std::string> peer) {
+    IdeaAudience audience = IdeaAudience::friend_;
+    if (auto source = inputs_.ideaAudience) {
+        auto asked = source(std::move(conversation), std::move(peer));
+        audience = co_await std::move(asked);
+    }
+    const DrawingIdeas ideas = drawingPacks().currentIdeas();
+    const std::vector<std::string>& list = ideas.list(audience);
+    const auto last = ideaReel_.empty() ? std::nullopt : std::optional(ideaReel_.back());
+    assign(ideaReel_, rollReel(list, last));
+    if (ideaReel_.empty()) {
+        co_return;
+    }
+    const auto found = std::find(list.begin(), list.end(), ideaReel_.back());
+    if (found != list.end()) {
+        if (auto live = model().services().live) {
+            live->sendIdeaRoll(audience, found - list.begin());
         }
-        const DrawingIdeas ideas = self->drawingPacks().currentIdeas();
-        const std::vector<std::string>& list = ideas.list(audience);
-        const auto last = self->ideaReel_.empty() ? std::nullopt : std::optional(self->ideaReel_.back());
-        self->assign(self->ideaReel_, rollReel(list, last));
-        if (self->ideaReel_.empty()) {
-            co_return;
-        }
-        const auto found = std::find(list.begin(), list.end(), self->ideaReel_.back());
-        if (found != list.end()) {
-            if (auto live = self->model().services().live) {
-                live->sendIdeaRoll(audience, found - list.begin());
-            }
-        }
-    }(self, ideaConversation(), ideaPeer());
+    }
 }
 
 void CanvasScreenState::landIdea(IdeaAudience audience, int64_t index) {

@@ -9,12 +9,12 @@
 #include "Orvi/Tools/ColourBook.h"
 #include "Orvi/Tools/DrawingPacks.h"
 #include "Orvi/Tools/ScreenClock.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
 #include <QImage>
-#include <QPointer>
 #include <QRectF>
 #include <QUuid>
 
@@ -80,7 +80,6 @@ class CanvasScreenState : public ObservableObject {
     static constexpr std::chrono::milliseconds answerPoll{50};
 
     explicit CanvasScreenState(Inputs inputs, QObject* parent = nullptr);
-    ~CanvasScreenState() override;
 
     CanvasModel& model() const { return *inputs_.model; }
     const std::shared_ptr<CanvasModel>& sharedModel() const { return inputs_.model; }
@@ -197,16 +196,17 @@ class CanvasScreenState : public ObservableObject {
     std::optional<std::filesystem::path> framingFile() const;
     void framingCancel();
     void framingUse(PhotoCrop crop);
+    // Ends the work the state started, waiting for it: for the screen, before it comes apart.
+    void endWork() { tasks_.end(); }
 
   Q_SIGNALS:
     // The button and the card followed the finger; nothing else changed.
     void swipeMoved();
 
   private:
-    static QCoro::Task<> awaitAnswer(QPointer<CanvasScreenState> self, std::shared_ptr<ScreenClock> clock,
-                                     std::shared_ptr<PostAnswer> answer);
-    static QCoro::Task<> resetSwipeFlag(QPointer<CanvasScreenState> self, std::shared_ptr<ScreenClock> clock,
-                                        CancellationToken token);
+    QCoro::Task<> awaitAnswer(std::shared_ptr<PostAnswer> answer, CancellationToken token);
+    QCoro::Task<> resetSwipeFlag(CancellationToken token);
+    QCoro::Task<> rollIdeaFor(std::optional<std::string> conversation, std::optional<std::string> peer);
     void setFanOpen(bool open);
     // Runs `close` once through the same guard as every leave; false when a leave ran already.
     bool closeOnce();
@@ -214,8 +214,9 @@ class CanvasScreenState : public ObservableObject {
     QCoro::Task<> presentPaperPicker();
     QCoro::Task<> afterPickerClosed();
     QCoro::Task<> importPicture(std::vector<uint8_t> data);
-    static QCoro::Task<> runLeave(QPointer<CanvasScreenState> self, std::shared_ptr<CanvasModel> model,
-                                  std::function<QCoro::Task<>(CanvasModel&)> after, bool mustKeep);
+    QCoro::Task<> importPictureThenShow(std::vector<uint8_t> data);
+    QCoro::Task<> runLeave(std::function<QCoro::Task<>(CanvasModel&)> after, bool mustKeep,
+                           CancellationToken token);
     void modelChanged();
     // Whether bytes a picker gave are an image this app reads.
     static bool readableImage(const PhotoPick& pick);
@@ -248,14 +249,13 @@ class CanvasScreenState : public ObservableObject {
     std::optional<std::vector<uint8_t>> stickerCutData_;
     bool pictureIsSticker_ = false;
 
-    // Cancelled when the screen goes, so that no wait of it outlives it.
-    CancellationToken waits_;
     // What the model showed last, so its handlers run on changes only.
     std::optional<CanvasLive::HeardIdeaRoll> heardRoll_;
     bool commentsOpen_ = false;
     bool shapeSnapped_ = false;
     std::optional<CanvasModel::PhotoSource> askingPhoto_;
     ToolWheelSelection tools_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

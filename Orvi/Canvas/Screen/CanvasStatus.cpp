@@ -147,7 +147,7 @@ class StatusCapsule : public QWidget {
 
 } // namespace
 
-std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
+std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
     std::vector<StatusRow> rows;
     QPointer<CanvasModel> guarded = &model;
     if (const QString hint = hintKey(model); !hint.isEmpty()) {
@@ -186,14 +186,14 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model) {
                            localized(refusalKey(*queued.failure)),
                            "canvas.blocked",
                            {{"common_try_again",
-                             [guarded, pendingId] {
+                             [&tasks, guarded, pendingId] {
                                  if (guarded) {
-                                     retryQueued(guarded, pendingId);
+                                     tasks.start(retryQueued(guarded, pendingId));
                                  }
                              }},
-                            {"canvas_discard", [guarded, pendingId] {
+                            {"canvas_discard", [&tasks, guarded, pendingId] {
                                  if (guarded) {
-                                     guarded->opening().discardQueuedContribution(pendingId);
+                                     tasks.start(guarded->opening().discardQueuedContribution(pendingId));
                                  }
                              }}}});
     }
@@ -234,7 +234,7 @@ CanvasStatus::CanvasStatus(CanvasModel& model, QWidget* parent) : QWidget(parent
 }
 
 void CanvasStatus::rebuild() {
-    auto rows = canvasStatusRows(model_);
+    auto rows = canvasStatusRows(model_, tasks_);
     const auto keys = [](const std::vector<StatusRow>& list) {
         QStringList all;
         for (const auto& row : list) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -27,8 +29,9 @@ struct StatusRow {
 
 // The rows the status line shows for the model, top to bottom: the tool's hint, the failures of a
 // picture, the picture limit, a fill, opening, the drawings waiting and refused, who posted, a new
-// note that failed and a save that failed. The buttons act on the model. Main thread.
-std::vector<StatusRow> canvasStatusRows(CanvasModel& model);
+// note that failed and a save that failed. The buttons act on the model; what they start is held in
+// `tasks`. Main thread.
+std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks);
 
 // The status line: a column of small dark capsules over the canvas, a pure view of the model. A
 // row without buttons lets every touch through. Identifier "canvas.status".
@@ -38,12 +41,15 @@ class CanvasStatus : public QWidget {
     explicit CanvasStatus(CanvasModel& model, QWidget* parent = nullptr);
 
     const std::vector<StatusRow>& rows() const { return rows_; }
+    // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
+    void endWork() { tasks_.end(); }
 
   private:
     void rebuild();
 
     CanvasModel& model_;
     std::vector<StatusRow> rows_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

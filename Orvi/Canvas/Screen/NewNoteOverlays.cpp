@@ -27,6 +27,21 @@ NewNoteOverlays::~NewNoteOverlays() {
     decoding_.waitForDone();
 }
 
+void NewNoteOverlays::endWork() {
+    if (camera_) {
+        camera_->endWork();
+    }
+    if (framing_) {
+        framing_->endWork();
+    }
+    if (stickerLibrary_) {
+        stickerLibrary_->endWork();
+    }
+    if (cutScreen_) {
+        cutScreen_->endWork();
+    }
+}
+
 NewNoteChooser* NewNoteOverlays::chooser() const {
     return chooser_;
 }
@@ -170,6 +185,7 @@ void NewNoteOverlays::showStickerSheet(bool shown) {
     auto* sheet = new StickerLibrarySheet(
         library_, {.create = [state] { state->stickerLibraryCreate(); },
                    .use = [state](std::vector<uint8_t> png) { state->stickerLibraryUse(std::move(png)); }});
+    stickerLibrary_ = sheet;
     stickerSheet_ = new Sheet(&host_, sheet, new SheetGrabber, [state] { state->stickerLibraryDismissed(); });
     stickerSheet_->show();
     stickerSheet_->raise();
@@ -180,7 +196,10 @@ void NewNoteOverlays::showCutScreen(bool shown) {
         return;
     }
     if (!shown) {
-        delete cutScreen_;
+        // It may be closing from its own save's hand-over.
+        cutScreen_->hide();
+        cutScreen_->deleteLater();
+        cutScreen_ = nullptr;
         return;
     }
     CanvasScreenState* state = &state_;

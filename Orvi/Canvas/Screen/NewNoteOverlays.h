@@ -16,6 +16,7 @@ class NewNoteChooser;
 class PhotoFramingView;
 class Sheet;
 class StickerCutScreen;
+class StickerLibrarySheet;
 class StickerLibraryStore;
 
 // The new-note screens over the drawing screen, each shown while the screen's state asks for it:
@@ -42,6 +43,8 @@ class NewNoteOverlays : public QObject {
     StickerCutScreen* cutScreen() const;
     // The views follow the host's size.
     void place();
+    // Ends the work of the views shown, waiting for it: for the host, while it is still whole.
+    void endWork();
 
   private:
     void update();
@@ -60,6 +63,7 @@ class NewNoteOverlays : public QObject {
     QPointer<CameraView> camera_;
     QPointer<PhotoFramingView> framing_;
     QPointer<Sheet> stickerSheet_;
+    QPointer<StickerLibrarySheet> stickerLibrary_;
     QPointer<StickerCutScreen> cutScreen_;
 };
 

@@ -112,21 +112,20 @@ bool ParticipantBubbles::expanded(const std::string& userId) const {
 void ParticipantBubbles::expand(const std::string& userId) {
     const uint64_t expansion = ++expansions_;
     expandedBy_[userId] = expansion;
-    collapseLater(this, sleep_, userId, expansion);
+    tasks_.start(collapseLater(userId, expansion));
     rebuild();
 }
 
-QCoro::Task<void> ParticipantBubbles::collapseLater(QPointer<ParticipantBubbles> self, Sleep sleep,
-                                                    std::string userId, uint64_t expansion) {
-    co_await sleep(ParticipantBubbles::expansion, CancellationToken());
-    if (!self) {
+QCoro::Task<void> ParticipantBubbles::collapseLater(std::string userId, uint64_t expansion) {
+    co_await sleep_(ParticipantBubbles::expansion, tasks_.token());
+    if (tasks_.token().isCancelled()) {
         co_return;
     }
     // A later tap moved the end on; this wait no longer counts.
-    const auto found = self->expandedBy_.find(userId);
-    if (found != self->expandedBy_.end() && found->second == expansion) {
-        self->expandedBy_.erase(found);
-        self->rebuild();
+    const auto found = expandedBy_.find(userId);
+    if (found != expandedBy_.end() && found->second == expansion) {
+        expandedBy_.erase(found);
+        rebuild();
     }
 }
 

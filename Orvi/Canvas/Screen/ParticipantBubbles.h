@@ -3,6 +3,7 @@
 #include "Orvi/Canvas/CommentBubble.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Live/SessionCanvas.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -38,6 +39,8 @@ class ParticipantBubbles : public QWidget {
     const std::vector<std::string>& people() const { return people_; }
     bool expanded(const std::string& userId) const;
     void expand(const std::string& userId);
+    // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
+    void endWork() { tasks_.end(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -45,8 +48,7 @@ class ParticipantBubbles : public QWidget {
   private:
     void rebuild();
     QString nameOf(const std::string& userId) const;
-    static QCoro::Task<void> collapseLater(QPointer<ParticipantBubbles> self, Sleep sleep, std::string userId,
-                                           uint64_t expansion);
+    QCoro::Task<void> collapseLater(std::string userId, uint64_t expansion);
 
     Sleep sleep_;
     std::vector<std::string> people_;
@@ -56,6 +58,7 @@ class ParticipantBubbles : public QWidget {
     std::map<std::string, uint64_t> expandedBy_;
     uint64_t expansions_ = 0;
     bool appeared_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -1,7 +1,5 @@
 #include "Orvi/NewNote/Camera/CameraController.h"
 
-#include <QPointer>
-
 namespace orvi {
 
 CameraController::CameraController(std::unique_ptr<CameraCapture> capture, ReadAccess readAccess,
@@ -25,11 +23,7 @@ QCoro::Task<> CameraController::start(bool fixture) {
     }
     // Set before the wait, so a second start while this one waits does nothing.
     running_ = true;
-    QPointer<CameraController> self(this);
     auto started = co_await capture_->start(front_);
-    if (!self) {
-        co_return;
-    }
     if (!started) {
         running_ = false;
         assign(step_, CameraStep::unavailable());
@@ -53,11 +47,7 @@ void CameraController::stop() {
 }
 
 QCoro::Task<> CameraController::requestAccess() {
-    QPointer<CameraController> self(this);
     auto asked = co_await askAccess_();
-    if (!self) {
-        co_return;
-    }
     storeAccess(asked);
     if (access_ == CameraAccess::allowed) {
         co_await start(false);
@@ -98,11 +88,7 @@ CameraController::shoot(std::optional<std::vector<uint8_t>> fixture) {
         assign(step_, CameraStep::viewfinder());
         co_return fixture;
     }
-    QPointer<CameraController> self(this);
     auto shot = co_await capture_->shoot(flash_, captureAngle_.value_or(defaultRotation));
-    if (!self) {
-        co_return std::nullopt;
-    }
     if (!shot) {
         assign(step_, CameraFlow::captureFailed());
         co_return std::nullopt;

@@ -422,9 +422,7 @@ CameraView::CameraView(std::unique_ptr<CameraController> camera, Actions actions
     controls_ = new ControlBar([this] { takePhoto(); },
                                [this] {
                                    if (shutterEnabled()) {
-                                       [](QPointer<CameraController> camera) -> QCoro::Task<> {
-                                           co_await camera->switchCamera();
-                                       }(camera_.get());
+                                       tasks_.start(camera_->switchCamera());
                                    }
                                },
                                this);
@@ -435,6 +433,9 @@ CameraView::CameraView(std::unique_ptr<CameraController> camera, Actions actions
 }
 
 CameraView::~CameraView() {
+    // What the camera reports while its work ends rebuilds nothing: the parent may be coming apart.
+    disconnect(camera_.get(), nullptr, this, nullptr);
+    endWork();
     camera_->stop();
 }
 
@@ -464,23 +465,23 @@ void CameraView::takePhoto() {
     if (!shutterEnabled()) {
         return;
     }
-    [](QPointer<CameraView> self, std::optional<std::vector<uint8_t>> fixture) -> QCoro::Task<> {
-        auto shooting = self->camera_->shoot(std::move(fixture));
-        auto bytes = co_await shooting;
-        if (!self || !bytes) {
-            co_return;
-        }
-        if (self->camera_->front() && self->actions_.selfie) {
-            self->actions_.selfie();
-        }
-        self->actions_.captured(std::move(*bytes));
-    }(this, fixtureShot_);
+    tasks_.start(shoot(fixtureShot_));
+}
+
+QCoro::Task<> CameraView::shoot(std::optional<std::vector<uint8_t>> fixture) {
+    auto shooting = camera_->shoot(std::move(fixture));
+    auto bytes = co_await shooting;
+    if (!bytes) {
+        co_return;
+    }
+    if (camera_->front() && actions_.selfie) {
+        actions_.selfie();
+    }
+    actions_.captured(std::move(*bytes));
 }
 
 void CameraView::start() {
-    [](QPointer<CameraController> camera, bool fixture) -> QCoro::Task<> {
-        co_await camera->start(fixture);
-    }(camera_.get(), fixtureShot_.has_value());
+    tasks_.start(camera_->start(fixtureShot_.has_value()));
 }
 
 void CameraView::scenePhaseChanged(ScenePhase phase) {
@@ -558,11 +559,7 @@ void CameraView::refresh() {
     if (!message_ && area != Area::viewfinder && area != Area::nothing) {
         std::optional<std::pair<std::string, std::function<void()>>> action;
         if (area == Area::askAccess) {
-            action = {{"camera_allow", [this] {
-                           [](QPointer<CameraController> camera) -> QCoro::Task<> {
-                               co_await camera->requestAccess();
-                           }(camera_.get());
-                       }}};
+            action = {{"camera_allow", [this] { tasks_.start(camera_->requestAccess()); }}};
         } else if (area == Area::openSettings) {
             action = {{"camera_open_settings", [this] {
                            if (actions_.openSettings) {

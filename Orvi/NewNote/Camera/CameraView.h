@@ -2,6 +2,7 @@
 
 #include "Orvi/NewNote/Camera/CameraController.h"
 #include "OrviPlatform/App/ScenePhase.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +43,8 @@ class CameraView : public QWidget {
     ~CameraView() override;
 
     CameraController& camera() const { return *camera_; }
+    // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
+    void endWork() { tasks_.end(); }
     // The caller adds the last photo to the note.
     void setImporting(bool importing);
     // The key of the caller's last import failure.
@@ -67,6 +70,7 @@ class CameraView : public QWidget {
     void refresh();
     void place();
     void start();
+    QCoro::Task<> shoot(std::optional<std::vector<uint8_t>> fixture);
 
     std::unique_ptr<CameraController> camera_;
     Actions actions_;
@@ -80,6 +84,7 @@ class CameraView : public QWidget {
     QPointer<Viewfinder> viewfinder_;
     VolumeShutter* shutter_;
     QPointer<ScenePhaseWatch> phases_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -6,8 +6,6 @@
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Media/MediaNormalizer.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace orvi {
@@ -37,7 +35,7 @@ std::shared_ptr<const PixelSurface> decodedTurned(const std::filesystem::path& f
 
 PhotoFramingModel::PhotoFramingModel(Inputs inputs, Actions actions, QThreadPool& pool, QObject* parent)
     : ObservableObject(parent), inputs_(std::move(inputs)), actions_(std::move(actions)), pool_(pool) {
-    load();
+    tasks_.start(load());
 }
 
 PhotoFramingModel::~PhotoFramingModel() = default;
@@ -55,7 +53,9 @@ PhotoCrop PhotoFramingModel::framing(float zoom, float x, float y, std::optional
                                quarterTurns_, std::move(frame));
 }
 
-PhotoCrop PhotoFramingModel::currentCrop() const { return framing(zoom_, centreX_, centreY_, currentFrame()); }
+PhotoCrop PhotoFramingModel::currentCrop() const {
+    return framing(zoom_, centreX_, centreY_, currentFrame());
+}
 
 BorderControlsModel PhotoFramingModel::borderControls() const {
     return {.style = borderStyle_,
@@ -112,7 +112,7 @@ void PhotoFramingModel::rotate() {
     quarterTurns_ = (quarterTurns_ + 1) % 4;
     gestureStart_.reset();
     notifyChanged();
-    load();
+    tasks_.start(load());
 }
 
 void PhotoFramingModel::pickStyle(std::optional<FrameStyle> style) {
@@ -157,10 +157,9 @@ QCoro::Task<> PhotoFramingModel::load() {
     }
     const uint64_t load = ++loads_;
     const int64_t turns = quarterTurns_;
-    QPointer<PhotoFramingModel> self(this);
     auto decoding = [file = *inputs_.file, turns] { return decodedTurned(file, turns); };
     auto image = co_await runOn(pool_, std::move(decoding));
-    if (!self || load != loads_) {
+    if (load != loads_) {
         co_return;
     }
     loaded_ = Loaded{std::move(image), turns};

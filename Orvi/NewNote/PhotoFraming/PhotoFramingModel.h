@@ -5,6 +5,7 @@
 #include "OrviCore/Drawing/CanvasBackground.h"
 #include "OrviCore/Drawing/ImageFrame.h"
 #include "OrviCore/Render/PixelSurface.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -76,6 +77,8 @@ class PhotoFramingModel : public ObservableObject {
     bool pickingColour() const { return pickingColour_; }
     // The decoded photo turned by the turns chosen now; none while that one is loading or failed.
     std::shared_ptr<const PixelSurface> shownImage() const;
+    // Ends the photo's loading, waiting for it: for the view, which follows it, while it is whole.
+    void endWork() { tasks_.end(); }
 
     // The largest canvas-shaped rectangle centred in an area of that size.
     static QRectF canvasRect(QSizeF area, CanvasAspectRatio aspect);
@@ -127,6 +130,7 @@ class PhotoFramingModel : public ObservableObject {
     std::optional<Start> gestureStart_;
     std::optional<Loaded> loaded_;
     uint64_t loads_ = 0;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -307,7 +307,9 @@ PhotoFramingView::PhotoFramingView(PhotoFramingModel::Inputs inputs, PhotoFramin
     follow(model_, this, [this] { refresh(); });
 }
 
-PhotoFramingView::~PhotoFramingView() = default;
+PhotoFramingView::~PhotoFramingView() {
+    endWork();
+}
 
 void PhotoFramingView::refresh() {
     const PhotoFramingModel& model = *model_;

@@ -29,6 +29,9 @@ class PhotoFramingView : public QWidget {
     ~PhotoFramingView() override;
 
     PhotoFramingModel& model() const { return *model_; }
+    // Ends the model's work, waiting for it: for the view's parent while it is still whole, and for
+    // the view itself before it comes apart.
+    void endWork() { model_->endWork(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/Services/AppLifecycleObserver.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <chrono>
 #include <functional>
@@ -20,19 +20,19 @@ class StickerLibraryRefresh : public AppLifecycleObserver {
 
     // `wait` defaults to the boot clock, which keeps counting while the machine sleeps.
     explicit StickerLibraryRefresh(StickerLibraryStore& library, Wait wait = {});
-    ~StickerLibraryRefresh() override;
 
     void appDidBecomeActive() override;
     void appDidEnterBackground() override;
-    bool isRunning() const { return task_ != nullptr; }
+    bool isRunning() const { return running_; }
 
   private:
-    static QCoro::Task<> refresh(StickerLibraryStore& library, Wait wait,
-                                 std::shared_ptr<const TaskHandle> handle);
+    QCoro::Task<> refresh(CancellationToken token);
 
     StickerLibraryStore& library_;
     Wait wait_;
-    std::shared_ptr<TaskHandle> task_;
+    bool running_ = false;
+    // The refresh loop, replaced at each activation.
+    TaskScope refreshes_;
 };
 
 } // namespace orvi

@@ -6,6 +6,7 @@
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Concurrency/SerialExecutor.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -52,6 +53,8 @@ class StickerLibraryStore {
     // Runs a pass, or waits for the one running; every caller gets that pass's outcome, and a
     // caller that stops waiting does not stop it.
     QCoro::Task<NoteResult<void>> sync();
+    // Starts a pass unless one runs, for a caller that does not wait for it.
+    void startSync() { passUnderWay(); }
     bool isSyncing() const { return syncing_ != nullptr; }
 
     static constexpr const char* indexName = "index.json";
@@ -73,6 +76,8 @@ class StickerLibraryStore {
 
     QCoro::Task<NoteResult<void>> runSync();
     QCoro::Task<> runPass(std::shared_ptr<Pass> pass);
+    // The pass running, started when none is.
+    std::shared_ptr<Pass> passUnderWay();
     QCoro::Task<NoteResult<void>> send(SavedStickerEntry entry, uint64_t generation);
     QCoro::Task<NoteResult<void>> save(std::string id, std::string mediaID, uint64_t generation);
     QCoro::Task<NoteResult<void>> takeIn(uint64_t generation);
@@ -83,6 +88,8 @@ class StickerLibraryStore {
     const FileStore& files_;
     std::shared_ptr<Pass> syncing_;
     SerialExecutor executor_;
+    // The pass under way, which no caller's going stops.
+    TaskScope passes_;
 };
 
 } // namespace orvi

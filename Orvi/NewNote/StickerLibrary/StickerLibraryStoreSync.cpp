@@ -13,7 +13,9 @@ namespace orvi {
 
 namespace {
 
-NoteFailure cancelled() { return CancellationError{}; }
+NoteFailure cancelled() {
+    return CancellationError{};
+}
 
 } // namespace
 
@@ -22,13 +24,18 @@ struct StickerLibraryStore::Pass {
     std::optional<NoteResult<void>> outcome;
 };
 
-QCoro::Task<NoteResult<void>> StickerLibraryStore::sync() {
-    auto pass = syncing_;
-    if (!pass) {
-        pass = std::make_shared<Pass>();
-        syncing_ = pass;
-        runPass(pass);
+std::shared_ptr<StickerLibraryStore::Pass> StickerLibraryStore::passUnderWay() {
+    if (syncing_) {
+        return syncing_;
     }
+    auto pass = std::make_shared<Pass>();
+    syncing_ = pass;
+    passes_.start(runPass(pass));
+    return pass;
+}
+
+QCoro::Task<NoteResult<void>> StickerLibraryStore::sync() {
+    const auto pass = passUnderWay();
     co_await pass->ended.wait();
     co_return NoteResult<void>(*pass->outcome);
 }
@@ -136,8 +143,8 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::send(SavedStickerEntry entry,
             co_return {};
         }
         auto folder = files_.disposableRoot() / uploadFolderName;
-        auto uploaded = co_await media_.upload(std::move(**picture), entry.width, entry.height, std::move(folder),
-                                               false);
+        auto uploaded =
+            co_await media_.upload(std::move(**picture), entry.width, entry.height, std::move(folder), false);
         if (!uploaded) {
             co_return std::unexpected(uploaded.error());
         }
@@ -159,7 +166,8 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::send(SavedStickerEntry entry,
     co_return co_await save(std::move(entry.id), std::move(*mediaID), generation);
 }
 
-QCoro::Task<NoteResult<void>> StickerLibraryStore::save(std::string id, std::string mediaID, uint64_t generation) {
+QCoro::Task<NoteResult<void>> StickerLibraryStore::save(std::string id, std::string mediaID,
+                                                        uint64_t generation) {
     auto currentJob = [this, id] { return findFirst(id); };
     auto current = co_await runOn(executor_, std::move(currentJob));
     if (!current) {
@@ -199,7 +207,8 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::takeIn(uint64_t generation) {
     while (true) {
         auto endpoint = Endpoint::stickerLibrary(cursor);
         CancellationToken token;
-        auto page = co_await context_.api.send<api::StickerLibraryPageDTO>(std::move(endpoint), std::move(token));
+        auto page =
+            co_await context_.api.send<api::StickerLibraryPageDTO>(std::move(endpoint), std::move(token));
         if (!page) {
             co_return std::unexpected(noteFailure(page.error()));
         }
@@ -214,8 +223,10 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::takeIn(uint64_t generation) {
             for (const auto& sticker : stickers) {
                 const auto entry = std::ranges::find(*index, sticker.stickerId, &SavedStickerEntry::id);
                 if (entry == index->end()) {
-                    index->push_back({.id = sticker.stickerId, .mediaID = sticker.mediaId,
-                                      .createdAt = sticker.createdAt, .deleted = sticker.deletedAt.has_value()});
+                    index->push_back({.id = sticker.stickerId,
+                                      .mediaID = sticker.mediaId,
+                                      .createdAt = sticker.createdAt,
+                                      .deleted = sticker.deletedAt.has_value()});
                 } else if (!entry->pending) {
                     entry->deleted = sticker.deletedAt.has_value();
                 }

@@ -308,11 +308,19 @@ StickerCutScreen::StickerCutScreen(StickerCutScreenModel::Inputs inputs, QThread
     follow(model_, this, [this] { refresh(); });
 }
 
-StickerCutScreen::~StickerCutScreen() = default;
+StickerCutScreen::~StickerCutScreen() {
+    endWork();
+}
+
+void StickerCutScreen::endWork() {
+    // The loading goes first: it starts the model's preview.
+    tasks_.end();
+    model_->endWork();
+}
 
 void StickerCutScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_->loadPicture();
+    tasks_.start(model_->loadPicture());
 }
 
 void StickerCutScreen::refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/NewNote/StickerStudio/StickerCutScreenModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QWidget>
 
@@ -23,6 +24,9 @@ class StickerCutScreen : public QWidget {
     ~StickerCutScreen() override;
 
     StickerCutScreenModel& model() const { return *model_; }
+    // Ends the work of the screen and its model, waiting for it: for its parent while the parent is
+    // still whole, and for the screen itself before it comes apart.
+    void endWork();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +43,7 @@ class StickerCutScreen : public QWidget {
     StatusChip* chip_;
     QWidget* spinner_;
     CutToolPanel* panel_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -6,8 +6,6 @@
 #include "OrviCore/Media/MediaNormalizer.h"
 #include "OrviPlatform/Vision/SubjectSegmenter.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace orvi {
@@ -50,12 +48,8 @@ QCoro::Task<> StickerCutScreenModel::loadPicture() {
         co_return;
     }
     loading_ = true;
-    QPointer<StickerCutScreenModel> self(this);
     auto loading = [data = inputs_.data] { return load(data); };
     auto loaded = co_await runOn(pool_, std::move(loading));
-    if (!self) {
-        co_return;
-    }
     if (!loaded) {
         assign(failed_, true);
         co_return;
@@ -266,20 +260,16 @@ void StickerCutScreenModel::redrawPreview() {
         return;
     }
     drawing_ = true;
-    renderPreview();
+    tasks_.start(renderPreview());
 }
 
 // One rendering at a time; edits made during it cost one more, of the newest mask.
 QCoro::Task<> StickerCutScreenModel::renderPreview() {
-    QPointer<StickerCutScreenModel> self(this);
     auto rendering = [mask = *mask_]() -> std::shared_ptr<const PixelSurface> {
         auto image = mask.image(false);
         return image ? std::make_shared<const PixelSurface>(std::move(*image)) : nullptr;
     };
     auto rendered = co_await runOn(pool_, std::move(rendering));
-    if (!self) {
-        co_return;
-    }
     preview_ = std::move(rendered);
     drawing_ = false;
     notifyChanged();
@@ -289,21 +279,21 @@ QCoro::Task<> StickerCutScreenModel::renderPreview() {
     }
 }
 
-QCoro::Task<> StickerCutScreenModel::startAutomaticCut() {
+void StickerCutScreenModel::startAutomaticCut() {
     if (!ready() || !original_) {
-        co_return;
+        return;
     }
     assign(failed_, false);
     assign(busy_, true);
-    QPointer<StickerCutScreenModel> self(this);
+    tasks_.start(cutAutomatically());
+}
+
+QCoro::Task<> StickerCutScreenModel::cutAutomatically() {
     auto segmenting = [picture = original_] {
         return SubjectSegmenter::subjectMask(picture->bytes(), picture->width(), picture->height(),
                                              picture->stride());
     };
     auto subject = co_await runOn(pool_, std::move(segmenting));
-    if (!self) {
-        co_return;
-    }
     if (!subject) {
         // Whatever the cause, the one message shows.
         assign(failed_, true);
@@ -317,24 +307,30 @@ QCoro::Task<> StickerCutScreenModel::startAutomaticCut() {
     redrawPreview();
 }
 
-QCoro::Task<> StickerCutScreenModel::save() {
+void StickerCutScreenModel::save() {
     if (!ready()) {
-        co_return;
+        return;
     }
-    StickerLibraryStore* library = inputs_.library;
-    auto done = inputs_.done;
     failed_ = false;
-    saving_ = library != nullptr;
+    saving_ = inputs_.library != nullptr;
     assign(busy_, true);
-    QPointer<StickerCutScreenModel> self(this);
+    tasks_.start(saveCutOut());
+}
+
+QCoro::Task<> StickerCutScreenModel::saveCutOut() {
+    StickerLibraryStore* library = inputs_.library;
     auto encoding = [mask = *mask_] { return encodedCutOut(mask); };
     auto png = co_await runOn(pool_, std::move(encoding));
-    const auto finish = [&self](bool failed) {
-        if (self) {
-            self->failed_ = self->failed_ || failed;
-            self->saving_ = false;
-            self->busy_ = false;
-            self->notifyChanged();
+    const auto finish = [this](bool failed) {
+        failed_ = failed_ || failed;
+        saving_ = false;
+        busy_ = false;
+        notifyChanged();
+    };
+    // Neither a cancelled screen nor one that is going hands the sticker on.
+    const auto handOver = [this](const std::vector<uint8_t>& picture) {
+        if (!cancelled_ && !tasks_.token().isCancelled()) {
+            inputs_.done(picture);
         }
     };
     if (!png) {
@@ -342,13 +338,11 @@ QCoro::Task<> StickerCutScreenModel::save() {
         co_return;
     }
     if (!library) {
-        if (self && !self->cancelled_) {
-            done(std::vector<uint8_t>(*png));
-        }
+        handOver(*png);
         finish(false);
         co_return;
     }
-    // Kept in the library even when the screen went meanwhile; only a screen still there hears of it.
+    // Kept in the library even when the screen goes meanwhile: its going waits for the store's write.
     std::string bytes(png->begin(), png->end());
     auto adding = library->add(std::move(bytes));
     auto added = co_await std::move(adding);
@@ -356,10 +350,9 @@ QCoro::Task<> StickerCutScreenModel::save() {
         finish(true);
         co_return;
     }
-    if (self && !self->cancelled_) {
-        done(std::vector<uint8_t>(*png));
-    }
-    co_await library->sync();
+    handOver(*png);
+    // The library's own pass, which outlives the screen, sends it.
+    library->startSync();
     finish(false);
 }
 

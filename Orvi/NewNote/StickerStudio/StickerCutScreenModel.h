@@ -3,6 +3,7 @@
 #include "Orvi/NewNote/StickerStudio/CutTouchMachine.h"
 #include "OrviCore/Fill/StickerCutMask.h"
 #include "OrviCore/Render/PixelSurface.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -85,10 +86,12 @@ class StickerCutScreenModel : public ObservableObject {
     void setBrushSize(float value) { assign(radius_, double(value) * 0.09 + 0.01); }
     void togglePreview() { assign(previewing_, !previewing_); }
     void rotatePicture();
-    QCoro::Task<> startAutomaticCut();
-    QCoro::Task<> save();
+    void startAutomaticCut();
+    void save();
     // The band's back button; a save still running keeps its sticker but hands it to no one.
     void cancel();
+    // Ends the work this started, waiting for it: for the screen, which follows it, while it is whole.
+    void endWork() { tasks_.end(); }
 
   private:
     void changeMask(const std::function<void(StickerCutMask&)>& change);
@@ -97,6 +100,8 @@ class StickerCutScreenModel : public ObservableObject {
     void resetStroke();
     void redrawPreview();
     QCoro::Task<> renderPreview();
+    QCoro::Task<> cutAutomatically();
+    QCoro::Task<> saveCutOut();
     // The hint goes for good with the first stroke or the first change that can be undone.
     void noteStarted();
 
@@ -122,6 +127,7 @@ class StickerCutScreenModel : public ObservableObject {
     bool drawAgain_ = false;
     bool loading_ = false;
     bool cancelled_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -173,18 +173,11 @@ void StickerTile::contextMenuEvent(QContextMenuEvent* event) {
 QCoro::Task<> StickerTile::loadThumbnail() {
     loading_ = true;
     turn_.setRunning(true);
-    QPointer<StickerTile> self(this);
     if (library_) {
         auto png = co_await library_->pngData(entry_.id);
-        if (!self) {
-            co_return;
-        }
         if (png) {
             auto decoding = [bytes = std::move(*png)] { return thumbnail(bytes); };
             auto image = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
-            if (!self) {
-                co_return;
-            }
             image_ = std::move(image);
         }
     }
@@ -195,7 +188,7 @@ QCoro::Task<> StickerTile::loadThumbnail() {
 
 void StickerTile::paintEvent(QPaintEvent*) {
     if (!loading_) {
-        loadThumbnail();
+        tasks_.start(loadThumbnail());
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -261,11 +254,20 @@ StickerLibrarySheet::StickerLibrarySheet(StickerLibraryStore* library,
     column->addWidget(scroll_, 1);
     column->addStretch();
     follow(model_, this, [this] { refresh(); });
-    model_->load();
+    tasks_.start(model_->load());
 }
 
 StickerLibrarySheet::~StickerLibrarySheet() {
+    endWork();
     delete alert_;
+}
+
+void StickerLibrarySheet::endWork() {
+    for (StickerTile* tile : findChildren<StickerTile*>()) {
+        tile->endWork();
+    }
+    model_->endWork();
+    tasks_.end();
 }
 
 QSize StickerLibrarySheet::sizeHint() const {
@@ -292,7 +294,7 @@ void StickerLibrarySheet::refresh() {
         for (const auto& entry : rows.value_or(std::vector<SavedStickerEntry>{})) {
             StickerLibrarySheetModel* sheet = model_;
             tiles.push_back(new StickerTile(
-                model.library(), entry, [sheet, id = entry.id] { sheet->useSticker(id); },
+                model.library(), entry, [this, sheet, id = entry.id] { tasks_.start(sheet->useSticker(id)); },
                 [sheet, id = entry.id] { sheet->askDelete(id); }));
         }
         grid_->setTiles(std::move(tiles));

@@ -32,6 +32,8 @@ class StickerTile : public QAbstractButton {
     const std::optional<QImage>& image() const { return image_; }
     bool loaded() const { return loaded_; }
     void askDelete() const { remove_(); }
+    // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
+    void endWork() { tasks_.end(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +53,7 @@ class StickerTile : public QAbstractButton {
     bool loaded_ = false;
     bool loading_ = false;
     SpinnerTurn turn_{this};
+    TaskScope tasks_;
 };
 
 // The sheet of saved stickers: the header with the create button, the failure chip, and a spinner,
@@ -64,6 +67,9 @@ class StickerLibrarySheet : public QWidget {
     ~StickerLibrarySheet() override;
 
     StickerLibrarySheetModel& model() const { return *model_; }
+    // Ends the work of the sheet, its tiles and its model, waiting for it: for its parent, while the
+    // parent is still whole, and for itself before it comes apart.
+    void endWork();
     QSize sizeHint() const override;
 
   protected:
@@ -82,6 +88,7 @@ class StickerLibrarySheet : public QWidget {
     QScrollArea* scroll_;
     StickerTileGrid* grid_;
     QPointer<Alert> alert_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -2,8 +2,6 @@
 
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 
-#include <QPointer>
-
 namespace orvi {
 
 StickerLibrarySheetModel::StickerLibrarySheetModel(StickerLibraryStore* library, Actions actions,
@@ -11,30 +9,22 @@ StickerLibrarySheetModel::StickerLibrarySheetModel(StickerLibraryStore* library,
     : ObservableObject(parent), library_(library), actions_(std::move(actions)) {}
 
 QCoro::Task<> StickerLibrarySheetModel::reload() {
-    QPointer<StickerLibrarySheetModel> self(this);
     if (!library_) {
         assign(rows_, std::optional(std::vector<SavedStickerEntry>{}));
         co_return;
     }
     auto listed = co_await library_->entries();
-    if (!self) {
-        co_return;
-    }
     // A listing that fails shows an empty library, not a failure.
     assign(rows_, std::optional(listed ? std::move(*listed) : std::vector<SavedStickerEntry>{}));
 }
 
 QCoro::Task<> StickerLibrarySheetModel::load() {
-    QPointer<StickerLibrarySheetModel> self(this);
     co_await reload();
-    if (!self || !library_) {
+    if (!library_) {
         co_return;
     }
     auto* library = library_;
     co_await library->sync();
-    if (!self) {
-        co_return;
-    }
     co_await reload();
 }
 
@@ -42,11 +32,7 @@ QCoro::Task<> StickerLibrarySheetModel::useSticker(std::string id) {
     if (!library_) {
         co_return;
     }
-    QPointer<StickerLibrarySheetModel> self(this);
     auto png = co_await library_->pngData(std::move(id));
-    if (!self) {
-        co_return;
-    }
     if (!png) {
         assign(failed_, true);
         co_return;
@@ -56,22 +42,18 @@ QCoro::Task<> StickerLibrarySheetModel::useSticker(std::string id) {
 
 void StickerLibrarySheetModel::confirmDelete() {
     if (auto id = deleting_) {
-        deleteSticker(std::move(*id));
+        tasks_.start(deleteSticker(std::move(*id)));
     }
     assign(deleting_, std::nullopt);
 }
 
 QCoro::Task<> StickerLibrarySheetModel::deleteSticker(std::string id) {
-    QPointer<StickerLibrarySheetModel> self(this);
     if (!library_) {
         co_await reload();
         co_return;
     }
     auto* library = library_;
     auto removed = co_await library->remove(std::move(id));
-    if (!self) {
-        co_return;
-    }
     if (!removed) {
         assign(failed_, true);
         co_return;

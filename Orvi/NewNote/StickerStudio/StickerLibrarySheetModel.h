@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/NewNote/StickerLibrary/SavedStickerEntry.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>
@@ -34,6 +35,8 @@ class StickerLibrarySheetModel : public ObservableObject {
     // None until the first listing ends.
     const std::optional<std::vector<SavedStickerEntry>>& rows() const { return rows_; }
     bool failed() const { return failed_; }
+    // Ends the work this started, waiting for it: for the sheet, which follows it, while it is whole.
+    void endWork() { tasks_.end(); }
     const std::optional<std::string>& deleting() const { return deleting_; }
 
     // Lists, lets a pass run, lists again; run when the sheet shows.
@@ -54,6 +57,7 @@ class StickerLibrarySheetModel : public ObservableObject {
     std::optional<std::vector<SavedStickerEntry>> rows_;
     bool failed_ = false;
     std::optional<std::string> deleting_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -75,6 +75,14 @@ TEST(FixtureAccountProvider, LocalPartsChooseTheirFailures) {
     EXPECT_EQ(run(provider->currentUID()), std::nullopt);
 }
 
+TEST(FixtureAccountProvider, GoingWhileASlowCallWaitsEndsTheCallAsCancelled) {
+    auto provider = FixtureAccountProvider::seeded(std::chrono::minutes(5));
+    auto reset = provider->sendPasswordReset("slow@fixture.example");
+    // The going waits for the call, whose wait ends at once.
+    provider.reset();
+    EXPECT_EQ(run(std::move(reset)), std::unexpected(AccountFailure(CancellationError{})));
+}
+
 TEST(FixtureAccountProvider, AppleAndGoogleTokensMakeOrTakeAccounts) {
     auto provider = FixtureAccountProvider::seeded();
     EXPECT_EQ(run(provider->signInWithApple(apple(FixtureAccounts::verifiedEmail), "nonce", std::nullopt)),

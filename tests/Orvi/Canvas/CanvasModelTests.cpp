@@ -13,7 +13,7 @@ namespace {
 
 using Event = CanvasInputEvent;
 
-struct NoPoster : NewNotePoster {
+struct NoPoster : KeepingPosts<NewNotePoster> {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft, CanvasTarget,
                                                                 std::optional<EntityID<NoteKind>>) override {
         co_return std::nullopt;

@@ -28,7 +28,7 @@ using fixtures::idsOf;
 
 // An opened note's service: the note, its picture and the queued contributions, with what the
 // canvas asked of it. Each answer is a copy, which QCoro would otherwise move out of the member.
-struct RecordingContributions : NoteContributing {
+struct RecordingContributions : KeepingPosts<NoteContributing> {
     QCoro::Task<bool> contribute(DrawingDraft draft, Note) override {
         contributed.push_back(std::move(draft));
         if (queues) {
@@ -119,7 +119,7 @@ struct FolderPhotos : PhotoStoring {
     std::function<void(const std::string&)> removing;
 };
 
-struct AcceptingPoster : NewNotePoster {
+struct AcceptingPoster : KeepingPosts<NewNotePoster> {
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
     post(DrawingDraft, CanvasTarget, std::optional<EntityID<NoteKind>> freshNote) override {
         freshNotes.push_back(std::move(freshNote));

@@ -11,7 +11,7 @@ namespace {
 using Event = CanvasInputEvent;
 
 // Posts what it is given, noting what the draft store had written by then.
-struct RecordingPoster : NewNotePoster {
+struct RecordingPoster : KeepingPosts<NewNotePoster> {
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
     post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) override {
         freshNotes.push_back(std::move(freshNote));

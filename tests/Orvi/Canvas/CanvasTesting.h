@@ -9,6 +9,7 @@
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -149,8 +150,15 @@ class CanvasStoreTest : public ::testing::Test {
     int64_t clock = 1000;
 };
 
+// A posting service as the app's hold the posts handed to them: in a scope that goes with it.
+template <class Service> struct KeepingPosts : Service {
+    void keepPost(QCoro::Task<> post) override { posts.start(std::move(post)); }
+
+    TaskScope posts;
+};
+
 // A contributions service of no notes: nothing is cached, opens or is queued.
-struct NoContributions : NoteContributing {
+struct NoContributions : KeepingPosts<NoteContributing> {
     QCoro::Task<bool> contribute(DrawingDraft, Note) override { co_return false; }
     QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override { co_return std::nullopt; }
     QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind>) override {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -306,17 +307,16 @@ TEST_F(NoteHistoryModelTest, OneGifAtATimeWithItsProgressAndItsFailure) {
     EXPECT_EQ(model->gifFailed(), std::nullopt);
 }
 
-TEST_F(NoteHistoryModelTest, AGifBeingMadeKeepsTheModelThatTheScreenLetGo) {
+TEST_F(NoteHistoryModelTest, AGifStartedOnTheModelEndsBeforeTheModelGoesAndLateReportsFindNothing) {
     const auto gate = history->gated("gif");
-    auto making = model->makeGif(GifKind::replay, GifDestination::save);
-    std::weak_ptr<NoteHistoryModel> held = model;
+    model->start(model->makeGif(GifKind::replay, GifDestination::save));
+    const auto progress = history->progress;
+    // Opened while the model's going waits for the export.
+    QTimer::singleShot(0, gate.get(), [gate] { gate->open(); });
     model.reset();
-    EXPECT_FALSE(held.expired());
-    history->progress(0.5f);
-    gate->open();
-    QCoro::waitFor(std::move(making));
+    EXPECT_TRUE(gate->isOpen());
+    progress(0.5f);
     settle();
-    EXPECT_TRUE(held.expired());
 }
 
 } // namespace

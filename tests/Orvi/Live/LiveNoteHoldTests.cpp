@@ -3,6 +3,7 @@
 
 #include "tests/Orvi/Live/ManualSleeper.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -183,8 +184,9 @@ TEST_F(Hold, ANoteArrivingAfterTheEndOrAfterTheHoldIsGoneIsReleased) {
     auto other = LiveNoteHold::make(server, "c-1", clock.sleep());
     other->follow(CanvasBackground::colour(yellow));
     clock.advance(800ms);
+    // The answer comes while the hold's going waits for its start.
+    QTimer::singleShot(0, [this] { answer(note(second)); });
     other.reset();
-    answer(note(second));
     EXPECT_EQ(server->calls.back(), std::string("release ") + second);
 }
 

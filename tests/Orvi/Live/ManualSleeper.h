@@ -3,6 +3,7 @@
 #include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QCoroTask>
+#include <QObject>
 
 #include <chrono>
 #include <coroutine>
@@ -11,7 +12,8 @@
 
 namespace orvi::testing {
 
-// Sleeps on a clock the test moves by hand; a cancelled sleep wakes at the next move.
+// Sleeps on a clock the test moves by hand; a cancelled sleep wakes from the event loop, as the app's
+// sleeps do, or at the next move.
 class ManualSleeper {
   public:
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)>;
@@ -52,20 +54,29 @@ class ManualSleeper {
         ManualSleeper* sleeper;
         std::chrono::milliseconds until;
         CancellationToken token;
+        CancellationRegistration woken{};
         bool await_ready() const { return token.isCancelled(); }
         void await_suspend(std::coroutine_handle<> handle) {
             sleeper->sleeping_.emplace(until, Sleeper{token, handle});
+            woken = token.onCancel([context = &sleeper->context_, sleeper = sleeper] {
+                QMetaObject::invokeMethod(
+                    context, [sleeper] { sleeper->advance(std::chrono::milliseconds(0)); },
+                    Qt::QueuedConnection);
+            });
         }
         void await_resume() const {}
     };
 
     QCoro::Task<void> wait(std::chrono::milliseconds duration, CancellationToken token) {
+        // Named: g++ 12 destroys a temporary awaited in a coroutine twice.
         Wait waiting{this, now_ + duration, std::move(token)};
-        co_await waiting;
+        co_await std::move(waiting);
     }
 
     std::chrono::milliseconds now_{0};
     std::multimap<std::chrono::milliseconds, Sleeper> sleeping_;
+    // Goes with this, and the wakes posted to it with it.
+    QObject context_;
 };
 
 } // namespace orvi::testing

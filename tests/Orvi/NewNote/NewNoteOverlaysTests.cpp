@@ -36,6 +36,8 @@ class NewNoteOverlaysTest : public ScreenTest {
         open();
     }
     void TearDown() override {
+        // As the drawing screen does before it comes apart: the views it hosts end their work first.
+        overlays->endWork();
         overlays.reset();
         ScreenTest::TearDown();
     }

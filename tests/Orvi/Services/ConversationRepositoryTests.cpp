@@ -112,6 +112,16 @@ TEST_F(ConversationRepositoryTest, ASessionChangeDuringTheRequestEndsInACancella
     EXPECT_TRUE(conversations.liveNotes().empty());
 }
 
+TEST_F(ConversationRepositoryTest, ASignOutWhileTheListIsWrittenStoresNoCommentSummaries) {
+    int told = 0;
+    ConversationRepository withComments(context(), [&told] { ++told; });
+    // Read at the start, after the answer and before the list; the sign-out lands while it is written.
+    signOutAfterGenerationReads(3);
+    ASSERT_TRUE(await(withComments.refresh()));
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(told, 0) << "the signed-out account's summaries were written";
+}
+
 TEST_F(ConversationRepositoryTest, AStoreThatRefusesEveryWriteStillAnswers) {
     breakWritesOf("CachedConversation");
     const auto fresh = await(conversations.refresh());

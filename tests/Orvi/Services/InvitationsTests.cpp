@@ -9,9 +9,6 @@ namespace {
 
 class InvitationsTest : public ServicesTest {
   protected:
-    // An acceptance's refresh may still be reading the store the fixture is about to close.
-    ~InvitationsTest() override { QCoro::waitFor(invitations.stop()); }
-
     std::shared_ptr<ConversationRepository> conversations =
         std::make_shared<ConversationRepository>(context());
     Invitations invitations{context(), conversations};
@@ -84,11 +81,17 @@ TEST_F(InvitationsTest, ALinkIsPreviewedAcceptedAndLeadsToItsConversation) {
     EXPECT_EQ(await(invitations.directConversation(withoutConversation)), std::nullopt);
 }
 
-TEST_F(InvitationsTest, StoppingWaitsForTheRefreshAnAcceptanceLeftRunning) {
+TEST_F(InvitationsTest, StoppingOrGoingWaitsForTheRefreshAnAcceptanceLeftRunning) {
     const auto carol = server.enroll("carol", "Carol");
     ASSERT_TRUE(await(invitations.accept(linkOf(carol, "FRIEND"))));
     await(invitations.stop());
     EXPECT_EQ(await(conversations->cachedConversations()).size(), 2u) << "the refresh had ended";
+
+    const auto dave = server.enroll("dave", "Dave");
+    auto going = std::make_unique<Invitations>(context(), conversations);
+    ASSERT_TRUE(await(going->accept(linkOf(dave, "FRIEND"))));
+    going.reset();
+    EXPECT_EQ(await(conversations->cachedConversations()).size(), 3u) << "the refresh ended before its owner";
 }
 
 TEST_F(InvitationsTest, ADowngradedPartnershipIsPassedOnAsTheServerGaveIt) {

@@ -41,8 +41,11 @@ class ServicesTest : public ::testing::Test {
     }
     // The session changes while the next request is out: its first read of the generation sees
     // the old session, every later one the new.
-    void signOutDuringNextRequest() {
-        generation = [reads = 0]() mutable -> uint64_t { return reads++ == 0 ? 1 : 2; };
+    void signOutDuringNextRequest() { signOutAfterGenerationReads(1); }
+    // The session changes after the next `reads` reads of the generation, as a sign-out landing
+    // between one step of a read and the next.
+    void signOutAfterGenerationReads(int reads) {
+        generation = [reads, done = 0]() mutable -> uint64_t { return done++ < reads ? 1 : 2; };
     }
     // Every write of `table` fails from now on, as a full or broken store would.
     void breakWritesOf(const std::string& table) {

@@ -49,6 +49,13 @@ TEST_F(SocialRepositoryTest, AnAnswerAfterASessionChangeReachesTheCallerButNotTh
     EXPECT_EQ(lastSync(SocialRepository::relationshipsResource), std::nullopt);
 }
 
+TEST_F(SocialRepositoryTest, ASignOutWhileTheRowsAreWrittenLeavesNoSyncMark) {
+    // Read at the start and before the rows; the sign-out lands while they are written.
+    signOutAfterGenerationReads(2);
+    ASSERT_TRUE(await(social.refreshRelationships()));
+    EXPECT_EQ(lastSync(SocialRepository::relationshipsResource), std::nullopt);
+}
+
 TEST_F(SocialRepositoryTest, AStoreThatRefusesTheRowsStillAnswersAndRecordsNoSync) {
     breakWritesOf("CachedRelationship");
     const auto fresh = await(social.refreshRelationships());

@@ -198,6 +198,16 @@ TEST_F(DrawingPacksTest, ASecondCheckWhileOneRunsReturnsAtOnce) {
     EXPECT_EQ(paths().size(), 1u);
 }
 
+TEST_F(DrawingPacksTest, GoingWhileAnActivationsCheckWaitsEndsItWithNothingWritten) {
+    auto store = packs();
+    server.enqueue(
+        {{ScriptedServer::pause(5000), ScriptedServer::send(ScriptedServer::head(200, {}, 2) + "{}")}});
+    store->appDidBecomeActive();
+    EXPECT_TRUE(store->checking());
+    store.reset();
+    EXPECT_FALSE(stored("updates.json"));
+}
+
 TEST_F(DrawingPacksTest, AFailedOrEmptyVersionAnswerRecordsNothing) {
     auto store = packs();
     for (const auto& reply : {ScriptedServer::answer(503, "{}"), ScriptedServer::answer(200, "null"),

@@ -9,7 +9,8 @@ using namespace std::chrono_literals;
 namespace {
 
 bool hasRow(CanvasModel& model, const QString& identifier) {
-    const auto rows = canvasStatusRows(model);
+    TaskScope tasks;
+    const auto rows = canvasStatusRows(model, tasks);
     return std::any_of(rows.begin(), rows.end(),
                        [&](const StatusRow& row) { return row.identifier == identifier; });
 }

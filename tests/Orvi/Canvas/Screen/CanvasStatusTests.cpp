@@ -12,9 +12,9 @@ using namespace orvi::testing;
 
 namespace {
 
-QStringList keys(CanvasModel& model) {
+QStringList keys(CanvasModel& model, TaskScope& tasks) {
     QStringList all;
-    for (const auto& row : canvasStatusRows(model)) {
+    for (const auto& row : canvasStatusRows(model, tasks)) {
         all.append(row.key);
     }
     return all;
@@ -37,19 +37,21 @@ class StatusTest : public ScreenTest {
 
     std::shared_ptr<NoteService> notes = std::make_shared<NoteService>();
     std::shared_ptr<CanvasModel> model;
+    // What the rows' buttons start.
+    TaskScope tasks;
 };
 
 TEST_F(StatusTest, TheHintFollowsTheToolInItsOrder) {
-    EXPECT_TRUE(keys(*model).isEmpty());
+    EXPECT_TRUE(keys(*model, tasks).isEmpty());
     model->chooseImageTool(true);
-    auto rows = canvasStatusRows(*model);
+    auto rows = canvasStatusRows(*model, tasks);
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].message, localized("canvas_tap_to_add_sticker"));
     EXPECT_TRUE(rows[0].actions.empty());
     model->chooseImageTool(false);
-    EXPECT_EQ(canvasStatusRows(*model)[0].message, localized("canvas_tap_to_add_picture"));
+    EXPECT_EQ(canvasStatusRows(*model, tasks)[0].message, localized("canvas_tap_to_add_picture"));
     model->chooseWriteTool();
-    EXPECT_EQ(canvasStatusRows(*model)[0].message, localized("canvas_tap_to_write"));
+    EXPECT_EQ(canvasStatusRows(*model, tasks)[0].message, localized("canvas_tap_to_write"));
 }
 
 TEST_F(StatusTest, WaitingAndRefusedSendsHaveTheirRowsAndButtons) {
@@ -58,8 +60,8 @@ TEST_F(StatusTest, WaitingAndRefusedSendsHaveTheirRowsAndButtons) {
                      {"p3", {}, std::nullopt},
                      {"p4", {}, PendingFailure::conflict}};
     QCoro::waitFor(model->opening().reloadQueuedContributions());
-    auto rows = canvasStatusRows(*model);
-    EXPECT_EQ(keys(*model), (QStringList{"waiting", "blocked-p2", "blocked-p4"}));
+    auto rows = canvasStatusRows(*model, tasks);
+    EXPECT_EQ(keys(*model, tasks), (QStringList{"waiting", "blocked-p2", "blocked-p4"}));
     EXPECT_EQ(row(rows, "waiting")->message, localizedFormat("canvas_waiting_to_send", {"2"}));
     EXPECT_EQ(row(rows, "waiting")->identifier, "canvas.waiting");
     EXPECT_EQ(row(rows, "blocked-p2")->message, localized("pending_stuck"));
@@ -68,14 +70,14 @@ TEST_F(StatusTest, WaitingAndRefusedSendsHaveTheirRowsAndButtons) {
     EXPECT_EQ(row(rows, "blocked-p2")->actions[0].title, "common_try_again");
 
     row(rows, "blocked-p2")->actions[0].perform();
-    waitUntil([&] { return !keys(*model).contains("blocked-p2"); });
+    waitUntil([&] { return !keys(*model, tasks).contains("blocked-p2"); });
     EXPECT_EQ(notes->retried, std::vector<std::string>{"p2"});
-    EXPECT_EQ(row(canvasStatusRows(*model), "waiting")->message,
+    EXPECT_EQ(row(canvasStatusRows(*model, tasks), "waiting")->message,
               localizedFormat("canvas_waiting_to_send", {"3"}));
 
-    rows = canvasStatusRows(*model);
+    rows = canvasStatusRows(*model, tasks);
     row(rows, "blocked-p4")->actions[1].perform();
-    waitUntil([&] { return !keys(*model).contains("blocked-p4"); });
+    waitUntil([&] { return !keys(*model, tasks).contains("blocked-p4"); });
     EXPECT_EQ(notes->discarded, std::vector<std::string>{"p4"});
 }
 
@@ -85,18 +87,18 @@ TEST_F(StatusTest, EachFailureHasItsDismissableRowAndDismissingOneLeavesTheOther
     drafts->failSaves = true;
     drawLine(*model);
     settle(*model);
-    auto rows = canvasStatusRows(*model);
-    EXPECT_EQ(keys(*model), (QStringList{"image-failed", "posted-by", "save-failed"}));
+    auto rows = canvasStatusRows(*model, tasks);
+    EXPECT_EQ(keys(*model, tasks), (QStringList{"image-failed", "posted-by", "save-failed"}));
     // The name is shown as written, markers and markup included.
     EXPECT_EQ(row(rows, "posted-by")->message,
               localizedFormat("canvas_posted_note_toast", {"Mia %1 <img src=x>"}));
     EXPECT_TRUE(row(rows, "posted-by")->message.contains("Mia %1 <img src=x>"));
     row(rows, "image-failed")->actions[0].perform();
     EXPECT_FALSE(model->images().imageFailed());
-    EXPECT_EQ(keys(*model), (QStringList{"posted-by", "save-failed"}));
+    EXPECT_EQ(keys(*model, tasks), (QStringList{"posted-by", "save-failed"}));
     drafts->failSaves = false;
-    row(canvasStatusRows(*model), "save-failed")->actions[0].perform();
-    EXPECT_EQ(keys(*model), (QStringList{"posted-by"}));
+    row(canvasStatusRows(*model, tasks), "save-failed")->actions[0].perform();
+    EXPECT_EQ(keys(*model, tasks), (QStringList{"posted-by"}));
 }
 
 TEST_F(StatusTest, RowsWithoutButtonsLetTouchesThroughAndRowsWithButtonsTakeThem) {

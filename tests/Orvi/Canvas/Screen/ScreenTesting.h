@@ -70,7 +70,7 @@ class SteppedClock : public ScreenClock {
 };
 
 // A poster whose answer waits until the test releases it.
-struct HeldPoster : NewNotePoster {
+struct HeldPoster : KeepingPosts<NewNotePoster> {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post(DrawingDraft draft, CanvasTarget,
                                                                 std::optional<EntityID<NoteKind>>) override {
         posted.push_back(std::move(draft));
@@ -91,7 +91,7 @@ struct HeldPoster : NewNotePoster {
 };
 
 // A note's service that knows one note and remembers what was asked of it.
-struct NoteService : NoteContributing {
+struct NoteService : KeepingPosts<NoteContributing> {
     QCoro::Task<bool> contribute(DrawingDraft draft, Note) override {
         contributed.push_back(std::move(draft));
         co_return true;

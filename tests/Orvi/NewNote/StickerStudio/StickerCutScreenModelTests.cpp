@@ -226,6 +226,15 @@ TEST_F(CutScreenTest, SavingHandsOverTheTrimmedPictureAfterTheLibraryKeptIt) {
     EXPECT_FALSE(saved.saving());
 }
 
+TEST_F(CutScreenTest, AnEditorThatGoesDuringItsSaveKeepsTheStickerAndHandsItToNoOne) {
+    open(photo(), &library).save();
+    // Its going waits for the save's encoding and the library's write.
+    models.clear();
+    EXPECT_EQ(entries().size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(done.empty());
+}
+
 TEST_F(CutScreenTest, ACancelledScreensSaveKeepsTheStickerButCallsNoDone) {
     auto& model = open(photo(), &library);
     model.save();
