@@ -5,6 +5,7 @@
 #include "Orvi/History/NoteHistoryModel.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -43,7 +44,7 @@ struct HistoryCardLook {
 // it cannot be had), its replay over it while one plays, the play button and the faces of who drew
 // it. The newest card follows a pull down at half its speed. One accessibility element with the
 // actions to move to the older or newer card and, on the newest, to draw on it. Main thread.
-class HistoryRevisionCard : public QWidget {
+class HistoryRevisionCard : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     struct Actions {
@@ -69,7 +70,7 @@ class HistoryRevisionCard : public QWidget {
     bool showsPicture() const { return !image_.isNull(); }
     HistoryReplayCard* replayCard() const { return replay_; }
     // Ends the picture's loading, waiting for it: for the screen, while it is still whole.
-    void endWork() { loading_.end(); }
+    void endWork() override { loading_.end(); }
 
   protected:
     void showEvent(QShowEvent* event) override;

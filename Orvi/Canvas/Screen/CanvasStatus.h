@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QString>
 #include <QWidget>
@@ -35,14 +36,14 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks);
 
 // The status line: a column of small dark capsules over the canvas, a pure view of the model. A
 // row without buttons lets every touch through. Identifier "canvas.status".
-class CanvasStatus : public QWidget {
+class CanvasStatus : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     explicit CanvasStatus(CanvasModel& model, QWidget* parent = nullptr);
 
     const std::vector<StatusRow>& rows() const { return rows_; }
     // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
-    void endWork() { tasks_.end(); }
+    void endWork() override { tasks_.end(); }
 
   private:
     void rebuild();

@@ -4,6 +4,7 @@
 #include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -20,7 +21,7 @@ namespace orvi {
 // devices shows once), their initials, or their full name for 3 seconds when they come, when the
 // view first shows and after a tap; under it the comment bubble of that person, if any. Main thread;
 // its waits hold it through a QPointer.
-class ParticipantBubbles : public QWidget {
+class ParticipantBubbles : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     // A wait on the monotonic clock.
@@ -40,7 +41,7 @@ class ParticipantBubbles : public QWidget {
     bool expanded(const std::string& userId) const;
     void expand(const std::string& userId);
     // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
-    void endWork() { tasks_.end(); }
+    void endWork() override { tasks_.end(); }
 
   protected:
     void showEvent(QShowEvent* event) override;

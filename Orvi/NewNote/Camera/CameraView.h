@@ -3,6 +3,7 @@
 #include "Orvi/NewNote/Camera/CameraController.h"
 #include "OrviPlatform/App/ScenePhase.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +26,7 @@ class VolumeShutter;
 // goes to `captured` as the bytes of one image file; the caller imports it, and closes the screen.
 // With a fixture photo it works without a camera. It starts the camera when shown and when the app
 // comes to the front, and stops it when hidden or sent back. Main thread.
-class CameraView : public QWidget {
+class CameraView : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     struct Actions {
@@ -44,7 +45,7 @@ class CameraView : public QWidget {
 
     CameraController& camera() const { return *camera_; }
     // Ends the work this started, waiting for it: for its parent, while the parent is still whole.
-    void endWork() { tasks_.end(); }
+    void endWork() override { tasks_.end(); }
     // The caller adds the last photo to the note.
     void setImporting(bool importing);
     // The key of the caller's last import failure.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/NewNote/PhotoFraming/PhotoFramingModel.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,7 @@ class Sheet;
 // with its thirds grid and the owner's error, and at the bottom the border controls over the button
 // row, or the row alone without borders. Back and Escape cancel, as the row's Cancel does. One modal
 // element for assistive technologies. Identifier "photo-framing". Main thread.
-class PhotoFramingView : public QWidget {
+class PhotoFramingView : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     static constexpr int barHeight = 56;
@@ -31,7 +32,7 @@ class PhotoFramingView : public QWidget {
     PhotoFramingModel& model() const { return *model_; }
     // Ends the model's work, waiting for it: for the view's parent while it is still whole, and for
     // the view itself before it comes apart.
-    void endWork() { model_->endWork(); }
+    void endWork() override { model_->endWork(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

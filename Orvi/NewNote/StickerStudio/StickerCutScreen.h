@@ -2,6 +2,7 @@
 
 #include "Orvi/NewNote/StickerStudio/StickerCutScreenModel.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class StatusChip;
 // picture, the outline, the brush ring and the status chip, and the fan of tools over the save
 // button. It draws its model and routes the touches to it; the model loads the photo when the
 // screen first shows. Identifier "sticker-cut". Main thread.
-class StickerCutScreen : public QWidget {
+class StickerCutScreen : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     // The pool outlives the screen.
@@ -26,7 +27,7 @@ class StickerCutScreen : public QWidget {
     StickerCutScreenModel& model() const { return *model_; }
     // Ends the work of the screen and its model, waiting for it: for its parent while the parent is
     // still whole, and for the screen itself before it comes apart.
-    void endWork();
+    void endWork() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/NewNote/StickerStudio/StickerLibrarySheetModel.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -59,7 +60,7 @@ class StickerTile : public QAbstractButton {
 // The sheet of saved stickers: the header with the create button, the failure chip, and a spinner,
 // the empty state or the two-column grid; deleting asks in an alert over the window. It lists when
 // it is made. Main thread.
-class StickerLibrarySheet : public QWidget {
+class StickerLibrarySheet : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     StickerLibrarySheet(StickerLibraryStore* library, StickerLibrarySheetModel::Actions actions,
@@ -69,7 +70,7 @@ class StickerLibrarySheet : public QWidget {
     StickerLibrarySheetModel& model() const { return *model_; }
     // Ends the work of the sheet, its tiles and its model, waiting for it: for its parent, while the
     // parent is still whole, and for itself before it comes apart.
-    void endWork();
+    void endWork() override;
     QSize sizeHint() const override;
 
   protected:
