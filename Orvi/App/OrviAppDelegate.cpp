@@ -6,7 +6,7 @@
 #include "Orvi/Services/PushLog.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Services/PushRouter.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/Push/RemoteNotifications.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/DomainEnums.h"
 #include "Orvi/Domain/EntityID.h"
-#include "OrviCore/Models/Streak.h"
+#include "OrviCore/Streaks/Streak.h"
 
 #include <cstdint>
 #include <optional>

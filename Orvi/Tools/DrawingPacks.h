@@ -4,8 +4,8 @@
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
-#include "OrviCore/Models/DrawingIdeas.h"
-#include "OrviCore/Models/DrawingVersions.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
+#include "OrviCore/Ideas/DrawingVersions.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 

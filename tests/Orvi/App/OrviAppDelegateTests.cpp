@@ -4,7 +4,7 @@
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushRouter.h"
 #include "Orvi/Store/OrviModel.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestNotificationServer.h"
