@@ -100,13 +100,13 @@ FileStore filesFor(const LaunchConfiguration& launch) {
 
 Preferences preferencesFor(const LaunchConfiguration& launch) {
     if (!launch.fixtureSession) {
-        return Preferences(UserDefaults::standard());
+        return Preferences(SettingsFile::standard());
     }
-    std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppContainer::fixtureSuite);
+    std::shared_ptr<SettingsFile> settings = SettingsFile::named(AppContainer::fixtureSettings);
     if (!launch.fixtureKeepData) {
-        (void)suite->removeKeys([](std::string_view) { return true; });
+        (void)settings->removeKeys([](std::string_view) { return true; });
     }
-    return Preferences(std::move(suite));
+    return Preferences(std::move(settings));
 }
 
 // The usage transport over the API; answers' bodies are ignored.

@@ -1,4 +1,4 @@
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 
 #include "Orvi/Domain/CanonicalUUID.h"
 
@@ -83,23 +83,23 @@ fs::path configFile(std::string_view name) {
 
 } // namespace
 
-UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)), values_(load(file_)) {}
+SettingsFile::SettingsFile(fs::path file) : file_(std::move(file)), values_(load(file_)) {}
 
-std::shared_ptr<UserDefaults> UserDefaults::standard() {
-    return std::make_shared<UserDefaults>(configFile("preferences"));
+std::shared_ptr<SettingsFile> SettingsFile::standard() {
+    return std::make_shared<SettingsFile>(configFile("preferences"));
 }
 
-std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view name) {
-    return std::make_shared<UserDefaults>(configFile(name));
+std::shared_ptr<SettingsFile> SettingsFile::named(std::string_view name) {
+    return std::make_shared<SettingsFile>(configFile(name));
 }
 
-std::optional<SettingValue> UserDefaults::value(std::string_view key) const {
+std::optional<SettingValue> SettingsFile::value(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const auto found = values_.find(key);
     return found == values_.end() ? std::nullopt : std::optional(found->second);
 }
 
-std::expected<void, StorageError> UserDefaults::set(std::string_view key, SettingValue value) {
+std::expected<void, StorageError> SettingsFile::set(std::string_view key, SettingValue value) {
     std::lock_guard lock(mutex_);
     auto changed = values_;
     changed.insert_or_assign(std::string(key), std::move(value));
@@ -111,7 +111,7 @@ std::expected<void, StorageError> UserDefaults::set(std::string_view key, Settin
 }
 
 std::expected<void, StorageError>
-UserDefaults::removeKeys(const std::function<bool(std::string_view)>& matches) {
+SettingsFile::removeKeys(const std::function<bool(std::string_view)>& matches) {
     std::lock_guard lock(mutex_);
     auto changed = values_;
     std::erase_if(changed, [&](const auto& entry) { return matches(entry.first); });
@@ -123,7 +123,7 @@ UserDefaults::removeKeys(const std::function<bool(std::string_view)>& matches) {
 }
 
 std::expected<void, StorageError>
-UserDefaults::save(const std::map<std::string, SettingValue, std::less<>>& values) const {
+SettingsFile::save(const std::map<std::string, SettingValue, std::less<>>& values) const {
     json::Value document = json::Value::object();
     for (const auto& [key, value] : values) {
         document[key] = encoded(value);

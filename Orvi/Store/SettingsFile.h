@@ -31,13 +31,13 @@ using SettingValue = std::variant<std::string, bool, int64_t, std::vector<std::s
 // The user's settings by key, kept in memory and in one JSON file that every change replaces in one
 // step. Each value keeps its kind in the file, so a value read as another kind is told apart. A file
 // that does not read starts the settings empty. Safe to share between threads.
-class UserDefaults {
+class SettingsFile {
   public:
-    explicit UserDefaults(std::filesystem::path file);
+    explicit SettingsFile(std::filesystem::path file);
     // The app's own settings, in its XDG config folder.
-    static std::shared_ptr<UserDefaults> standard();
+    static std::shared_ptr<SettingsFile> standard();
     // A separate set of settings of that name beside them, such as "orvi.ui-test".
-    static std::shared_ptr<UserDefaults> suite(std::string_view name);
+    static std::shared_ptr<SettingsFile> named(std::string_view name);
 
     std::optional<SettingValue> value(std::string_view key) const;
     std::expected<void, StorageError> set(std::string_view key, SettingValue value);
