@@ -4,8 +4,8 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/App/PaperHandoffLayer.h"
 #include "Orvi/Store/OrviModel.h"
-#include "OrviCore/Models/WidgetLink.h"
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QApplication>

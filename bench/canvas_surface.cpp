@@ -194,7 +194,7 @@ void fullRedraw(benchmark::State& state) {
     s.model.clear();
 }
 
-// A note's service that has the note at once: its 200 strokes and the picture of them the phone
+// A note's service that has the note at once: its 200 strokes and the picture of them this computer
 // keeps, which the surface shows while it renders.
 struct HeldNote : NoteContributing {
     QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }

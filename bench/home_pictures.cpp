@@ -24,7 +24,7 @@ struct Fixture : bench::DevServerStore {
     ReadContext context{*api, *storage, [] { return uint64_t{1}; }, wallMillis};
     ConversationRepository conversations{context};
     Outbox outbox{*storage, *notes};
-    Preferences preferences{std::make_shared<UserDefaults>(root / "defaults.json")};
+    Preferences preferences{std::make_shared<SettingsFile>(root / "defaults.json")};
     std::shared_ptr<HomeReads> reads =
         std::make_shared<HomeReads>(conversations, SocialRepository(context), *notes, outbox, preferences,
                                     ProfileRepository(context), GroupRepository(context, conversations));

@@ -6,8 +6,8 @@
 #include "Orvi/API/NetworkSession.h"
 #include "Orvi/API/OriginGuard.h"
 #include "Orvi/API/RequestAuthorizer.h"
-#include "OrviCore/Models/DrawingIdeas.h"
-#include "OrviCore/Models/DrawingVersions.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
+#include "OrviCore/Ideas/DrawingVersions.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "Orvi/API/HTTPSAddress.h"
 
-#include "OrviCore/Models/UrlComponents.h"
+#include "OrviCore/Support/UrlComponents.h"
 
 namespace orvi::api {
 

@@ -3,7 +3,7 @@
 #include "Orvi/DesignSystem/OrviLayout.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SettingsCard.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 

@@ -55,9 +55,9 @@
 #include "Orvi/Widget/WidgetProjector.h"
 #include "Orvi/Widget/WidgetWatch.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
-#include "OrviCore/Models/UsageKeys.h"
-#include "OrviCore/Models/WidgetLink.h"
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Usage/UsageKeys.h"
+#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 #include "OrviPlatform/App/PrivateFiles.h"
 #include "OrviPlatform/App/TemporaryFolder.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
@@ -100,13 +100,13 @@ FileStore filesFor(const LaunchConfiguration& launch) {
 
 Preferences preferencesFor(const LaunchConfiguration& launch) {
     if (!launch.fixtureSession) {
-        return Preferences(UserDefaults::standard());
+        return Preferences(SettingsFile::standard());
     }
-    std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppContainer::fixtureSuite);
+    std::shared_ptr<SettingsFile> settings = SettingsFile::named(AppContainer::fixtureSettings);
     if (!launch.fixtureKeepData) {
-        (void)suite->removeKeys([](std::string_view) { return true; });
+        (void)settings->removeKeys([](std::string_view) { return true; });
     }
-    return Preferences(std::move(suite));
+    return Preferences(std::move(settings));
 }
 
 // The usage transport over the API; answers' bodies are ignored.

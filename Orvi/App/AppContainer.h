@@ -89,9 +89,9 @@ class AppContainer : public ObservableObject {
     using APIResult = std::expected<std::shared_ptr<APIClient>, AppEnvironment::ConfigurationError>;
     using DeleteAccount = std::function<QCoro::Task<std::expected<void, AccountFailure>>()>;
 
-    // The folder of a fixture run's data in the process's temporary folder, and its preference suite.
+    // The folder of a fixture run's data in the process's temporary folder, and its settings file.
     static constexpr char fixtureDataFolder[] = "OrviUITest";
-    static constexpr char fixtureSuite[] = "orvi.ui-test";
+    static constexpr char fixtureSettings[] = "orvi.ui-test";
 
     AppContainer(LaunchConfiguration launch, const ResourceBundle& bundle);
     ~AppContainer() override;

@@ -9,7 +9,7 @@
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "Orvi/History/NoteScreen.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 
 namespace orvi {
 

@@ -6,7 +6,7 @@
 #include "Orvi/Services/PushLog.h"
 #include "Orvi/Services/PushRegistration.h"
 #include "Orvi/Services/PushRouter.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/Push/RemoteNotifications.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
@@ -89,8 +89,8 @@ void OrviAppDelegate::didFinishLaunching(BackgroundTasks& tasks, NotificationCen
     });
 }
 
-QCoro::Task<bool> OrviAppDelegate::didReceiveRemoteNotification(QJsonObject userInfo) {
-    std::optional<PushEvent> event = PushEvent::from(userInfo);
+QCoro::Task<bool> OrviAppDelegate::receivePush(QJsonObject payload) {
+    std::optional<PushEvent> event = PushEvent::from(payload);
     if (!event) {
         co_return false;
     }
@@ -131,7 +131,7 @@ QCoro::Task<void> OrviAppDelegate::receiveFrame(QString id, QJsonObject userInfo
     }
     if (hasContent(userInfo)) {
         QJsonObject delivered = userInfo;
-        (void)co_await didReceiveRemoteNotification(std::move(delivered));
+        (void)co_await receivePush(std::move(delivered));
     }
     messaging->acknowledge(id);
 }

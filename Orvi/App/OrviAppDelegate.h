@@ -30,7 +30,7 @@ class OrviAppDelegate : public NotificationCenterDelegate {
     void didFinishLaunching(BackgroundTasks& tasks, NotificationCenter& notifications);
 
     // A push delivered to the app; true when it brought new data.
-    QCoro::Task<bool> didReceiveRemoteNotification(QJsonObject userInfo);
+    QCoro::Task<bool> receivePush(QJsonObject payload);
     QCoro::Task<NotificationPresentation> willPresent(DeliveredNotification notification) override;
     // A tap: opens the route it leads to, counted as a notification open.
     QCoro::Task<void> didReceiveResponse(DeliveredNotification notification) override;

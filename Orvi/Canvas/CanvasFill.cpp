@@ -4,7 +4,7 @@
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Fill/FillRaster.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include <QLoggingCategory>
 #include <QThread>
 #include <QThreadPool>

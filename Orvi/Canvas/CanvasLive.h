@@ -6,9 +6,9 @@
 #include "Orvi/Domain/Note.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Live/SharedList.h"
-#include "OrviCore/Models/DrawingIdeas.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "Orvi/Concurrency/CancellableSleep.h"
 #include "Orvi/Domain/WallClock.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 
 #include <QPointer>
 #include <QThread>

@@ -44,8 +44,8 @@
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Live/SharedList.h"
 #include "OrviCore/Live/StrokeBatcher.h"
-#include "OrviCore/Models/ToolWheelSelection.h"
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/ToolWheelSelection.h"
+#include "OrviCore/Tools/WheelItem.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Canvas/LoopClosureAssist.h"
 #include "OrviCore/Drawing/Brushes.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 
 #include <QThread>
 

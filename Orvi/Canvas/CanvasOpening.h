@@ -38,7 +38,7 @@ class CanvasOpening : public CanvasPart {
     std::vector<Mark> baseMarks() const;
     QCoro::Task<> reloadQueuedContributions();
     QCoro::Task<> discardQueuedContribution(std::string pendingId);
-    // An open note follows every revision the phone learns of, live or not: a newer one than the
+    // An open note follows every revision this computer learns of, live or not: a newer one than the
     // canvas shows becomes its base, the user's unsent marks kept on top. Watched while the canvas
     // follows its note.
     QCoro::Task<> catchUpWithNote();

@@ -3,7 +3,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DraftComposite.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include <QThread>
 
 namespace orvi {

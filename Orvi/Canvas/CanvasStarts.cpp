@@ -4,8 +4,8 @@
 #include "Orvi/Concurrency/RunOn.h"
 #include "OrviCore/Colour/PaperInk.h"
 #include "OrviCore/Fill/FillPainting.h"
-#include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include <QThread>
 #include <QThreadPool>
 

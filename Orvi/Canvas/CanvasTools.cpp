@@ -3,7 +3,7 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "OrviCore/Colour/CanvasPalette.h"
 #include "OrviCore/Drawing/Brushes.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include <QThread>
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 #include "Orvi/Canvas/CanvasPart.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Drawing/DrawingTool.h"
-#include "OrviCore/Models/ToolWheelSelection.h"
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/ToolWheelSelection.h"
+#include "OrviCore/Tools/WheelItem.h"
 
 #include <cstdint>
 #include <map>

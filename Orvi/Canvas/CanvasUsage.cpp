@@ -1,7 +1,7 @@
 #include "Orvi/Canvas/CanvasUsage.h"
 
 #include "OrviCore/Drawing/DrawingTool.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Domain/CanonicalUUID.h"
-#include "OrviCore/Models/UsageKeys.h"
 #include "OrviCore/Render/TextLayout.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include <QThread>
 #include <algorithm>
 

@@ -17,7 +17,7 @@ namespace orvi {
 // What storing a comment written on the canvas came to.
 enum class CommentFiling { stored, threadFull, failed };
 
-// The note comments kept on the phone, as far as the canvas asks them; the notes service
+// The note comments kept on this computer, as far as the canvas asks them; the notes service
 // implements it over the local store. Reads that fail answer nothing; writes that fail are ignored
 // unless they answer.
 class CommentStore {

@@ -7,9 +7,9 @@
 #include "OrviCore/Drawing/Fill.h"
 #include "OrviCore/Drawing/Sticker.h"
 #include "OrviCore/Drawing/StyleEdit.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
 #include "OrviCore/Live/LiveOperations.h"
 #include "OrviCore/Live/SessionCanvas.h"
-#include "OrviCore/Models/DrawingIdeas.h"
 #include "OrviLive/LiveInbound.h"
 
 #include <QCoroTask>

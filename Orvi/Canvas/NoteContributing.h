@@ -46,7 +46,7 @@ class NoteContributing : public PostKeeping {
     // Queues the draft's marks as a pending revision on the note as the canvas holds it, whose
     // sequence they were drawn on; answers whether it was queued.
     virtual QCoro::Task<bool> contribute(DrawingDraft draft, Note note) = 0;
-    // The note as cached on the phone, none when it is not there or cannot be read.
+    // The note as cached on this computer, none when it is not there or cannot be read.
     virtual QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind> noteId) = 0;
     // The note's picture to show while it opens; null when none is kept.
     virtual QCoro::Task<std::shared_ptr<const PixelSurface>> openingPicture(EntityID<NoteKind> noteId) = 0;
@@ -57,7 +57,7 @@ class NoteContributing : public PostKeeping {
     virtual QCoro::Task<> discard(std::string pendingId) = 0;
     // Takes a refused contribution up again and asks for a send; a failure is not reported.
     virtual QCoro::Task<void> retry(std::string pendingId) = 0;
-    // A signal after the phone took in notes, a newer revision of this canvas's note perhaps; only
+    // A signal after this computer took in notes, a newer revision of this canvas's note perhaps; only
     // the newest while the reader is busy. Without a source of such news it ends at once.
     virtual BoundedStream<Change> noteChanges() {
         auto [stream, sink] = BoundedStream<Change>::make(1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/UsageHistogram.h"
+#include "OrviCore/Usage/UsageHistogram.h"
 
 #include <cstdint>
 #include <string_view>

@@ -30,7 +30,7 @@ namespace orvi {
 class NewNotePosting;
 template <class T> class SharedLoad;
 
-// The state behind one conversation's screen: its notes as last read, what this phone knows of them
+// The state behind one conversation's screen: its notes as last read, what this computer knows of them
 // (revisions waiting in the outbox, pictures, drafts being drawn, who drew them, earlier pictures),
 // the live notes someone else is drawing now, and the user's choice of notes to delete; from these,
 // the ordered cards the list shows. Operations never fail to the screen: they record their outcome
@@ -130,7 +130,7 @@ class ConversationModel : public ObservableObject {
     QCoro::Task<> reloadFromCache();
     // Puts the note's blocked revisions back in the queue and asks for a send.
     QCoro::Task<> retrySending(EntityID<NoteKind> noteId);
-    // Recomputes everything derived from this phone's data and loads the cards' pictures; returns
+    // Recomputes everything derived from this computer's data and loads the cards' pictures; returns
     // once they are loaded or a newer refresh took over.
     QCoro::Task<> refreshLocalState();
 

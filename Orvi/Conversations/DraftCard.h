@@ -11,7 +11,7 @@
 namespace orvi {
 
 // The conversation's new note drawn here and not sent yet: its thumbnail, "in progress" or
-// "posting", and a status line that says it is only on this phone, being sent, or why its post
+// "posting", and a status line that says it is only on this computer, being sent, or why its post
 // failed (then in red, with the retry icon). A tap runs `open`.
 class DraftCard : public QAbstractButton {
     Q_OBJECT

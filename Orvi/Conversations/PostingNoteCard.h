@@ -10,7 +10,7 @@ namespace orvi {
 
 class RetrySpinner;
 
-// The conversation's new note while this phone posts it: its picture at 3 : 4, or the dark
+// The conversation's new note while this computer posts it: its picture at 3 : 4, or the dark
 // backdrop when there is none to read, with a turning spinner in its top trailing corner.
 class PostingNoteCard : public QWidget {
     Q_OBJECT

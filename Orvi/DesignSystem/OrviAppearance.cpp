@@ -1,6 +1,7 @@
 #include "Orvi/DesignSystem/OrviAppearance.h"
 
 #include "Orvi/DesignSystem/FocusRing.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -12,19 +13,23 @@ namespace orvi {
 
 QString orviStyleSheet() {
     // A handle of the text colour at low opacity on no track; the arrows and page areas are gone.
-    return QStringLiteral(
+    const QString scrollBars = QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px 2px 1px; border: none; }"
         " QScrollBar:horizontal { background: transparent; height: 8px; margin: 1px 2px 1px 2px; border: "
         "none; }"
-        " QScrollBar::handle { background: rgba(242, 245, 241, 70); border-radius: 3px; }"
-        " QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(242, 245, 241, 120); }"
+        " QScrollBar::handle { background: %1; border-radius: 3px; }"
+        " QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
         " QScrollBar::handle:vertical { min-height: 32px; }"
         " QScrollBar::handle:horizontal { min-width: 32px; }"
         " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
         " QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-        " QAbstractScrollArea::corner { background: transparent; }"
-        // Tooltips on the app's raised surface rather than the desktop's light one.
-        " QToolTip { background: #1D231E; color: #F2F5F1; border: 1px solid #2A312B; padding: 4px 6px; }");
+        " QAbstractScrollArea::corner { background: transparent; }");
+    // Tooltips on the app's raised surface rather than the desktop's light one.
+    const QString toolTips =
+        QStringLiteral(" QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 6px; }");
+    return scrollBars.arg(styleSheetColour(OrviColour::text, 70), styleSheetColour(OrviColour::text, 120)) +
+           toolTips.arg(styleSheetColour(OrviColour::raisedSurface), styleSheetColour(OrviColour::text),
+                        styleSheetColour(OrviColour::outline));
 }
 
 QPalette orviPalette() {

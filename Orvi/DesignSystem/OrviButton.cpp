@@ -232,19 +232,27 @@ ButtonLook OrviDestructiveButton::look() const {
 }
 
 OrviTextAction::OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent)
-    : OrviButton(titleKey, std::move(action), parent) {
+    : OrviTextAction(titleKey, OrviColour::accent, {}, std::move(action), parent) {}
+
+OrviTextAction::OrviTextAction(const QString& titleKey, uint32_t colour, TextActionSize size,
+                               std::function<void()> action, QWidget* parent)
+    : OrviButton(titleKey, std::move(action), parent), colour_(colour), size_(size) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 ButtonLook OrviTextAction::look() const {
     return {.fill = std::nullopt,
             .fillOpacity = 1,
-            .foreground = OrviColour::accent,
+            .foreground = colour_,
             .foregroundOpacity = isEnabled() ? 1 : 0.4,
             .border = std::nullopt,
-            .spinnerTint = OrviColour::accent,
-            .minimumHeight = 48,
-            .horizontalPadding = 12};
+            .spinnerTint = colour_,
+            .minimumHeight = size_.minimumHeight,
+            .horizontalPadding = size_.horizontalPadding};
 }
+
+OrviDestructiveTextAction::OrviDestructiveTextAction(const QString& titleKey, std::function<void()> action,
+                                                     TextActionSize size, QWidget* parent)
+    : OrviTextAction(titleKey, OrviColour::error, size, std::move(action), parent) {}
 
 } // namespace orvi

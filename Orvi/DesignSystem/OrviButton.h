@@ -103,6 +103,12 @@ class OrviDestructiveButton : public OrviButton {
     ButtonLook look() const override;
 };
 
+// How tall a text action is at least, and the room it keeps at either side of its title.
+struct TextActionSize {
+    int minimumHeight = 48;
+    int horizontalPadding = 12;
+};
+
 // A text-only action in the accent colour.
 class OrviTextAction : public OrviButton {
     Q_OBJECT
@@ -110,6 +116,23 @@ class OrviTextAction : public OrviButton {
     OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
     qreal cornerRadius() const override { return 0; }
     ButtonLook look() const override;
+
+  protected:
+    OrviTextAction(const QString& titleKey, uint32_t colour, TextActionSize size,
+                   std::function<void()> action, QWidget* parent);
+
+  private:
+    uint32_t colour_;
+    TextActionSize size_;
+};
+
+// A text-only action in the error colour, for one that ends or deletes something: signing out, deleting
+// the account.
+class OrviDestructiveTextAction : public OrviTextAction {
+    Q_OBJECT
+  public:
+    OrviDestructiveTextAction(const QString& titleKey, std::function<void()> action, TextActionSize size = {},
+                              QWidget* parent = nullptr);
 };
 
 } // namespace orvi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 #include <cstdint>
 
@@ -27,6 +28,9 @@ struct ThemeColour {
 
 // A colour from one ARGB value: each byte divided by 255.
 QColor colorFromARGB(uint32_t argb);
+
+// The colour as a style sheet writes it: "#rrggbb", or "rgba(r, g, b, alpha)" for an alpha below 255.
+QString styleSheetColour(uint32_t argb, int alpha = 255);
 
 // The colour as the display shows it now, following the Increase Contrast setting; views that paint
 // with it repaint when the setting changes.

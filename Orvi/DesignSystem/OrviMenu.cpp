@@ -12,10 +12,6 @@ namespace orvi {
 
 namespace {
 
-QString hex(uint32_t argb) {
-    return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
 QString menuSheet() {
     return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
                           " padding: 6px 0; }"
@@ -24,8 +20,8 @@ QString menuSheet() {
                           " QMenu::item:disabled { color: %4; }"
                           " QMenu::icon { padding-left: 10px; }"
                           " QMenu::separator { height: 1px; background: %3; margin: 6px 0; }")
-        .arg(hex(OrviColour::raisedSurface), hex(OrviColour::text), hex(OrviColour::outline),
-             hex(OrviColour::muted));
+        .arg(styleSheetColour(OrviColour::raisedSurface), styleSheetColour(OrviColour::text),
+             styleSheetColour(OrviColour::outline), styleSheetColour(OrviColour::muted));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Orvi/DesignSystem/PartnerCelebrationView.h"
 
 #include "Orvi/DesignSystem/OrviButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
@@ -46,9 +47,8 @@ class Artwork : public QWidget {
 };
 
 QString run(const QString& text, uint32_t colour) {
-    return QStringLiteral("<span style=\"color:#%1\">%2</span>")
-        .arg(colour & 0xFFFFFF, 6, 16, QChar('0'))
-        .arg(text.toHtmlEscaped());
+    return QStringLiteral("<span style=\"color:%1\">%2</span>")
+        .arg(styleSheetColour(colour), text.toHtmlEscaped());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 
 #include <QUuid>
 

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/DomainEnums.h"
 #include "Orvi/Domain/EntityID.h"
-#include "OrviCore/Models/Streak.h"
+#include "OrviCore/Streaks/Streak.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,7 +48,7 @@ struct Conversation {
     std::optional<std::string> name{};
     std::optional<std::string> ownerUserId{};
     int64_t membershipVersion = 0;
-    // Still known on this phone, but the user no longer has access to it.
+    // Still known on this computer, but the user no longer has access to it.
     bool inaccessible = false;
     std::optional<LatestNote> latestNote{};
     std::optional<Streak> streak{};

@@ -10,7 +10,7 @@
 #include "Orvi/History/HistoryRevisionCard.h"
 #include "Orvi/History/HistoryTitleBar.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/TileSize.h"
+#include "OrviCore/Home/TileSize.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -4,7 +4,7 @@
 #include "Orvi/Home/HomeTile.h"
 #include "Orvi/Home/StreakRepairPrompt.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
-#include "OrviCore/Models/HomePacking.h"
+#include "OrviCore/Home/HomePacking.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <QCoroTask>

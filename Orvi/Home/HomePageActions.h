@@ -4,7 +4,7 @@
 #include "Orvi/Home/HomeResize.h"
 #include "Orvi/Home/HomeTile.h"
 #include "Orvi/Home/HomeTileView.h"
-#include "OrviCore/Models/HomeLayout.h"
+#include "OrviCore/Home/HomeLayout.h"
 
 #include <QRectF>
 #include <QSizeF>

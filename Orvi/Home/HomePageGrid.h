@@ -4,7 +4,7 @@
 #include "Orvi/Home/HomePageActions.h"
 #include "Orvi/Home/HomeTileMotion.h"
 #include "Orvi/Home/HomeTileView.h"
-#include "OrviCore/Models/HomeLayout.h"
+#include "OrviCore/Home/HomeLayout.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

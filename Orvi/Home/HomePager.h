@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Home/HomePageGrid.h"
-#include "OrviCore/Models/HomeLayout.h"
+#include "OrviCore/Home/HomeLayout.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/NoteFailure.h"
 #include "OrviCore/Drawing/NoteComment.h"
-#include "OrviCore/Models/HomeLayout.h"
+#include "OrviCore/Home/HomeLayout.h"
 
 #include <QCoroTask>
 

@@ -5,7 +5,7 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Services/ConversationRepository.h"
-#include "OrviCore/Models/HomePacking.h"
+#include "OrviCore/Home/HomePacking.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Home/HomeGrid.h"
-#include "OrviCore/Models/HomeLayout.h"
+#include "OrviCore/Home/HomeLayout.h"
 
 #include <QPointF>
 

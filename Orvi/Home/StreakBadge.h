@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/Streak.h"
+#include "OrviCore/Streaks/Streak.h"
 
 #include <QPointF>
 #include <QRectF>

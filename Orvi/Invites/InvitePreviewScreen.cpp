@@ -92,8 +92,8 @@ class InviterPicture : public QWidget {
 QWidget* inviterCard(const QString& inviter) {
     auto* card = new QWidget;
     card->setObjectName("invite.card");
-    card->setStyleSheet(QStringLiteral("#invite\\.card{background:#%1;border-radius:16px;}")
-                            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0')));
+    card->setStyleSheet(QStringLiteral("#invite\\.card{background:%1;border-radius:16px;}")
+                            .arg(styleSheetColour(OrviColour::surface)));
     card->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
@@ -111,9 +111,9 @@ QWidget* downgradeNotice(const std::optional<std::string>& reason) {
     auto* notice = new QWidget;
     notice->setObjectName("invite.downgraded");
     notice->setStyleSheet(
-        QStringLiteral("#invite\\.downgraded{background:#%1;border:1px solid #%2;border-radius:16px;}")
-            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0'))
-            .arg(OrviColour::outline & 0xFFFFFF, 6, 16, QChar('0')));
+        QStringLiteral("#invite\\.downgraded{background:%1;border:1px solid %2;border-radius:16px;}")
+            .arg(styleSheetColour(OrviColour::surface))
+            .arg(styleSheetColour(OrviColour::outline)));
     notice->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(notice);
     column->setContentsMargins(16, 16, 16, 16);

@@ -43,8 +43,8 @@ class ChoiceCard : public QAbstractButton {
         disc->setFixedSize(52, 52);
         disc->setAlignment(Qt::AlignCenter);
         disc->setPixmap(iconImage(icon, QColor::fromRgba(OrviColour::accent), QSize(24, 24)));
-        disc->setStyleSheet(QStringLiteral("background:#%1;border-radius:26px;")
-                                .arg(OrviColour::iconDisc & 0xFFFFFF, 6, 16, QChar('0')));
+        disc->setStyleSheet(
+            QStringLiteral("background:%1;border-radius:26px;").arg(styleSheetColour(OrviColour::iconDisc)));
         row->addWidget(disc);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

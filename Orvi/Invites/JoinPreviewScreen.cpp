@@ -272,9 +272,9 @@ QWidget* JoinPreviewScreen::makePreview() {
     message->setObjectName("join.message-card");
     message->setAttribute(Qt::WA_StyledBackground);
     message->setStyleSheet(
-        QStringLiteral("#join\\.message-card{background:#%1;border:1px solid #%2;border-radius:20px;}")
-            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0'))
-            .arg(OrviColour::outline & 0xFFFFFF, 6, 16, QChar('0')));
+        QStringLiteral("#join\\.message-card{background:%1;border:1px solid %2;border-radius:20px;}")
+            .arg(styleSheetColour(OrviColour::surface))
+            .arg(styleSheetColour(OrviColour::outline)));
     auto* padding = new QVBoxLayout(message);
     padding->setContentsMargins(20, 26, 20, 26);
     auto* status =

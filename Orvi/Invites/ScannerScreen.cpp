@@ -130,8 +130,8 @@ ScannerScreen::ScannerScreen(std::unique_ptr<ScannerController> controller,
     auto* area = new QWidget;
     area->setObjectName("scanner.area");
     area->setAttribute(Qt::WA_StyledBackground);
-    area->setStyleSheet(QStringLiteral("#scanner\\.area{background:#%1;border-radius:24px;}")
-                            .arg(OrviColour::surface & 0xFFFFFF, 6, 16, QChar('0')));
+    area->setStyleSheet(QStringLiteral("#scanner\\.area{background:%1;border-radius:24px;}")
+                            .arg(styleSheetColour(OrviColour::surface)));
     area_ = new QStackedLayout(area);
     area_->addWidget(nothing_ = new QWidget);
 

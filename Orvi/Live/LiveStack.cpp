@@ -11,7 +11,7 @@
 #include "Orvi/Live/UnavailableSignaling.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "OrviCore/Live/LiveProtocol.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviLive/SystemLiveRuntime.h"
 #include "OrviPlatform/NetworkPath/NetworkPathMonitor.h"
 

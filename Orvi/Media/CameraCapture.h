@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/CameraFlow.h"
+#include "OrviCore/Media/CameraFlow.h"
 #include "OrviPlatform/Camera/CameraThread.h"
 #include "OrviPlatform/Camera/CaptureSession.h"
 

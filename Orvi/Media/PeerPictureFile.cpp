@@ -16,7 +16,7 @@ peerPictureFile(EntityID<UserKind> userId, ProfileRepository profiles, MediaRepo
     auto cached = co_await profiles.context().storage.cachedPeerProfile(std::move(cachedId));
     std::optional<PeerProfile> profile = cached ? std::move(*cached) : std::nullopt;
     if (!profile) {
-        // Only a person the phone has no row for is asked of the server.
+        // Only a person this computer has no row for is asked of the server.
         EntityID<UserKind> fetchedId(*id);
         auto fetched = co_await profiles.peerProfile(std::move(fetchedId));
         if (!fetched) {

@@ -5,7 +5,7 @@
 #include "Orvi/Canvas/UsageStatistics.h"
 #include "Orvi/Services/AppLifecycleObserver.h"
 #include "Orvi/Store/Preferences.h"
-#include "OrviCore/Models/UsageDay.h"
+#include "OrviCore/Usage/UsageDay.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 

@@ -22,7 +22,7 @@ QString baseCode(const QString& language) {
 
 } // namespace
 
-AppLanguages::AppLanguages(std::shared_ptr<UserDefaults> defaults, const ResourceBundle& bundle,
+AppLanguages::AppLanguages(std::shared_ptr<SettingsFile> defaults, const ResourceBundle& bundle,
                            Localization& localization, QStringList systemLanguages)
     : defaults_(std::move(defaults)), bundle_(bundle), localization_(localization),
       systemLanguages_(std::move(systemLanguages)) {
@@ -34,7 +34,7 @@ AppLanguages::AppLanguages(std::shared_ptr<UserDefaults> defaults, const Resourc
 }
 
 AppLanguages& AppLanguages::shared() {
-    static AppLanguages languages(UserDefaults::standard(), ResourceBundle::main(), Localization::shared(),
+    static AppLanguages languages(SettingsFile::standard(), ResourceBundle::main(), Localization::shared(),
                                   QLocale::system().uiLanguages());
     return languages;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "OrviCore/Support/RawValues.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
@@ -33,7 +33,7 @@ class AppLanguages : public ObservableObject {
     static constexpr std::string_view key = "app.language";
 
     // `systemLanguages`: the system's preferred languages, most wanted first.
-    AppLanguages(std::shared_ptr<UserDefaults> defaults, const ResourceBundle& bundle,
+    AppLanguages(std::shared_ptr<SettingsFile> defaults, const ResourceBundle& bundle,
                  Localization& localization, QStringList systemLanguages);
 
     // The process's one setting, over the standard settings, the app's strings and the system's
@@ -53,7 +53,7 @@ class AppLanguages : public ObservableObject {
     QString findActiveLanguage() const;
     bool hasTable(const QString& language) const;
 
-    std::shared_ptr<UserDefaults> defaults_;
+    std::shared_ptr<SettingsFile> defaults_;
     const ResourceBundle& bundle_;
     Localization& localization_;
     QStringList systemLanguages_;

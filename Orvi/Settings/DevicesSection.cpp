@@ -12,41 +12,9 @@
 #include "OrviPlatform/UI/Label.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
-
-#include <algorithm>
 
 namespace orvi {
-
-namespace {
-
-// The red text button of the current row.
-class SignOutButton : public QAbstractButton {
-  public:
-    explicit SignOutButton(std::function<void()> action) {
-        setText(localized("settings_sign_out"));
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(44);
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-    QSize sizeHint() const override {
-        const QFont font = fontOf(OrviTextStyle::labelLarge);
-        const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, this->text());
-        return {text.width() + 16, std::max(44, text.height())};
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(fontOf(OrviTextStyle::labelLarge));
-        painter.setPen(QColor::fromRgba(OrviColour::error));
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-} // namespace
 
 QString DevicesSection::deviceLabel(const DeviceSummary& device) {
     if (device.name && !device.name->empty()) {
@@ -125,7 +93,8 @@ void DevicesSection::rebuild() {
                     accessibility::setIdentifier(frame, "settings.signing-out");
                     line->addWidget(frame);
                 } else {
-                    auto* button = new SignOutButton(askSignOut_);
+                    auto* button = new OrviDestructiveTextAction(
+                        "settings_sign_out", askSignOut_, {.minimumHeight = 44, .horizontalPadding = 8});
                     accessibility::setIdentifier(button, "settings.sign-out");
                     line->addWidget(button);
                 }

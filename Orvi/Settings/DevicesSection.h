@@ -11,8 +11,8 @@ namespace orvi {
 
 class SignOut;
 
-// The account's devices in a card, this phone first with its sign-out control, or the sign-out as a
-// text action above the card when the list has no row for this phone; placeholder bars while the
+// The account's devices in a card, this computer first with its sign-out control, or the sign-out as a
+// text action above the card when the list has no row for this computer; placeholder bars while the
 // first load runs and a failure text after a failed one. Without a sign-out service neither entry
 // shows. Main thread.
 class DevicesSection : public QWidget {

@@ -1,6 +1,7 @@
 #include "Orvi/Settings/LicencesScreen.h"
 
 #include "Orvi/DesignSystem/OrviBackButton.h"
+#include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviHeader.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviLayout.h"
@@ -77,8 +78,8 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setFont(captionMonospace());
-    text_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: #%1; }")
-                             .arg(OrviColour::muted & 0xFFFFFF, 6, 16, QChar('0')));
+    text_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: %1; }")
+                             .arg(styleSheetColour(OrviColour::muted)));
     accessibility::setIdentifier(text_, "licences.text");
     lines->addWidget(text_, 1);
 

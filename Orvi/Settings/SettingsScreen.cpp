@@ -32,7 +32,6 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -40,30 +39,6 @@
 namespace orvi {
 
 namespace {
-
-// The red text button of the account section.
-class DestructiveTextButton : public QAbstractButton {
-  public:
-    explicit DestructiveTextButton(const QString& title) {
-        setText(title);
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(48);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine, this->text());
-        return {text.width() + 16, 48};
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(fontOf(OrviTextStyle::labelLarge));
-        painter.setPen(QColor::fromRgba(OrviColour::error));
-        painter.setOpacity(isEnabled() ? 1 : 0.4);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 // Keeps the column, padding included, at most 600 points wide and centred.
 QWidget* centredColumn(QWidget* column) {
@@ -246,9 +221,9 @@ QWidget* SettingsScreen::makeAccountRows() {
     if (!inputs_.deleteAccount) {
         return box;
     }
-    auto* remove = new DestructiveTextButton(localized("settings_delete_account"));
+    auto* remove = new OrviDestructiveTextAction("settings_delete_account", [this] { askDelete(); });
+    remove->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     accessibility::setIdentifier(remove, "settings.delete-account");
-    connect(remove, &QAbstractButton::clicked, this, [this] { askDelete(); });
     deleteButton_ = remove;
     inside->addWidget(remove);
     deleteSpinner_ = new QWidget;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@ class Preferences {
   public:
     static constexpr std::string_view prefix = "orvi.";
 
-    explicit Preferences(std::shared_ptr<UserDefaults> defaults) : defaults_(std::move(defaults)) {}
+    explicit Preferences(std::shared_ptr<SettingsFile> defaults) : defaults_(std::move(defaults)) {}
 
     std::string string(std::string_view name, std::string fallback) const;
     bool boolean(std::string_view name, bool fallback) const;
@@ -30,12 +30,12 @@ class Preferences {
     // Removes every key of the defaults that begins with "orvi."; other keys stay.
     std::expected<void, StorageError> reset() const;
 
-    const std::shared_ptr<UserDefaults>& defaults() const { return defaults_; }
+    const std::shared_ptr<SettingsFile>& defaults() const { return defaults_; }
 
   private:
     template <class Kind> std::optional<Kind> stored(std::string_view name) const;
 
-    std::shared_ptr<UserDefaults> defaults_;
+    std::shared_ptr<SettingsFile> defaults_;
 };
 
 } // namespace orvi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/WheelItem.h"
 
 #include "Orvi/DesignSystem/CircleButton.h"
 

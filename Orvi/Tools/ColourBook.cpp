@@ -1,7 +1,7 @@
 #include "Orvi/Tools/ColourBook.h"
 
-#include "OrviCore/Models/UsageKeys.h"
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/WheelItem.h"
+#include "OrviCore/Usage/UsageKeys.h"
 
 #include <QUuid>
 

@@ -5,7 +5,7 @@
 #include "OrviCore/Colour/ColourPalette.h"
 #include "OrviCore/Colour/SavedColours.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
-#include "OrviCore/Models/ToolWheelSelection.h"
+#include "OrviCore/Tools/ToolWheelSelection.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/FanLayout.h"
+#include "OrviCore/Tools/FanLayout.h"
 
 #include <variant>
 

@@ -1,7 +1,7 @@
 #include "Orvi/Tools/FanGestures.h"
 
 #include "Orvi/Tools/FanPanelLayout.h"
-#include "OrviCore/Models/ArcGeometry.h"
+#include "OrviCore/Tools/ArcGeometry.h"
 
 #include <algorithm>
 #include <cmath>

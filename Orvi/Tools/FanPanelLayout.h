@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrviCore/Models/ArcGeometry.h"
-#include "OrviCore/Models/FanLayout.h"
+#include "OrviCore/Tools/ArcGeometry.h"
+#include "OrviCore/Tools/FanLayout.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Relationship.h"
-#include "OrviCore/Models/DrawingIdeas.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Orvi/Tools/PaletteRow.h"
 
-#include "OrviCore/Models/ArcGeometry.h"
+#include "OrviCore/Tools/ArcGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrviCore/Drawing/Stroke.h"
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/WheelItem.h"
 
 #include <cstdint>
 #include <optional>

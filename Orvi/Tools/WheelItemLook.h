@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/DesignSystem/OrviIcon.h"
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/WheelItem.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Services/ConversationRepository.h"
-#include "OrviCore/Models/WidgetDisplay.h"
+#include "OrviCore/Widget/WidgetDisplay.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Widget/WidgetSources.h"
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetCenter.h"

@@ -3,7 +3,7 @@
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Domain/Note.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>

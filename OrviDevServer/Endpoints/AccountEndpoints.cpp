@@ -1,7 +1,7 @@
 #include "Orvi/API/Bodies/AccountBodies.h"
 #include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "OrviCore/Json/Base64.h"
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"

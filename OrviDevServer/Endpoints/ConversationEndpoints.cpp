@@ -1,7 +1,7 @@
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"

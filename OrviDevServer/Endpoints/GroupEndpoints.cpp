@@ -3,7 +3,7 @@
 #include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"

@@ -1,6 +1,6 @@
 #include "OrviDevServer/Endpoints/Streaks.h"
 
-#include "OrviCore/Models/Streak.h"
+#include "OrviCore/Streaks/Streak.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "OrviDevServer/Routing/Router.h"
 
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 
 namespace orvi::devserver {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 
 #include <optional>
 #include <string>

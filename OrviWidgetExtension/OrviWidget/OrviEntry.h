@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrviCore/Models/Streak.h"
-#include "OrviCore/Models/WidgetDisplay.h"
+#include "OrviCore/Streaks/Streak.h"
+#include "OrviCore/Widget/WidgetDisplay.h"
 #include "OrviPlatform/Widgets/WidgetExtension.h"
 #include "OrviWidgetExtension/OrviWidget/WidgetPicture.h"
 

@@ -1,6 +1,6 @@
 #include "OrviWidgetExtension/OrviWidget/OrviTimeline.h"
 
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 
 namespace orvi {
 

@@ -1,8 +1,8 @@
 #include "Orvi/API/Bodies/AdminBodies.h"
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/Bodies/StickerBodies.h"
-#include "OrviCore/Models/DrawingIdeas.h"
-#include "OrviCore/Models/DrawingVersions.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
+#include "OrviCore/Ideas/DrawingVersions.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <QCoroTask>

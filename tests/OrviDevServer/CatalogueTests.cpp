@@ -1,8 +1,8 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/ResponseBodies.h"
 #include "Orvi/Accounts/VerificationEmailSender.h"
-#include "OrviCore/Models/DrawingIdeas.h"
-#include "OrviCore/Models/DrawingVersions.h"
+#include "OrviCore/Ideas/DrawingIdeas.h"
+#include "OrviCore/Ideas/DrawingVersions.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestRoomSocket.h"
 

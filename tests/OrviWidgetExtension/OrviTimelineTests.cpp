@@ -1,4 +1,4 @@
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 #include "tests/OrviWidgetExtension/WidgetModuleTesting.h"
 
 namespace orvi::testing {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrviCore/Codecs/PNGEncoder.h"
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetModule.h"
 #include "tests/Support/TestEnvironment.h"

@@ -49,8 +49,8 @@ struct Settings {
     std::shared_ptr<FakeLinksWork> links = std::make_shared<FakeLinksWork>();
     std::shared_ptr<FakeAdminSource> admin = std::make_shared<FakeAdminSource>();
     FakeSignOut signOut;
-    std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(signOut.folder.path().toStdString() + "/settings.json");
+    std::shared_ptr<SettingsFile> defaults =
+        std::make_shared<SettingsFile>(signOut.folder.path().toStdString() + "/settings.json");
     std::shared_ptr<PhotoPicker> picker;
     std::expected<void, AccountFailure> deletion;
 

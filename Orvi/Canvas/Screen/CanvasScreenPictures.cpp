@@ -2,7 +2,7 @@
 
 #include "Orvi/Concurrency/Latch.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 
 #include <QTimer>
 

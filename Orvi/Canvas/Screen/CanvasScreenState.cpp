@@ -1,7 +1,7 @@
 #include "Orvi/Canvas/Screen/CanvasScreenState.h"
 
 #include "Orvi/Canvas/CanvasPaperFrame.h"
-#include "OrviCore/Models/IdeaRoll.h"
+#include "OrviCore/Ideas/IdeaRoll.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Haptics.h"
 #include "OrviPlatform/UI/UIEnvironment.h"

@@ -60,7 +60,8 @@ CommentsComposer::CommentsComposer(CanvasModel& model, CommentsKeyboard& keyboar
     field_->setFrameShape(QFrame::NoFrame);
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    field_->setStyleSheet(QStringLiteral("background: transparent; color: #F2F5F1;"));
+    field_->setStyleSheet(
+        QStringLiteral("background: transparent; color: %1;").arg(styleSheetColour(OrviColour::text)));
     field_->setFont(fontOf(OrviTextStyle::bodyLarge));
     field_->installEventFilter(this);
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {

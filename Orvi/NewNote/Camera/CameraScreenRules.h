@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvi/Media/CameraCapture.h"
-#include "OrviCore/Models/CameraFlow.h"
+#include "OrviCore/Media/CameraFlow.h"
 
 #include <optional>
 #include <string>

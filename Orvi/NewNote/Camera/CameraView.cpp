@@ -176,7 +176,7 @@ class CameraView::Message : public QWidget {
         title->setFont(fontOf(OrviTextStyle::bodyLarge));
         title->setWordWrap(true);
         title->setAlignment(Qt::AlignHCenter);
-        title->setStyleSheet(QStringLiteral("color: #F2F5F1"));
+        title->setStyleSheet(QStringLiteral("color: %1").arg(styleSheetColour(OrviColour::text)));
         accessibility::setIdentifier(title, "camera.message");
         accessibility::setHeader(title);
         accessibility::setLabel(this, title->text());
@@ -220,7 +220,8 @@ class CameraView::Viewfinder : public QWidget {
         banner_->setAlignment(Qt::AlignCenter);
         banner_->setContentsMargins(16, 10, 16, 10);
         banner_->setStyleSheet(
-            QStringLiteral("color: #F2F5F1; background: rgba(23, 28, 24, 240); border-radius: 18px;"));
+            QStringLiteral("color: %1; background: %2; border-radius: 18px;")
+                .arg(styleSheetColour(OrviColour::text), styleSheetColour(OrviColour::surface, 240)));
         accessibility::setIdentifier(banner_, "camera.message");
         banner_->hide();
     }

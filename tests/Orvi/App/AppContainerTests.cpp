@@ -1,6 +1,6 @@
 #include "Orvi/App/AppContainer.h"
-#include "OrviCore/Models/WidgetLink.h"
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Orvi/App/FixtureRuns.h"
 #include "tests/Orvi/App/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "Orvi/App/AppContainer.h"
 #include "Orvi/Widget/WidgetProjector.h"
-#include "OrviCore/Models/WidgetLink.h"
+#include "OrviCore/Widget/WidgetLink.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "Orvi/Services/LoopbackMessaging.h"
 #include "Orvi/Services/PushRouter.h"
 #include "Orvi/Store/OrviModel.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestNotificationServer.h"
@@ -92,11 +92,9 @@ TEST(OrviAppDelegate, ADeliveryBringsNewDataOnceAndATapThatLeadsSomewhereCountsA
     const QJsonObject modified{{"eventType", "NOTE_MODIFIED"},
                                {"conversationId", QString::fromStdString(notifiedConversation)},
                                {"noteId", QString::fromStdString(notifiedNote)}};
-    EXPECT_FALSE(
-        QCoro::waitFor(delegate.didReceiveRemoteNotification(QJsonObject{{"eventType", "UNKNOWN"}})));
-    EXPECT_TRUE(QCoro::waitFor(delegate.didReceiveRemoteNotification(modified)));
-    EXPECT_FALSE(QCoro::waitFor(delegate.didReceiveRemoteNotification(modified)))
-        << "a repeat brings nothing";
+    EXPECT_FALSE(QCoro::waitFor(delegate.receivePush(QJsonObject{{"eventType", "UNKNOWN"}})));
+    EXPECT_TRUE(QCoro::waitFor(delegate.receivePush(modified)));
+    EXPECT_FALSE(QCoro::waitFor(delegate.receivePush(modified))) << "a repeat brings nothing";
 
     const QJsonObject started{{"eventType", "LIVE_NOTE_STARTED"},
                               {"conversationId", QString::fromStdString(notifiedConversation)},
@@ -253,7 +251,7 @@ TEST(OrviAppDelegateNotifications,
     // The sender takes it back.
     const QJsonObject cancel{{"eventType", "LIVE_INVITE_CANCEL"},
                              {"inviteId", QString::fromStdString(inviteId)}};
-    EXPECT_TRUE(QCoro::waitFor(app.delegate.didReceiveRemoteNotification(cancel)));
+    EXPECT_TRUE(QCoro::waitFor(app.delegate.receivePush(cancel)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.closed == std::vector<uint>{1}; }, 2000));
     EXPECT_TRUE(invites.inbox().pending().empty());
     EXPECT_TRUE(app.centre.deliveredNotifications().empty());
@@ -266,7 +264,7 @@ TEST(OrviAppDelegateNotifications, ATapOnALiveInvitationsPushTakesItOutOfTheCent
     LiveInviteCenter& invites = *app.container().liveInviteCenter();
 
     // In the background the system shows the push itself, so the centre raises nothing of its own.
-    EXPECT_TRUE(QCoro::waitFor(app.delegate.didReceiveRemoteNotification(liveInvite(""))));
+    EXPECT_TRUE(QCoro::waitFor(app.delegate.receivePush(liveInvite(""))));
     QCoro::waitFor(app.centre.present({"push-1", {.title = "Someone", .userInfo = liveInvite("")}}));
     ASSERT_EQ(server.notified.size(), 1u);
     ASSERT_EQ(invites.inbox().pending().size(), 1u);

@@ -95,7 +95,7 @@ class CanvasCommentsTest : public CanvasStoreTest {
         hold->held = "n1";
         return hold;
     }
-    // The canvas of note n1, which the phone has not cached yet.
+    // The canvas of note n1, which this computer has not cached yet.
     static CanvasTarget opened() { return CanvasTarget::note(EntityID<NoteKind>("n1")); }
     static CanvasTarget conversation() {
         return CanvasTarget::conversation(EntityID<ConversationKind>("c1"));

@@ -63,7 +63,7 @@ struct RecordingContributions : KeepingPosts<NoteContributing> {
         watchers.push_back(std::move(sink));
         return std::move(stream);
     }
-    // The phone took in notes, as a push's refresh does.
+    // This computer took in notes, as a push's refresh does.
     void announce() {
         for (const auto& watcher : watchers) {
             watcher.yield(Change{});
@@ -211,7 +211,7 @@ TEST_F(CanvasOpeningTest, AnOpenNoteTakesInALaterRevisionAndKeepsWhatTheUserHasN
     QCoreApplication::processEvents();
     EXPECT_EQ(canvas->revision(), revision);
 
-    // Someone else drew on the note, away from any live room; the phone heard of it.
+    // Someone else drew on the note, away from any live room; this computer heard of it.
     contributions->note.currentSequence = 3;
     contributions->canonical.push_back(ink("m3", 0.4F));
     contributions->announce();

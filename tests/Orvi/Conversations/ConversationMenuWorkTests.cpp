@@ -32,7 +32,7 @@ class ConversationMenuWorkTest : public ConversationTest {
     }
 
     std::shared_ptr<Contacts> contacts = std::make_shared<Contacts>(context(), conversations);
-    Preferences preferences{std::make_shared<UserDefaults>(root() / "defaults.json")};
+    Preferences preferences{std::make_shared<SettingsFile>(root() / "defaults.json")};
     int mutesChanged = 0;
     ConversationMenuWork work{contacts, reads, preferences, [this] { ++mutesChanged; }};
 };

@@ -440,7 +440,7 @@ TEST_F(ConversationScreenTest, TheRealMenuMutesAndRemovesTheFriendOnTheBackendTh
     ASSERT_TRUE(await(conversations->refresh()));
     ASSERT_TRUE(await(storage->storeCachedProfile(
         Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
-    Preferences preferences(std::make_shared<UserDefaults>(root() / "defaults.json"));
+    Preferences preferences(std::make_shared<SettingsFile>(root() / "defaults.json"));
     int mutesChanged = 0;
     auto menu = std::make_shared<ConversationMenuModel>(
         conversationId,

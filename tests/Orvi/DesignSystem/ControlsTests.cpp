@@ -179,6 +179,28 @@ TEST(OrviTextAction, InADisabledContainerItsTitleDropsToFortyPercent) {
     EXPECT_EQ(action->look().foregroundOpacity, 0.4);
 }
 
+TEST(OrviDestructiveTextAction, PaintsItsTitleInTheErrorColourAtTheSizeItIsGiven) {
+    auto* row =
+        new OrviDestructiveTextAction("settings_sign_out", {}, {.minimumHeight = 44, .horizontalPadding = 8});
+    auto* full = new OrviDestructiveTextAction("settings_sign_out", {});
+    Window rowWindow(row, row->sizeHint().width());
+    Window fullWindow(full);
+    EXPECT_EQ(row->sizeHint().height(), 44);
+    EXPECT_EQ(full->sizeHint().height(), 48);
+    EXPECT_EQ(full->sizeHint().width() - row->sizeHint().width(), 8) << "4 points less at either side";
+
+    const QImage painted = row->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < painted.height() && !red; ++y) {
+        for (int x = 0; x < painted.width() && !red; ++x) {
+            red = painted.pixel(x, y) == OrviColour::error;
+        }
+    }
+    EXPECT_TRUE(red) << "the title is drawn in the error colour";
+    rowWindow.root.setEnabled(false);
+    EXPECT_EQ(row->look().foregroundOpacity, 0.4);
+}
+
 TEST(OrviTextField, TheErrorWinsOverTheHelpAndBordersFollowFocus) {
     auto* field = new OrviTextField("onboarding_email", OrviIcon::mail, "onboarding.email");
     Window window(field);

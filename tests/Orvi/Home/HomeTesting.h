@@ -22,7 +22,7 @@ class HomeTest : public NotesTest {
     HomeTest()
         : conversations(context()), outbox(
                                         *storage, *notes, [] { return wallMillis(); }, comments.get()),
-          defaults(std::make_shared<UserDefaults>(root() / "defaults.json")), preferences(defaults) {
+          defaults(std::make_shared<SettingsFile>(root() / "defaults.json")), preferences(defaults) {
         reads = std::make_shared<HomeReads>(conversations, SocialRepository(context()), *notes, outbox,
                                             preferences, ProfileRepository(context()),
                                             GroupRepository(context(), conversations));
@@ -91,7 +91,7 @@ class HomeTest : public NotesTest {
 
     ConversationRepository conversations;
     Outbox outbox;
-    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<SettingsFile> defaults;
     Preferences preferences;
     std::shared_ptr<HomeReads> reads;
     int64_t clock = 1'000'000;

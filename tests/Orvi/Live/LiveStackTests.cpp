@@ -7,7 +7,7 @@
 #include "Orvi/Live/UnavailableSignaling.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Live/StickerCodec.h"
-#include "OrviCore/Models/UsageKeys.h"
+#include "OrviCore/Usage/UsageKeys.h"
 #include "tests/Orvi/Live/LiveTesting.h"
 #include "tests/OrviLive/Support/FakeTransport.h"
 #include "tests/OrviLive/Support/LiveLinksTesting.h"

@@ -9,7 +9,7 @@
 #include "Orvi/Concurrency/CancellableSleep.h"
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Outbox/Outbox.h"
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
 
 #include <QAbstractButton>
@@ -39,7 +39,7 @@ class DrawingScreenSendTest : public NotesTest {
           pictures(std::make_shared<StoredCanvasPictures>(files)),
           poster(std::make_shared<NewNotePosting>(
               *notes, outbox, *drafts, pictures.get(),
-              Preferences(std::make_shared<UserDefaults>(root() / "defaults.json")), nullptr)) {}
+              Preferences(std::make_shared<SettingsFile>(root() / "defaults.json")), nullptr)) {}
 
     CanvasScreen* show(CanvasTarget target) {
         CanvasScreenState::Inputs inputs;

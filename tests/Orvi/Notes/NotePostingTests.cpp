@@ -10,7 +10,7 @@
 #include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Notes/NoteContributions.h"
 #include "Orvi/Outbox/Outbox.h"
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "tests/OrviCore/Drawing/MarkFixtures.h"
 
 #include <QTest>
@@ -31,7 +31,7 @@ class PostingTest : public NotesTest {
   protected:
     PostingTest()
         : outbox(*storage, *notes), drafts(*storage, files), pictures(files),
-          preferences(std::make_shared<UserDefaults>(root() / "defaults.json")),
+          preferences(std::make_shared<SettingsFile>(root() / "defaults.json")),
           posting(*notes, outbox, drafts, &pictures, preferences, &scheduler),
           contributions(*notes, outbox, &pictures, &scheduler) {}
 

@@ -346,7 +346,7 @@ TEST_F(NoteReadsTest, SigningOutForgetsTheLiveNotesTheFormatsAndTheDesktopsNotif
 
     AppSignOutParts parts(
         nullptr, nullptr, nullptr, std::make_shared<KeptData>(),
-        Preferences(std::make_shared<UserDefaults>(root() / "defaults.json")), nullptr, nullptr, {},
+        Preferences(std::make_shared<SettingsFile>(root() / "defaults.json")), nullptr, nullptr, {},
         [&] { notes->forgetSessionTables(); }, &centre);
     EXPECT_TRUE(await(parts.clearLocalData()));
     await(std::move(pending));

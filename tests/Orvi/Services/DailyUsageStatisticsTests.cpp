@@ -19,7 +19,7 @@ struct UsageTest : ::testing::Test {
     QTemporaryDir folder;
     std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "usage-pending.json";
     Preferences preferences{
-        std::make_shared<UserDefaults>(folder.filePath("preferences.json").toStdString())};
+        std::make_shared<SettingsFile>(folder.filePath("preferences.json").toStdString())};
     QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(12, 0));
     std::vector<std::string> sent;
     int erases = 0;

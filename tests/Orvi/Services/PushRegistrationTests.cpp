@@ -27,7 +27,7 @@ struct FakeTokens : PushTokenProviding {
 struct PushRegistrationTest : testing::ServicesTest {
     std::shared_ptr<FakeTokens> tokens = std::make_shared<FakeTokens>();
     Preferences preferences{
-        std::make_shared<UserDefaults>(folder.filePath("preferences.json").toStdString())};
+        std::make_shared<SettingsFile>(folder.filePath("preferences.json").toStdString())};
     int permissionQuestions = 0;
     int remoteRegistrations = 0;
     bool grant = true;

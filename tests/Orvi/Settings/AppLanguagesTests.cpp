@@ -15,8 +15,8 @@ namespace {
 struct LanguagesTest : ::testing::Test {
     QTemporaryDir folder;
     ResourceBundle bundle{{folder.path()}};
-    std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(folder.filePath("preferences.json").toStdString());
+    std::shared_ptr<SettingsFile> defaults =
+        std::make_shared<SettingsFile>(folder.filePath("preferences.json").toStdString());
 
     LanguagesTest() {
         QDir(folder.path()).mkdir("Strings");

@@ -2,7 +2,7 @@
 #include "Orvi/App/RootView.h"
 #include "Orvi/Settings/AppLanguages.h"
 #include "Orvi/Settings/LanguageSection.h"
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
@@ -139,12 +139,12 @@ TEST(LanguageSection, AChoiceWithTheSettingsOpenRebuildsThemInTheNewLanguageAndK
     EXPECT_EQ(after->text(), "App language, English");
     EXPECT_TRUE(visibleTexts(root).contains("Settings"));
     EXPECT_FALSE(visibleTexts(root).contains("Ajustes"));
-    EXPECT_EQ(UserDefaults::standard()->value(AppLanguages::key), SettingValue(std::string("english")));
+    EXPECT_EQ(SettingsFile::standard()->value(AppLanguages::key), SettingValue(std::string("english")));
 
     choose(root, "settings.language.system", {"System", "English ✓"});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(textOf(root, "settings.language"), "Idioma do app, Sistema");
-    EXPECT_EQ(UserDefaults::standard()->value(AppLanguages::key), std::nullopt);
+    EXPECT_EQ(SettingsFile::standard()->value(AppLanguages::key), std::nullopt);
     EXPECT_EQ(AppLanguages::shared().generation(), 2);
     UIEnvironment::shared().reset();
 }

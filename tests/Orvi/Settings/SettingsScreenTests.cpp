@@ -3,7 +3,7 @@
 #include "Orvi/DesignSystem/OrviTextField.h"
 #include "Orvi/Settings/ActiveLinksSection.h"
 #include "Orvi/Settings/SettingsScreen.h"
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "OrviPlatform/PhotoPicker/PhotoPicker.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Overlays.h"
@@ -39,8 +39,8 @@ class SettingsScreenTest : public ::testing::Test {
     std::shared_ptr<FakeLinksWork> links = std::make_shared<FakeLinksWork>();
     std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
     FakeSignOut signOut;
-    std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(signOut.folder.path().toStdString() + "/settings.json");
+    std::shared_ptr<SettingsFile> defaults =
+        std::make_shared<SettingsFile>(signOut.folder.path().toStdString() + "/settings.json");
     std::vector<QUrl> opened;
     std::unique_ptr<SettingsScreen> screen;
     int deletions = 0;
@@ -178,7 +178,7 @@ TEST_F(SettingsScreenTest, TheErrorLineShowsTheModelsFailureAndRetries) {
     open(everything());
     EXPECT_EQ(textOf(*screen, "settings.error"), "You're offline. Connect and try again.");
     EXPECT_EQ(textOf(*screen, "settings.devices"), "");
-    EXPECT_TRUE(shown(*screen, "settings.sign-out")) << "no row for this phone: the text action";
+    EXPECT_TRUE(shown(*screen, "settings.sign-out")) << "no row for this computer: the text action";
     work->devices = std::vector<DeviceSummary>{{"this", "Laptop", 1, true}};
     press(*screen, "settings.retry");
     EXPECT_FALSE(shown(*screen, "settings.error"));

@@ -13,7 +13,7 @@ namespace {
 class PreferencesTest : public ::testing::Test {
   protected:
     fs::path file() const { return fs::path(temporary.path().toStdString()) / "config" / "preferences.json"; }
-    Preferences open() const { return Preferences(std::make_shared<UserDefaults>(file())); }
+    Preferences open() const { return Preferences(std::make_shared<SettingsFile>(file())); }
 
     QTemporaryDir temporary;
 };
@@ -87,7 +87,7 @@ TEST_F(PreferencesTest, AFailedWriteKeepsTheSettingsAsTheyWere) {
     }
 }
 
-TEST(UserDefaultsSuites, ASuiteIsAFileOfItsOwn) {
-    EXPECT_NE(UserDefaults::suite("orvi.ui-test")->file(), UserDefaults::standard()->file());
-    EXPECT_EQ(UserDefaults::suite("orvi.ui-test")->file().filename(), "orvi.ui-test.json");
+TEST(SettingsFiles, ANamedOneIsAFileOfItsOwn) {
+    EXPECT_NE(SettingsFile::named("orvi.ui-test")->file(), SettingsFile::standard()->file());
+    EXPECT_EQ(SettingsFile::named("orvi.ui-test")->file().filename(), "orvi.ui-test.json");
 }

@@ -22,7 +22,7 @@ const std::vector<std::string> builtIns{"orvi", "pastel", "earth", "neon", "skin
 
 struct ColourBookTest : ::testing::Test {
     QTemporaryDir folder;
-    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(
+    std::shared_ptr<SettingsFile> defaults = std::make_shared<SettingsFile>(
         std::filesystem::path(folder.filePath("preferences.json").toStdString()));
     Preferences preferences{defaults};
 

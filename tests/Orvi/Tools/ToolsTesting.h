@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrviCore/Drawing/DrawingCatalog.h"
-#include "OrviCore/Models/WheelItem.h"
+#include "OrviCore/Tools/WheelItem.h"
 
 #include <QCoreApplication>
 #include <QEvent>

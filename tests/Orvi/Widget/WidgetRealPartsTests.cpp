@@ -6,7 +6,7 @@
 #include "Orvi/Widget/WidgetEntryWork.h"
 #include "Orvi/Widget/WidgetProjector.h"
 #include "Orvi/Widget/WidgetWatch.h"
-#include "OrviCore/Models/WidgetDisplay.h"
+#include "OrviCore/Widget/WidgetDisplay.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetModule.h"
 #include "tests/Orvi/Notes/NotesTesting.h"

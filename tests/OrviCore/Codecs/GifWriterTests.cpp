@@ -3,7 +3,7 @@
 #include "OrviCore/Codecs/GifQuantiser.h"
 #include "tests/OrviCore/Codecs/GifTesting.h"
 #include "tests/OrviCore/Media/RevisionTesting.h"
-#include "tests/OrviCore/Models/TemporaryFolder.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "tests/OrviCore/Codecs/GifTesting.h"
 #include "tests/OrviCore/Media/RevisionTesting.h"
-#include "tests/OrviCore/Models/TemporaryFolder.h"
 #include "tests/OrviCore/Render/RenderTesting.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

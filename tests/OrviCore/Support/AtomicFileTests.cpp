@@ -1,6 +1,6 @@
 #include "OrviCore/Support/AtomicFile.h"
 
-#include "tests/OrviCore/Models/TemporaryFolder.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

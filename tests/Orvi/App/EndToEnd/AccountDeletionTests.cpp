@@ -2,7 +2,7 @@
 #include "Orvi/Accounts/Identity/StoredIdentityUser.h"
 #include "Orvi/Domain/Route.h"
 #include "Orvi/Store/FileStore.h"
-#include "Orvi/Store/UserDefaults.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Secrets/SecretStore.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -160,7 +160,7 @@ TEST(AccountDeletion, ADeletionEndsInOnboardingAndLeavesNothingOfTheAccountHereO
     if (const auto widget = AppGroup::widgetFolder(); widget && std::filesystem::exists(*widget)) {
         EXPECT_TRUE(std::filesystem::is_empty(*widget)) << "no widget file is left";
     }
-    QFile preferences(QString::fromStdString(UserDefaults::standard()->file().string()));
+    QFile preferences(QString::fromStdString(SettingsFile::standard()->file().string()));
     if (preferences.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(preferences.readAll().contains("\"orvi.")) << "no preference of the app is left";
     }

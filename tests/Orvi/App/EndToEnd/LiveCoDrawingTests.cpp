@@ -37,8 +37,8 @@
 #include "Orvi/Services/PushRouter.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
+#include "Orvi/Store/SettingsFile.h"
 #include "Orvi/Store/Storage.h"
-#include "Orvi/Store/UserDefaults.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
 #include "OrviLive/LiveRules.h"
 #include "OrviLive/WebRTC/WebRTCTransports.h"
@@ -180,7 +180,7 @@ class Device {
         pictures_ = std::make_shared<StoredCanvasPictures>(files_);
         poster_ = std::make_shared<NewNotePosting>(
             *notes_, *outbox_, *drafts_, pictures_.get(),
-            Preferences(std::make_shared<UserDefaults>(base() / "defaults.json")), nullptr);
+            Preferences(std::make_shared<SettingsFile>(base() / "defaults.json")), nullptr);
         contributions_ = std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), nullptr);
         conversations_ = std::make_shared<ConversationRepository>(context());
         invites_ = std::make_shared<LiveInviteRepository>(*api_);

@@ -1,5 +1,5 @@
-#include "OrviCore/Models/WidgetLink.h"
-#include "OrviCore/Models/WidgetProjection.h"
+#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Widget/WidgetProjection.h"
 #include "OrviPlatform/App/SingleInstance.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/Host/HostClock.h"
