@@ -158,10 +158,10 @@ def revisions_by_note(run):
 
 
 def stroke(person, tries=6, lower=0):
-    """A zigzag across the paper, below the header, through the pointer, until the note can be sent.
-    The canvas takes no touches until it has opened and a picture flying onto its paper has landed,
-    which the accessibility tree does not show: a stroke drawn before then is not kept, and the next
-    one is, as when a person draws again."""
+    """A zigzag across the paper, below the header, through the pointer, until the note can be sent;
+    the box it lies in on the screen (x, y, width, height). The canvas takes no touches until it has
+    opened and a picture flying onto its paper has landed, which the accessibility tree does not show:
+    a stroke drawn before then is not kept, and the next one is, as when a person draws again."""
     send = person.find(120, role=BUTTON, name=text("canvas_post"))
     top = send["y"] + send["height"] + 120 + lower
     points = [(60 + 6 * step, top + int(80 * ((step % 20) / 20.0))) for step in range(50)]
@@ -173,7 +173,7 @@ def stroke(person, tries=6, lower=0):
             continue
         if attempt > 1:
             print("road: %s: the stroke of try %d was kept" % (person.name, attempt), flush=True)
-        return
+        return points[0][0], top, points[-1][0] - points[0][0], 80
     raise road.RoadFailure("%s: none of %d strokes made the note ready to send" % (person.name, tries))
 
 
@@ -592,14 +592,14 @@ def draw_live_together(run):
 def b_joins_a_live_note(run):
     """A starts a note on blank paper and draws in its room until A's links ask B in, whose desktop
     shows the invitation: B taps it and joins, and each sees the other's bubble. The paper's place on
-    the screen, the same for both."""
+    the screen, the same for both; the box of A's first line is the fact "A's first live line"."""
     a, b = run.a, run.b
     for person in (a, b):
         back_home(person)
     tapped = b.tap_notification_later(live_invitation())
     a.press(action=text("home_new_note_action"), **tile_label(b))
     a.press(role=BUTTON, name=text("new_note_blank"))
-    stroke(a)
+    run.facts["A's first live line"] = stroke(a)
     paper = paper_box(a)
     # A's links ask B in once A has drawn in the note's room for a moment, and lines drawn before the
     # room stands do not count: A draws on until B has tapped.
@@ -679,10 +679,11 @@ def a_saves_a_live_note_and_b_sends_it(run):
     name = "revision-%s-composite" % revision_of(run, note, 1)
     picture = decoders.webp_pixels(road.wait_until(lambda: cached_file(a, name), 120,
                                                    "A's picture of the note's revision"))
-    a_lines = (paper[0] + 50, paper[1] + 250, 240, 120)
-    for whose, box in (("A's", a_lines), ("B's", b_line)):
+    # A's first line: B often answers before A draws another.
+    a_line = run.facts["A's first live line"]
+    for whose, box in (("A's", a_line), ("B's", b_line)):
         if inked(picture, box, paper) < 40:
-            raise road.RoadFailure("the revision's picture holds no ink where %s lines were drawn" % whose)
+            raise road.RoadFailure("the revision's picture holds no ink where %s line was drawn" % whose)
     # A's Save kept the drawing as the conversation's draft: A throws it away there.
     draft = {"role": BUTTON, "name~": "^%s, " % part("conversation_in_progress")}
     a.press(60, **draft)
