@@ -14,6 +14,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Share/ShareSheet.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/PagedCarousel.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -112,9 +113,7 @@ NoteHistoryScreen::~NoteHistoryScreen() {
     // A replay never outlives the screen; the work the dialogs started goes on with the model. The
     // cards' pictures and the screen's loads end while the screen, which they reach, is still whole.
     model_->endReplay();
-    for (HistoryRevisionCard* card : carousel_->findChildren<HistoryRevisionCard*>()) {
-        card->endWork();
-    }
+    endHeldWork(*this);
     tasks_.end();
 }
 

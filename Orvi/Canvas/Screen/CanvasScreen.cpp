@@ -25,6 +25,7 @@
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/DesktopWays.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/Shapes.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -361,10 +362,7 @@ CanvasScreen::~CanvasScreen() {
     // its parts and its state ends while the screen, which follows them, is still whole.
     state_->removed();
     newNote_->endWork();
-    status_->endWork();
-    if (participants_) {
-        participants_->endWork();
-    }
+    endHeldWork(*this);
     state_->endWork();
 }
 
