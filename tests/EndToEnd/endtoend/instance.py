@@ -67,10 +67,11 @@ class Instance:
                        "widgetHost": widget_host}, file)
         answers, self.answers_pipe = os.pipe()
         self.answers = answers
+        # In the person's folder, where a core dump of the app lands beside its logs.
         self.agent = self.processes.start("%s agent" % self.name, ["dbus-run-session", "--", "/usr/bin/python3",
                                                                      AGENT, config, str(self.answers_pipe)],
                                           os.path.join(self.logs_folder, "agent.log"), stdin=subprocess.PIPE,
-                                          env=environment, pass_fds=(self.answers_pipe,))
+                                          env=environment, pass_fds=(self.answers_pipe,), cwd=self.folder)
         os.close(self.answers_pipe)
         self.pids = self.reply(120, "its keyring and app to start")["pids"]
 
