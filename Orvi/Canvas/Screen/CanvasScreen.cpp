@@ -42,6 +42,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace orvi {
 
@@ -436,7 +437,11 @@ void CanvasScreen::showParticipants() {
     const CanvasModel& model = state_->model();
     if (model.participants().empty()) {
         if (participants_) {
-            delete participants_;
+            // Out of the screen's hands before its work ends: ending it runs the event loop, whose
+            // next change of the model comes back here and would find the bubbles still held.
+            QPointer<ParticipantBubbles> going = std::exchange(participants_, nullptr);
+            going->endWork();
+            delete going;
             placeTopStack();
         }
         return;

@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/DrawingCanvasView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 #include "Orvi/DesignSystem/FocusRing.h"
 #include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/ToolFan.h"
@@ -235,6 +236,24 @@ TEST_F(CanvasScreenTest, TheKeysUndoRedoAndLeaveAsTheButtonsDo) {
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(screen->state().leaving()) << "and a second one stays";
     EXPECT_EQ(closes, 0);
+}
+
+TEST_F(CanvasScreenTest, TheBubblesGoOnceWhenTheRoomEmptiesAndAChangeComesWhileTheirWorkEnds) {
+    showScreen();
+    CanvasModel& model = screen->state().model();
+    model.live().peersChanged({{"u2", "d2"}});
+    // Shown, the bubbles show the newcomer's name for a while: work of their own.
+    waitUntil([&] {
+        const auto* bubbles = window->findChild<ParticipantBubbles*>();
+        return bubbles && bubbles->isVisible() && bubbles->expanded("u2");
+    });
+    // A change of the model that the event loop brings while the bubbles' work ends, as a push
+    // brought one as the room emptied after a post.
+    QMetaObject::invokeMethod(
+        screen, [&model] { model.setPostedBy("Mia"); }, Qt::QueuedConnection);
+    model.live().peersChanged({});
+    EXPECT_EQ(window->findChild<ParticipantBubbles*>(), nullptr);
+    EXPECT_EQ(model.live().postedBy(), "Mia") << "the change came while the bubbles' work ended";
 }
 
 TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
