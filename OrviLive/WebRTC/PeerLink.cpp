@@ -60,7 +60,9 @@ const char* candidateType(const char* type) {
 
 } // namespace
 
-PeerLink::PeerLink(const std::vector<LiveIceServer>& servers, Options options) {
+PeerLink::PeerLink(const std::vector<LiveIceServer>& servers, Options options,
+                   std::shared_ptr<PipelineEndings> endings)
+    : endings_(std::move(endings)) {
     const auto uris = IceServerUris::from(servers);
     turnUrls_ = uris.turnUrls;
     if (const auto& missing = PeerFactory::shared().unavailable()) {
@@ -468,7 +470,7 @@ void PeerLink::overflow() {
         return;
     }
     if (auto self = weak_from_this().lock()) {
-        std::thread([self] { self->shutDown(); }).detach();
+        onOwnThread(std::move(self), [](PeerLink& link) { link.shutDown(); });
     }
 }
 
@@ -484,10 +486,21 @@ void PeerLink::shutDown() {
     // until the stack's threads, on both sides, have got to it: under load that takes longer than
     // any caller should wait. A peer that does not answer in time just loses the connection.
     if (auto self = weak_from_this().lock()) {
-        std::thread([self] { self->endPipeline(std::chrono::seconds(5)); }).detach();
+        onOwnThread(std::move(self), [](PeerLink& link) { link.endPipeline(std::chrono::seconds(5)); });
     } else {
         endPipeline(std::chrono::milliseconds(250));
     }
+}
+
+template <class Work> void PeerLink::onOwnThread(std::shared_ptr<PeerLink> self, Work work) {
+    auto endings = self->endings_;
+    endings->begin();
+    std::thread([self = std::move(self), endings, work]() mutable {
+        work(*self);
+        // The link may go with this last hold, its pipeline with it: that is part of the ending.
+        self.reset();
+        endings->end();
+    }).detach();
 }
 
 void PeerLink::endPipeline(std::chrono::milliseconds patience) {

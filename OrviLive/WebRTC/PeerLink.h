@@ -2,6 +2,7 @@
 
 #include "OrviLive/PeerTransport.h"
 #include "OrviLive/WebRTC/IceServerUris.h"
+#include "OrviLive/WebRTC/PipelineEndings.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -20,7 +21,8 @@ namespace orvi {
 
 // One WebRTC peer connection on GStreamer: a pipeline with one webrtcbin and the pre-negotiated live
 // channel. The stack's callbacks arrive on its own threads and only take the lock briefly; nothing
-// waits for the stack under the lock. A link the stack cannot build is closed from the start.
+// waits for the stack under the lock. A link the stack cannot build is closed from the start. The
+// threads a closed link runs down on count in `endings`.
 class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerLink> {
   public:
     struct Options {
@@ -29,7 +31,8 @@ class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerL
         bool loopbackOnly = false;
     };
 
-    PeerLink(const std::vector<LiveIceServer>& servers, Options options);
+    PeerLink(const std::vector<LiveIceServer>& servers, Options options,
+             std::shared_ptr<PipelineEndings> endings);
     ~PeerLink() override;
     PeerLink(const PeerLink&) = delete;
     PeerLink& operator=(const PeerLink&) = delete;
@@ -81,6 +84,8 @@ class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerL
     std::optional<std::string> midOfLine(uint32_t index) const;
     bool closed() const;
     void endPipeline(std::chrono::milliseconds patience);
+    // Runs `work` on a thread of its own, counted in the endings until the link it holds let go.
+    template <class Work> static void onOwnThread(std::shared_ptr<PeerLink> self, Work work);
 
     static void onIceCandidate(GstElement* webrtc, uint32_t index, char* sdp, PeerLink* link);
     static void onGatheringState(GstElement* webrtc, void* spec, PeerLink* link);
@@ -94,6 +99,7 @@ class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerL
     GstElement* pipeline_ = nullptr;
     GstElement* webrtc_ = nullptr;
     GstWebRTCDataChannel* channel_ = nullptr;
+    std::shared_ptr<PipelineEndings> endings_;
     std::vector<std::string> turnUrls_;
     std::optional<std::string> buildFailure_;
     std::mutex sender_; // one send at a time; close passes it before the channel goes

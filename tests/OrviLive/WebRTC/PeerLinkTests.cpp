@@ -100,6 +100,9 @@ auto hasFrame(std::vector<uint8_t> bytes) {
 
 class PeerLinkTest : public ::testing::Test {
   protected:
+    // No closed link's pipeline outlives the test.
+    ~PeerLinkTest() override { endings->waitForAll(); }
+
     template <class T> T run(Task<T> task) {
         std::promise<T> result;
         auto future = result.get_future();
@@ -126,12 +129,13 @@ class PeerLinkTest : public ::testing::Test {
 
     SystemLiveRuntime runtime;
     PeerLink::Options loopback{false, true};
+    const std::shared_ptr<PipelineEndings> endings = std::make_shared<PipelineEndings>();
 };
 
 } // namespace
 
 TEST_F(PeerLinkTest, TwoLinksConnectOnLoopbackAndTradeFramesBothWays) {
-    PeerLink a({}, loopback), b({}, loopback);
+    PeerLink a({}, loopback, endings), b({}, loopback, endings);
     ASSERT_FALSE(a.buildFailure()) << *a.buildFailure();
     Recorder fromA, fromB;
     fromA.start(runtime, a, &b);
@@ -194,8 +198,8 @@ TEST_F(PeerLinkTest, TwoLinksConnectOnLoopbackAndTradeFramesBothWays) {
 
 TEST_F(PeerLinkTest, AStreamThatFallsTooFarBehindEndsWithAFailureAndTheLinkCloses) {
     // Shared, as the app holds its links: the failing link closes its channel on a thread of its own.
-    auto a = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback);
-    auto b = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback);
+    auto a = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback, endings);
+    auto b = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback, endings);
     Recorder fromA, fromB;
     fromA.start(runtime, *a, b.get());
     fromB.start(runtime, *b, a.get());
@@ -242,7 +246,7 @@ TEST_F(PeerLinkTest, AStreamThatFallsTooFarBehindEndsWithAFailureAndTheLinkClose
 }
 
 TEST_F(PeerLinkTest, AnAnswerWithoutAnOwnOfferIsRefusedAndAnOfferIsApplied) {
-    PeerLink a({}, loopback), b({}, loopback);
+    PeerLink a({}, loopback, endings), b({}, loopback, endings);
     const auto offer = run(a.makeOffer());
     ASSERT_TRUE(offer);
     EXPECT_FALSE(a.localDescription()); // made, not applied
@@ -254,7 +258,7 @@ TEST_F(PeerLinkTest, AnAnswerWithoutAnOwnOfferIsRefusedAndAnOfferIsApplied) {
 }
 
 TEST_F(PeerLinkTest, ServersWithoutAddressesStillBuildALink) {
-    PeerLink link({{{}, "user", "secret"}}, loopback);
+    PeerLink link({{{}, "user", "secret"}}, loopback, endings);
     EXPECT_FALSE(link.buildFailure());
     EXPECT_TRUE(run(link.makeOffer()));
 }
@@ -272,4 +276,28 @@ TEST_F(PeerLinkTest, AConfigurationTheStackRefusesGivesAClosedTransport) {
     EXPECT_FALSE(run(link->makeOffer()));
     EXPECT_FALSE(run(link->setRemoteDescription({PeerDescription::Kind::offer, "v=0"})));
     link->close();
+}
+
+TEST_F(PeerLinkTest, TheTransportsGoOnlyOnceTheLinksTheyMadeHaveRunDown) {
+    // A closed link's pipeline runs on, on a thread of its own, until the far side took the close:
+    // one still running as the process exits meets OpenSSL being torn down under it.
+    auto b = std::make_shared<PeerLink>(std::vector<LiveIceServer>{}, loopback, endings);
+    auto transports = std::make_unique<WebRTCTransports>(true);
+    auto a = transports->makeTransport({}, false);
+    Recorder fromA, fromB;
+    fromA.start(runtime, *a, b.get());
+    fromB.start(runtime, *b, a.get());
+    connect(static_cast<PeerLink&>(*a), *b);
+    // Every candidate traded, so that no recorder hands one to `a` once it is gone.
+    for (auto* recorder : {&fromA, &fromB}) {
+        ASSERT_TRUE(recorder->waitFor(has<PeerSignal::ChannelOpen>()));
+        ASSERT_TRUE(recorder->waitFor(has<PeerSignal::GatheringComplete>()));
+    }
+    const std::weak_ptr<PeerTransport> ran = a;
+    a->close();
+    a.reset();
+    transports.reset();
+    EXPECT_TRUE(ran.expired());
+    EXPECT_TRUE(fromB.waitFor(has<PeerSignal::ChannelClosed>()));
+    b->close();
 }
