@@ -89,11 +89,17 @@ def home(person, timeout=120):
 def back_home(person):
     """Back to home by the screens' back buttons, or on a screen without one the way a person goes
     back there: a swipe from the window's left edge."""
+    back = {"role": BUTTON, "name": text("common_back"), "state": "enabled"}
     for _ in range(4):
         if home_in_front(person):
             return
         if person.count(role=BUTTON, name=text("common_back")):
-            person.press(role=BUTTON, name=text("common_back"))
+            # The Back of a screen on its way out (after a post, the drawing screen's close) is
+            # disabled, or gone, by the time the press reaches it: the next round looks again.
+            try:
+                person.press(5, **back)
+            except road.RoadFailure:
+                pass
         else:
             person.ask("drag", points=[(4, 420)] + [(4 + 30 * step, 420) for step in range(1, 11)])
         try:
