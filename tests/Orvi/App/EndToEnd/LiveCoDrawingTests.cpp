@@ -183,7 +183,7 @@ class Device {
             Preferences(std::make_shared<SettingsFile>(base() / "defaults.json")), nullptr);
         contributions_ = std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), nullptr);
         conversations_ = std::make_shared<ConversationRepository>(context());
-        invites_ = std::make_shared<LiveInviteRepository>(*api_);
+        invites_ = std::make_shared<LiveInviteRepository>(*api_, MainThreadScope(inviteCalls_));
         liveNotes_ = std::make_shared<LiveNoteService>(*api_);
 
         // The stack as the container builds it, with only loopback candidates and a still network.
@@ -271,9 +271,10 @@ class Device {
         services.pictureStore = pictures_;
         services.comments = comments_;
         if (live) {
-            services.live = std::make_shared<LinksCanvasSession>(
-                access.links, access.executor, pictures_,
-                [conversations = conversations_] { return conversations->cachedConversations(); });
+            services.live =
+                std::make_shared<LinksCanvasSession>(access, pictures_, [conversations = conversations_] {
+                    return conversations->cachedConversations();
+                });
         }
         if (const auto* conversation = target.conversation()) {
             services.freshNote = LiveNoteHold::make(liveNotes_, *conversation, cancellableSleep);
@@ -430,6 +431,7 @@ class Device {
     std::unique_ptr<PushChannel> pushes_;
     std::unique_ptr<CanvasModel> model_;
     std::unique_ptr<DrawingCanvasUIView> view_;
+    TaskScope inviteCalls_;
 };
 
 // Ada and Bo on one development server, friends in a conversation both have read, Bo's pushes heard.
