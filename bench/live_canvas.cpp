@@ -73,9 +73,12 @@ LiveStrokeOperation batch() {
 
 void batchThroughTheSession(benchmark::State& state) {
     ProvenEngine proven;
+    TaskScope mainThreadCalls;
     auto session = std::make_unique<LinksCanvasSession>(
-        proven.engine, proven.runtime->executor(), nullptr,
-        []() -> QCoro::Task<std::vector<Conversation>> { co_return std::vector<Conversation>{}; });
+        LinksAccess{.links = proven.engine,
+                    .executor = proven.runtime->executor(),
+                    .mainThread = MainThreadScope(mainThreadCalls)},
+        nullptr, []() -> QCoro::Task<std::vector<Conversation>> { co_return std::vector<Conversation>{}; });
     proven.engine->sendStroke({LiveStrokeOperation::Begin{.strokeId = "stroke-1", .points = points(1, 0)}});
     const LiveStrokeOperation operation = batch();
     const auto sendOne = [&] {

@@ -175,6 +175,14 @@ AppContainer::~AppContainer() {
     ownWork_.end();
     coordinator_->endScopedTasks();
     reads_.reset();
+    // A post or a contribution in flight holds its canvas, which holds the poster: neither goes with
+    // its last handle here, so their work ends now, before what it writes into is released.
+    if (newNotePoster_) {
+        newNotePoster_->end();
+    }
+    if (noteContributions_) {
+        noteContributions_->end();
+    }
     if (pushWork_) {
         pushWork_->end();
     }

@@ -82,7 +82,7 @@ void AppContainer::closeLiveStack() {
 
 std::shared_ptr<LiveInviteSignaling> AppContainer::liveInvites() {
     if (!liveInvites_ && session_ && client()) {
-        liveInvites_ = std::make_shared<LiveInviteRepository>(*client());
+        liveInvites_ = std::make_shared<LiveInviteRepository>(*client(), MainThreadScope(ownWork_));
     }
     return liveInvites_;
 }

@@ -71,10 +71,8 @@ QCoro::Task<std::vector<Conversation>> cachedOrNone(std::shared_ptr<Conversation
 // The canvas's session over the container's live links, which reads participants' names from the
 // cached conversation list.
 std::shared_ptr<LiveCanvasSession> liveSession(AppContainer& container) {
-    LinksAccess live = LiveStack::access(container.liveStack());
     return std::make_shared<LinksCanvasSession>(
-        std::move(live.links), std::move(live.executor),
-        std::make_shared<StoredCanvasPictures>(container.files()),
+        LiveStack::access(container.liveStack()), std::make_shared<StoredCanvasPictures>(container.files()),
         [conversations = container.conversationList()] { return cachedOrNone(conversations); });
 }
 

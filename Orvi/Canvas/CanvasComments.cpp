@@ -30,15 +30,17 @@ QCoro::Task<bool> receive(QPointer<CanvasModel> model, IncomingLiveComment comme
 }
 
 // One comment at a time, each stored before the next is taken.
-Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer<CanvasModel> model) {
+Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer<CanvasModel> model,
+                             MainThreadScope filing) {
     while (auto comment = co_await comments.next()) {
         if (!model) {
             continue;
         }
-        std::function<QCoro::Task<bool>()> filing = [model, incoming = std::move(*comment)] {
+        bridge::MainThreadCall<bool> file = [model,
+                                             incoming = std::move(*comment)](const CancellationToken&) {
             return receive(model, incoming);
         };
-        co_await onMainThread<bool>(std::move(filing));
+        (void)co_await onMainThread<bool>(filing, std::move(file));
     }
 }
 
@@ -98,7 +100,8 @@ void CanvasComments::startCommentWatch() {
     if (const auto& live = model().services().live) {
         commentRoomTasks_ = {
             Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), self)),
-            Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), self))};
+            Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), self,
+                                                                       MainThreadScope(liveCommentFiling_)))};
     }
     TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
 }

@@ -7,6 +7,7 @@
 #include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/Task.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QPointer>
 
@@ -113,6 +114,8 @@ class CanvasComments : public CanvasPart {
     IdSet commentsReconciled_;
     std::set<std::string> commentsReplayedTo_;
     bool postedLiveNote_ = false;
+    // The live comments' filing on the main thread.
+    TaskScope liveCommentFiling_;
 };
 
 } // namespace orvi

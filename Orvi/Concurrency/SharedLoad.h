@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
 #include <QCoroTask>
 
 #include <coroutine>
@@ -11,13 +13,13 @@
 namespace orvi {
 
 // One load that several coroutines await: it starts at once and runs to its end whoever still
-// waits, and each awaiting coroutine gets a copy of its value. Main thread.
+// waits, held in its owner's scope, and each awaiting coroutine gets a copy of its value. Main thread.
 template <class T> class SharedLoad {
   public:
-    // `task` is the running load.
-    static std::shared_ptr<SharedLoad> start(QCoro::Task<T> task) {
+    // `task` is the running load; `owner` holds it, so its waits end on the owner's token.
+    static std::shared_ptr<SharedLoad> start(TaskScope& owner, QCoro::Task<T> task) {
         auto load = std::shared_ptr<SharedLoad>(new SharedLoad());
-        run(load, std::move(task));
+        owner.start(run(load, std::move(task)));
         return load;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrviCore/Concurrency/Task.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -16,7 +17,26 @@
 // on the main thread.
 namespace orvi {
 
+// The main-thread scope that holds the calls a core task makes there, as that task names it from
+// another thread. Made on the main thread; copies go anywhere, and only the main thread looks in.
+class MainThreadScope {
+  public:
+    // None: no call is made.
+    MainThreadScope() = default;
+    explicit MainThreadScope(TaskScope& scope) : scope_(&scope), alive_(scope.alive()) {}
+
+    // The scope while it stands and has not ended. Main thread.
+    TaskScope* get() const { return alive_ && *alive_ ? scope_ : nullptr; }
+
+  private:
+    TaskScope* scope_ = nullptr;
+    std::optional<TaskScope::Alive> alive_;
+};
+
 namespace bridge {
+
+// A call on the main thread, given the token of the scope that holds it.
+template <class T> using MainThreadCall = std::function<QCoro::Task<T>(const CancellationToken&)>;
 
 template <class T> struct Outcome {
     std::optional<T> value;
@@ -24,19 +44,22 @@ template <class T> struct Outcome {
 };
 
 template <class T>
-QCoro::Task<void> callOnMainThread(std::function<QCoro::Task<T>()> call, std::shared_ptr<Outcome<T>> outcome,
-                                   std::shared_ptr<Job> job, std::coroutine_handle<> awaiting) {
-    outcome->value.emplace(co_await call());
+QCoro::Task<void> callOnMainThread(MainThreadCall<T> call, CancellationToken token,
+                                   std::shared_ptr<Outcome<T>> outcome, std::shared_ptr<Job> job,
+                                   std::coroutine_handle<> awaiting) {
+    outcome->value.emplace(co_await call(token));
     job->resume(awaiting, outcome->abandoned);
 }
 
-// Suspends a core task while `call` runs on the main thread; a job cancelled meanwhile is never
-// resumed, and the call's result is dropped.
+// Suspends a core task while `call` runs on the main thread, held in `scope`; a job cancelled
+// meanwhile is never resumed, and the call's result is dropped. Once the scope has ended the call
+// is not made, and the task goes on without a result.
 template <class T> struct MainThreadHop {
-    std::function<QCoro::Task<T>()> call;
+    MainThreadScope scope;
+    MainThreadCall<T> call;
     std::shared_ptr<Outcome<T>> outcome = std::make_shared<Outcome<T>>();
 
-    MainThreadHop(std::function<QCoro::Task<T>()> call) : call(std::move(call)) {}
+    MainThreadHop(MainThreadScope scope, MainThreadCall<T> call) : scope(scope), call(std::move(call)) {}
     MainThreadHop(const MainThreadHop&) = delete;
     MainThreadHop& operator=(const MainThreadHop&) = delete;
     ~MainThreadHop() { outcome->abandoned->store(true); }
@@ -45,21 +68,29 @@ template <class T> struct MainThreadHop {
     template <class Promise> void await_suspend(std::coroutine_handle<Promise> self) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [call = std::move(call), outcome = outcome, job = self.promise().job, self]() mutable {
-                callOnMainThread<T>(std::move(call), std::move(outcome), std::move(job), self);
+            [scope = scope, call = std::move(call), outcome = outcome, job = self.promise().job,
+             self]() mutable {
+                TaskScope* tasks = scope.get();
+                if (!tasks) {
+                    job->resume(self, outcome->abandoned);
+                    return;
+                }
+                tasks->start(callOnMainThread<T>(std::move(call), tasks->token(), std::move(outcome),
+                                                 std::move(job), self));
             },
             Qt::QueuedConnection);
     }
-    T await_resume() { return std::move(*outcome->value); }
+    std::optional<T> await_resume() { return std::move(outcome->value); }
 };
 
 } // namespace bridge
 
-// A core task that runs a main-thread coroutine and gives its result back on the awaiting job's
-// executor. Only a non-void T: every caller has a result to carry.
-template <class T> Task<T> onMainThread(std::function<QCoro::Task<T>()> call) {
-    bridge::MainThreadHop<T> hop(std::move(call));
-    T value = co_await hop;
+// A core task that runs a main-thread coroutine, held in `scope`, and gives its result back on the
+// awaiting job's executor; none when the scope had ended before the call could be made.
+template <class T>
+Task<std::optional<T>> onMainThread(MainThreadScope scope, bridge::MainThreadCall<T> call) {
+    bridge::MainThreadHop<T> hop(scope, std::move(call));
+    std::optional<T> value = co_await hop;
     co_return value;
 }
 

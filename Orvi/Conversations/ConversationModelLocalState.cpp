@@ -226,7 +226,7 @@ QCoro::Task<std::vector<EarlierPicture>> ConversationModel::earlierPictures(Enti
     const EarlierKey key{noteId, note->currentRevisionId};
     auto& running = earlierLoads_[key];
     if (!running) {
-        running = SharedLoad<std::vector<EarlierPicture>>::start(loadEarlierPictures(reads_, *note));
+        running = SharedLoad<std::vector<EarlierPicture>>::start(tasks_, loadEarlierPictures(reads_, *note));
     }
     const auto load = running;
     auto pictures = co_await load->value();

@@ -11,6 +11,7 @@
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/Blur.h"
 #include "OrviPlatform/UI/DesktopWays.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/Overlays.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -230,9 +231,10 @@ HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, 
 }
 
 HomeScreen::~HomeScreen() {
-    // The model's work ends while the screen, which follows the model, is whole.
+    // The model's work, and the tiles' own, ends while the screen, which follows the model, is whole.
     stopTasks();
     tasks_.end();
+    endHeldWork(*this);
 }
 
 void HomeScreen::run(std::function<QCoro::Task<>(std::shared_ptr<HomeModel>)> work) {

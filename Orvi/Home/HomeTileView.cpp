@@ -39,19 +39,6 @@ void shadowedText(QPainter& painter, const QRectF& rect, int flags, const QStrin
     painter.drawText(rect, flags, text);
 }
 
-QCoro::Task<> loadInto(QPointer<HomeTileView> view, std::filesystem::path file, QString key,
-                       CancellationToken cancellation, std::function<void(QImage, bool)> loaded) {
-    std::optional<std::string> version = key.toStdString();
-    CancellationToken token = cancellation;
-    auto answer = co_await DecodedDrawingImages::shared().image(std::move(file), std::move(version),
-                                                                HomeTileView::targetWidth,
-                                                                HomeTileView::targetHeight, std::move(token));
-    if (!view || cancellation.isCancelled() || !answer.image) {
-        co_return;
-    }
-    loaded(imageOf(std::move(answer.image)), answer.cached);
-}
-
 } // namespace
 
 HomeTileView::HomeTileView(QWidget* parent) : QWidget(parent) {
@@ -60,9 +47,7 @@ HomeTileView::HomeTileView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
 }
 
-HomeTileView::~HomeTileView() {
-    loading_.cancel();
-}
+HomeTileView::~HomeTileView() = default;
 
 void HomeTileView::setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, double opacity) {
     const bool same =
@@ -118,20 +103,32 @@ void HomeTileView::loadPicture() {
         return;
     }
     loadedKey_ = key;
-    loading_.cancel();
-    loading_ = CancellationToken();
+    loading_.cancelAll();
     if (!key) {
         picture_.reset();
         look_ = {};
         return;
     }
+    if (!loading_.alive()) {
+        // The tile's work has ended: a fresh token would let a load hold it.
+        return;
+    }
     // An earlier picture stays until the new one has loaded.
-    loadInto(this, *tile_.picture, *key, loading_, [this](QImage image, bool) {
-        bordered_ = hasTransparentPixels(image);
-        picture_ = std::move(image);
-        look_ = {};
-        redraw();
-    });
+    loading_.start(showPicture(*tile_.picture, key->toStdString(), loading_.token()));
+}
+
+QCoro::Task<> HomeTileView::showPicture(std::filesystem::path file, std::string version,
+                                        CancellationToken token) {
+    auto answer = co_await DecodedDrawingImages::shared().image(std::move(file), std::move(version),
+                                                                targetWidth, targetHeight, token);
+    if (token.isCancelled() || !answer.image) {
+        co_return;
+    }
+    QImage image = imageOf(std::move(answer.image));
+    bordered_ = hasTransparentPixels(image);
+    picture_ = std::move(image);
+    look_ = {};
+    redraw();
 }
 
 std::optional<std::string> HomeTileView::latestNoteId(const HomeTile& tile) {

@@ -5,14 +5,19 @@
 #include "Orvi/Home/HomeTile.h"
 #include "Orvi/Home/StreakBadge.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/Accessibility.h"
+#include "OrviPlatform/UI/HeldWork.h"
 
+#include <QCoroTask>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvi {
@@ -41,7 +46,7 @@ struct HomeSwipePreview {
 // to `horizontalDrag`; a press held 0.4 s without moving 10 points picks the tile up, and the hold
 // beats both drags from then on. Positions are taken in the window, so a hold goes on while the
 // page under the tile moves. The hold waits on the animation clock. Main thread.
-class HomeTileView : public QWidget {
+class HomeTileView : public QWidget, public HeldWork {
     Q_OBJECT
   public:
     static constexpr double activation = 64;
@@ -67,6 +72,8 @@ class HomeTileView : public QWidget {
 
     explicit HomeTileView(QWidget* parent = nullptr);
     ~HomeTileView() override;
+
+    void endWork() override { loading_.end(); }
 
     void setTile(HomeTile tile, int64_t nowMillis, bool pinned, bool showPin, double opacity = 1);
     void setActions(Actions actions);
@@ -124,6 +131,7 @@ class HomeTileView : public QWidget {
     void lift(int press);
     QPointF windowPosition(const QMouseEvent& event) const;
     void loadPicture();
+    QCoro::Task<> showPicture(std::filesystem::path file, std::string version, CancellationToken token);
     void paintTile(QPainter& painter, QSizeF size, double swipeOffset, double opacity) const;
     std::optional<StreakBadge> streakBadge() const;
     std::optional<QString> subtitle() const;
@@ -141,7 +149,6 @@ class HomeTileView : public QWidget {
     std::optional<QString> loadedKey_;
     std::optional<QImage> picture_;
     bool bordered_ = false;
-    CancellationToken loading_;
     double offset_ = 0;
     QPixmap look_; // the tile at rest, drawn at its size
     bool lookContrast_ = false;
@@ -150,6 +157,7 @@ class HomeTileView : public QWidget {
     QPointF pressAt_; // in the window
     int press_ = 0;   // counts presses, so a hold wait outlived by its press does nothing
     bool holdMoved_ = false;
+    TaskScope loading_;
 };
 
 } // namespace orvi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/Concurrency/TaskBridges.h"
 #include "OrviCore/Concurrency/Executor.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviLive/LiveLinks.h"
@@ -40,11 +41,12 @@ template <class T> struct OnExecutor {
 
 } // namespace bridge
 
-// The app's live links and the executor every operation of theirs runs on. Holding it keeps the
-// links alive.
+// The app's live links, the executor every operation of theirs runs on and the scope that holds
+// their calls on the main thread. Holding it keeps the links alive.
 struct LinksAccess {
     std::shared_ptr<LiveLinks> links;
     std::shared_ptr<Executor> executor;
+    MainThreadScope mainThread;
 
     // Runs `call` on the links' executor; nothing comes back. Without links nothing runs.
     void post(std::function<void(LiveLinks&)> call) const {

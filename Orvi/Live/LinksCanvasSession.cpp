@@ -88,13 +88,14 @@ Task<void> forwardCanvases(std::shared_ptr<LiveLinks> links, std::shared_ptr<Joi
 }
 
 Task<void> placeWithPicture(LiveLinks& links, LivePlacement placement, std::optional<std::string> imageId,
-                            std::shared_ptr<CanvasPictures> pictures) {
+                            std::shared_ptr<CanvasPictures> pictures, MainThreadScope mainThread) {
     std::optional<std::vector<uint8_t>> bytes;
     if (imageId && pictures && links.needsImage(*imageId)) {
-        std::function<QCoro::Task<std::optional<std::vector<uint8_t>>>()> load = [pictures, id = *imageId] {
+        using Bytes = std::optional<std::vector<uint8_t>>;
+        bridge::MainThreadCall<Bytes> load = [pictures, id = *imageId](const CancellationToken&) {
             return pictures->pngData(id);
         };
-        bytes = co_await onMainThread<std::optional<std::vector<uint8_t>>>(std::move(load));
+        bytes = (co_await onMainThread<Bytes>(mainThread, std::move(load))).value_or(std::nullopt);
     }
     links.placeSticker(placement, bytes);
 }
@@ -150,11 +151,11 @@ struct LinksCanvasSession::Queue : std::enable_shared_from_this<Queue> {
     }
 };
 
-LinksCanvasSession::LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
-                                       std::shared_ptr<CanvasPictures> pictures,
+LinksCanvasSession::LinksCanvasSession(const LinksAccess& live, std::shared_ptr<CanvasPictures> pictures,
                                        CachedConversations conversations)
-    : links_(std::move(links)), executor_(std::move(executor)), pictures_(std::move(pictures)),
-      conversations_(std::move(conversations)), queue_(std::make_shared<Queue>(links_, executor_)) {
+    : links_(live.links), executor_(live.executor), mainThread_(live.mainThread),
+      pictures_(std::move(pictures)), conversations_(std::move(conversations)),
+      queue_(std::make_shared<Queue>(links_, executor_)) {
     following_ = Job::start(executor_, follow(links_, std::weak_ptr<Ids>(ids_), joined_));
 }
 
@@ -195,10 +196,10 @@ void LinksCanvasSession::send(const LiveStrokeOperation& operation) {
 void LinksCanvasSession::placeSticker(const Sticker& sticker) {
     // What to place and which picture to offer are fixed now, not when the job runs.
     std::optional<std::string> imageId = sticker.hasImage() ? std::optional(sticker.imageID) : std::nullopt;
-    enqueue(
-        [placed = placement(sticker), imageId = std::move(imageId), pictures = pictures_](LiveLinks& links) {
-            return std::optional(placeWithPicture(links, placed, imageId, pictures));
-        });
+    enqueue([placed = placement(sticker), imageId = std::move(imageId), pictures = pictures_,
+             mainThread = mainThread_](LiveLinks& links) {
+        return std::optional(placeWithPicture(links, placed, imageId, pictures, mainThread));
+    });
 }
 
 void LinksCanvasSession::withdrawSticker(const std::string& stickerId) {

@@ -3,6 +3,7 @@
 #include "Orvi/Canvas/CanvasPictures.h"
 #include "Orvi/Canvas/LiveCanvasSession.h"
 #include "Orvi/Domain/Conversation.h"
+#include "Orvi/Live/LinksAccess.h"
 #include "OrviCore/Concurrency/Executor.h"
 #include "OrviLive/LiveLinks.h"
 
@@ -29,8 +30,8 @@ class LinksCanvasSession : public LiveCanvasSession {
     using CachedConversations = std::function<QCoro::Task<std::vector<Conversation>>()>;
 
     // `executor` is the links' own; `pictures` and `conversations` may be absent.
-    LinksCanvasSession(std::shared_ptr<LiveLinks> links, std::shared_ptr<Executor> executor,
-                       std::shared_ptr<CanvasPictures> pictures, CachedConversations conversations);
+    LinksCanvasSession(const LinksAccess& live, std::shared_ptr<CanvasPictures> pictures,
+                       CachedConversations conversations);
     ~LinksCanvasSession() override;
     LinksCanvasSession(const LinksCanvasSession&) = delete;
     LinksCanvasSession& operator=(const LinksCanvasSession&) = delete;
@@ -107,6 +108,7 @@ class LinksCanvasSession : public LiveCanvasSession {
 
     const std::shared_ptr<LiveLinks> links_;
     const std::shared_ptr<Executor> executor_;
+    const MainThreadScope mainThread_;
     const std::shared_ptr<CanvasPictures> pictures_;
     const CachedConversations conversations_;
     const std::shared_ptr<Queue> queue_;

@@ -27,7 +27,7 @@ Task<SignalingResult<LiveInvite>> LiveInviteRepository::createInvite(std::string
                                                    .candidates = std::move(candidates),
                                                    .toDeviceId = std::move(toDeviceId),
                                                });
-    auto answer = co_await liveRequest::send<api::LiveInviteDTO>(api_, std::move(endpoint));
+    auto answer = co_await liveRequest::send<api::LiveInviteDTO>(api_, calls_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -46,7 +46,7 @@ Task<SignalingResult<LiveInviteBootstrap>> LiveInviteRepository::bootstrap(std::
     }
     std::expected<Endpoint, APIError> endpoint =
         Endpoint::liveInviteBootstrap(EntityID<LiveInviteKind>(inviteId));
-    auto answer = co_await liveRequest::send<api::LiveInviteBootstrapDTO>(api_, std::move(endpoint));
+    auto answer = co_await liveRequest::send<api::LiveInviteBootstrapDTO>(api_, calls_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -76,7 +76,8 @@ LiveInviteRepository::acceptInvite(std::string inviteId, std::string negotiation
                                                    .answer = std::move(answer),
                                                    .candidates = std::move(candidates),
                                                });
-    auto accepted = co_await liveRequest::send<api::LiveInviteAcceptanceDTO>(api_, std::move(endpoint));
+    auto accepted =
+        co_await liveRequest::send<api::LiveInviteAcceptanceDTO>(api_, calls_, std::move(endpoint));
     if (!accepted) {
         co_return std::unexpected(accepted.error());
     }
@@ -89,7 +90,7 @@ Task<SignalingResult<LiveInviteAnswer>> LiveInviteRepository::answer(std::string
     }
     std::expected<Endpoint, APIError> endpoint =
         Endpoint::liveInviteAnswer(EntityID<LiveInviteKind>(inviteId));
-    auto answer = co_await liveRequest::send<api::LiveInviteAnswerDTO>(api_, std::move(endpoint));
+    auto answer = co_await liveRequest::send<api::LiveInviteAnswerDTO>(api_, calls_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -113,7 +114,8 @@ Task<SignalingResult<void>> LiveInviteRepository::postCandidates(std::string inv
         EntityID<LiveInviteKind>(inviteId),
         api::PostLiveInviteCandidatesRequestDTO{.negotiationId = std::move(negotiationId),
                                                 .candidates = std::move(candidates)});
-    auto posted = co_await liveRequest::send<api::LiveInviteCandidateBatchDTO>(api_, std::move(endpoint));
+    auto posted =
+        co_await liveRequest::send<api::LiveInviteCandidateBatchDTO>(api_, calls_, std::move(endpoint));
     if (!posted) {
         co_return std::unexpected(posted.error());
     }
@@ -127,7 +129,7 @@ Task<SignalingResult<LiveInviteCandidates>> LiveInviteRepository::candidatesAfte
     }
     std::expected<Endpoint, APIError> endpoint =
         Endpoint::liveInviteCandidates(EntityID<LiveInviteKind>(inviteId), after);
-    auto page = co_await liveRequest::send<api::LiveInviteCandidatesDTO>(api_, std::move(endpoint));
+    auto page = co_await liveRequest::send<api::LiveInviteCandidatesDTO>(api_, calls_, std::move(endpoint));
     if (!page) {
         co_return std::unexpected(page.error());
     }
@@ -141,7 +143,7 @@ Task<SignalingResult<IceConfiguration>> LiveInviteRepository::iceServers(std::st
         co_return std::unexpected(liveRequest::refusedUnsent);
     }
     std::expected<Endpoint, APIError> endpoint = Endpoint::liveInviteIce(EntityID<LiveInviteKind>(inviteId));
-    auto answer = co_await liveRequest::send<api::LiveInviteIceDTO>(api_, std::move(endpoint));
+    auto answer = co_await liveRequest::send<api::LiveInviteIceDTO>(api_, calls_, std::move(endpoint));
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -154,7 +156,8 @@ Task<SignalingResult<LiveInviteStatus>> LiveInviteRepository::cancelInvite(std::
     }
     auto endpoint =
         Endpoint::cancelLiveInvite(EntityID<LiveInviteKind>(inviteId), api::CancelLiveInviteRequestDTO{});
-    auto cancelled = co_await liveRequest::send<api::LiveInviteCancellationDTO>(api_, std::move(endpoint));
+    auto cancelled =
+        co_await liveRequest::send<api::LiveInviteCancellationDTO>(api_, calls_, std::move(endpoint));
     if (!cancelled) {
         co_return std::unexpected(cancelled.error());
     }

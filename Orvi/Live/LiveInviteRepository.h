@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/WeakAPIClient.h"
+#include "Orvi/Concurrency/TaskBridges.h"
 #include "OrviCore/Live/LiveInviteSignaling.h"
 
 namespace orvi {
@@ -12,7 +13,8 @@ namespace orvi {
 // repository past its API client: a request made after the client has gone ends cancelled, unsent.
 class LiveInviteRepository : public LiveInviteSignaling {
   public:
-    explicit LiveInviteRepository(APIClient& api) : api_(api) {}
+    // `calls` holds its requests on the main thread.
+    LiveInviteRepository(APIClient& api, MainThreadScope calls) : api_(api), calls_(calls) {}
 
     Task<SignalingResult<LiveInvite>> createInvite(std::string conversationId, std::string noteId,
                                                    std::string offer, std::vector<std::string> candidates,
@@ -33,6 +35,7 @@ class LiveInviteRepository : public LiveInviteSignaling {
 
   private:
     WeakAPIClient api_;
+    const MainThreadScope calls_;
 };
 
 } // namespace orvi

@@ -12,19 +12,19 @@
 
 // One request of the live backend, as the live links await it: sent by the API client on the main
 // thread, its answer decoded and every failure turned into a LiveSignalingError. A request that
-// reaches the main thread after the client has gone ends cancelled, unsent.
+// reaches the main thread after the client or the scope of its calls has gone ends cancelled, unsent.
 namespace orvi::liveRequest {
 
 // The answer of a request whose body is not read.
 struct Unread {};
 
 template <class Answer>
-QCoro::Task<SignalingResult<Answer>> sendOnMain(const WeakAPIClient& client, Endpoint endpoint) {
+QCoro::Task<SignalingResult<Answer>> sendOnMain(const WeakAPIClient& client, Endpoint endpoint,
+                                                CancellationToken cancellation) {
     APIClient* api = client.get();
     if (!api) {
         co_return std::unexpected(liveSignalingError(APIError::cancelled()));
     }
-    CancellationToken cancellation;
     if constexpr (std::is_same_v<Answer, Unread>) {
         auto answer = co_await api->send(std::move(endpoint), std::move(cancellation));
         if (!answer) {
@@ -40,16 +40,22 @@ QCoro::Task<SignalingResult<Answer>> sendOnMain(const WeakAPIClient& client, End
     }
 }
 
+// Sent in `calls`, whose end cancels it; a request asked for once that has ended is not sent.
 template <class Answer>
-Task<SignalingResult<Answer>> send(WeakAPIClient api, std::expected<Endpoint, APIError> endpoint) {
+Task<SignalingResult<Answer>> send(WeakAPIClient api, MainThreadScope calls,
+                                   std::expected<Endpoint, APIError> endpoint) {
     if (!endpoint) {
         co_return std::unexpected(liveSignalingError(endpoint.error()));
     }
-    std::function<QCoro::Task<SignalingResult<Answer>>()> call = [api, built = std::move(*endpoint)] {
-        return sendOnMain<Answer>(api, built);
-    };
-    auto answer = co_await onMainThread<SignalingResult<Answer>>(std::move(call));
-    co_return answer;
+    bridge::MainThreadCall<SignalingResult<Answer>> call =
+        [api, built = std::move(*endpoint)](const CancellationToken& cancellation) {
+            return sendOnMain<Answer>(api, built, cancellation);
+        };
+    auto answer = co_await onMainThread<SignalingResult<Answer>>(calls, std::move(call));
+    if (!answer) {
+        co_return std::unexpected(liveSignalingError(APIError::cancelled()));
+    }
+    co_return std::move(*answer);
 }
 
 // What an operation answers when its identifier is refused before anything is sent.

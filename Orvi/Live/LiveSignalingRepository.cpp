@@ -28,7 +28,7 @@ std::vector<Signal> signals(const std::vector<api::SignalDTO>& bodies) {
 
 template <class Answer>
 Task<SignalingResult<Answer>> LiveSignalingRepository::request(std::expected<Endpoint, APIError> endpoint) {
-    auto answer = co_await liveRequest::send<Answer>(api_, std::move(endpoint));
+    auto answer = co_await liveRequest::send<Answer>(api_, calls_, std::move(endpoint));
     co_return answer;
 }
 

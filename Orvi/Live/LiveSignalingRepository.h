@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvi/API/WeakAPIClient.h"
+#include "Orvi/Concurrency/TaskBridges.h"
 #include "Orvi/Live/LiveRoomSockets.h"
 #include "OrviCore/Live/LiveSignaling.h"
 
@@ -15,8 +16,9 @@ namespace orvi {
 // the links' detached work, ends cancelled, unsent.
 class LiveSignalingRepository : public LiveSignaling {
   public:
-    // `rooms` outlives the repository.
-    LiveSignalingRepository(APIClient& api, LiveRoomSockets& rooms) : api_(api), rooms_(rooms) {}
+    // `rooms` outlives the repository; `calls` holds its requests on the main thread.
+    LiveSignalingRepository(APIClient& api, LiveRoomSockets& rooms, MainThreadScope calls)
+        : api_(api), rooms_(rooms), calls_(calls) {}
 
     Task<SignalingResult<LiveSession>> createSession(std::string conversationId,
                                                      std::optional<std::string> noteId) override;
@@ -42,6 +44,7 @@ class LiveSignalingRepository : public LiveSignaling {
 
     WeakAPIClient api_;
     LiveRoomSockets& rooms_;
+    const MainThreadScope calls_;
 };
 
 } // namespace orvi

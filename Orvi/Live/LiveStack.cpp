@@ -35,6 +35,17 @@ QCoro::Task<bool> acceptsVectorFills(std::weak_ptr<NoteRepository> weak, std::st
     co_return format&&* format > 1;
 }
 
+// Asked from the links' executor.
+Task<bool> asksAcceptVectorFills(MainThreadScope calls, std::weak_ptr<NoteRepository> notes,
+                                 std::string conversationId) {
+    bridge::MainThreadCall<bool> ask =
+        [notes = std::move(notes), conversationId = std::move(conversationId)](const CancellationToken&) {
+            return acceptsVectorFills(notes, conversationId);
+        };
+    const std::optional<bool> accepts = co_await onMainThread<bool>(calls, std::move(ask));
+    co_return accepts.value_or(false);
+}
+
 QCoro::Task<bool> storePeerPicture(const FileStore* files, std::string imageId, std::vector<uint8_t> bytes) {
     StoredCanvasPictures pictures(*files);
     const bool stored = co_await pictures.store(std::move(bytes), std::move(imageId));
@@ -42,15 +53,16 @@ QCoro::Task<bool> storePeerPicture(const FileStore* files, std::string imageId, 
 }
 
 // A peer's picture is kept only under a name the picture store allows.
-Task<void> storeImage(const FileStore* files, std::string imageId, std::vector<uint8_t> bytes) {
+Task<void> storeImage(MainThreadScope calls, const FileStore* files, std::string imageId,
+                      std::vector<uint8_t> bytes) {
     if (!files || !StoredCanvasPictures::isValidPictureID(imageId)) {
         co_return;
     }
-    std::function<QCoro::Task<bool>()> store = [files, imageId = std::move(imageId),
-                                                bytes = std::move(bytes)] {
+    bridge::MainThreadCall<bool> store = [files, imageId = std::move(imageId),
+                                          bytes = std::move(bytes)](const CancellationToken&) {
         return storePeerPicture(files, imageId, bytes);
     };
-    (void)co_await onMainThread<bool>(std::move(store));
+    (void)co_await onMainThread<bool>(calls, std::move(store));
 }
 
 bool drawnBySomebodyElse(const std::weak_ptr<NoteRepository>& weak, const std::string& me,
@@ -105,18 +117,17 @@ std::shared_ptr<LiveStack> LiveStack::make(Inputs inputs) {
 }
 
 LiveStack::LiveStack(Inputs& inputs) : runtime_(std::make_shared<SystemLiveRuntime>()), api_(inputs.api) {
+    const MainThreadScope calls(mainThreadCalls_);
     std::shared_ptr<LiveSignaling> signaling;
     if (api_) {
         rooms_ = std::make_unique<LiveRoomSockets>(*api_);
-        signaling = std::make_shared<LiveSignalingRepository>(*api_, *rooms_);
+        signaling = std::make_shared<LiveSignalingRepository>(*api_, *rooms_, calls);
     } else {
         signaling = std::make_shared<UnavailableSignaling>();
     }
-    LiveLinks::CanSendVectorFills canSendVectorFills = [notes = inputs.notes](std::string conversationId) {
-        std::function<QCoro::Task<bool>()> ask = [notes, conversationId] {
-            return acceptsVectorFills(notes, conversationId);
-        };
-        return onMainThread<bool>(std::move(ask));
+    LiveLinks::CanSendVectorFills canSendVectorFills = [calls,
+                                                        notes = inputs.notes](std::string conversationId) {
+        return asksAcceptVectorFills(calls, notes, std::move(conversationId));
     };
     LiveLinks::SomebodyElseDraws somebodyElseDraws =
         [notes = inputs.notes, me = inputs.me.userId](const std::string& conversationId,
@@ -131,8 +142,8 @@ LiveStack::LiveStack(Inputs& inputs) : runtime_(std::make_shared<SystemLiveRunti
         versions, runtime_,
         [](std::string_view line) { qCInfo(liveLog, "%.*s", static_cast<int>(line.size()), line.data()); });
     // Nothing runs on the links yet: their hooks are set before anyone else holds them.
-    links_->setStoreImage([files = inputs.files](std::string imageId, std::vector<uint8_t> bytes) {
-        return storeImage(files, std::move(imageId), std::move(bytes));
+    links_->setStoreImage([calls, files = inputs.files](std::string imageId, std::vector<uint8_t> bytes) {
+        return storeImage(calls, files, std::move(imageId), std::move(bytes));
     });
     links_->setUsageObserver([usage = inputs.usage](const LiveLinks::UsageEvent& event) {
         MainThreadExecutor::shared()->post([usage, event] {
@@ -148,6 +159,9 @@ LiveStack::LiveStack(Inputs& inputs) : runtime_(std::make_shared<SystemLiveRunti
 }
 
 LiveStack::~LiveStack() {
+    // The links' calls on the main thread end first, while all they use is whole; a call asked for
+    // later is not made.
+    mainThreadCalls_.end();
     watch_.reset();
     // The links go on their own executor, after the work already queued there. They hold the
     // runtime too: this side waits for them, so that the runtime goes here, draining the unwinding of
@@ -163,7 +177,8 @@ LiveStack::~LiveStack() {
 
 LinksAccess LiveStack::access(const std::shared_ptr<LiveStack>& stack) {
     return {.links = std::shared_ptr<LiveLinks>(stack, stack->links_.get()),
-            .executor = stack->runtime_->executor()};
+            .executor = stack->runtime_->executor(),
+            .mainThread = MainThreadScope(stack->mainThreadCalls_)};
 }
 
 } // namespace orvi

@@ -3,6 +3,7 @@
 #include "Orvi/Live/LinksAccess.h"
 #include "Orvi/Live/LiveWatch.h"
 #include "OrviLive/LiveLinks.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <memory>
 #include <string_view>
@@ -59,6 +60,8 @@ class LiveStack {
     std::unique_ptr<LiveRoomSockets> rooms_;
     std::shared_ptr<LiveLinks> links_;
     std::shared_ptr<LiveWatch> watch_;
+    // The calls the links make on the main thread.
+    TaskScope mainThreadCalls_;
 };
 
 // One usage event of the links as the counter change it makes.

@@ -137,8 +137,22 @@ QCoro::Task<DecodedDrawingImages::Answer> DecodedDrawingImages::image(fs::path f
     }
     pending->waiting += 1;
     const uint64_t id = pending->id;
-    const auto registration = cancellation.onCancel([this, key, id] { cancelWaiter(key, id); });
-    co_await pending->decoded.wait();
+    // A cancelled waiter leaves at once; the decode goes on for the others. Queued, so that a cancel
+    // never resumes this wait inside the canceller's own call.
+    Latch woken;
+    QObject::connect(&pending->decoded, &Latch::opened, &woken, &Latch::open);
+    if (pending->decoded.isOpen()) {
+        woken.open();
+    }
+    const auto registration = cancellation.onCancel([this, key, id, &woken] {
+        cancelWaiter(key, id);
+        QMetaObject::invokeMethod(
+            &woken, [&woken] { woken.open(); }, Qt::QueuedConnection);
+    });
+    co_await woken.wait();
+    if (!pending->decoded.isOpen()) {
+        co_return Answer{};
+    }
     if (const auto found = inFlight_.find(key); found != inFlight_.end() && found->second->id == id) {
         inFlight_.erase(found);
     }

@@ -38,7 +38,8 @@ class DecodedDrawingImages {
     static DecodedDrawingImages& shared();
 
     // The picture of the file no smaller than the target allows, within its larger side. Without a
-    // version the file's size and modification time stand for one.
+    // version the file's size and modification time stand for one. A cancelled call ends at once with
+    // none; the decode goes on while others wait for it.
     QCoro::Task<Answer> image(std::filesystem::path file, std::optional<std::string> version, double width,
                               double height, CancellationToken cancellation);
     // The cached picture of the file at that size, if any, made the most recently used.

@@ -45,6 +45,12 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     post(DrawingDraft draft, CanvasTarget target, std::optional<EntityID<NoteKind>> freshNote) override;
     std::optional<NewNoteFailure> failedAttempt(const std::string& draftKey) const override;
     void keepPost(QCoro::Task<> post) override { posts_.start(std::move(post)); }
+    // Ends the posts, then their previews: for an owner that releases what they use while a post,
+    // which may hold this poster, still runs.
+    void end() {
+        posts_.end();
+        previews_.end();
+    }
     // Posts the saved draft of a failed attempt again.
     QCoro::Task<void> retry(CanvasTarget target);
     void dismissFailure(const CanvasTarget& target);

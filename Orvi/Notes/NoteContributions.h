@@ -43,6 +43,12 @@ class NoteContributions : public NoteContributing {
     QCoro::Task<> discard(std::string pendingId) override;
     BoundedStream<Change> noteChanges() override;
     void keepPost(QCoro::Task<> post) override { posts_.start(std::move(post)); }
+    // Ends the contributions, then their previews: for an owner that releases what they use while a
+    // contribution, which may hold this, still runs.
+    void end() {
+        posts_.end();
+        previews_.end();
+    }
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile
     // or the repository went: the post or contribution that started it waits for it only so long.

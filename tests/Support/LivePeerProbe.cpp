@@ -181,7 +181,7 @@ class Peer {
 
     void start(const TestDevServer::Device& device) {
         api_ = TestDevServer::clientOf(named_["api"], named_["host"], device);
-        invites_ = std::make_shared<LiveInviteRepository>(*api_);
+        invites_ = std::make_shared<LiveInviteRepository>(*api_, MainThreadScope(inviteCalls_));
         LiveStack::Inputs inputs;
         inputs.me = {.deviceId = device.deviceId, .userId = device.userId};
         inputs.api = std::shared_ptr<APIClient>(api_.get(), [](APIClient*) {});
@@ -206,6 +206,7 @@ class Peer {
     // Read and written on the links' executor only.
     std::shared_ptr<std::vector<std::shared_ptr<Job>>> reports_ =
         std::make_shared<std::vector<std::shared_ptr<Job>>>();
+    TaskScope inviteCalls_;
 };
 
 } // namespace

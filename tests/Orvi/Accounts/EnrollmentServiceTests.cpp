@@ -6,6 +6,7 @@
 #include "Orvi/Accounts/KeyMaterialStore.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Json/Base64.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "tests/Orvi/Accounts/AccountUsers.h"
 
 #include <QTemporaryDir>
@@ -65,14 +66,15 @@ class EnrollmentServiceTest : public ::testing::Test {
     EnrollmentServiceTest() {
         const std::filesystem::path base = folder.path().toStdString();
         session = std::make_shared<SessionStore>(FileStore(base / "data", base / "cache"));
-        service = std::make_unique<EnrollmentService>(provider, transport, key, session, reset, "Linux x86_64");
+        service =
+            std::make_unique<EnrollmentService>(provider, transport, key, session, reset, "Linux x86_64");
         signIn(FixtureAccounts::verifiedEmail);
     }
     template <class T> T run(QCoro::Task<T> task) {
         std::optional<T> result;
-        [](QCoro::Task<T> task, std::optional<T>& result) -> QCoro::Task<void> {
+        tasks.start([](QCoro::Task<T> task, std::optional<T>& result) -> QCoro::Task<void> {
             result = co_await std::move(task);
-        }(std::move(task), result);
+        }(std::move(task), result));
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
         return *std::move(result);
     }
@@ -89,6 +91,7 @@ class EnrollmentServiceTest : public ::testing::Test {
     std::shared_ptr<RecordingReset> reset = std::make_shared<RecordingReset>();
     std::shared_ptr<SessionStore> session;
     std::unique_ptr<EnrollmentService> service;
+    TaskScope tasks;
 };
 
 TEST_F(EnrollmentServiceTest, TheFirstEnrollmentSendsAStoredInstallationAndRecordsTheDevice) {
@@ -105,13 +108,15 @@ TEST_F(EnrollmentServiceTest, TheFirstEnrollmentSendsAStoredInstallationAndRecor
     EXPECT_EQ(sent.maxRevisionFormatVersion, 8);
     EXPECT_FALSE(sent.fcmToken);
     EXPECT_TRUE(transport->tokens.at(0).starts_with(FixtureAccounts::tokenPrefix));
-    EXPECT_EQ(session->snapshot(), (SessionStore::Snapshot{"device-9", Enrollment{uid(), ada, "device-9"}, false}));
+    EXPECT_EQ(session->snapshot(),
+              (SessionStore::Snapshot{"device-9", Enrollment{uid(), ada, "device-9"}, false}));
     EXPECT_EQ(reset->wipes, 1) << "no account's data was here before";
     EXPECT_TRUE(run(service->isEnrolled()));
 }
 
 TEST_F(EnrollmentServiceTest, AConflictIsRetriedOnceWithANewInstallation) {
-    transport->answers = {std::unexpected(APIError::service(409, "INSTALLATION_CONFLICT")), answerFor(ada, "d")};
+    transport->answers = {std::unexpected(APIError::service(409, "INSTALLATION_CONFLICT")),
+                          answerFor(ada, "d")};
     ASSERT_TRUE(run(service->enroll(false)));
     ASSERT_EQ(transport->requests.size(), 2u);
     EXPECT_NE(transport->requests[0].installationId, transport->requests[1].installationId);
@@ -137,7 +142,8 @@ TEST_F(EnrollmentServiceTest, TheSameUserKeepsItsDataAndAnotherUserWipesIt) {
 
     reset->outcome = std::unexpected(StorageError{StorageError::DiskFull{}});
     transport->answers = {answerFor(ada, "d3")};
-    EXPECT_EQ(run(service->enroll(false)), std::unexpected(AccountFailure(StorageError{StorageError::DiskFull{}})));
+    EXPECT_EQ(run(service->enroll(false)),
+              std::unexpected(AccountFailure(StorageError{StorageError::DiskFull{}})));
     EXPECT_EQ(session->snapshot().enrollment->userID, bea) << "a failed wipe records nothing";
 }
 
@@ -171,10 +177,10 @@ TEST_F(EnrollmentServiceTest, ASignOutDuringTheWipeIsNotRecordedAsEnrolled) {
 
 TEST_F(EnrollmentServiceTest, NobodySignedInIsARefusalBeforeAnythingIsSent) {
     bool signedOut = false;
-    [](FixtureAccountProvider& provider, bool& done) -> QCoro::Task<void> {
+    tasks.start([](FixtureAccountProvider& provider, bool& done) -> QCoro::Task<void> {
         co_await provider.signOut();
         done = true;
-    }(*provider, signedOut);
+    }(*provider, signedOut));
     ASSERT_TRUE(QTest::qWaitFor([&] { return signedOut; }, 5000));
     EXPECT_EQ(run(service->enroll(false)), std::unexpected(AccountFailure(reauthenticationRequired())));
     EXPECT_TRUE(transport->requests.empty());
@@ -189,12 +195,15 @@ TEST(StoredDataReset, WipesEveryAreaButTheAccountsAndGoesOnWithoutADatabase) {
     }
     StoredDataReset reset(nullptr, files);
     std::optional<std::expected<void, StorageError>> wiped;
-    [](StoredDataReset& reset, auto& wiped) -> QCoro::Task<void> { wiped = co_await reset.wipeLocalData(); }(
-        reset, wiped);
+    TaskScope tasks;
+    tasks.start([](StoredDataReset& reset, auto& wiped) -> QCoro::Task<void> {
+        wiped = co_await reset.wipeLocalData();
+    }(reset, wiped));
     ASSERT_TRUE(QTest::qWaitFor([&] { return wiped.has_value(); }, 5000));
     EXPECT_TRUE(*wiped);
     for (FileStore::Area area : FileStore::areas) {
-        EXPECT_EQ(files.exists("kept.bin", area), area == FileStore::Area::account) << FileStore::folderName(area);
+        EXPECT_EQ(files.exists("kept.bin", area), area == FileStore::Area::account)
+            << FileStore::folderName(area);
     }
 }
 
@@ -205,7 +214,8 @@ TEST(DeviceName, IsThePrefixAndTheModelCutTo60Characters) {
     const QString long55(55, 'm');
     EXPECT_EQ(deviceName("Linux", long55).size(), 60);
     const QString flags = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(60);
-    EXPECT_EQ(deviceName("Linux", flags), "Linux " + QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(54));
+    EXPECT_EQ(deviceName("Linux", flags),
+              "Linux " + QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(54));
     EXPECT_TRUE(machineModel());
 }
 

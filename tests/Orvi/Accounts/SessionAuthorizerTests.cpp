@@ -1,4 +1,5 @@
 #include "Orvi/Accounts/SessionAuthorizer.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTimer>
 #include <QTemporaryDir>
@@ -86,10 +87,10 @@ class SessionAuthorizerTest : public ::testing::Test {
     std::shared_ptr<std::optional<std::expected<RequestGrant, APIError>>>
     start(std::optional<std::string> refused, ContinuousClock::time_point since) {
         auto slot = std::make_shared<std::optional<std::expected<RequestGrant, APIError>>>();
-        [](SessionAuthorizer& authorizer, std::optional<std::string> refused,
-           ContinuousClock::time_point since, auto slot) -> QCoro::Task<void> {
+        tasks.start([](SessionAuthorizer& authorizer, std::optional<std::string> refused,
+                       ContinuousClock::time_point since, auto slot) -> QCoro::Task<void> {
             *slot = co_await authorizer.authorization(std::move(refused), since);
-        }(*authorizer, std::move(refused), since, slot);
+        }(*authorizer, std::move(refused), since, slot));
         return slot;
     }
     std::expected<RequestGrant, APIError>
@@ -104,6 +105,7 @@ class SessionAuthorizerTest : public ::testing::Test {
     std::shared_ptr<ScriptedProvider> provider = std::make_shared<ScriptedProvider>();
     std::shared_ptr<SessionStore> session;
     std::unique_ptr<SessionAuthorizer> authorizer;
+    TaskScope tasks;
 };
 
 TEST_F(SessionAuthorizerTest, AGrantCarriesTheTokenTheDeviceAndTheGeneration) {

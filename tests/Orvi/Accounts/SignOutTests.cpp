@@ -2,6 +2,7 @@
 #include "Orvi/Accounts/SessionStore.h"
 #include "Orvi/Accounts/SignOut.h"
 #include "Orvi/Concurrency/CancellableSleep.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -78,10 +79,10 @@ class SignOutTest : public ::testing::Test {
     }
     template <class Run> void finish(Run run) {
         bool done = false;
-        [](Run run, bool& done) -> QCoro::Task<void> {
+        tasks.start([](Run run, bool& done) -> QCoro::Task<void> {
             co_await run();
             done = true;
-        }(std::move(run), done);
+        }(std::move(run), done));
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
     }
     void runToEnd(SignOut& signOut) {
@@ -91,6 +92,7 @@ class SignOutTest : public ::testing::Test {
     QTemporaryDir folder;
     std::shared_ptr<SessionStore> session = std::make_shared<SessionStore>(files());
     std::shared_ptr<RecordingParts> parts = std::make_shared<RecordingParts>(files());
+    TaskScope tasks;
 };
 
 TEST_F(SignOutTest, TheTeardownRunsInOrderUnderTheMarkerAndForgetsTheSession) {
@@ -111,10 +113,10 @@ TEST_F(SignOutTest, ASecondRunWhileOneRunsReturnsAtOnceAndNoEnrollmentClearsNoPu
     parts->pushDelay = 100ms;
     SignOut signOut(session, parts, files());
     bool first = false;
-    [](SignOut& signOut, bool& done) -> QCoro::Task<void> {
+    tasks.start([](SignOut& signOut, bool& done) -> QCoro::Task<void> {
         co_await signOut.run();
         done = true;
-    }(signOut, first);
+    }(signOut, first));
     ASSERT_TRUE(signOut.running());
     runToEnd(signOut);
     EXPECT_FALSE(first) << "the second run returned while the first still ran";
@@ -174,14 +176,14 @@ TEST_F(SignOutTest, ADeletionChangesNothingUntilTheServerHasDeletedTheAccount) {
     SignOut signOut(session, parts, files());
     const auto deleting = [&](std::expected<void, AccountFailure> confirmation) {
         std::optional<std::expected<void, AccountFailure>> outcome;
-        [](SignOut& signOut, std::expected<void, AccountFailure> confirmation,
-           auto& outcome) -> QCoro::Task<void> {
+        tasks.start([](SignOut& signOut, std::expected<void, AccountFailure> confirmation,
+                       auto& outcome) -> QCoro::Task<void> {
             std::function<QCoro::Task<std::expected<void, AccountFailure>>()> confirm =
                 [confirmation]() -> QCoro::Task<std::expected<void, AccountFailure>> {
                 co_return confirmation;
             };
             outcome = co_await signOut.deleteAccount(std::move(confirm));
-        }(signOut, std::move(confirmation), outcome);
+        }(signOut, std::move(confirmation), outcome));
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
         return outcome.value_or(std::unexpected(AccountFailure(APIError::unknown())));
     };

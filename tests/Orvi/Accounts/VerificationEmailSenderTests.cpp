@@ -1,4 +1,5 @@
 #include "Orvi/Accounts/VerificationEmailSender.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "tests/Support/ScriptedServer.h"
 
 #include <QTest>
@@ -15,10 +16,11 @@ struct Sent {
         server.enqueue(std::move(reply));
         VerificationEmailSender sender(server.url("/"));
         std::optional<std::expected<bool, APIError>> answer;
-        [](VerificationEmailSender& sender, auto& answer) -> QCoro::Task<void> {
+        TaskScope tasks;
+        tasks.start([](VerificationEmailSender& sender, auto& answer) -> QCoro::Task<void> {
             std::string token = "id-token";
             answer = co_await sender.send(std::move(token));
-        }(sender, answer);
+        }(sender, answer));
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         result = answer.value_or(std::unexpected(APIError::unknown()));
     }
@@ -72,10 +74,11 @@ TEST(VerificationEmailSender, ASenderThatGoesEndsTheWaitOfItsRequest) {
     server.enqueue({ScriptedServer::stall()});
     auto sender = std::make_unique<VerificationEmailSender>(server.url("/"));
     std::optional<std::expected<bool, APIError>> answer;
-    [](VerificationEmailSender& sender, auto& answer) -> QCoro::Task<void> {
+    TaskScope tasks;
+    tasks.start([](VerificationEmailSender& sender, auto& answer) -> QCoro::Task<void> {
         std::string token = "id-token";
         answer = co_await sender.send(std::move(token));
-    }(*sender, answer);
+    }(*sender, answer));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 10000));
     sender.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));

@@ -1,7 +1,7 @@
 #include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Concurrency/LoadWindow.h"
 #include "Orvi/Concurrency/SharedLoad.h"
-#include "Orvi/Concurrency/TaskHandle.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,21 +45,22 @@ struct HeldLoads {
         };
         co_await loadWindow<size_t>(count, 3, load(), std::move(handled));
     }
-    std::shared_ptr<TaskHandle> run(size_t count, std::function<WindowStep(size_t)> step) {
-        return TaskHandle::start([this, count, step](const auto&) { return window(count, step); });
-    }
+    void run(size_t count, std::function<WindowStep(size_t)> step) { tasks.start(window(count, step)); }
+    bool windowsEnded() const { return tasks.isIdle(); }
+
+    TaskScope tasks;
 };
 
 TEST(LoadWindow, AtMostThreeRunAndEachResultStartsTheNextInOrder) {
     HeldLoads loads;
-    const auto window = loads.run(7, [](size_t) { return WindowStep::next; });
+    loads.run(7, [](size_t) { return WindowStep::next; });
     EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2}));
     for (const size_t item : {1, 0, 3, 2, 4, 6, 5}) {
         const size_t handled = loads.handled.size();
         loads.finish(item);
         ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() > handled; })) << item;
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loads.windowsEnded(); }));
     EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(loads.handled, (std::vector<size_t>{1, 0, 3, 2, 4, 6, 5}));
     EXPECT_EQ(loads.mostRunning, 3u);
@@ -67,23 +68,21 @@ TEST(LoadWindow, AtMostThreeRunAndEachResultStartsTheNextInOrder) {
 
 TEST(LoadWindow, AStopHandsOverNothingMoreButWaitsForTheLoadsUnderWay) {
     HeldLoads loads;
-    const auto window =
-        loads.run(7, [](size_t item) { return item == 1 ? WindowStep::stop : WindowStep::next; });
+    loads.run(7, [](size_t item) { return item == 1 ? WindowStep::stop : WindowStep::next; });
     loads.finish(1);
     loads.finish(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads.running == 1; }));
     EXPECT_EQ(loads.started, (std::vector<size_t>{0, 1, 2}));
     EXPECT_EQ(loads.handled, (std::vector<size_t>{1}));
-    EXPECT_FALSE(window->isFinished()) << "item 2 still runs";
+    EXPECT_FALSE(loads.windowsEnded()) << "item 2 still runs";
     loads.finish(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loads.windowsEnded(); }));
     EXPECT_EQ(loads.handled, (std::vector<size_t>{1}));
 }
 
 TEST(LoadWindow, AHeldResultStartsNothingAndFewerItemsThanTheWidthAllRun) {
     HeldLoads loads;
-    const auto window =
-        loads.run(5, [](size_t item) { return item == 0 ? WindowStep::hold : WindowStep::next; });
+    loads.run(5, [](size_t item) { return item == 0 ? WindowStep::hold : WindowStep::next; });
     loads.finish(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() == 1; }));
     EXPECT_EQ(loads.started.size(), 3u) << "the held result made room that stays empty";
@@ -95,16 +94,16 @@ TEST(LoadWindow, AHeldResultStartsNothingAndFewerItemsThanTheWidthAllRun) {
         loads.finish(item);
         ASSERT_TRUE(QTest::qWaitFor([&] { return loads.handled.size() > handled; })) << item;
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFinished(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loads.windowsEnded(); }));
 
     HeldLoads two;
-    const auto small = two.run(2, [](size_t) { return WindowStep::next; });
+    two.run(2, [](size_t) { return WindowStep::next; });
     EXPECT_EQ(two.started, (std::vector<size_t>{0, 1}));
     two.finish(0);
     two.finish(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return small->isFinished(); }));
-    const auto none = two.run(0, [](size_t) { return WindowStep::next; });
-    EXPECT_TRUE(none->isFinished());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return two.windowsEnded(); }));
+    two.run(0, [](size_t) { return WindowStep::next; });
+    EXPECT_TRUE(two.windowsEnded());
 }
 
 // A value that a move would empty, so that each waiter shows it got a copy.
@@ -119,13 +118,17 @@ QCoro::Task<> valueInto(std::vector<std::string>& answers, std::shared_ptr<Share
 
 TEST(SharedLoad, EveryoneWaitingGetsTheOneLoadsValue) {
     HeldLoads loads;
-    const auto load = SharedLoad<std::string>::start(named(loads, 4));
+    TaskScope owner;
+    const auto load = SharedLoad<std::string>::start(owner, named(loads, 4));
     std::vector<std::string> answers;
-    const auto first = TaskHandle::start([&answers, load](const auto&) { return valueInto(answers, load); });
-    const auto second = TaskHandle::start([&answers, load](const auto&) { return valueInto(answers, load); });
+    TaskScope waiters;
+    waiters.start(valueInto(answers, load));
+    waiters.start(valueInto(answers, load));
     EXPECT_FALSE(load->isFinished());
+    EXPECT_EQ(owner.runningCount(), 1u) << "the owner holds the load";
     loads.finish(4);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isFinished() && second->isFinished(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waiters.isIdle(); }));
+    EXPECT_TRUE(owner.isIdle());
     EXPECT_EQ(answers, (std::vector<std::string>{"item 4", "item 4"}));
     EXPECT_EQ(loads.started.size(), 1u);
     EXPECT_EQ(QCoro::waitFor(load->value()), "item 4") << "after its end at once";

@@ -1,5 +1,6 @@
 #include "Orvi/DesignSystem/AgeText.h"
 #include "Orvi/Home/HomeTileView.h"
+#include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Media/DecodedImage.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/DesktopWays.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace orvi {
@@ -45,6 +48,28 @@ TEST(HomeTileView, ThePictureKeyNamesTheFileAndWhatItShows) {
     EXPECT_EQ(HomeTileView::pictureKey(tile), "/p/a.webp|n:r");
     tile.pending = PendingPicture{"w", "/p/a.webp", 7};
     EXPECT_EQ(HomeTileView::pictureKey(tile), "/p/a.webp|pending:w:7");
+}
+
+// The shared decode waits for its slot, so the tile's load waits too: the tile's end does not wait
+// for it (a wait that did held the screen's end until the scope gave up).
+TEST(HomeTileView, ATileWhosePictureStillDecodesEndsItsWorkAtOnce) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("tile.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file));
+    auto tile = tileOf(direct());
+    tile.picture = file.toStdString();
+    DecodedDrawingImages::shared().holdDecodes();
+    {
+        HomeTileView view;
+        view.setTile(tile, now, false, false);
+        view.endWork();
+        // A tile set again after its end loads nothing that could keep it.
+        tile.pending = PendingPicture{"w", file.toStdString(), 7};
+        view.setTile(tile, now, false, false);
+    }
+    DecodedDrawingImages::shared().releaseDecodes();
 }
 
 TEST(HomeTileView, TheLabelNamesWhatTheTileShows) {

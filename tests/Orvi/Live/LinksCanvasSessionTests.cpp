@@ -83,13 +83,20 @@ class CanvasSession : public EngineFixture {
     std::unique_ptr<LinksCanvasSession> session;
     // What the transport had sent once the canvas joined, left out of `sent()`.
     size_t sentBeforeJoin = 0;
+    TaskScope mainThreadCalls;
+
+    // The engine as the app's stack gives it.
+    LinksAccess access() {
+        return {.links = std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}),
+                .executor = runtime->executor(),
+                .mainThread = MainThreadScope(mainThreadCalls)};
+    }
 
     void SetUp() override {
         inRoom({"device-b"});
         transport = provenPeer("b");
         session = std::make_unique<LinksCanvasSession>(
-            std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}), runtime->executor(), pictures,
-            [this]() -> QCoro::Task<std::vector<Conversation>> { co_return cached; });
+            access(), pictures, [this]() -> QCoro::Task<std::vector<Conversation>> { co_return cached; });
         // The canvas of the note the links' session serves.
         session->join("conversation", "note");
         settle();
@@ -233,8 +240,7 @@ TEST_F(CanvasSession, TheSessionAndRoomIdsFollowTheLinks) {
 TEST_F(CanvasSession, ACanvasHearsOnlyOfTheNoteItJoinedAndOfNothingBeforeItJoinsOne) {
     // A new note's canvas opens while the links still keep this note's room: it has no note to
     // join yet, and neither the room's marks nor its session are its own.
-    LinksCanvasSession fresh(std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}), runtime->executor(),
-                             pictures, {});
+    LinksCanvasSession fresh(access(), pictures, {});
     std::vector<SessionCanvas> heardFresh;
     std::vector<SessionCanvas> heard;
     collect(fresh.canvasUpdates(), heardFresh);
@@ -294,8 +300,7 @@ TEST_F(CanvasSession, ParticipantNamesComeFromTheCachedConversation) {
     EXPECT_EQ(QCoro::waitFor(session->participantNames("conversation")),
               (std::map<std::string, std::string>{{"u-1", "Ada"}, {"u-2", "Bo"}}));
     EXPECT_TRUE(QCoro::waitFor(session->participantNames("elsewhere")).empty());
-    LinksCanvasSession without(std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}),
-                               runtime->executor(), nullptr, nullptr);
+    LinksCanvasSession without(access(), nullptr, nullptr);
     EXPECT_TRUE(QCoro::waitFor(without.participantNames("conversation")).empty());
 }
 

@@ -21,7 +21,8 @@ constexpr char invitedConversation[] = "0b6f3c1e-9f1a-4c3e-8d5b-2a7e4f6c8d10";
 
 // The repository over a scripted server, for exact bodies and answers a real server never gives.
 struct ScriptedInvites : ::testing::Test, testing::ScriptedBackend {
-    LiveInviteRepository invites{*api};
+    TaskScope calls;
+    LiveInviteRepository invites{*api, MainThreadScope(calls)};
 
     void answer(int status, const QByteArray& body) {
         server.enqueue(ScriptedServer::answer(status, body, {{"Content-Type", "application/json"}}));
@@ -111,7 +112,8 @@ TEST(InvitesOfAGoneClient, EndCancelledWhetherQueuedOrOnTheirWay) {
     for (const bool onItsWay : {false, true}) {
         testing::ScriptedBackend backend;
         backend.server.enqueue({ScriptedServer::stall()});
-        LiveInviteRepository invites(*backend.api);
+        TaskScope calls;
+        LiveInviteRepository invites(*backend.api, MainThreadScope(calls));
         auto ended = std::make_shared<std::optional<SignalingResult<LiveInviteStatus>>>();
         Job::start(testing::mainThread(), testing::resultInto(invites.cancelInvite(invite), ended));
         if (onItsWay) {
@@ -135,8 +137,9 @@ TEST(BackendInvites, AnInvitationIsBootstrappedAcceptedAnsweredAndCancelled) {
     LiveNoteService notes(*aliceApi);
     const auto note = QCoro::waitFor(notes.start(EntityID<ConversationKind>(conversationId), 0xFFFFFFFFu));
     ASSERT_TRUE(note);
-    LiveInviteRepository aliceInvites(*aliceApi);
-    LiveInviteRepository bobInvites(*bobApi);
+    TaskScope calls;
+    LiveInviteRepository aliceInvites(*aliceApi, MainThreadScope(calls));
+    LiveInviteRepository bobInvites(*bobApi, MainThreadScope(calls));
 
     const auto created =
         run(aliceInvites.createInvite(conversationId, note->noteId, "v=0 offer", {"a|0|c1"}, bob.deviceId));

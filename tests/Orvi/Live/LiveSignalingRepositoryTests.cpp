@@ -43,7 +43,8 @@ TEST(LiveSignalingFailure, EveryAPIFailureMapsToOneLiveFailure) {
 // The repository over a scripted server, for exact bodies and answers a real server never gives.
 struct ScriptedSignaling : ::testing::Test, testing::ScriptedBackend {
     LiveRoomSockets rooms{*api};
-    LiveSignalingRepository signaling{*api, rooms};
+    TaskScope calls;
+    LiveSignalingRepository signaling{*api, rooms, MainThreadScope(calls)};
 };
 
 constexpr char conversation[] = "0b6f3c1e-9f1a-4c3e-8d5b-2a7e4f6c8d10";
@@ -119,8 +120,9 @@ struct BackendSignaling : ::testing::Test {
     std::unique_ptr<APIClient> bobApi = server.client(bob);
     LiveRoomSockets aliceRooms{*aliceApi};
     LiveRoomSockets bobRooms{*bobApi};
-    LiveSignalingRepository aliceSignaling{*aliceApi, aliceRooms};
-    LiveSignalingRepository bobSignaling{*bobApi, bobRooms};
+    TaskScope calls;
+    LiveSignalingRepository aliceSignaling{*aliceApi, aliceRooms, MainThreadScope(calls)};
+    LiveSignalingRepository bobSignaling{*bobApi, bobRooms, MainThreadScope(calls)};
 
     LiveSession start() {
         auto session = run(aliceSignaling.createSession(conversationId, std::nullopt));

@@ -111,10 +111,14 @@ TEST_F(DecodedImagesTest, CallersShareOneDecodeAndAFourthWaitsForASlot) {
         tasks.push_back(into(images, files[i], 32, CancellationToken(), answers[i], done[i]));
     }
     tasks.push_back(into(images, files[0], 32, CancellationToken(), answers[4], done[4]));
-    // Cancelling one of two callers leaves the decode to the other.
+    // Cancelling one of two callers leaves the decode to the other, and the cancelled one leaves
+    // at once, while the decode is still held.
     CancellationToken leaving;
     tasks.push_back(into(images, files[1], 32, leaving, answers[5], done[5]));
     leaving.cancel();
+    until([&] { return done[5]; });
+    EXPECT_TRUE(done[5]);
+    EXPECT_FALSE(done[1]);
     images.releaseDecodes();
     until([&] { return std::all_of(std::begin(done), std::end(done), [](bool each) { return each; }); });
     for (int i = 0; i < 5; ++i) {

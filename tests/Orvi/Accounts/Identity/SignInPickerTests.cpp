@@ -4,6 +4,7 @@
 #include "Orvi/Accounts/GoogleSignInPicker.h"
 #include "Orvi/Accounts/Identity/FirebaseAccountProvider.h"
 #include "Orvi/Onboarding/OnboardingModel.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 #include "tests/Support/IdentityEmulator.h"
 #include "tests/Support/RunTask.h"
@@ -144,9 +145,10 @@ TEST_F(SignInPickerTest, ApplesFormPostCarriesTheTokenOfTheHashedNonceAndTheName
 TEST_F(SignInPickerTest, ApplePicksOneAtATimeAndAnswersWithoutANameOrATokenAsApplePosts) {
     AppleIDPicker picker(appleSettings());
     std::optional<ApplePick> first;
-    [](AppleIDPicker& picker, std::optional<ApplePick>& first) -> QCoro::Task<void> {
+    TaskScope tasks;
+    tasks.start([](AppleIDPicker& picker, std::optional<ApplePick>& first) -> QCoro::Task<void> {
         first = co_await picker.pick();
-    }(picker, first);
+    }(picker, first));
     EXPECT_EQ(run(picker.pick()), ApplePick{ApplePick::Failed{}}) << "a second pick while one waits";
     EXPECT_FALSE(first);
     picker.cancel();

@@ -183,7 +183,7 @@ class Device {
             Preferences(std::make_shared<SettingsFile>(base() / "defaults.json")), nullptr);
         contributions_ = std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), nullptr);
         conversations_ = std::make_shared<ConversationRepository>(context());
-        invites_ = std::make_shared<LiveInviteRepository>(*api_);
+        invites_ = std::make_shared<LiveInviteRepository>(*api_, MainThreadScope(tasks_));
         liveNotes_ = std::make_shared<LiveNoteService>(*api_);
 
         // The stack as the container builds it, with only loopback candidates and a still network.
@@ -271,9 +271,10 @@ class Device {
         services.pictureStore = pictures_;
         services.comments = comments_;
         if (live) {
-            services.live = std::make_shared<LinksCanvasSession>(
-                access.links, access.executor, pictures_,
-                [conversations = conversations_] { return conversations->cachedConversations(); });
+            services.live =
+                std::make_shared<LinksCanvasSession>(access, pictures_, [conversations = conversations_] {
+                    return conversations->cachedConversations();
+                });
         }
         if (const auto* conversation = target.conversation()) {
             services.freshNote = LiveNoteHold::make(liveNotes_, *conversation, cancellableSleep);
@@ -395,7 +396,7 @@ class Device {
         }
         if (const auto* note = event->as<PushEvent::Note>()) {
             // As the app's push work does first: the conversation's notes, into the store.
-            notes_->refreshNotes(note->conversationId);
+            tasks_.start(notes_->refreshNotes(note->conversationId));
         } else if (const auto* invite = event->as<PushEvent::LiveInvite>()) {
             centre_->receive(invite->invite, true, LiveRules::nowMillis());
         } else if (const auto* answer = event->as<PushEvent::LiveAnswer>()) {
@@ -430,6 +431,8 @@ class Device {
     std::unique_ptr<PushChannel> pushes_;
     std::unique_ptr<CanvasModel> model_;
     std::unique_ptr<DrawingCanvasUIView> view_;
+    // The invitation requests and the pushes' refreshes.
+    TaskScope tasks_;
 };
 
 // Ada and Bo on one development server, friends in a conversation both have read, Bo's pushes heard.
