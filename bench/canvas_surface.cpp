@@ -197,7 +197,7 @@ void fullRedraw(benchmark::State& state) {
 // A note's service that has the note at once: its 200 strokes and the picture of them this computer
 // keeps, which the surface shows while it renders.
 struct HeldNote : NoteContributing {
-    QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }
+    QCoro::Task<bool> contribute(DrawingDraft, Note) override { co_return false; }
     QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override {
         co_return std::optional(note);
     }
