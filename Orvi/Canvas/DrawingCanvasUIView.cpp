@@ -1,6 +1,7 @@
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/ModelPlacing.h"
 #include "Orvi/Canvas/WordsInput.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
@@ -9,7 +10,9 @@
 
 namespace orvi {
 
-DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent) : QWidget(parent) {
+DrawingCanvasUIView::DrawingCanvasUIView(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing,
+                                         QWidget* parent)
+    : QWidget(parent) {
     // One event per digitiser sample: no compression of moves, and no mouse events made of touches.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
@@ -20,12 +23,23 @@ DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
     accessibility::setIdentifier(this, "canvas.surface");
+    canvas_.setModel(model);
+    canvas_.setPlacing(placing ? std::move(placing) : std::make_shared<ModelPlacing>(model));
+    resetCaches();
 }
 
 DrawingCanvasUIView::~DrawingCanvasUIView() {
     layers_.cancelSettling();
     // The words input outlives this view's parts: losing the focus as it goes must not reach them.
     disconnect(handles_.wordsInput(), nullptr, this, nullptr);
+}
+
+void DrawingCanvasUIView::setModel(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing) {
+    if (model != canvas_.model()) {
+        canvas_.setModel(model);
+        canvas_.setPlacing(placing ? std::move(placing) : std::make_shared<ModelPlacing>(model));
+        resetCaches();
+    }
 }
 
 void DrawingCanvasUIView::setInputBlocked(bool blocked) {

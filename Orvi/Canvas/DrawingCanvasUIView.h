@@ -37,13 +37,15 @@ class CanvasModel;
 class PlacementHandleView;
 class WordsInput;
 
-// The widget on which a note is drawn, zoomed and arranged: a composition of parts, each with its
-// own concern and state and each given, when made, what it works with. The intake turns pen, touch and mouse
-// into contacts, which the surface routes to the eyedropper, the placement gesture or drawing, whose core
-// touch samples go to the model; the layers keep the committed content (a finished image, a stroke added
-// painted onto it alone, tiles while zooming); the frame composes every pixel with Cairo into one view-sized
-// surface at the display's pixel ratio; placement draws the held object and its overlay, the handles sit
-// around it, and accessibility tells what the note holds. Main thread.
+// The widget on which a note is drawn, zoomed and arranged, wired to one canvas model; its host
+// sets its callbacks and modes and brings it in line after every change of the model. A composition
+// of parts, each with its own concern and state and each given, when made, what it works with. The
+// intake turns pen, touch and mouse into contacts, which the surface routes to the eyedropper, the
+// placement gesture or drawing, whose core touch samples go to the model; the layers keep the
+// committed content (a finished image, a stroke added painted onto it alone, tiles while zooming);
+// the frame composes every pixel with Cairo into one view-sized surface at the display's pixel
+// ratio; placement draws the held object and its overlay, the handles sit around it, and
+// accessibility tells what the note holds. Main thread.
 class DrawingCanvasUIView : public QWidget, private SurfaceRouter {
     Q_OBJECT
   public:
@@ -53,14 +55,16 @@ class DrawingCanvasUIView : public QWidget, private SurfaceRouter {
     using Loupe = SurfaceEyedropper::Loupe;
     using PaperRendered = SurfaceFrame::PaperRendered;
 
-    explicit DrawingCanvasUIView(QWidget* parent = nullptr);
+    // Without a placing side of its own, the model's.
+    explicit DrawingCanvasUIView(CanvasModel* model = nullptr,
+                                 std::shared_ptr<CanvasPlacing> placing = nullptr, QWidget* parent = nullptr);
     ~DrawingCanvasUIView() override;
 
     CanvasModel* model() const { return canvas_.model(); }
-    void setModel(CanvasModel* model) { canvas_.setModel(model); }
-    // The model's placing side; without one nothing is ever held.
+    // Another model, with its placing side (the model's own without one), drops every cache of the
+    // surface; the same one keeps them.
+    void setModel(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing = nullptr);
     CanvasPlacing& placing() const { return canvas_.placing(); }
-    void setPlacing(std::shared_ptr<CanvasPlacing> placing) { canvas_.setPlacing(std::move(placing)); }
 
     std::function<void(uint32_t)> onSample;
     std::function<void()> onPickImage;
