@@ -4,7 +4,6 @@
 // one pass and in bands on the same cores.
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Canvas/DrawingCanvasView.h"
 #include "Orvi/Canvas/NoteContributing.h"
 #include "Orvi/Canvas/PaintPool.h"
 #include "Orvi/Canvas/PaperPainting.h"
@@ -53,7 +52,6 @@ struct Surface {
         model.startOnPlainPaper(0xFFFFF8E8);
         model.selectTool(DrawingTool::pen);
         view.setModel(&model);
-        view.resetCaches();
         // The paper is square: a 3:4 note on a 1536-wide surface 2048 high would do as well.
         view.resize(static_cast<int>(side / view.devicePixelRatioF()),
                     static_cast<int>(side / view.devicePixelRatioF()));
@@ -197,7 +195,7 @@ void fullRedraw(benchmark::State& state) {
 // A note's service that has the note at once: its 200 strokes and the picture of them this computer
 // keeps, which the surface shows while it renders.
 struct HeldNote : NoteContributing {
-    QCoro::Task<bool> contribute(DrawingDraft, EntityID<NoteKind>) override { co_return false; }
+    QCoro::Task<bool> contribute(DrawingDraft, Note) override { co_return false; }
     QCoro::Task<std::optional<Note>> cachedNote(EntityID<NoteKind>) override {
         co_return std::optional(note);
     }
@@ -238,7 +236,7 @@ double median(std::vector<double> values) {
 void openNote(benchmark::State& state) {
     auto held = std::make_shared<HeldNote>();
     Surface& s = surface();
-    DrawingCanvasView canvas(nullptr);
+    DrawingCanvasUIView canvas;
     canvas.resize(s.view.size());
     canvas.show();
     while (!canvas.windowHandle() || !canvas.windowHandle()->isExposed()) {
@@ -255,7 +253,10 @@ void openNote(benchmark::State& state) {
                                           int64_t revision, int64_t, QSizeF,
                                           double) { model.paperRendered(noteID, revision); };
         canvas.setModel(&model);
-        canvas.surface()->repaint();
+        // In line with the model after every change, as the screen keeps it.
+        QObject::connect(&model, &ObservableObject::changed, &canvas, [&canvas] { canvas.syncTextInput(); });
+        canvas.syncTextInput();
+        canvas.repaint();
         if (const std::shared_ptr<const PixelSurface> picture = model.opening().openingPicture()) {
             QPainter painter(&frame);
             paintFittedPicture(painter, surfaceView(*picture), QRectF(canvas.rect()), PaperPainting::corner);

@@ -1,19 +1,18 @@
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/ModelPlacing.h"
 #include "Orvi/Canvas/WordsInput.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QApplication>
 #include <QTouchEvent>
 
-#include <algorithm>
-#include <cmath>
-
 namespace orvi {
 
-DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent)
-    : QWidget(parent), placing_(std::make_shared<CanvasPlacing>()) {
+DrawingCanvasUIView::DrawingCanvasUIView(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing,
+                                         QWidget* parent)
+    : QWidget(parent) {
     // One event per digitiser sample: no compression of moves, and no mouse events made of touches.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
@@ -24,6 +23,9 @@ DrawingCanvasUIView::DrawingCanvasUIView(QWidget* parent)
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
     accessibility::setIdentifier(this, "canvas.surface");
+    canvas_.setModel(model);
+    canvas_.setPlacing(placing ? std::move(placing) : std::make_shared<ModelPlacing>(model));
+    resetCaches();
 }
 
 DrawingCanvasUIView::~DrawingCanvasUIView() {
@@ -32,18 +34,16 @@ DrawingCanvasUIView::~DrawingCanvasUIView() {
     disconnect(handles_.wordsInput(), nullptr, this, nullptr);
 }
 
-void DrawingCanvasUIView::setPlacing(std::shared_ptr<CanvasPlacing> placing) {
-    placing_ = placing ? std::move(placing) : std::make_shared<CanvasPlacing>();
+void DrawingCanvasUIView::setModel(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing) {
+    if (model != canvas_.model()) {
+        canvas_.setModel(model);
+        canvas_.setPlacing(placing ? std::move(placing) : std::make_shared<ModelPlacing>(model));
+        resetCaches();
+    }
 }
 
 void DrawingCanvasUIView::setInputBlocked(bool blocked) {
-    if (inputBlocked_ == blocked) {
-        return;
-    }
-    if (blocked) {
-        intake_.cancelLiveTouches();
-    }
-    inputBlocked_ = blocked;
+    intake_.setBlocked(blocked);
     setAttribute(Qt::WA_TransparentForMouseEvents, blocked);
 }
 
@@ -53,25 +53,59 @@ void DrawingCanvasUIView::resetCaches() {
     frame_.resetViewport();
 }
 
-double DrawingCanvasUIView::displayScale() const {
-    return devicePixelRatioF();
+void DrawingCanvasUIView::touchesBegan(const std::vector<SurfaceContact>& contacts) {
+    if (eyedropper_.sampling()) {
+        eyedropper_.began(contacts);
+        return;
+    }
+    const CanvasModel* model = canvas_.model();
+    const CanvasPlacing& placing = canvas_.placing();
+    if ((model && (placing.isHolding(*model) || placing.choosingTextSpot() || placing.imageTool())) ||
+        placement_.gesture()) {
+        placement_.begin(contacts);
+    } else {
+        intake_.beginDrawing(contacts);
+    }
 }
 
-QSize DrawingCanvasUIView::pixelSize() const {
-    const double scale = displayScale();
-    return {std::max(1, static_cast<int>(std::ceil(width() * scale))),
-            std::max(1, static_cast<int>(std::ceil(height() * scale)))};
+void DrawingCanvasUIView::touchesMoved(const std::vector<SurfaceContact>& contacts) {
+    if (eyedropper_.sampling()) {
+        eyedropper_.moved(contacts);
+    } else if (placement_.gesture()) {
+        placement_.move(contacts);
+    } else {
+        intake_.moveDrawing(contacts);
+    }
 }
 
-void DrawingCanvasUIView::invalidate(const QRectF& rect) {
-    const QRect aligned = rect.toAlignedRect();
-    lastInvalidated_ = aligned;
-    update(aligned);
+void DrawingCanvasUIView::touchesEnded(const std::vector<SurfaceContact>& contacts, bool cancelled) {
+    if (eyedropper_.sampling()) {
+        eyedropper_.ended(contacts, cancelled);
+    } else if (placement_.gesture()) {
+        placement_.end(contacts, cancelled, cancelled || contacts.empty() ? 0 : contacts.front().time);
+    } else {
+        intake_.endDrawing(contacts, cancelled);
+    }
 }
 
-void DrawingCanvasUIView::invalidateAll() {
-    lastInvalidated_ = rect();
-    update();
+void DrawingCanvasUIView::inputTaken(bool viewChanged, bool heldChanged, std::optional<QRectF> dirty) {
+    if (viewChanged) {
+        frame_.noteViewport(intake_.touches().viewedBox());
+    }
+    if (heldChanged) {
+        syncTextInput();
+        return;
+    }
+    // While the view moves or the eyedropper looks, the whole frame changes.
+    if (viewChanged || frame_.viewportMoving() || eyedropper_.sampling() || eyedropper_.loupe()) {
+        dirty.reset();
+    }
+    if (dirty) {
+        widget_.invalidate(*dirty);
+    } else {
+        widget_.invalidateAll();
+    }
+    updateAccessibility();
 }
 
 bool DrawingCanvasUIView::event(QEvent* event) {

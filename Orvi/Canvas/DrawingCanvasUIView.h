@@ -5,16 +5,18 @@
 #include "Orvi/Canvas/FormingTail.h"
 #include "Orvi/Canvas/PlacementGesture.h"
 #include "Orvi/Canvas/SurfaceAccessibility.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
 #include "Orvi/Canvas/SurfaceEyedropper.h"
 #include "Orvi/Canvas/SurfaceFrame.h"
 #include "Orvi/Canvas/SurfaceHandles.h"
 #include "Orvi/Canvas/SurfaceIntake.h"
 #include "Orvi/Canvas/SurfaceLayers.h"
 #include "Orvi/Canvas/SurfacePlacement.h"
+#include "Orvi/Canvas/SurfaceRouter.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
 #include "OrviCore/Render/PixelSurface.h"
 
-#include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvi {
 
@@ -34,32 +37,34 @@ class CanvasModel;
 class PlacementHandleView;
 class WordsInput;
 
-// The widget on which a note is drawn, zoomed and arranged: a composition of parts, each with its
-// own concern and state. The intake turns pen, touch and mouse into core touch samples for the model,
-// the eyedropper or the placement gesture; the layers keep the committed content (a finished image, a
-// stroke added painted onto it alone, tiles while zooming); the frame composes every pixel with
-// Cairo into one view-sized surface at the display's pixel ratio; placement draws the held object
-// and its overlay, the handles sit around it, and accessibility tells what the note holds. Main
-// thread.
-class DrawingCanvasUIView : public QWidget {
+// The widget on which a note is drawn, zoomed and arranged, wired to one canvas model; its host
+// sets its callbacks and modes and brings it in line after every change of the model. A composition
+// of parts, each with its own concern and state and each given, when made, what it works with. The
+// intake turns pen, touch and mouse into contacts, which the surface routes to the eyedropper, the
+// placement gesture or drawing, whose core touch samples go to the model; the layers keep the
+// committed content (a finished image, a stroke added painted onto it alone, tiles while zooming);
+// the frame composes every pixel with Cairo into one view-sized surface at the display's pixel
+// ratio; placement draws the held object and its overlay, the handles sit around it, and
+// accessibility tells what the note holds. Main thread.
+class DrawingCanvasUIView : public QWidget, private SurfaceRouter {
     Q_OBJECT
   public:
     using FinishedKey = SurfaceLayers::FinishedKey;
     using FinishedContent = SurfaceLayers::FinishedContent;
     using AccessibilityKey = SurfaceAccessibility::Key;
     using Loupe = SurfaceEyedropper::Loupe;
-    using PaperRendered =
-        std::function<void(std::optional<QUuid> handoffID, std::optional<std::string> noteID,
-                           int64_t revision, int64_t remoteRevision, QSizeF size, double scale)>;
+    using PaperRendered = SurfaceFrame::PaperRendered;
 
-    explicit DrawingCanvasUIView(QWidget* parent = nullptr);
+    // Without a placing side of its own, the model's.
+    explicit DrawingCanvasUIView(CanvasModel* model = nullptr,
+                                 std::shared_ptr<CanvasPlacing> placing = nullptr, QWidget* parent = nullptr);
     ~DrawingCanvasUIView() override;
 
-    CanvasModel* model() const { return model_; }
-    void setModel(CanvasModel* model) { model_ = model; }
-    // The model's placing side; without one nothing is ever held.
-    CanvasPlacing& placing() const { return *placing_; }
-    void setPlacing(std::shared_ptr<CanvasPlacing> placing);
+    CanvasModel* model() const { return canvas_.model(); }
+    // Another model, with its placing side (the model's own without one), drops every cache of the
+    // surface; the same one keeps them.
+    void setModel(CanvasModel* model, std::shared_ptr<CanvasPlacing> placing = nullptr);
+    CanvasPlacing& placing() const { return canvas_.placing(); }
 
     std::function<void(uint32_t)> onSample;
     std::function<void()> onPickImage;
@@ -70,7 +75,7 @@ class DrawingCanvasUIView : public QWidget {
     bool sampling() const { return eyedropper_.sampling(); }
     // Switching clears the eyedropper's touch and loupe.
     void setSampling(bool sampling) { eyedropper_.setSampling(sampling); }
-    bool inputBlocked() const { return inputBlocked_; }
+    bool inputBlocked() const { return intake_.blocked(); }
     // Blocked input reaches neither drawing, the eyedropper nor placing; live touches are cancelled.
     void setInputBlocked(bool blocked);
 
@@ -106,8 +111,8 @@ class DrawingCanvasUIView : public QWidget {
     bool typingTimerRunning() const { return handles_.typingTimerRunning(); }
     const std::optional<PlacementGesture>& placement() const { return placement_.gesture(); }
     CanvasTiles& tiles() { return layers_.tiles(); }
-    double displayScale() const;
-    QRect lastInvalidated() const { return lastInvalidated_; }
+    double displayScale() const { return widget_.displayScale(); }
+    QRect lastInvalidated() const { return widget_.lastInvalidated(); }
     PlacementHandleView* turnHandle() const { return handles_.turnHandle(); }
     PlacementHandleView* removeHandle() const { return handles_.removeHandle(); }
     PlacementHandleView* stretchHandle() const { return handles_.stretchHandle(); }
@@ -129,32 +134,31 @@ class DrawingCanvasUIView : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    // What every part shares: the model and its placing side, the redraw of a region and the sizes.
-    void invalidate(const QRectF& rect);
-    void invalidateAll();
-    QSize pixelSize() const;
-    QRectF bounds() const { return QRectF(rect()); }
+    // The router: touches go to the eyedropper while it samples, to the placement gesture while one
+    // runs or something is held or placed, and to drawing otherwise.
+    void touchesBegan(const std::vector<SurfaceContact>& contacts) override;
+    void touchesMoved(const std::vector<SurfaceContact>& contacts) override;
+    void touchesEnded(const std::vector<SurfaceContact>& contacts, bool cancelled) override;
+    void inputTaken(bool viewChanged, bool heldChanged, std::optional<QRectF> dirty) override;
+    void heldTransformed() override { syncTextInput(); }
 
-    QPointer<CanvasModel> model_;
-    std::shared_ptr<CanvasPlacing> placing_;
-    bool inputBlocked_ = false;
-    QRect lastInvalidated_;
-
-    SurfaceLayers layers_{*this};
-    SurfaceFrame frame_{*this};
-    SurfaceIntake intake_{*this};
-    SurfaceEyedropper eyedropper_{*this};
-    SurfacePlacement placement_{*this};
-    SurfaceHandles handles_{*this};
-    SurfaceAccessibility accessibility_{*this};
-
-    friend class SurfaceAccessibility;
-    friend class SurfaceEyedropper;
-    friend class SurfaceFrame;
-    friend class SurfaceHandles;
-    friend class SurfaceIntake;
-    friend class SurfaceLayers;
-    friend class SurfacePlacement;
+    // Each part is given what it uses: the canvas, the widget and the parts made before it; the
+    // intake sends what it takes through this surface's routing.
+    SurfaceCanvas canvas_;
+    SurfaceWidget widget_{*this};
+    SurfaceLayers layers_{widget_, canvas_};
+    SurfaceIntake intake_{widget_, canvas_, *this};
+    SurfaceAccessibility accessibility_{widget_, canvas_};
+    SurfaceHandles handles_{widget_, canvas_, intake_, accessibility_};
+    SurfaceEyedropper eyedropper_{widget_, canvas_, layers_, intake_, onSample};
+    SurfacePlacement placement_{widget_, canvas_, intake_, handles_, onPickImage};
+    SurfaceFrame frame_{widget_,
+                        canvas_,
+                        layers_,
+                        intake_,
+                        placement_,
+                        eyedropper_,
+                        {onPaperBoundsChanged, onPaperRendered, handoffID}};
 };
 
 } // namespace orvi

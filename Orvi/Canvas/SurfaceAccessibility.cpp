@@ -1,29 +1,31 @@
 #include "Orvi/Canvas/SurfaceAccessibility.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 
 namespace orvi {
 
 void SurfaceAccessibility::update() {
-    if (!view_.model_) {
+    if (!canvas_.model()) {
         return;
     }
-    CanvasModel& model = *view_.model_;
-    const CanvasPlacing& placing = *view_.placing_;
+    CanvasModel& model = *canvas_.model();
+    const CanvasPlacing& placing = canvas_.placing();
     Key key{model.revision(), placing.remoteRevision(), placing.activeSticker(model), placing.typing()};
     if (key_ == key) {
         return;
     }
     key_ = key;
     const std::vector<Mark> visible = model.draft().visibleMarks();
-    accessibility::setValue(&view_, QString::number(strokes(visible).size()));
+    accessibility::setValue(&widget_.widget(), QString::number(strokes(visible).size()));
     const std::optional<Sticker>& held = key.held;
     QStringList texts;
     QStringList pictures;
@@ -50,7 +52,7 @@ void SurfaceAccessibility::update() {
         std::ranges::none_of(visible, [&](const Mark& mark) { return mark.id() == held->stickerID; })) {
         pictures << localized("tool_image");
     }
-    accessibility::setLabel(&view_, (texts + pictures + fills).join(", "));
+    accessibility::setLabel(&widget_.widget(), (texts + pictures + fills).join(", "));
 }
 
 } // namespace orvi

@@ -7,7 +7,8 @@
 
 namespace orvi {
 
-class DrawingCanvasUIView;
+class SurfaceCanvas;
+class SurfaceWidget;
 
 // What assistive technologies are told about the note on the drawing surface: how many strokes it
 // holds and the words, pictures and fills on it, told again only when what it is made of changes.
@@ -21,7 +22,8 @@ class SurfaceAccessibility {
         friend bool operator==(const Key&, const Key&) = default;
     };
 
-    explicit SurfaceAccessibility(DrawingCanvasUIView& view) : view_(view) {}
+    SurfaceAccessibility(SurfaceWidget& widget, const SurfaceCanvas& canvas)
+        : widget_(widget), canvas_(canvas) {}
     SurfaceAccessibility(const SurfaceAccessibility&) = delete;
     SurfaceAccessibility& operator=(const SurfaceAccessibility&) = delete;
 
@@ -29,7 +31,8 @@ class SurfaceAccessibility {
     void reset() { key_.reset(); }
 
   private:
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
     std::optional<Key> key_;
 };
 

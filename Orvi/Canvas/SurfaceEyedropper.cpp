@@ -1,7 +1,9 @@
 #include "Orvi/Canvas/SurfaceEyedropper.h"
 
-#include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceIntake.h"
+#include "Orvi/Canvas/SurfaceLayers.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,7 @@ void SurfaceEyedropper::setSampling(bool sampling) {
     sampling_ = sampling;
     samplingTouch_.reset();
     loupe_.reset();
-    view_.invalidateAll();
+    widget_.invalidateAll();
 }
 
 void SurfaceEyedropper::began(const std::vector<SurfaceContact>& contacts) {
@@ -42,9 +44,9 @@ void SurfaceEyedropper::ended(const std::vector<SurfaceContact>& contacts, bool 
     }
     const std::optional<Loupe> shown = std::exchange(loupe_, std::nullopt);
     samplingTouch_.reset();
-    view_.invalidateAll();
-    if (!cancelled && shown && view_.onSample) {
-        view_.onSample(shown->argb);
+    widget_.invalidateAll();
+    if (!cancelled && shown && onSample_) {
+        onSample_(shown->argb);
     }
 }
 
@@ -69,16 +71,16 @@ std::optional<uint32_t> SurfaceEyedropper::pixelARGB(const PixelSurface& image, 
 }
 
 void SurfaceEyedropper::sampleColour(QPointF at) {
-    if (view_.model_) {
-        view_.layers_.refresh(view_.touches().viewedBox());
+    if (canvas_.model()) {
+        layers_.refresh(intake_.touches().viewedBox());
     }
-    const PixelSurface* finished = view_.layers_.finishedImage();
+    const PixelSurface* finished = layers_.finishedImage();
     if (!finished) {
         return;
     }
-    if (const std::optional<uint32_t> argb = pixelARGB(*finished, at.x(), at.y(), view_.displayScale())) {
+    if (const std::optional<uint32_t> argb = pixelARGB(*finished, at.x(), at.y(), widget_.displayScale())) {
         loupe_ = Loupe{at, *argb};
-        view_.invalidateAll();
+        widget_.invalidateAll();
     }
 }
 

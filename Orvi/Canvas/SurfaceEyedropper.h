@@ -7,12 +7,16 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace orvi {
 
-class DrawingCanvasUIView;
+class SurfaceCanvas;
+class SurfaceIntake;
+class SurfaceLayers;
+class SurfaceWidget;
 
 // The drawing surface's eyedropper: while it samples, the first touch reads the colour under it from
 // the finished image and shows it in a loupe, and lifting it reports the colour. Main thread.
@@ -24,7 +28,11 @@ class SurfaceEyedropper {
         friend bool operator==(const Loupe&, const Loupe&) = default;
     };
 
-    explicit SurfaceEyedropper(DrawingCanvasUIView& view) : view_(view) {}
+    // It reads the layers' finished image where the intake's view shows it, and reports a colour to
+    // the host's callback, which the host may set at any time.
+    SurfaceEyedropper(SurfaceWidget& widget, const SurfaceCanvas& canvas, SurfaceLayers& layers,
+                      const SurfaceIntake& intake, const std::function<void(uint32_t)>& onSample)
+        : widget_(widget), canvas_(canvas), layers_(layers), intake_(intake), onSample_(onSample) {}
     SurfaceEyedropper(const SurfaceEyedropper&) = delete;
     SurfaceEyedropper& operator=(const SurfaceEyedropper&) = delete;
 
@@ -44,7 +52,11 @@ class SurfaceEyedropper {
   private:
     void sampleColour(QPointF at);
 
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
+    SurfaceLayers& layers_;
+    const SurfaceIntake& intake_;
+    const std::function<void(uint32_t)>& onSample_;
     bool sampling_ = false;
     std::optional<int64_t> samplingTouch_;
     std::optional<Loupe> loupe_;

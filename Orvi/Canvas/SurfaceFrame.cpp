@@ -2,11 +2,18 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/ClippedInk.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceEyedropper.h"
+#include "Orvi/Canvas/SurfaceIntake.h"
+#include "Orvi/Canvas/SurfaceLayers.h"
+#include "Orvi/Canvas/SurfacePlacement.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -54,57 +61,69 @@ bool withinPaper(DrawingContext& context, const CanvasGeometry::Box& box) {
 
 } // namespace
 
-SurfaceFrame::SurfaceFrame(DrawingCanvasUIView& view) : view_(view) {
+SurfaceFrame::SurfaceFrame(SurfaceWidget& widget, const SurfaceCanvas& canvas, SurfaceLayers& layers,
+                           SurfaceIntake& intake, const SurfacePlacement& placement,
+                           const SurfaceEyedropper& eyedropper, Reports reports)
+    : widget_(widget), canvas_(canvas), layers_(layers), intake_(intake), placement_(placement),
+      eyedropper_(eyedropper), reports_(reports) {
     viewportTimer_.setSingleShot(true);
     viewportTimer_.setInterval(100);
-    QObject::connect(&viewportTimer_, &QTimer::timeout, &view, [this] {
+    QObject::connect(&viewportTimer_, &QTimer::timeout, &widget.widget(), [this] {
         // A pinch still under way keeps the motion going.
-        if (view_.intake_.fingersDown() < 2) {
+        if (intake_.fingersDown() < 2) {
             endViewportMotion();
         } else {
             viewportTimer_.start();
         }
     });
+    // Tiles made ready while the viewport moves are shown at once; the frame goes with the widget.
+    layers.tiles().setOnReady([this, alive = QPointer(&widget.widget())] {
+        if (alive && viewportMoving_) {
+            widget_.invalidateAll();
+        }
+    });
 }
 
 void SurfaceFrame::layoutPaper() {
-    CanvasModel* model = view_.model_;
+    CanvasModel* model = canvas_.model();
     if (!model) {
         return;
     }
+    QWidget& view = widget_.widget();
     const CanvasGeometry::Box fitted = CanvasGeometry::box(
-        static_cast<float>(view_.width()), static_cast<float>(view_.height()), model->draft().aspectRatio());
-    view_.intake_.touches().box = fitted;
-    view_.intake_.touches().setView(model->scale(), model->panX(), model->panY());
+        static_cast<float>(view.width()), static_cast<float>(view.height()), model->draft().aspectRatio());
+    intake_.touches().box = fitted;
+    intake_.touches().setView(model->scale(), model->panX(), model->panY());
     if (model->paperWidthPoints() != fitted.width) {
         model->setPaperWidthPoints(fitted.width);
     }
     if (!fitted.isEmpty()) {
-        const QRectF paper(view_.mapTo(view_.window(), QPointF(fitted.left, fitted.top)),
+        const QRectF paper(view.mapTo(view.window(), QPointF(fitted.left, fitted.top)),
                            QSizeF(fitted.width, fitted.height));
         if (paper != lastPublishedPaperFrame_) {
             lastPublishedPaperFrame_ = paper;
             QMetaObject::invokeMethod(
-                &view_,
-                [view = &view_, paper] {
-                    if (view->onPaperBoundsChanged) {
-                        view->onPaperBoundsChanged(paper);
+                &view,
+                [changed = &reports_.paperBoundsChanged, paper] {
+                    if (*changed) {
+                        (*changed)(paper);
                     }
                 },
                 Qt::QueuedConnection);
         }
     }
-    view_.invalidateAll();
+    widget_.invalidateAll();
 }
 
 void SurfaceFrame::paint(QPaintEvent* event) {
-    if (view_.model_ &&
-        CanvasGeometry::box(static_cast<float>(view_.width()), static_cast<float>(view_.height()),
-                            view_.model_->draft().aspectRatio()) != view_.intake_.touches().box) {
+    QWidget& view = widget_.widget();
+    if (const CanvasModel* model = canvas_.model();
+        model && CanvasGeometry::box(static_cast<float>(view.width()), static_cast<float>(view.height()),
+                                     model->draft().aspectRatio()) != intake_.touches().box) {
         layoutPaper();
     }
-    const QSize pixels = view_.pixelSize();
-    const double scale = view_.displayScale();
+    const QSize pixels = widget_.pixelSize();
+    const double scale = widget_.displayScale();
     const QRect device = QRectF(event->rect().x() * scale, event->rect().y() * scale,
                                 event->rect().width() * scale, event->rect().height() * scale)
                              .toAlignedRect() &
@@ -113,14 +132,14 @@ void SurfaceFrame::paint(QPaintEvent* event) {
     if (!frame_ || device.isEmpty()) {
         return;
     }
-    QPainter painter(&view_);
+    QPainter painter(&view);
     painter.drawImage(
         QRectF(device.x() / scale, device.y() / scale, device.width() / scale, device.height() / scale),
         frameImage_, QRectF(device));
 }
 
 void SurfaceFrame::compose(const QRect& device) {
-    const QSize pixels = view_.pixelSize();
+    const QSize pixels = widget_.pixelSize();
     if (!frame_ || frame_->width() != pixels.width() || frame_->height() != pixels.height()) {
         frame_ = PixelSurface::make(pixels.width(), pixels.height());
         if (!frame_) {
@@ -134,7 +153,7 @@ void SurfaceFrame::compose(const QRect& device) {
         context.addRect({static_cast<double>(device.x()), static_cast<double>(device.y()),
                          static_cast<double>(device.width()), static_cast<double>(device.height())});
         context.clipToPath();
-        const double scale = view_.displayScale();
+        const double scale = widget_.displayScale();
         context.scale(scale, scale);
         drawContent(context);
     }
@@ -142,14 +161,13 @@ void SurfaceFrame::compose(const QRect& device) {
 }
 
 void SurfaceFrame::drawContent(DrawingContext& context) {
-    CanvasModel* model = view_.model_;
-    CanvasPlacing& placing = *view_.placing_;
-    SurfaceLayers& layers = view_.layers_;
+    CanvasModel* model = canvas_.model();
+    CanvasPlacing& placing = canvas_.placing();
     if (!model || !model->loaded()) {
         clear(context);
         return;
     }
-    const CanvasGeometry::Box box = view_.intake_.touches().viewedBox();
+    const CanvasGeometry::Box box = intake_.touches().viewedBox();
     if (!(box.width > 0) || !(box.height > 0)) {
         clear(context);
         return;
@@ -157,20 +175,20 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     noteViewport(box);
     bool heldDrawn = false;
     bool drawn = false;
-    if (!viewportMoving_ || view_.sampling()) {
-        const bool ready = layers.prepare(box);
+    if (!viewportMoving_ || eyedropper_.sampling()) {
+        const bool ready = layers_.prepare(box);
         // While the held picture stands in for the note, its render has the cores to itself: the
         // tiles, which serve zooms and pans, come after it.
-        if (layers.finishedImage() || !placing.showsOpeningPicture()) {
-            layers.tiles().update(
-                {model->revision(), placing.remoteRevision(), box.width, box.height, view_.displayScale()},
-                box, {0, 0, view_.bounds().width(), view_.bounds().height()});
+        if (layers_.finishedImage() || !placing.showsOpeningPicture()) {
+            layers_.tiles().update(
+                {model->revision(), placing.remoteRevision(), box.width, box.height, widget_.displayScale()},
+                box, {0, 0, widget_.bounds().width(), widget_.bounds().height()});
         }
-        if (ready && layers.finishedImage()) {
+        if (ready && layers_.finishedImage()) {
             // The finished image covers the whole frame: no clearing under it.
-            blit(context, *layers.finishedImage(), true);
-            if (const PixelSurface* overHeld = layers.overHeldImage()) {
-                view_.placement_.drawHeld(context, box);
+            blit(context, *layers_.finishedImage(), true);
+            if (const PixelSurface* overHeld = layers_.overHeldImage()) {
+                placement_.drawHeld(context, box);
                 blit(context, *overHeld);
                 heldDrawn = true;
             }
@@ -179,13 +197,13 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     }
     if (!drawn) {
         clear(context);
-        if (!layers.finishedImage() && placing.showsOpeningPicture()) {
+        if (!layers_.finishedImage() && placing.showsOpeningPicture()) {
             return;
         }
-        layers.drawUncached(context, box);
+        layers_.drawUncached(context, box);
         const std::vector<Mark> shown = placing.displayMarks(*model);
         if (const std::optional<size_t> held = placing.heldMarkIndex(*model, shown)) {
-            view_.placement_.drawHeld(context, box);
+            placement_.drawHeld(context, box);
             std::set<std::string> above;
             for (size_t index = *held + 1; index < shown.size(); ++index) {
                 above.insert(shown[index].id());
@@ -215,8 +233,8 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
         }
         context.restore();
     }
-    view_.placement_.drawOverlay(context, heldDrawn, box);
-    view_.eyedropper_.drawLoupe(context);
+    placement_.drawOverlay(context, heldDrawn, box);
+    eyedropper_.drawLoupe(context);
 
     std::optional<std::string> noteID;
     if (model->note()) {
@@ -224,28 +242,29 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     }
     // Only the last paint before the loop's next turn is reported: one report on the way at a time.
     const bool posted = rendered_.has_value();
-    rendered_ = Rendered{view_.handoffID,
+    rendered_ = Rendered{reports_.handoffID,
                          std::move(noteID),
                          model->revision(),
                          placing.remoteRevision(),
                          QSizeF(box.width, box.height),
-                         view_.displayScale()};
+                         widget_.displayScale()};
     if (!posted) {
         QMetaObject::invokeMethod(
-            &view_, [this] { publishRender(); }, Qt::QueuedConnection);
+            &widget_.widget(), [this] { publishRender(); }, Qt::QueuedConnection);
     }
 }
 
 void SurfaceFrame::publishRender() {
     std::optional<Rendered> rendered = std::exchange(rendered_, std::nullopt);
-    if (!rendered || rendered->handoff != view_.handoffID || !view_.model_ ||
-        view_.model_->revision() != rendered->revision ||
-        view_.placing_->remoteRevision() != rendered->remoteRevision) {
+    const CanvasModel* model = canvas_.model();
+    if (!rendered || rendered->handoff != reports_.handoffID || !model ||
+        model->revision() != rendered->revision ||
+        canvas_.placing().remoteRevision() != rendered->remoteRevision) {
         return;
     }
-    if (view_.onPaperRendered) {
-        view_.onPaperRendered(rendered->handoff, std::move(rendered->noteID), rendered->revision,
-                              rendered->remoteRevision, rendered->size, rendered->scale);
+    if (reports_.paperRendered) {
+        reports_.paperRendered(rendered->handoff, std::move(rendered->noteID), rendered->revision,
+                               rendered->remoteRevision, rendered->size, rendered->scale);
     }
 }
 
@@ -259,7 +278,7 @@ void SurfaceFrame::noteViewport(const CanvasGeometry::Box& box) {
     }
     lastViewport_ = box;
     viewportMoving_ = true;
-    view_.layers_.cancelSettling();
+    layers_.cancelSettling();
     viewportTimer_.start();
 }
 
@@ -271,7 +290,7 @@ void SurfaceFrame::resetViewport() {
 void SurfaceFrame::endViewportMotion() {
     viewportTimer_.stop();
     viewportMoving_ = false;
-    view_.invalidateAll();
+    widget_.invalidateAll();
 }
 
 } // namespace orvi

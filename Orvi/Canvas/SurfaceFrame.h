@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,14 +20,34 @@ class QPaintEvent;
 
 namespace orvi {
 
-class DrawingCanvasUIView;
+class SurfaceCanvas;
+class SurfaceEyedropper;
+class SurfaceIntake;
+class SurfaceLayers;
+class SurfacePlacement;
+class SurfaceWidget;
 
 // What the drawing surface shows: the paper laid out in its bounds, every pixel composed by Cairo
 // into one view-sized surface at the display's pixel ratio within the damaged region only, the
 // viewport's motion, and the reports of where the paper is and that it was shown. Main thread.
 class SurfaceFrame {
   public:
-    explicit SurfaceFrame(DrawingCanvasUIView& view);
+    using PaperRendered =
+        std::function<void(std::optional<QUuid> handoffID, std::optional<std::string> noteID,
+                           int64_t revision, int64_t remoteRevision, QSizeF size, double scale)>;
+    // Where the paper lies in the window, and that a paint showed it: the host's callbacks and the
+    // handoff identifier a report carries, which it may set at any time.
+    struct Reports {
+        const std::function<void(QRectF)>& paperBoundsChanged;
+        const PaperRendered& paperRendered;
+        const std::optional<QUuid>& handoffID;
+    };
+
+    // What it composes: the committed content, the strokes forming in the intake's view, the
+    // placement overlay and the eyedropper's loupe.
+    SurfaceFrame(SurfaceWidget& widget, const SurfaceCanvas& canvas, SurfaceLayers& layers,
+                 SurfaceIntake& intake, const SurfacePlacement& placement,
+                 const SurfaceEyedropper& eyedropper, Reports reports);
     SurfaceFrame(const SurfaceFrame&) = delete;
     SurfaceFrame& operator=(const SurfaceFrame&) = delete;
 
@@ -57,7 +78,13 @@ class SurfaceFrame {
     void endViewportMotion();
     void publishRender();
 
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
+    SurfaceLayers& layers_;
+    SurfaceIntake& intake_;
+    const SurfacePlacement& placement_;
+    const SurfaceEyedropper& eyedropper_;
+    Reports reports_;
     std::optional<PixelSurface> frame_;
     QImage frameImage_;
     std::optional<CanvasGeometry::Box> lastViewport_;

@@ -1,8 +1,11 @@
 #include "Orvi/Canvas/SurfaceHandles.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/PlacementHandleView.h"
+#include "Orvi/Canvas/SurfaceAccessibility.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceIntake.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "Orvi/Canvas/WordsInput.h"
 #include "OrviCore/Render/ImagePlacement.h"
 #include "OrviPlatform/UI/Accessibility.h"
@@ -23,17 +26,19 @@ constexpr double lineRemoveOffset = 43.2;
 
 } // namespace
 
-SurfaceHandles::SurfaceHandles(DrawingCanvasUIView& view)
-    : view_(view), turnHandle_(new PlacementHandleView(PlacementHandleView::Kind::turn, &view)),
-      removeHandle_(new PlacementHandleView(PlacementHandleView::Kind::remove, &view)),
-      stretchHandle_(new PlacementHandleView(PlacementHandleView::Kind::stretch, &view)),
-      lineStartHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, &view)),
-      lineEndHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, &view)),
-      wordsInput_(new WordsInput(&view)) {
+SurfaceHandles::SurfaceHandles(SurfaceWidget& widget, const SurfaceCanvas& canvas,
+                               const SurfaceIntake& intake, SurfaceAccessibility& accessibility)
+    : widget_(widget), canvas_(canvas), intake_(intake), accessibility_(accessibility),
+      turnHandle_(new PlacementHandleView(PlacementHandleView::Kind::turn, &widget.widget())),
+      removeHandle_(new PlacementHandleView(PlacementHandleView::Kind::remove, &widget.widget())),
+      stretchHandle_(new PlacementHandleView(PlacementHandleView::Kind::stretch, &widget.widget())),
+      lineStartHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, &widget.widget())),
+      lineEndHandle_(new PlacementHandleView(PlacementHandleView::Kind::endpoint, &widget.widget())),
+      wordsInput_(new WordsInput(&widget.widget())) {
     caretTimer_.setInterval(530);
-    QObject::connect(&caretTimer_, &QTimer::timeout, &view, [this] {
+    QObject::connect(&caretTimer_, &QTimer::timeout, &widget.widget(), [this] {
         caretOn_ = !caretOn_;
-        view_.invalidateAll();
+        widget_.invalidateAll();
     });
     for (PlacementHandleView* handle :
          {turnHandle_, removeHandle_, stretchHandle_, lineStartHandle_, lineEndHandle_}) {
@@ -46,98 +51,87 @@ SurfaceHandles::SurfaceHandles(DrawingCanvasUIView& view)
 }
 
 void SurfaceHandles::wireHandles() {
-    const QPointer<DrawingCanvasUIView> view(&view_);
-    turnHandle_->onTransform = [view](float scale, float turn) {
-        if (view && view->model_) {
-            view->placing_->transformHeld(scale, turn);
+    // The handles are the widget's children and outlive its parts as it goes: each looks for the
+    // widget, and with it these handles, before it acts.
+    QWidget& widget = widget_.widget();
+    const QPointer<QWidget> alive(&widget);
+    const auto held = [this, alive](auto change) {
+        if (!alive) {
+            return;
         }
-        if (view) {
-            view->syncTextInput();
+        if (canvas_.model()) {
+            change(canvas_.placing());
+        }
+        syncTextInput();
+    };
+    turnHandle_->onTransform = [held](float scale, float turn) {
+        held([&](CanvasPlacing& placing) { placing.transformHeld(scale, turn); });
+    };
+    stretchHandle_->onStretch = [held](float scaleX, float scaleY) {
+        held([&](CanvasPlacing& placing) { placing.stretchHeld(scaleX, scaleY); });
+    };
+    lineStartHandle_->onMove = [this, alive](QPointF to) {
+        if (alive) {
+            moveLineEnd(0, to);
         }
     };
-    stretchHandle_->onStretch = [view](float scaleX, float scaleY) {
-        if (view && view->model_) {
-            view->placing_->stretchHeld(scaleX, scaleY);
-        }
-        if (view) {
-            view->syncTextInput();
-        }
-    };
-    lineStartHandle_->onMove = [view](QPointF to) {
-        if (view) {
-            view->handles_.moveLineEnd(0, to);
-        }
-    };
-    lineEndHandle_->onMove = [view](QPointF to) {
-        if (view) {
-            view->handles_.moveLineEnd(1, to);
+    lineEndHandle_->onMove = [this, alive](QPointF to) {
+        if (alive) {
+            moveLineEnd(1, to);
         }
     };
     for (PlacementHandleView* handle : {turnHandle_, stretchHandle_, lineStartHandle_, lineEndHandle_}) {
-        handle->onEnd = [view] {
-            if (view && view->model_) {
-                view->placing_->commitShapeChange();
-            }
-            if (view) {
-                view->syncTextInput();
-            }
-        };
+        handle->onEnd = [held] { held([](CanvasPlacing& placing) { placing.commitShapeChange(); }); };
     }
-    removeHandle_->onRemove = [view] {
-        if (view && view->model_) {
-            view->placing_->removeHeld();
-        }
-        if (view) {
-            view->syncTextInput();
-        }
-    };
-    wordsInput_->onPasteImage = [view](std::vector<uint8_t> data) {
-        if (view && view->model_) {
+    removeHandle_->onRemove = [held] { held([](CanvasPlacing& placing) { placing.removeHeld(); }); };
+    wordsInput_->onPasteImage = [this, alive](std::vector<uint8_t> data) {
+        if (alive && canvas_.model()) {
             QMetaObject::invokeMethod(
-                view.data(),
-                [view, data = std::move(data)]() mutable {
-                    if (view && view->model_) {
-                        view->placing_->pastePicture(std::move(data));
+                alive.data(),
+                [this, alive, data = std::move(data)]() mutable {
+                    if (alive && canvas_.model()) {
+                        canvas_.placing().pastePicture(std::move(data));
                     }
                 },
                 Qt::QueuedConnection);
         }
     };
-    QObject::connect(wordsInput_, &QTextEdit::textChanged, &view_, [this] {
+    QObject::connect(wordsInput_, &QTextEdit::textChanged, &widget, [this] {
         // Only the user's typing speaks; the surface's own copy of the model's text does not.
         if (!wordsInput_->hasFocus()) {
             return;
         }
-        if (view_.model_) {
-            view_.placing_->setWritingText(wordsInput_->toPlainText().toStdString());
+        if (canvas_.model()) {
+            canvas_.placing().setWritingText(wordsInput_->toPlainText().toStdString());
         }
         syncTextInput();
     });
-    QObject::connect(wordsInput_, &WordsInput::editingEnded, &view_, [this] {
-        if (view_.model_ && view_.placing_->typing()) {
-            view_.placing_->stopTyping();
+    QObject::connect(wordsInput_, &WordsInput::editingEnded, &widget, [this] {
+        if (canvas_.model() && canvas_.placing().typing()) {
+            canvas_.placing().stopTyping();
             syncTextInput();
         }
     });
 }
 
 void SurfaceHandles::moveLineEnd(int end, QPointF to) {
-    const std::optional<NormalizedPoint> point = view_.intake_.normalized(to);
+    const std::optional<NormalizedPoint> point = intake_.normalized(to);
     if (!point) {
         return;
     }
-    if (view_.model_) {
-        view_.placing_->dragLineEnd(end, *point);
+    if (canvas_.model()) {
+        canvas_.placing().dragLineEnd(end, *point);
     }
     syncTextInput();
 }
 
 void SurfaceHandles::syncTextInput() {
-    view_.invalidateAll();
-    view_.updateAccessibility();
+    widget_.invalidateAll();
+    accessibility_.update();
     layoutPlacementHandles();
-    const std::optional<TextWriting> writing = view_.model_ ? view_.placing_->writing() : std::nullopt;
-    if (view_.model_ && view_.placing_->typing() && writing) {
+    const bool modelled = canvas_.model() != nullptr;
+    const std::optional<TextWriting> writing = modelled ? canvas_.placing().writing() : std::nullopt;
+    if (modelled && canvas_.placing().typing() && writing) {
         if (!(wordsInput_->hasFocus() && wordsInput_->holding == writing->stickerID)) {
             const QSignalBlocker quiet(wordsInput_);
             wordsInput_->setPlainText(QString::fromStdString(writing->text));
@@ -160,22 +154,22 @@ void SurfaceHandles::syncTextInput() {
 }
 
 void SurfaceHandles::flushTypedText() {
-    const std::optional<TextWriting> writing = view_.model_ ? view_.placing_->writing() : std::nullopt;
-    if (!view_.model_ || !view_.placing_->typing() || !writing ||
-        wordsInput_->holding != writing->stickerID) {
+    const bool modelled = canvas_.model() != nullptr;
+    const std::optional<TextWriting> writing = modelled ? canvas_.placing().writing() : std::nullopt;
+    if (!modelled || !canvas_.placing().typing() || !writing || wordsInput_->holding != writing->stickerID) {
         return;
     }
     const std::string typed = wordsInput_->toPlainText().toStdString();
     if (typed != writing->text) {
-        view_.placing_->setWritingText(typed);
+        canvas_.placing().setWritingText(typed);
     }
 }
 
 void SurfaceHandles::layoutPlacementHandles() {
     const std::vector<PlacementHandleView*> all{turnHandle_, removeHandle_, stretchHandle_, lineStartHandle_,
                                                 lineEndHandle_};
-    const std::optional<Sticker> held =
-        view_.model_ ? view_.placing_->activeSticker(*view_.model_) : std::nullopt;
+    const CanvasModel* model = canvas_.model();
+    const std::optional<Sticker> held = model ? canvas_.placing().activeSticker(*model) : std::nullopt;
     if (!held) {
         for (PlacementHandleView* handle : all) {
             handle->hide();
@@ -183,7 +177,7 @@ void SurfaceHandles::layoutPlacementHandles() {
         return;
     }
     const bool line = held->shape && held->shape->kind == ShapeKind::line;
-    const CanvasGeometry::Box box = view_.touches().viewedBox();
+    const CanvasGeometry::Box box = intake_.touches().viewedBox();
     const double reach = ImagePlacement::borderReach(*held);
     const double w = held->width * box.width + 2 * reach * box.width;
     const double h = held->width * box.width / held->aspectRatio + 2 * reach * box.width;
@@ -194,10 +188,11 @@ void SurfaceHandles::layoutPlacementHandles() {
                            dx * std::sin(theta) + dy * std::cos(theta));
     };
     const auto place = [&](PlacementHandleView* handle, QPointF centre) {
+        const QWidget& view = widget_.widget();
         const double x =
-            std::clamp(centre.x(), handleInset, std::max(view_.width() - handleInset, handleInset));
+            std::clamp(centre.x(), handleInset, std::max(view.width() - handleInset, handleInset));
         const double y =
-            std::clamp(centre.y(), handleInset, std::max(view_.height() - handleInset, handleInset));
+            std::clamp(centre.y(), handleInset, std::max(view.height() - handleInset, handleInset));
         handle->move(static_cast<int>(std::lround(x - PlacementHandleView::side / 2.0)),
                      static_cast<int>(std::lround(y - PlacementHandleView::side / 2.0)));
         handle->rotationDegrees = held->rotationDegrees;

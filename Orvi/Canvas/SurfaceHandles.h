@@ -5,8 +5,11 @@
 
 namespace orvi {
 
-class DrawingCanvasUIView;
 class PlacementHandleView;
+class SurfaceAccessibility;
+class SurfaceCanvas;
+class SurfaceIntake;
+class SurfaceWidget;
 class WordsInput;
 
 // The drawing surface's handles on the object in hand and its hidden words input: the five handle
@@ -14,7 +17,9 @@ class WordsInput;
 // and the caret's blink. The views are the surface's children. Main thread.
 class SurfaceHandles {
   public:
-    explicit SurfaceHandles(DrawingCanvasUIView& view);
+    // The handles sit in the intake's view of the paper; a change tells assistive technologies.
+    SurfaceHandles(SurfaceWidget& widget, const SurfaceCanvas& canvas, const SurfaceIntake& intake,
+                   SurfaceAccessibility& accessibility);
     SurfaceHandles(const SurfaceHandles&) = delete;
     SurfaceHandles& operator=(const SurfaceHandles&) = delete;
 
@@ -37,7 +42,10 @@ class SurfaceHandles {
     void wireHandles();
     void moveLineEnd(int end, QPointF to);
 
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
+    const SurfaceIntake& intake_;
+    SurfaceAccessibility& accessibility_;
     PlacementHandleView* turnHandle_;
     PlacementHandleView* removeHandle_;
     PlacementHandleView* stretchHandle_;

@@ -1,9 +1,9 @@
 #include "Orvi/Canvas/SurfaceIntake.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/StrokeReach.h"
-#include "Orvi/Canvas/WordsInput.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "OrviCore/Render/ImagePlacement.h"
 
 #include <QNativeGestureEvent>
@@ -11,6 +11,7 @@
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +50,18 @@ SurfaceContact SurfaceIntake::contact(const PointKey& key, QPointF at, double ti
     return {touchID(key), at, time, pressure, pen};
 }
 
+void SurfaceIntake::setBlocked(bool blocked) {
+    if (blocked_ == blocked) {
+        return;
+    }
+    if (blocked) {
+        cancelLiveTouches();
+    }
+    blocked_ = blocked;
+}
+
 bool SurfaceIntake::touch(QTouchEvent* event) {
-    if (view_.inputBlocked_) {
+    if (blocked_) {
         event->ignore();
         return false;
     }
@@ -68,7 +79,7 @@ bool SurfaceIntake::touch(QTouchEvent* event) {
     for (const QEventPoint& point : event->points()) {
         const PointKey key{device, point.id()};
         // From the global position, which every source of touch events fills.
-        const QPointF at = view_.mapFromGlobal(point.globalPosition());
+        const QPointF at = widget_.widget().mapFromGlobal(point.globalPosition());
         if (point.state() == QEventPoint::State::Stationary || !finite(at)) {
             continue;
         }
@@ -110,7 +121,7 @@ bool SurfaceIntake::touch(QTouchEvent* event) {
 void SurfaceIntake::tablet(QTabletEvent* event) {
     // Accepted, so that Qt makes no mouse events of the pen.
     event->accept();
-    if (view_.inputBlocked_ || !finite(event->position())) {
+    if (blocked_ || !finite(event->position())) {
         return;
     }
     const QPointingDevice* device = event->pointingDevice();
@@ -192,18 +203,7 @@ void SurfaceIntake::touchesBegan(const std::vector<SurfaceContact>& contacts) {
         fingersDown_.insert(each.id);
         live_.insert_or_assign(each.id, each);
     }
-    if (view_.eyedropper_.sampling()) {
-        view_.eyedropper_.began(contacts);
-        return;
-    }
-    if (view_.model_ && (view_.placing_->isHolding(*view_.model_) || view_.placing_->choosingTextSpot() ||
-                         view_.placing_->imageTool())) {
-        view_.placement_.begin(contacts);
-    } else if (view_.placement_.gesture()) {
-        view_.placement_.begin(contacts);
-    } else {
-        beginDrawing(contacts);
-    }
+    router_.touchesBegan(contacts);
 }
 
 void SurfaceIntake::touchesMoved(const std::vector<SurfaceContact>& contacts) {
@@ -212,15 +212,7 @@ void SurfaceIntake::touchesMoved(const std::vector<SurfaceContact>& contacts) {
             live_.insert_or_assign(each.id, each);
         }
     }
-    if (view_.eyedropper_.sampling()) {
-        view_.eyedropper_.moved(contacts);
-        return;
-    }
-    if (view_.placement_.gesture()) {
-        view_.placement_.move(contacts);
-    } else {
-        moveDrawing(contacts);
-    }
+    router_.touchesMoved(contacts);
 }
 
 void SurfaceIntake::touchesEnded(const std::vector<SurfaceContact>& contacts, bool cancelled) {
@@ -228,15 +220,7 @@ void SurfaceIntake::touchesEnded(const std::vector<SurfaceContact>& contacts, bo
         fingersDown_.erase(each.id);
         live_.erase(each.id);
     }
-    if (view_.eyedropper_.sampling()) {
-        view_.eyedropper_.ended(contacts, cancelled);
-        return;
-    }
-    if (view_.placement_.gesture()) {
-        view_.placement_.end(contacts, cancelled, cancelled || contacts.empty() ? 0 : contacts.front().time);
-    } else {
-        endDrawing(contacts, cancelled);
-    }
+    router_.touchesEnded(contacts, cancelled);
 }
 
 void SurfaceIntake::beginDrawing(const std::vector<SurfaceContact>& contacts) {
@@ -251,7 +235,8 @@ void SurfaceIntake::beginDrawing(const std::vector<SurfaceContact>& contacts) {
         }
     }
     const bool wasDrawing = touches_.isDrawing();
-    touches_.fingerMoves = pencilDrew_ && (!view_.model_ || view_.model_->tool() != DrawingTool::eraser);
+    const CanvasModel* model = canvas_.model();
+    touches_.fingerMoves = pencilDrew_ && (!model || model->tool() != DrawingTool::eraser);
     std::vector<TouchSample> samples;
     for (const SurfaceContact& each : accepted) {
         samples.emplace_back(each.id, static_cast<float>(each.at.x()), static_cast<float>(each.at.y()),
@@ -297,50 +282,38 @@ void SurfaceIntake::forget(const std::vector<SurfaceContact>& contacts) {
 }
 
 void SurfaceIntake::deliver(const CanvasTouches::Events& events) {
-    if (!view_.model_ || events.empty()) {
+    CanvasModel* model = canvas_.model();
+    if (!model || events.empty()) {
         return;
     }
     const bool viewChanged = std::ranges::any_of(events, [](const CanvasInputEvent& event) {
         return std::holds_alternative<CanvasInputEvent::View>(event.event);
     });
-    const std::optional<FormingTail> tail = view_.model_->formingTail();
-    const int64_t revision = view_.model_->revision();
-    const int64_t remoteRevision = view_.placing_->remoteRevision();
-    const std::optional<Sticker> held = view_.placing_->activeSticker(*view_.model_);
-    view_.model_->handleInput(events);
-    if (!view_.model_) {
+    CanvasPlacing& placing = canvas_.placing();
+    const std::optional<FormingTail> tail = model->formingTail();
+    const int64_t revision = model->revision();
+    const int64_t remoteRevision = placing.remoteRevision();
+    const std::optional<Sticker> held = placing.activeSticker(*model);
+    model->handleInput(events);
+    model = canvas_.model();
+    if (!model) {
         return;
     }
-    if (viewChanged) {
-        view_.frame_.noteViewport(touches_.viewedBox());
-    }
-    if (held != view_.placing_->activeSticker(*view_.model_)) {
-        view_.syncTextInput();
-        return;
-    }
-    if (viewChanged || view_.viewportMoving() || view_.sampling() || view_.loupe()) {
-        view_.invalidateAll();
-        view_.updateAccessibility();
-        return;
-    }
+    const bool heldChanged = held != placing.activeSticker(*model);
     std::optional<QRectF> dirty;
-    if (tail && revision == view_.model_->revision() && remoteRevision == view_.placing_->remoteRevision()) {
+    if (tail && revision == model->revision() && remoteRevision == placing.remoteRevision()) {
         dirty = dirtyRect(tail);
     }
-    if (dirty) {
-        view_.invalidate(*dirty);
-    } else {
-        view_.invalidateAll();
-    }
-    view_.updateAccessibility();
+    router_.inputTaken(viewChanged, heldChanged, dirty);
 }
 
 std::optional<QRectF> SurfaceIntake::dirtyRect(const std::optional<FormingTail>& tail) const {
-    if (!view_.model_ || !tail) {
+    const CanvasModel* model = canvas_.model();
+    if (!model || !tail) {
         return std::nullopt;
     }
-    const std::optional<Rect> bounds = view_.model_->tailBounds(tail->id, tail->from);
-    const Stroke* stroke = view_.model_->strokeInProgress();
+    const std::optional<Rect> bounds = model->tailBounds(tail->id, tail->from);
+    const Stroke* stroke = model->strokeInProgress();
     if (!bounds || !stroke) {
         return std::nullopt;
     }
@@ -381,15 +354,15 @@ std::optional<NormalizedPoint> SurfaceIntake::normalized(QPointF at) const {
 }
 
 bool SurfaceIntake::overHeld(QPointF at) const {
-    const std::optional<Sticker> held =
-        view_.model_ ? view_.placing_->activeSticker(*view_.model_) : std::nullopt;
+    const CanvasModel* model = canvas_.model();
+    const std::optional<Sticker> held = model ? canvas_.placing().activeSticker(*model) : std::nullopt;
     if (!held) {
         return false;
     }
     const std::optional<NormalizedPoint> point = normalized(at);
     const CanvasGeometry::Box box = touches_.viewedBox();
     // 20 points beyond the object and its frame still take it.
-    return point && held->covers(*point, view_.model_->draft().aspectRatio(),
+    return point && held->covers(*point, model->draft().aspectRatio(),
                                  20 / std::max(box.width, 1.0f) + ImagePlacement::frameMargin(*held));
 }
 
@@ -399,7 +372,7 @@ void SurfaceIntake::viewTo(float scale, float panX, float panY) {
 }
 
 void SurfaceIntake::wheel(QWheelEvent* event) {
-    if (view_.inputBlocked_ || !view_.model_) {
+    if (blocked_ || !canvas_.model()) {
         event->ignore();
         return;
     }
@@ -410,15 +383,15 @@ void SurfaceIntake::wheel(QWheelEvent* event) {
     if (onHeld && modifiers.testFlag(Qt::AltModifier)) {
         // Alt turns the angle delta into the horizontal one.
         const double turn = (notches.y() != 0 ? notches.y() : notches.x()) * notchTurnDegrees;
-        view_.placing_->transformHeld(1, static_cast<float>(turn));
-        view_.syncTextInput();
+        canvas_.placing().transformHeld(1, static_cast<float>(turn));
+        router_.heldTransformed();
         return;
     }
     if (modifiers.testFlag(Qt::ControlModifier)) {
         const double factor = std::pow(notchZoom, notches.y());
         if (onHeld) {
-            view_.placing_->transformHeld(static_cast<float>(factor), 0);
-            view_.syncTextInput();
+            canvas_.placing().transformHeld(static_cast<float>(factor), 0);
+            router_.heldTransformed();
             return;
         }
         const CanvasGeometry::View view = CanvasGeometry::zoomAbout(
@@ -438,15 +411,15 @@ void SurfaceIntake::wheel(QWheelEvent* event) {
 
 std::optional<bool> SurfaceIntake::nativeGesture(QEvent* event) {
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
-    if (view_.inputBlocked_ || !view_.model_) {
+    if (blocked_ || !canvas_.model()) {
         return false;
     }
     const bool onHeld = overHeld(gesture->position());
     if (gesture->gestureType() == Qt::ZoomNativeGesture) {
         const double factor = 1 + gesture->value();
         if (onHeld) {
-            view_.placing_->transformHeld(static_cast<float>(factor), 0);
-            view_.syncTextInput();
+            canvas_.placing().transformHeld(static_cast<float>(factor), 0);
+            router_.heldTransformed();
         } else {
             const CanvasGeometry::View view = CanvasGeometry::zoomAbout(
                 touches_.box, static_cast<float>(gesture->position().x()),
@@ -457,8 +430,8 @@ std::optional<bool> SurfaceIntake::nativeGesture(QEvent* event) {
         return true;
     }
     if (gesture->gestureType() == Qt::RotateNativeGesture && onHeld) {
-        view_.placing_->transformHeld(1, static_cast<float>(gesture->value()));
-        view_.syncTextInput();
+        canvas_.placing().transformHeld(1, static_cast<float>(gesture->value()));
+        router_.heldTransformed();
         return true;
     }
     return std::nullopt;

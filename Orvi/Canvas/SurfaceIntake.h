@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/FormingTail.h"
 #include "Orvi/Canvas/SurfaceContact.h"
+#include "Orvi/Canvas/SurfaceRouter.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
 
@@ -25,20 +26,26 @@ class QWheelEvent;
 
 namespace orvi {
 
-class DrawingCanvasUIView;
+class SurfaceCanvas;
+class SurfaceWidget;
 
-// The drawing surface's intake: touches, tablet pens, the mouse and the wheel become touch samples
-// for the core touch machine, the eyedropper or the placement gesture, palms resting beside a pen
-// are left out, and each delivery redraws as little as it can. Main thread.
+// The drawing surface's intake: touches, tablet pens, the mouse and the wheel become contacts that
+// the router sends on to the eyedropper, the placement gesture or drawing, and drawing's become
+// touch samples for the core touch machine and its events for the model; palms resting beside a pen
+// are left out, and what the model took tells the router how little to redraw. Main thread.
 class SurfaceIntake {
   public:
-    explicit SurfaceIntake(DrawingCanvasUIView& view) : view_(view) {}
+    SurfaceIntake(SurfaceWidget& widget, const SurfaceCanvas& canvas, SurfaceRouter& router)
+        : widget_(widget), canvas_(canvas), router_(router) {}
     SurfaceIntake(const SurfaceIntake&) = delete;
     SurfaceIntake& operator=(const SurfaceIntake&) = delete;
 
     const CanvasTouches& touches() const { return touches_; }
     CanvasTouches& touches() { return touches_; }
     size_t fingersDown() const { return fingersDown_.size(); }
+    bool blocked() const { return blocked_; }
+    // Blocking cancels the live touches; blocked input is taken by nothing.
+    void setBlocked(bool blocked);
 
     bool touch(QTouchEvent* event);
     void tablet(QTabletEvent* event);
@@ -77,7 +84,9 @@ class SurfaceIntake {
     void deliver(const CanvasTouches::Events& events);
     void viewTo(float scale, float panX, float panY);
 
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
+    SurfaceRouter& router_;
     CanvasTouches touches_;
     std::map<PointKey, int64_t> touchIDs_;
     int64_t nextTouchID_ = 1;
@@ -87,6 +96,7 @@ class SurfaceIntake {
     bool pencilDrawing_ = false;
     bool pencilDrew_ = false;
     bool mouseDown_ = false;
+    bool blocked_ = false;
 };
 
 } // namespace orvi

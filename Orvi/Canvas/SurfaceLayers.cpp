@@ -1,14 +1,16 @@
 #include "Orvi/Canvas/SurfaceLayers.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/PaintPool.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "OrviCore/Drawing/ResolvedStyles.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -61,14 +63,11 @@ CanvasTiles::Poster posterFor(QObject* owner) {
 
 } // namespace
 
-SurfaceLayers::SurfaceLayers(DrawingCanvasUIView& view) : view_(view), tiles_(posterFor(&view)) {
-    tiles_.setRender([view = QPointer(&view)](const CanvasTiles::Basis& basis) {
-        return view ? view->layers_.tilePainter(basis) : CanvasTiles::TilePainter{};
-    });
-    tiles_.setOnReady([view = QPointer(&view)] {
-        if (view && view->viewportMoving()) {
-            view->invalidateAll();
-        }
+SurfaceLayers::SurfaceLayers(SurfaceWidget& widget, const SurfaceCanvas& canvas)
+    : widget_(widget), canvas_(canvas), tiles_(posterFor(&widget.widget())) {
+    // The layers go with the widget.
+    tiles_.setRender([this, alive = QPointer(&widget.widget())](const CanvasTiles::Basis& basis) {
+        return alive ? tilePainter(basis) : CanvasTiles::TilePainter{};
     });
     tiles_.setParallel(PaintPool::run, PaintPool::threads());
 }
@@ -89,30 +88,29 @@ void SurfaceLayers::reset() {
 }
 
 SurfaceLayers::FinishedKey SurfaceLayers::makeFinishedKey(const CanvasGeometry::Box& box) const {
+    const CanvasModel& model = *canvas_.model();
+    const CanvasPlacing& placing = canvas_.placing();
     std::optional<std::string> held;
-    if (view_.placing_->activeSticker(*view_.model_)) {
-        held = view_.placing_->activeSticker(*view_.model_)->stickerID;
+    if (placing.activeSticker(model)) {
+        held = placing.activeSticker(model)->stickerID;
     }
-    return {view_.model_->revision(),
-            view_.placing_->remoteRevision(),
-            box,
-            view_.size(),
-            view_.displayScale(),
-            held};
+    return {model.revision(),        placing.remoteRevision(), box,
+            widget_.widget().size(), widget_.displayScale(),   held};
 }
 
 SurfaceLayers::FinishedContent SurfaceLayers::currentContent() const {
     std::set<std::string> keys;
-    for (const auto& [key, picture] : view_.placing_->pictures()) {
+    const CanvasPlacing& placing = canvas_.placing();
+    for (const auto& [key, picture] : placing.pictures()) {
         keys.insert(key);
     }
-    return {view_.placing_->drawingBelowHeld(*view_.model_), view_.placing_->paperPhoto(), std::move(keys)};
+    return {placing.drawingBelowHeld(*canvas_.model()), placing.paperPhoto(), std::move(keys)};
 }
 
 PaperContent SurfaceLayers::paperContent(const Drawing& drawing) const {
     return {{drawing.background, resolvedStyles(drawing.marks)},
-            view_.placing_->paperPhoto(),
-            view_.placing_->pictures()};
+            canvas_.placing().paperPhoto(),
+            canvas_.placing().pictures()};
 }
 
 PaperPainting::Reaches SurfaceLayers::reachesOf(const std::vector<Mark>& marks,
@@ -128,9 +126,10 @@ PaperPainting::Reaches SurfaceLayers::reachesOf(const std::vector<Mark>& marks,
 
 std::optional<PixelSurface> SurfaceLayers::paintFull(const Drawing& drawing, const CanvasGeometry::Box& box) {
     const PaperContent content = paperContent(drawing);
-    const QSize pixels = view_.pixelSize();
+    const QSize pixels = widget_.pixelSize();
     return PaperPainting::paintInBands(content, reachesOf(content.drawing.marks, box), box,
-                                       view_.displayScale(), pixels.width(), pixels.height(), PaintPool::run);
+                                       widget_.displayScale(), pixels.width(), pixels.height(),
+                                       PaintPool::run);
 }
 
 bool SurfaceLayers::prepare(const CanvasGeometry::Box& box) {
@@ -140,7 +139,7 @@ bool SurfaceLayers::prepare(const CanvasGeometry::Box& box) {
     }
     bool background = false;
     if (!finished_) {
-        background = view_.placing_->showsOpeningPicture();
+        background = canvas_.placing().showsOpeningPicture();
     } else if (finishedKey_) {
         const FinishedKey& old = *finishedKey_;
         background = old.revision == key.revision && old.remoteRevision == key.remoteRevision &&
@@ -164,22 +163,23 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
     FinishedContent content = currentContent();
     auto paper = std::make_shared<const PaperContent>(paperContent(content.drawing));
     auto reaches = std::make_shared<const PaperPainting::Reaches>(reachesOf(paper->drawing.marks, box));
-    const QSize pixels = view_.pixelSize();
-    const double scale = view_.displayScale();
-    auto paint = [view = QPointer(&view_), key, box, paper, reaches, pixels, scale, cancelled,
-                  content = std::move(content)]() mutable {
+    const QSize pixels = widget_.pixelSize();
+    const double scale = widget_.displayScale();
+    auto paint = [this, alive = QPointer(&widget_.widget()), key, box, paper, reaches, pixels, scale,
+                  cancelled, content = std::move(content)]() mutable {
         std::optional<PixelSurface> image = PaperPainting::paintInBands(
             *paper, *reaches, box, scale, pixels.width(), pixels.height(), PaintPool::run, cancelled.get());
         if (!image || cancelled->load()) {
             return;
         }
         auto shared = std::make_shared<PixelSurface>(std::move(*image));
-        // Through the application, which outlives the view; the view is looked for on the main thread.
+        // Through the application, which outlives the widget; the widget, and with it the layers, is
+        // looked for on the main thread.
         QMetaObject::invokeMethod(
             qApp,
-            [view, shared, key, content = std::move(content)]() mutable {
-                if (view) {
-                    view->layers_.applySettled(shared, key, std::move(content));
+            [this, alive, shared, key, content = std::move(content)]() mutable {
+                if (alive) {
+                    applySettled(shared, key, std::move(content));
                 }
             },
             Qt::QueuedConnection);
@@ -187,7 +187,7 @@ void SurfaceLayers::startSettling(const FinishedKey& key, const CanvasGeometry::
     // Started once this frame is out, so that the frame (the held picture, or the stale image) does
     // not share the cores with the render.
     QMetaObject::invokeMethod(
-        &view_,
+        &widget_.widget(),
         [paint = std::move(paint), cancelled]() mutable {
             if (!cancelled->load()) {
                 QThreadPool::globalInstance()->start(std::move(paint));
@@ -205,7 +205,7 @@ void SurfaceLayers::cancelSettling() {
 
 void SurfaceLayers::applySettled(std::shared_ptr<PixelSurface> image, const FinishedKey& key,
                                  FinishedContent content) {
-    if (!settling_ || settling_->key != key || !view_.model_) {
+    if (!settling_ || settling_->key != key || !canvas_.model()) {
         return;
     }
     settling_.reset();
@@ -213,7 +213,7 @@ void SurfaceLayers::applySettled(std::shared_ptr<PixelSurface> image, const Fini
     overHeld_ = renderOverHeld(key.box);
     finishedKey_ = key;
     finishedContent_ = std::move(content);
-    view_.invalidateAll();
+    widget_.invalidateAll();
 }
 
 const Stroke* SurfaceLayers::appendedInk(const FinishedContent& from, const FinishedContent& to) {
@@ -244,7 +244,7 @@ void SurfaceLayers::refresh(const CanvasGeometry::Box& box) {
         DrawingContext context(*finished_);
         context.scale(key.scale, key.scale);
         const std::string& id = appended->strokeID;
-        PaperPainting::paintMarks(context, content.drawing.marks, view_.placing_->pictures(), box,
+        PaperPainting::paintMarks(context, content.drawing.marks, canvas_.placing().pictures(), box,
                                   [&](const Mark& mark) { return mark.id() == id; });
     } else {
         std::optional<PixelSurface> image = paintFull(content.drawing, box);
@@ -259,8 +259,10 @@ void SurfaceLayers::refresh(const CanvasGeometry::Box& box) {
 }
 
 std::optional<PixelSurface> SurfaceLayers::renderOverHeld(const CanvasGeometry::Box& box) {
-    const std::vector<Mark> shown = view_.placing_->displayMarks(*view_.model_);
-    const std::optional<size_t> held = view_.placing_->heldMarkIndex(*view_.model_, shown);
+    const CanvasModel& model = *canvas_.model();
+    const CanvasPlacing& placing = canvas_.placing();
+    const std::vector<Mark> shown = placing.displayMarks(model);
+    const std::optional<size_t> held = placing.heldMarkIndex(model, shown);
     if (!held) {
         return std::nullopt;
     }
@@ -268,21 +270,22 @@ std::optional<PixelSurface> SurfaceLayers::renderOverHeld(const CanvasGeometry::
     for (size_t index = *held + 1; index < shown.size(); ++index) {
         above.insert(shown[index].id());
     }
-    const QSize pixels = view_.pixelSize();
+    const QSize pixels = widget_.pixelSize();
     std::optional<PixelSurface> image = PixelSurface::make(pixels.width(), pixels.height());
     if (image) {
         DrawingContext context(*image);
-        context.scale(view_.displayScale(), view_.displayScale());
-        PaperPainting::paintMarks(context, shown, view_.placing_->pictures(), box,
+        context.scale(widget_.displayScale(), widget_.displayScale());
+        PaperPainting::paintMarks(context, shown, placing.pictures(), box,
                                   [&](const Mark& mark) { return above.contains(mark.id()); });
     }
     return image;
 }
 
 void SurfaceLayers::drawUncached(DrawingContext& context, const CanvasGeometry::Box& box) {
-    const Rect view{0, 0, view_.bounds().width(), view_.bounds().height()};
-    std::vector<Rect> holes =
-        tiles_.draw(context, view_.model_->revision(), view_.placing_->remoteRevision(), box, view);
+    const CanvasModel& model = *canvas_.model();
+    const CanvasPlacing& placing = canvas_.placing();
+    const Rect view{0, 0, widget_.bounds().width(), widget_.bounds().height()};
+    std::vector<Rect> holes = tiles_.draw(context, model.revision(), placing.remoteRevision(), box, view);
     const FinishedKey key = makeFinishedKey(box);
     if (!holes.empty() && finished_ && finishedKey_ && finishedKey_->revision == key.revision &&
         finishedKey_->remoteRevision == key.remoteRevision && finishedKey_->held == key.held &&
@@ -319,22 +322,23 @@ void SurfaceLayers::drawUncached(DrawingContext& context, const CanvasGeometry::
     Rect u = unionOf(holes);
     u.x -= box.left;
     u.y -= box.top;
-    const Drawing drawing = view_.placing_->drawingBelowHeld(*view_.model_);
+    const Drawing drawing = placing.drawingBelowHeld(model);
     context.save();
     clipTo(context, holes);
-    PaperPainting::paintGround(context, drawing.background, view_.placing_->paperPhoto().get(), box);
-    PaperPainting::paintMarks(context, drawing.marks, view_.placing_->pictures(), box,
+    PaperPainting::paintGround(context, drawing.background, placing.paperPhoto().get(), box);
+    PaperPainting::paintMarks(context, drawing.marks, placing.pictures(), box,
                               [&](const Mark& mark) { return tiles_.reaches(mark, u, box); });
     context.restore();
 }
 
 CanvasTiles::TilePainter SurfaceLayers::tilePainter(const CanvasTiles::Basis& basis) {
-    if (!view_.model_ || view_.model_->revision() != basis.revision ||
-        view_.placing_->remoteRevision() != basis.remoteRevision) {
+    const CanvasModel* model = canvas_.model();
+    if (!model || model->revision() != basis.revision ||
+        canvas_.placing().remoteRevision() != basis.remoteRevision) {
         return {};
     }
     auto content =
-        std::make_shared<const PaperContent>(paperContent(view_.placing_->drawingBelowHeld(*view_.model_)));
+        std::make_shared<const PaperContent>(paperContent(canvas_.placing().drawingBelowHeld(*model)));
     const double scale = basis.displayScale;
     return [content, scale](int64_t, const CanvasGeometry::Box& box,
                             const Rect& rect) -> std::optional<PixelSurface> {

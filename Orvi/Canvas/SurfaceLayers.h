@@ -19,7 +19,8 @@
 
 namespace orvi {
 
-class DrawingCanvasUIView;
+class SurfaceCanvas;
+class SurfaceWidget;
 
 // The drawing surface's committed content: the finished image of the note at the view's size, kept
 // while its key holds, a new ink stroke painted onto it alone, repainted in full on all cores or in
@@ -44,7 +45,7 @@ class SurfaceLayers {
         friend bool operator==(const FinishedContent&, const FinishedContent&) = default;
     };
 
-    explicit SurfaceLayers(DrawingCanvasUIView& view);
+    SurfaceLayers(SurfaceWidget& widget, const SurfaceCanvas& canvas);
     ~SurfaceLayers();
     SurfaceLayers(const SurfaceLayers&) = delete;
     SurfaceLayers& operator=(const SurfaceLayers&) = delete;
@@ -83,7 +84,8 @@ class SurfaceLayers {
     std::optional<PixelSurface> renderOverHeld(const CanvasGeometry::Box& box);
     CanvasTiles::TilePainter tilePainter(const CanvasTiles::Basis& basis);
 
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
     std::shared_ptr<PixelSurface> finished_;
     std::optional<FinishedKey> finishedKey_;
     std::optional<FinishedContent> finishedContent_;

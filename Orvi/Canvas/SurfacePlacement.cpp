@@ -1,7 +1,10 @@
 #include "Orvi/Canvas/SurfacePlacement.h"
 
-#include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/PaperPainting.h"
+#include "Orvi/Canvas/SurfaceCanvas.h"
+#include "Orvi/Canvas/SurfaceHandles.h"
+#include "Orvi/Canvas/SurfaceIntake.h"
+#include "Orvi/Canvas/SurfaceWidget.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviCore/Render/ImagePlacement.h"
 #include "OrviCore/Render/ShapePainter.h"
@@ -34,18 +37,18 @@ RGBA greenAt(double alpha) {
 
 void SurfacePlacement::setSnapping(bool snapping) {
     if (std::exchange(snapping_, snapping) != snapping) {
-        view_.invalidateAll();
+        widget_.invalidateAll();
     }
 }
 
 void SurfacePlacement::begin(const std::vector<SurfaceContact>& contacts) {
-    if (!view_.model_ || contacts.empty()) {
+    if (!canvas_.model() || contacts.empty()) {
         return;
     }
     if (!gesture_) {
         PlacementGesture gesture;
         gesture.down = contacts.front().at;
-        gesture.onHeld = view_.intake_.overHeld(gesture.down);
+        gesture.onHeld = intake_.overHeld(gesture.down);
         gesture_ = gesture;
     }
     for (const SurfaceContact& each : contacts) {
@@ -53,12 +56,12 @@ void SurfacePlacement::begin(const std::vector<SurfaceContact>& contacts) {
     }
     gesture_->pair.reset();
     if (!gesture_->onHeld) {
-        view_.intake_.beginDrawing(contacts);
+        intake_.beginDrawing(contacts);
     }
 }
 
 void SurfacePlacement::move(const std::vector<SurfaceContact>& contacts) {
-    if (!view_.model_ || !gesture_) {
+    if (!canvas_.model() || !gesture_) {
         return;
     }
     PlacementGesture& gesture = *gesture_;
@@ -72,17 +75,17 @@ void SurfacePlacement::move(const std::vector<SurfaceContact>& contacts) {
         if (gesture.locations.size() >= 2 || length(contacts.front().at - gesture.down) > tapSlop) {
             gesture.moving = true;
         }
-        view_.intake_.moveDrawing(contacts);
+        intake_.moveDrawing(contacts);
         return;
     }
     setSnapping(true);
-    const CanvasGeometry::Box box = view_.touches().viewedBox();
+    const CanvasGeometry::Box box = intake_.touches().viewedBox();
     if (!(box.width > 0) || !(box.height > 0)) {
         return;
     }
     const auto moveBy = [&](QPointF d) {
-        view_.placing_->moveHeld(static_cast<float>(d.x() / box.width),
-                                 static_cast<float>(d.y() / box.height));
+        canvas_.placing().moveHeld(static_cast<float>(d.x() / box.width),
+                                   static_cast<float>(d.y() / box.height));
     };
     if (gesture.locations.size() == 1) {
         const auto& [id, now] = *gesture.locations.begin();
@@ -117,15 +120,15 @@ void SurfacePlacement::move(const std::vector<SurfaceContact>& contacts) {
             if (last.spread > 0) {
                 const double scale = reading.spread / last.spread;
                 if (scale != 1 || turn != 0) {
-                    view_.placing_->transformHeld(static_cast<float>(scale), static_cast<float>(turn));
+                    canvas_.placing().transformHeld(static_cast<float>(scale), static_cast<float>(turn));
                 }
             } else if (turn != 0) {
-                view_.placing_->transformHeld(1, static_cast<float>(turn));
+                canvas_.placing().transformHeld(1, static_cast<float>(turn));
             }
         }
         gesture.pair = reading;
     }
-    view_.syncTextInput();
+    handles_.syncTextInput();
 }
 
 void SurfacePlacement::end(const std::vector<SurfaceContact>& contacts, bool cancelled, double time) {
@@ -137,63 +140,63 @@ void SurfacePlacement::end(const std::vector<SurfaceContact>& contacts, bool can
     }
     gesture_->pair.reset();
     if (!gesture_->onHeld) {
-        view_.intake_.endDrawing(contacts, cancelled);
+        intake_.endDrawing(contacts, cancelled);
     }
     if (!gesture_->locations.empty()) {
         return;
     }
     const PlacementGesture gesture = *std::exchange(gesture_, std::nullopt);
     setSnapping(false);
-    if (!view_.model_) {
+    if (!canvas_.model()) {
         return;
     }
     if (gesture.onHeld && gesture.moving) {
-        view_.placing_->commitShapeChange();
+        canvas_.placing().commitShapeChange();
     }
     if (cancelled || gesture.moving) {
-        view_.syncTextInput();
+        handles_.syncTextInput();
         return;
     }
-    const std::optional<NormalizedPoint> point = view_.intake_.normalized(gesture.down);
+    const std::optional<NormalizedPoint> point = intake_.normalized(gesture.down);
     if (!point) {
-        view_.syncTextInput();
+        handles_.syncTextInput();
         return;
     }
     if (lastTap_ && time - lastTap_->first <= doubleTapSeconds &&
         length(gesture.down - lastTap_->second) < doubleTapPoints) {
         lastTap_.reset();
-        if (view_.placing_->reopenKeyboard(*point)) {
-            view_.syncTextInput();
+        if (canvas_.placing().reopenKeyboard(*point)) {
+            handles_.syncTextInput();
             return;
         }
     } else {
         lastTap_ = std::pair{time, gesture.down};
     }
     tap(*point);
-    view_.syncTextInput();
+    handles_.syncTextInput();
 }
 
 void SurfacePlacement::tap(NormalizedPoint point) {
-    if (!view_.model_) {
+    if (!canvas_.model()) {
         return;
     }
-    view_.flushTypedText();
-    if (view_.placing_->textTool() || view_.placing_->imageTool() || view_.placing_->shapeTool()) {
-        if (view_.placing_->placingTap(point) && view_.onPickImage) {
-            view_.onPickImage();
+    handles_.flushTypedText();
+    if (canvas_.placing().textTool() || canvas_.placing().imageTool() || canvas_.placing().shapeTool()) {
+        if (canvas_.placing().placingTap(point) && onPickImage_) {
+            onPickImage_();
         }
-    } else if (view_.placing_->writing()) {
-        view_.placing_->closeTextBox();
+    } else if (canvas_.placing().writing()) {
+        canvas_.placing().closeTextBox();
     } else {
-        view_.placing_->startTextBox(point);
+        canvas_.placing().startTextBox(point);
     }
 }
 
 // The overlay.
 
 void SurfacePlacement::drawHeld(DrawingContext& context, const CanvasGeometry::Box& box) const {
-    const std::optional<Sticker> held =
-        view_.model_ ? view_.placing_->activeSticker(*view_.model_) : std::nullopt;
+    const CanvasModel* model = canvas_.model();
+    const std::optional<Sticker> held = model ? canvas_.placing().activeSticker(*model) : std::nullopt;
     if (!held) {
         return;
     }
@@ -204,9 +207,10 @@ void SurfacePlacement::drawHeld(DrawingContext& context, const CanvasGeometry::B
     if (held->shape) {
         ShapePainter::paint(context, *held, box.width, box.height);
     } else if (held->text) {
-        TextLayout::paint(context, *held, box.width, box.height, view_.placing_->typing() && view_.caretOn());
-    } else if (const auto found = view_.placing_->pictures().find(held->imageID);
-               found != view_.placing_->pictures().end()) {
+        TextLayout::paint(context, *held, box.width, box.height,
+                          canvas_.placing().typing() && handles_.caretOn());
+    } else if (const auto found = canvas_.placing().pictures().find(held->imageID);
+               found != canvas_.placing().pictures().end()) {
         ImagePlacement::paint(context, *found->second, *held, box.width, box.height, true);
     }
     context.restore();
@@ -241,15 +245,15 @@ void SurfacePlacement::strokeStickerOutline(DrawingContext& context, const Stick
 
 void SurfacePlacement::drawOverlay(DrawingContext& context, bool heldDrawn,
                                    const CanvasGeometry::Box& box) const {
-    if (!view_.model_) {
+    if (!canvas_.model()) {
         return;
     }
-    const std::optional<Sticker>& held = view_.placing_->activeSticker(*view_.model_);
-    const bool shapes = view_.placing_->shapeTool();
-    const bool images = view_.placing_->imageTool();
-    const bool texts = view_.placing_->textTool();
+    const std::optional<Sticker>& held = canvas_.placing().activeSticker(*canvas_.model());
+    const bool shapes = canvas_.placing().shapeTool();
+    const bool images = canvas_.placing().imageTool();
+    const bool texts = canvas_.placing().textTool();
     if (shapes || images || texts) {
-        for (const Sticker& sticker : view_.placing_->pickableStickers()) {
+        for (const Sticker& sticker : canvas_.placing().pickableStickers()) {
             const bool counted = shapes   ? sticker.shape.has_value()
                                  : images ? sticker.hasImage()
                                           : sticker.text.has_value();
@@ -258,7 +262,7 @@ void SurfacePlacement::drawOverlay(DrawingContext& context, bool heldDrawn,
             }
         }
     }
-    if (const std::optional<Sticker> draft = view_.placing_->shapeDraft()) {
+    if (const std::optional<Sticker> draft = canvas_.placing().shapeDraft()) {
         context.save();
         context.addRoundedRect({box.left, box.top, box.width, box.height}, PaperPainting::corner);
         context.clipToPath(FillRule::winding);

@@ -9,20 +9,29 @@
 
 #include <QPointF>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace orvi {
 
-class DrawingCanvasUIView;
+class SurfaceCanvas;
+class SurfaceHandles;
+class SurfaceIntake;
+class SurfaceWidget;
 
 // Placing things on the drawing surface: the gesture that drags, turns and scales the object in hand
 // or taps on the spot, passing the rest on to drawing (pan and zoom); and the overlay of the held
 // object, the pickable outlines, the shape being drafted and the centre guides. Main thread.
 class SurfacePlacement {
   public:
-    explicit SurfacePlacement(DrawingCanvasUIView& view) : view_(view) {}
+    // Touches that do not take the held object go on to the intake's drawing; a change of the held
+    // object or the text box brings the handles in line; a tap that asks for a picture goes to the
+    // host's callback, which the host may set at any time.
+    SurfacePlacement(SurfaceWidget& widget, const SurfaceCanvas& canvas, SurfaceIntake& intake,
+                     SurfaceHandles& handles, const std::function<void()>& onPickImage)
+        : widget_(widget), canvas_(canvas), intake_(intake), handles_(handles), onPickImage_(onPickImage) {}
     SurfacePlacement(const SurfacePlacement&) = delete;
     SurfacePlacement& operator=(const SurfacePlacement&) = delete;
 
@@ -42,7 +51,11 @@ class SurfacePlacement {
     void strokeStickerOutline(DrawingContext& context, const Sticker& sticker, bool selected,
                               const CanvasGeometry::Box& box) const;
 
-    DrawingCanvasUIView& view_;
+    SurfaceWidget& widget_;
+    const SurfaceCanvas& canvas_;
+    SurfaceIntake& intake_;
+    SurfaceHandles& handles_;
+    const std::function<void()>& onPickImage_;
     std::optional<PlacementGesture> gesture_;
     bool snapping_ = false;
     std::optional<std::pair<double, QPointF>> lastTap_;

@@ -1,6 +1,6 @@
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 
-#include "Orvi/Canvas/DrawingCanvasView.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/Screen/CanvasLeaveCard.h"
 #include "Orvi/Canvas/Screen/CanvasStatus.h"
 #include "Orvi/Canvas/Screen/CommentsButton.h"
@@ -284,7 +284,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     header_ = new CanvasHeader(
         model, [this] { state_->goBack(); }, [this] { state_->send(); }, column_, state_->inputs().clock);
     card_ = new QWidget(column_);
-    canvas_ = new DrawingCanvasView(&model, nullptr, card_);
+    canvas_ = new DrawingCanvasUIView(&model, nullptr, card_);
     canvas_->onSample = [this](uint32_t argb) { state_->applySample(argb); };
     canvas_->onPickImage = [this] { state_->pickImage(); };
     canvas_->onPaperBoundsChanged = [bounds = state_->inputs().onPaperBounds](QRectF rect) {
@@ -470,10 +470,10 @@ void CanvasScreen::update() {
     CanvasScreenState& state = *state_;
     CanvasModel& model = state.model();
     column_->setVisible(!model.choosingStart() && blurred_->isHidden());
-    canvas_->sampling = state.sampling().has_value();
-    canvas_->inputBlocked = state.handoff().active;
     canvas_->handoffID = state.handoff().id;
-    canvas_->refresh();
+    canvas_->setInputBlocked(state.handoff().active);
+    canvas_->setSampling(state.sampling().has_value());
+    canvas_->syncTextInput();
     canvas_->setVisible(model.loaded());
     static_cast<PictureLayer*>(openingPicture_)->show(model.opening().openingPicture());
     handoffCover_->setVisible(state.handoff().growing);
@@ -749,7 +749,7 @@ bool CanvasScreen::passThroughTopStack(QEvent* event) {
             return false;
         }
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        QWidget* beneath = canvas_->surface();
+        QWidget* beneath = canvas_;
         QMouseEvent passed(event->type(), beneath->mapFromGlobal(mouse->globalPosition()),
                            mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
                            mouse->modifiers(), mouse->pointingDevice());

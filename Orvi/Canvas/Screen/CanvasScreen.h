@@ -23,7 +23,7 @@ class CommentsThread;
 class ColourPickerSheet;
 class PickFromDrawingBanner;
 class Sheet;
-class DrawingCanvasView;
+class DrawingCanvasUIView;
 class IdeaButton;
 class NewNoteOverlays;
 class SwipeUpHint;
@@ -47,7 +47,7 @@ class CanvasScreen : public QWidget, public BackHandling {
     ~CanvasScreen() override;
 
     CanvasScreenState& state() const { return *state_; }
-    DrawingCanvasView* canvas() const { return canvas_; }
+    DrawingCanvasUIView* canvas() const { return canvas_; }
     void goBack() override { state_->goBack(); }
 
   protected:
@@ -84,7 +84,7 @@ class CanvasScreen : public QWidget, public BackHandling {
     QWidget* blurred_;
     CanvasHeader* header_;
     QWidget* card_;
-    DrawingCanvasView* canvas_;
+    DrawingCanvasUIView* canvas_;
     QWidget* openingPicture_;
     QWidget* handoffCover_;
     QWidget* summary_;

@@ -3,7 +3,7 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/CanvasAssembly.h"
 #include "Orvi/App/PaperHandoffActions.h"
-#include "Orvi/Canvas/DrawingCanvasView.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
@@ -141,7 +141,7 @@ class PaperHandoffFollowingTest : public ScreenTest {
     // A mouse drag across the middle of the drawing surface, given to the window as the windowing
     // system gives it, so that a surface that takes no input lets it through.
     void drag() {
-        QWidget* surface = screen->canvas()->surface();
+        QWidget* surface = screen->canvas();
         QWindow* shown = window->windowHandle();
         const QPoint middle = surface->mapTo(window.get(), surface->rect().center());
         QTest::mousePress(shown, Qt::LeftButton, {}, middle - QPoint(80, 0));
@@ -173,7 +173,7 @@ TEST_F(PaperHandoffFollowingTest, TheScreenTakesInputOnceTheHandoffItOpenedUnder
     coordinator.paperHandoffProgressAnimationFinished(handoff->id());
     ASSERT_FALSE(coordinator.paperHandoff()) << "all three completions are in";
     EXPECT_EQ(screen->state().handoff(), ScreenHandoff{});
-    EXPECT_FALSE(screen->canvas()->surface()->inputBlocked());
+    EXPECT_FALSE(screen->canvas()->inputBlocked());
     drag();
     EXPECT_EQ(screen->state().model().draft().pending().size(), 1u);
     EXPECT_TRUE(canSend());
@@ -185,7 +185,7 @@ TEST_F(PaperHandoffFollowingTest, TheCoverGoesWhenTheGrowthEndsAndInputWaitsForT
     ASSERT_EQ(coordinator.paperHandoff(), handoff);
     EXPECT_EQ(screen->state().handoff(),
               (ScreenHandoff{.active = true, .growing = false, .id = handoff->id()}));
-    EXPECT_TRUE(screen->canvas()->surface()->inputBlocked());
+    EXPECT_TRUE(screen->canvas()->inputBlocked());
 
     // Another note's hand-off replaces it, and the screen follows that one.
     QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);

@@ -91,10 +91,7 @@ class SurfaceTest : public ::testing::Test {
         model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                               std::nullopt, CanvasModel::Services{});
         QCoro::waitFor(model->open());
-        view = std::make_unique<DrawingCanvasUIView>();
-        view->setPlacing(placing);
-        view->setModel(model.get());
-        view->resetCaches();
+        view = std::make_unique<DrawingCanvasUIView>(model.get(), placing);
         view->resize(300, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -2,7 +2,6 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Canvas/ModelPlacing.h"
 #include "tests/OrviLive/Support/EngineFixture.h"
 
 #include <QCoreApplication>
@@ -51,7 +50,6 @@ class ShownCanvas {
         model_.replaceDraft(DrawingDraft(model_.draft().background, {Mark::ink(line)}, {}, {}, std::nullopt,
                                          std::nullopt, {}, {}));
         model_.followLive();
-        view_.setPlacing(std::make_shared<ModelPlacing>(&model_));
         view_.setModel(&model_);
         view_.resize(120, 160);
         view_.show();

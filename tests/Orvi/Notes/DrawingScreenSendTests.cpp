@@ -2,7 +2,6 @@
 
 #include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Canvas/DrawingCanvasView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
@@ -88,7 +87,7 @@ class DrawingScreenSendTest : public NotesTest {
 TEST_F(DrawingScreenSendTest, ALineDrawnOnTheScreenAndSwipedUpIsFoundOnTheServer) {
     CanvasScreen* screen = show(CanvasTarget::conversation(EntityID<ConversationKind>(conversationId)));
     CanvasModel& model = screen->state().model();
-    drag(screen->canvas()->surface(), QPoint(60, 200), QPoint(300, 260), 12);
+    drag(screen->canvas(), QPoint(60, 200), QPoint(300, 260), 12);
     ASSERT_EQ(model.draft().visibleMarks().size(), 1u);
     const std::string drawn = model.draft().visibleMarks().front().id();
 

@@ -11,7 +11,6 @@
 #include "Orvi/Accounts/VerificationEmailSender.h"
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Canvas/ModelPlacing.h"
 #include "Orvi/Canvas/StoredCanvasDrafts.h"
 #include "Orvi/Canvas/StoredCanvasPictures.h"
 #include "Orvi/Concurrency/CancellableSleep.h"
@@ -283,9 +282,7 @@ class Device {
                                                std::move(start), std::move(services));
         awaited(model_->open());
         model_->followLive();
-        view_ = std::make_unique<DrawingCanvasUIView>();
-        view_->setPlacing(std::make_shared<ModelPlacing>(model_.get()));
-        view_->setModel(model_.get());
+        view_ = std::make_unique<DrawingCanvasUIView>(model_.get());
         view_->resize(300, 400);
         view_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));

@@ -1,6 +1,6 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 
-#include "Orvi/Canvas/DrawingCanvasView.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/Screen/CommentRow.h"
 #include "Orvi/Canvas/Screen/CommentsButton.h"

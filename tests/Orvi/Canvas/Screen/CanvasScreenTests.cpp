@@ -1,11 +1,12 @@
 #include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
 
-#include "Orvi/Canvas/DrawingCanvasView.h"
+#include "Orvi/Canvas/DrawingCanvasUIView.h"
 #include "Orvi/Canvas/Screen/CanvasScreen.h"
 #include "Orvi/Canvas/Screen/ParticipantBubbles.h"
 #include "Orvi/DesignSystem/FocusRing.h"
 #include "Orvi/Tools/PickFromDrawingBanner.h"
 #include "Orvi/Tools/ToolFan.h"
+#include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/NavigationStack.h"
 
 #include <QAbstractButton>
@@ -278,6 +279,16 @@ TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
 
 namespace {
 
+// The surface follows the model through the screen: a line drawn by the model alone is told.
+TEST_F(CanvasScreenTest, EachChangeOfTheModelBringsTheSurfaceInLine) {
+    showScreen();
+    DrawingCanvasUIView* surface = screen->canvas();
+    EXPECT_EQ(accessibility::value(surface), "0");
+    drawLine(screen->state().model());
+    EXPECT_EQ(accessibility::value(surface), "1");
+    EXPECT_EQ(surface->lastInvalidated(), surface->rect());
+}
+
 TEST_F(CanvasScreenTest, TheColourSheetOpensForATargetAndHandsOverToTheBanner) {
     showScreen();
     CanvasScreenState& state = screen->state();
@@ -287,7 +298,7 @@ TEST_F(CanvasScreenTest, TheColourSheetOpensForATargetAndHandsOverToTheBanner) {
     state.pickFromDrawing();
     waitUntil([&] { return !find("picker"); }); // the sheet slides away
     EXPECT_TRUE(window->findChild<PickFromDrawingBanner*>());
-    EXPECT_TRUE(screen->canvas()->sampling);
+    EXPECT_TRUE(screen->canvas()->sampling());
     state.applySample(0xFF00FF00);
     EXPECT_FALSE(window->findChild<PickFromDrawingBanner*>());
     EXPECT_EQ(state.model().colorARGB(), 0xFF00FF00U);
