@@ -4,8 +4,8 @@
 
 namespace orvi {
 
-std::shared_ptr<AdminModel> AdminModel::make(std::shared_ptr<AdminSource> source, Sleep sleep) {
-    return std::shared_ptr<AdminModel>(new AdminModel(std::move(source), std::move(sleep)));
+std::unique_ptr<AdminModel> AdminModel::make(std::shared_ptr<AdminSource> source, Sleep sleep) {
+    return std::unique_ptr<AdminModel>(new AdminModel(std::move(source), std::move(sleep)));
 }
 
 void AdminModel::showList(AdminPage page, std::string query) {

@@ -40,7 +40,7 @@ class AdminModel : public ObservableObject {
     // The pause in typing after which the screen's search runs.
     static constexpr std::chrono::milliseconds searchDelay{300};
 
-    static std::shared_ptr<AdminModel> make(std::shared_ptr<AdminSource> source,
+    static std::unique_ptr<AdminModel> make(std::shared_ptr<AdminSource> source,
                                             Sleep sleep = sleepOnContinuousClock);
 
     const std::optional<AdminSummary>& summary() const { return summary_; }

@@ -22,7 +22,7 @@
 
 namespace orvi {
 
-AdminScreen::AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()> back, QWidget* parent)
+AdminScreen::AdminScreen(std::unique_ptr<AdminModel> model, std::function<void()> back, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)) {
     layout::prepareScreen(this, "route.admin");
     build();
@@ -88,7 +88,7 @@ void AdminScreen::build() {
     accessibility::setIdentifier(spinner, "admin.refreshing");
     stack->addWidget(spinner, 0, Qt::AlignHCenter);
     // Tied to the screen: it goes with it.
-    pull_ = new PullToRefresh(scroll_, spinner, [model = model_] { return model->load(); });
+    pull_ = new PullToRefresh(scroll_, spinner, [this] { return model_->load(); });
     stack->addWidget(scroll_, 1);
 }
 
@@ -140,21 +140,11 @@ std::string AdminScreen::Entry::key() const {
 }
 
 QWidget* AdminScreen::makeEntry(const Entry& entry) {
-    std::weak_ptr<AdminModel> model = model_;
     if (!entry.question) {
-        return new AdminPersonRow(entry.person, [model, person = entry.person] {
-            if (auto shown = model.lock()) {
-                shown->askRole(person);
-            }
-        });
+        return new AdminPersonRow(entry.person, [this, person = entry.person] { model_->askRole(person); });
     }
     auto* card = new AdminQuestionCard(entry.person.displayName, entry.question->admin,
-                                       {.cancel =
-                                            [model] {
-                                                if (auto shown = model.lock()) {
-                                                    shown->setQuestion(std::nullopt);
-                                                }
-                                            },
+                                       {.cancel = [this] { model_->setQuestion(std::nullopt); },
                                         // Runs to its end: the screen's going waits for it.
                                         .confirm = [this] { tasks_.start(model_->confirm()); }});
     card->setWorking(model_->working());

@@ -29,7 +29,7 @@ class PullToRefresh;
 class AdminScreen : public QWidget {
     Q_OBJECT
   public:
-    AdminScreen(std::shared_ptr<AdminModel> model, std::function<void()> back, QWidget* parent = nullptr);
+    AdminScreen(std::unique_ptr<AdminModel> model, std::function<void()> back, QWidget* parent = nullptr);
     ~AdminScreen() override;
 
     AdminModel& model() const { return *model_; }
@@ -57,7 +57,7 @@ class AdminScreen : public QWidget {
     void refreshPeople();
     QWidget* makeEntry(const Entry& entry);
 
-    std::shared_ptr<AdminModel> model_;
+    std::unique_ptr<AdminModel> model_;
     std::function<void()> back_;
     bool shown_ = false;
     QScrollArea* scroll_ = nullptr;

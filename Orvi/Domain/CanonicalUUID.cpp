@@ -1,13 +1,13 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 
-#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Support/LowerCaseUuid.h"
 
 #include <QUuid>
 
 namespace orvi {
 
 std::optional<std::string> canonicalUUIDString(std::string_view text) {
-    if (!WidgetLink::isLowerCaseUuid(text)) {
+    if (!isLowerCaseUuid(text)) {
         return std::nullopt;
     }
     return std::string(text);

@@ -13,10 +13,10 @@ Fixture group() {
     work->memberList =
         std::vector{member(meId, "Me", GroupRole::owner), member(anaId, "Ana", GroupRole::admin),
                     member(benId, "Ben", GroupRole::member)};
-    auto model = GroupModel::make(EntityID<ConversationKind>(groupId), work);
-    return {std::make_unique<GroupScreen>(
-                model, [] {}, [] {}),
-            [model] { return !model->loading(); }};
+    auto screen = std::make_unique<GroupScreen>(
+        GroupModel::make(EntityID<ConversationKind>(groupId), work), [] {}, [] {});
+    const GroupModel* model = screen->model();
+    return {std::move(screen), [model] { return !model->loading(); }};
 }
 
 } // namespace orvi::gallery

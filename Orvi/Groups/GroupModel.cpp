@@ -17,9 +17,9 @@ int roleRank(GroupRole role) {
 
 } // namespace
 
-std::shared_ptr<GroupModel> GroupModel::make(EntityID<ConversationKind> conversationId,
+std::unique_ptr<GroupModel> GroupModel::make(EntityID<ConversationKind> conversationId,
                                              std::shared_ptr<GroupManaging> work) {
-    return std::shared_ptr<GroupModel>(new GroupModel(std::move(conversationId), std::move(work)));
+    return std::unique_ptr<GroupModel>(new GroupModel(std::move(conversationId), std::move(work)));
 }
 
 std::vector<GroupMember> GroupModel::orderedMembers() const {

@@ -26,7 +26,7 @@ namespace orvi {
 class GroupModel : public ObservableObject {
     Q_OBJECT
   public:
-    static std::shared_ptr<GroupModel> make(EntityID<ConversationKind> conversationId,
+    static std::unique_ptr<GroupModel> make(EntityID<ConversationKind> conversationId,
                                             std::shared_ptr<GroupManaging> work);
 
     const EntityID<ConversationKind>& conversationId() const { return conversationId_; }

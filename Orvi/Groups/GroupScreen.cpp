@@ -58,7 +58,7 @@ QString GroupScreen::Confirmation::id() const {
     return "leave";
 }
 
-GroupScreen::GroupScreen(std::shared_ptr<GroupModel> model, std::function<void()> back,
+GroupScreen::GroupScreen(std::unique_ptr<GroupModel> model, std::function<void()> back,
                          std::function<void()> leftGroup, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)), leftGroup_(std::move(leftGroup)),
       seenLeft_(model_->left()) {

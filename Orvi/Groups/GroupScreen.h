@@ -50,11 +50,11 @@ class GroupScreen : public QWidget {
         friend bool operator==(const Confirmation&, const Confirmation&) = default;
     };
 
-    GroupScreen(std::shared_ptr<GroupModel> model, std::function<void()> back,
+    GroupScreen(std::unique_ptr<GroupModel> model, std::function<void()> back,
                 std::function<void()> leftGroup, QWidget* parent = nullptr);
     ~GroupScreen() override;
 
-    const std::shared_ptr<GroupModel>& model() const { return model_; }
+    GroupModel* model() const { return model_.get(); }
     bool adding() const { return adding_; }
     bool renaming() const { return renaming_; }
     const QString& newName() const { return newName_; }
@@ -93,7 +93,7 @@ class GroupScreen : public QWidget {
     void updateAlert();
     void setAdding(bool adding);
 
-    std::shared_ptr<GroupModel> model_;
+    std::unique_ptr<GroupModel> model_;
     std::function<void()> back_;
     std::function<void()> leftGroup_;
     bool adding_ = false;

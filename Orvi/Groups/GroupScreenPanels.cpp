@@ -105,8 +105,8 @@ QWidget* GroupScreen::freshLinkActions(const std::string& url) {
     accessibility::setIdentifier(share, "group.share-link");
     connect(share, &QAbstractButton::clicked, this, [this, link] { new ShareSheet(window(), {link}, {}); });
     row->addWidget(share, 1);
-    auto* done = new OrviSecondaryButton("group_link_done", false, {}, 16,
-                                         [model = model_] { model->clearFreshLink(); });
+    auto* done =
+        new OrviSecondaryButton("group_link_done", false, {}, 16, [this] { model_->clearFreshLink(); });
     accessibility::setIdentifier(done, "group.link-done");
     row->addWidget(done, 1);
     return actions;

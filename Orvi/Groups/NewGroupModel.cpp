@@ -8,8 +8,8 @@
 
 namespace orvi {
 
-std::shared_ptr<NewGroupModel> NewGroupModel::make(std::shared_ptr<GroupMaking> work) {
-    return std::shared_ptr<NewGroupModel>(new NewGroupModel(std::move(work)));
+std::unique_ptr<NewGroupModel> NewGroupModel::make(std::shared_ptr<GroupMaking> work) {
+    return std::unique_ptr<NewGroupModel>(new NewGroupModel(std::move(work)));
 }
 
 bool NewGroupModel::nameIsValid() const {

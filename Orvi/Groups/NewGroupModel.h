@@ -25,7 +25,7 @@ class NewGroupModel : public ObservableObject {
   public:
     enum class Stage { name, members, picture, done };
 
-    static std::shared_ptr<NewGroupModel> make(std::shared_ptr<GroupMaking> work);
+    static std::unique_ptr<NewGroupModel> make(std::shared_ptr<GroupMaking> work);
 
     const std::shared_ptr<GroupMaking>& work() const { return work_; }
     Stage stage() const { return stage_; }

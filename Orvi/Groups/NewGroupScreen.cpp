@@ -57,14 +57,15 @@ class CheckBox : public QWidget {
     bool chosen_;
 };
 
-// Hands the library's photo to the model; a photo that could not be read is dropped without a word.
-QCoro::Task<> pickPhoto(std::shared_ptr<PhotoPicker> picker, std::shared_ptr<NewGroupModel> model,
+// Hands the library's photo to the model; a photo that could not be read is dropped without a word. The
+// screen's scope holds the task, so the model it owns outlasts it.
+QCoro::Task<> pickPhoto(std::shared_ptr<PhotoPicker> picker, NewGroupModel& model,
                         std::function<void()> closed) {
     const PhotoPick picked = co_await picker->pick();
     closed();
     if (picked.outcome == PhotoPick::Outcome::loaded && !picked.data.isEmpty()) {
         auto data = picked.data;
-        co_await model->importPicture(std::move(data));
+        co_await model.importPicture(std::move(data));
     }
 }
 
@@ -90,7 +91,7 @@ OrviText* NewGroupScreen::stepHelper(const QString& key) {
     return helper;
 }
 
-NewGroupScreen::NewGroupScreen(std::shared_ptr<NewGroupModel> model, std::function<void()> leave,
+NewGroupScreen::NewGroupScreen(std::unique_ptr<NewGroupModel> model, std::function<void()> leave,
                                std::function<void(EntityID<ConversationKind>)> finished,
                                std::optional<QByteArray> fixturePhoto, std::shared_ptr<PhotoPicker> picker,
                                QWidget* parent)
@@ -250,7 +251,7 @@ QWidget* NewGroupScreen::namePage() {
     nameField_ = new OrviTextField("group_name", std::nullopt, "new-group.name");
     nameField_->setText(QString::fromStdString(model_->name()));
     connect(nameField_, &OrviTextField::textEdited, this,
-            [model = model_](const QString& text) { model->setName(text.toStdString()); });
+            [this](const QString& text) { model_->setName(text.toStdString()); });
     // Next: the model leaves a name that cannot be used where it is.
     connect(nameField_->input(), &QLineEdit::returnPressed, this,
             [this] { tasks_.start(model_->advance()); });
@@ -304,7 +305,7 @@ QWidget* NewGroupScreen::membersPage() {
     auto* search = new OrviTextField("new_group_search", OrviIcon::search, "new-group.search");
     search->setText(QString::fromStdString(model_->query()));
     connect(search, &OrviTextField::textEdited, this,
-            [model = model_](const QString& text) { model->setQuery(text.toStdString()); });
+            [this](const QString& text) { model_->setQuery(text.toStdString()); });
     top->addWidget(search);
     auto* content = new QWidget;
     memberList_ = new QVBoxLayout(content);
@@ -357,7 +358,7 @@ QWidget* NewGroupScreen::contactRow(const Relationship& contact) {
     accessibility::setValue(row, localized(chosen ? "common_selected" : "common_not_selected"));
     accessibility::setSelected(row, chosen);
     connect(row, &QAbstractButton::clicked, this,
-            [model = model_, userId = contact.peerUserId] { model->toggle(userId); });
+            [this, userId = contact.peerUserId] { model_->toggle(userId); });
     auto* items = new QHBoxLayout(row);
     items->setContentsMargins(0, 10, 0, 10);
     items->setSpacing(12);
@@ -404,7 +405,7 @@ void NewGroupScreen::choosePhoto() {
         picker_ = PhotoPicker::fileDialog(this);
     }
     libraryOpen_ = true;
-    tasks_.start(pickPhoto(picker_, model_, [this] { libraryOpen_ = false; }));
+    tasks_.start(pickPhoto(picker_, *model_, [this] { libraryOpen_ = false; }));
 }
 
 } // namespace orvi

@@ -36,13 +36,13 @@ class NewGroupScreen : public QWidget {
   public:
     // Without a picker the photo library is a file dialog over the screen; `fixturePhoto`, when
     // given, is imported in place of the library.
-    NewGroupScreen(std::shared_ptr<NewGroupModel> model, std::function<void()> leave,
+    NewGroupScreen(std::unique_ptr<NewGroupModel> model, std::function<void()> leave,
                    std::function<void(EntityID<ConversationKind>)> finished,
                    std::optional<QByteArray> fixturePhoto = std::nullopt,
                    std::shared_ptr<PhotoPicker> picker = nullptr, QWidget* parent = nullptr);
     ~NewGroupScreen() override;
 
-    const std::shared_ptr<NewGroupModel>& model() const { return model_; }
+    NewGroupModel* model() const { return model_.get(); }
     bool drawing() const { return drawing_; }
     bool copied() const { return copied_; }
     bool nameFocused() const;
@@ -77,7 +77,7 @@ class NewGroupScreen : public QWidget {
     void setDrawing(bool drawing);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    std::shared_ptr<NewGroupModel> model_;
+    std::unique_ptr<NewGroupModel> model_;
     std::function<void()> leave_;
     std::function<void(EntityID<ConversationKind>)> finished_;
     std::optional<QByteArray> fixturePhoto_;

@@ -2,8 +2,8 @@
 
 namespace orvi {
 
-std::shared_ptr<InviteModel> InviteModel::make(std::shared_ptr<InvitationMaking> invitations) {
-    return std::shared_ptr<InviteModel>(new InviteModel(std::move(invitations)));
+std::unique_ptr<InviteModel> InviteModel::make(std::shared_ptr<InvitationMaking> invitations) {
+    return std::unique_ptr<InviteModel>(new InviteModel(std::move(invitations)));
 }
 
 QCoro::Task<> InviteModel::check() {

@@ -18,7 +18,7 @@ class InviteModel : public ObservableObject {
   public:
     enum class Pane { checking, choose, created };
 
-    static std::shared_ptr<InviteModel> make(std::shared_ptr<InvitationMaking> invitations);
+    static std::unique_ptr<InviteModel> make(std::shared_ptr<InvitationMaking> invitations);
 
     Pane pane() const { return pane_; }
     void setPane(Pane pane) { assign(pane_, pane); }

@@ -2,9 +2,9 @@
 
 namespace orvi {
 
-std::shared_ptr<InvitePreviewModel>
+std::unique_ptr<InvitePreviewModel>
 InvitePreviewModel::make(std::string token, std::shared_ptr<InvitationAccepting> invitations) {
-    return std::shared_ptr<InvitePreviewModel>(
+    return std::unique_ptr<InvitePreviewModel>(
         new InvitePreviewModel(std::move(token), std::move(invitations)));
 }
 

@@ -43,7 +43,7 @@ struct PreviewStanding {
 class InvitePreviewModel : public ObservableObject {
     Q_OBJECT
   public:
-    static std::shared_ptr<InvitePreviewModel> make(std::string token,
+    static std::unique_ptr<InvitePreviewModel> make(std::string token,
                                                     std::shared_ptr<InvitationAccepting> invitations);
 
     const std::string& token() const { return token_; }

@@ -132,7 +132,7 @@ QWidget* downgradeNotice(const std::optional<std::string>& reason) {
 
 } // namespace
 
-InvitePreviewScreen::InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> model, Actions actions,
+InvitePreviewScreen::InvitePreviewScreen(std::unique_ptr<InvitePreviewModel> model, Actions actions,
                                          QWidget* parent)
     : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
     layout::prepareScreen(this, "route.invite-preview");

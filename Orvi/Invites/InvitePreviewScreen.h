@@ -29,9 +29,11 @@ class InvitePreviewScreen : public QWidget {
         std::function<void(EntityID<ConversationKind>)> openConversation;
     };
 
-    InvitePreviewScreen(std::shared_ptr<InvitePreviewModel> model, Actions actions,
+    InvitePreviewScreen(std::unique_ptr<InvitePreviewModel> model, Actions actions,
                         QWidget* parent = nullptr);
     ~InvitePreviewScreen() override;
+
+    InvitePreviewModel* model() const { return model_.get(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -48,7 +50,7 @@ class InvitePreviewScreen : public QWidget {
     void addDrawButton(QVBoxLayout* items, const std::string& userId);
     QCoro::Task<> celebrationContinue();
 
-    std::shared_ptr<InvitePreviewModel> model_;
+    std::unique_ptr<InvitePreviewModel> model_;
     Actions actions_;
     QString shownKey_;
     QPointer<QWidget> content_;

@@ -82,7 +82,7 @@ OrviMascotView* mascot(OrviMascot pose, int side) {
 
 } // namespace
 
-InviteScreen::InviteScreen(std::shared_ptr<InviteModel> model, std::function<void()> back, QWidget* parent)
+InviteScreen::InviteScreen(std::unique_ptr<InviteModel> model, std::function<void()> back, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), back_(std::move(back)) {
     layout::prepareScreen(this, "route.invite");
     auto* stack = new QVBoxLayout(this);

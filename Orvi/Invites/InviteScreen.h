@@ -23,7 +23,7 @@ class OrviText;
 class InviteScreen : public QWidget {
     Q_OBJECT
   public:
-    InviteScreen(std::shared_ptr<InviteModel> model, std::function<void()> back, QWidget* parent = nullptr);
+    InviteScreen(std::unique_ptr<InviteModel> model, std::function<void()> back, QWidget* parent = nullptr);
 
     // Puts the link on the clipboard as a URL; nothing without a link.
     void copyLink();
@@ -38,7 +38,7 @@ class InviteScreen : public QWidget {
     void choose(RelationshipType type);
     void refresh();
 
-    std::shared_ptr<InviteModel> model_;
+    std::unique_ptr<InviteModel> model_;
     std::function<void()> back_;
     bool copied_ = false;
     QStackedLayout* panes_ = nullptr;

@@ -11,9 +11,9 @@ bool blocksTheInvitation(std::optional<JoinProblem> problem) {
 
 } // namespace
 
-std::shared_ptr<JoinPreviewModel> JoinPreviewModel::make(std::string code,
+std::unique_ptr<JoinPreviewModel> JoinPreviewModel::make(std::string code,
                                                          std::shared_ptr<GroupJoining> work) {
-    return std::shared_ptr<JoinPreviewModel>(new JoinPreviewModel(std::move(code), std::move(work)));
+    return std::unique_ptr<JoinPreviewModel>(new JoinPreviewModel(std::move(code), std::move(work)));
 }
 
 std::optional<JoinProblem> JoinPreviewModel::groupProblem() const {

@@ -18,7 +18,7 @@ namespace orvi {
 class JoinPreviewModel : public ObservableObject {
     Q_OBJECT
   public:
-    static std::shared_ptr<JoinPreviewModel> make(std::string code, std::shared_ptr<GroupJoining> work);
+    static std::unique_ptr<JoinPreviewModel> make(std::string code, std::shared_ptr<GroupJoining> work);
 
     const std::string& code() const { return code_; }
     // True from the start, so the screen opens on its checking view.

@@ -95,7 +95,7 @@ QWidget* buttonBlock(int maximumWidth) {
 
 } // namespace
 
-JoinPreviewScreen::JoinPreviewScreen(std::shared_ptr<JoinPreviewModel> model, std::function<void()> decline,
+JoinPreviewScreen::JoinPreviewScreen(std::unique_ptr<JoinPreviewModel> model, std::function<void()> decline,
                                      std::function<void(EntityID<ConversationKind>)> open, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), decline_(std::move(decline)), open_(std::move(open)),
       seenJoined_(model_->joined()) {

@@ -19,8 +19,10 @@ namespace orvi {
 class JoinPreviewScreen : public QWidget {
     Q_OBJECT
   public:
-    JoinPreviewScreen(std::shared_ptr<JoinPreviewModel> model, std::function<void()> decline,
+    JoinPreviewScreen(std::unique_ptr<JoinPreviewModel> model, std::function<void()> decline,
                       std::function<void(EntityID<ConversationKind>)> open, QWidget* parent = nullptr);
+
+    JoinPreviewModel* model() const { return model_.get(); }
 
     // The decoded group picture; null while none is decoded.
     const QImage& picture() const { return picture_; }
@@ -37,7 +39,7 @@ class JoinPreviewScreen : public QWidget {
     void primaryAction();
     QCoro::Task<> decodePicture(std::filesystem::path file);
 
-    std::shared_ptr<JoinPreviewModel> model_;
+    std::unique_ptr<JoinPreviewModel> model_;
     std::function<void()> decline_;
     std::function<void(EntityID<ConversationKind>)> open_;
     std::optional<EntityID<ConversationKind>> seenJoined_;

@@ -33,9 +33,6 @@ std::optional<Target> target(std::string_view url, const std::optional<std::stri
 // 32 secure random bytes as 64 lower-case hexadecimal digits.
 std::string newKey();
 
-// A canonical UUID in lower case: 8-4-4-4-12 hexadecimal digits.
-bool isLowerCaseUuid(std::string_view text);
-
 } // namespace WidgetLink
 
 } // namespace orvi

@@ -1,7 +1,7 @@
 #include "Orvi/API/Bodies/AccountBodies.h"
 #include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
 #include "OrviCore/Json/Base64.h"
-#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
@@ -88,7 +88,7 @@ HTTPResponse enrollDevice(Call& call) {
     if (call.identity.awaitsVerification()) {
         return refusal(403, "EMAIL_NOT_VERIFIED", "the e-mail address is not verified");
     }
-    if (!WidgetLink::isLowerCaseUuid(body->installationId) || !isIdentityKey(body->identityPublicKey) ||
+    if (!isLowerCaseUuid(body->installationId) || !isIdentityKey(body->identityPublicKey) ||
         body->maxRevisionFormatVersion < 1 || (body->deviceName && !isName(*body->deviceName)) ||
         (body->displayName && !isName(*body->displayName)) ||
         (body->fcmToken && (body->fcmToken->empty() || body->fcmToken->size() > longestPushToken))) {
@@ -215,7 +215,7 @@ HTTPResponse updateProfile(Call& call) {
         return validationError("a display name is 1 to 80 characters");
     }
     if (body->avatarMediaId &&
-        (body->removeAvatar.value_or(false) || !WidgetLink::isLowerCaseUuid(*body->avatarMediaId))) {
+        (body->removeAvatar.value_or(false) || !isLowerCaseUuid(*body->avatarMediaId))) {
         return validationError("an avatar is either set or removed");
     }
     auto& database = call.server->database;
@@ -319,8 +319,7 @@ HTTPResponse setMutedConversations(Call& call) {
     }
     constexpr size_t mostMuted = 1000;
     if (body->conversationIds.size() > mostMuted ||
-        !std::ranges::all_of(body->conversationIds,
-                             [](const auto& id) { return WidgetLink::isLowerCaseUuid(id); })) {
+        !std::ranges::all_of(body->conversationIds, [](const auto& id) { return isLowerCaseUuid(id); })) {
         return validationError("conversation identifiers are canonical, at most 1000");
     }
     auto& database = call.server->database;

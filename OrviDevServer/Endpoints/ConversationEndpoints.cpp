@@ -1,7 +1,7 @@
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Comments.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
@@ -134,7 +134,7 @@ HTTPResponse openDirectConversation(Call& call) {
     if (!body) {
         return body.error();
     }
-    if (!WidgetLink::isLowerCaseUuid(body->userId) || body->userId == call.caller.userId) {
+    if (!isLowerCaseUuid(body->userId) || body->userId == call.caller.userId) {
         return validationError("a direct conversation names another user");
     }
     auto& database = call.server->database;

@@ -3,7 +3,7 @@
 #include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
@@ -210,7 +210,7 @@ HTTPResponse addMember(Call& call) {
     }
     auto& database = call.server->database;
     // People are added by someone they are connected to.
-    auto relationship = WidgetLink::isLowerCaseUuid(body->userId)
+    auto relationship = isLowerCaseUuid(body->userId)
                             ? findRelationship(database, call.caller.userId, body->userId)
                             : SQLiteResult<std::optional<RelationshipRow>>(std::nullopt);
     if (!relationship) {

@@ -1,6 +1,6 @@
 #include "Orvi/API/Bodies/InvitationBodies.h"
 #include "Orvi/API/Bodies/RelationshipBodies.h"
-#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
@@ -198,7 +198,7 @@ std::expected<UserRow, HTTPResponse> requestedUser(Call& call) {
     if (!body) {
         return std::unexpected(body.error());
     }
-    if (!WidgetLink::isLowerCaseUuid(body->userId)) {
+    if (!isLowerCaseUuid(body->userId)) {
         return std::unexpected(validationError("the user identifier is not canonical"));
     }
     if (body->userId == call.caller.userId) {

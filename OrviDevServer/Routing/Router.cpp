@@ -1,6 +1,6 @@
 #include "OrviDevServer/Routing/Router.h"
 
-#include "OrviCore/Widget/WidgetLink.h"
+#include "OrviCore/Support/LowerCaseUuid.h"
 
 namespace orvi::devserver {
 
@@ -15,7 +15,7 @@ std::optional<std::vector<std::string>> captures(const Route& route, const std::
         const auto& expected = route.pattern[index];
         const auto& segment = path[index];
         if (expected == "{id}") {
-            if (!WidgetLink::isLowerCaseUuid(segment)) {
+            if (!isLowerCaseUuid(segment)) {
                 return std::nullopt;
             }
             values.push_back(segment);

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,9 +74,9 @@ struct GroupShot {
     }
     // The screen goes, and what its model still runs ends, before the fake it waits on goes.
     ~GroupShot() {
-        const std::weak_ptr<GroupModel> model = screen->model();
+        const QPointer<GroupModel> model = screen->model();
         screen.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model.expired(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.isNull(); }));
     }
     void trigger(const QString& button, const QString& key) {
         auto* menu = shown<groups::MenuButton>(*screen, button);
@@ -149,14 +150,15 @@ TEST(GroupsScreenShots, TheGroupScreen) {
 
 struct WizardShot {
     std::shared_ptr<FakeGroupMaker> work = std::make_shared<FakeGroupMaker>();
-    std::shared_ptr<NewGroupModel> model = NewGroupModel::make(work);
+    std::unique_ptr<NewGroupModel> made = NewGroupModel::make(work);
+    NewGroupModel* model = made.get();
     std::unique_ptr<NewGroupScreen> screen;
     WizardShot() {
         work->fresh =
             std::vector{friendNamed("z", "Zoe Park", RelationshipType::partner), friendNamed("a", "Ana Lima"),
                         friendNamed("b", "Ben Ito"), friendNamed("c", "Cara Diaz"), friendNamed("d", "")};
         screen = std::make_unique<NewGroupScreen>(
-            model, [] {}, [](auto) {}, QByteArray("photo"));
+            std::move(made), [] {}, [](auto) {}, QByteArray("photo"));
         screen->resize(390, 844);
         screen->show();
         settle();

@@ -125,12 +125,12 @@ TEST(InvitesScreenShots, TheInvitationPreview) {
         if (c.accepted) {
             invitations->accepted = *c.accepted;
         }
-        auto model = InvitePreviewModel::make("tok", invitations);
-        InvitePreviewScreen screen(model, {[] {}, [](std::string) {}, [](auto) {}});
+        InvitePreviewScreen screen(InvitePreviewModel::make("tok", invitations),
+                                   {[] {}, [](std::string) {}, [](auto) {}});
         if (c.accepted) {
             screen.show();
             QTest::qWait(50);
-            QCoro::waitFor(model->accept());
+            QCoro::waitFor(screen.model()->accept());
         }
         shoot(screen, QString("preview-") + c.name);
         release(*invitations);

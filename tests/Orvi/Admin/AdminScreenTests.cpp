@@ -23,7 +23,8 @@ class AdminScreenTest : public ::testing::Test {
   protected:
     std::shared_ptr<FakeAdminSource> source = std::make_shared<FakeAdminSource>();
     ManualClock clock;
-    std::shared_ptr<AdminModel> model = AdminModel::make(source, clock.sleep());
+    std::unique_ptr<AdminModel> made = AdminModel::make(source, clock.sleep());
+    AdminModel* model = made.get();
     std::unique_ptr<AdminScreen> screen;
     int backs = 0;
 
@@ -33,7 +34,7 @@ class AdminScreenTest : public ::testing::Test {
                          std::nullopt};
 
     void open() {
-        screen = std::make_unique<AdminScreen>(model, [this] { ++backs; });
+        screen = std::make_unique<AdminScreen>(std::move(made), [this] { ++backs; });
         screen->resize(390, 844);
         screen->show();
         settle();

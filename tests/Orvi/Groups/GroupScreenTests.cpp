@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,14 +35,14 @@ class GroupScreenTest : public ::testing::Test {
     // The screen's going ends its model's work, the membership watch included.
     ~GroupScreenTest() override {
         screen.reset();
-        EXPECT_TRUE(std::ranges::all_of(models, &std::weak_ptr<GroupModel>::expired))
+        EXPECT_TRUE(std::ranges::all_of(models, &QPointer<GroupModel>::isNull))
             << "a model outlived its screen";
     }
 
     // The screen shown over the fake, settled after its first refreshes.
     GroupScreen& open() {
-        std::shared_ptr<GroupModel> model = GroupModel::make(EntityID<ConversationKind>(groupId), work);
-        models.push_back(model);
+        std::unique_ptr<GroupModel> model = GroupModel::make(EntityID<ConversationKind>(groupId), work);
+        models.push_back(model.get());
         screen = std::make_unique<GroupScreen>(
             std::move(model), [this] { ++backs; }, [this] { ++lefts; });
         screen->resize(390, 844);
@@ -87,7 +88,7 @@ class GroupScreenTest : public ::testing::Test {
 
     std::shared_ptr<FakeGroupWork> work = std::make_shared<FakeGroupWork>();
     std::unique_ptr<GroupScreen> screen;
-    std::vector<std::weak_ptr<GroupModel>> models;
+    std::vector<QPointer<GroupModel>> models;
     int backs = 0;
     int lefts = 0;
 };
@@ -278,7 +279,7 @@ TEST_F(GroupScreenTest, AScreenThatGoesWhileAnAddWaitsLetsItEndFirst) {
     QTimer::singleShot(20, [held] { held->open(); });
     screen.reset();
     EXPECT_EQ(work->count("addMember:j"), 1);
-    EXPECT_TRUE(models.front().expired());
+    EXPECT_TRUE(models.front().isNull());
 }
 
 TEST_F(GroupScreenTest, EveryoneHereWhenNobodyIsLeftToAdd) {

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ class NewGroupScreenTest : public ::testing::Test {
   protected:
     NewGroupScreen& open(std::optional<QByteArray> fixture = std::nullopt) {
         screen = std::make_unique<NewGroupScreen>(
-            model, [this] { ++leaves; },
+            std::move(made), [this] { ++leaves; },
             [this](EntityID<ConversationKind> id) { finished.push_back(id.rawValue); }, std::move(fixture));
         screen->resize(390, 844);
         screen->show();
@@ -60,7 +61,9 @@ class NewGroupScreenTest : public ::testing::Test {
     }
 
     std::shared_ptr<FakeGroupMaker> work = std::make_shared<FakeGroupMaker>();
-    std::shared_ptr<NewGroupModel> model = NewGroupModel::make(work);
+    std::unique_ptr<NewGroupModel> made = NewGroupModel::make(work);
+    // The model the screen owns, while it does.
+    QPointer<NewGroupModel> model = made.get();
     std::unique_ptr<NewGroupScreen> screen;
     int leaves = 0;
     std::vector<std::string> finished;
@@ -218,7 +221,7 @@ TEST_F(NewGroupScreenTest, AFixturePhotoIsImportedTwiceAndDeletedWhenTheWizardGo
     EXPECT_EQ(work->files, std::set<std::string>{"photo-2"});
     screen.reset();
     EXPECT_TRUE(work->files.empty());
-    EXPECT_EQ(model->picture(), std::nullopt);
+    EXPECT_TRUE(model.isNull());
 }
 
 TEST_F(NewGroupScreenTest, TheDonePageShowsTheGroupItsNoticesAndItsLink) {

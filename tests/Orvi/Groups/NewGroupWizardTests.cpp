@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 namespace orvi::testing {
@@ -69,9 +70,9 @@ TEST_F(GroupMakerTest, TheWizardMakesAGroupThatItsScreenShows) {
     EXPECT_EQ(group->model()->detail()->name, "Night owls");
     EXPECT_EQ(group->model()->links().size(), 1u);
     // The screen goes, and with it its model, once what the model still asks the backend has ended.
-    const std::weak_ptr<GroupModel> model = group->model();
+    const QPointer<GroupModel> model = group->model();
     group.reset();
-    EXPECT_TRUE(model.expired());
+    EXPECT_TRUE(model.isNull());
 }
 
 } // namespace

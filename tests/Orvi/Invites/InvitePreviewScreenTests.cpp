@@ -26,7 +26,7 @@ InvitationPreview fromAna(RelationshipType offered, std::optional<RelationshipTy
 class InvitePreviewScreenTest : public ::testing::Test {
   protected:
     std::shared_ptr<FakeInvitations> invitations = std::make_shared<FakeInvitations>();
-    std::shared_ptr<InvitePreviewModel> model = InvitePreviewModel::make("tok", invitations);
+    std::unique_ptr<InvitePreviewModel> model = InvitePreviewModel::make("tok", invitations);
     int dones = 0;
     std::vector<std::string> drawn;
     std::vector<EntityID<ConversationKind>> opened;
@@ -34,7 +34,7 @@ class InvitePreviewScreenTest : public ::testing::Test {
 
     void open() {
         screen = std::make_unique<InvitePreviewScreen>(
-            model,
+            std::move(model),
             InvitePreviewScreen::Actions{.done = [this] { ++dones; },
                                          .drawWith = [this](std::string id) { drawn.push_back(id); },
                                          .openConversation = [this](auto id) { opened.push_back(id); }});
@@ -208,14 +208,14 @@ TEST_F(InvitePreviewScreenTest, AnAcceptanceWinsOverALoadStillRunning) {
     const auto previewing = invitations->gated("preview");
     open();
     EXPECT_TRUE(shown(*screen, "invite.checking"));
-    QCoro::waitFor(model->accept());
+    QCoro::waitFor(screen->model()->accept());
     settle();
-    EXPECT_TRUE(model->loading());
+    EXPECT_TRUE(screen->model()->loading());
     EXPECT_EQ(textOf(*screen, "invite.title"), "You're connected!");
     // The load that ends afterwards takes nothing back.
     previewing->open();
     settle();
-    EXPECT_FALSE(model->loading());
+    EXPECT_FALSE(screen->model()->loading());
     EXPECT_EQ(textOf(*screen, "invite.title"), "You're connected!");
     press(*screen, "invite.draw");
     EXPECT_EQ(drawn, std::vector{anaId});

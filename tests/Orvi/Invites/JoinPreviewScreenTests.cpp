@@ -45,14 +45,14 @@ std::string pngHeaderOnly(uint32_t side) {
 class JoinPreviewScreenTest : public ::testing::Test {
   protected:
     std::shared_ptr<FakeGroupJoining> work = std::make_shared<FakeGroupJoining>();
-    std::shared_ptr<JoinPreviewModel> model = JoinPreviewModel::make("code", work);
+    std::unique_ptr<JoinPreviewModel> model = JoinPreviewModel::make("code", work);
     int declines = 0;
     std::vector<EntityID<ConversationKind>> opened;
     std::unique_ptr<JoinPreviewScreen> screen;
 
     void open() {
         screen = std::make_unique<JoinPreviewScreen>(
-            model, [this] { ++declines; }, [this](auto id) { opened.push_back(id); });
+            std::move(model), [this] { ++declines; }, [this](auto id) { opened.push_back(id); });
         screen->resize(390, 844);
         screen->show();
         settle();
@@ -156,7 +156,7 @@ TEST_F(JoinPreviewScreenTest, LeavingDuringAJoinOpensNothing) {
     QTimer::singleShot(20, [joining] { joining->open(); });
     screen.reset();
     settle();
-    EXPECT_TRUE(model->joined());
+    EXPECT_EQ(work->count("join"), 1);
     EXPECT_TRUE(opened.empty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(JoinPreviewScreenTest, TheGroupPictureIsDecodedOnceAndARefusedFileShowsTh
     }
     // Another change of the model does not decode the same file again.
     const qint64 key = screen->picture().cacheKey();
-    QCoro::waitFor(model->load());
+    QCoro::waitFor(screen->model()->load());
     settle();
     EXPECT_EQ(screen->picture().cacheKey(), key);
 }
