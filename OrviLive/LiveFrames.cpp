@@ -5,9 +5,14 @@
 #include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Live/StrokeCodec.h"
 #include "OrviCore/Live/StyleCodec.h"
-#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveEnvelopes.h"
 #include "OrviLive/LiveLinksLink.h"
+#include "OrviLive/LivePeerLinks.h"
+#include "OrviLive/LiveProof.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSharedCanvas.h"
+#include "OrviLive/LiveStatus.h"
 
 namespace orvi::liveLinks {
 
@@ -25,15 +30,15 @@ void Frames::apply(const Operation& operation, const Link& carrier, const LiveWi
     if (!envelope.senderDeviceId.empty()) {
         claimed = PeerIdentity{envelope.senderUserId, envelope.senderDeviceId};
     }
-    engine.replaceCanvas(engine.outputs().canvas.applying(operation, carrier.identity(), claimed));
+    uses.canvas.replace(uses.outputs.canvas.applying(operation, carrier.identity(), claimed));
 }
 
 Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link> link) {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     const std::string peer = LiveRules::shortId(link->peer.deviceId);
     ++outputs.diagnostics.framesReceived;
     if (link->firstFrameAtMillis == 0 && link->channelOpenedAtMillis != 0) {
-        link->firstFrameAtMillis = runtime().now();
+        link->firstFrameAtMillis = uses.runtime.now();
         log("first frame from " + peer + " " +
             std::to_string(link->firstFrameAtMillis - link->channelOpenedAtMillis) +
             "ms after the channel opened");
@@ -42,16 +47,16 @@ Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link
         link->restarted = false;
         log("link to " + peer + " carrying frames again");
     }
-    link->lastSeenMillis = runtime().now();
+    link->lastSeenMillis = uses.runtime.now();
 
-    FrameGate::Verdict verdict = link->gate.admit(bytes, engine.note().viewingNoteId, engine.rooms().id);
+    FrameGate::Verdict verdict = link->gate.admit(bytes, uses.viewingNoteId, uses.rooms.id);
     if (const auto* drop = verdict.as<FrameGate::Verdict::Drop>()) {
         log(drop->reason + " dropped");
         co_return;
     }
     if (const auto* refuse = verdict.as<FrameGate::Verdict::Refuse>()) {
         log(refuse->reason + " from " + peer + ": closing the link");
-        engine.links().refuseLink(link);
+        uses.links.refuseLink(link);
         co_return;
     }
     const LiveWire::Envelope envelope = std::move(verdict.as<FrameGate::Verdict::Accept>()->envelope);
@@ -59,7 +64,7 @@ Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link
     if (version != 0 && version != envelope.protocolVersion) {
         if (envelope.payloadAs<LiveWire::SessionHello>()) {
             log("hello changed its negotiated envelope version");
-            engine.links().refuseLink(link);
+            uses.links.refuseLink(link);
         } else {
             log("frame does not match negotiated protocol version");
         }
@@ -73,9 +78,9 @@ Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link
     if (const auto* hello = envelope.payloadAs<LiveWire::SessionHello>()) {
         receiveHello(*hello, link);
     } else if (const auto* challenge = envelope.payloadAs<LiveWire::AuthChallenge>()) {
-        co_await engine.proof().answerChallenge(link, challenge->nonce, challenge->expiresAtMillis);
+        co_await uses.proof.answerChallenge(link, challenge->nonce, challenge->expiresAtMillis);
     } else if (const auto* response = envelope.payloadAs<LiveWire::AuthResponse>()) {
-        engine.proof().verifyResponse(link, response->signature);
+        uses.proof.verifyResponse(link, response->signature);
     } else if (carries<LiveWire::StrokeBegin, LiveWire::StrokePoints, LiveWire::StrokeEnd,
                        LiveWire::StrokeCancel>(envelope)) {
         outputs.inboundOut.send(LiveInbound{link->identity(), envelope});
@@ -100,25 +105,25 @@ Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link
         if (image && storeImage) {
             co_await storeImage(chunk->imageId, std::move(*image));
             // The placements waiting for this image can now be drawn.
-            engine.publishCanvas();
+            uses.canvas.publish();
         }
     } else if (const auto* ping = envelope.payloadAs<LiveWire::HeartbeatPing>()) {
-        engine.send(LiveWire::HeartbeatPong{.nonce = ping->nonce}, *link);
+        uses.envelopes.send(LiveWire::HeartbeatPong{.nonce = ping->nonce}, *link);
     } else if (const auto* probe = envelope.payloadAs<LiveWire::LinkProbe>()) {
         if (!probe->echo) {
-            engine.send(LiveWire::LinkProbe{.nonce = probe->nonce, .index = probe->index, .echo = true},
-                        *link);
+            uses.envelopes.send(
+                LiveWire::LinkProbe{.nonce = probe->nonce, .index = probe->index, .echo = true}, *link);
         }
     } else if (const auto* invite = envelope.payloadAs<LiveWire::RoomInvite>()) {
-        engine.rooms().receiveInvite(invite->roomId, *link);
+        uses.rooms.receiveInvite(invite->roomId, *link);
     } else if (const auto* join = envelope.payloadAs<LiveWire::RoomJoin>()) {
-        engine.rooms().receiveJoin(*join, *link);
+        uses.rooms.receiveJoin(*join, *link);
     } else if (const auto* leave = envelope.payloadAs<LiveWire::RoomLeave>()) {
-        engine.rooms().receiveLeave(*leave, *link);
+        uses.rooms.receiveLeave(*leave, *link);
     } else if (const auto* closed = envelope.payloadAs<LiveWire::RoomClosed>()) {
-        engine.rooms().receiveClosed(*closed, *link);
+        uses.rooms.receiveClosed(*closed, *link);
     } else if (const auto* committed = envelope.payloadAs<LiveWire::RoomCommitted>()) {
-        engine.rooms().receiveCommitted(*committed, *link);
+        uses.rooms.receiveCommitted(*committed, *link);
     } else if (envelope.payloadAs<LiveWire::FillBegin>()) {
         const auto begin = carriesFillsAndStyles ? FillCodec::decodeBegin(envelope) : std::nullopt;
         // Fills are announced by their own author only.
@@ -151,32 +156,31 @@ Task<void> Frames::receiveFrame(std::vector<uint8_t> bytes, std::shared_ptr<Link
             }
         }
     } else if (const auto* comment = envelope.payloadAs<LiveWire::LiveComment>()) {
-        engine.rooms().receiveComment(*comment, envelope, *link);
+        uses.rooms.receiveComment(*comment, envelope, *link);
     } else if (const auto* roll = envelope.payloadAs<LiveWire::IdeaRoll>()) {
-        engine.rooms().receiveIdeaRoll(*roll, *link);
+        uses.rooms.receiveIdeaRoll(*roll, *link);
     }
     // A session leave and a heartbeat pong only count as signs of life.
 }
 
 void Frames::receiveHello(const LiveWire::SessionHello& hello, const std::shared_ptr<Link>& link) {
-    const auto version =
-        LiveProtocol::negotiatedVersion(hello.supportedProtocolVersions, setup().supportedProtocolVersions);
+    const auto version = LiveProtocol::negotiatedVersion(hello.supportedProtocolVersions, uses.versions);
     if (!version) {
         log("peer speaks no version this build understands");
-        engine.setState(ConnectionState::failed);
-        engine.links().refuseLink(link);
+        uses.status.set(ConnectionState::failed);
+        uses.links.refuseLink(link);
         return;
     }
     if (link->protocolVersion != 0 && link->protocolVersion != *version) {
         log("peer changed its negotiated protocol version");
-        engine.links().refuseLink(link);
+        uses.links.refuseLink(link);
         return;
     }
     link->protocolVersion = *version;
     link->readsFillKinds = {hello.fillGeometryKinds.begin(), hello.fillGeometryKinds.end()};
     link->supportsComments = hello.supportsComments;
     link->supportsIdeaRolls = hello.supportsIdeaRolls;
-    engine.rooms().publishRoomPeers();
+    uses.rooms.publishRoomPeers();
 }
 
 } // namespace orvi::liveLinks

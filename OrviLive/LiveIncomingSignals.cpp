@@ -1,10 +1,13 @@
 #include "OrviLive/LiveIncomingSignals.h"
 
 #include "OrviCore/Live/CandidatePayload.h"
-#include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksWindow.h"
+#include "OrviLive/LiveOffers.h"
+#include "OrviLive/LivePeerLinks.h"
+#include "OrviLive/LiveRecovery.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSessions.h"
 
 #include <algorithm>
 
@@ -33,9 +36,9 @@ Task<void> IncomingSignals::applyInOrder(Signal signal, std::shared_ptr<Window> 
     std::shared_ptr<ApplyStep> step = applyTail;
     std::erase_if(applyJobs, [](const auto& job) { return job->isFinished() || job->isCancelled(); });
     applyJobs.push_back(
-        runtime().start(applyAfter(std::move(predecessor), step, std::move(signal), std::move(in))));
+        uses.runtime.start(applyAfter(std::move(predecessor), step, std::move(signal), std::move(in))));
     if (!step->finished) {
-        const auto done = Doorbell::make(runtime());
+        const auto done = Doorbell::make(uses.runtime);
         step->waiting.push_back(done);
         co_await done->wait(std::nullopt);
     }
@@ -46,7 +49,7 @@ Task<void> IncomingSignals::applyAfter(std::shared_ptr<ApplyStep> predecessor,
                                        std::shared_ptr<Window> in) {
     const ApplyStep::Finishes finishes{std::move(step)};
     if (predecessor && !predecessor->finished) {
-        const auto done = Doorbell::make(runtime());
+        const auto done = Doorbell::make(uses.runtime);
         predecessor->waiting.push_back(done);
         co_await done->wait(std::nullopt);
     }
@@ -57,7 +60,7 @@ Task<void> IncomingSignals::applySignal(Signal signal, std::shared_ptr<Window> i
     if (!in->appliedSet.insert(signal.messageId).second) {
         co_return;
     }
-    if (static_cast<int64_t>(in->applied.size()) >= timing().rememberedSignals) {
+    if (static_cast<int64_t>(in->applied.size()) >= uses.timing.rememberedSignals) {
         in->appliedSet.erase(in->applied.front());
         in->applied.erase(in->applied.begin());
     }
@@ -66,10 +69,10 @@ Task<void> IncomingSignals::applySignal(Signal signal, std::shared_ptr<Window> i
 }
 
 Task<void> IncomingSignals::dispatchSignal(Signal signal, std::shared_ptr<Window> in) {
-    const Links& links = engine.links().byDevice;
-    const Sessions& sessions = engine.sessions();
+    const Links& links = uses.links.byDevice;
+    const Sessions& sessions = uses.sessions;
     const std::optional<Current>& current = sessions.current;
-    if (signal.fromDeviceId == setup().me.deviceId) {
+    if (signal.fromDeviceId == uses.setup.me.deviceId) {
         co_return;
     }
     const std::string& sessionId = in->session.sessionId;
@@ -133,7 +136,7 @@ Task<void> IncomingSignals::dispatchSignal(Signal signal, std::shared_ptr<Window
             }
             anyParsed = true;
             if (auto type = LiveRules::candidateType(candidate->candidate); type && !type->empty()) {
-                engine.outputs().diagnostics.remoteCandidateTypes.insert(std::move(*type));
+                uses.outputs.diagnostics.remoteCandidateTypes.insert(std::move(*type));
             }
             found->second->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
                                                    std::move(candidate->candidate));
@@ -156,8 +159,8 @@ Task<void> IncomingSignals::dispatchSignal(Signal signal, std::shared_ptr<Window
 }
 
 Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> in) {
-    const Links& links = engine.links().byDevice;
-    const std::optional<Current>& current = engine.sessions().current;
+    const Links& links = uses.links.byDevice;
+    const std::optional<Current>& current = uses.sessions.current;
     const std::string deviceId = signal.fromDeviceId;
     const std::string peer = LiveRules::shortId(deviceId);
     const auto restart = LiveRules::restartPayload(signal.payload);
@@ -168,17 +171,17 @@ Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> i
             co_await answerRestart(link, std::move(sdp), std::move(in));
             co_return;
         }
-        const int64_t age = runtime().now() - link->offeredAtMillis;
+        const int64_t age = uses.runtime.now() - link->offeredAtMillis;
         if (!link->proven() && link->transport->hasLocalOffer() &&
-            LiveRules::precedes(setup().me.deviceId, deviceId)) {
-            if (LiveRules::offerStands(age, timing())) {
+            LiveRules::precedes(uses.setup.me.deviceId, deviceId)) {
+            if (LiveRules::offerStands(age, uses.timing)) {
                 log("both offered; ours to " + peer + " stands");
                 co_return;
             }
             log("ours to " + peer + " went unanswered for " + std::to_string(age) + "ms, so theirs stands");
         }
         log("replacing the link to " + peer);
-        engine.links().dropLink(link);
+        uses.links.dropLink(link);
     } else if (restart) {
         log("restart from an unknown device dropped");
         co_return;
@@ -187,7 +190,7 @@ Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> i
     auto known = in->knownMembers.find(deviceId);
     if (known == in->knownMembers.end()) {
         std::string sessionId = in->session.sessionId;
-        const auto reread = co_await setup().signaling->session(std::move(sessionId));
+        const auto reread = co_await uses.setup.signaling->session(std::move(sessionId));
         const auto member = !reread ? reread->members.end()
                                     : std::ranges::find(reread->members, deviceId, &LiveMember::deviceId);
         if (!reread || member == reread->members.end()) {
@@ -199,8 +202,8 @@ Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> i
     if (!current || current->session.sessionId != in->session.sessionId || links.contains(deviceId)) {
         co_return;
     }
-    const auto link = engine.links().makeLink(known->second, nullptr, std::nullopt);
-    engine.offers().offered.insert(deviceId);
+    const auto link = uses.links.makeLink(known->second, nullptr, std::nullopt);
+    uses.offers.offered.insert(deviceId);
     PeerDescription remote{PeerDescription::Kind::offer, signal.payload};
     if (const bool set = co_await link->transport->setRemoteDescription(std::move(remote)); !set) {
         log("could not answer " + peer);
@@ -212,7 +215,7 @@ Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> i
         co_return;
     }
     link->descriptionSent = false;
-    if (!engine.links().isCurrent(*link)) {
+    if (!uses.links.isCurrent(*link)) {
         co_return;
     }
     PeerDescription local = *answer;
@@ -221,8 +224,8 @@ Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> i
     }
     LiveSession session = in->session;
     std::string noPrefix;
-    co_await engine.offers().sendLocalDescription(link, std::move(answer->sdp), std::move(session),
-                                                  PeerDescription::Kind::answer, std::move(noPrefix));
+    co_await uses.offers.sendLocalDescription(link, std::move(answer->sdp), std::move(session),
+                                              PeerDescription::Kind::answer, std::move(noPrefix));
 }
 
 Task<void> IncomingSignals::answerRestart(std::shared_ptr<Link> link, std::string sdp,
@@ -244,17 +247,17 @@ Task<void> IncomingSignals::answerRestart(std::shared_ptr<Link> link, std::strin
         co_return;
     }
     link->restarted = true;
-    link->lastSeenMillis = runtime().now();
+    link->lastSeenMillis = uses.runtime.now();
     log("restarting ICE for " + peer);
     LiveSession session = in->session;
     std::string prefix(LiveRules::restartPrefix);
-    co_await engine.offers().sendLocalDescription(std::move(link), std::move(answer->sdp), std::move(session),
-                                                  PeerDescription::Kind::answer, std::move(prefix));
+    co_await uses.offers.sendLocalDescription(std::move(link), std::move(answer->sdp), std::move(session),
+                                              PeerDescription::Kind::answer, std::move(prefix));
 }
 
 Task<void> IncomingSignals::handleBye(Signal signal, std::shared_ptr<Window> in) {
-    const Links& links = engine.links().byDevice;
-    const std::shared_ptr<Window>& window = engine.sessions().window;
+    const Links& links = uses.links.byDevice;
+    const std::shared_ptr<Window>& window = uses.sessions.window;
     const std::string deviceId = signal.fromDeviceId;
     const std::string peer = LiveRules::shortId(deviceId);
     const std::string& sessionId = in->session.sessionId;
@@ -264,14 +267,14 @@ Task<void> IncomingSignals::handleBye(Signal signal, std::shared_ptr<Window> in)
     // The peer waits for this device to offer anew: the offer rule has to consider it afresh,
     // delayed offer included, or neither side would offer again.
     const auto dropAndLookAgain = [&] {
-        engine.links().dropLink(link);
-        engine.offers().offered.erase(deviceId);
+        uses.links.dropLink(link);
+        uses.offers.offered.erase(deviceId);
         if (window) {
             window->lateOffers.erase(deviceId);
             window->wake->ring();
         }
     };
-    const bool young = link && runtime().now() - link->createdAtMillis < timing().resetGrace;
+    const bool young = link && uses.runtime.now() - link->createdAtMillis < uses.timing.resetGrace;
     if (signal.payload == LiveRules::resetReason) {
         forgetGoodbye();
         if (!link) {
@@ -296,8 +299,8 @@ Task<void> IncomingSignals::handleBye(Signal signal, std::shared_ptr<Window> in)
             log("already restarting ICE to " + peer);
         } else if (link->transport->isOpen()) {
             link->restarted = true;
-            link->lastSeenMillis = runtime().now();
-            co_await engine.recovery().offerIceRestart(link);
+            link->lastSeenMillis = uses.runtime.now();
+            co_await uses.recovery.offerIceRestart(link);
         } else {
             dropAndLookAgain();
         }
@@ -305,14 +308,14 @@ Task<void> IncomingSignals::handleBye(Signal signal, std::shared_ptr<Window> in)
     }
     goodbyes.record(sessionId, deviceId, signal.createdAt);
     log("peer " + peer + " left");
-    engine.offers().offered.erase(deviceId);
+    uses.offers.offered.erase(deviceId);
     if (link) {
-        engine.links().dropLink(link);
+        uses.links.dropLink(link);
     }
 }
 
 void IncomingSignals::nudged(const std::string& sessionId, const std::string& fromDeviceId) {
-    const Sessions& sessions = engine.sessions();
+    const Sessions& sessions = uses.sessions;
     goodbyes.forget(sessionId, fromDeviceId);
     if (!sessions.current || sessions.current->session.sessionId != sessionId) {
         return;

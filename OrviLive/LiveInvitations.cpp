@@ -1,10 +1,13 @@
 #include "OrviLive/LiveInvitations.h"
 
 #include "OrviCore/Live/CandidatePayload.h"
-#include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksWindow.h"
+#include "OrviLive/LiveOffers.h"
+#include "OrviLive/LivePeerLinks.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSessions.h"
+#include "OrviLive/LiveSignalDelivery.h"
 
 #include <algorithm>
 
@@ -20,24 +23,24 @@ Task<void> cancelInvite(std::shared_ptr<LiveInviteSignaling> invites, std::strin
 } // namespace
 
 Task<void> Invitations::considerInviting(std::shared_ptr<Window> in) {
-    const std::optional<Current>& current = engine.sessions().current;
+    const std::optional<Current>& current = uses.sessions.current;
     const auto stillCurrent = [&] { return current && current->session.sessionId == in->session.sessionId; };
     while (stillCurrent()) {
         const std::string noteId = in->session.noteId.value_or("");
         if (!noteId.empty() && somebodyElseDraws && somebodyElseDraws(in->session.conversationId, noteId)) {
             log("another person is drawing this note; asking them to join");
-            co_await runtime().sleep(timing().inviteArrivalGrace);
+            co_await uses.runtime.sleep(uses.timing.inviteArrivalGrace);
             break;
         }
         if (drawingSinceMillis == 0) {
-            co_await runtime().sleep(timing().inviteDrawingCheck);
+            co_await uses.runtime.sleep(uses.timing.inviteDrawingCheck);
             continue;
         }
-        const int64_t drawn = runtime().now() - drawingSinceMillis;
-        if (drawn >= timing().inviteAfterDrawing) {
+        const int64_t drawn = uses.runtime.now() - drawingSinceMillis;
+        if (drawn >= uses.timing.inviteAfterDrawing) {
             break;
         }
-        co_await runtime().sleep(timing().inviteAfterDrawing - drawn);
+        co_await uses.runtime.sleep(uses.timing.inviteAfterDrawing - drawn);
     }
     if (!stillCurrent() || in->peerSeen || in->invited) {
         co_return;
@@ -58,12 +61,12 @@ Task<void> Invitations::collectCandidates(AsyncStream<PeerSignal> signals,
 
 Task<void> Invitations::abandonInvite(std::shared_ptr<PeerTransport> transport, std::string inviteId) {
     transport->close();
-    co_await setup().invites->cancelInvite(std::move(inviteId));
+    co_await uses.setup.invites->cancelInvite(std::move(inviteId));
 }
 
 Task<void> Invitations::invite(LiveSession session) {
-    const std::optional<Current>& current = engine.sessions().current;
-    if (!setup().invites || !session.noteId || !current) {
+    const std::optional<Current>& current = uses.sessions.current;
+    if (!uses.setup.invites || !session.noteId || !current) {
         co_return;
     }
     const std::string noteId = *session.noteId;
@@ -71,16 +74,15 @@ Task<void> Invitations::invite(LiveSession session) {
         log("already asking somebody to draw");
         co_return;
     }
-    if (outstanding && outstanding->noteId == noteId && runtime().now() < outstanding->expiresAtMillis) {
+    if (outstanding && outstanding->noteId == noteId && uses.runtime.now() < outstanding->expiresAtMillis) {
         log("still waiting on the invitation sent a moment ago");
         co_return;
     }
     // A job cancelled with its window never comes back to clear this: it then counts as done.
     inviting = co_await currentJob();
-    const auto transport = setup().transports->makeTransport(current->ice, current->relayOnly);
+    const auto transport = uses.setup.transports->makeTransport(current->ice, current->relayOnly);
     const auto gathered = std::make_shared<std::vector<std::string>>();
-    const auto collector =
-        engine.sessions().trackWindowTask(collectCandidates(transport->signals(), gathered));
+    const auto collector = uses.sessions.trackWindowTask(collectCandidates(transport->signals(), gathered));
     const auto giveUp = [&](const std::string& line) {
         collector->cancel();
         transport->close();
@@ -97,10 +99,10 @@ Task<void> Invitations::invite(LiveSession session) {
         giveUp("could not prepare an invitation");
         co_return;
     }
-    co_await runtime().sleep(timing().inviteFirstCandidates);
+    co_await uses.runtime.sleep(uses.timing.inviteFirstCandidates);
     std::vector<std::string> first = *gathered;
     const auto target = std::ranges::find_if(
-        session.members, [&](const LiveMember& member) { return member.deviceId != setup().me.deviceId; });
+        session.members, [&](const LiveMember& member) { return member.deviceId != uses.setup.me.deviceId; });
     std::optional<std::string> toDeviceId;
     if (target != session.members.end()) {
         toDeviceId = target->deviceId;
@@ -110,14 +112,14 @@ Task<void> Invitations::invite(LiveSession session) {
     std::string conversationId = session.conversationId;
     std::string inviteNote = noteId;
     std::vector<std::string> candidates = first;
-    auto created = co_await setup().invites->createInvite(std::move(conversationId), std::move(inviteNote),
-                                                          std::move(offerText), std::move(candidates),
-                                                          std::move(toDeviceId));
+    auto created = co_await uses.setup.invites->createInvite(std::move(conversationId), std::move(inviteNote),
+                                                             std::move(offerText), std::move(candidates),
+                                                             std::move(toDeviceId));
     if (!created) {
         giveUp("could not ask anybody to draw");
         co_return;
     }
-    if (target != session.members.end() && LiveRules::precedes(created->toDeviceId, setup().me.deviceId)) {
+    if (target != session.members.end() && LiveRules::precedes(created->toDeviceId, uses.setup.me.deviceId)) {
         // The invitation coming the other way stands.
         collector->cancel();
         std::string inviteId = created->inviteId;
@@ -139,40 +141,40 @@ Task<void> Invitations::invite(LiveSession session) {
     // A link to the invited device from before (one lingering after another note) cannot carry the
     // offer the invitation sent: it goes, as it does on the answering side, so the invitation's own
     // transport links the two.
-    const Links& links = engine.links().byDevice;
+    const Links& links = uses.links.byDevice;
     if (const auto old = links.find(created->toDeviceId);
         old != links.end() && (!old->second->invite || old->second->invite->inviteId != created->inviteId)) {
-        engine.links().dropLink(old->second);
+        uses.links.dropLink(old->second);
     }
-    const auto link = engine.links().makeLink(
-        LiveMember{created->toUserId, created->toDeviceId, created->toIdentityPublicKey}, transport,
-        InviteLink{created->inviteId, created->negotiationId});
+    const auto link =
+        uses.links.makeLink(LiveMember{created->toUserId, created->toDeviceId, created->toIdentityPublicKey},
+                            transport, InviteLink{created->inviteId, created->negotiationId});
     link->descriptionSent = true;
-    link->offeredAtMillis = runtime().now();
+    link->offeredAtMillis = uses.runtime.now();
     collector->cancel();
     if (gathered->size() > first.size()) {
         const std::vector<std::string> later(gathered->begin() + static_cast<std::ptrdiff_t>(first.size()),
                                              gathered->end());
         std::string payload = CandidatePayload::encode(later);
-        co_await engine.signals().deliverCandidates(link, std::move(payload));
+        co_await uses.signals.deliverCandidates(link, std::move(payload));
     }
-    engine.offers().offered.insert(created->toDeviceId);
+    uses.offers.offered.insert(created->toDeviceId);
     log("invited " + LiveRules::shortId(created->toDeviceId) + " to draw");
     std::string inviteId = created->inviteId;
-    engine.sessions().trackWindowTask(awaitInviteAnswer(link, std::move(inviteId)));
+    uses.sessions.trackWindowTask(awaitInviteAnswer(link, std::move(inviteId)));
     inviting.reset();
 }
 
 Task<void> Invitations::awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId) {
-    if (!setup().invites) {
+    if (!uses.setup.invites) {
         co_return;
     }
-    const auto answered = Doorbell::make(runtime());
+    const auto answered = Doorbell::make(uses.runtime);
     answerPolls[inviteId] = answered;
     int64_t waited = 0;
-    while (engine.links().isCurrent(*link)) {
+    while (uses.links.isCurrent(*link)) {
         std::string asked = inviteId;
-        const auto reply = co_await setup().invites->answer(std::move(asked));
+        const auto reply = co_await uses.setup.invites->answer(std::move(asked));
         if (!reply) {
             log("no answer to the invitation");
             break;
@@ -196,8 +198,8 @@ Task<void> Invitations::awaitInviteAnswer(std::shared_ptr<Link> link, std::strin
         if (link->proven()) {
             break;
         }
-        const int64_t wait = waited < timing().inviteAnswerFastWindow ? timing().inviteAnswerPoll
-                                                                      : timing().inviteAnswerSlowPoll;
+        const int64_t wait = waited < uses.timing.inviteAnswerFastWindow ? uses.timing.inviteAnswerPoll
+                                                                         : uses.timing.inviteAnswerSlowPoll;
         waited += wait;
         co_await answered->wait(wait);
     }
@@ -215,9 +217,9 @@ void Invitations::inviteAnswered(const std::string& inviteId) {
 
 Task<void> Invitations::pollInviteCandidates(std::shared_ptr<Link> link, std::string inviteId) {
     int64_t cursor = 0;
-    while (setup().invites && engine.links().isCurrent(*link) && !link->proven()) {
+    while (uses.setup.invites && uses.links.isCurrent(*link) && !link->proven()) {
         std::string asked = inviteId;
-        const auto page = co_await setup().invites->candidatesAfter(std::move(asked), cursor);
+        const auto page = co_await uses.setup.invites->candidatesAfter(std::move(asked), cursor);
         if (!page) {
             co_return;
         }
@@ -227,7 +229,7 @@ Task<void> Invitations::pollInviteCandidates(std::shared_ptr<Link> link, std::st
                 continue;
             }
             if (auto type = LiveRules::candidateType(candidate->candidate)) {
-                engine.outputs().diagnostics.remoteCandidateTypes.insert(std::move(*type));
+                uses.outputs.diagnostics.remoteCandidateTypes.insert(std::move(*type));
             }
             link->transport->addCandidate(std::move(candidate->sdpMid), candidate->sdpMLineIndex,
                                           std::move(candidate->candidate));
@@ -236,7 +238,7 @@ Task<void> Invitations::pollInviteCandidates(std::shared_ptr<Link> link, std::st
         if (link->proven()) {
             co_return;
         }
-        co_await runtime().sleep(timing().inviteCandidatePoll);
+        co_await uses.runtime.sleep(uses.timing.inviteCandidatePoll);
     }
 }
 
@@ -246,13 +248,13 @@ void Invitations::withdrawOutstanding() {
     }
     const OutstandingInvite taken = *std::exchange(outstanding, std::nullopt);
     log("withdrawing the invitation for a note this device has left");
-    if (setup().invites) {
-        engine.sessions().trackEndingPost(cancelInvite(setup().invites, taken.inviteId));
+    if (uses.setup.invites) {
+        uses.sessions.trackEndingPost(cancelInvite(uses.setup.invites, taken.inviteId));
     }
 }
 
 bool Invitations::keepsConnectionFor(const std::string& noteId) {
-    if (outstanding && runtime().now() < outstanding->expiresAtMillis && outstanding->noteId == noteId) {
+    if (outstanding && uses.runtime.now() < outstanding->expiresAtMillis && outstanding->noteId == noteId) {
         log("keeping the invitation's connection for this note");
         return true;
     }
@@ -266,12 +268,12 @@ void Invitations::accepted(const LiveInviteBootstrap& bootstrap, const std::shar
     outstanding = OutstandingInvite{bootstrap.inviteId, bootstrap.expiresAtMillis, bootstrap.conversationId,
                                     bootstrap.noteId};
     std::string polled = bootstrap.inviteId;
-    link->tasks.push_back(runtime().start(pollInviteCandidates(link, std::move(polled))));
+    link->tasks.push_back(uses.runtime.start(pollInviteCandidates(link, std::move(polled))));
 }
 
 void Invitations::startedDrawing() {
     if (drawingSinceMillis == 0) {
-        drawingSinceMillis = runtime().now();
+        drawingSinceMillis = uses.runtime.now();
     }
 }
 

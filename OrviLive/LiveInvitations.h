@@ -5,8 +5,11 @@
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveSession.h"
 #include "OrviLive/Doorbell.h"
-#include "OrviLive/LiveLinksPart.h"
 #include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveLinksSetup.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
 
 #include <cstdint>
@@ -17,26 +20,38 @@
 #include <string>
 #include <vector>
 
-namespace orvi {
-
-struct LiveLinksTesting;
-
-namespace liveLinks {
+namespace orvi::liveLinks {
 
 class Link;
+class Offers;
+class PeerLinks;
+class Sessions;
+class SignalDelivery;
 class Window;
 
 // The live invitation this device sends once the user has drawn a while, with an offer of its own
 // that links it to the invited device directly, awaited until answered; and the outstanding
 // invitation, sent or accepted, whose connection is kept for its note. The candidates of an
 // invitation's link come through the invitation service.
-class Invitations : public Part {
+class Invitations {
   public:
+    // What the invitations work with: the session, its links and offers, the signalling.
+    struct Uses {
+        const Setup& setup;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        Sessions& sessions;
+        PeerLinks& links;
+        Offers& offers;
+        SignalDelivery& signals;
+        Outputs& outputs;
+    };
+
     // Whether another person already draws the note live (conversation id, note id).
     using SomebodyElseDraws = std::function<bool(const std::string&, const std::string&)>;
 
-    Invitations(LiveLinks& engine, SomebodyElseDraws somebodyElseDraws)
-        : Part(engine), somebodyElseDraws(std::move(somebodyElseDraws)) {}
+    Invitations(Uses uses, SomebodyElseDraws somebodyElseDraws)
+        : uses(uses), somebodyElseDraws(std::move(somebodyElseDraws)) {}
 
     // Invites the other device once the user has drawn long enough in the window, unless somebody
     // joined or already draws the note.
@@ -56,9 +71,10 @@ class Invitations : public Part {
     // The session ended: the user draws afresh in the next one.
     void stoppedDrawing() { drawingSinceMillis = 0; }
 
-  private:
-    friend struct orvi::LiveLinksTesting;
+    int64_t drawingSinceMillis = 0;
+    std::optional<OutstandingInvite> outstanding;
 
+  private:
     Task<void> collectCandidates(AsyncStream<PeerSignal> signals,
                                  std::shared_ptr<std::vector<std::string>> into);
     // Closes the transport and withdraws the invitation that could not be used.
@@ -66,13 +82,12 @@ class Invitations : public Part {
     Task<void> awaitInviteAnswer(std::shared_ptr<Link> link, std::string inviteId);
     Task<void> pollInviteCandidates(std::shared_ptr<Link> link, std::string inviteId);
 
+    void log(const std::string& line) { uses.outputs.log(line); }
+
+    Uses uses;
     SomebodyElseDraws somebodyElseDraws;
-    int64_t drawingSinceMillis = 0;
-    std::shared_ptr<Job> inviting; // the job making an invitation
-    std::optional<OutstandingInvite> outstanding;
+    std::shared_ptr<Job> inviting;                                // the job making an invitation
     std::map<std::string, std::shared_ptr<Doorbell>> answerPolls; // rung when a sent invitation is answered
 };
 
-} // namespace liveLinks
-
-} // namespace orvi
+} // namespace orvi::liveLinks

@@ -1,8 +1,13 @@
 #include "OrviLive/LiveInviteAnswers.h"
 
-#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveInvitations.h"
 #include "OrviLive/LiveLinksLink.h"
+#include "OrviLive/LiveOffers.h"
+#include "OrviLive/LivePeerLinks.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSessions.h"
+#include "OrviLive/LiveStatus.h"
 
 #include <algorithm>
 
@@ -32,7 +37,7 @@ void InviteAnswers::keepPrepared(const std::vector<std::string>& inviteIds) {
         if (preparedAnswers.contains(id) || preparations.contains(id)) {
             continue;
         }
-        if (static_cast<int64_t>(preparedAnswers.size()) >= timing().maxPreparedInvites) {
+        if (static_cast<int64_t>(preparedAnswers.size()) >= uses.timing.maxPreparedInvites) {
             const auto earliest = std::ranges::min_element(preparedAnswers, {}, [](const auto& entry) {
                 return entry.second.bootstrap.expiresAtMillis;
             });
@@ -40,7 +45,7 @@ void InviteAnswers::keepPrepared(const std::vector<std::string>& inviteIds) {
             dropPrepared(evicted, "another invitation is in front of you");
         }
         std::string preparing = id;
-        preparations[id] = runtime().start(prepareAndAnswerHeld(std::move(preparing)));
+        preparations[id] = uses.runtime.start(prepareAndAnswerHeld(std::move(preparing)));
     }
 }
 
@@ -56,29 +61,29 @@ Task<void> InviteAnswers::prepareAndAnswerHeld(std::string inviteId) {
 }
 
 Task<void> InviteAnswers::prepareAnswer(std::string inviteId) {
-    const std::optional<IceConfiguration>& cachedIce = engine.sessions().cachedIce;
-    if (!setup().invites) {
+    const std::optional<IceConfiguration>& cachedIce = uses.sessions.cachedIce;
+    if (!uses.setup.invites) {
         co_return;
     }
-    const int64_t started = runtime().now();
+    const int64_t started = uses.runtime.now();
     std::string asked = inviteId;
-    auto bootstrap = co_await setup().invites->bootstrap(std::move(asked));
+    auto bootstrap = co_await uses.setup.invites->bootstrap(std::move(asked));
     if (!bootstrap || bootstrap->fromDeviceId.empty() || bootstrap->fromIdentityPublicKey.empty() ||
-        runtime().now() >= bootstrap->expiresAtMillis) {
+        uses.runtime.now() >= bootstrap->expiresAtMillis) {
         co_return;
     }
     IceConfiguration ice;
-    if (LiveRules::canReuseIce(cachedIce, runtime().now(), timing())) {
+    if (LiveRules::canReuseIce(cachedIce, uses.runtime.now(), uses.timing)) {
         ice = *cachedIce;
     } else {
         std::string forInvite = inviteId;
-        auto fetched = co_await setup().invites->iceServers(std::move(forInvite));
+        auto fetched = co_await uses.setup.invites->iceServers(std::move(forInvite));
         if (!fetched) {
             co_return;
         }
         ice = std::move(*fetched);
     }
-    const auto transport = setup().transports->makeTransport(ice, false);
+    const auto transport = uses.setup.transports->makeTransport(ice, false);
     PeerDescription offer{PeerDescription::Kind::offer, bootstrap->offer};
     const bool applied = co_await transport->setRemoteDescription(std::move(offer));
     const std::string from = LiveRules::shortId(bootstrap->fromDeviceId);
@@ -92,8 +97,8 @@ Task<void> InviteAnswers::prepareAnswer(std::string inviteId) {
     }
     preparedAnswers.insert_or_assign(
         inviteId, PreparedInvite{*bootstrap, bootstrapSession(*bootstrap), std::move(ice), transport});
-    log("prepared the answer to " + from + "'s invitation in " + std::to_string(runtime().now() - started) +
-        "ms");
+    log("prepared the answer to " + from + "'s invitation in " +
+        std::to_string(uses.runtime.now() - started) + "ms");
 }
 
 void InviteAnswers::dropPrepared(const std::string& inviteId, const std::string& reason) {
@@ -113,8 +118,8 @@ void InviteAnswers::setHeldInviteAnswered(HeldInviteAnswered answered,
 }
 
 void InviteAnswers::answerHeldInvites() {
-    const std::string& viewingNoteId = engine.note().viewingNoteId;
-    const bool busy = engine.links().anyProven() && engine.sessions().sessionNoteId == viewingNoteId;
+    const std::string& viewingNoteId = uses.viewingNoteId;
+    const bool busy = uses.links.anyProven() && uses.sessions.sessionNoteId == viewingNoteId;
     if (busy || viewingNoteId.empty()) {
         return;
     }
@@ -122,7 +127,7 @@ void InviteAnswers::answerHeldInvites() {
         if (prepared.bootstrap.noteId == viewingNoteId && !answeringHeld.contains(id)) {
             std::string inviteId = id;
             LiveInviteBootstrap bootstrap = prepared.bootstrap;
-            answeringHeld[id] = runtime().start(answerHeld(std::move(inviteId), std::move(bootstrap)));
+            answeringHeld[id] = uses.runtime.start(answerHeld(std::move(inviteId), std::move(bootstrap)));
         }
     }
 }
@@ -145,7 +150,7 @@ Task<void> InviteAnswers::tellHost(std::string inviteId) {
     if (!heldInviteAnswered || !mainThread) {
         co_return;
     }
-    const auto done = Doorbell::make(runtime());
+    const auto done = Doorbell::make(uses.runtime);
     mainThread->post([answered = heldInviteAnswered, inviteId, done] {
         answered(inviteId);
         done->ring();
@@ -156,10 +161,10 @@ Task<void> InviteAnswers::tellHost(std::string inviteId) {
 Task<std::optional<LiveInviteBootstrap>> InviteAnswers::answerPrepared(std::string inviteId) {
     if (const auto preparing = preparations.find(inviteId); preparing != preparations.end()) {
         const std::shared_ptr<Job> job = preparing->second;
-        const int64_t until = runtime().monotonicMillis() + timing().preparedInviteWait;
-        while (!job->isFinished() && !job->isCancelled() && runtime().monotonicMillis() < until) {
-            co_await runtime().sleep(
-                std::min<int64_t>(timing().descriptionGatherTick, until - runtime().monotonicMillis()));
+        const int64_t until = uses.runtime.monotonicMillis() + uses.timing.preparedInviteWait;
+        while (!job->isFinished() && !job->isCancelled() && uses.runtime.monotonicMillis() < until) {
+            co_await uses.runtime.sleep(
+                std::min<int64_t>(uses.timing.descriptionGatherTick, until - uses.runtime.monotonicMillis()));
         }
     }
     const auto prepared = preparedAnswers.find(inviteId);
@@ -177,8 +182,8 @@ Task<std::optional<LiveInviteBootstrap>> InviteAnswers::answerPrepared(std::stri
 }
 
 Task<bool> InviteAnswers::answerInvite(LiveInviteBootstrap bootstrap, std::optional<IceConfiguration> ice) {
-    Sessions& sessions = engine.sessions();
-    if (!setup().invites) {
+    Sessions& sessions = uses.sessions;
+    if (!uses.setup.invites) {
         co_return false;
     }
     if (bootstrap.fromDeviceId.empty() || bootstrap.fromIdentityPublicKey.empty()) {
@@ -199,21 +204,21 @@ Task<bool> InviteAnswers::answerInvite(LiveInviteBootstrap bootstrap, std::optio
     for (const auto* candidate :
          {prepared ? &prepared->ice : nullptr, sessions.cachedIce ? &*sessions.cachedIce : nullptr,
           ice ? &*ice : nullptr}) {
-        if (candidate && LiveRules::canReuseIce(*candidate, runtime().now(), timing())) {
+        if (candidate && LiveRules::canReuseIce(*candidate, uses.runtime.now(), uses.timing)) {
             chosen = *candidate;
             break;
         }
     }
     if (!chosen) {
         std::string forInvite = bootstrap.inviteId;
-        auto fetched = co_await setup().invites->iceServers(std::move(forInvite));
+        auto fetched = co_await uses.setup.invites->iceServers(std::move(forInvite));
         if (fetched) {
             chosen = std::move(*fetched);
         } else if (!bootstrap.sessionId.empty()) {
             std::string joining = bootstrap.sessionId;
-            co_await setup().signaling->joinSession(std::move(joining));
+            co_await uses.setup.signaling->joinSession(std::move(joining));
             std::string asking = bootstrap.sessionId;
-            auto fromSession = co_await setup().signaling->iceConfiguration(std::move(asking));
+            auto fromSession = co_await uses.setup.signaling->iceConfiguration(std::move(asking));
             if (fromSession) {
                 chosen = std::move(*fromSession);
             }
@@ -229,7 +234,7 @@ Task<bool> InviteAnswers::answerInvite(LiveInviteBootstrap bootstrap, std::optio
     sessions.cachedIce = chosen;
     if (sessions.current && sessions.current->session.sessionId != session.sessionId &&
         sessions.current->session.noteId.value_or("") != bootstrap.noteId) {
-        engine.endSession();
+        uses.sessions.endSession();
     }
     sessions.current = Current{.session = session,
                                .ice = *chosen,
@@ -237,23 +242,23 @@ Task<bool> InviteAnswers::answerInvite(LiveInviteBootstrap bootstrap, std::optio
                                .conversationId = bootstrap.conversationId,
                                .noteId = bootstrap.noteId};
     sessions.sessionNoteId = bootstrap.noteId;
-    engine.rooms().id = bootstrap.roomId;
-    const Links& links = engine.links().byDevice;
+    uses.rooms.id = bootstrap.roomId;
+    const Links& links = uses.links.byDevice;
     if (const auto existing = links.find(bootstrap.fromDeviceId);
         existing != links.end() &&
         (!existing->second->invite || existing->second->invite->inviteId != bootstrap.inviteId)) {
-        engine.links().dropLink(existing->second);
+        uses.links.dropLink(existing->second);
     }
-    const auto link = engine.links().makeLink(
+    const auto link = uses.links.makeLink(
         LiveMember{bootstrap.fromUserId, bootstrap.fromDeviceId, bootstrap.fromIdentityPublicKey},
         prepared ? prepared->transport : nullptr, InviteLink{bootstrap.inviteId, bootstrap.negotiationId});
-    link->lastSeenMillis = runtime().now();
-    engine.offers().offered.insert(bootstrap.fromDeviceId);
+    link->lastSeenMillis = uses.runtime.now();
+    uses.offers.offered.insert(bootstrap.fromDeviceId);
     if (!prepared) {
         PeerDescription offer{PeerDescription::Kind::offer, bootstrap.offer};
         const bool applied = co_await link->transport->setRemoteDescription(std::move(offer));
         if (!applied) {
-            engine.links().dropLink(link);
+            uses.links.dropLink(link);
             log("the invitation's offer did not apply");
             co_return false;
         }
@@ -266,7 +271,7 @@ Task<bool> InviteAnswers::answerInvite(LiveInviteBootstrap bootstrap, std::optio
         applied = co_await link->transport->setLocalDescription(std::move(local));
     }
     if (!applied) {
-        engine.links().dropLink(link);
+        uses.links.dropLink(link);
         log("could not answer the invitation");
         co_return false;
     }
@@ -276,37 +281,37 @@ Task<bool> InviteAnswers::answerInvite(LiveInviteBootstrap bootstrap, std::optio
     std::string answerText = local ? local->sdp : answer->sdp;
     std::string inviteId = bootstrap.inviteId;
     std::string negotiationId = bootstrap.negotiationId;
-    const auto accepted = co_await setup().invites->acceptInvite(
+    const auto accepted = co_await uses.setup.invites->acceptInvite(
         std::move(inviteId), std::move(negotiationId), std::move(answerText), std::move(candidates));
     if (!accepted) {
-        engine.links().dropLink(link);
+        uses.links.dropLink(link);
         log("the invitation was already over");
         co_return false;
     }
     if (*accepted == LiveInviteStatus::cancelled || *accepted == LiveInviteStatus::expired) {
-        engine.links().dropLink(link);
+        uses.links.dropLink(link);
         log("the invitation was " + LiveRules::lowerCase(rawValue(*accepted)));
         co_return false;
     }
-    engine.invitations().accepted(bootstrap, link);
+    uses.invitations.accepted(bootstrap, link);
     sessions.signallingGone = false;
-    engine.outputs().diagnostics.sessionId = session.sessionId;
-    engine.setState(ConnectionState::connecting);
+    uses.outputs.diagnostics.sessionId = session.sessionId;
+    uses.status.set(ConnectionState::connecting);
     log("answering an invitation from " + LiveRules::shortId(bootstrap.fromDeviceId));
     if (!session.sessionId.empty()) {
         if (sessions.job) {
             sessions.job->cancel();
         }
         LiveSession joined = session;
-        sessions.job = runtime().start(joinAndOpenWindow(std::move(joined)));
+        sessions.job = uses.runtime.start(joinAndOpenWindow(std::move(joined)));
     }
     co_return true;
 }
 
 Task<void> InviteAnswers::joinAndOpenWindow(LiveSession session) {
     std::string sessionId = session.sessionId;
-    co_await setup().signaling->joinSession(std::move(sessionId));
-    co_await engine.sessions().openWindow(std::move(session));
+    co_await uses.setup.signaling->joinSession(std::move(sessionId));
+    co_await uses.sessions.openWindow(std::move(session));
 }
 
 LiveSession InviteAnswers::bootstrapSession(const LiveInviteBootstrap& bootstrap) {

@@ -4,8 +4,11 @@
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Live/LiveInvite.h"
 #include "OrviCore/Live/LiveSession.h"
-#include "OrviLive/LiveLinksPart.h"
 #include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveLinksSetup.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 
 #include <functional>
 #include <map>
@@ -16,14 +19,36 @@
 
 namespace orvi::liveLinks {
 
+class Invitations;
+class Offers;
+class PeerLinks;
+class Rooms;
+class Sessions;
+class Status;
+
 // The live invitations this device received: answers prepared ahead while the host shows them, at
 // most the timing's number, and the answer sent when the user accepts one or opens its note.
-class InviteAnswers : public Part {
+class InviteAnswers {
   public:
+    // What the answers work with: the session, its links and offers, the invitations, the note on screen.
+    struct Uses {
+        const Setup& setup;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        Sessions& sessions;
+        PeerLinks& links;
+        Offers& offers;
+        Invitations& invitations;
+        Rooms& rooms;
+        Status& status;
+        Outputs& outputs;
+        const std::string& viewingNoteId;
+    };
+
     // Tells the host that a held invitation was answered (invitation id).
     using HeldInviteAnswered = std::function<void(const std::string&)>;
 
-    explicit InviteAnswers(LiveLinks& engine) : Part(engine) {}
+    explicit InviteAnswers(Uses uses) : uses(uses) {}
 
     // The invitations on the host's table: answers are prepared for these, and only these.
     void keepPrepared(const std::vector<std::string>& inviteIds);
@@ -45,7 +70,9 @@ class InviteAnswers : public Part {
     Task<void> answerHeld(std::string inviteId, LiveInviteBootstrap bootstrap);
     Task<void> tellHost(std::string inviteId);
     Task<void> joinAndOpenWindow(LiveSession session);
+    void log(const std::string& line) { uses.outputs.log(line); }
 
+    Uses uses;
     HeldInviteAnswered heldInviteAnswered;
     std::shared_ptr<Executor> mainThread;
     std::map<std::string, PreparedInvite> preparedAnswers;

@@ -42,15 +42,112 @@ LiveLinks::LiveLinks(Me me, std::shared_ptr<LiveSignaling> signaling, std::share
              .timing = timing,
              .runtime = std::move(runtime),
              .supportedProtocolVersions = spokenVersions(supportedProtocolVersions)},
-      note_(*this), sessions_(*this), links_(*this), offers_(*this), incoming_(*this), recovery_(*this),
-      invitations_(*this, std::move(somebodyElseDraws)), inviteAnswers_(*this), frames_(*this),
-      outputs_(std::move(logSink)),
+      note_({.setup = setup_,
+             .runtime = *setup_.runtime,
+             .timing = setup_.timing,
+             .sessions = sessions_,
+             .links = links_,
+             .offers = offers_,
+             .invitations = invitations_,
+             .inviteAnswers = inviteAnswers_,
+             .rooms = rooms_,
+             .status = status_,
+             .canvas = canvas_,
+             .outputs = outputs_}),
+      sessions_({.setup = setup_,
+                 .runtime = *setup_.runtime,
+                 .timing = setup_.timing,
+                 .note = note_,
+                 .links = links_,
+                 .offers = offers_,
+                 .incoming = incoming_,
+                 .recovery = recovery_,
+                 .invitations = invitations_,
+                 .rooms = rooms_,
+                 .status = status_,
+                 .outputs = outputs_}),
+      links_({.setup = setup_,
+              .runtime = *setup_.runtime,
+              .timing = setup_.timing,
+              .sessions = sessions_,
+              .note = note_,
+              .recovery = recovery_,
+              .proof = proof_,
+              .heartbeats = heartbeats_,
+              .frames = frames_,
+              .content = content_,
+              .signals = signals_,
+              .envelopes = envelopes_,
+              .rooms = rooms_,
+              .status = status_,
+              .canvas = canvas_,
+              .outputs = outputs_}),
+      offers_({.me = setup_.me,
+               .runtime = *setup_.runtime,
+               .timing = setup_.timing,
+               .sessions = sessions_,
+               .links = links_,
+               .goodbyes = incoming_.goodbyes,
+               .signals = signals_,
+               .outputs = outputs_}),
+      incoming_({.setup = setup_,
+                 .runtime = *setup_.runtime,
+                 .timing = setup_.timing,
+                 .sessions = sessions_,
+                 .links = links_,
+                 .offers = offers_,
+                 .recovery = recovery_,
+                 .outputs = outputs_}),
+      recovery_({.setup = setup_,
+                 .runtime = *setup_.runtime,
+                 .timing = setup_.timing,
+                 .sessions = sessions_,
+                 .links = links_,
+                 .offers = offers_,
+                 .note = note_,
+                 .goodbyes = incoming_.goodbyes,
+                 .signals = signals_,
+                 .rooms = rooms_,
+                 .status = status_,
+                 .outputs = outputs_}),
+      invitations_({.setup = setup_,
+                    .runtime = *setup_.runtime,
+                    .timing = setup_.timing,
+                    .sessions = sessions_,
+                    .links = links_,
+                    .offers = offers_,
+                    .signals = signals_,
+                    .outputs = outputs_},
+                   std::move(somebodyElseDraws)),
+      inviteAnswers_({.setup = setup_,
+                      .runtime = *setup_.runtime,
+                      .timing = setup_.timing,
+                      .sessions = sessions_,
+                      .links = links_,
+                      .offers = offers_,
+                      .invitations = invitations_,
+                      .rooms = rooms_,
+                      .status = status_,
+                      .outputs = outputs_,
+                      .viewingNoteId = note_.viewingNoteId}),
+      frames_({.runtime = *setup_.runtime,
+               .versions = setup_.supportedProtocolVersions,
+               .links = links_,
+               .proof = proof_,
+               .rooms = rooms_,
+               .canvas = canvas_,
+               .envelopes = envelopes_,
+               .status = status_,
+               .outputs = outputs_,
+               .viewingNoteId = note_.viewingNoteId}),
+      outputs_(std::move(logSink)), canvas_(outputs_, note_.lastViewedNoteId),
       envelopes_({setup_.me, sessions_.current, sessions_.sessionNoteId, note_.viewingNoteId,
                   setup_.supportedProtocolVersions, *setup_.runtime,
                   [this]() -> const std::string& { return rooms_.id; }},
                  outputs_),
       rooms_({links_.byDevice, sessions_.current, sessions_.sessionNoteId, note_.viewingNoteId},
-             {[this](SessionCanvas next) { replaceCanvas(std::move(next)); }}, envelopes_, outputs_),
+             {[this](SessionCanvas next) { canvas_.replace(std::move(next)); }}, envelopes_, outputs_),
+      status_(outputs_, rooms_),
       proof_({setup_.me, sessions_.current, setup_.timing, *setup_.runtime, setup_.signer},
              {isCurrentCall(), [this](const std::shared_ptr<Link>& link) { links_.peerProved(link); },
               [this](const std::shared_ptr<Link>& link, PeerRejection rejection) {
@@ -99,46 +196,6 @@ std::optional<std::string> LiveLinks::currentSessionNoteId() const {
 void LiveLinks::setDiagnosticSwitches(bool forge, bool avoid) {
     proof_.forgeSignatures = forge;
     links_.avoidRelay = avoid;
-}
-
-void LiveLinks::replaceCanvas(SessionCanvas next) {
-    if (next != outputs_.canvas) {
-        outputs_.canvas = std::move(next);
-        publishCanvas();
-    }
-}
-
-void LiveLinks::acknowledge(const std::set<std::string>& markIds) {
-    replaceCanvas(outputs_.canvas.acknowledging(markIds));
-}
-
-void LiveLinks::forgetDeparted() {
-    std::set<std::string> connected;
-    for (const auto& [deviceId, link] : links_.byDevice) {
-        connected.insert(deviceId);
-    }
-    replaceCanvas(outputs_.canvas.forgettingDeparted(connected));
-}
-
-void LiveLinks::publishCanvas() {
-    outputs_.sendCanvas(note_.lastViewedNoteId);
-}
-
-void LiveLinks::setState(ConnectionState state) {
-    if (outputs_.diagnostics.state == state) {
-        return;
-    }
-    outputs_.diagnostics.state = state;
-    outputs_.diagnosticsOut.send(outputs_.diagnostics);
-    publishPeers();
-}
-
-void LiveLinks::fail(LiveFailure failure) {
-    report({UsageEvent::Failed{}});
-    outputs_.diagnostics.state = ConnectionState::failed;
-    outputs_.diagnostics.failure = failure;
-    outputs_.diagnosticsOut.send(outputs_.diagnostics);
-    publishPeers();
 }
 
 } // namespace orvi

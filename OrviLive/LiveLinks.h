@@ -32,7 +32,9 @@
 #include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRuntime.h"
 #include "OrviLive/LiveSessions.h"
+#include "OrviLive/LiveSharedCanvas.h"
 #include "OrviLive/LiveSignalDelivery.h"
+#include "OrviLive/LiveStatus.h"
 #include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
 
@@ -50,8 +52,8 @@ namespace orvi {
 // signalling through the host's service and room, peer proofs, live operations both ways, and what
 // it knows published on its outputs. Every operation runs on the runtime's executor, one at a time;
 // the host posts its calls there. Its jobs run on the same executor and come back to the engine for
-// every change of its state. The engine is the composition of its parts, one concern apiece, which
-// reach one another through it.
+// every change of its state. The engine is the composition of its parts, one concern apiece, each
+// given the few others it works with when it is made; the engine routes the host's calls to them.
 class LiveLinks {
   public:
     using Me = liveLinks::Me;
@@ -164,8 +166,8 @@ class LiveLinks {
     void commitRoom(const std::set<std::string>& markIds, const std::set<std::string>& commentIds) {
         rooms_.commit(markIds, commentIds);
     }
-    void acknowledge(const std::set<std::string>& markIds);
-    void forgetDeparted();
+    void acknowledge(const std::set<std::string>& markIds) { canvas_.acknowledge(markIds); }
+    void forgetDeparted() { canvas_.forgetDeparted(links_.byDevice); }
 
     // Live invitations: sending one once the user draws, awaiting its answer, and answering those
     // received, prepared ahead while the host shows them.
@@ -195,24 +197,7 @@ class LiveLinks {
     // Ends the session, its links and the jobs of the note's connection.
     void endSession() { sessions_.endSession(); }
 
-    // What the parts share: reports, the canvas, stamped envelopes.
-    void log(const std::string& line) { outputs_.log(line); }
-    void setState(ConnectionState state);
-    void fail(LiveFailure failure);
-    void report(const UsageEvent& event) const { outputs_.report(event); }
-    void publishPeers() { rooms_.publishPeers(); }
-    // Replaces the shared canvas and sends it when it changed.
-    void replaceCanvas(SessionCanvas next);
-    // Sends the canvas as it stands, alone and with the note it belongs to.
-    void publishCanvas();
-    std::optional<LiveWire::Envelope> makeEnvelope(std::optional<LiveWire::Envelope::OneOf_Payload> payload) {
-        return envelopes_.make(std::move(payload));
-    }
-    bool send(LiveWire::Envelope::OneOf_Payload payload, Link& link) {
-        return envelopes_.send(std::move(payload), link);
-    }
-
-    // The parts, for one another and for the tests of each.
+    // The parts, for the tests of each.
     const liveLinks::Setup& setup() const { return setup_; }
     liveLinks::NoteFollowing& note() { return note_; }
     liveLinks::Sessions& sessions() { return sessions_; }
@@ -222,12 +207,11 @@ class LiveLinks {
     liveLinks::Recovery& recovery() { return recovery_; }
     liveLinks::Invitations& invitations() { return invitations_; }
     liveLinks::InviteAnswers& inviteAnswers() { return inviteAnswers_; }
-    liveLinks::Frames& frames() { return frames_; }
     liveLinks::Outputs& outputs() { return outputs_; }
     liveLinks::Envelopes& envelopes() { return envelopes_; }
     liveLinks::Rooms& rooms() { return rooms_; }
+    liveLinks::Status& status() { return status_; }
     liveLinks::Proof& proof() { return proof_; }
-    liveLinks::Content& content() { return content_; }
     liveLinks::SignalDelivery& signals() { return signals_; }
     liveLinks::Heartbeats& heartbeats() { return heartbeats_; }
 
@@ -237,7 +221,8 @@ class LiveLinks {
 
     const liveLinks::Setup setup_;
 
-    // The parts that reach one another through the engine.
+    // The parts, each made with the others it works with: a part may be given one declared after
+    // it, which it reaches only once the engine runs.
     liveLinks::NoteFollowing note_;
     liveLinks::Sessions sessions_;
     liveLinks::PeerLinks links_;
@@ -250,8 +235,10 @@ class LiveLinks {
 
     // What the host is told, and the parts given only what they read of the others and may ask of them.
     liveLinks::Outputs outputs_;
+    liveLinks::SharedCanvas canvas_;
     liveLinks::Envelopes envelopes_;
     liveLinks::Rooms rooms_;
+    liveLinks::Status status_;
     liveLinks::Proof proof_;
     liveLinks::Content content_;
     liveLinks::SignalDelivery signals_;

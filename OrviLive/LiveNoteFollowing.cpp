@@ -1,24 +1,28 @@
 #include "OrviLive/LiveNoteFollowing.h"
 
-#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveInvitations.h"
+#include "OrviLive/LiveInviteAnswers.h"
 #include "OrviLive/LiveLinksLink.h"
+#include "OrviLive/LiveOffers.h"
+#include "OrviLive/LivePeerLinks.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSessions.h"
+#include "OrviLive/LiveSharedCanvas.h"
+#include "OrviLive/LiveStatus.h"
 
 #include <algorithm>
 
 namespace orvi::liveLinks {
 
-NoteFollowing::NoteFollowing(LiveLinks& engine)
-    : Part(engine), retriesLeft(engine.setup().timing.ensureRetries) {}
-
 void NoteFollowing::join(const std::string& conversationId, const std::string& noteId) {
     view(noteId);
     if (noteId.empty()) {
-        engine.endSession();
+        uses.sessions.endSession();
         return;
     }
     keepInvitationConnection(noteId);
-    retriesLeft = timing().ensureRetries;
+    retriesLeft = uses.timing.ensureRetries;
     ensure(conversationId, noteId);
 }
 
@@ -26,32 +30,32 @@ void NoteFollowing::view(const std::string& noteId) {
     viewingNoteId = noteId;
     if (lastViewedNoteId != noteId) {
         lastViewedNoteId = noteId;
-        engine.replaceCanvas(SessionCanvas());
+        uses.canvas.replace(SessionCanvas());
     }
     // A canvas that opens on the note kept from before follows from what it holds.
-    engine.outputs().noteCanvasOut.send({lastViewedNoteId, engine.outputs().canvas});
-    for (const auto& [deviceId, link] : engine.links().byDevice) {
+    uses.outputs.noteCanvasOut.send({lastViewedNoteId, uses.outputs.canvas});
+    for (const auto& [deviceId, link] : uses.links.byDevice) {
         if (link->proven()) {
-            engine.rooms().invite(*link);
+            uses.rooms.invite(*link);
         }
     }
-    engine.inviteAnswers().answerHeldInvites();
+    uses.inviteAnswers.answerHeldInvites();
 }
 
 void NoteFollowing::keepInvitationConnection(const std::string& noteId) {
-    if (engine.invitations().keepsConnectionFor(noteId)) {
+    if (uses.invitations.keepsConnectionFor(noteId)) {
         return;
     }
-    if (engine.links().byDevice.empty()) {
+    if (uses.links.byDevice.empty()) {
         return;
     }
-    const std::string& sessionNoteId = engine.sessions().sessionNoteId;
+    const std::string& sessionNoteId = uses.sessions.sessionNoteId;
     if (!sessionNoteId.empty() && sessionNoteId != noteId) {
-        if (engine.links().anyProven()) {
-            engine.rooms().leave(false);
+        if (uses.links.anyProven()) {
+            uses.rooms.leave(false);
             linger();
         } else {
-            engine.endSession();
+            uses.sessions.endSession();
         }
     }
 }
@@ -60,12 +64,12 @@ void NoteFollowing::ensure(const std::string& conversationId, const std::string&
     const EnsureRequest request{conversationId, noteId};
     if (lastEnsure != request) {
         lastEnsure = request;
-        retriesLeft = timing().ensureRetries;
+        retriesLeft = uses.timing.ensureRetries;
     }
-    const Sessions& sessions = engine.sessions();
-    const bool proven = engine.links().anyProven();
-    const bool sessionCounts =
-        proven || (sessions.job && sessions.current && runtime().now() < sessions.current->session.expiresAt);
+    const Sessions& sessions = uses.sessions;
+    const bool proven = uses.links.anyProven();
+    const bool sessionCounts = proven || (sessions.job && sessions.current &&
+                                          uses.runtime.now() < sessions.current->session.expiresAt);
     const bool reuse =
         (sessionCounts && sessions.sessionNoteId == noteId) || sessions.startingNoteId == noteId;
     if (reuse) {
@@ -78,7 +82,7 @@ void NoteFollowing::ensure(const std::string& conversationId, const std::string&
     if (ensureJob) {
         return;
     }
-    ensureJob = runtime().start(runEnsure(conversationId, noteId));
+    ensureJob = uses.runtime.start(runEnsure(conversationId, noteId));
 }
 
 Task<void> NoteFollowing::runEnsure(std::string conversationId, std::string noteId) {
@@ -92,10 +96,10 @@ Task<void> NoteFollowing::runEnsure(std::string conversationId, std::string note
 }
 
 Task<void> NoteFollowing::connect(std::string conversationId, std::string noteId) {
-    Sessions& sessions = engine.sessions();
-    if (engine.links().anyProven()) {
-        for (const auto& [deviceId, link] : engine.links().byDevice) {
-            engine.offers().offered.insert(deviceId);
+    Sessions& sessions = uses.sessions;
+    if (uses.links.anyProven()) {
+        for (const auto& [deviceId, link] : uses.links.byDevice) {
+            uses.offers.offered.insert(deviceId);
         }
         sessions.switchingWindowId = "switching";
         if (sessions.job) {
@@ -103,13 +107,13 @@ Task<void> NoteFollowing::connect(std::string conversationId, std::string noteId
         }
         sessions.startingNoteId = noteId;
         std::optional<std::string> forNote = noteId;
-        auto created = co_await setup().signaling->createSession(conversationId, std::move(forNote));
+        auto created = co_await uses.setup.signaling->createSession(conversationId, std::move(forNote));
         // A cancelled job ends at the wait above: a note that was left gets no session.
         if (!created) {
             sessions.switchingWindowId.clear();
             sessions.startingNoteId.reset();
             log("signalling refused");
-            engine.fail(LiveFailure::signallingUnavailable);
+            uses.status.fail(LiveFailure::signallingUnavailable);
             scheduleEnsureRetry(false);
             co_return;
         }
@@ -117,47 +121,47 @@ Task<void> NoteFollowing::connect(std::string conversationId, std::string noteId
         std::optional<std::string> joinId = created->sessionId;
         std::optional<LiveSession> session = std::move(*created);
         std::optional<std::string> note = noteId;
-        sessions.job = runtime().start(sessions.openSession(conversationId, std::move(note),
-                                                            std::move(joinId), std::move(session), false));
+        sessions.job = uses.runtime.start(sessions.openSession(conversationId, std::move(note),
+                                                               std::move(joinId), std::move(session), false));
         co_return;
     }
     // A slow look starts connections like this one: ending the previous attempt must not end the
     // looks as well.
     std::shared_ptr<Job> looking = std::exchange(slowLookJob, nullptr);
-    engine.endSession();
+    uses.sessions.endSession();
     slowLookJob = std::move(looking);
     sessions.startingNoteId = noteId;
     startAttempt(false);
     std::optional<std::string> note = noteId;
     std::optional<std::string> noJoin;
     std::optional<LiveSession> noSession;
-    sessions.job = runtime().start(sessions.openSession(conversationId, std::move(note), std::move(noJoin),
-                                                        std::move(noSession), false));
+    sessions.job = uses.runtime.start(sessions.openSession(conversationId, std::move(note), std::move(noJoin),
+                                                           std::move(noSession), false));
 }
 
 void NoteFollowing::startDiagnosticSession(std::string conversationId, std::optional<std::string> noteId,
                                            std::optional<std::string> joinSessionId, bool relayOnly) {
-    engine.endSession();
-    Sessions& sessions = engine.sessions();
+    uses.sessions.endSession();
+    Sessions& sessions = uses.sessions;
     sessions.startingNoteId = noteId;
     startAttempt(relayOnly);
     std::optional<LiveSession> noSession;
     sessions.job =
-        runtime().start(sessions.openSession(std::move(conversationId), std::move(noteId),
-                                             std::move(joinSessionId), std::move(noSession), relayOnly));
+        uses.runtime.start(sessions.openSession(std::move(conversationId), std::move(noteId),
+                                                std::move(joinSessionId), std::move(noSession), relayOnly));
 }
 
 void NoteFollowing::startAttempt(bool relayOnly) {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     LiveDiagnostics fresh;
     fresh.state = ConnectionState::signaling;
     fresh.relayOnly = relayOnly;
-    fresh.startedAtMillis = runtime().now();
+    fresh.startedAtMillis = uses.runtime.now();
     fresh.log = std::move(outputs.diagnostics.log);
     outputs.diagnostics = std::move(fresh);
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
-    engine.report({UsageEvent::SessionStarted{}});
+    uses.rooms.publishPeers();
+    uses.outputs.report({UsageEvent::SessionStarted{}});
 }
 
 void NoteFollowing::leave(const std::string& noteId, bool keepsWork) {
@@ -168,44 +172,44 @@ void NoteFollowing::leave(const std::string& noteId, bool keepsWork) {
 
 void NoteFollowing::leaveView(bool keepsWork) {
     viewingNoteId.clear();
-    if (!engine.links().anyProven() || engine.sessions().sessionNoteId.empty()) {
+    if (!uses.links.anyProven() || uses.sessions.sessionNoteId.empty()) {
         return;
     }
-    engine.rooms().leave(keepsWork);
+    uses.rooms.leave(keepsWork);
     linger();
 }
 
 void NoteFollowing::stepOut() {
-    steppedOutUntil = runtime().now() + timing().stepOutGrace;
+    steppedOutUntil = uses.runtime.now() + uses.timing.stepOutGrace;
 }
 
 void NoteFollowing::enterBackground() {
     foreground = false;
-    const bool anyProven = engine.links().anyProven();
-    if (!viewingNoteId.empty() && viewingNoteId == engine.sessions().sessionNoteId && anyProven) {
-        engine.rooms().leave(true);
+    const bool anyProven = uses.links.anyProven();
+    if (!viewingNoteId.empty() && viewingNoteId == uses.sessions.sessionNoteId && anyProven) {
+        uses.rooms.leave(true);
     }
     if (backgroundJob) {
         backgroundJob->cancel();
     }
-    const int64_t grace = LiveRules::stepOutRemaining(runtime().now(), steppedOutUntil, timing());
-    const bool noLinks = engine.links().byDevice.empty();
+    const int64_t grace = LiveRules::stepOutRemaining(uses.runtime.now(), steppedOutUntil, uses.timing);
+    const bool noLinks = uses.links.byDevice.empty();
     if (!noLinks && grace > 0) {
-        backgroundJob = runtime().start(endInBackground(grace));
+        backgroundJob = uses.runtime.start(endInBackground(grace));
         return;
     }
-    if (noLinks && !engine.sessions().job) {
-        engine.endSession();
+    if (noLinks && !uses.sessions.job) {
+        uses.sessions.endSession();
         return;
     }
     log("leaving the app ends the connection");
-    engine.endSession();
+    uses.sessions.endSession();
 }
 
 Task<void> NoteFollowing::endInBackground(int64_t after) {
-    co_await runtime().sleep(after);
+    co_await uses.runtime.sleep(after);
     if (!foreground) {
-        engine.endSession();
+        uses.sessions.endSession();
     }
 }
 
@@ -218,15 +222,15 @@ void NoteFollowing::becomeActive() {
     if (!lastEnsure || viewingNoteId.empty() || viewingNoteId != lastEnsure->noteId) {
         return;
     }
-    if (engine.links().anyProven() && engine.sessions().sessionNoteId == lastEnsure->noteId) {
-        for (const auto& [deviceId, link] : engine.links().byDevice) {
+    if (uses.links.anyProven() && uses.sessions.sessionNoteId == lastEnsure->noteId) {
+        for (const auto& [deviceId, link] : uses.links.byDevice) {
             if (link->proven()) {
-                engine.rooms().invite(*link);
+                uses.rooms.invite(*link);
             }
         }
         return;
     }
-    retriesLeft = timing().ensureRetries;
+    retriesLeft = uses.timing.ensureRetries;
     const EnsureRequest request = *lastEnsure;
     ensure(request.conversationId, request.noteId);
 }
@@ -235,10 +239,10 @@ void NoteFollowing::linger() {
     if (lingerJob) {
         return;
     }
-    leftAtMillis = runtime().now();
+    leftAtMillis = uses.runtime.now();
     const bool relayed = std::ranges::any_of(
-        engine.links().byDevice, [](const auto& entry) { return entry.second->relayedPath.value_or(false); });
-    lingerJob = runtime().start(lingerOn(relayed ? timing().relayedLinger : timing().directLinger));
+        uses.links.byDevice, [](const auto& entry) { return entry.second->relayedPath.value_or(false); });
+    lingerJob = uses.runtime.start(lingerOn(relayed ? uses.timing.relayedLinger : uses.timing.directLinger));
 }
 
 void NoteFollowing::stopLingering() {
@@ -250,18 +254,18 @@ void NoteFollowing::stopLingering() {
 
 Task<void> NoteFollowing::lingerOn(int64_t lingerTime) {
     while (true) {
-        co_await runtime().sleep(timing().lingerCheck);
+        co_await uses.runtime.sleep(uses.timing.lingerCheck);
         if (leftAtMillis == 0) {
             co_return;
         }
         if (!foreground) {
             log("leaving the app ends the connection");
-            engine.endSession();
+            uses.sessions.endSession();
             co_return;
         }
-        if (runtime().now() - leftAtMillis >= lingerTime) {
+        if (uses.runtime.now() - leftAtMillis >= lingerTime) {
             log("the connection's linger is over");
-            engine.endSession();
+            uses.sessions.endSession();
             co_return;
         }
     }
@@ -277,12 +281,12 @@ void NoteFollowing::scheduleEnsureRetry(bool immediately) {
         return;
     }
     --retriesLeft;
-    const int64_t attempt = timing().ensureRetries - retriesLeft;
-    const int64_t wait = immediately ? 0 : LiveRules::retryDelay(attempt, timing());
+    const int64_t attempt = uses.timing.ensureRetries - retriesLeft;
+    const int64_t wait = immediately ? 0 : LiveRules::retryDelay(attempt, uses.timing);
     if (retryJob) {
         retryJob->cancel();
     }
-    retryJob = runtime().start(retryEnsure(wait, *lastEnsure));
+    retryJob = uses.runtime.start(retryEnsure(wait, *lastEnsure));
 }
 
 void NoteFollowing::scheduleEnsureRetryFor(const std::optional<std::string>& noteId) {
@@ -299,7 +303,7 @@ void NoteFollowing::retryNow() {
 }
 
 Task<void> NoteFollowing::retryEnsure(int64_t wait, EnsureRequest request) {
-    co_await runtime().sleep(wait);
+    co_await uses.runtime.sleep(wait);
     retryJob.reset();
     // A note left while its retry waited is nobody's to open a session for.
     if (foreground && viewingNoteId == request.noteId) {
@@ -312,23 +316,23 @@ void NoteFollowing::lookSlowly(const std::string& conversationId, const std::str
     if (slowLookJob) {
         return;
     }
-    slowLookJob = runtime().start(slowLooks(EnsureRequest{conversationId, noteId}));
+    slowLookJob = uses.runtime.start(slowLooks(EnsureRequest{conversationId, noteId}));
 }
 
 Task<void> NoteFollowing::slowLooks(EnsureRequest request) {
-    const int64_t looks = timing().slowLooks;
+    const int64_t looks = uses.timing.slowLooks;
     for (int64_t look = 1; look <= looks; ++look) {
         if (look == looks) {
             log("the last slow look for this note comes next");
         }
-        co_await runtime().sleep(timing().slowLookInterval);
+        co_await uses.runtime.sleep(uses.timing.slowLookInterval);
         // A connection job that has returned no longer counts as running.
-        const std::shared_ptr<Job>& job = engine.sessions().job;
+        const std::shared_ptr<Job>& job = uses.sessions.job;
         if (!foreground || viewingNoteId != request.noteId || (job && !job->isFinished()) ||
-            engine.links().anyProven()) {
+            uses.links.anyProven()) {
             break;
         }
-        retriesLeft = timing().ensureRetries;
+        retriesLeft = uses.timing.ensureRetries;
         log("looking again for this note (" + std::to_string(look) + " of " + std::to_string(looks) + ")");
         ensure(request.conversationId, request.noteId);
     }

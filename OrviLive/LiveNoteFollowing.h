@@ -1,8 +1,11 @@
 #pragma once
 
 #include "OrviCore/Concurrency/Task.h"
-#include "OrviLive/LiveLinksPart.h"
 #include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveLinksSetup.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,12 +14,38 @@
 
 namespace orvi::liveLinks {
 
+class Invitations;
+class InviteAnswers;
+class Offers;
+class PeerLinks;
+class Rooms;
+class Sessions;
+class SharedCanvas;
+class Status;
+
 // Following the note on screen: the host joins, views and leaves notes, and this part keeps,
 // switches or starts the connection that serves it, retries it, looks again slowly once the retries
 // are spent, lets it linger after the user left the note, and ends it in the app's background.
-class NoteFollowing : public Part {
+class NoteFollowing {
   public:
-    explicit NoteFollowing(LiveLinks& engine);
+    // What the following works with: the session and its links, the offers, the invitations both ways, the
+    // rooms and the shared canvas.
+    struct Uses {
+        const Setup& setup;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        Sessions& sessions;
+        PeerLinks& links;
+        Offers& offers;
+        Invitations& invitations;
+        InviteAnswers& inviteAnswers;
+        Rooms& rooms;
+        Status& status;
+        SharedCanvas& canvas;
+        Outputs& outputs;
+    };
+
+    explicit NoteFollowing(Uses uses) : uses(uses), retriesLeft(uses.timing.ensureRetries) {}
 
     void join(const std::string& conversationId, const std::string& noteId);
     void view(const std::string& noteId);
@@ -41,7 +70,7 @@ class NoteFollowing : public Part {
     // Tries the note's connection again at once, in place of a retry that waits.
     void retryNow();
     // The connection got through: its retries start over.
-    void refillRetries() { retriesLeft = timing().ensureRetries; }
+    void refillRetries() { retriesLeft = uses.timing.ensureRetries; }
     // Looks for the note's peers now and then, once the retries are spent.
     void lookSlowly(const std::string& conversationId, const std::string& noteId);
     // The session ended: nothing waits on its behalf any more.
@@ -54,6 +83,8 @@ class NoteFollowing : public Part {
     bool foreground = true;
 
   private:
+    Uses uses;
+
     Task<void> runEnsure(std::string conversationId, std::string noteId);
     // Resets the diagnostics for a new attempt, keeping the log, and tells the observers.
     void startAttempt(bool relayOnly);
@@ -61,6 +92,7 @@ class NoteFollowing : public Part {
     Task<void> lingerOn(int64_t lingerTime);
     Task<void> retryEnsure(int64_t wait, EnsureRequest request);
     Task<void> slowLooks(EnsureRequest request);
+    void log(const std::string& line) { uses.outputs.log(line); }
 
     int64_t steppedOutUntil = 0;
     int64_t leftAtMillis = 0; // when the user left the note the connection lingers for

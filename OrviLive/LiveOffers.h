@@ -2,7 +2,11 @@
 
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Live/LiveSession.h"
-#include "OrviLive/LiveLinksPart.h"
+#include "OrviLive/LiveGoodbyes.h"
+#include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
 
 #include <memory>
@@ -12,13 +16,29 @@
 namespace orvi::liveLinks {
 
 class Link;
+class PeerLinks;
+class Sessions;
+class SignalDelivery;
 class Window;
 
 // The offer rule and the descriptions sent: this device offers at once to those who were in the
-// window before it and, after a grace, to later arrivals it precedes that have not offered.
-class Offers : public Part {
+// window before it and, after a grace, to later arrivals it precedes that have not offered. Touched
+// only by the engine's operations.
+class Offers {
   public:
-    explicit Offers(LiveLinks& engine) : Part(engine) {}
+    // What the offers work with: the session and its links, the peers' goodbyes, the signalling.
+    struct Uses {
+        const Me& me;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        Sessions& sessions;
+        PeerLinks& links;
+        const Goodbyes& goodbyes;
+        SignalDelivery& signals;
+        Outputs& outputs;
+    };
+
+    explicit Offers(Uses uses) : uses(uses) {}
 
     void considerOffering(const LiveMember& member, const std::shared_ptr<Window>& window, bool wasHereFirst);
     Task<void> offerIfStillSilent(LiveMember member, std::shared_ptr<Window> window);
@@ -32,6 +52,9 @@ class Offers : public Part {
 
   private:
     Task<void> delayedOffer(LiveMember member, std::shared_ptr<Window> window);
+    void log(const std::string& line) { uses.outputs.log(line); }
+
+    Uses uses;
 };
 
 } // namespace orvi::liveLinks

@@ -2,8 +2,19 @@
 
 #include "OrviCore/Live/CandidatePayload.h"
 #include "OrviCore/Live/FillCodec.h"
-#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveContent.h"
+#include "OrviLive/LiveEnvelopes.h"
+#include "OrviLive/LiveFrames.h"
+#include "OrviLive/LiveHeartbeats.h"
+#include "OrviLive/LiveNoteFollowing.h"
+#include "OrviLive/LiveProof.h"
+#include "OrviLive/LiveRecovery.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSessions.h"
+#include "OrviLive/LiveSharedCanvas.h"
+#include "OrviLive/LiveSignalDelivery.h"
+#include "OrviLive/LiveStatus.h"
 
 #include <algorithm>
 
@@ -38,7 +49,7 @@ std::shared_ptr<Link> PeerLinks::makeLink(const LiveMember& peer, std::shared_pt
         return existing->second;
     }
     if (!transport) {
-        const std::optional<Current>& current = engine.sessions().current;
+        const std::optional<Current>& current = uses.sessions.current;
         IceConfiguration ice;
         if (current) {
             ice = current->ice;
@@ -46,21 +57,21 @@ std::shared_ptr<Link> PeerLinks::makeLink(const LiveMember& peer, std::shared_pt
         if (avoidRelay) {
             ice.servers = withoutRelays(std::move(ice.servers));
         }
-        transport = setup().transports->makeTransport(ice, current && current->relayOnly);
+        transport = uses.setup.transports->makeTransport(ice, current && current->relayOnly);
     }
-    auto link = std::make_shared<Link>(peer, std::move(transport), runtime().now());
+    auto link = std::make_shared<Link>(peer, std::move(transport), uses.runtime.now());
     link->invite = std::move(invite);
     if (link->invite) {
         log("peer " + LiveRules::shortId(peer.deviceId) + " (cold invitation)");
     }
     byDevice[peer.deviceId] = link;
-    engine.outputs().diagnostics.peers = static_cast<int64_t>(byDevice.size());
+    uses.outputs.diagnostics.peers = static_cast<int64_t>(byDevice.size());
     // The stream is taken before any job runs, so that no signal reported from here on is missed.
     AsyncStream<PeerSignal> signals = link->transport->signals();
-    link->tasks.push_back(runtime().start(followSignals(std::move(signals), link)));
-    link->tasks.push_back(runtime().start(flushCandidates(link)));
-    link->tasks.push_back(runtime().start(watchChannelOpen(
-        link, link->invite ? timing().inviteChannelOpenTimeout : timing().channelOpenTimeout)));
+    link->tasks.push_back(uses.runtime.start(followSignals(std::move(signals), link)));
+    link->tasks.push_back(uses.runtime.start(flushCandidates(link)));
+    link->tasks.push_back(uses.runtime.start(watchChannelOpen(
+        link, link->invite ? uses.timing.inviteChannelOpenTimeout : uses.timing.channelOpenTimeout)));
     return link;
 }
 
@@ -72,18 +83,18 @@ Task<void> PeerLinks::followSignals(AsyncStream<PeerSignal> signals, std::shared
 
 Task<void> PeerLinks::flushCandidates(std::shared_ptr<Link> link) {
     while (true) {
-        co_await runtime().sleep(timing().candidateFlushTick);
+        co_await uses.runtime.sleep(uses.timing.candidateFlushTick);
         if (link->descriptionSent && link->batcher.hasPending()) {
-            if (auto payload = link->batcher.drain(runtime().now())) {
+            if (auto payload = link->batcher.drain(uses.runtime.now())) {
                 std::string batch = std::move(*payload);
-                co_await engine.signals().deliverCandidates(link, std::move(batch));
+                co_await uses.signals.deliverCandidates(link, std::move(batch));
             }
         }
     }
 }
 
 Task<void> PeerLinks::watchChannelOpen(std::shared_ptr<Link> link, int64_t timeout) {
-    co_await runtime().sleep(timeout);
+    co_await uses.runtime.sleep(timeout);
     co_await checkChannelOpened(std::move(link));
 }
 
@@ -92,11 +103,11 @@ Task<void> PeerLinks::checkChannelOpened(std::shared_ptr<Link> link) {
         co_return;
     }
     log("channel to " + LiveRules::shortId(link->peer.deviceId) + " never opened");
-    co_await engine.recovery().rebuild(std::move(link));
+    co_await uses.recovery.rebuild(std::move(link));
 }
 
 Task<void> PeerLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link) {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     if (!isCurrent(*link)) {
         co_return;
     }
@@ -108,9 +119,9 @@ Task<void> PeerLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
         std::string line = CandidatePayload::line(candidate->mid, candidate->index, candidate->sdp);
         if (!link->descriptionSent) {
             link->heldCandidates.push_back(std::move(line));
-        } else if (auto payload = link->batcher.add(std::move(line), runtime().now())) {
+        } else if (auto payload = link->batcher.add(std::move(line), uses.runtime.now())) {
             std::string batch = std::move(*payload);
-            co_await engine.signals().deliverCandidates(link, std::move(batch));
+            co_await uses.signals.deliverCandidates(link, std::move(batch));
         }
     } else if (const auto* state = std::get_if<PeerSignal::State>(&signal.value)) {
         switch (state->state) {
@@ -118,20 +129,20 @@ Task<void> PeerLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
             break;
         case PeerState::connecting:
             if (outputs.diagnostics.provenPeers.empty()) {
-                engine.setState(ConnectionState::connecting);
+                uses.status.set(ConnectionState::connecting);
             }
             break;
         case PeerState::connected:
             if (!anyProven()) {
-                engine.setState(ConnectionState::authenticating);
+                uses.status.set(ConnectionState::authenticating);
             }
             break;
         case PeerState::failed:
             if (link->proven()) {
                 log("ICE gave up on " + peer);
-                co_await engine.recovery().recover(link);
+                co_await uses.recovery.recover(link);
             } else if (!anyProven()) {
-                engine.setState(ConnectionState::failed);
+                uses.status.set(ConnectionState::failed);
             }
             break;
         }
@@ -146,82 +157,83 @@ Task<void> PeerLinks::handleSignal(PeerSignal signal, std::shared_ptr<Link> link
         if (link->descriptionSent) {
             if (auto payload = link->batcher.flush()) {
                 std::string batch = std::move(*payload);
-                co_await engine.signals().deliverCandidates(link, std::move(batch));
+                co_await uses.signals.deliverCandidates(link, std::move(batch));
             }
         }
     } else if (auto* frame = std::get_if<PeerSignal::Frame>(&signal.value)) {
-        co_await engine.frames().receiveFrame(std::move(frame->bytes), link);
+        co_await uses.frames.receiveFrame(std::move(frame->bytes), link);
     } else if (std::holds_alternative<PeerSignal::ChannelOpen>(signal.value)) {
-        link->channelOpenedAtMillis = runtime().now();
+        link->channelOpenedAtMillis = uses.runtime.now();
         log("channel to " + peer + " open");
-        engine.send(LiveWire::SessionHello{.supportedProtocolVersions = setup().supportedProtocolVersions,
-                                           .fillGeometryKinds = FillCodec::extraReadableKinds,
-                                           .supportsComments = true,
-                                           .supportsIdeaRolls = true},
-                    *link);
-        engine.proof().challenge(link);
+        uses.envelopes.send(
+            LiveWire::SessionHello{.supportedProtocolVersions = uses.setup.supportedProtocolVersions,
+                                   .fillGeometryKinds = FillCodec::extraReadableKinds,
+                                   .supportsComments = true,
+                                   .supportsIdeaRolls = true},
+            *link);
+        uses.proof.challenge(link);
         uint64_t nonce = 0;
         while (nonce == 0) {
-            nonce = runtime().randomWord();
+            nonce = uses.runtime.randomWord();
         }
-        engine.send(LiveWire::LinkProbe{.nonce = nonce, .index = 0, .echo = false}, *link);
+        uses.envelopes.send(LiveWire::LinkProbe{.nonce = nonce, .index = 0, .echo = false}, *link);
     } else if (std::holds_alternative<PeerSignal::ChannelClosed>(signal.value)) {
         log("channel to " + peer + " closed");
     } else if (const auto* backlog = std::get_if<PeerSignal::BufferedAmount>(&signal.value)) {
-        engine.content().backlogChanged(*link, backlog->bytes);
+        uses.content.backlogChanged(*link, backlog->bytes);
     }
 }
 
 void PeerLinks::dropLink(const std::shared_ptr<Link>& link) {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     const std::string deviceId = link->peer.deviceId;
     link->close();
-    engine.replaceCanvas(outputs.canvas.forgetting(deviceId));
+    uses.canvas.replace(outputs.canvas.forgetting(deviceId));
     if (isCurrent(*link)) {
         byDevice.erase(deviceId);
     }
-    engine.rooms().forget(deviceId);
+    uses.rooms.forget(deviceId);
     outputs.diagnostics.peers = static_cast<int64_t>(byDevice.size());
     outputs.diagnostics.provenPeers = provenPeers();
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
+    uses.rooms.publishPeers();
 }
 
 void PeerLinks::refuseLink(const std::shared_ptr<Link>& link) {
     dropLink(link);
     if (byDevice.empty()) {
-        engine.endSession();
+        uses.sessions.endSession();
     }
 }
 
 void PeerLinks::peerRefused(const std::shared_ptr<Link>& link, PeerRejection rejection) {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     outputs.diagnostics.state = ConnectionState::failed;
     outputs.diagnostics.rejection = rejection;
     outputs.diagnostics.failure = LiveFailure::peerRefused;
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
+    uses.rooms.publishPeers();
     refuseLink(link);
 }
 
 void PeerLinks::peerProved(const std::shared_ptr<Link>& link) {
-    Outputs& outputs = engine.outputs();
-    engine.heartbeats().start(link);
-    engine.rooms().invite(*link);
-    engine.note().refillRetries();
-    engine.recovery().forgetRebuilds(link->peer.deviceId);
+    Outputs& outputs = uses.outputs;
+    uses.heartbeats.start(link);
+    uses.rooms.invite(*link);
+    uses.note.refillRetries();
+    uses.recovery.forgetRebuilds(link->peer.deviceId);
     outputs.diagnostics.state = ConnectionState::connected;
     outputs.diagnostics.rejection.reset();
     outputs.diagnostics.failure.reset();
     outputs.diagnostics.provenPeers = provenPeers();
     if (!outputs.diagnostics.connectedAtMillis) {
-        outputs.diagnostics.connectedAtMillis = runtime().now();
+        outputs.diagnostics.connectedAtMillis = uses.runtime.now();
     }
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
-    engine.report({UsageEvent::PeerProved{}});
+    uses.rooms.publishPeers();
+    uses.outputs.report({UsageEvent::PeerProved{}});
     log(LiveRules::shortId(link->peer.deviceId) + " proved itself");
-    link->tasks.push_back(runtime().start(askPath(link)));
+    link->tasks.push_back(uses.runtime.start(askPath(link)));
 }
 
 Task<void> PeerLinks::askPath(std::shared_ptr<Link> link) {
@@ -229,17 +241,17 @@ Task<void> PeerLinks::askPath(std::shared_ptr<Link> link) {
 }
 
 void PeerLinks::recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path) {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     if (!path) {
         return;
     }
     const bool relayed = path->find("relay") != std::string::npos;
     link->relayedPath = relayed;
-    engine.report({UsageEvent::Path{relayed}});
+    uses.outputs.report({UsageEvent::Path{relayed}});
     outputs.diagnostics.selectedPath = *path;
     log("path to " + LiveRules::shortId(link->peer.deviceId) + ": " + *path);
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
+    uses.rooms.publishPeers();
 }
 
 std::vector<PeerIdentity> PeerLinks::provenPeers() const {
@@ -260,11 +272,11 @@ void PeerLinks::closeAll() {
     for (const auto& [deviceId, link] : byDevice) {
         link->close();
     }
-    SessionCanvas remaining = engine.outputs().canvas;
+    SessionCanvas remaining = uses.outputs.canvas;
     for (const auto& [deviceId, link] : byDevice) {
         remaining = remaining.forgetting(deviceId);
     }
-    engine.replaceCanvas(std::move(remaining));
+    uses.canvas.replace(std::move(remaining));
     byDevice.clear();
 }
 

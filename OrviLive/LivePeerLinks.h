@@ -4,8 +4,11 @@
 #include "OrviCore/Live/LiveSession.h"
 #include "OrviCore/Live/PeerAuthentication.h"
 #include "OrviLive/LiveLinksLink.h"
-#include "OrviLive/LiveLinksPart.h"
 #include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveLinksSetup.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 #include "OrviLive/PeerTransport.h"
 
 #include <memory>
@@ -13,18 +16,48 @@
 #include <string>
 #include <vector>
 
-namespace orvi {
+namespace orvi::liveLinks {
 
-struct LiveLinksTesting;
-
-namespace liveLinks {
+class Content;
+class Envelopes;
+class Frames;
+class Heartbeats;
+class NoteFollowing;
+class Proof;
+class Recovery;
+class Rooms;
+class Sessions;
+class SharedCanvas;
+class SignalDelivery;
+class Status;
 
 // The links, one a peer device: making one with its jobs, following its transport's events, which
 // link is current, what follows a peer's proof or refusal, and dropping a link with every trace of
 // its peer.
-class PeerLinks : public Part {
+class PeerLinks {
   public:
-    explicit PeerLinks(LiveLinks& engine) : Part(engine) {}
+    // What the links work with: the session and the followed note, what follows a proof, the frames, the
+    // recovery and the signalling.
+    struct Uses {
+        const Setup& setup;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        Sessions& sessions;
+        NoteFollowing& note;
+        Recovery& recovery;
+        Proof& proof;
+        Heartbeats& heartbeats;
+        Frames& frames;
+        Content& content;
+        SignalDelivery& signals;
+        Envelopes& envelopes;
+        Rooms& rooms;
+        Status& status;
+        SharedCanvas& canvas;
+        Outputs& outputs;
+    };
+
+    explicit PeerLinks(Uses uses) : uses(uses) {}
 
     // The link to the peer: the one there is, else a new one over `transport`, or over a transport
     // of the session's ICE servers without one.
@@ -48,19 +81,19 @@ class PeerLinks : public Part {
     void recordPath(const std::shared_ptr<Link>& link, const std::optional<std::string>& path);
     // The session ended: every link closes, and the canvas forgets their peers.
     void closeAll();
+    // Hands what the link's transport reports to the link, as long as it reports.
+    Task<void> followSignals(AsyncStream<PeerSignal> signals, std::shared_ptr<Link> link);
 
     Links byDevice;
     bool avoidRelay = false; // the diagnostic switch: new links leave the relay servers out
 
   private:
-    friend struct orvi::LiveLinksTesting;
-
-    Task<void> followSignals(AsyncStream<PeerSignal> signals, std::shared_ptr<Link> link);
     Task<void> flushCandidates(std::shared_ptr<Link> link);
     Task<void> watchChannelOpen(std::shared_ptr<Link> link, int64_t timeout);
     Task<void> askPath(std::shared_ptr<Link> link);
+    void log(const std::string& line) { uses.outputs.log(line); }
+
+    Uses uses;
 };
 
-} // namespace liveLinks
-
-} // namespace orvi
+} // namespace orvi::liveLinks

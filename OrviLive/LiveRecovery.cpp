@@ -1,20 +1,26 @@
 #include "OrviLive/LiveRecovery.h"
 
-#include "OrviLive/LiveLinks.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksWindow.h"
+#include "OrviLive/LiveNoteFollowing.h"
+#include "OrviLive/LiveOffers.h"
+#include "OrviLive/LivePeerLinks.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveSessions.h"
+#include "OrviLive/LiveSignalDelivery.h"
+#include "OrviLive/LiveStatus.h"
 
 namespace orvi::liveLinks {
 
 Task<void> Recovery::recover(std::shared_ptr<Link> link) {
-    if (!engine.links().isCurrent(*link)) {
+    if (!uses.links.isCurrent(*link)) {
         if (link->heartbeat) {
             link->heartbeat->cancel();
         }
         co_return;
     }
-    setup().signaling->resetConnections();
+    uses.setup.signaling->resetConnections();
     if (link->restarted || !link->transport->isOpen()) {
         link->authenticated = false;
         link->outstanding.reset();
@@ -22,9 +28,9 @@ Task<void> Recovery::recover(std::shared_ptr<Link> link) {
         co_return;
     }
     link->restarted = true;
-    link->lastSeenMillis = runtime().now();
-    if (engine.sessions().signallingGone) {
-        const bool renewed = co_await engine.sessions().renewWindow();
+    link->lastSeenMillis = uses.runtime.now();
+    if (uses.sessions.signallingGone) {
+        const bool renewed = co_await uses.sessions.renewWindow();
         if (!renewed) {
             log("still no window to restart ICE through");
         }
@@ -33,18 +39,18 @@ Task<void> Recovery::recover(std::shared_ptr<Link> link) {
     if (restarted) {
         co_return;
     }
-    const bool renewed = co_await engine.sessions().renewWindow();
+    const bool renewed = co_await uses.sessions.renewWindow();
     if (renewed) {
         co_await restartIce(std::move(link));
     }
 }
 
 Task<bool> Recovery::restartIce(std::shared_ptr<Link> link) {
-    const std::optional<Current>& current = engine.sessions().current;
+    const std::optional<Current>& current = uses.sessions.current;
     if (!current) {
         co_return false;
     }
-    if (LiveRules::precedes(setup().me.deviceId, link->peer.deviceId)) {
+    if (LiveRules::precedes(uses.setup.me.deviceId, link->peer.deviceId)) {
         const bool offered = co_await offerIceRestart(std::move(link));
         co_return offered;
     }
@@ -52,13 +58,13 @@ Task<bool> Recovery::restartIce(std::shared_ptr<Link> link) {
     LiveSession session = current->session;
     std::string to = link->peer.deviceId;
     std::string payload(LiveRules::restartIceReason);
-    const bool asked = co_await engine.signals().deliver(std::move(session), std::move(to), SignalType::bye,
-                                                         std::move(payload));
+    const bool asked =
+        co_await uses.signals.deliver(std::move(session), std::move(to), SignalType::bye, std::move(payload));
     co_return asked;
 }
 
 Task<bool> Recovery::offerIceRestart(std::shared_ptr<Link> link) {
-    const std::optional<Current>& current = engine.sessions().current;
+    const std::optional<Current>& current = uses.sessions.current;
     if (!current) {
         co_return false;
     }
@@ -76,24 +82,24 @@ Task<bool> Recovery::offerIceRestart(std::shared_ptr<Link> link) {
     log("restarting ICE to " + LiveRules::shortId(link->peer.deviceId));
     LiveSession session = current->session;
     std::string prefix(LiveRules::restartPrefix);
-    const bool sent = co_await engine.offers().sendLocalDescription(
-        std::move(link), std::move(made->sdp), std::move(session), PeerDescription::Kind::offer,
-        std::move(prefix));
+    const bool sent =
+        co_await uses.offers.sendLocalDescription(std::move(link), std::move(made->sdp), std::move(session),
+                                                  PeerDescription::Kind::offer, std::move(prefix));
     co_return sent;
 }
 
 Task<void> Recovery::rebuild(std::shared_ptr<Link> link) {
-    const Sessions& sessions = engine.sessions();
+    const Sessions& sessions = uses.sessions;
     const std::optional<Current>& current = sessions.current;
-    const Links& links = engine.links().byDevice;
-    Outputs& outputs = engine.outputs();
-    if (!engine.note().foreground || !engine.links().isCurrent(*link)) {
+    const Links& links = uses.links.byDevice;
+    Outputs& outputs = uses.outputs;
+    if (!uses.note.foreground || !uses.links.isCurrent(*link)) {
         co_return;
     }
     const std::string deviceId = link->peer.deviceId;
     const std::string peer = LiveRules::shortId(deviceId);
-    if (current && engine.incoming().goodbyes.has(current->session.sessionId, deviceId)) {
-        engine.links().dropLink(link);
+    if (current && uses.goodbyes.has(current->session.sessionId, deviceId)) {
+        uses.links.dropLink(link);
         co_return;
     }
     if (link->heartbeat) {
@@ -101,30 +107,30 @@ Task<void> Recovery::rebuild(std::shared_ptr<Link> link) {
     }
     if (sessions.signallingGone) {
         link->close();
-        engine.endSession();
-        engine.fail(LiveFailure::connectionLost);
-        engine.note().scheduleEnsureRetry(false);
+        uses.sessions.endSession();
+        uses.status.fail(LiveFailure::connectionLost);
+        uses.note.scheduleEnsureRetry(false);
         co_return;
     }
     if (!current) {
-        engine.links().dropLink(link);
+        uses.links.dropLink(link);
         if (links.empty()) {
-            engine.endSession();
+            uses.sessions.endSession();
         }
         co_return;
     }
-    engine.links().dropLink(link);
+    uses.links.dropLink(link);
     const int64_t count = ++rebuilds[deviceId];
-    if (count > timing().maxLinkRebuilds) {
-        engine.sessions().negotiationFailed("could not rebuild the link to " + peer);
+    if (count > uses.timing.maxLinkRebuilds) {
+        uses.sessions.negotiationFailed("could not rebuild the link to " + peer);
         co_return;
     }
-    outputs.diagnostics.provenPeers = engine.links().provenPeers();
+    outputs.diagnostics.provenPeers = uses.links.provenPeers();
     outputs.diagnostics.state =
         outputs.diagnostics.provenPeers.empty() ? ConnectionState::connecting : ConnectionState::connected;
     outputs.diagnostics.failure = LiveFailure::connectionLost;
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
+    uses.rooms.publishPeers();
     if (sessions.window) {
         sessions.window->wake->ring();
     }
@@ -133,40 +139,39 @@ Task<void> Recovery::rebuild(std::shared_ptr<Link> link) {
     LiveMember member = link->peer;
     // A rebuild mostly runs in a job of the dropped link (its heartbeat, its open watch, its
     // signals), which ends at its next wait: connecting anew goes on in a job of the window.
-    if (LiveRules::precedes(setup().me.deviceId, deviceId)) {
-        engine.offers().offered.insert(deviceId);
-        engine.sessions().trackWindowTask(engine.offers().offer(std::move(member), std::move(session)));
+    if (LiveRules::precedes(uses.setup.me.deviceId, deviceId)) {
+        uses.offers.offered.insert(deviceId);
+        uses.sessions.trackWindowTask(uses.offers.offer(std::move(member), std::move(session)));
         co_return;
     }
-    engine.sessions().trackWindowTask(askForRebuild(std::move(member), std::move(session)));
+    uses.sessions.trackWindowTask(askForRebuild(std::move(member), std::move(session)));
 }
 
 Task<void> Recovery::askForRebuild(LiveMember peer, LiveSession session) {
-    const std::optional<Current>& current = engine.sessions().current;
+    const std::optional<Current>& current = uses.sessions.current;
     const std::string sessionId = session.sessionId;
     std::string to = peer.deviceId;
     std::string payload(LiveRules::resetReason);
-    const bool asked = co_await engine.signals().deliver(std::move(session), std::move(to), SignalType::bye,
-                                                         std::move(payload));
-    if (!asked && engine.links().byDevice.empty() && current && current->session.sessionId == sessionId) {
-        engine.sessions().negotiationFailed("could not ask " + LiveRules::shortId(peer.deviceId) +
-                                            " to rebuild");
+    const bool asked =
+        co_await uses.signals.deliver(std::move(session), std::move(to), SignalType::bye, std::move(payload));
+    if (!asked && uses.links.byDevice.empty() && current && current->session.sessionId == sessionId) {
+        uses.sessions.negotiationFailed("could not ask " + LiveRules::shortId(peer.deviceId) + " to rebuild");
     }
 }
 
 Task<void> Recovery::networkChanged(bool available) {
-    const Sessions& sessions = engine.sessions();
-    const Links& links = engine.links().byDevice;
+    const Sessions& sessions = uses.sessions;
+    const Links& links = uses.links.byDevice;
     if (!available) {
         log("network lost");
         co_return;
     }
-    setup().signaling->resetConnections();
+    uses.setup.signaling->resetConnections();
     if (sessions.window) {
         sessions.window->roomKick->ring();
     }
     if (links.empty()) {
-        engine.note().retryNow();
+        uses.note.retryNow();
         co_return;
     }
     // The handling suspends: links made or dropped meanwhile must not disturb the walk.
@@ -180,13 +185,13 @@ Task<void> Recovery::networkChanged(bool available) {
             continue;
         }
         link->restarted = true;
-        link->lastSeenMillis = runtime().now();
+        link->lastSeenMillis = uses.runtime.now();
         log("network changed: restarting ICE to " + LiveRules::shortId(link->peer.deviceId));
         const bool restarted = co_await restartIce(link);
         if (restarted) {
             continue;
         }
-        const bool renewed = co_await engine.sessions().renewWindow();
+        const bool renewed = co_await uses.sessions.renewWindow();
         bool again = false;
         if (renewed) {
             again = co_await restartIce(link);

@@ -2,7 +2,11 @@
 
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Live/LiveSession.h"
-#include "OrviLive/LiveLinksPart.h"
+#include "OrviLive/LiveGoodbyes.h"
+#include "OrviLive/LiveLinksSetup.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 
 #include <cstdint>
 #include <map>
@@ -12,12 +16,35 @@
 namespace orvi::liveLinks {
 
 class Link;
+class NoteFollowing;
+class Offers;
+class PeerLinks;
+class Rooms;
+class Sessions;
+class SignalDelivery;
+class Status;
 
 // Getting links back: an ICE restart where the channel still stands, else a rebuild of the link,
 // counted per peer, and what a change of network asks of every link.
-class Recovery : public Part {
+class Recovery {
   public:
-    explicit Recovery(LiveLinks& engine) : Part(engine) {}
+    // What the recovery works with: the session, its links and their offers, the followed note.
+    struct Uses {
+        const Setup& setup;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        Sessions& sessions;
+        PeerLinks& links;
+        Offers& offers;
+        NoteFollowing& note;
+        const Goodbyes& goodbyes;
+        SignalDelivery& signals;
+        Rooms& rooms;
+        Status& status;
+        Outputs& outputs;
+    };
+
+    explicit Recovery(Uses uses) : uses(uses) {}
 
     // The link's peer went silent or ICE gave up: restarts ICE, or rebuilds the link.
     Task<void> recover(std::shared_ptr<Link> link);
@@ -33,7 +60,9 @@ class Recovery : public Part {
 
   private:
     Task<void> askForRebuild(LiveMember peer, LiveSession session);
+    void log(const std::string& line) { uses.outputs.log(line); }
 
+    Uses uses;
     std::map<std::string, int64_t> rebuilds; // device id, rebuilds since its peer last proved itself
 };
 

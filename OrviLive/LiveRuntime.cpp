@@ -18,4 +18,9 @@ std::string LiveRuntime::randomUuid() {
     return text;
 }
 
+Task<bool> jobCancelled() {
+    const auto job = co_await currentJob();
+    co_return job->isCancelled();
+}
+
 } // namespace orvi

@@ -91,4 +91,8 @@ inline LiveRuntime::Sleep LiveRuntime::sleep(int64_t millis) {
     return Sleep(*this, millis);
 }
 
+// Inside a task: whether the job it runs in was cancelled, checked after calls that may have ended
+// the session meanwhile.
+Task<bool> jobCancelled();
+
 } // namespace orvi

@@ -1,9 +1,16 @@
 #include "OrviLive/LiveSessions.h"
 
-#include "OrviLive/LiveLinks.h"
+#include "OrviLive/LiveIncomingSignals.h"
+#include "OrviLive/LiveInvitations.h"
 #include "OrviLive/LiveLinksLink.h"
 #include "OrviLive/LiveLinksWindow.h"
+#include "OrviLive/LiveNoteFollowing.h"
+#include "OrviLive/LiveOffers.h"
+#include "OrviLive/LivePeerLinks.h"
+#include "OrviLive/LiveRecovery.h"
+#include "OrviLive/LiveRooms.h"
 #include "OrviLive/LiveRules.h"
+#include "OrviLive/LiveStatus.h"
 
 #include <algorithm>
 
@@ -38,7 +45,7 @@ Task<void> postGoodbye(std::shared_ptr<LiveSignaling> signaling, std::string ses
 Task<void> Sessions::openSession(std::string conversationId, std::optional<std::string> noteId,
                                  std::optional<std::string> joinSessionId, std::optional<LiveSession> session,
                                  bool relayOnly) {
-    const std::shared_ptr<LiveSignaling>& signaling = setup().signaling;
+    const std::shared_ptr<LiveSignaling>& signaling = uses.setup.signaling;
     if (!session) {
         SignalingResult<LiveSession> obtained =
             std::unexpected(LiveSignalingError{LiveSignalingError::Other{}});
@@ -51,52 +58,52 @@ Task<void> Sessions::openSession(std::string conversationId, std::optional<std::
             obtained = co_await signaling->createSession(std::move(conversation), std::move(note));
         }
         if (!obtained) {
-            if (const bool stop = co_await cancelled(); stop) {
+            if (const bool stop = co_await jobCancelled(); stop) {
                 co_return;
             }
             log("signalling refused");
             switchingWindowId.clear();
             startingNoteId.reset();
-            engine.fail(LiveFailure::signallingUnavailable);
-            engine.note().scheduleEnsureRetryFor(noteId);
+            uses.status.fail(LiveFailure::signallingUnavailable);
+            uses.note.scheduleEnsureRetryFor(noteId);
             co_return;
         }
         session = std::move(*obtained);
     }
-    if (const bool stop = co_await cancelled(); stop) {
+    if (const bool stop = co_await jobCancelled(); stop) {
         co_return;
     }
     sessionNoteId = session->noteId.value_or("");
     startingNoteId.reset();
-    engine.rooms().id = session->roomId.value_or("");
-    engine.note().stopLingering();
-    engine.outputs().diagnostics.sessionId = session->sessionId;
+    uses.rooms.id = session->roomId.value_or("");
+    uses.note.stopLingering();
+    uses.outputs.diagnostics.sessionId = session->sessionId;
     log("session " + session->sessionId + " (" + (joinSessionId ? "joined" : "opened") + ", " +
         std::to_string(static_cast<int64_t>(session->members.size()) - 1) +
         " already here) note=" + session->noteId.value_or("-"));
 
     IceConfiguration ice;
-    if (LiveRules::canReuseIce(cachedIce, runtime().now(), timing())) {
+    if (LiveRules::canReuseIce(cachedIce, uses.runtime.now(), uses.timing)) {
         ice = *cachedIce;
     } else {
         std::string sessionId = session->sessionId;
         auto fetched = co_await signaling->iceConfiguration(std::move(sessionId));
         if (!fetched) {
-            if (const bool stop = co_await cancelled(); stop) {
+            if (const bool stop = co_await jobCancelled(); stop) {
                 co_return;
             }
             log("no ICE configuration");
-            engine.fail(LiveFailure::iceUnavailable);
+            uses.status.fail(LiveFailure::iceUnavailable);
             co_return;
         }
         cachedIce = *fetched;
         ice = std::move(*fetched);
     }
-    if (const bool stop = co_await cancelled(); stop) {
+    if (const bool stop = co_await jobCancelled(); stop) {
         co_return;
     }
     log("ICE: " + std::to_string(urlCount(ice)) + " urls, relayOnly=" + (relayOnly ? "true" : "false") +
-        ", good for " + std::to_string((ice.expiresAt - runtime().now()) / 1000) + "s");
+        ", good for " + std::to_string((ice.expiresAt - uses.runtime.now()) / 1000) + "s");
 
     current = Current{.session = *session,
                       .ice = std::move(ice),
@@ -104,9 +111,9 @@ Task<void> Sessions::openSession(std::string conversationId, std::optional<std::
                       .conversationId = conversationId,
                       .noteId = noteId};
     switchingWindowId.clear();
-    for (const auto& [deviceId, link] : engine.links().byDevice) {
+    for (const auto& [deviceId, link] : uses.links.byDevice) {
         if (link->proven()) {
-            engine.rooms().invite(*link);
+            uses.rooms.invite(*link);
         }
     }
     LiveSession opened = std::move(*session);
@@ -114,33 +121,33 @@ Task<void> Sessions::openSession(std::string conversationId, std::optional<std::
 }
 
 Task<void> Sessions::openWindow(LiveSession session) {
-    const std::string& myDeviceId = setup().me.deviceId;
+    const std::string& myDeviceId = uses.setup.me.deviceId;
     const auto opened = std::make_shared<Window>(
-        session, LiveRules::cursorStart(session.serverTimeMillis, timing()), myDeviceId, runtime());
+        session, LiveRules::cursorStart(session.serverTimeMillis, uses.timing), myDeviceId, uses.runtime);
     window = opened;
     for (const LiveMember& member : session.members) {
         if (member.deviceId != myDeviceId) {
-            engine.offers().considerOffering(member, opened, true);
+            uses.offers.considerOffering(member, opened, true);
         }
     }
-    const auto room = runtime().start(followRoom(opened));
+    const auto room = uses.runtime.start(followRoom(opened));
     windowTasks.push_back(room);
-    if (setup().invites) {
+    if (uses.setup.invites) {
         std::shared_ptr<Window> inviting = opened;
-        trackWindowTask(engine.invitations().considerInviting(std::move(inviting)));
+        trackWindowTask(uses.invitations.considerInviting(std::move(inviting)));
     }
-    const int64_t peerDeadline = runtime().monotonicMillis() + timing().peerWait;
-    if (const bool stop = co_await cancelled(); stop) {
+    const int64_t peerDeadline = uses.runtime.monotonicMillis() + uses.timing.peerWait;
+    if (const bool stop = co_await jobCancelled(); stop) {
         room->cancel();
         co_return;
     }
-    Outputs& outputs = engine.outputs();
-    const Links& links = engine.links().byDevice;
+    Outputs& outputs = uses.outputs;
+    const Links& links = uses.links.byDevice;
     const std::string& sessionId = opened->session.sessionId;
     while (true) {
         std::string id = sessionId;
-        auto synced = co_await setup().signaling->sync(std::move(id), LiveRules::stepBack(opened->cursor));
-        if (const bool stop = co_await cancelled(); stop) {
+        auto synced = co_await uses.setup.signaling->sync(std::move(id), LiveRules::stepBack(opened->cursor));
+        if (const bool stop = co_await jobCancelled(); stop) {
             room->cancel();
             co_return;
         }
@@ -158,7 +165,7 @@ Task<void> Sessions::openWindow(LiveSession session) {
             }
             for (Signal& signal : synced->signals) {
                 opened->cursor = std::max(opened->cursor, signal.createdAt);
-                co_await engine.incoming().applyInOrder(std::move(signal), opened);
+                co_await uses.incoming.applyInOrder(std::move(signal), opened);
             }
             if (!current || current->session.sessionId != sessionId) {
                 room->cancel();
@@ -172,27 +179,26 @@ Task<void> Sessions::openWindow(LiveSession session) {
                 if (outputs.diagnostics.state == ConnectionState::signaling) {
                     outputs.diagnostics.state = ConnectionState::connecting;
                     outputs.diagnosticsOut.send(outputs.diagnostics);
-                    engine.publishPeers();
+                    uses.rooms.publishPeers();
                 }
-                engine.offers().considerOffering(member, opened,
-                                                 opened->arrivedWith.contains(member.deviceId));
+                uses.offers.considerOffering(member, opened, opened->arrivedWith.contains(member.deviceId));
             }
         }
-        if (!opened->peerSeen && runtime().monotonicMillis() >= peerDeadline) {
+        if (!opened->peerSeen && uses.runtime.monotonicMillis() >= peerDeadline) {
             log("nobody joined");
-            engine.fail(LiveFailure::peerNeverJoined);
-            engine.note().scheduleEnsureRetry(false);
+            uses.status.fail(LiveFailure::peerNeverJoined);
+            uses.note.scheduleEnsureRetry(false);
             room->cancel();
             co_return;
         }
         std::optional<int64_t> timeout;
         if (links.empty()) {
-            timeout = timing().idlePollInterval;
+            timeout = uses.timing.idlePollInterval;
         } else if (!std::ranges::all_of(links, [](const auto& entry) { return entry.second->proven(); })) {
-            timeout = opened->roomOpen ? timing().roomSafetyPoll : timing().pollInterval;
+            timeout = opened->roomOpen ? uses.timing.roomSafetyPoll : uses.timing.pollInterval;
         }
         co_await opened->wake->wait(timeout);
-        if (const bool stop = co_await cancelled(); stop) {
+        if (const bool stop = co_await jobCancelled(); stop) {
             room->cancel();
             co_return;
         }
@@ -201,30 +207,30 @@ Task<void> Sessions::openWindow(LiveSession session) {
 
 std::shared_ptr<Job> Sessions::trackWindowTask(Task<void> body) {
     std::erase_if(windowTasks, [](const auto& task) { return task->isCancelled(); });
-    return windowTasks.emplace_back(runtime().start(std::move(body)));
+    return windowTasks.emplace_back(uses.runtime.start(std::move(body)));
 }
 
 void Sessions::trackEndingPost(Task<void> body) {
     std::erase_if(endingPosts, [](const auto& post) { return post->isFinished(); });
-    endingPosts.push_back(runtime().start(std::move(body)));
+    endingPosts.push_back(uses.runtime.start(std::move(body)));
 }
 
 Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
     const std::string sessionId = in->session.sessionId;
-    int64_t backoff = timing().roomRetryMin;
+    int64_t backoff = uses.timing.roomRetryMin;
     const auto stillCurrent = [&] { return current && current->session.sessionId == sessionId; };
     if (!stillCurrent()) {
         co_return;
     }
     while (true) {
         std::string id = sessionId;
-        AsyncStream<RoomEvent> events = setup().signaling->roomEvents(std::move(id));
+        AsyncStream<RoomEvent> events = uses.setup.signaling->roomEvents(std::move(id));
         int lastClose = RoomEvent::closeAbnormal;
         while (auto event = co_await events.next()) {
             if (const auto* present = event->as<RoomEvent::Present>()) {
                 in->roomOpen = true;
                 log("room open, " + std::to_string(present->deviceIds.size()) + " listening");
-                backoff = timing().roomRetryMin;
+                backoff = uses.timing.roomRetryMin;
             } else if (const auto* arrived = event->as<RoomEvent::Arrived>()) {
                 in->knownMembers.insert_or_assign(arrived->member.deviceId, arrived->member);
                 log(LiveRules::shortId(arrived->member.deviceId) + " arrived");
@@ -234,7 +240,7 @@ Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
                 in->wake->ring();
             } else if (const auto* received = event->as<RoomEvent::Received>()) {
                 Signal signal = received->signal;
-                co_await engine.incoming().applyInOrder(std::move(signal), in);
+                co_await uses.incoming.applyInOrder(std::move(signal), in);
             } else if (const auto* refused = event->as<RoomEvent::Refused>()) {
                 log("room refused a signal: " + refused->code);
             } else if (const auto* closed = event->as<RoomEvent::Closed>()) {
@@ -242,7 +248,7 @@ Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
             }
         }
         in->roomOpen = false;
-        if (const bool stop = co_await cancelled(); stop) {
+        if (const bool stop = co_await jobCancelled(); stop) {
             co_return;
         }
         log("room closed " + std::to_string(lastClose));
@@ -250,8 +256,8 @@ Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
             co_return;
         }
         const bool kicked = co_await in->roomKick->wait(backoff);
-        backoff = kicked ? timing().roomRetryMin : std::min(timing().roomRetryMax, backoff * 2);
-        if (const bool stop = co_await cancelled(); stop || !stillCurrent()) {
+        backoff = kicked ? uses.timing.roomRetryMin : std::min(uses.timing.roomRetryMax, backoff * 2);
+        if (const bool stop = co_await jobCancelled(); stop || !stillCurrent()) {
             co_return;
         }
     }
@@ -259,7 +265,7 @@ Task<void> Sessions::followRoom(std::shared_ptr<Window> in) {
 
 void Sessions::negotiationFailed(const std::string& line) {
     log(line);
-    if (engine.links().anyProven()) {
+    if (uses.links.anyProven()) {
         signallingGone = true;
         if (job) {
             std::exchange(job, nullptr)->cancel();
@@ -268,8 +274,8 @@ void Sessions::negotiationFailed(const std::string& line) {
         return;
     }
     endSession();
-    engine.fail(LiveFailure::connectionLost);
-    engine.note().scheduleEnsureRetry(false);
+    uses.status.fail(LiveFailure::connectionLost);
+    uses.note.scheduleEnsureRetry(false);
 }
 
 Task<bool> Sessions::renewWindow() {
@@ -278,51 +284,51 @@ Task<bool> Sessions::renewWindow() {
     }
     std::string conversation = current->session.conversationId;
     std::optional<std::string> note = current->session.noteId;
-    auto created = co_await setup().signaling->createSession(std::move(conversation), std::move(note));
+    auto created = co_await uses.setup.signaling->createSession(std::move(conversation), std::move(note));
     if (!created || !current) {
         co_return false;
     }
     current->session = *created;
     signallingGone = false;
-    engine.outputs().diagnostics.sessionId = created->sessionId;
+    uses.outputs.diagnostics.sessionId = created->sessionId;
     if (job) {
         job->cancel();
     }
     LiveSession renewed = std::move(*created);
-    job = runtime().start(openWindow(std::move(renewed)));
+    job = uses.runtime.start(openWindow(std::move(renewed)));
     log("window renewed");
     co_return true;
 }
 
 void Sessions::endSession() {
-    Outputs& outputs = engine.outputs();
+    Outputs& outputs = uses.outputs;
     if (const auto connectedAt = outputs.diagnostics.connectedAtMillis;
         connectedAt && *connectedAt != outputs.connectedAtReported) {
         outputs.connectedAtReported = *connectedAt;
-        engine.report(
-            {UsageEvent::ConnectedFor{std::max<int64_t>(runtime().now() - *connectedAt, 0) / 1000}});
+        uses.outputs.report(
+            {UsageEvent::ConnectedFor{std::max<int64_t>(uses.runtime.now() - *connectedAt, 0) / 1000}});
     }
-    engine.invitations().withdrawOutstanding();
+    uses.invitations.withdrawOutstanding();
     if (current) {
-        for (const auto& [deviceId, link] : engine.links().byDevice) {
-            trackEndingPost(postGoodbye(setup().signaling, current->session.sessionId, deviceId));
+        for (const auto& [deviceId, link] : uses.links.byDevice) {
+            trackEndingPost(postGoodbye(uses.setup.signaling, current->session.sessionId, deviceId));
         }
     }
     if (job) {
         std::exchange(job, nullptr)->cancel();
     }
-    engine.note().endJobs();
+    uses.note.endJobs();
     for (const auto& task : std::exchange(windowTasks, {})) {
         task->cancel();
     }
     sessionNoteId.clear();
     startingNoteId.reset();
     switchingWindowId.clear();
-    engine.rooms().clear();
-    engine.invitations().stoppedDrawing();
-    engine.links().closeAll();
-    engine.offers().offered.clear();
-    engine.recovery().forgetRebuilds();
+    uses.rooms.clear();
+    uses.invitations.stoppedDrawing();
+    uses.links.closeAll();
+    uses.offers.offered.clear();
+    uses.recovery.forgetRebuilds();
     signallingGone = false;
     current.reset();
     window.reset();
@@ -333,7 +339,7 @@ void Sessions::endSession() {
     outputs.diagnostics.selectedPath.reset();
     outputs.diagnostics.connectedAtMillis.reset();
     outputs.diagnosticsOut.send(outputs.diagnostics);
-    engine.publishPeers();
+    uses.rooms.publishPeers();
 }
 
 void Sessions::cancelJobs() {

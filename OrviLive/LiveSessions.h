@@ -2,8 +2,11 @@
 
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Live/LiveSession.h"
-#include "OrviLive/LiveLinksPart.h"
 #include "OrviLive/LiveLinksRecords.h"
+#include "OrviLive/LiveLinksSetup.h"
+#include "OrviLive/LiveOutputs.h"
+#include "OrviLive/LiveRuntime.h"
+#include "OrviLive/LiveTiming.h"
 
 #include <memory>
 #include <optional>
@@ -12,14 +15,39 @@
 
 namespace orvi::liveLinks {
 
+class IncomingSignals;
+class Invitations;
+class NoteFollowing;
+class Offers;
+class PeerLinks;
+class Recovery;
+class Rooms;
+class Status;
 class Window;
 
 // The session that serves the note, one at a time: obtaining it and its ICE servers, its signalling
 // window with the session sync and the room follower, renewing the window once it is lost, and
 // ending the session with all it holds.
-class Sessions : public Part {
+class Sessions {
   public:
-    explicit Sessions(LiveLinks& engine) : Part(engine) {}
+    // What the sessions work with: the followed note, the links, their offers and signals, the recovery, the
+    // invitations and the rooms.
+    struct Uses {
+        const Setup& setup;
+        LiveRuntime& runtime;
+        const LiveTiming& timing;
+        NoteFollowing& note;
+        PeerLinks& links;
+        Offers& offers;
+        IncomingSignals& incoming;
+        Recovery& recovery;
+        Invitations& invitations;
+        Rooms& rooms;
+        Status& status;
+        Outputs& outputs;
+    };
+
+    explicit Sessions(Uses uses) : uses(uses) {}
 
     Task<void> openSession(std::string conversationId, std::optional<std::string> noteId,
                            std::optional<std::string> joinSessionId, std::optional<LiveSession> session,
@@ -50,7 +78,9 @@ class Sessions : public Part {
 
   private:
     Task<void> followRoom(std::shared_ptr<Window> window);
+    void log(const std::string& line) { uses.outputs.log(line); }
 
+    Uses uses;
     std::vector<std::shared_ptr<Job>> windowTasks;
     std::vector<std::shared_ptr<Job>> endingPosts;
 };

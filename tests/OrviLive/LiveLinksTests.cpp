@@ -53,7 +53,7 @@ TEST_F(Engine, StateOutputsRepeatTheirValueToEveryoneOnANewSubscription) {
 TEST_F(Engine, ADiagnosticsReaderThatLagsGetsTheNewestSixtyFour) {
     auto stream = engine->diagnosticsStream();
     for (int line = 0; line < 100; ++line) {
-        engine->log("line " + std::to_string(line));
+        engine->outputs().log("line " + std::to_string(line));
     }
     std::vector<LiveDiagnostics> read;
     collect(std::move(stream), read);
@@ -67,14 +67,14 @@ TEST_F(Engine, StateChangesAndFailuresArePublishedOnce) {
     std::vector<LiveDiagnostics> published;
     std::vector<LiveLinks::UsageEvent> usage;
     collect(engine->diagnosticsStream(), published);
-    engine->setState(ConnectionState::idle);
+    engine->status().set(ConnectionState::idle);
     runtime->drain();
     EXPECT_EQ(published.size(), 1u); // the current value only
 
-    engine->fail(LiveFailure::iceUnavailable); // no observer yet
+    engine->status().fail(LiveFailure::iceUnavailable); // no observer yet
     engine->setUsageObserver([&](const LiveLinks::UsageEvent& event) { usage.push_back(event); });
-    engine->fail(LiveFailure::peerRefused);
-    engine->fail(LiveFailure::connectionLost);
+    engine->status().fail(LiveFailure::peerRefused);
+    engine->status().fail(LiveFailure::connectionLost);
     runtime->drain();
     ASSERT_EQ(published.size(), 4u);
     EXPECT_EQ(published[1].failure, LiveFailure::iceUnavailable);
@@ -84,12 +84,12 @@ TEST_F(Engine, StateChangesAndFailuresArePublishedOnce) {
 }
 
 TEST_F(Engine, EnvelopesAreStampedOnlyInASessionWithTheNoteAndRoomOnScreen) {
-    EXPECT_EQ(engine->makeEnvelope(std::nullopt), std::nullopt);
+    EXPECT_EQ(engine->envelopes().make(std::nullopt), std::nullopt);
     EXPECT_EQ(LiveLinksTesting::sequence(*engine), 0u);
 
     inRoom({});
-    const auto first = engine->makeEnvelope(std::nullopt);
-    const auto second = engine->makeEnvelope(std::nullopt);
+    const auto first = engine->envelopes().make(std::nullopt);
+    const auto second = engine->envelopes().make(std::nullopt);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->sequence, 1u);
     EXPECT_EQ(second->sequence, 2u);
@@ -102,11 +102,11 @@ TEST_F(Engine, EnvelopesAreStampedOnlyInASessionWithTheNoteAndRoomOnScreen) {
     EXPECT_EQ(first->roomId, "room");
 
     LiveLinksTesting::setViewingNote(*engine, "");
-    EXPECT_EQ(engine->makeEnvelope(std::nullopt)->noteId, "note");
-    EXPECT_EQ(engine->makeEnvelope(std::nullopt)->roomId, "");
+    EXPECT_EQ(engine->envelopes().make(std::nullopt)->noteId, "note");
+    EXPECT_EQ(engine->envelopes().make(std::nullopt)->roomId, "");
     LiveLinksTesting::setViewingNote(*engine, "other");
-    EXPECT_EQ(engine->makeEnvelope(std::nullopt)->noteId, "other");
-    EXPECT_EQ(engine->makeEnvelope(std::nullopt)->roomId, "");
+    EXPECT_EQ(engine->envelopes().make(std::nullopt)->noteId, "other");
+    EXPECT_EQ(engine->envelopes().make(std::nullopt)->roomId, "");
 }
 
 TEST_F(Engine, ALinkWithoutAnAgreedVersionIsSentTheFirstOwnVersionButNoStrokes) {
@@ -124,7 +124,7 @@ TEST_F(Engine, APayloadThePeersVersionCannotCarryUsesASequenceNumberAndCountsNoF
     inRoom({});
     auto old = provenPeer("old", 3);
     const auto begin = *StrokeCodec::encode(strokeBegin({0xFF112233, 0xFF445566}), {}).payload;
-    EXPECT_FALSE(engine->send(begin, linkTo("old")));
+    EXPECT_FALSE(engine->envelopes().send(begin, linkTo("old")));
     EXPECT_EQ(LiveLinksTesting::sequence(*engine), 1u);
     EXPECT_EQ(engine->currentDiagnostics().framesSent, 0);
     EXPECT_TRUE(old->sent.empty());
@@ -225,8 +225,8 @@ TEST_F(Engine, ARoomInviteIsAnsweredWithTheLastSequenceStamped) {
     EXPECT_TRUE(a->sent.empty());
 
     LiveLinksTesting::setViewingNote(*engine, "note");
-    engine->makeEnvelope(std::nullopt);
-    engine->makeEnvelope(std::nullopt);
+    engine->envelopes().make(std::nullopt);
+    engine->envelopes().make(std::nullopt);
     std::vector<std::vector<PeerIdentity>> peers;
     collect(engine->peersStream(), peers);
     engine->rooms().receiveInvite("room", linkTo("a"));
@@ -350,8 +350,8 @@ TEST_F(Engine, PeerListsArePublishedInDeviceOrderAndOnlyWhenTheyChange) {
     std::vector<std::vector<PeerIdentity>> peers;
     collect(engine->commentPeersStream(), commentPeers);
     collect(engine->peersStream(), peers);
-    engine->publishPeers();
-    engine->publishPeers();
+    engine->rooms().publishPeers();
+    engine->rooms().publishPeers();
     runtime->drain();
     ASSERT_EQ(commentPeers.size(), 2u);
     EXPECT_THAT(commentPeers.back(),
@@ -375,7 +375,7 @@ TEST_F(Engine, EndingASessionSaysGoodbyeToEveryLinkedDeviceAndEmptiesTheRoom) {
     std::vector<std::set<std::string>> roomPeers;
     std::vector<std::vector<PeerIdentity>> peers;
     collect(engine->roomPeersStream(), roomPeers);
-    engine->publishPeers();
+    engine->rooms().publishPeers();
     collect(engine->peersStream(), peers);
 
     engine->endSession();

@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
+namespace orvi {
+
 // Puts an engine into the states its session and link steps reach, for the tests of what follows
 // from them.
-struct orvi::LiveLinksTesting {
+struct LiveLinksTesting {
     static LiveLinks::Link& addLink(LiveLinks& engine, LiveMember peer,
                                     std::shared_ptr<PeerTransport> transport, bool proven,
                                     uint32_t protocolVersion) {
@@ -90,3 +92,5 @@ struct orvi::LiveLinksTesting {
         return current->session;
     }
 };
+
+} // namespace orvi
