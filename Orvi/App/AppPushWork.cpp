@@ -5,6 +5,7 @@
 #include "Orvi/Live/LiveInviteCenter.h"
 #include "Orvi/Live/LiveStack.h"
 #include "Orvi/Live/LocalInviteAlerts.h"
+#include "Orvi/Notes/NotePushRefresh.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
 #include "Orvi/Services/Contacts.h"
@@ -103,22 +104,14 @@ QCoro::Task<void> AppPushWork::noteChanged(PushEvent::NoteChange change,
     if (!held) {
         co_return;
     }
-    std::shared_ptr<NoteRepository> notes = container_.notes();
     const std::optional<std::string> conversation = canonicalUUIDString(conversationId);
     const std::optional<std::string> note = canonicalUUIDString(noteId);
-    if (notes && note && change == PushEvent::NoteChange::deleted) {
-        EntityID<NoteKind> forgotten(*note);
-        co_await notes->forgetNote(std::move(forgotten), false);
+    if (std::shared_ptr<NoteRepository> notes = container_.notes()) {
+        co_await refreshAfterNotePush(*notes, container_.conversationList().get(), change,
+                                      std::move(conversationId), std::move(noteId));
+    } else {
+        co_await refreshConversations();
     }
-    if (notes && conversation) {
-        EntityID<ConversationKind> refreshed(*conversation);
-        (void)co_await notes->refreshNotes(std::move(refreshed));
-    }
-    if (notes && note && change != PushEvent::NoteChange::deleted) {
-        EntityID<NoteKind> fetched(*note);
-        co_await notes->prefetch(std::move(fetched));
-    }
-    co_await refreshConversations();
     if (const std::shared_ptr<WidgetProjector>& widgets = container_.widgets();
         widgets && conversation && note && change != PushEvent::NoteChange::deleted) {
         widgets->record({.noteId = *note, .isNewNote = change == PushEvent::NoteChange::created},

@@ -122,8 +122,9 @@ class ConversationModel : public ObservableObject {
     QCoro::Task<> watchOutbox(CancellationToken cancel);
     QCoro::Task<> watchComments(CancellationToken cancel);
     // Notes that arrive while the screen is open: each change of this conversation in the list
-    // (a push's refresh, home's) reads the notes from the server again, and any change of the list
-    // the live notes and the local state.
+    // (a push's refresh, home's) takes the notes from the store when it holds the list's latest
+    // note (a push read them into it just before), else from the server; and any change of the
+    // list the live notes and the local state.
     QCoro::Task<> watchConversation(CancellationToken cancel);
 
     QCoro::Task<> refreshNotes(bool reportFailure);
@@ -165,6 +166,9 @@ class ConversationModel : public ObservableObject {
                                        CancellationToken stopped);
     QCoro::Task<std::map<std::string, InProgress>> readDrafts();
     bool isStale() const;
+    // The stored notes when they hold `latest` (none when the conversation has no note), else the
+    // server's.
+    QCoro::Task<> followStore(std::optional<LatestNote> latest);
 
     const ConversationID conversationID_;
     const std::optional<std::string> initialTitle_;

@@ -91,6 +91,8 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
             continue;
         }
         seen = entry;
+        // Named: g++ 12 destroys a temporary argument of a coroutine call twice.
+        std::optional<LatestNote> latest = entry ? entry->latestNote : std::nullopt;
         if (entry) {
             assign(conversation_, std::move(*entry));
         } else if (conversation_ && !conversation_->inaccessible) {
@@ -100,8 +102,27 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
             closed.inaccessible = true;
             assign(conversation_, std::move(closed));
         }
-        co_await refreshNotes(false);
+        co_await followStore(std::move(latest));
     }
+}
+
+QCoro::Task<> ConversationModel::followStore(std::optional<LatestNote> latest) {
+    EntityID<ConversationKind> conversationId = conversationID_;
+    auto cached = co_await reads_->cachedNotes(std::move(conversationId));
+    const auto holdsLatest = [&latest](const std::vector<Note>& notes) {
+        if (!latest) {
+            return notes.empty();
+        }
+        return std::ranges::any_of(notes, [&latest](const Note& note) {
+            return note.noteId == latest->noteId && note.currentRevisionId == latest->revisionId.rawValue;
+        });
+    };
+    if (!cached || !holdsLatest(*cached)) {
+        co_await refreshNotes(false);
+        co_return;
+    }
+    setNotes(std::move(*cached));
+    co_await refreshLocalState();
 }
 
 QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {

@@ -16,8 +16,9 @@ std::string createdNoteSetting(const std::string& key) {
 
 // The note's preview from the composite of its parts made ahead, or rendered from the draft when
 // their making failed; it may outlive the posting, and touches the repository only while it lasts.
-QCoro::Task<void> storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts, DrawingDraft draft,
-                               EntityID<NoteKind> noteId, NoteRepository& notes, CanvasPictures* pictures) {
+QCoro::Task<void> previewFromParts(std::shared_ptr<NoteRepository::PartsAhead> parts, DrawingDraft draft,
+                                   EntityID<NoteKind> noteId, NoteRepository& notes,
+                                   CanvasPictures* pictures) {
     const auto publishesBefore = notes.publishes(noteId);
     const auto repository = notes.lifetime();
     const auto composite = co_await NoteRepository::compositeOf(std::move(parts));
@@ -89,78 +90,131 @@ NewNotePosting::post(DrawingDraft draft, CanvasTarget target, std::optional<Enti
 QCoro::Task<std::expected<std::string, NewNoteFailure>>
 NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
                     std::optional<EntityID<NoteKind>> freshNote) {
+    std::vector<Mark> marks = marksToSend(draft);
+    std::shared_ptr<NoteRepository::PartsAhead> parts = startParts(draft, target, freshNote, marks);
+    co_await saveDraft(draft, key);
+    auto conversation = co_await conversationOf(target);
+    if (!conversation) {
+        co_return std::unexpected(conversation.error());
+    }
+    auto note = co_await obtainNote(draft, *conversation, key, freshNote);
+    if (!note) {
+        co_await rollBack(*conversation);
+        co_return std::unexpected(note.error());
+    }
+    auto queued = co_await queueMarks(draft, *note, key, marks, freshNote);
+    if (!queued) {
+        co_await rollBack(*conversation);
+        co_return std::unexpected(queued.error());
+    }
+    parts = handOverParts(std::move(parts), draft, *note, marks, freshNote);
+    co_await storePreview(std::move(parts), draft, *note, marks);
+    co_await clearAway(draft, key, *conversation);
+    co_return conversation->id;
+}
+
+std::vector<Mark> NewNotePosting::marksToSend(const DrawingDraft& draft) {
     std::vector<Mark> marks;
     for (const auto& mark : draft.pending()) {
         if (!draft.sealed().contains(mark.id())) {
             marks.push_back(mark);
         }
     }
+    return marks;
+}
+
+std::shared_ptr<NoteRepository::PartsAhead>
+NewNotePosting::startParts(const DrawingDraft& draft, const CanvasTarget& target,
+                           const std::optional<EntityID<NoteKind>>& freshNote,
+                           const std::vector<Mark>& marks) const {
     // A new note's first revision is its marks over its paper alone: its parts are made from here
     // on, while the note is made and the post and the outbox go on.
-    std::shared_ptr<NoteRepository::PartsAhead> parts;
-    if (!freshNote && !draft.background.photo() && (target.conversation() || target.peer())) {
-        parts = notes_.makeParts(Drawing{draft.background, {}}, marks);
+    if (freshNote || draft.background.photo() || !(target.conversation() || target.peer())) {
+        return nullptr;
     }
+    return notes_.makeParts(Drawing{draft.background, {}}, marks);
+}
+
+QCoro::Task<void> NewNotePosting::saveDraft(const DrawingDraft& draft, const std::string& key) {
     auto saving = draft;
     auto savingKey = key;
     co_await drafts_.save(std::move(saving), std::move(savingKey));
+}
 
-    Conversation conversation;
+QCoro::Task<std::expected<NewNotePosting::Conversation, NewNoteFailure>>
+NewNotePosting::conversationOf(const CanvasTarget& target) {
     if (const auto* id = target.conversation()) {
-        conversation.id = *id;
-    } else if (const auto* peer = target.peer()) {
-        auto userId = *peer;
-        auto opened = co_await notes_.openDirectConversation(std::move(userId));
-        if (!opened) {
-            co_return std::unexpected(NewNoteFailure::create);
-        }
-        conversation.id = opened->conversationId;
-        if (opened->created) {
-            conversation.createdWithPeer = *peer;
-        }
-    } else {
+        co_return Conversation{.id = *id, .createdWithPeer = std::nullopt};
+    }
+    const auto* peer = target.peer();
+    if (!peer) {
         co_return std::unexpected(NewNoteFailure::create);
     }
-
-    auto note = co_await obtainNote(draft, conversation, key, freshNote);
-    if (!note) {
-        co_await rollBack(conversation);
-        co_return std::unexpected(note.error());
+    auto userId = *peer;
+    auto opened = co_await notes_.openDirectConversation(std::move(userId));
+    if (!opened) {
+        co_return std::unexpected(NewNoteFailure::create);
     }
-    auto noteId = note->noteId;
+    Conversation conversation{.id = opened->conversationId, .createdWithPeer = std::nullopt};
+    if (opened->created) {
+        conversation.createdWithPeer = *peer;
+    }
+    co_return conversation;
+}
+
+QCoro::Task<std::expected<void, NewNoteFailure>>
+NewNotePosting::queueMarks(const DrawingDraft& draft, const Note& note, const std::string& key,
+                           const std::vector<Mark>& marks,
+                           const std::optional<EntityID<NoteKind>>& freshNote) {
+    auto noteId = note.noteId;
+    auto queuing = marks;
     auto liveSessionId = draft.liveSessionID;
     auto roomId = draft.roomID;
     auto queueKey = std::optional<std::string>(key);
-    auto sending = marks;
-    auto queued = co_await outbox_.enqueue(std::move(noteId), note->currentSequence, std::move(marks),
+    auto queued = co_await outbox_.enqueue(std::move(noteId), note.currentSequence, std::move(queuing),
                                            std::move(liveSessionId), std::move(roomId), std::move(queueKey));
-    if (!queued) {
-        // A note handed in is never deleted; one made for this post is.
-        if (!freshNote) {
-            auto created = note->noteId;
-            co_await notes_.deleteCreatedNote(std::move(created));
-            rememberCreatedNote(key, "");
-        }
-        co_await rollBack(conversation);
-        co_return std::unexpected(NewNoteFailure::queue);
+    if (queued) {
+        rememberCreatedNote(key, "");
+        co_return std::expected<void, NewNoteFailure>();
     }
-    rememberCreatedNote(key, "");
+    // A note handed in is never deleted; one made for this post is.
+    if (!freshNote) {
+        auto created = note.noteId;
+        co_await notes_.deleteCreatedNote(std::move(created));
+        rememberCreatedNote(key, "");
+    }
+    co_return std::unexpected(NewNoteFailure::queue);
+}
+
+std::shared_ptr<NoteRepository::PartsAhead>
+NewNotePosting::handOverParts(std::shared_ptr<NoteRepository::PartsAhead> parts, const DrawingDraft& draft,
+                              const Note& note, const std::vector<Mark>& marks,
+                              const std::optional<EntityID<NoteKind>>& freshNote) {
     // A note handed in may hold a drawing already: its parts are made once it is known to hold none.
-    if (freshNote && note->currentSequence == 0 && !draft.background.photo()) {
-        parts = notes_.makeParts(Drawing{draft.background, {}}, sending);
+    if (freshNote && note.currentSequence == 0 && !draft.background.photo()) {
+        parts = notes_.makeParts(Drawing{draft.background, {}}, marks);
     }
-    if (parts && note->currentSequence == 0) {
-        notes_.prepareRevision(note->noteId, 0, parts);
-    } else {
-        parts.reset();
+    if (!parts || note.currentSequence != 0) {
+        return nullptr;
     }
+    notes_.prepareRevision(note.noteId, 0, parts);
+    return parts;
+}
+
+QCoro::Task<void> NewNotePosting::storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts,
+                                               const DrawingDraft& draft, const Note& note,
+                                               const std::vector<Mark>& marks) {
     // The preview is the revision's composite when the draft shows just the marks it sends.
-    const bool previewMadeAhead = parts && draft.visibleMarks() == sending;
+    const bool previewMadeAhead = parts && draft.visibleMarks() == marks;
     // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
     auto preview = previewMadeAhead
-                       ? storePreview(parts, draft, note->noteId, notes_, pictures_)
-                       : NoteContributions::storeDraftPreview(draft, note->noteId, notes_, pictures_);
+                       ? previewFromParts(std::move(parts), draft, note.noteId, notes_, pictures_)
+                       : NoteContributions::storeDraftPreview(draft, note.noteId, notes_, pictures_);
     co_await awaitAtMostInScope(previews_, std::move(preview), previewWait);
+}
+
+QCoro::Task<void> NewNotePosting::clearAway(const DrawingDraft& draft, const std::string& key,
+                                            const Conversation& conversation) {
     if (const auto* photo = draft.background.photo()) {
         (void)PhotoStore(notes_.files(), notes_.cache()).remove(photo->photoID);
     }
@@ -169,7 +223,6 @@ NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
     if (conversation.createdWithPeer && refreshConversations_) {
         refreshConversations_();
     }
-    co_return conversation.id;
 }
 
 QCoro::Task<std::expected<Note, NewNoteFailure>>

@@ -63,12 +63,43 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
         std::optional<EntityID<UserKind>> createdWithPeer; // the peer, when this attempt made it
     };
 
+    // The post's steps in order; a failure after the conversation was opened rolls that back.
     QCoro::Task<std::expected<std::string, NewNoteFailure>> run(DrawingDraft draft, CanvasTarget target,
                                                                 std::string key,
                                                                 std::optional<EntityID<NoteKind>> freshNote);
+    // The draft's pending marks not yet sealed, which the first revision sends.
+    static std::vector<Mark> marksToSend(const DrawingDraft& draft);
+    // The first revision's parts made ahead, when the note will be a new one on plain paper.
+    std::shared_ptr<NoteRepository::PartsAhead> startParts(const DrawingDraft& draft,
+                                                           const CanvasTarget& target,
+                                                           const std::optional<EntityID<NoteKind>>& freshNote,
+                                                           const std::vector<Mark>& marks) const;
+    // Kept under the key until the post has queued it, so that a failed post can be tried again.
+    QCoro::Task<void> saveDraft(const DrawingDraft& draft, const std::string& key);
+    // The target's conversation, a direct one opened for a person.
+    QCoro::Task<std::expected<Conversation, NewNoteFailure>> conversationOf(const CanvasTarget& target);
+    // The note handed in, the one a cut-short post of the key made, or a new one.
     QCoro::Task<std::expected<Note, NewNoteFailure>>
     obtainNote(const DrawingDraft& draft, const Conversation& conversation, const std::string& key,
                const std::optional<EntityID<NoteKind>>& freshNote);
+    // The marks as the note's first pending revision; a note made for this post goes when they
+    // cannot be queued.
+    QCoro::Task<std::expected<void, NewNoteFailure>>
+    queueMarks(const DrawingDraft& draft, const Note& note, const std::string& key,
+               const std::vector<Mark>& marks, const std::optional<EntityID<NoteKind>>& freshNote);
+    // Hands the parts made ahead (made now for a fresh note that holds no drawing) to the publish of
+    // the note's first revision; none when the note holds a drawing already.
+    std::shared_ptr<NoteRepository::PartsAhead>
+    handOverParts(std::shared_ptr<NoteRepository::PartsAhead> parts, const DrawingDraft& draft,
+                  const Note& note, const std::vector<Mark>& marks,
+                  const std::optional<EntityID<NoteKind>>& freshNote);
+    // The note's preview until its revision is on the server, waited for a short while only.
+    QCoro::Task<void> storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts,
+                                   const DrawingDraft& draft, const Note& note,
+                                   const std::vector<Mark>& marks);
+    // The background photo and the draft, no longer needed; the list refreshed for a new conversation.
+    QCoro::Task<void> clearAway(const DrawingDraft& draft, const std::string& key,
+                                const Conversation& conversation);
     QCoro::Task<void> rollBack(const Conversation& conversation);
     std::optional<std::string> createdNote(const std::string& key) const;
     void rememberCreatedNote(const std::string& key, const std::string& noteId) const;

@@ -1,5 +1,6 @@
 #include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/Domain/CanonicalUUID.h"
+#include "Orvi/Notes/NotePushRefresh.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
@@ -162,7 +163,7 @@ TEST_F(ConversationModelTest, OpeningWithAFreshCacheAsksAgainWhetherALiveNoteIsS
     EXPECT_EQ(hits(lists), 1) << "with nobody drawing, a fresh cache is read alone";
 }
 
-TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIsOpen) {
+TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIsOpenReadingThemOnce) {
     const Note first = drawnNote();
     ASSERT_TRUE(await(conversations->refresh()));
     const auto model = newModel();
@@ -170,13 +171,32 @@ TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIs
     ASSERT_EQ(cardIds(*model), (std::vector<std::string>{first.noteId}));
     TaskScope watching;
     watching.start(model->watchConversation(watching.token()));
+    // Notes drawn on Alice's other computer, which this one's store has not heard of.
+    const auto arrives = [&] {
+        const Note drawn = drawnNote();
+        await(notes->forgetNote(drawn.noteId, false));
+        return drawn;
+    };
 
-    // Someone sends a note; the list refreshes as a push or home refreshes it, well within the
-    // cache's freshness, and the open conversation reads the server again.
-    const Note arrived = drawnNote();
+    // Home refreshes the list, well within the cache's freshness: the open conversation reads the
+    // server, which alone knows the note.
+    const Note second = arrives();
+    auto lists = countRequests("GET", noteLists);
     ASSERT_TRUE(await(conversations->refresh()));
     EXPECT_TRUE(eventually([&] { return cardIds(*model).size() == 2; }));
-    EXPECT_EQ(cardIds(*model).front(), arrived.noteId);
+    EXPECT_EQ(cardIds(*model).front(), second.noteId);
+    EXPECT_EQ(hits(lists), 1);
+
+    // A push reads the notes into the store before it refreshes the list: the conversation follows
+    // the store and asks nothing more.
+    const Note third = arrives();
+    clearFaults();
+    lists = countRequests("GET", noteLists);
+    await(refreshAfterNotePush(*notes, conversations.get(), PushEvent::NoteChange::created, conversationId,
+                               third.noteId));
+    EXPECT_TRUE(eventually([&] { return cardIds(*model).size() == 3; }));
+    EXPECT_EQ(cardIds(*model).front(), third.noteId);
+    EXPECT_EQ(hits(lists), 1) << "one read of the list for one push";
 }
 
 TEST_F(ConversationModelTest, AnOpenConversationAFriendClosesBecomesOutOfReach) {
