@@ -42,7 +42,6 @@
 
 #include <cmath>
 #include <functional>
-#include <utility>
 
 namespace orvi {
 
@@ -435,15 +434,7 @@ void CanvasScreen::placeTopStack() {
 
 void CanvasScreen::showParticipants() {
     const CanvasModel& model = state_->model();
-    if (model.participants().empty()) {
-        if (participants_) {
-            // Out of the screen's hands before its work ends: ending it runs the event loop, whose
-            // next change of the model comes back here and would find the bubbles still held.
-            QPointer<ParticipantBubbles> going = std::exchange(participants_, nullptr);
-            going->endWork();
-            delete going;
-            placeTopStack();
-        }
+    if (model.participants().empty() && !participants_) {
         return;
     }
     if (!participants_) {
@@ -452,6 +443,10 @@ void CanvasScreen::showParticipants() {
     }
     participants_->setPeople(model.participants(), model.participantNames(),
                              model.comments().commentBubbles());
+    // An emptied room hides the bubbles, which stay until the screen goes: ending their work here
+    // would run the event loop inside a change of the model, under the room's relay that brought
+    // it, which that loop may end.
+    participants_->setVisible(!model.participants().empty());
     placeTopStack();
 }
 

@@ -239,22 +239,27 @@ TEST_F(CanvasScreenTest, TheKeysUndoRedoAndLeaveAsTheButtonsDo) {
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(CanvasScreenTest, TheBubblesGoOnceWhenTheRoomEmptiesAndAChangeComesWhileTheirWorkEnds) {
+TEST_F(CanvasScreenTest, AnEmptiedRoomHidesTheBubblesWithoutRunningTheEventLoop) {
     showScreen();
     CanvasModel& model = screen->state().model();
     model.live().peersChanged({{"u2", "d2"}});
     // Shown, the bubbles show the newcomer's name for a while: work of their own.
-    waitUntil([&] {
-        const auto* bubbles = window->findChild<ParticipantBubbles*>();
-        return bubbles && bubbles->isVisible() && bubbles->expanded("u2");
-    });
-    // A change of the model that the event loop brings while the bubbles' work ends, as a push
-    // brought one as the room emptied after a post.
+    const auto* bubbles = window->findChild<ParticipantBubbles*>();
+    waitUntil([&] { return bubbles && bubbles->isVisible() && bubbles->expanded("u2"); });
+    // Waiting there for that work to end would run the loop inside the room's change, which may
+    // bring anything, as a push brought A's post as the room emptied after it.
     QMetaObject::invokeMethod(
         screen, [&model] { model.setPostedBy("Mia"); }, Qt::QueuedConnection);
     model.live().peersChanged({});
-    EXPECT_EQ(window->findChild<ParticipantBubbles*>(), nullptr);
-    EXPECT_EQ(model.live().postedBy(), "Mia") << "the change came while the bubbles' work ended";
+    EXPECT_FALSE(model.live().postedBy()) << "the event loop ran inside the change";
+    ASSERT_EQ(window->findChild<ParticipantBubbles*>(), bubbles);
+    EXPECT_TRUE(bubbles->isHidden());
+    model.live().peersChanged({{"u3", "d3"}});
+    EXPECT_TRUE(bubbles->isVisible());
+    EXPECT_TRUE(bubbles->expanded("u3"));
+    EXPECT_EQ(bubbles->people(), std::vector<std::string>{"u3"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.live().postedBy(), "Mia") << "the change waited for the loop";
 }
 
 TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
