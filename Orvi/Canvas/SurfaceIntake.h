@@ -29,10 +29,11 @@ namespace orvi {
 class SurfaceCanvas;
 class SurfaceWidget;
 
-// The drawing surface's intake: touches, tablet pens, the mouse and the wheel become contacts that
-// the router sends on to the eyedropper, the placement gesture or drawing, and drawing's become
-// touch samples for the core touch machine and its events for the model; palms resting beside a pen
-// are left out, and what the model took tells the router how little to redraw. Main thread.
+// The drawing surface's intake: touches, tablet pens, the mouse and the wheel become contacts, which
+// the router sends on to the eyedropper, the placement gesture or drawing. Drawing turns them into
+// touch samples for the core touch machine and hands its events to the model, leaving out palms that
+// rest beside a pen, and tells the router what the model took, so that it redraws as little as it
+// can. Main thread.
 class SurfaceIntake {
   public:
     SurfaceIntake(SurfaceWidget& widget, const SurfaceCanvas& canvas, SurfaceRouter& router)
