@@ -232,19 +232,20 @@ ButtonLook OrviDestructiveButton::look() const {
 }
 
 OrviTextAction::OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent)
-    : OrviTextAction(titleKey, OrviColour::accent, {}, std::move(action), parent) {}
+    : OrviTextAction(titleKey, OrviColour::accent, std::nullopt, {}, std::move(action), parent) {}
 
-OrviTextAction::OrviTextAction(const QString& titleKey, uint32_t colour, TextActionSize size,
-                               std::function<void()> action, QWidget* parent)
-    : OrviButton(titleKey, std::move(action), parent), colour_(colour), size_(size) {
+OrviTextAction::OrviTextAction(const QString& titleKey, uint32_t colour, std::optional<ThemeColour> disabled,
+                               TextActionSize size, std::function<void()> action, QWidget* parent)
+    : OrviButton(titleKey, std::move(action), parent), colour_(colour), disabled_(disabled), size_(size) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 ButtonLook OrviTextAction::look() const {
+    const bool own = isEnabled() || !disabled_;
     return {.fill = std::nullopt,
             .fillOpacity = 1,
-            .foreground = colour_,
-            .foregroundOpacity = isEnabled() ? 1 : 0.4,
+            .foreground = own ? colour_ : colorFromTheme(*disabled_).rgba(),
+            .foregroundOpacity = isEnabled() || disabled_ ? 1 : 0.4,
             .border = std::nullopt,
             .spinnerTint = colour_,
             .minimumHeight = size_.minimumHeight,
@@ -253,6 +254,6 @@ ButtonLook OrviTextAction::look() const {
 
 OrviDestructiveTextAction::OrviDestructiveTextAction(const QString& titleKey, std::function<void()> action,
                                                      TextActionSize size, QWidget* parent)
-    : OrviTextAction(titleKey, OrviColour::error, size, std::move(action), parent) {}
+    : OrviTextAction(titleKey, OrviColour::error, std::nullopt, size, std::move(action), parent) {}
 
 } // namespace orvi

@@ -109,20 +109,20 @@ struct TextActionSize {
     int horizontalPadding = 12;
 };
 
-// A text-only action in the accent colour.
+// A text-only action in the accent colour, or in `colour`. A disabled one is drawn in `disabled`, or
+// in its own colour dimmed when none is given.
 class OrviTextAction : public OrviButton {
     Q_OBJECT
   public:
     OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
+    OrviTextAction(const QString& titleKey, uint32_t colour, std::optional<ThemeColour> disabled,
+                   TextActionSize size, std::function<void()> action, QWidget* parent = nullptr);
     qreal cornerRadius() const override { return 0; }
     ButtonLook look() const override;
 
-  protected:
-    OrviTextAction(const QString& titleKey, uint32_t colour, TextActionSize size,
-                   std::function<void()> action, QWidget* parent);
-
   private:
     uint32_t colour_;
+    std::optional<ThemeColour> disabled_;
     TextActionSize size_;
 };
 

@@ -246,8 +246,8 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
     header->setFixedHeight(56);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, UIEnvironment::shared().safeAreaInsets().right(), 0);
-    auto* cancelButton =
-        new TextButton("picture_cancel", OrviColour::muted, ThemeColour::fixed(OrviColour::muted));
+    auto* cancelButton = new OrviTextAction("picture_cancel", OrviColour::muted,
+                                            ThemeColour::fixed(OrviColour::muted), textActionSize, {});
     accessibility::setIdentifier(cancelButton, "picture.cancel");
     connect(cancelButton, &QAbstractButton::clicked, this, [this] { cancel_(); });
     row->addWidget(cancelButton);
@@ -257,7 +257,8 @@ DrawPictureView::DrawPictureView(std::function<void(QByteArray)> use, std::funct
     accessibility::setHeader(title);
     row->addWidget(title);
     row->addStretch(1);
-    auto* useButton = new TextButton("picture_use", OrviColour::accent, OrviColour::dimmedAdaptive);
+    auto* useButton =
+        new OrviTextAction("picture_use", OrviColour::accent, OrviColour::dimmedAdaptive, textActionSize, {});
     accessibility::setIdentifier(useButton, "picture.use");
     connect(useButton, &QAbstractButton::clicked, this, [this] { usePicture(); });
     useButton_ = useButton;

@@ -121,7 +121,8 @@ QWidget* GroupScreen::linkRow(const GroupLinkSummary& link) {
                                 OrviTextStyle::bodyMedium, OrviColour::muted);
     joined->setObjectName("group.link-joined");
     items->addWidget(joined, 1);
-    auto* revoke = new TextButton("group_link_revoke", OrviColour::error, OrviColour::dimmedAdaptive);
+    auto* revoke = new OrviTextAction("group_link_revoke", OrviColour::error, OrviColour::dimmedAdaptive,
+                                      textActionSize, {});
     connect(revoke, &QAbstractButton::clicked, this,
             [this, id = link.invitationId] { tasks_.start(model_->revokeLink(id)); });
     revoke->setEnabled(!model_->busy());

@@ -24,29 +24,6 @@ void MenuButton::addItem(const QString& titleKey, OrviIcon icon, bool destructiv
     connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
 }
 
-TextButton::TextButton(const QString& titleKey, uint32_t enabled, ThemeColour disabled, QWidget* parent)
-    : QAbstractButton(parent), enabled_(enabled), disabled_(disabled) {
-    setText(localized(titleKey));
-    setMinimumHeight(44);
-    setCursor(Qt::PointingHandCursor);
-}
-
-QSize TextButton::sizeHint() const {
-    const QFont font = fontOf(OrviTextStyle::labelLarge);
-    return {QFontMetrics(font).horizontalAdvance(text()) + 16, 44};
-}
-
-QColor TextButton::drawnColour() const {
-    return isEnabled() ? colorFromARGB(enabled_) : colorFromTheme(disabled_);
-}
-
-void TextButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setFont(fontOf(OrviTextStyle::labelLarge));
-    painter.setPen(drawnColour());
-    painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
 PillButton::PillButton(const QString& titleKey, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent) {
     setText(localized(titleKey));

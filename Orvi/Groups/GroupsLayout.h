@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
@@ -32,21 +33,8 @@ class MenuButton : public OrviIconButton {
     OrviMenu* menu_;
 };
 
-// A title drawn in `labelLarge`, in one colour while enabled and another while not, at least 44 high.
-class TextButton : public QAbstractButton {
-    Q_OBJECT
-  public:
-    TextButton(const QString& titleKey, uint32_t enabled, ThemeColour disabled, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QColor drawnColour() const;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    uint32_t enabled_;
-    ThemeColour disabled_;
-};
+// The group screens' text actions: at least 44 high, 8 points at either side of the title.
+inline constexpr TextActionSize textActionSize{.minimumHeight = 44, .horizontalPadding = 8};
 
 // A capsule outlined in accent green around its title, muted and inert when disabled; the whole
 // capsule is the tappable shape.

@@ -25,7 +25,8 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t badgeDisc = 0x7335512F; // #35512F at 45 %
+// The icon disc at 45 %.
+constexpr uint32_t badgeDisc = (OrviColour::iconDisc & 0x00FFFFFFu) | 0x73000000u;
 
 // The link as a URL, when its text is one.
 std::optional<QUrl> parsedLink(const InvitationSummary& link) {

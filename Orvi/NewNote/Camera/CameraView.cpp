@@ -32,7 +32,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t bannerFill = 0xF0171C18; // 0.94 opacity
 constexpr int headerHeight = 56;
 constexpr int controlHeight = 96;
 constexpr int bandHeight = 80;

@@ -279,6 +279,8 @@ TEST(FocusRing, TheKeyboardsFocusWearsTheAccentRingInItsControlsShapeUntilTheMou
                24;
     };
 
+    // The ring's mode is the application's: a key another test pressed may have left it on.
+    QTest::mouseClick(&root, Qt::LeftButton, {}, QPoint(300, 150));
     button->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(focusRing::shown(), nullptr) << "no ring before the keyboard is used";
     QTest::keyClick(button, Qt::Key_Shift);
