@@ -23,7 +23,7 @@ class Status;
 
 // The data-channel messages of the links, one at a time: the link's bookkeeping, the gate, the
 // agreed version and the peer's capabilities, and the dispatch of what a message carries to the
-// shared canvas, the proof, the rooms and the host.
+// shared canvas, the proof, the rooms and the host. Touched only by the engine's operations.
 class Frames {
   public:
     // What the frames work with: the links, the proof, the rooms, the shared canvas, the note on screen.

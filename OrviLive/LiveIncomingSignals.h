@@ -24,6 +24,7 @@ class Window;
 // The signals that arrive by the session sync and the room, applied one after another in arrival
 // order and once per window: offers answered, answers and candidates handed to their links, and the
 // goodbyes, with the rebuild and restart requests that come as goodbyes.
+// Touched only by the engine's operations.
 class IncomingSignals {
   public:
     // What the incoming signals work with: the session and its links, the offers, the recovery.

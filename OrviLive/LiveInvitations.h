@@ -32,7 +32,7 @@ class Window;
 // The live invitation this device sends once the user has drawn a while, with an offer of its own
 // that links it to the invited device directly, awaited until answered; and the outstanding
 // invitation, sent or accepted, whose connection is kept for its note. The candidates of an
-// invitation's link come through the invitation service.
+// invitation's link come through the invitation service. Touched only by the engine's operations.
 class Invitations {
   public:
     // What the invitations work with: the session, its links and offers, the signalling.

@@ -28,6 +28,7 @@ class Status;
 
 // The live invitations this device received: answers prepared ahead while the host shows them, at
 // most the timing's number, and the answer sent when the user accepts one or opens its note.
+// Touched only by the engine's operations.
 class InviteAnswers {
   public:
     // What the answers work with: the session, its links and offers, the invitations, the note on screen.

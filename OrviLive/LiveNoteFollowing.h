@@ -26,6 +26,7 @@ class Status;
 // Following the note on screen: the host joins, views and leaves notes, and this part keeps,
 // switches or starts the connection that serves it, retries it, looks again slowly once the retries
 // are spent, lets it linger after the user left the note, and ends it in the app's background.
+// Touched only by the engine's operations.
 class NoteFollowing {
   public:
     // What the following works with: the session and its links, the offers, the invitations both ways, the

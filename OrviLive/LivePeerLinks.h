@@ -33,7 +33,7 @@ class Status;
 
 // The links, one a peer device: making one with its jobs, following its transport's events, which
 // link is current, what follows a peer's proof or refusal, and dropping a link with every trace of
-// its peer.
+// its peer. Touched only by the engine's operations.
 class PeerLinks {
   public:
     // What the links work with: the session and the followed note, what follows a proof, the frames, the

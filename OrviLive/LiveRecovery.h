@@ -26,6 +26,7 @@ class Status;
 
 // Getting links back: an ICE restart where the channel still stands, else a rebuild of the link,
 // counted per peer, and what a change of network asks of every link.
+// Touched only by the engine's operations.
 class Recovery {
   public:
     // What the recovery works with: the session, its links and their offers, the followed note.

@@ -27,7 +27,7 @@ class Window;
 
 // The session that serves the note, one at a time: obtaining it and its ICE servers, its signalling
 // window with the session sync and the room follower, renewing the window once it is lost, and
-// ending the session with all it holds.
+// ending the session with all it holds. Touched only by the engine's operations.
 class Sessions {
   public:
     // What the sessions work with: the followed note, the links, their offers and signals, the recovery, the
