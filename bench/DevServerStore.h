@@ -6,6 +6,7 @@
 // the media and note repositories.
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Store/OrviModel.h"
 #include "tests/Support/TestDevServer.h"
 
@@ -42,6 +43,7 @@ struct DevServerStore {
     std::unique_ptr<Storage> storage;
     std::unique_ptr<MediaRepository> media;
     std::unique_ptr<NoteRepository> notes;
+    std::unique_ptr<RevisionPublisher> publisher;
 
     DevServerStore() : alice(server.enroll("alice", "Alice")) {
         QLoggingCategory::setFilterRules("orvi.devserver.info=false\napp.orvi.*.info=false");
@@ -55,6 +57,7 @@ struct DevServerStore {
         const ReadContext context{*api, *storage, [] { return uint64_t{1}; }, wallMillis};
         media = std::make_unique<MediaRepository>(context, *transport, MediaCache(files));
         notes = std::make_unique<NoteRepository>(context, *media, files);
+        publisher = std::make_unique<RevisionPublisher>(context, *media, files, *notes);
     }
 
     // A new note of the conversation on white paper; empty when it cannot be made.

@@ -8,6 +8,7 @@
 #include "Orvi/App/OrviApp.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "bench/AppDriver.h"
 #include "bench/RenderScenes.h"
@@ -81,7 +82,8 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
                 return false;
             }
             if (index + 1 == notesPerConversation &&
-                !QCoro::waitFor(container.notes()->publishRevision({note->noteId, 0, marks, {}, {}, {}}))) {
+                !QCoro::waitFor(
+                    container.revisionPublisher()->publishRevision({note->noteId, 0, marks, {}, {}, {}}))) {
                 return false;
             }
         }

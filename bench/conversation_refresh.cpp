@@ -63,7 +63,7 @@ void rebuildCards(benchmark::State& state) {
 BENCHMARK(rebuildCards)->Arg(pendingRows)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 struct DraftFixture : bench::DevServerStore {
-    Outbox outbox{*storage, *notes};
+    Outbox outbox{*storage, *notes, *publisher};
     StoredCanvasDrafts drafts{*storage, files};
     std::shared_ptr<ConversationReads> reads = std::make_shared<ConversationReads>(
         *notes, outbox, std::weak_ptr<OutboxScheduler>(), drafts, std::nullopt, nullptr, std::nullopt);

@@ -59,7 +59,7 @@ struct Fixture : bench::DevServerStore {
     std::vector<fs::path> book;
 
     Fixture() {
-        if (!QCoro::waitFor(notes->publishRevision({noteId, 0, noteMarks(), {}, {}, {}}))) {
+        if (!QCoro::waitFor(publisher->publishRevision({noteId, 0, noteMarks(), {}, {}, {}}))) {
             std::fprintf(stderr, "the note could not be published\n");
         }
         marks = QCoro::waitFor(notes->localContent(noteId, std::nullopt))->drawing.marks;

@@ -23,7 +23,7 @@ constexpr int otherRows = 300;
 struct Fixture : bench::DevServerStore {
     ReadContext context{*api, *storage, [] { return uint64_t{1}; }, wallMillis};
     ConversationRepository conversations{context};
-    Outbox outbox{*storage, *notes};
+    Outbox outbox{*storage, *notes, *publisher};
     Preferences preferences{std::make_shared<SettingsFile>(root / "defaults.json")};
     std::shared_ptr<HomeReads> reads =
         std::make_shared<HomeReads>(conversations, SocialRepository(context), *notes, outbox, preferences,
@@ -48,10 +48,9 @@ struct Fixture : bench::DevServerStore {
                               .currentSequence = 1,
                               .updatedAt = 1000 + index};
             QCoro::waitFor(storage->storeNotes({posted}, EntityID<ConversationKind>(id), 1));
-            notes->cache().store("picture",
-                                 NoteRepository::partName(EntityID<RevisionKind>(revision), "composite"));
+            notes->cache().store("picture", revisionPartName(EntityID<RevisionKind>(revision), "composite"));
             if (index < waitingConversations) {
-                notes->cache().store("picture", NoteRepository::notePreviewName(posted.noteId));
+                notes->cache().store("picture", notePreviewName(posted.noteId));
                 for (int row = 0; row < rowsPerWaitingNote; ++row) {
                     queue(posted.noteId, pendingRows++);
                 }

@@ -26,7 +26,7 @@ constexpr int sendsPerNote = 10;
 
 // The outbox over the shared store, and strokes that differ from one another.
 struct Fixture : bench::DevServerStore {
-    std::unique_ptr<Outbox> outbox = std::make_unique<Outbox>(*storage, *notes);
+    std::unique_ptr<Outbox> outbox = std::make_unique<Outbox>(*storage, *notes, *publisher);
     int64_t strokes = 0;
 
     Mark stroke() {

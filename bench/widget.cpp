@@ -221,7 +221,7 @@ struct ProjectedStore {
                                       {{0.1f, 0.2f, {}, {}}, {0.9f, 0.4f, {}, {}}}, 1, {}, {});
                     const std::vector<uint8_t> encoded = RevisionCodec::encode({3, 4}, {Mark::ink(stroke)});
                     const std::string delta(encoded.begin(), encoded.end());
-                    media->cache().store(delta, NoteRepository::partName(revisionId, "delta"));
+                    media->cache().store(delta, revisionPartName(revisionId, "delta"));
                     revisions.push_back({.revisionId = revisionId,
                                          .noteId = EntityID<NoteKind>(noteId),
                                          .sequence = r,
@@ -231,8 +231,7 @@ struct ProjectedStore {
                                          .contentHash = sha256Hex(delta),
                                          .createdAt = number * 10 + r});
                 }
-                media->cache().store(picture,
-                                     NoteRepository::partName(revisions.back().revisionId, "composite"));
+                media->cache().store(picture, revisionPartName(revisions.back().revisionId, "composite"));
                 (void)QCoro::waitFor(storage->storeRevisions(revisions, noteId, 1));
                 conversationNotes.push_back({.noteId = EntityID<NoteKind>(noteId),
                                              .conversationId = EntityID<ConversationKind>(uuid(3, c)),

@@ -38,6 +38,7 @@
 #include "Orvi/Outbox/NoteCommentStore.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Outbox/SystemBackgroundOpportunities.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
@@ -235,6 +236,7 @@ AppContainer::~AppContainer() {
     newNotePoster_.reset();
     outboxScheduler_.reset();
     outbox_.reset();
+    revisionPublisher_.reset();
     notes_.reset();
     stickerLibraryRefresh_.reset();
     stickerLibrary_.reset();
@@ -395,7 +397,9 @@ void AppContainer::makeSendingLayer() {
     if (!notes_) {
         return;
     }
-    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, wallClockMillis, comments_.get());
+    revisionPublisher_ = std::make_shared<RevisionPublisher>(readContext(), *media_, files_, *notes_);
+    outbox_ = std::make_shared<Outbox>(*openedStorage(), *notes_, *revisionPublisher_, wallClockMillis,
+                                       comments_.get());
     outboxScheduler_ = std::make_shared<OutboxScheduler>(
         [outbox = outbox_.get()] { return outbox->drain(); },
         [coordinator = coordinator_.get()] {
@@ -420,10 +424,10 @@ void AppContainer::makeSendingLayer() {
         });
     drafts_ = std::make_unique<StoredCanvasDrafts>(*openedStorage(), files_, wallClockMillis);
     pictures_ = std::make_unique<StoredCanvasPictures>(files_);
-    newNotePoster_ = std::make_shared<NewNotePosting>(*notes_, *outbox_, *drafts_, pictures_.get(),
-                                                      preferences_, outboxScheduler_.get());
-    noteContributions_ =
-        std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), outboxScheduler_.get());
+    newNotePoster_ = std::make_shared<NewNotePosting>(*notes_, *outbox_, *revisionPublisher_, *drafts_,
+                                                      pictures_.get(), preferences_, outboxScheduler_.get());
+    noteContributions_ = std::make_shared<NoteContributions>(*notes_, *outbox_, *revisionPublisher_,
+                                                             pictures_.get(), outboxScheduler_.get());
     conversationReads_ = std::make_shared<ConversationReads>(*notes_, *outbox_, outboxScheduler_, *drafts_,
                                                              profiles_, conversationList_,
                                                              contacts_ ? contacts_->groups() : std::nullopt);

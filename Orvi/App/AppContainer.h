@@ -67,6 +67,7 @@ class LocalInviteAlerts;
 class LoopbackMessaging;
 class PushRegistration;
 class PushRouter;
+class RevisionPublisher;
 class ResourceBundle;
 class StickerLibraryRefresh;
 class StickerLibraryStore;
@@ -133,6 +134,7 @@ class AppContainer : public ObservableObject {
     }
     // The note comments kept here and sent with the outbox.
     const std::shared_ptr<NoteCommentStore>& comments() const { return comments_; }
+    const std::shared_ptr<RevisionPublisher>& revisionPublisher() const { return revisionPublisher_; }
     const std::shared_ptr<Outbox>& outbox() const { return outbox_; }
     // How the comment store asks for a send; it does nothing until the sending layer exists.
     const std::shared_ptr<CommentSendTrigger>& commentSend() const { return commentSend_; }
@@ -276,6 +278,7 @@ class AppContainer : public ObservableObject {
     std::shared_ptr<StickerLibraryStore> stickerLibrary_;
     std::shared_ptr<StickerLibraryRefresh> stickerLibraryRefresh_;
     std::shared_ptr<NoteCommentStore> comments_;
+    std::shared_ptr<RevisionPublisher> revisionPublisher_;
     std::shared_ptr<Outbox> outbox_;
     std::shared_ptr<CommentSendTrigger> commentSend_;
     std::shared_ptr<NewNotePosting> newNotePoster_;

@@ -198,7 +198,7 @@ QCoro::Task<std::map<std::string, int64_t>> ConversationReads::commentCounts() {
 
 QCoro::Task<std::optional<std::filesystem::path>>
 ConversationReads::revisionComposite(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId) {
-    if (auto cached = notes_.cache().verifiedFile(NoteRepository::partName(revisionId, compositeWord))) {
+    if (auto cached = notes_.cache().verifiedFile(revisionPartName(revisionId, compositeWord))) {
         co_return cached;
     }
     auto fetched =
@@ -221,7 +221,7 @@ QCoro::Task<std::optional<std::filesystem::path>> ConversationReads::picture(Not
         cached && *cached && (*cached)->currentSequence >= note.currentSequence) {
         note = std::move(**cached);
     }
-    const auto noteComposite = notes_.cache().verifiedFile(NoteRepository::notePreviewName(note.noteId));
+    const auto noteComposite = notes_.cache().verifiedFile(notePreviewName(note.noteId));
     if (preferringNoteComposite && noteComposite) {
         co_return noteComposite;
     }

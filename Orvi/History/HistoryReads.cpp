@@ -86,7 +86,7 @@ QCoro::Task<NoteResult<std::vector<Revision>>> HistoryReads::refreshRevisions(En
 }
 
 std::optional<fs::path> HistoryReads::cachedPicture(const EntityID<RevisionKind>& revisionId) {
-    return notes_.cache().verifiedFile(NoteRepository::partName(revisionId, "composite"));
+    return notes_.cache().verifiedFile(revisionPartName(revisionId, "composite"));
 }
 
 QCoro::Task<NoteResult<fs::path>> HistoryReads::picture(EntityID<NoteKind> noteId,

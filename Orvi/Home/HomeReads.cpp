@@ -247,7 +247,7 @@ std::optional<std::filesystem::path> HomeReads::waitingPicture(const std::string
         }
         pictures.erase(known);
     }
-    auto verified = notes_.cache().verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(noteId)));
+    auto verified = notes_.cache().verifiedFile(notePreviewName(EntityID<NoteKind>(noteId)));
     if (verified) {
         if (auto identity = standing(*verified)) {
             pictures.emplace(noteId, std::move(*identity));
@@ -262,7 +262,7 @@ QCoro::Task<std::optional<std::filesystem::path>> HomeReads::previewPicture(Late
         co_return {};
     }
     const auto name =
-        NoteRepository::partName(latest.revisionId, NoteRepository::word(NoteRepository::Part::composite));
+        revisionPartName(latest.revisionId, NoteRepository::word(NoteRepository::Part::composite));
     if (auto cached = notes_.cache().verifiedFile(name)) {
         co_return cached;
     }

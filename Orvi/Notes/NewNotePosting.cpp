@@ -15,29 +15,30 @@ std::string createdNoteSetting(const std::string& key) {
 }
 
 // The note's preview from the composite of its parts made ahead, or rendered from the draft when
-// their making failed; it may outlive the posting, and touches the repository only while it lasts.
-QCoro::Task<void> previewFromParts(std::shared_ptr<NoteRepository::PartsAhead> parts, DrawingDraft draft,
-                                   EntityID<NoteKind> noteId, NoteRepository& notes,
+// their making failed; it may outlive the posting, and touches the publisher only while it lasts.
+QCoro::Task<void> previewFromParts(std::shared_ptr<RevisionPublisher::PartsAhead> parts, DrawingDraft draft,
+                                   EntityID<NoteKind> noteId, RevisionPublisher& publisher,
                                    CanvasPictures* pictures) {
-    const auto publishesBefore = notes.publishes(noteId);
-    const auto repository = notes.lifetime();
-    const auto composite = co_await NoteRepository::compositeOf(std::move(parts));
-    if (!repository) {
+    const auto publishesBefore = publisher.publishes(noteId);
+    const auto alive = publisher.lifetime();
+    const auto composite = co_await RevisionPublisher::compositeOf(std::move(parts));
+    if (!alive) {
         co_return;
     }
     if (!composite) {
-        co_await NoteContributions::storeDraftPreview(std::move(draft), std::move(noteId), notes, pictures);
+        co_await NoteContributions::storeDraftPreview(std::move(draft), std::move(noteId), publisher,
+                                                      pictures);
         co_return;
     }
-    notes.storePreview(noteId, *composite, publishesBefore);
+    publisher.storePreview(noteId, *composite, publishesBefore);
 }
 
 } // namespace
 
-NewNotePosting::NewNotePosting(NoteRepository& notes, Outbox& outbox, CanvasDrafts& drafts,
-                               CanvasPictures* pictures, Preferences preferences, OutboxScheduling* scheduler,
-                               Refresh refreshConversations)
-    : notes_(notes), outbox_(outbox), drafts_(drafts), pictures_(pictures),
+NewNotePosting::NewNotePosting(NoteRepository& notes, Outbox& outbox, RevisionPublisher& publisher,
+                               CanvasDrafts& drafts, CanvasPictures* pictures, Preferences preferences,
+                               OutboxScheduling* scheduler, Refresh refreshConversations)
+    : notes_(notes), outbox_(outbox), publisher_(publisher), drafts_(drafts), pictures_(pictures),
       preferences_(std::move(preferences)), scheduler_(scheduler),
       refreshConversations_(std::move(refreshConversations)) {}
 
@@ -91,7 +92,7 @@ QCoro::Task<std::expected<std::string, NewNoteFailure>>
 NewNotePosting::run(DrawingDraft draft, CanvasTarget target, std::string key,
                     std::optional<EntityID<NoteKind>> freshNote) {
     std::vector<Mark> marks = marksToSend(draft);
-    std::shared_ptr<NoteRepository::PartsAhead> parts = startParts(draft, target, freshNote, marks);
+    std::shared_ptr<RevisionPublisher::PartsAhead> parts = startParts(draft, target, freshNote, marks);
     co_await saveDraft(draft, key);
     auto conversation = co_await conversationOf(target);
     if (!conversation) {
@@ -123,7 +124,7 @@ std::vector<Mark> NewNotePosting::marksToSend(const DrawingDraft& draft) {
     return marks;
 }
 
-std::shared_ptr<NoteRepository::PartsAhead>
+std::shared_ptr<RevisionPublisher::PartsAhead>
 NewNotePosting::startParts(const DrawingDraft& draft, const CanvasTarget& target,
                            const std::optional<EntityID<NoteKind>>& freshNote,
                            const std::vector<Mark>& marks) const {
@@ -132,7 +133,7 @@ NewNotePosting::startParts(const DrawingDraft& draft, const CanvasTarget& target
     if (freshNote || draft.background.photo() || !(target.conversation() || target.peer())) {
         return nullptr;
     }
-    return notes_.makeParts(Drawing{draft.background, {}}, marks);
+    return publisher_.makeParts(Drawing{draft.background, {}}, marks);
 }
 
 QCoro::Task<void> NewNotePosting::saveDraft(const DrawingDraft& draft, const std::string& key) {
@@ -186,30 +187,30 @@ NewNotePosting::queueMarks(const DrawingDraft& draft, const Note& note, const st
     co_return std::unexpected(NewNoteFailure::queue);
 }
 
-std::shared_ptr<NoteRepository::PartsAhead>
-NewNotePosting::handOverParts(std::shared_ptr<NoteRepository::PartsAhead> parts, const DrawingDraft& draft,
+std::shared_ptr<RevisionPublisher::PartsAhead>
+NewNotePosting::handOverParts(std::shared_ptr<RevisionPublisher::PartsAhead> parts, const DrawingDraft& draft,
                               const Note& note, const std::vector<Mark>& marks,
                               const std::optional<EntityID<NoteKind>>& freshNote) {
     // A note handed in may hold a drawing already: its parts are made once it is known to hold none.
     if (freshNote && note.currentSequence == 0 && !draft.background.photo()) {
-        parts = notes_.makeParts(Drawing{draft.background, {}}, marks);
+        parts = publisher_.makeParts(Drawing{draft.background, {}}, marks);
     }
     if (!parts || note.currentSequence != 0) {
         return nullptr;
     }
-    notes_.prepareRevision(note.noteId, 0, parts);
+    publisher_.prepareRevision(note.noteId, 0, parts);
     return parts;
 }
 
-QCoro::Task<void> NewNotePosting::storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts,
+QCoro::Task<void> NewNotePosting::storePreview(std::shared_ptr<RevisionPublisher::PartsAhead> parts,
                                                const DrawingDraft& draft, const Note& note,
                                                const std::vector<Mark>& marks) {
     // The preview is the revision's composite when the draft shows just the marks it sends.
     const bool previewMadeAhead = parts && draft.visibleMarks() == marks;
     // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
     auto preview = previewMadeAhead
-                       ? previewFromParts(std::move(parts), draft, note.noteId, notes_, pictures_)
-                       : NoteContributions::storeDraftPreview(draft, note.noteId, notes_, pictures_);
+                       ? previewFromParts(std::move(parts), draft, note.noteId, publisher_, pictures_)
+                       : NoteContributions::storeDraftPreview(draft, note.noteId, publisher_, pictures_);
     co_await awaitAtMostInScope(previews_, std::move(preview), previewWait);
 }
 

@@ -6,6 +6,7 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Store/Preferences.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
@@ -37,8 +38,9 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     static constexpr std::chrono::milliseconds previewWait{350};
 
     // The scheduler and the conversation refresh are optional.
-    NewNotePosting(NoteRepository& notes, Outbox& outbox, CanvasDrafts& drafts, CanvasPictures* pictures,
-                   Preferences preferences, OutboxScheduling* scheduler, Refresh refreshConversations = {});
+    NewNotePosting(NoteRepository& notes, Outbox& outbox, RevisionPublisher& publisher, CanvasDrafts& drafts,
+                   CanvasPictures* pictures, Preferences preferences, OutboxScheduling* scheduler,
+                   Refresh refreshConversations = {});
 
     // A fresh note (a live note made for the canvas) becomes the new note: nothing is created.
     QCoro::Task<std::optional<EntityID<ConversationKind>>>
@@ -70,10 +72,9 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
     // The draft's pending marks not yet sealed, which the first revision sends.
     static std::vector<Mark> marksToSend(const DrawingDraft& draft);
     // The first revision's parts made ahead, when the note will be a new one on plain paper.
-    std::shared_ptr<NoteRepository::PartsAhead> startParts(const DrawingDraft& draft,
-                                                           const CanvasTarget& target,
-                                                           const std::optional<EntityID<NoteKind>>& freshNote,
-                                                           const std::vector<Mark>& marks) const;
+    std::shared_ptr<RevisionPublisher::PartsAhead>
+    startParts(const DrawingDraft& draft, const CanvasTarget& target,
+               const std::optional<EntityID<NoteKind>>& freshNote, const std::vector<Mark>& marks) const;
     // Kept under the key until the post has queued it, so that a failed post can be tried again.
     QCoro::Task<void> saveDraft(const DrawingDraft& draft, const std::string& key);
     // The target's conversation, a direct one opened for a person.
@@ -89,12 +90,12 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
                const std::vector<Mark>& marks, const std::optional<EntityID<NoteKind>>& freshNote);
     // Hands the parts made ahead (made now for a fresh note that holds no drawing) to the publish of
     // the note's first revision; none when the note holds a drawing already.
-    std::shared_ptr<NoteRepository::PartsAhead>
-    handOverParts(std::shared_ptr<NoteRepository::PartsAhead> parts, const DrawingDraft& draft,
+    std::shared_ptr<RevisionPublisher::PartsAhead>
+    handOverParts(std::shared_ptr<RevisionPublisher::PartsAhead> parts, const DrawingDraft& draft,
                   const Note& note, const std::vector<Mark>& marks,
                   const std::optional<EntityID<NoteKind>>& freshNote);
     // The note's preview until its revision is on the server, waited for a short while only.
-    QCoro::Task<void> storePreview(std::shared_ptr<NoteRepository::PartsAhead> parts,
+    QCoro::Task<void> storePreview(std::shared_ptr<RevisionPublisher::PartsAhead> parts,
                                    const DrawingDraft& draft, const Note& note,
                                    const std::vector<Mark>& marks);
     // The background photo and the draft, no longer needed; the list refreshed for a new conversation.
@@ -107,6 +108,7 @@ class NewNotePosting : public ObservableObject, public NewNotePoster {
 
     NoteRepository& notes_;
     Outbox& outbox_;
+    RevisionPublisher& publisher_;
     CanvasDrafts& drafts_;
     CanvasPictures* pictures_;
     Preferences preferences_;

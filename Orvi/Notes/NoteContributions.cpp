@@ -7,9 +7,9 @@
 
 namespace orvi {
 
-NoteContributions::NoteContributions(NoteRepository& notes, Outbox& outbox, CanvasPictures* pictures,
-                                     OutboxScheduling* scheduler)
-    : notes_(notes), outbox_(outbox), pictures_(pictures), scheduler_(scheduler) {}
+NoteContributions::NoteContributions(NoteRepository& notes, Outbox& outbox, RevisionPublisher& publisher,
+                                     CanvasPictures* pictures, OutboxScheduling* scheduler)
+    : notes_(notes), outbox_(outbox), publisher_(publisher), pictures_(pictures), scheduler_(scheduler) {}
 
 void NoteContributions::askForDrain() const {
     if (scheduler_) {
@@ -54,7 +54,7 @@ QCoro::Task<> NoteContributions::discard(std::string pendingId) {
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImage(EntityID<NoteKind> noteId) {
-    if (auto preview = notes_.cache().verifiedFile(NoteRepository::notePreviewName(noteId))) {
+    if (auto preview = notes_.cache().verifiedFile(notePreviewName(noteId))) {
         co_return preview;
     }
     auto cached = co_await notes_.context().storage.cachedNote(noteId);
@@ -62,17 +62,18 @@ QCoro::Task<std::optional<std::filesystem::path>> NoteContributions::previewImag
         co_return std::nullopt;
     }
     co_return notes_.cache().verifiedFile(
-        NoteRepository::partName(EntityID<RevisionKind>(*(*cached)->currentRevisionId), "composite"));
+        revisionPartName(EntityID<RevisionKind>(*(*cached)->currentRevisionId), "composite"));
 }
 
 QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, EntityID<NoteKind> noteId,
-                                                       NoteRepository& notes, CanvasPictures* pictures) {
-    const auto publishesBefore = notes.publishes(noteId);
-    const auto repository = notes.lifetime();
-    const PhotoStore photos(notes.files(), notes.cache());
+                                                       RevisionPublisher& publisher,
+                                                       CanvasPictures* pictures) {
+    const auto publishesBefore = publisher.publishes(noteId);
+    const auto alive = publisher.lifetime();
+    const PhotoStore photos(publisher.files(), publisher.cache());
     auto webp = co_await renderDraftPreview(std::move(draft), pictures, &photos);
-    if (webp && repository) {
-        notes.storePreview(noteId, *webp, publishesBefore);
+    if (webp && alive) {
+        publisher.storePreview(noteId, *webp, publishesBefore);
     }
 }
 
@@ -98,7 +99,7 @@ QCoro::Task<bool> NoteContributions::contribute(DrawingDraft draft, Note note) {
     }
     askForDrain();
     // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
-    auto preview = storeDraftPreview(std::move(draft), note.noteId, notes_, pictures_);
+    auto preview = storeDraftPreview(std::move(draft), note.noteId, publisher_, pictures_);
     co_await awaitAtMostInScope(previews_, std::move(preview), previewWait);
     co_return true;
 }

@@ -7,6 +7,7 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
@@ -28,8 +29,8 @@ class NoteContributions : public NoteContributing {
   public:
     static constexpr std::chrono::milliseconds previewWait{350};
 
-    NoteContributions(NoteRepository& notes, Outbox& outbox, CanvasPictures* pictures,
-                      OutboxScheduling* scheduler);
+    NoteContributions(NoteRepository& notes, Outbox& outbox, RevisionPublisher& publisher,
+                      CanvasPictures* pictures, OutboxScheduling* scheduler);
 
     // The note's content from the local store, else from the backend.
     QCoro::Task<NoteOpening> open(EntityID<NoteKind> noteId) override;
@@ -51,15 +52,16 @@ class NoteContributions : public NoteContributing {
     }
 
     // Renders the draft's preview and stores it for the note unless a publish removed it meanwhile
-    // or the repository went: the post or contribution that started it waits for it only so long.
+    // or the publisher went: the post or contribution that started it waits for it only so long.
     static QCoro::Task<void> storeDraftPreview(DrawingDraft draft, EntityID<NoteKind> noteId,
-                                               NoteRepository& notes, CanvasPictures* pictures);
+                                               RevisionPublisher& publisher, CanvasPictures* pictures);
 
   private:
     void askForDrain() const;
 
     NoteRepository& notes_;
     Outbox& outbox_;
+    RevisionPublisher& publisher_;
     CanvasPictures* pictures_;
     OutboxScheduling* scheduler_;
     // Previews, which may outlive the contribution that made them.

@@ -53,10 +53,6 @@ std::string NoteRepository::word(Part part) {
     return "composite";
 }
 
-std::string NoteRepository::partName(const EntityID<RevisionKind>& revisionId, std::string_view word) {
-    return "revision-" + revisionId.rawValue + "-" + std::string(word);
-}
-
 void NoteRepository::removeStagedUploads() const {
     std::error_code ignored;
     fs::remove_all(files_.disposableRoot() / "uploads", ignored);

@@ -9,10 +9,10 @@
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
-#include "Orvi/Outbox/RevisionPublishing.h"
+#include "Orvi/Outbox/OutboxNotes.h"
+#include "Orvi/Outbox/RevisionPartNames.h"
 #include "Orvi/Services/ReadContext.h"
 #include "Orvi/Store/FileStore.h"
-#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -31,10 +31,10 @@ namespace orvi {
 // The app's one service for notes and their revisions. Reads ask the backend, map the answer,
 // write it through to the local store while the session that asked is still the current one, and
 // answer even when that write fails; a drawing is the chain of its revisions' deltas, each read
-// from the verified file cache or downloaded once. Publishing turns a batch of marks into the
-// next revision: its parts staged, uploaded to the addresses the backend hands out and appended.
-// Main thread; its small tables are each under a lock of their own, held for one lookup or change.
-class NoteRepository : public RevisionPublishing {
+// from the verified file cache or downloaded once. The outbox's publisher reads the content it
+// publishes on and writes the published note through here. Main thread; its small tables are each
+// under a lock of their own, held for one lookup or change.
+class NoteRepository : public OutboxNotes {
   public:
     enum class Part { delta, overlay, composite };
 
@@ -86,8 +86,7 @@ class NoteRepository : public RevisionPublishing {
     // The local file of a revision's overlay or composite picture.
     QCoro::Task<NoteResult<std::filesystem::path>> partFile(EntityID<NoteKind> noteId,
                                                             EntityID<RevisionKind> revisionId, Part part);
-    // Writes the note to the local store while `generation` is still the session's; never fails.
-    QCoro::Task<void> storeNote(Note note, uint64_t generation);
+    QCoro::Task<void> storeNote(Note note, uint64_t generation) override;
     // A signal after the store took in notes: a list or a note from the server, or one this device
     // sent. Only the newest while the reader is busy.
     BoundedStream<Change> changes();
@@ -104,35 +103,10 @@ class NoteRepository : public RevisionPublishing {
                                              std::optional<uint32_t> backgroundColor);
 
     QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) override;
-    QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override;
     void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) override;
     // Empties the tables of live notes and of revision formats, which hold the old account's
     // conversations after a sign-out.
     void forgetSessionTables();
-
-    // The note's preview picture, shown until its revision is on the server. A rendering that began
-    // before a publish of the note removed the preview is not written after it: it passes the
-    // `publishes` count it read before it began.
-    uint64_t publishes(const EntityID<NoteKind>& noteId);
-    void storePreview(const EntityID<NoteKind>& noteId, std::string_view webp, uint64_t publishesBefore);
-    // False once the repository goes, so that work it does not own (a preview still rendering in
-    // the scope of a posting that outlives it) sees that it is gone before it touches it.
-    TaskScope::Alive lifetime() const { return tasks_.alive(); }
-
-    // The parts of a revision made ahead of its publish.
-    struct PartsAhead;
-    // Starts making the parts of a revision of `marks` over `drawing`, without a background picture,
-    // ahead of its publish: a post starts them as soon as its drawing is final, so that the
-    // encoding, the longest step before the upload, runs while the note is made and the post and the
-    // outbox go on. None when a sticker of the marks has no picture fit to send, which the publish
-    // refuses anyway. The making holds copies of all it reads and may outlive the post.
-    std::shared_ptr<PartsAhead> makeParts(Drawing drawing, std::vector<Mark> marks) const;
-    // Hands parts made ahead to the note's publish at `baseSequence`: a publish of the same marks
-    // over the same drawing takes them once made; any other, or one whose making failed, makes its
-    // parts anew. None is no hand-over. Main thread; the last few notes' parts are kept.
-    void prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequence, std::shared_ptr<PartsAhead> parts);
-    // The composite the parts hold once made; none when their making failed.
-    static QCoro::Task<std::optional<std::string>> compositeOf(std::shared_ptr<PartsAhead> parts);
 
     // Uploads a killed run left staged; run once at launch, before anything is sent.
     void removeStagedUploads() const;
@@ -144,10 +118,6 @@ class NoteRepository : public RevisionPublishing {
     // None when the app runs without a comment store.
     NoteCommentStore* comments() const { return comments_; }
     static std::string word(Part part);
-    static std::string partName(const EntityID<RevisionKind>& revisionId, std::string_view word);
-    static std::string notePreviewName(const EntityID<NoteKind>& noteId) {
-        return "note-" + noteId.rawValue + "-composite";
-    }
     // Whether a downloaded part may be what it says: its size, and for a picture its format.
     static std::expected<void, DomainError> checkPartFile(const std::filesystem::path& file,
                                                           std::string_view word);
@@ -161,8 +131,6 @@ class NoteRepository : public RevisionPublishing {
         int64_t minimumVersion = 0;
         int64_t fetchedAt = 0;
     };
-    struct Staged;
-    struct Prepared;
 
     QCoro::Task<NoteResult<std::vector<Mark>>>
     assembleMarks(EntityID<NoteKind> noteId, std::vector<Revision> revisions, bool allowDownload);
@@ -193,10 +161,6 @@ class NoteRepository : public RevisionPublishing {
     QCoro::Task<bool> warmCaches(EntityID<NoteKind> noteId);
     QCoro::Task<void> storeRevisions(std::vector<Revision> revisions, EntityID<NoteKind> noteId,
                                      uint64_t generation);
-    QCoro::Task<std::expected<void, PublishFailure>> upload(std::vector<Staged> parts,
-                                                            api::AuthorizeRevisionResponseDTO slots);
-    static QCoro::Task<void> makeAhead(std::shared_ptr<PartsAhead> parts, FileStore files,
-                                       std::vector<std::string> stickerPNGs);
 
     ReadContext context_;
     MediaRepository& media_;
@@ -207,16 +171,10 @@ class NoteRepository : public RevisionPublishing {
     std::map<std::string, std::vector<LiveNote>> live_;
     std::mutex grantsLock_;
     std::map<std::string, Grant> grants_;
-    std::mutex publishesLock_;
-    std::map<std::string, uint64_t> publishes_;
-    std::vector<std::pair<std::string, std::shared_ptr<Prepared>>> prepared_;
     std::mutex compatibilityLock_;
     std::map<std::string, Compatibility> compatibility_;
     std::mutex watchersLock_;
     std::vector<BoundedStream<Change>::Sink> watchers_;
-    // Parts made ahead, started from the const call that hands them out; its alive check is
-    // the repository's lifetime.
-    mutable TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -120,7 +120,7 @@ QCoro::Task<NoteResult<std::string>> NoteRepository::deltaData(Revision revision
     if (!canonicalUUIDString(revision.revisionId)) {
         co_return noteFailed(DomainError::malformed());
     }
-    auto name = partName(revision.revisionId, "delta");
+    auto name = revisionPartName(revision.revisionId, "delta");
     auto revisionId = revision.revisionId;
     std::string part = "delta";
     std::optional<std::string> digest = revision.contentHash;
@@ -154,7 +154,7 @@ QCoro::Task<NoteResult<std::vector<Mark>>> NoteRepository::localPictures(std::ve
         if (!canonicalUUIDString(revisionId)) {
             co_return noteFailed(DomainError::malformed());
         }
-        auto name = partName(revisionId, sticker->imageID);
+        auto name = revisionPartName(revisionId, sticker->imageID);
         auto id = noteId;
         auto forRevision = revisionId;
         auto part = sticker->imageID;
@@ -187,7 +187,7 @@ QCoro::Task<NoteResult<fs::path>> NoteRepository::partFile(EntityID<NoteKind> no
     if (!canonicalUUIDString(revisionId) || part == Part::delta) {
         co_return noteFailed(DomainError::malformed());
     }
-    auto name = partName(revisionId, word(part));
+    auto name = revisionPartName(revisionId, word(part));
     auto partWord = word(part);
     std::optional<std::string> noDigest;
     co_return co_await cachedPart(std::move(noteId), std::move(revisionId), std::move(partWord),
@@ -291,7 +291,7 @@ QCoro::Task<void> NoteRepository::applyPreviewBound() {
     std::set<std::string> protecting;
     if (current) {
         for (const auto& id : *current) {
-            protecting.insert(partName(EntityID<RevisionKind>(id), "composite"));
+            protecting.insert(revisionPartName(EntityID<RevisionKind>(id), "composite"));
         }
     }
     const auto removed = cache().trim(protecting);
@@ -313,7 +313,7 @@ QCoro::Task<std::vector<std::string>> NoteRepository::noteContributors(Note note
     if (current == revisions->end() || !canonicalUUIDString(current->revisionId)) {
         co_return std::vector<std::string>{};
     }
-    const auto file = cache().verify(partName(current->revisionId, "delta"), current->contentHash);
+    const auto file = cache().verify(revisionPartName(current->revisionId, "delta"), current->contentHash);
     const auto bytes = file ? readFileBytes(*file) : std::nullopt;
     co_return bytes ? authorsOf(*bytes) : std::vector<std::string>{};
 }

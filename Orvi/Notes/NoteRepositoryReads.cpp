@@ -218,7 +218,7 @@ QCoro::Task<NoteResult<void>> NoteRepository::deleteRevision(EntityID<NoteKind> 
 
 void NoteRepository::removePartFiles(const EntityID<RevisionKind>& revisionId) const {
     for (const auto part : {Part::delta, Part::overlay, Part::composite}) {
-        cache().remove(partName(revisionId, word(part)));
+        cache().remove(revisionPartName(revisionId, word(part)));
     }
 }
 

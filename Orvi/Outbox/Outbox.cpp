@@ -68,9 +68,10 @@ DomainError orUnknown(const NoteFailure& failure) {
 
 } // namespace
 
-Outbox::Outbox(Storage& storage, RevisionPublishing& notes, Clock now, NoteCommentStore* comments)
-    : storage_(storage), notes_(notes), now_(now ? std::move(now) : Clock(wallClockMillis)),
-      comments_(comments) {}
+Outbox::Outbox(Storage& storage, OutboxNotes& notes, RevisionPublishing& publisher, Clock now,
+               NoteCommentStore* comments)
+    : storage_(storage), notes_(notes), publisher_(publisher),
+      now_(now ? std::move(now) : Clock(wallClockMillis)), comments_(comments) {}
 
 std::optional<std::vector<Mark>> Outbox::marks(const PendingRevisionRecord& row) {
     auto draft = DraftEnvelope::decode(row.payload);
@@ -373,7 +374,7 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
                             .roomId = roomId,
                             .comments = std::exchange(captured, {})};
         const bool carried = !batch.comments.empty();
-        auto published = co_await notes_.publishRevision(std::move(batch));
+        auto published = co_await publisher_.publishRevision(std::move(batch));
         if (published) {
             base = published->sequence;
             if (carried) {

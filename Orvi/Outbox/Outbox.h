@@ -4,6 +4,7 @@
 #include "Orvi/Domain/DomainError.h"
 #include "Orvi/Domain/PendingFailure.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
+#include "Orvi/Outbox/OutboxNotes.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
 #include "Orvi/Outbox/SendOutcome.h"
 #include "Orvi/Store/Storage.h"
@@ -47,9 +48,11 @@ class Outbox {
     static constexpr int64_t maxDeltaBytes = 2097152;
     static constexpr int64_t maxImages = 32;
 
-    // The store, the repository and the comment store outlive the outbox. The clock defaults to the
-    // wall clock. Without a comment store, captured comments neither travel nor are told about.
-    Outbox(Storage& storage, RevisionPublishing& notes, Clock now = {}, NoteCommentStore* comments = nullptr);
+    // The store, the notes, the publisher and the comment store outlive the outbox. The clock
+    // defaults to the wall clock. Without a comment store, captured comments neither travel nor are
+    // told about.
+    Outbox(Storage& storage, OutboxNotes& notes, RevisionPublishing& publisher, Clock now = {},
+           NoteCommentStore* comments = nullptr);
 
     // Writes the marks as a queued row, captures the note's live comments for it and takes the
     // marks out of the draft saved under `draftKey` (by default the note id), all in one write.
@@ -108,7 +111,8 @@ class Outbox {
     void announceSent(const PendingRevisionRecord& row);
 
     Storage& storage_;
-    RevisionPublishing& notes_;
+    OutboxNotes& notes_;
+    RevisionPublishing& publisher_;
     Clock now_;
     NoteCommentStore* comments_;
     std::shared_ptr<Run> current_;

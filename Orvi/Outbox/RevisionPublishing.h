@@ -32,15 +32,12 @@ struct PublishFailure {
     bool uploadRefused = false;
 };
 
-// The note repository as the outbox uses it: the note's current content read from the backend,
-// one batch published as a revision, and the cached revision format of a conversation forgotten.
+// The outbox's way of putting one batch on its note as the next revision.
 class RevisionPublishing {
   public:
     virtual ~RevisionPublishing() = default;
 
-    virtual QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) = 0;
     virtual QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) = 0;
-    virtual void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) = 0;
 };
 
 } // namespace orvi

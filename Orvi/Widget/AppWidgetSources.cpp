@@ -69,7 +69,7 @@ QCoro::Task<std::set<std::string>> AppWidgetSources::contributors(EntityID<NoteK
 QCoro::Task<std::optional<std::filesystem::path>>
 AppWidgetSources::compositePicture(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId) {
     const std::string word = NoteRepository::word(NoteRepository::Part::composite);
-    if (auto cached = notesRepository_->cache().verifiedFile(NoteRepository::partName(revisionId, word))) {
+    if (auto cached = notesRepository_->cache().verifiedFile(revisionPartName(revisionId, word))) {
         co_return cached;
     }
     auto file = co_await notesRepository_->partFile(std::move(noteId), std::move(revisionId),

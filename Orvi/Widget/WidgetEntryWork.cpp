@@ -70,7 +70,7 @@ AppWidgetEntryWork::picture(EntityID<ConversationKind> conversationId, EntityID<
     }
     const std::string word = NoteRepository::word(NoteRepository::Part::composite);
     co_return notes_->cache().verifiedFile(
-        NoteRepository::partName(EntityID<RevisionKind>(*(*cached)->currentRevisionId), word));
+        revisionPartName(EntityID<RevisionKind>(*(*cached)->currentRevisionId), word));
 }
 
 QCoro::Task<bool> AppWidgetEntryWork::isAvailable(EntityID<ConversationKind> conversationId,

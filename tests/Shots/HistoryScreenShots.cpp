@@ -181,7 +181,7 @@ TEST_F(ViewerShots, TheViewersPhases) {
     for (int i = 0; i < 12; ++i) {
         twelve.push_back(stroke("s" + std::to_string(i), 0.05f * static_cast<float>(i)));
     }
-    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, twelve, {}, {}, {}})));
+    ASSERT_TRUE(await(publisher->publishRevision({note.noteId, 0, twelve, {}, {}, {}})));
 
     view(notes.get(), "viewer-shown", server.addFault(R"({"path":"/**","action":"HOLD"})"));
     clearFaults();

@@ -17,6 +17,7 @@
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
 #include "Orvi/Outbox/Outbox.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "tests/Support/TestDevServer.h"
@@ -176,7 +177,8 @@ int main(int argc, char** argv) {
     MediaRepository media(context, *transport, MediaCache(files));
     NoteCommentStore comments(context, {});
     NoteRepository notes(context, media, files, &comments);
-    Outbox outbox(**storage, notes, {}, &comments);
+    RevisionPublisher publisher(context, media, files, notes);
+    Outbox outbox(**storage, notes, publisher, {}, &comments);
 
     Services services{**storage, notes, outbox, EntityID<NoteKind>(given["note"]), folder};
     return QCoro::waitFor(given["mode"] == "full-disk" ? services.sendOnAFullDisk() : services.send());

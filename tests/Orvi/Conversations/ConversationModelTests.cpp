@@ -410,7 +410,7 @@ TEST_F(ConversationModelTest, ContributorsAreNamedWhenTwoOrMoreDrewAndFirstByThe
     const auto bobs =
         Mark::ink(*Stroke::make("b", bob.userId, bob.deviceId, DrawingTool::pen, 0xFF202020, 0.03f,
                                 {{0.1f, 0.1f, {}, {}}, {0.9f, 0.2f, {}, {}}}, 1, {}, {}));
-    ASSERT_TRUE(await(notes->publishRevision({both.noteId, 0, {stroke("a"), bobs}, {}, {}, {}})));
+    ASSERT_TRUE(await(publisher->publishRevision({both.noteId, 0, {stroke("a"), bobs}, {}, {}, {}})));
     const Note alone = drawnNote();
     ASSERT_TRUE(await(storage->storeCachedPeerProfile(
         PeerProfile{.userId = EntityID<UserKind>(bob.userId), .displayName = "Robert"}, 1)));
@@ -464,7 +464,7 @@ TEST_F(ConversationModelTest, EarlierPicturesLoadOncePerRevisionAndAreShared) {
     EXPECT_TRUE(await(model->earlierPictures(EntityID<NoteKind>(newLowerCaseUUID()))).empty());
 
     // A new revision makes the kept pictures the note's no longer.
-    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 3, {stroke("late")}, {}, {}, {}})));
+    ASSERT_TRUE(await(publisher->publishRevision({note.noteId, 3, {stroke("late")}, {}, {}, {}})));
     clock += 1h;
     await(model->reload());
     EXPECT_TRUE(model->cards().front().earlier.empty());

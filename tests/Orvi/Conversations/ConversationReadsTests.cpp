@@ -37,7 +37,7 @@ TEST_F(ConversationReadsTest, TheConversationAndTheUserComeFromTheCacheAndAreNon
 TEST_F(ConversationReadsTest, TheCurrentPictureIsTheRevisionsCompositeAndTheNotesOwnOnlyAsAFallback) {
     const Note note = drawnNote();
     const auto revision = compositeName(*note.currentRevisionId);
-    const auto ownName = NoteRepository::notePreviewName(note.noteId);
+    const auto ownName = notePreviewName(note.noteId);
     notes->cache().store(solidPNG(4, 4, 0xFFFF0000), ownName);
     const auto own = notes->cache().verifiedFile(ownName);
     const auto composite = notes->cache().verifiedFile(revision);
@@ -61,7 +61,7 @@ TEST_F(ConversationReadsTest, TheCurrentPictureIsTheRevisionsCompositeAndTheNote
     clearFaults();
 
     Note unsent = newNote();
-    const auto unsentName = NoteRepository::notePreviewName(unsent.noteId);
+    const auto unsentName = notePreviewName(unsent.noteId);
     const auto any = countRequests("GET", "/api/v1/**");
     EXPECT_EQ(await(reads->picture(unsent, false)), std::nullopt);
     notes->cache().store(solidPNG(4, 4), unsentName);
@@ -141,7 +141,7 @@ TEST_F(ConversationReadsTest, ContributorsAreEveryoneWhoDrewOnTheNoteNotOnlyItsL
                                 {{0.1f, 0.1f, {}, {}}, {0.9f, 0.2f, {}, {}}}, 1, {}, {}));
     const std::vector<std::vector<Mark>> turns{{stroke("a1")}, {bobs}, {stroke("a2")}, {stroke("a3", 0.6f)}};
     for (size_t turn = 0; turn < turns.size(); ++turn) {
-        ASSERT_TRUE(await(notes->publishRevision({note.noteId, int64_t(turn), turns[turn], {}, {}, {}})));
+        ASSERT_TRUE(await(publisher->publishRevision({note.noteId, int64_t(turn), turns[turn], {}, {}, {}})));
     }
     note = await(storage->cachedNote(note.noteId)).value().value();
     const auto requests = countRequests("GET", "/**");

@@ -27,7 +27,7 @@ class ConversationTest : public NotesTest {
     ConversationTest()
         : conversations(std::make_shared<ConversationRepository>(context())),
           outbox(
-              *storage, *notes, [] { return wallMillis(); }, comments.get()),
+              *storage, *notes, *publisher, [] { return wallMillis(); }, comments.get()),
           scheduler(
               std::make_shared<OutboxScheduler>([this] { return outbox.drain(); }, [] { return true; })),
           drafts(*storage, files) {
@@ -57,12 +57,12 @@ class ConversationTest : public NotesTest {
         auto note = newNote();
         for (int sequence = 0; sequence < revisions; ++sequence) {
             auto published = await(
-                notes->publishRevision({note.noteId,
-                                        sequence,
-                                        {stroke("s" + std::to_string(sequence), 0.1f * float(sequence))},
-                                        {},
-                                        {},
-                                        {}}));
+                publisher->publishRevision({note.noteId,
+                                            sequence,
+                                            {stroke("s" + std::to_string(sequence), 0.1f * float(sequence))},
+                                            {},
+                                            {},
+                                            {}}));
             EXPECT_TRUE(published);
         }
         return await(notes->note(note.noteId)).value_or(note);
@@ -71,7 +71,7 @@ class ConversationTest : public NotesTest {
         return await(notes->fetchRevisions(EntityID<NoteKind>(noteId))).value_or(std::vector<Revision>());
     }
     std::string compositeName(const std::string& revisionId) {
-        return NoteRepository::partName(EntityID<RevisionKind>(revisionId), "composite");
+        return revisionPartName(EntityID<RevisionKind>(revisionId), "composite");
     }
     // A saved draft under `key`, with a stroke that is not sealed when `unsaved`.
     void saveDraft(const std::string& key, bool unsaved) {

@@ -32,7 +32,7 @@ class HistoryReadsTest : public NotesTest {
                                        {{0.2f, 0.6f, {}, {}}, {0.7f, 0.8f, {}, {}}}, 1, {}, {}));
     }
     Revision publish(const Note& note, int64_t base, std::vector<Mark> marks) {
-        auto published = await(notes->publishRevision({note.noteId, base, std::move(marks), {}, {}, {}}));
+        auto published = await(publisher->publishRevision({note.noteId, base, std::move(marks), {}, {}, {}}));
         EXPECT_TRUE(published);
         return published.value_or(Revision{});
     }
@@ -66,7 +66,7 @@ TEST_F(HistoryReadsTest, AStoredChainReplaysWithoutARequestAndAMissingDeltaComes
     EXPECT_NE(again->playID, replay->playID);
     EXPECT_EQ(again->drawing, replay->drawing);
 
-    notes->cache().remove(NoteRepository::partName(second.revisionId, "delta"));
+    notes->cache().remove(revisionPartName(second.revisionId, "delta"));
     replay = await(reads->replay(note.noteId, second.revisionId));
     ASSERT_TRUE(replay);
     EXPECT_GT(hits(requests), 0);
@@ -107,7 +107,7 @@ TEST_F(HistoryReadsTest, ParticipantsAreNamedFromTheCachedProfilesAndFallBackToT
     EXPECT_EQ(await(reads->displayName(EntityID<UserKind>(cleo.userId))), "Cleo");
 
     // Without the delta and the server, the revision's author alone.
-    notes->cache().remove(NoteRepository::partName(revision.revisionId, "delta"));
+    notes->cache().remove(revisionPartName(revision.revisionId, "delta"));
     dropEveryRequest();
     Revision bobs = revision;
     bobs.authorUserId = bob.userId;
@@ -226,7 +226,7 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
     EXPECT_EQ(read.giflib.frames[2].delayHundredths, 250);
 
     // The middle picture is neither cached nor to be had: two frames, oldest first.
-    notes->cache().remove(NoteRepository::partName(revisions[1].revisionId, "composite"));
+    notes->cache().remove(revisionPartName(revisions[1].revisionId, "composite"));
     server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/)" +
                     revisions[1].revisionId.rawValue +
                     R"(/download","action":"STATUS","status":500,"count":10})");
@@ -238,7 +238,7 @@ TEST_F(HistoryReadsTest, AVersionsGifHasAFrameForEachPictureItCouldHaveInOrder) 
 
     // Offline with no composite cached.
     for (const auto& revision : revisions) {
-        notes->cache().remove(NoteRepository::partName(revision.revisionId, "composite"));
+        notes->cache().remove(revisionPartName(revision.revisionId, "composite"));
     }
     dropEveryRequest();
     const auto before = std::filesystem::last_write_time(*gif);

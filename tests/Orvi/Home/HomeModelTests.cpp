@@ -87,21 +87,19 @@ TEST_F(HomeModelTest, PicturesFollowTheNotesTheOutboxAndTheComments) {
     const auto shown = model->tiles().front();
     ASSERT_TRUE(shown.latest);
     EXPECT_EQ(shown.latest->revisionId, revision.revisionId);
-    EXPECT_EQ(shown.picture,
-              notes->cache().verifiedFile(NoteRepository::partName(revision.revisionId, "composite")));
+    EXPECT_EQ(shown.picture, notes->cache().verifiedFile(revisionPartName(revision.revisionId, "composite")));
 
     // A drawing queued on a newer note shows its waiting picture.
     Note newer{.noteId = EntityID<NoteKind>(newLowerCaseUUID()),
                .conversationId = EntityID<ConversationKind>(conversationId),
                .updatedAt = wallMillis() + 60000};
     ASSERT_TRUE(await(storage->storeNote(newer, 1)));
-    notes->cache().store(solidPNG(8, 8), NoteRepository::notePreviewName(newer.noteId));
+    notes->cache().store(solidPNG(8, 8), notePreviewName(newer.noteId));
     ASSERT_TRUE(
         await(outbox.enqueue(newer.noteId, 0, {stroke("w")}, std::nullopt, std::nullopt, std::nullopt)));
     ASSERT_TRUE(eventually([&] { return model->tiles().front().pending.has_value(); }));
     EXPECT_EQ(model->tiles().front().pending->noteId, newer.noteId);
-    EXPECT_EQ(model->tiles().front().picture,
-              notes->cache().verifiedFile(NoteRepository::notePreviewName(newer.noteId)));
+    EXPECT_EQ(model->tiles().front().picture, notes->cache().verifiedFile(notePreviewName(newer.noteId)));
 
     // A comment store change reads the summaries and read times again.
     ASSERT_TRUE(await(storage->storeCommentSummaries(
@@ -125,7 +123,7 @@ TEST_F(HomeModelTest, ASentDrawingBringsTheStreakTheServerCountedForIt) {
     ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
     ASSERT_FALSE(model->tiles().front().conversation.streak);
 
-    notes->cache().store(solidPNG(8, 8), NoteRepository::notePreviewName(note.noteId));
+    notes->cache().store(solidPNG(8, 8), notePreviewName(note.noteId));
     ASSERT_TRUE(
         await(outbox.enqueue(note.noteId, 0, {stroke("w")}, std::nullopt, std::nullopt, std::nullopt)));
     ASSERT_TRUE(eventually([&] { return model->tiles().front().pending.has_value(); }));

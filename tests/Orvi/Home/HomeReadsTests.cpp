@@ -147,14 +147,13 @@ TEST_F(HomeReadsTest, AWaitingPictureNeedsARowThatIsNotBlockedAndAVerifiedFile) 
     }
     const auto picture = solidPNG(8, 8);
     for (const auto& noteId : {queued, blocked}) {
-        notes->cache().store(picture, NoteRepository::notePreviewName(EntityID<NoteKind>(noteId)));
+        notes->cache().store(picture, notePreviewName(EntityID<NoteKind>(noteId)));
     }
     const auto pending = [this](const std::string& noteId) -> std::optional<std::filesystem::path> {
         const auto found = await(reads->pendingPictures({noteId}));
         return found.contains(noteId) ? std::optional(found.at(noteId)) : std::nullopt;
     };
-    const auto file =
-        *notes->cache().verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(queued)));
+    const auto file = *notes->cache().verifiedFile(notePreviewName(EntityID<NoteKind>(queued)));
     using Found = std::map<std::string, std::filesystem::path>;
     EXPECT_EQ(await(reads->pendingPictures({queued, blocked, unrendered, "../x", "a/b", "a\\b", ".."})),
               (Found{{queued, file}}));
@@ -163,14 +162,14 @@ TEST_F(HomeReadsTest, AWaitingPictureNeedsARowThatIsNotBlockedAndAVerifiedFile) 
     // A picture found before is checked again once its file is another.
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "not the picture";
     EXPECT_EQ(pending(queued), std::nullopt) << "changed in place";
-    notes->cache().store(picture, NoteRepository::notePreviewName(EntityID<NoteKind>(queued)));
+    notes->cache().store(picture, notePreviewName(EntityID<NoteKind>(queued)));
     EXPECT_EQ(pending(queued), file) << "written again";
     std::filesystem::remove(file);
     EXPECT_EQ(pending(queued), std::nullopt) << "removed";
 
     // The rows are read again once the outbox has changed.
     const std::string later = newLowerCaseUUID();
-    notes->cache().store(picture, NoteRepository::notePreviewName(EntityID<NoteKind>(later)));
+    notes->cache().store(picture, notePreviewName(EntityID<NoteKind>(later)));
     EXPECT_EQ(pending(later), std::nullopt);
     ASSERT_TRUE(await(outbox.enqueue(EntityID<NoteKind>(later), 0, {stroke("s")}, std::nullopt, std::nullopt,
                                      std::nullopt)));
@@ -185,7 +184,7 @@ TEST_F(HomeReadsTest, ARevisionPictureIsTheVerifiedCompositeOrDownloaded) {
     ASSERT_TRUE(cached);
     EXPECT_EQ(hits(downloads), 0) << "a verified picture asks nothing";
 
-    notes->cache().remove(NoteRepository::partName(revision.revisionId, "composite"));
+    notes->cache().remove(revisionPartName(revision.revisionId, "composite"));
     const auto downloaded = await(reads->previewPicture(latest));
     ASSERT_TRUE(downloaded);
     EXPECT_EQ(hits(downloads), 1);

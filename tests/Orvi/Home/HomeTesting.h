@@ -20,8 +20,9 @@ namespace orvi::testing {
 class HomeTest : public NotesTest {
   protected:
     HomeTest()
-        : conversations(context()), outbox(
-                                        *storage, *notes, [] { return wallMillis(); }, comments.get()),
+        : conversations(context()),
+          outbox(
+              *storage, *notes, *publisher, [] { return wallMillis(); }, comments.get()),
           defaults(std::make_shared<SettingsFile>(root() / "defaults.json")), preferences(defaults) {
         reads = std::make_shared<HomeReads>(conversations, SocialRepository(context()), *notes, outbox,
                                             preferences, ProfileRepository(context()),
@@ -51,7 +52,7 @@ class HomeTest : public NotesTest {
     // A revision of Alice's on a new note of the conversation, with its composite in the cache.
     std::pair<Note, Revision> postedNote() {
         auto note = newNote();
-        auto published = await(notes->publishRevision({note.noteId, 0, {stroke("s")}, {}, {}, {}}));
+        auto published = await(publisher->publishRevision({note.noteId, 0, {stroke("s")}, {}, {}, {}}));
         EXPECT_TRUE(published);
         return {note, published.value_or(Revision{})};
     }

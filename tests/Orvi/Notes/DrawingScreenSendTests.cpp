@@ -34,10 +34,10 @@ class StillClock : public ScreenClock {
 class DrawingScreenSendTest : public NotesTest {
   protected:
     DrawingScreenSendTest()
-        : outbox(*storage, *notes), drafts(std::make_shared<StoredCanvasDrafts>(*storage, files)),
+        : outbox(*storage, *notes, *publisher), drafts(std::make_shared<StoredCanvasDrafts>(*storage, files)),
           pictures(std::make_shared<StoredCanvasPictures>(files)),
           poster(std::make_shared<NewNotePosting>(
-              *notes, outbox, *drafts, pictures.get(),
+              *notes, outbox, *publisher, *drafts, pictures.get(),
               Preferences(std::make_shared<SettingsFile>(root() / "defaults.json")), nullptr)) {}
 
     CanvasScreen* show(CanvasTarget target) {

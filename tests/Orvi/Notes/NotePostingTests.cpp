@@ -30,10 +30,10 @@ class RecordingScheduler : public OutboxScheduling {
 class PostingTest : public NotesTest {
   protected:
     PostingTest()
-        : outbox(*storage, *notes), drafts(*storage, files), pictures(files),
+        : outbox(*storage, *notes, *publisher), drafts(*storage, files), pictures(files),
           preferences(std::make_shared<SettingsFile>(root() / "defaults.json")),
-          posting(*notes, outbox, drafts, &pictures, preferences, &scheduler),
-          contributions(*notes, outbox, &pictures, &scheduler) {}
+          posting(*notes, outbox, *publisher, drafts, &pictures, preferences, &scheduler),
+          contributions(*notes, outbox, *publisher, &pictures, &scheduler) {}
 
     DrawingDraft draftOf(std::vector<Mark> marks,
                          CanvasBackground background = CanvasBackground::colour(0xFFFFFFFF)) {
@@ -81,7 +81,7 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return notes->cache()
-                .verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(notesNow[0].noteId)))
+                .verifiedFile(notePreviewName(EntityID<NoteKind>(notesNow[0].noteId)))
                 .has_value();
         },
         10000));
@@ -89,8 +89,7 @@ TEST_F(PostingTest, ANewNoteIsCreatedQueuedAndSentWithItsPreviewAndTheDraftGone)
     EXPECT_EQ(await(outbox.drain()), SendOutcome::drained);
     EXPECT_EQ(serverMarks(notesNow[0].noteId), std::vector<std::string>{"a"});
     // The publish replaced the preview with the revision's own composite.
-    EXPECT_FALSE(
-        notes->cache().verifiedFile(NoteRepository::notePreviewName(EntityID<NoteKind>(notesNow[0].noteId))));
+    EXPECT_FALSE(notes->cache().verifiedFile(notePreviewName(EntityID<NoteKind>(notesNow[0].noteId))));
     EXPECT_TRUE(await(contributions.previewImage(EntityID<NoteKind>(notesNow[0].noteId))));
 }
 
@@ -123,15 +122,15 @@ TEST_F(PostingTest, APreviewIsTheCompositeMadeAheadWhenTheDraftShowsJustWhatItSe
         });
         ASSERT_EQ(made.size(), 1u) << each.name;
         const EntityID<NoteKind> noteId(made.front().noteId);
-        const auto preview = NoteRepository::notePreviewName(noteId);
+        const auto preview = notePreviewName(noteId);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cached(preview).empty(); }, 10000)) << each.name;
         EXPECT_EQ(cached(preview), *rendered) << each.name;
 
         EXPECT_EQ(await(outbox.drain()), SendOutcome::drained) << each.name;
         const auto content = await(notes->content(noteId, std::nullopt));
         ASSERT_TRUE(content && content->note.currentRevisionId) << each.name;
-        const auto composite = cached(
-            NoteRepository::partName(EntityID<RevisionKind>(*content->note.currentRevisionId), "composite"));
+        const auto composite =
+            cached(revisionPartName(EntityID<RevisionKind>(*content->note.currentRevisionId), "composite"));
         EXPECT_EQ(composite == *rendered, each.previewSent) << each.name;
     }
 }
@@ -202,7 +201,7 @@ TEST_F(PostingTest, APhotoNoteUploadsItsPhotoFirstAndDropsTheLocalFile) {
 
 TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) {
     const auto note = newNote();
-    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, {stroke("first")}, {}, {}, {}})));
+    ASSERT_TRUE(await(publisher->publishRevision({note.noteId, 0, {stroke("first")}, {}, {}, {}})));
     const auto opening = await(contributions.open(note.noteId));
     const auto* opened = opening.content();
     ASSERT_TRUE(opened);
@@ -247,21 +246,21 @@ TEST_F(PostingTest, AContributionQueuesOnlyUnsealedMarksAndIsListedUntilItGoes) 
 
 TEST_F(PostingTest, APreviewRenderedBeforeAPublishIsNotWrittenAfterIt) {
     const auto note = newNote();
-    const auto before = notes->publishes(note.noteId);
-    ASSERT_TRUE(await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}})));
-    notes->storePreview(note.noteId, "stale", before);
-    EXPECT_FALSE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
-    notes->storePreview(note.noteId, "fresh", notes->publishes(note.noteId));
-    EXPECT_TRUE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
+    const auto before = publisher->publishes(note.noteId);
+    ASSERT_TRUE(await(publisher->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}})));
+    publisher->storePreview(note.noteId, "stale", before);
+    EXPECT_FALSE(files.exists(notePreviewName(note.noteId), FileStore::Area::previews));
+    publisher->storePreview(note.noteId, "fresh", publisher->publishes(note.noteId));
+    EXPECT_TRUE(files.exists(notePreviewName(note.noteId), FileStore::Area::previews));
 }
 
-// A post waits for its preview only so long: a sign-out may release the repository while the
+// A post waits for its preview only so long: a sign-out may release the publisher while the
 // preview still renders, and the rendering then ends without it.
-TEST_F(PostingTest, APreviewStillRenderingWhenItsRepositoryGoesEndsWithoutIt) {
+TEST_F(PostingTest, APreviewStillRenderingWhenItsPublisherGoesEndsWithoutIt) {
     const auto note = newNote();
     auto preview =
-        NoteContributions::storeDraftPreview(draftOf({stroke("a")}), note.noteId, *notes, &pictures);
-    notes.reset();
+        NoteContributions::storeDraftPreview(draftOf({stroke("a")}), note.noteId, *publisher, &pictures);
+    publisher.reset();
     await(std::move(preview));
-    EXPECT_FALSE(files.exists(NoteRepository::notePreviewName(note.noteId), FileStore::Area::previews));
+    EXPECT_FALSE(files.exists(notePreviewName(note.noteId), FileStore::Area::previews));
 }

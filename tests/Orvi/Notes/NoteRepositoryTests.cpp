@@ -39,7 +39,8 @@ void keepAsPNG(const std::string& bytes, const std::string& name) {
 TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
     const auto note = newNote(0xFFFFF4D6);
     const std::vector<Mark> marks{stroke("s1"), pictureSticker("p1", solidPNG(64, 48)), stroke("s2", 0.6f)};
-    auto published = await(notes->publishRevision({note.noteId, 0, marks, std::nullopt, std::nullopt, {}}));
+    auto published =
+        await(publisher->publishRevision({note.noteId, 0, marks, std::nullopt, std::nullopt, {}}));
     ASSERT_TRUE(published) << "publish failed";
     EXPECT_EQ(published->sequence, 1);
     EXPECT_EQ(serverRevisions(note.noteId), 1u);
@@ -50,16 +51,15 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
     EXPECT_EQ((*cachedNote)->currentRevisionId, published->revisionId);
     EXPECT_EQ(await(storage->cachedRevisions(note.noteId))->size(), 1u);
     for (const auto* part : {"delta", "overlay", "composite", "sticker-0"}) {
-        EXPECT_TRUE(notes->cache().verifiedFile(NoteRepository::partName(published->revisionId, part)))
-            << part;
+        EXPECT_TRUE(notes->cache().verifiedFile(revisionPartName(published->revisionId, part))) << part;
     }
-    EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::notePreviewName(note.noteId)));
+    EXPECT_FALSE(notes->cache().verifiedFile(notePreviewName(note.noteId)));
     EXPECT_TRUE(files.exists(published->revisionId.rawValue + "-sticker-0.png", FileStore::Area::stickers));
 
     // Read back from the server with the local picture gone, so that it comes down again.
     ASSERT_TRUE(files.remove(published->revisionId.rawValue + "-sticker-0.png", FileStore::Area::stickers));
-    notes->cache().remove(NoteRepository::partName(published->revisionId, "sticker-0"));
-    notes->cache().remove(NoteRepository::partName(published->revisionId, "delta"));
+    notes->cache().remove(revisionPartName(published->revisionId, "sticker-0"));
+    notes->cache().remove(revisionPartName(published->revisionId, "delta"));
     const auto content = await(notes->content(note.noteId, std::nullopt));
     ASSERT_TRUE(content);
     ASSERT_EQ(content->drawing.marks.size(), 3u);
@@ -81,7 +81,7 @@ TEST_F(NotesTest, APublishedRevisionReadsBackAsTheDrawingThatWasSent) {
 
     // What went up, and what the server's parts give back, for a person to compare.
     const auto uploaded =
-        files.read(NoteRepository::partName(published->revisionId, "composite"), FileStore::Area::previews);
+        files.read(revisionPartName(published->revisionId, "composite"), FileStore::Area::previews);
     ASSERT_TRUE(uploaded);
     keepAsPNG(*uploaded, "sent-note-uploaded-composite.png");
     auto picture = ImageDecoder::decode(bytesOf(solidPNG(64, 48)), 64, 48);
@@ -124,19 +124,19 @@ TEST_F(NotesTest, ABatchTheNoteCannotTakeIsRefusedBeforeAnythingGoesUp) {
         {"picture bomb", 0, {pictureSticker("bomb", bomb)}, DomainError::storage()},
     };
     for (const auto& each : cases) {
-        auto published = await(notes->publishRevision({note.noteId, each.base, each.marks, {}, {}, {}}));
+        auto published = await(publisher->publishRevision({note.noteId, each.base, each.marks, {}, {}, {}}));
         ASSERT_FALSE(published) << each.name;
         EXPECT_EQ(domainError(published.error().failure), each.expected) << each.name;
     }
-    auto malformed = await(
-        notes->publishRevision({EntityID<NoteKind>(upperCase(note.noteId)), 0, {stroke("b")}, {}, {}, {}}));
+    auto malformed = await(publisher->publishRevision(
+        {EntityID<NoteKind>(upperCase(note.noteId)), 0, {stroke("b")}, {}, {}, {}}));
     EXPECT_EQ(domainError(malformed.error().failure), DomainError::malformed());
     EXPECT_EQ(hits(authorise), 0);
     EXPECT_EQ(serverRevisions(note.noteId), 0u);
 
     // 32 pictures pass.
     tooMany.pop_back();
-    EXPECT_TRUE(await(notes->publishRevision({note.noteId, 0, tooMany, {}, {}, {}})));
+    EXPECT_TRUE(await(publisher->publishRevision({note.noteId, 0, tooMany, {}, {}, {}})));
 }
 
 // A post makes a revision's parts while it goes on; the publish takes them only for the marks and
@@ -145,8 +145,7 @@ TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnM
     const auto parts = [this](const Revision& revision) {
         std::vector<std::string> bytes;
         for (const auto* part : {"delta", "overlay", "composite"}) {
-            const auto file =
-                notes->cache().verifiedFile(NoteRepository::partName(revision.revisionId, part));
+            const auto file = notes->cache().verifiedFile(revisionPartName(revision.revisionId, part));
             std::ifstream stream(file.value_or(""), std::ios::binary);
             bytes.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
         }
@@ -173,14 +172,15 @@ TEST_F(NotesTest, PartsMadeAheadGoUpAsThePublishWouldMakeThemAndOnlyForTheirOwnM
         const auto plain = newNote(0xFFFFF4D6);
         int64_t base = 0;
         if (!each.earlier.empty()) {
-            ASSERT_TRUE(await(notes->publishRevision({ahead.noteId, 0, each.earlier, {}, {}, {}})));
-            ASSERT_TRUE(await(notes->publishRevision({plain.noteId, 0, each.earlier, {}, {}, {}})));
+            ASSERT_TRUE(await(publisher->publishRevision({ahead.noteId, 0, each.earlier, {}, {}, {}})));
+            ASSERT_TRUE(await(publisher->publishRevision({plain.noteId, 0, each.earlier, {}, {}, {}})));
             base = 1;
         }
-        notes->prepareRevision(ahead.noteId, base, notes->makeParts(each.drawnOn, each.madeAhead));
+        publisher->prepareRevision(ahead.noteId, base, publisher->makeParts(each.drawnOn, each.madeAhead));
         const auto madeAhead =
-            await(notes->publishRevision({ahead.noteId, base, each.published, {}, {}, {}}));
-        const auto madeNow = await(notes->publishRevision({plain.noteId, base, each.published, {}, {}, {}}));
+            await(publisher->publishRevision({ahead.noteId, base, each.published, {}, {}, {}}));
+        const auto madeNow =
+            await(publisher->publishRevision({plain.noteId, base, each.published, {}, {}, {}}));
         ASSERT_TRUE(madeAhead && madeNow) << each.name;
         EXPECT_EQ(parts(*madeAhead), parts(*madeNow)) << each.name;
         EXPECT_FALSE(parts(*madeNow).front().empty()) << each.name;
@@ -191,7 +191,7 @@ TEST_F(NotesTest, AnExpiredUploadAddressIsReportedSoThatTheSendStartsAgain) {
     const auto note = newNote();
     server.addFault(
         R"({"method":"PUT","path":"/objects/**","action":"STATUS","status":403,"code":"EXPIRED"})");
-    auto published = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
+    auto published = await(publisher->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
     ASSERT_FALSE(published);
     EXPECT_TRUE(published.error().uploadRefused);
     EXPECT_EQ(domainError(published.error().failure), DomainError::service(403));
@@ -219,9 +219,9 @@ TEST_F(NotesTest, TheRevisionFormatIsAskedOnceADayAndAgainOnceForgotten) {
 
 TEST_F(NotesTest, TwoReadersOfOneCompositeShareOneDownloadAndABadPartIsRefused) {
     const auto note = newNote();
-    auto published = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
+    auto published = await(publisher->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
     ASSERT_TRUE(published);
-    const auto name = NoteRepository::partName(published->revisionId, "composite");
+    const auto name = revisionPartName(published->revisionId, "composite");
     notes->cache().remove(name);
     const auto grants = server.addFault(R"({"method":"GET","path":"/api/v1/notes/*/revisions/*/download",)"
                                         R"("action":"DELAY","delayMilliseconds":0,"count":100})");
@@ -286,7 +286,7 @@ TEST_F(NoteReadsTest, AConversationsListLeavesOutHiddenAndLiveNotesAndIsReadLoca
     const auto hidden = newNote();
     const auto drawn = newNote();
     const auto live = liveNote();
-    ASSERT_TRUE(await(notes->publishRevision({drawn.noteId, 0, {stroke("a")}, {}, {}, {}})));
+    ASSERT_TRUE(await(publisher->publishRevision({drawn.noteId, 0, {stroke("a")}, {}, {}, {}})));
     storeComment(plain.noteId, "hello");
     EXPECT_EQ(await(comments->sendQueued()), CommentSendOutcome::settled);
     EXPECT_TRUE(notes->liveNotes(conversationId).empty());
@@ -360,9 +360,9 @@ TEST_F(NoteReadsTest, SigningOutForgetsTheLiveNotesTheFormatsAndTheDesktopsNotif
 
 TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOffline) {
     const auto note = newNote();
-    auto first = await(notes->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
+    auto first = await(publisher->publishRevision({note.noteId, 0, {stroke("a")}, {}, {}, {}}));
     ASSERT_TRUE(first);
-    auto second = await(notes->publishRevision({note.noteId, 1, {stroke("b")}, {}, {}, {}}));
+    auto second = await(publisher->publishRevision({note.noteId, 1, {stroke("b")}, {}, {}, {}}));
     ASSERT_TRUE(second);
     ASSERT_TRUE(await(storage->removeCachedNote(note.noteId)));
 
@@ -403,7 +403,7 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     EXPECT_EQ(hits(requests), 0);
     ASSERT_TRUE(await(notes->deleteRevision(note.noteId, second->revisionId)));
     for (const auto* part : {"delta", "overlay", "composite"}) {
-        EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::partName(second->revisionId, part))) << part;
+        EXPECT_FALSE(notes->cache().verifiedFile(revisionPartName(second->revisionId, part))) << part;
     }
     EXPECT_EQ(await(storage->cachedRevisions(note.noteId)).value().size(), 1u);
     EXPECT_EQ(await(storage->cachedNote(note.noteId)).value()->currentRevisionId, first->revisionId);
@@ -413,7 +413,7 @@ TEST_F(NoteReadsTest, ANoteAndItsRevisionsAreWrittenThroughAndAnsweredLocallyOff
     await(notes->forgetNote(note.noteId, false));
     EXPECT_FALSE(await(storage->cachedNote(note.noteId)).value());
     EXPECT_TRUE(await(storage->cachedRevisions(note.noteId)).value().empty());
-    EXPECT_FALSE(notes->cache().verifiedFile(NoteRepository::partName(first->revisionId, "delta")));
+    EXPECT_FALSE(notes->cache().verifiedFile(revisionPartName(first->revisionId, "delta")));
     EXPECT_TRUE(commentStates(note.noteId).empty());
 }
 
@@ -423,7 +423,7 @@ TEST_F(NoteReadsTest, ContributorsComeFromTheDeltaAndAPrefetchWarmsTheCaches) {
         Mark::ink(*Stroke::make("b", bob.userId, bob.deviceId, DrawingTool::pen, 0xFF202020, 0.03f,
                                 {{0.1f, 0.1f, {}, {}}, {0.9f, 0.2f, {}, {}}}, 1, {}, {}));
     auto published =
-        await(notes->publishRevision({note.noteId, 0, {stroke("a1"), bobs, stroke("a2")}, {}, {}, {}}));
+        await(publisher->publishRevision({note.noteId, 0, {stroke("a1"), bobs, stroke("a2")}, {}, {}, {}}));
     ASSERT_TRUE(published);
     const auto current = await(storage->cachedNote(note.noteId)).value().value();
     const std::vector<std::string> both{alice.userId, bob.userId};
@@ -431,7 +431,7 @@ TEST_F(NoteReadsTest, ContributorsComeFromTheDeltaAndAPrefetchWarmsTheCaches) {
     EXPECT_EQ(await(notes->revisionContributors(note.noteId, *published, false)), both);
 
     // Without the delta in the cache: nothing locally, and downloaded when allowed.
-    const auto delta = NoteRepository::partName(published->revisionId, "delta");
+    const auto delta = revisionPartName(published->revisionId, "delta");
     notes->cache().remove(delta);
     const auto grants = countRequests("GET", "/api/v1/notes/*/revisions/*/download");
     EXPECT_TRUE(await(notes->noteContributors(current)).empty());

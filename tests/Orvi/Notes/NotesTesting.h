@@ -4,6 +4,7 @@
 #include "Orvi/Media/MediaRepository.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/NoteCommentStore.h"
+#include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Codecs/PNGEncoder.h"
 #include "OrviDevServer/Control/ControlBodies.h"
@@ -57,6 +58,7 @@ class NotesTest : public ::testing::Test {
         media = std::make_unique<MediaRepository>(context(), *transport, MediaCache(files));
         comments = std::make_unique<NoteCommentStore>(context(), [] {});
         notes = std::make_unique<NoteRepository>(context(), *media, files, comments.get());
+        publisher = std::make_unique<RevisionPublisher>(context(), *media, files, *notes);
     }
 
     std::filesystem::path root() const { return std::filesystem::path(folder.path().toStdString()); }
@@ -136,6 +138,7 @@ class NotesTest : public ::testing::Test {
     std::unique_ptr<MediaRepository> media;
     std::unique_ptr<NoteCommentStore> comments;
     std::unique_ptr<NoteRepository> notes;
+    std::unique_ptr<RevisionPublisher> publisher;
 };
 
 } // namespace orvi::testing

@@ -11,7 +11,7 @@ namespace {
 // The outbox over the real repository, store and backend, with faults injected at the backend.
 class OutboxServerTest : public NotesTest {
   protected:
-    OutboxServerTest() : outbox(*storage, *notes, {}, comments.get()) {}
+    OutboxServerTest() : outbox(*storage, *notes, *publisher, {}, comments.get()) {}
 
     PendingRevisionRecord queue(const Note& note, std::vector<Mark> marks) {
         auto row = await(outbox.enqueue(note.noteId, note.currentSequence, std::move(marks), {}, {}, {}));

@@ -2,6 +2,7 @@
 
 #include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Domain/EntityID.h"
+#include "Orvi/Outbox/OutboxNotes.h"
 #include "Orvi/Outbox/RevisionPublishing.h"
 #include "tests/OrviCore/Drawing/DraftFixtures.h"
 
@@ -17,7 +18,7 @@ inline const std::string noteB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
 
 // Notes held in memory that publish as a backend would: each batch becomes the next revision of its
 // note when based on the current one, else 409 "STALE_BASE". Failures can be scripted ahead.
-class MemoryNotes : public RevisionPublishing {
+class MemoryNotes : public OutboxNotes, public RevisionPublishing {
   public:
     struct Held {
         Note note;
@@ -70,6 +71,8 @@ class MemoryNotes : public RevisionPublishing {
                            .baseSequence = batch.baseSequence};
     }
 
+    // The publish above keeps its own notes; the outbox writes none.
+    QCoro::Task<void> storeNote(Note, uint64_t) override { co_return; }
     void forgetRevisionFormat(const EntityID<ConversationKind>& conversationId) override {
         forgottenFormats.push_back(conversationId);
     }

@@ -15,7 +15,7 @@ class OutboxTest : public StoreTest {
   protected:
     Outbox& outbox() {
         if (!box) {
-            box = std::make_unique<Outbox>(store(), notes, [this] { return clock; });
+            box = std::make_unique<Outbox>(store(), notes, notes, [this] { return clock; });
         }
         return *box;
     }
@@ -355,18 +355,14 @@ TEST_F(OutboxTest, ASecondBatchThatFailsLeavesTheFirstOnTheNoteAndIsAllTheNextPa
         MemoryNotes& inner;
         int& calls;
         FailingSecond(MemoryNotes& inner, int& calls) : inner(inner), calls(calls) {}
-        QCoro::Task<NoteResult<NoteContent>> currentContent(EntityID<NoteKind> noteId) override {
-            co_return co_await inner.currentContent(std::move(noteId));
-        }
         QCoro::Task<std::expected<Revision, PublishFailure>> publishRevision(RevisionBatch batch) override {
             if (++calls == 2) {
                 co_return std::unexpected(PublishFailure{DomainError::offline()});
             }
             co_return co_await inner.publishRevision(std::move(batch));
         }
-        void forgetRevisionFormat(const EntityID<ConversationKind>&) override {}
     } failing(notes, calls);
-    Outbox second(store(), failing, [] { return int64_t(5); });
+    Outbox second(store(), notes, failing, [] { return int64_t(5); });
     EXPECT_EQ(await(second.drain()), SendOutcome::retry);
     EXPECT_EQ(markIdsOf(EntityID<NoteKind>(noteA)).size(), 32u);
     EXPECT_EQ(await(second.drain()), SendOutcome::drained);

@@ -32,7 +32,7 @@ class WidgetRealPartsTest : public NotesTest {
     // A note of Alice's with one revision of `marks`, cached with its revision and composite.
     Note drawnNote(std::vector<Mark> marks) {
         auto note = newNote();
-        EXPECT_TRUE(await(notes->publishRevision({note.noteId, 0, std::move(marks), {}, {}, {}})));
+        EXPECT_TRUE(await(publisher->publishRevision({note.noteId, 0, std::move(marks), {}, {}, {}})));
         EXPECT_TRUE(await(notes->refreshNotes(conversationId)));
         return await(storage->cachedNote(note.noteId)).value().value_or(Note{});
     }
@@ -191,7 +191,7 @@ TEST_F(WidgetRealPartsTest, TheRoadFromTheProjectorThroughTheWidgetToTheEntryRou
 
 TEST_F(WidgetRealPartsTest, AStoppedWatchHasEndedItsFeedsAndNoLongerHoldsTheStore) {
     ASSERT_TRUE(await(conversations->refresh()));
-    Outbox outbox(*storage, *notes);
+    Outbox outbox(*storage, *notes, *publisher);
     const auto held = std::shared_ptr<Storage>(storage.get(), [](Storage*) {});
     auto writer = projector();
     WidgetWatch watch(writer, *conversations, outbox, held, [](const std::string&) {});

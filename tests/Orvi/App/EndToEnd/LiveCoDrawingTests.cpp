@@ -174,13 +174,15 @@ class Device {
         media_ = std::make_unique<MediaRepository>(context(), *transfers_, MediaCache(files_));
         comments_ = std::make_shared<NoteCommentStore>(context(), [] {});
         notes_ = std::make_shared<NoteRepository>(context(), *media_, files_, comments_.get());
-        outbox_ = std::make_unique<Outbox>(*storage_, *notes_, Outbox::Clock{}, comments_.get());
+        publisher_ = std::make_unique<RevisionPublisher>(context(), *media_, files_, *notes_);
+        outbox_ = std::make_unique<Outbox>(*storage_, *notes_, *publisher_, Outbox::Clock{}, comments_.get());
         drafts_ = std::make_shared<StoredCanvasDrafts>(*storage_, files_);
         pictures_ = std::make_shared<StoredCanvasPictures>(files_);
         poster_ = std::make_shared<NewNotePosting>(
-            *notes_, *outbox_, *drafts_, pictures_.get(),
+            *notes_, *outbox_, *publisher_, *drafts_, pictures_.get(),
             Preferences(std::make_shared<SettingsFile>(base() / "defaults.json")), nullptr);
-        contributions_ = std::make_shared<NoteContributions>(*notes_, *outbox_, pictures_.get(), nullptr);
+        contributions_ =
+            std::make_shared<NoteContributions>(*notes_, *outbox_, *publisher_, pictures_.get(), nullptr);
         conversations_ = std::make_shared<ConversationRepository>(context());
         invites_ = std::make_shared<LiveInviteRepository>(*api_, MainThreadScope(tasks_));
         liveNotes_ = std::make_shared<LiveNoteService>(*api_);
@@ -415,6 +417,7 @@ class Device {
     std::unique_ptr<MediaRepository> media_;
     std::shared_ptr<NoteCommentStore> comments_;
     std::shared_ptr<NoteRepository> notes_;
+    std::unique_ptr<RevisionPublisher> publisher_;
     std::unique_ptr<Outbox> outbox_;
     std::shared_ptr<StoredCanvasDrafts> drafts_;
     std::shared_ptr<StoredCanvasPictures> pictures_;

@@ -1,5 +1,6 @@
+#include "Orvi/Outbox/RevisionPublisher.h"
+
 #include "Orvi/API/BackendRequest.h"
-#include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/API/BodyRecords.h"
 #include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Concurrency/RunOn.h"
@@ -7,7 +8,7 @@
 #include "Orvi/Domain/MarkAuthor.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Media/HexDigest.h"
-#include "Orvi/Notes/NoteRepository.h"
+#include "Orvi/Outbox/RevisionPartNames.h"
 #include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 #include "OrviCore/Media/RevisionImages.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t parallelUploads = 4;
+constexpr size_t preparedNotes = 4;
 
 std::unexpected<PublishFailure> refused(DomainError error) {
     return std::unexpected(PublishFailure{NoteFailure(std::move(error))});
@@ -63,41 +65,6 @@ bool sendable(std::string_view png) {
            size->height <= MediaPolicy::maxDimension;
 }
 
-} // namespace
-
-// One part of a revision, ready to go up.
-struct NoteRepository::Staged {
-    std::string name;
-    std::string bytes;
-};
-
-// What a revision travels as, made off the main thread.
-struct RevisionParts {
-    std::string delta;
-    std::string overlay;
-    std::string composite;
-    std::vector<StickerUpload> stickers;
-};
-
-// The parts made ahead of a publish, for the marks over a drawing without a background picture;
-// `rendered` once the making has ended, when `made` opens.
-struct NoteRepository::PartsAhead {
-    std::vector<Mark> marks;
-    Drawing drawing;
-    std::optional<std::expected<RevisionParts, DomainError>> rendered;
-    Latch made;
-};
-
-// Parts made ahead, handed to the publish of one note at one sequence.
-struct NoteRepository::Prepared {
-    int64_t baseSequence = 0;
-    std::shared_ptr<PartsAhead> parts;
-};
-
-namespace {
-
-constexpr size_t preparedNotes = 4;
-
 // The pictures of the batch's stickers, each fit to send.
 std::expected<std::vector<std::string>, DomainError> stickerPictures(const std::vector<Mark>& marks,
                                                                      const FileStore& files) {
@@ -111,6 +78,63 @@ std::expected<std::vector<std::string>, DomainError> stickerPictures(const std::
     }
     return pictures;
 }
+
+// Whether the batch may go on the note as it stands; the pictures of its stickers when it may.
+std::expected<std::vector<std::string>, PublishFailure>
+checked(const RevisionBatch& batch, const NoteContent& content, const FileStore& files) {
+    if (content.note.currentSequence != batch.baseSequence) {
+        return refused(DomainError::service(409, "STALE_BASE"));
+    }
+    if (!canonicalUUIDString(batch.noteId)) {
+        return refused(DomainError::malformed());
+    }
+    if (static_cast<int64_t>(pictureStickers(batch.marks).size()) > MediaPolicy::maxStickersPerRevision) {
+        return refused(DomainError::service(413, "TOO_MANY_STICKERS"));
+    }
+    auto pictures = stickerPictures(batch.marks, files);
+    if (!pictures) {
+        return refused(pictures.error());
+    }
+    return std::move(*pictures);
+}
+
+} // namespace
+
+struct RevisionParts {
+    std::string delta;
+    std::string overlay;
+    std::string composite;
+    std::vector<StickerUpload> stickers;
+};
+
+// One part of a revision, ready to go up.
+struct RevisionPublisher::Staged {
+    std::string name;
+    std::string bytes;
+};
+
+// The authorise request of a revision's parts, and the parts in the order of their slots.
+struct RevisionPublisher::Staging {
+    api::AuthorizeRevisionRequestDTO request;
+    std::vector<Staged> parts;
+};
+
+// The parts made ahead of a publish, for the marks over a drawing without a background picture;
+// `rendered` once the making has ended, when `made` opens.
+struct RevisionPublisher::PartsAhead {
+    std::vector<Mark> marks;
+    Drawing drawing;
+    std::optional<std::expected<RevisionParts, DomainError>> rendered;
+    Latch made;
+};
+
+// Parts made ahead, handed to the publish of one note at one sequence.
+struct RevisionPublisher::Prepared {
+    int64_t baseSequence = 0;
+    std::shared_ptr<PartsAhead> parts;
+};
+
+namespace {
 
 std::expected<RevisionParts, DomainError> render(const NoteContent& content, const std::vector<Mark>& batch,
                                                  const std::vector<std::string>& stickerPNGs,
@@ -194,95 +218,60 @@ QCoro::Task<void> put(StorageTransport& transport, QString file, QUrl to, api::H
 
 } // namespace
 
-uint64_t NoteRepository::publishes(const EntityID<NoteKind>& noteId) {
-    const std::lock_guard guard(publishesLock_);
-    return publishes_[noteId];
-}
+RevisionPublisher::RevisionPublisher(ReadContext context, MediaRepository& media, const FileStore& files,
+                                     OutboxNotes& notes)
+    : context_(std::move(context)), media_(media), files_(files), notes_(notes) {}
 
-void NoteRepository::storePreview(const EntityID<NoteKind>& noteId, std::string_view webp,
-                                  uint64_t publishesBefore) {
-    const std::lock_guard guard(publishesLock_);
-    if (publishes_[noteId] == publishesBefore) {
-        cache().store(webp, notePreviewName(noteId));
-    }
-}
-
-QCoro::Task<NoteResult<NoteRepository::DirectConversation>>
-NoteRepository::openDirectConversation(EntityID<UserKind> peerUserId) {
-    auto endpoint = Endpoint::openDirectConversation(peerUserId);
-    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        co_return std::unexpected(answer.error());
-    }
-    const auto conversationId = canonicalUUIDString(answer->conversationId);
-    if (!conversationId) {
-        co_return noteFailed(DomainError::malformed());
-    }
-    co_return DirectConversation{EntityID<ConversationKind>(*conversationId), answer->created};
-}
-
-QCoro::Task<void> NoteRepository::deleteCreatedNote(EntityID<NoteKind> noteId) {
-    if (canonicalUUIDString(noteId)) {
-        auto endpoint = Endpoint::deleteNote(noteId);
-        CancellationToken cancellation;
-        co_await context_.api.send(std::move(endpoint), std::move(cancellation));
-    }
-}
-
-QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(EntityID<UserKind> peerUserId) {
-    if (auto endpoint = Endpoint::deleteDirectConversation(peerUserId)) {
-        auto built = std::move(*endpoint);
-        CancellationToken cancellation;
-        co_await context_.api.send(std::move(built), std::move(cancellation));
-    }
-}
-
-QCoro::Task<NoteResult<Note>> NoteRepository::createNote(EntityID<ConversationKind> conversationId,
-                                                         std::optional<std::string> backgroundMediaId,
-                                                         std::optional<uint32_t> backgroundColor) {
-    api::CreateNoteRequestDTO request{.backgroundMediaId = std::move(backgroundMediaId),
-                                      .backgroundColor = std::nullopt,
-                                      .live = std::nullopt};
-    if (backgroundColor) {
-        request.backgroundColor = static_cast<int32_t>(*backgroundColor);
-    }
-    auto endpoint = Endpoint::createNote(conversationId, request);
-    auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
-    if (!answer) {
-        co_return std::unexpected(answer.error());
-    }
-    auto note = api::note(*answer);
-    auto stored = note;
-    co_await storeNote(std::move(stored), context_.generation());
-    co_return NoteResult<Note>(std::move(note));
-}
-
-QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevision(RevisionBatch batch) {
+QCoro::Task<std::expected<Revision, PublishFailure>> RevisionPublisher::publishRevision(RevisionBatch batch) {
     auto id = batch.noteId;
-    auto read = co_await currentContent(std::move(id));
+    auto read = co_await notes_.currentContent(std::move(id));
     if (!read) {
         co_return std::unexpected(PublishFailure{read.error()});
     }
     const NoteContent content = std::move(*read);
-    if (content.note.currentSequence != batch.baseSequence) {
-        co_return refused(DomainError::service(409, "STALE_BASE"));
-    }
-    const auto formatVersion = RevisionCodec::formatVersion(batch.marks);
-    if (!canonicalUUIDString(batch.noteId)) {
-        co_return refused(DomainError::malformed());
-    }
-    const auto stickers = pictureStickers(batch.marks);
-    if (static_cast<int64_t>(stickers.size()) > MediaPolicy::maxStickersPerRevision) {
-        co_return refused(DomainError::service(413, "TOO_MANY_STICKERS"));
-    }
-    auto pictures = stickerPictures(batch.marks, files_);
+    auto pictures = checked(batch, content, files_);
     if (!pictures) {
-        co_return refused(pictures.error());
+        co_return std::unexpected(pictures.error());
     }
     const std::vector<std::string> stickerPNGs = std::move(*pictures);
+    auto rendered = co_await partsFor(batch, content, stickerPNGs);
+    if (!rendered) {
+        co_return refused(rendered.error());
+    }
+    // The note shows what it will look like while the parts go up.
+    cache().store(rendered->composite, notePreviewName(batch.noteId));
+    const Staging staging = stage(*rendered);
 
-    // Made ahead for these marks over this drawing, or made now.
-    std::optional<std::expected<RevisionParts, DomainError>> rendered;
+    auto authorizing = Endpoint::authorizeRevision(batch.noteId, staging.request);
+    auto slots =
+        co_await backendRequest<api::AuthorizeRevisionResponseDTO>(context_.api, std::move(authorizing));
+    if (!slots) {
+        co_return std::unexpected(PublishFailure{slots.error()});
+    }
+    auto uploadToken = slots->uploadToken;
+    auto staged = staging.parts;
+    auto answered = std::move(*slots);
+    auto uploaded = co_await upload(std::move(staged), std::move(answered));
+    if (!uploaded) {
+        co_return std::unexpected(uploaded.error());
+    }
+    auto contentHash = staging.request.delta.sha256;
+    auto appended = co_await append(batch, std::move(uploadToken), std::move(contentHash));
+    if (!appended) {
+        co_return std::unexpected(PublishFailure{appended.error()});
+    }
+    co_await keep(content.note, *appended, staging.parts, stickerPNGs);
+    {
+        const std::lock_guard guard(publishesLock_);
+        ++publishes_[batch.noteId];
+        cache().remove(notePreviewName(batch.noteId));
+    }
+    co_return *appended;
+}
+
+QCoro::Task<std::expected<RevisionParts, DomainError>>
+RevisionPublisher::partsFor(const RevisionBatch& batch, const NoteContent& content,
+                            const std::vector<std::string>& stickerPNGs) {
     const auto ahead = std::ranges::find(prepared_, batch.noteId, &decltype(prepared_)::value_type::first);
     if (ahead != prepared_.end()) {
         const std::shared_ptr<PartsAhead> parts = ahead->second->parts;
@@ -293,59 +282,45 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
             // Copied: the post's preview may read the same parts after this publish has them.
             if (parts->rendered && *parts->rendered && parts->drawing == content.drawing &&
                 !content.backgroundFile) {
-                rendered = parts->rendered;
+                std::expected<RevisionParts, DomainError> made = *parts->rendered;
+                co_return made;
             }
         }
     }
-    if (!rendered) {
-        auto rendering = [&content, &batch, &stickerPNGs, this] {
-            return render(content, batch.marks, stickerPNGs, files_);
-        };
-        rendered = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
-    }
-    if (!*rendered) {
-        co_return refused(rendered->error());
-    }
-    const RevisionParts made = std::move(**rendered);
-    // The note shows what it will look like while the parts go up.
-    cache().store(made.composite, notePreviewName(batch.noteId));
+    auto rendering = [&content, &batch, &stickerPNGs, this] {
+        return render(content, batch.marks, stickerPNGs, files_);
+    };
+    co_return co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
+}
 
-    api::AuthorizeRevisionRequestDTO request{.delta = announced(made.delta),
-                                             .overlay = announced(made.overlay),
-                                             .composite = announced(made.composite),
-                                             .stickers = {}};
-    std::vector<Staged> parts{
-        {"delta", made.delta}, {"overlay", made.overlay}, {"composite", made.composite}};
+RevisionPublisher::Staging RevisionPublisher::stage(const RevisionParts& made) {
+    Staging staging{
+        .request = {.delta = announced(made.delta),
+                    .overlay = announced(made.overlay),
+                    .composite = announced(made.composite),
+                    .stickers = {}},
+        .parts = {{"delta", made.delta}, {"overlay", made.overlay}, {"composite", made.composite}}};
     for (size_t i = 0; i < made.stickers.size(); ++i) {
         const auto& encoded = made.stickers[i];
         const auto bytes = textOf(encoded.data);
-        request.stickers.push_back(announced(bytes, encoded.mimeType == "image/png"
-                                                        ? std::nullopt
-                                                        : std::optional<std::string>(encoded.mimeType)));
-        parts.push_back({RevisionCodec::stickerImageID(static_cast<uint32_t>(i)), bytes});
+        staging.request.stickers.push_back(
+            announced(bytes, encoded.mimeType == "image/png" ? std::nullopt
+                                                             : std::optional<std::string>(encoded.mimeType)));
+        staging.parts.push_back({RevisionCodec::stickerImageID(static_cast<uint32_t>(i)), bytes});
     }
-    auto authorizing = Endpoint::authorizeRevision(batch.noteId, request);
-    auto slots =
-        co_await backendRequest<api::AuthorizeRevisionResponseDTO>(context_.api, std::move(authorizing));
-    if (!slots) {
-        co_return std::unexpected(PublishFailure{slots.error()});
-    }
-    const auto uploadToken = slots->uploadToken;
-    auto staged = parts;
-    auto answered = std::move(*slots);
-    auto uploaded = co_await upload(std::move(staged), std::move(answered));
-    if (!uploaded) {
-        co_return std::unexpected(uploaded.error());
-    }
+    return staging;
+}
 
+QCoro::Task<NoteResult<Revision>>
+RevisionPublisher::append(const RevisionBatch& batch, std::string uploadToken, std::string contentHash) {
     std::vector<std::string_view> authors;
     for (const auto& mark : batch.marks) {
         authors.push_back(MarkAuthor::of(mark).userID);
     }
-    api::AppendRevisionRequestDTO append{.uploadToken = uploadToken,
+    api::AppendRevisionRequestDTO append{.uploadToken = std::move(uploadToken),
                                          .baseSequence = batch.baseSequence,
-                                         .contentHash = request.delta.sha256,
-                                         .formatVersion = formatVersion,
+                                         .contentHash = std::move(contentHash),
+                                         .formatVersion = RevisionCodec::formatVersion(batch.marks),
                                          .liveSessionId = batch.liveSessionId,
                                          .roomId = batch.roomId,
                                          .contributorUserIds =
@@ -361,41 +336,51 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
     auto appending = Endpoint::appendRevision(batch.noteId, append);
     auto answer = co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending));
     if (!answer) {
-        co_return std::unexpected(PublishFailure{answer.error()});
+        co_return std::unexpected(answer.error());
     }
-    const auto revision = api::revision(*answer);
+    co_return api::revision(*answer);
+}
 
+QCoro::Task<void> RevisionPublisher::keep(Note note, const Revision& revision,
+                                          const std::vector<Staged>& parts,
+                                          const std::vector<std::string>& stickerPNGs) {
     const int64_t cachedAt = context_.now();
     const uint64_t generation = context_.generation();
-    auto note = content.note;
     note.currentRevisionId = revision.revisionId;
     note.currentSequence = revision.sequence;
     note.updatedAt = std::max(note.updatedAt, revision.createdAt);
     note.live.reset();
-    co_await storeNote(std::move(note), generation);
+    co_await notes_.storeNote(std::move(note), generation);
     if (context_.generation() == generation) {
         auto row = revision;
         auto stored = co_await context_.storage.storeRevision(std::move(row), cachedAt);
         checkCacheWrite(stored);
     }
     for (const auto& part : parts) {
-        cache().store(part.bytes, partName(revision.revisionId, part.name));
+        cache().store(part.bytes, revisionPartName(revision.revisionId, part.name));
     }
     for (size_t i = 0; i < stickerPNGs.size(); ++i) {
         (void)files_.write(stickerPNGs[i],
                            revision.revisionId.rawValue + "-sticker-" + std::to_string(i) + ".png",
                            FileStore::Area::stickers);
     }
-    {
-        const std::lock_guard guard(publishesLock_);
-        ++publishes_[batch.noteId];
-        cache().remove(notePreviewName(batch.noteId));
-    }
-    co_return revision;
 }
 
-std::shared_ptr<NoteRepository::PartsAhead> NoteRepository::makeParts(Drawing drawing,
-                                                                      std::vector<Mark> marks) const {
+uint64_t RevisionPublisher::publishes(const EntityID<NoteKind>& noteId) {
+    const std::lock_guard guard(publishesLock_);
+    return publishes_[noteId];
+}
+
+void RevisionPublisher::storePreview(const EntityID<NoteKind>& noteId, std::string_view webp,
+                                     uint64_t publishesBefore) {
+    const std::lock_guard guard(publishesLock_);
+    if (publishes_[noteId] == publishesBefore) {
+        cache().store(webp, notePreviewName(noteId));
+    }
+}
+
+std::shared_ptr<RevisionPublisher::PartsAhead> RevisionPublisher::makeParts(Drawing drawing,
+                                                                            std::vector<Mark> marks) const {
     auto pictures = stickerPictures(marks, files_);
     if (!pictures) {
         return nullptr;
@@ -407,8 +392,8 @@ std::shared_ptr<NoteRepository::PartsAhead> NoteRepository::makeParts(Drawing dr
     return parts;
 }
 
-void NoteRepository::prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequence,
-                                     std::shared_ptr<PartsAhead> parts) {
+void RevisionPublisher::prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequence,
+                                        std::shared_ptr<PartsAhead> parts) {
     if (!parts) {
         return;
     }
@@ -419,7 +404,7 @@ void NoteRepository::prepareRevision(EntityID<NoteKind> noteId, int64_t baseSequ
     prepared_.emplace_back(std::move(noteId), std::make_shared<Prepared>(baseSequence, std::move(parts)));
 }
 
-QCoro::Task<std::optional<std::string>> NoteRepository::compositeOf(std::shared_ptr<PartsAhead> parts) {
+QCoro::Task<std::optional<std::string>> RevisionPublisher::compositeOf(std::shared_ptr<PartsAhead> parts) {
     co_await parts->made.wait();
     if (!parts->rendered || !*parts->rendered) {
         co_return std::nullopt;
@@ -432,8 +417,8 @@ QCoro::Task<std::optional<std::string>> NoteRepository::compositeOf(std::shared_
 
 // The parts of a revision made ahead; the work holds copies of all it reads (the coroutine's own
 // parameters), so that it may outlive the post that started it.
-QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<PartsAhead> parts, FileStore files,
-                                            std::vector<std::string> stickerPNGs) {
+QCoro::Task<void> RevisionPublisher::makeAhead(std::shared_ptr<PartsAhead> parts, FileStore files,
+                                               std::vector<std::string> stickerPNGs) {
     auto rendering = [parts, files = std::move(files), stickerPNGs = std::move(stickerPNGs)] {
         const NoteContent content{.note = {}, .drawing = parts->drawing, .backgroundFile = std::nullopt};
         return render(content, parts->marks, stickerPNGs, files);
@@ -443,7 +428,7 @@ QCoro::Task<void> NoteRepository::makeAhead(std::shared_ptr<PartsAhead> parts, F
 }
 
 QCoro::Task<std::expected<void, PublishFailure>>
-NoteRepository::upload(std::vector<Staged> parts, api::AuthorizeRevisionResponseDTO slots) {
+RevisionPublisher::upload(std::vector<Staged> parts, api::AuthorizeRevisionResponseDTO slots) {
     const fs::path folder = files_.disposableRoot() / "uploads";
     CancellationToken stop;
     auto failure = std::make_shared<std::optional<PublishFailure>>();
