@@ -693,6 +693,9 @@ def a_saves_a_live_note_and_b_sends_it(run):
     # A's Save kept the drawing as the conversation's draft: A throws it away there.
     draft = {"role": BUTTON, "name~": "^%s, " % part("conversation_in_progress")}
     a.press(60, **draft)
+    # Back asks before throwing work away only once the draft's work is on the canvas: a Back
+    # pressed while it still opens just closes it.
+    a.find(60, role=BUTTON, name=text("canvas_post"), state="enabled")
     a.press(60, role=BUTTON, name=text("common_back"))
     a.press(60, role=BUTTON, name=text("canvas_discard"))
     road.wait_until(lambda: a.count(**draft) == 0, 60, "A: the draft card to go")
