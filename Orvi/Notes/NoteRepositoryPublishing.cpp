@@ -210,7 +210,8 @@ void NoteRepository::storePreview(const EntityID<NoteKind>& noteId, std::string_
 QCoro::Task<NoteResult<NoteRepository::DirectConversation>>
 NoteRepository::openDirectConversation(EntityID<UserKind> peerUserId) {
     auto endpoint = Endpoint::openDirectConversation(peerUserId);
-    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint),
+                                                                      context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -224,7 +225,7 @@ NoteRepository::openDirectConversation(EntityID<UserKind> peerUserId) {
 QCoro::Task<void> NoteRepository::deleteCreatedNote(EntityID<NoteKind> noteId) {
     if (canonicalUUIDString(noteId)) {
         auto endpoint = Endpoint::deleteNote(noteId);
-        CancellationToken cancellation;
+        CancellationToken cancellation = context_.cancellation;
         co_await context_.api.send(std::move(endpoint), std::move(cancellation));
     }
 }
@@ -232,7 +233,7 @@ QCoro::Task<void> NoteRepository::deleteCreatedNote(EntityID<NoteKind> noteId) {
 QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(EntityID<UserKind> peerUserId) {
     if (auto endpoint = Endpoint::deleteDirectConversation(peerUserId)) {
         auto built = std::move(*endpoint);
-        CancellationToken cancellation;
+        CancellationToken cancellation = context_.cancellation;
         co_await context_.api.send(std::move(built), std::move(cancellation));
     }
 }
@@ -247,7 +248,8 @@ QCoro::Task<NoteResult<Note>> NoteRepository::createNote(EntityID<ConversationKi
         request.backgroundColor = static_cast<int32_t>(*backgroundColor);
     }
     auto endpoint = Endpoint::createNote(conversationId, request);
-    auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -325,8 +327,8 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         parts.push_back({RevisionCodec::stickerImageID(static_cast<uint32_t>(i)), bytes});
     }
     auto authorizing = Endpoint::authorizeRevision(batch.noteId, request);
-    auto slots =
-        co_await backendRequest<api::AuthorizeRevisionResponseDTO>(context_.api, std::move(authorizing));
+    auto slots = co_await backendRequest<api::AuthorizeRevisionResponseDTO>(
+        context_.api, std::move(authorizing), context_.cancellation);
     if (!slots) {
         co_return std::unexpected(PublishFailure{slots.error()});
     }
@@ -359,7 +361,8 @@ QCoro::Task<std::expected<Revision, PublishFailure>> NoteRepository::publishRevi
         }
     }
     auto appending = Endpoint::appendRevision(batch.noteId, append);
-    auto answer = co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending));
+    auto answer =
+        co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(PublishFailure{answer.error()});
     }
