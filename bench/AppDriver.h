@@ -246,7 +246,7 @@ struct Person {
             return false;
         }
         const auto enrolled = container().session()->snapshot().enrollment;
-        const auto token = QCoro::waitFor(container().accountProvider()->idToken(false));
+        const auto token = QCoro::waitFor(container().accountProvider()->idToken(false, {}));
         if (!enrolled || !token) {
             return false;
         }

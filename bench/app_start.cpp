@@ -63,7 +63,7 @@ bool signUpAndFill(const orvi::testing::LocalBackend& backend,
     }
     AppContainer& container = *first.container;
     const auto enrolled = container.session()->snapshot().enrollment;
-    const auto token = QCoro::waitFor(container.accountProvider()->idToken(false));
+    const auto token = QCoro::waitFor(container.accountProvider()->idToken(false, {}));
     if (!enrolled || !token || !container.notes() || !container.conversationList()) {
         return false;
     }

@@ -87,8 +87,8 @@ QByteArray conversationList() {
 
 // Grants every request at once, as a signed-in session whose token is fresh.
 struct FreshSession : RequestAuthorizer {
-    QCoro::Task<std::expected<RequestGrant, APIError>> authorization(std::optional<std::string>,
-                                                                     ContinuousClock::time_point) override {
+    QCoro::Task<std::expected<RequestGrant, APIError>>
+    authorization(std::optional<std::string>, ContinuousClock::time_point, CancellationToken) override {
         co_return RequestGrant{"token", id('d', 0), 1};
     }
     int64_t generation() const override { return 1; }

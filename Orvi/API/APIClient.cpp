@@ -99,8 +99,8 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
         endpoint.body ? std::optional(QByteArray::fromStdString(*endpoint.body)) : std::nullopt;
     std::optional<std::string> refused;
     for (;;) {
-        const auto grant = co_await authorizer->authorization(refused, start);
-        if (alive.expired()) {
+        const auto grant = co_await authorizer->authorization(refused, start, cancellation);
+        if (alive.expired() || cancellation.isCancelled()) {
             co_return std::unexpected(APIError::cancelled());
         }
         if (!grant) {
@@ -165,7 +165,8 @@ QCoro::Task<std::expected<APIClient::Answer, APIError>> APIClient::answer(QNetwo
 }
 
 QCoro::Task<std::expected<APIClient::SocketRequest, APIError>>
-APIClient::socketRequest(Endpoint endpoint, std::optional<std::string> refusedToken) {
+APIClient::socketRequest(Endpoint endpoint, std::optional<std::string> refusedToken,
+                         CancellationToken cancellation) {
     if (!endpoint.hasSendablePath()) {
         co_return std::unexpected(APIError::malformed());
     }
@@ -174,8 +175,9 @@ APIClient::socketRequest(Endpoint endpoint, std::optional<std::string> refusedTo
     }
     const std::shared_ptr<RequestAuthorizer> authorizer = authorizer_;
     const std::weak_ptr<const bool> alive = alive_;
-    const auto grant = co_await authorizer->authorization(std::move(refusedToken), ContinuousClock::now());
-    if (alive.expired()) {
+    const auto grant =
+        co_await authorizer->authorization(std::move(refusedToken), ContinuousClock::now(), cancellation);
+    if (alive.expired() || cancellation.isCancelled()) {
         co_return std::unexpected(APIError::cancelled());
     }
     if (!grant) {

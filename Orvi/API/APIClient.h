@@ -132,9 +132,10 @@ class APIClient {
                                                         CancellationToken cancellation);
 
     // The authorised request that opens a live session's room: the endpoint's URL with "wss" for
-    // an https base and "ws" otherwise, and the grant's two headers.
+    // an https base and "ws" otherwise, and the grant's two headers. Ends cancelled at once when
+    // `cancellation` is.
     QCoro::Task<std::expected<SocketRequest, APIError>>
-    socketRequest(Endpoint endpoint, std::optional<std::string> refusedToken);
+    socketRequest(Endpoint endpoint, std::optional<std::string> refusedToken, CancellationToken cancellation);
 
   private:
     QCoro::Task<std::expected<Body, APIError>> sendProtected(QNetworkRequest request, Endpoint endpoint,

@@ -7,9 +7,10 @@
 
 namespace orvi {
 
-// One request of the backend's API, its answer decoded as `T`, its failure classified.
-template <class T> QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, Endpoint endpoint) {
-    CancellationToken cancellation;
+// One request of the backend's API, its answer decoded as `T`, its failure classified. It ends
+// cancelled at once when `cancellation` is, its reply aborted.
+template <class T>
+QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, Endpoint endpoint, CancellationToken cancellation) {
     auto answer = co_await api.send<T>(std::move(endpoint), std::move(cancellation));
     if (!answer) {
         co_return std::unexpected(noteFailure(answer.error()));
@@ -19,17 +20,18 @@ template <class T> QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, End
 
 // The same for an endpoint that first had to be built from a body.
 template <class T>
-QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, std::expected<Endpoint, APIError> endpoint) {
+QCoro::Task<NoteResult<T>> backendRequest(APIClient& api, std::expected<Endpoint, APIError> endpoint,
+                                          CancellationToken cancellation) {
     if (!endpoint) {
         co_return std::unexpected(noteFailure(endpoint.error()));
     }
     auto built = std::move(*endpoint);
-    co_return co_await backendRequest<T>(api, std::move(built));
+    co_return co_await backendRequest<T>(api, std::move(built), std::move(cancellation));
 }
 
 // A request whose answer is not read.
-inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, Endpoint endpoint) {
-    CancellationToken cancellation;
+inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, Endpoint endpoint,
+                                                 CancellationToken cancellation) {
     auto answer = co_await api.send(std::move(endpoint), std::move(cancellation));
     if (!answer) {
         co_return std::unexpected(noteFailure(answer.error()));
@@ -37,12 +39,13 @@ inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, Endpoint endpoi
     co_return NoteResult<void>();
 }
 
-inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, std::expected<Endpoint, APIError> endpoint) {
+inline QCoro::Task<NoteResult<void>> backendCall(APIClient& api, std::expected<Endpoint, APIError> endpoint,
+                                                 CancellationToken cancellation) {
     if (!endpoint) {
         co_return std::unexpected(noteFailure(endpoint.error()));
     }
     auto built = std::move(*endpoint);
-    co_return co_await backendCall(api, std::move(built));
+    co_return co_await backendCall(api, std::move(built), std::move(cancellation));
 }
 
 } // namespace orvi

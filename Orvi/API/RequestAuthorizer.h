@@ -2,6 +2,7 @@
 
 #include "Orvi/API/APIError.h"
 #include "Orvi/Domain/ContinuousClock.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QCoroTask>
 
@@ -27,9 +28,10 @@ class RequestAuthorizer {
     virtual ~RequestAuthorizer() = default;
 
     // A grant for a request that began at `start`; given the token the server just refused, one
-    // issued after `start` or freshly refreshed.
+    // issued after `start` or freshly refreshed. Ends cancelled at once when `cancellation` is.
     virtual QCoro::Task<std::expected<RequestGrant, APIError>>
-    authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start) = 0;
+    authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start,
+                  CancellationToken cancellation) = 0;
     // The session generation now.
     virtual int64_t generation() const = 0;
     // The server refused the device or account of a request authorised under `generation`.

@@ -2,6 +2,7 @@
 
 #include "Orvi/Accounts/AccountFailure.h"
 #include "Orvi/Accounts/PersonName.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QCoroTask>
 
@@ -37,8 +38,10 @@ class AccountProvider {
     // The identity service's identifier of the signed-in user.
     virtual QCoro::Task<std::optional<std::string>> currentUID() = 0;
     virtual QCoro::Task<std::optional<std::string>> displayName() = 0;
-    // The identity token the backend accepts; fails with an `APIError`.
-    virtual QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) = 0;
+    // The identity token the backend accepts; fails with an `APIError`, or as cancelled at once when
+    // `cancellation` is.
+    virtual QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh,
+                                                            CancellationToken cancellation) = 0;
 };
 
 // The re-authentication refusal: how every layer says the person must sign in again.

@@ -21,18 +21,23 @@ bool isConflict(const APIError& error) {
 EnrollmentService::EnrollmentService(std::shared_ptr<AccountProvider> provider,
                                      std::shared_ptr<EnrollmentTransport> transport,
                                      std::shared_ptr<IdentityKeySource> identityKey,
-                                     std::shared_ptr<SessionStore> session, std::shared_ptr<LocalDataReset> localData,
+                                     std::shared_ptr<SessionStore> session,
+                                     std::shared_ptr<LocalDataReset> localData,
                                      std::optional<std::string> deviceName)
     : provider_(std::move(provider)), transport_(std::move(transport)), identityKey_(std::move(identityKey)),
       session_(std::move(session)), localData_(std::move(localData)), deviceName_(std::move(deviceName)) {}
 
 QCoro::Task<AccountResult<void>> EnrollmentService::enroll(bool forceRefresh) {
+    const TaskScope::Hold held = calls_.hold();
+    if (!held) {
+        co_return std::unexpected(AccountFailure(CancellationError{}));
+    }
     const uint64_t generation = session_->generation();
     const std::optional<std::string> uid = co_await provider_->currentUID();
     if (!uid) {
         co_return reauthentication();
     }
-    AccountResult<std::string> idToken = co_await provider_->idToken(forceRefresh);
+    AccountResult<std::string> idToken = co_await provider_->idToken(forceRefresh, calls_.token());
     if (!idToken) {
         co_return std::unexpected(idToken.error());
     }
@@ -119,7 +124,8 @@ std::expected<std::string, StorageError> EnrollmentService::freshInstallationID(
     return id;
 }
 
-api::EnrollmentRequestDTO EnrollmentService::request(const std::string& installationID, const std::string& publicKey,
+api::EnrollmentRequestDTO EnrollmentService::request(const std::string& installationID,
+                                                     const std::string& publicKey,
                                                      const std::optional<std::string>& displayName) const {
     api::EnrollmentRequestDTO body;
     body.installationId = installationID;

@@ -6,6 +6,7 @@
 #include "Orvi/Accounts/LocalDataReset.h"
 #include "Orvi/Accounts/SessionStore.h"
 #include "Orvi/Services/IdentityKeySource.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,9 @@ namespace orvi {
 // Enrols this installation for the signed-in account: registers its identifier, its identity key's
 // public half, the device name and the person's name, and records the backend's user and device in
 // the session store. A different account than the one whose data is here wipes that data first. An
-// enrollment that raced with a sign-out or an account switch records nothing. Main thread.
+// enrollment that raced with a sign-out or an account switch records nothing. An enrollment holds
+// the service's scope while it runs: the service's going cancels its wait for the identity token
+// and waits for it to end. Main thread.
 class EnrollmentService : public InstallationEnroller {
   public:
     EnrollmentService(std::shared_ptr<AccountProvider> provider,
@@ -40,6 +43,7 @@ class EnrollmentService : public InstallationEnroller {
     std::shared_ptr<SessionStore> session_;
     std::shared_ptr<LocalDataReset> localData_;
     std::optional<std::string> deviceName_;
+    TaskScope calls_;
 };
 
 } // namespace orvi

@@ -241,7 +241,11 @@ QCoro::Task<std::optional<std::string>> FixtureAccountProvider::displayName() {
     co_return account && !account->displayName.empty() ? std::optional(account->displayName) : std::nullopt;
 }
 
-QCoro::Task<AccountResult<std::string>> FixtureAccountProvider::idToken(bool forceRefresh) {
+QCoro::Task<AccountResult<std::string>> FixtureAccountProvider::idToken(bool forceRefresh,
+                                                                        CancellationToken cancellation) {
+    if (cancellation.isCancelled()) {
+        co_return std::unexpected(CancellationError{});
+    }
     const Account* account = current();
     if (!account) {
         co_return std::unexpected(reauthenticationRequired());

@@ -45,7 +45,8 @@ class FixtureAccountProvider : public AccountProvider {
     QCoro::Task<AccountResult<void>> deleteUser() override;
     QCoro::Task<std::optional<std::string>> currentUID() override;
     QCoro::Task<std::optional<std::string>> displayName() override;
-    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override;
+    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh,
+                                                    CancellationToken cancellation) override;
 
     // Stands in for the person opening the verification link.
     void markCurrentVerified();

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Orvi/API/APIError.h"
+#include "Orvi/Concurrency/Latch.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
@@ -17,7 +18,7 @@ namespace orvi {
 using TokenResult = std::expected<std::string, APIError>;
 
 // A token, or the failure to get one, that arrives once: the first `settle` wins and later ones are
-// dropped. Any number of coroutines may wait for it. Main thread.
+// dropped. Any number of coroutines may wait for it, each ending on its own token. Main thread.
 class PendingToken : public QObject {
     Q_OBJECT
   public:
@@ -35,10 +36,16 @@ class PendingToken : public QObject {
     }
     const std::optional<TokenResult>& outcome() const { return outcome_; }
 
-    // The outcome, once there is one.
-    QCoro::Task<TokenResult> wait() {
+    // The outcome, once there is one; cancelled at once when `cancellation` is first, which leaves
+    // the outcome to come for the other waiters.
+    QCoro::Task<TokenResult> wait(CancellationToken cancellation) {
         if (!outcome_) {
-            co_await qCoro(this, &PendingToken::settled);
+            Latch came;
+            connect(this, &PendingToken::settled, &came, &Latch::open);
+            const bool settledFirst = co_await came.wait(std::move(cancellation));
+            if (!settledFirst) {
+                co_return std::unexpected(APIError::cancelled());
+            }
         }
         // A copy for each waiter: QCoro moves from an lvalue given to co_return.
         co_return TokenResult(*outcome_);

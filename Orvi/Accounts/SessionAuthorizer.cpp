@@ -6,8 +6,8 @@ namespace {
 
 // Runs the provider's token call and settles `pending` with what it gives.
 QCoro::Task<void> fetch(std::shared_ptr<AccountProvider> provider, bool forceRefresh,
-                        std::shared_ptr<PendingToken> pending) {
-    AccountResult<std::string> token = co_await provider->idToken(forceRefresh);
+                        std::shared_ptr<PendingToken> pending, CancellationToken cancellation) {
+    AccountResult<std::string> token = co_await provider->idToken(forceRefresh, std::move(cancellation));
     pending->settle(token ? TokenResult(*token)
                           : std::unexpected(SessionAuthorizer::apiError(token.error())));
 }
@@ -20,7 +20,8 @@ SessionAuthorizer::SessionAuthorizer(std::shared_ptr<AccountProvider> provider,
     : provider_(std::move(provider)), session_(std::move(session)), tokenWait_(tokenWait) {}
 
 QCoro::Task<std::expected<RequestGrant, APIError>>
-SessionAuthorizer::authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start) {
+SessionAuthorizer::authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start,
+                                 CancellationToken cancellation) {
     const uint64_t generation = session_->generation();
     const SessionStore::Snapshot snapshot = session_->snapshot();
     if (snapshot.needsReauthentication || !snapshot.enrollment) {
@@ -35,10 +36,13 @@ SessionAuthorizer::authorization(std::optional<std::string> refusedToken, Contin
     TokenResult token;
     if (refusedToken) {
         // Named and moved in: g++ 12 destroys a temporary argument of a coroutine call twice.
-        RefreshGate::Refresh forced = [this, generation] { return this->token(true, generation); };
-        token = co_await gate_.refresh(generation, std::move(refusedToken), start, std::move(forced));
+        RefreshGate::Refresh forced = [this, generation](CancellationToken gate) {
+            return this->token(true, generation, std::move(gate));
+        };
+        token = co_await gate_.refresh(generation, std::move(refusedToken), start, std::move(forced),
+                                       std::move(cancellation));
     } else {
-        token = co_await this->token(false, generation);
+        token = co_await this->token(false, generation, std::move(cancellation));
     }
     if (!token) {
         co_return std::unexpected(token.error());
@@ -50,12 +54,14 @@ SessionAuthorizer::authorization(std::optional<std::string> refusedToken, Contin
     co_return RequestGrant{*std::move(token), enrollment.deviceID, static_cast<int64_t>(generation)};
 }
 
-QCoro::Task<TokenResult> SessionAuthorizer::token(bool forceRefresh, uint64_t generation) {
+QCoro::Task<TokenResult> SessionAuthorizer::token(bool forceRefresh, uint64_t generation,
+                                                  CancellationToken cancellation) {
     auto pending = std::make_shared<PendingToken>();
-    // The fetch is not tied to the caller: one that ends after the wait finds the token settled.
-    fetches_.start(fetch(provider_, forceRefresh, pending));
+    // The fetch is not tied to the caller: one that ends after the wait finds the token settled. It
+    // ends on the authoriser's own token.
+    fetches_.start(fetch(provider_, forceRefresh, pending, fetches_.token()));
     pending->expireAfter(tokenWait_);
-    TokenResult result = co_await pending->wait();
+    TokenResult result = co_await pending->wait(std::move(cancellation));
     if (!result && result.error() == reauthenticationRequired()) {
         requireReauthentication(generation);
     }

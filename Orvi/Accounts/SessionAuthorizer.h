@@ -22,8 +22,9 @@ class SessionAuthorizer : public RequestAuthorizer {
     SessionAuthorizer(std::shared_ptr<AccountProvider> provider, std::shared_ptr<SessionStore> session,
                       std::chrono::milliseconds tokenWait = standardTokenWait);
 
-    QCoro::Task<std::expected<RequestGrant, APIError>>
-    authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start) override;
+    QCoro::Task<std::expected<RequestGrant, APIError>> authorization(std::optional<std::string> refusedToken,
+                                                                     ContinuousClock::time_point start,
+                                                                     CancellationToken cancellation) override;
     int64_t generation() const override;
     void deviceRejected(int64_t generation) override;
 
@@ -31,14 +32,14 @@ class SessionAuthorizer : public RequestAuthorizer {
     static APIError apiError(const AccountFailure& failure);
 
   private:
-    QCoro::Task<TokenResult> token(bool forceRefresh, uint64_t generation);
+    QCoro::Task<TokenResult> token(bool forceRefresh, uint64_t generation, CancellationToken cancellation);
     void requireReauthentication(uint64_t generation);
 
     std::shared_ptr<AccountProvider> provider_;
     std::shared_ptr<SessionStore> session_;
     std::chrono::milliseconds tokenWait_;
     RefreshGate gate_;
-    // Token calls, which end with the provider's own time limit.
+    // Token calls, which end with the provider's own time limit or when the authoriser goes.
     TaskScope fetches_;
 };
 

@@ -39,7 +39,7 @@ class UnconfiguredAccountProvider : public AccountProvider {
     QCoro::Task<AccountResult<void>> deleteUser() override { co_return {}; }
     QCoro::Task<std::optional<std::string>> currentUID() override { co_return std::nullopt; }
     QCoro::Task<std::optional<std::string>> displayName() override { co_return std::nullopt; }
-    QCoro::Task<AccountResult<std::string>> idToken(bool) override {
+    QCoro::Task<AccountResult<std::string>> idToken(bool, CancellationToken) override {
         co_return std::unexpected(reauthenticationRequired());
     }
 };

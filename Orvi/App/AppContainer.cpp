@@ -111,25 +111,23 @@ Preferences preferencesFor(const LaunchConfiguration& launch) {
 }
 
 // The usage transport over the API; answers' bodies are ignored.
-QCoro::Task<std::expected<void, APIError>> sendUsageDay(std::shared_ptr<APIClient> client,
-                                                        api::DailyAnalyticsDTO day) {
+QCoro::Task<std::expected<void, APIError>>
+sendUsageDay(std::shared_ptr<APIClient> client, api::DailyAnalyticsDTO day, CancellationToken cancellation) {
     auto endpoint = Endpoint::uploadUsageDay(day);
     if (!endpoint) {
         co_return std::unexpected(endpoint.error());
     }
-    // Named: g++ 12 destroys a temporary argument of a coroutine call twice.
-    CancellationToken uncancelled;
-    const auto sent = co_await client->send(std::move(*endpoint), std::move(uncancelled));
+    const auto sent = co_await client->send(std::move(*endpoint), std::move(cancellation));
     if (!sent) {
         co_return std::unexpected(sent.error());
     }
     co_return std::expected<void, APIError>{};
 }
 
-QCoro::Task<std::expected<void, APIError>> eraseUsage(std::shared_ptr<APIClient> client) {
+QCoro::Task<std::expected<void, APIError>> eraseUsage(std::shared_ptr<APIClient> client,
+                                                      CancellationToken cancellation) {
     Endpoint erase = Endpoint::deleteUsageStatistics();
-    CancellationToken uncancelled;
-    const auto sent = co_await client->send(std::move(erase), std::move(uncancelled));
+    const auto sent = co_await client->send(std::move(erase), std::move(cancellation));
     if (!sent) {
         co_return std::unexpected(sent.error());
     }
@@ -567,8 +565,10 @@ void AppContainer::makeUsage(const ResourceBundle& bundle) {
     std::optional<DailyUsageStatistics::Transport> transport;
     if (std::shared_ptr<APIClient> client = this->client()) {
         transport = DailyUsageStatistics::Transport{
-            [client](api::DailyAnalyticsDTO day) { return sendUsageDay(client, std::move(day)); },
-            [client] { return eraseUsage(client); }};
+            [client](api::DailyAnalyticsDTO day, CancellationToken cancellation) {
+                return sendUsageDay(client, std::move(day), std::move(cancellation));
+            },
+            [client](CancellationToken cancellation) { return eraseUsage(client, std::move(cancellation)); }};
     }
     const std::optional<QString> version = bundle.info("CFBundleShortVersionString");
     const std::string appVersion = version ? version->toStdString() : std::string();

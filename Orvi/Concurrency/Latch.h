@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrviCore/Concurrency/CancellationToken.h"
+
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
@@ -22,6 +24,20 @@ class Latch : public QObject {
         if (!open_) {
             co_await qCoro(this, &Latch::opened);
         }
+    }
+    // Whether it opened: false once `cancellation` is cancelled first (at once when it already is).
+    QCoro::Task<bool> wait(CancellationToken cancellation) {
+        if (!open_ && !cancellation.isCancelled()) {
+            Latch ended;
+            connect(this, &Latch::opened, &ended, &Latch::open);
+            // Queued, so that a cancel never resumes this wait inside the canceller's own call.
+            const CancellationRegistration registration = cancellation.onCancel([&ended] {
+                QMetaObject::invokeMethod(
+                    &ended, [&ended] { ended.open(); }, Qt::QueuedConnection);
+            });
+            co_await ended.wait();
+        }
+        co_return open_ && !cancellation.isCancelled();
     }
 
   Q_SIGNALS:

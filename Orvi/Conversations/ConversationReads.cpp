@@ -339,7 +339,7 @@ QCoro::Task<NoteResult<void>> ConversationReads::removeFromServer(EntityID<NoteK
         co_return noteFailed(DomainError::malformed());
     }
     auto endpoint = forEveryone ? Endpoint::deleteNote(noteId) : Endpoint::deleteNoteForMe(noteId);
-    auto removed = co_await backendCall(notes_.context().api, std::move(endpoint));
+    auto removed = co_await backendCall(notes_.context().api, std::move(endpoint), tasks_.token());
     if (!removed) {
         co_return std::unexpected(removed.error());
     }

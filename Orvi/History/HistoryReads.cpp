@@ -137,7 +137,8 @@ QCoro::Task<NoteResult<void>> HistoryReads::deleteNote(EntityID<NoteKind> noteId
     if (!canonicalUUIDString(noteId)) {
         co_return noteFailed(DomainError::malformed());
     }
-    auto deleted = co_await backendCall(notes_.context().api, Endpoint::deleteNote(noteId));
+    auto deleted = co_await backendCall(notes_.context().api, Endpoint::deleteNote(noteId),
+                                        notes_.context().cancellation);
     if (!deleted) {
         co_return deleted;
     }

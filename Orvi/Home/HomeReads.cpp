@@ -109,8 +109,8 @@ QCoro::Task<std::optional<std::string>> HomeReads::refreshPartnerId() {
 }
 
 QCoro::Task<NoteResult<bool>> HomeReads::incomingWaiting(Endpoint endpoint) {
-    auto answer =
-        co_await backendRequest<api::PendingRequestListDTO>(social_.context().api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::PendingRequestListDTO>(social_.context().api,
+                                                                      std::move(endpoint), tasks_.token());
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

@@ -9,9 +9,10 @@ namespace orvi {
 
 namespace {
 
-QCoro::Task<NoteResult<api::MediaDownloadDTO>> describeAvatar(APIClient& api, std::string code) {
+QCoro::Task<NoteResult<api::MediaDownloadDTO>> describeAvatar(APIClient& api, std::string code,
+                                                              CancellationToken cancellation) {
     auto endpoint = Endpoint::groupInvitationAvatar(code);
-    co_return co_await backendRequest<api::MediaDownloadDTO>(api, std::move(endpoint));
+    co_return co_await backendRequest<api::MediaDownloadDTO>(api, std::move(endpoint), cancellation);
 }
 
 } // namespace
@@ -39,7 +40,7 @@ QCoro::Task<std::optional<std::filesystem::path>> GroupJoinWork::avatar(std::str
     if (auto cached = media_->cache().verifiedFile(mediaId)) {
         co_return cached;
     }
-    auto described = co_await describeAvatar(api_, code);
+    auto described = co_await describeAvatar(api_, code, media_->context().cancellation);
     if (!described || !allowed(described->mediaId)) {
         co_return std::nullopt;
     }
@@ -47,7 +48,9 @@ QCoro::Task<std::optional<std::filesystem::path>> GroupJoinWork::avatar(std::str
         co_return cached;
     }
     auto answer = std::move(*described);
-    MediaRepository::Refresh refresh = [&api = api_, code] { return describeAvatar(api, code); };
+    MediaRepository::Refresh refresh = [&api = api_, code, cancellation = media_->context().cancellation] {
+        return describeAvatar(api, code, cancellation);
+    };
     auto downloaded = co_await media_->sharedDownload(std::move(answer), std::move(refresh));
     if (!downloaded) {
         co_return std::nullopt;

@@ -13,8 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(notesLog)
 
 namespace {
 
-QCoro::Task<void> releaseHold(APIClient& api, Endpoint endpoint) {
-    auto released = co_await backendCall(api, std::move(endpoint));
+QCoro::Task<void> releaseHold(APIClient& api, Endpoint endpoint, CancellationToken cancellation) {
+    auto released = co_await backendCall(api, std::move(endpoint), cancellation);
     if (!released) {
         qCInfo(notesLog, "A live note release did not arrive");
     }
@@ -26,7 +26,7 @@ QCoro::Task<NoteResult<Note>> LiveNoteService::start(EntityID<ConversationKind> 
                                                      uint32_t paper) {
     auto endpoint = Endpoint::createNote(
         conversationId, api::CreateNoteRequestDTO{.backgroundColor = json::signedColor(paper), .live = true});
-    auto created = co_await backendRequest<api::NoteDTO>(api_, std::move(endpoint));
+    auto created = co_await backendRequest<api::NoteDTO>(api_, std::move(endpoint), releases_.token());
     if (!created) {
         co_return std::unexpected(created.error());
     }
@@ -35,11 +35,11 @@ QCoro::Task<NoteResult<Note>> LiveNoteService::start(EntityID<ConversationKind> 
 
 QCoro::Task<NoteResult<void>> LiveNoteService::renew(EntityID<NoteKind> noteId) {
     auto endpoint = Endpoint::holdNote(noteId);
-    co_return co_await backendCall(api_, std::move(endpoint));
+    co_return co_await backendCall(api_, std::move(endpoint), releases_.token());
 }
 
 void LiveNoteService::release(EntityID<NoteKind> noteId, bool posting) {
-    releases_.start(releaseHold(api_, Endpoint::releaseHold(noteId, posting)));
+    releases_.start(releaseHold(api_, Endpoint::releaseHold(noteId, posting), releases_.token()));
 }
 
 } // namespace orvi

@@ -48,7 +48,8 @@ class LiveRoomSockets::Room : public std::enable_shared_from_this<Room> {
          AsyncStream<RoomEvent>::Continuation events)
         : shared_(std::move(shared)), id_(id), sessionId_(std::move(sessionId)), events_(std::move(events)) {}
 
-    QCoro::Task<void> start();
+    // The socket's request ends on `cancellation`, the sockets' own token.
+    QCoro::Task<void> start(CancellationToken cancellation);
     // The consumer has gone: a normal close, without a log line.
     void leave();
     // Ends the socket at once, without a close frame, reporting `code`.
@@ -98,7 +99,7 @@ std::optional<int> refusedStatus(const QString& errorText) {
 
 } // namespace
 
-QCoro::Task<void> LiveRoomSockets::Room::start() {
+QCoro::Task<void> LiveRoomSockets::Room::start(CancellationToken cancellation) {
     const auto self = shared_from_this();
     std::optional<std::string> refusedToken;
     {
@@ -109,8 +110,10 @@ QCoro::Task<void> LiveRoomSockets::Room::start() {
         }
     }
     auto endpoint = Endpoint::liveSessionSocket(sessionId_);
-    auto request = co_await shared_->api.socketRequest(std::move(endpoint), std::move(refusedToken));
-    if (cancelled_ || ownCode_) {
+    const CancellationToken going = cancellation;
+    auto request = co_await shared_->api.socketRequest(std::move(endpoint), std::move(refusedToken),
+                                                       std::move(cancellation));
+    if (cancelled_ || ownCode_ || going.isCancelled()) {
         finish(ownCode_.value_or(RoomEvent::closeNormal));
         co_return;
     }
@@ -289,7 +292,7 @@ AsyncStream<RoomEvent> LiveRoomSockets::events(std::string sessionId) {
         }
         auto room = std::make_shared<Room>(shared, id, sessionId, continuation);
         shared->rooms.emplace(id, room);
-        tasks_.start(room->start());
+        tasks_.start(room->start(tasks_.token()));
     });
     return std::move(stream);
 }

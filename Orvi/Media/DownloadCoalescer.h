@@ -16,14 +16,16 @@
 namespace orvi {
 
 // One download per key however many ask for it: a request for a key already being fetched waits
-// for that fetch and shares its file or failure. A waiter that stops waiting does not stop the
-// fetch. Main thread.
+// for that fetch and shares its file or failure. A waiter whose token is cancelled stops waiting at
+// once and fails as cancelled; the fetch goes on for the others, and ends on the coalescer's own
+// token when the coalescer goes. Main thread.
 class DownloadCoalescer {
   public:
     using Result = NoteResult<std::filesystem::path>;
-    using Operation = std::function<QCoro::Task<Result>()>;
+    // Runs the fetch, which ends on the token it is handed.
+    using Operation = std::function<QCoro::Task<Result>(CancellationToken)>;
 
-    QCoro::Task<Result> run(std::string key, Operation operation);
+    QCoro::Task<Result> run(std::string key, Operation operation, CancellationToken cancellation);
 
     bool isRunning(const std::string& key) const { return running_.contains(key); }
 
@@ -32,7 +34,8 @@ class DownloadCoalescer {
         Latch fetched;
         std::optional<Result> result;
     };
-    QCoro::Task<void> fetch(std::shared_ptr<Shared> shared, Operation operation, std::string key);
+    QCoro::Task<void> fetch(std::shared_ptr<Shared> shared, Operation operation, std::string key,
+                            CancellationToken cancellation);
 
     std::map<std::string, std::shared_ptr<Shared>> running_;
     TaskScope fetches_;

@@ -37,7 +37,8 @@ QCoro::Task<NoteResult<std::string>> MediaRepository::upload(std::string bytes, 
         .sha256 = sha256Hex(bytes),
         .isPaper = isPaper ? std::optional<bool>(true) : std::nullopt};
     auto announce = Endpoint::createUpload(request);
-    auto created = co_await backendRequest<api::CreateUploadResponseDTO>(context_.api, std::move(announce));
+    auto created = co_await backendRequest<api::CreateUploadResponseDTO>(context_.api, std::move(announce),
+                                                                         context_.cancellation);
     if (!created) {
         co_return std::unexpected(created.error());
     }
@@ -61,14 +62,15 @@ QCoro::Task<NoteResult<std::string>> MediaRepository::upload(std::string bytes, 
     auto url = *address;
     auto contentType = request.mimeType;
     auto headers = created->uploadHeaders;
-    CancellationToken cancellation;
+    CancellationToken cancellation = context_.cancellation;
     auto sent = co_await transport_.upload(std::move(path), std::move(url), std::move(contentType),
                                            std::move(headers), std::move(cancellation));
     if (!sent) {
         co_return std::unexpected(noteFailure(sent.error()));
     }
     auto registering = Endpoint::registerMedia(created->uploadToken);
-    auto registered = co_await backendRequest<api::MediaObjectDTO>(context_.api, std::move(registering));
+    auto registered = co_await backendRequest<api::MediaObjectDTO>(context_.api, std::move(registering),
+                                                                   context_.cancellation);
     if (!registered) {
         co_return std::unexpected(registered.error());
     }
@@ -81,44 +83,50 @@ QCoro::Task<NoteResult<fs::path>> MediaRepository::localFile(std::string mediaId
         co_return NoteResult<fs::path>(*cached);
     }
     auto key = mediaId;
-    DownloadCoalescer::Operation operation = [this, mediaId] { return downloadMedia(mediaId); };
-    co_return co_await downloads_.run(std::move(key), std::move(operation));
+    DownloadCoalescer::Operation operation = [this, mediaId](CancellationToken cancellation) {
+        return downloadMedia(mediaId, std::move(cancellation));
+    };
+    co_return co_await downloads_.run(std::move(key), std::move(operation), context_.cancellation);
 }
 
-QCoro::Task<NoteResult<api::MediaDownloadDTO>> MediaRepository::describe(std::string mediaId) {
+QCoro::Task<NoteResult<api::MediaDownloadDTO>> MediaRepository::describe(std::string mediaId,
+                                                                         CancellationToken cancellation) {
     auto endpoint = Endpoint::mediaDownload(mediaId);
-    auto answer = co_await backendRequest<api::MediaDownloadDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::MediaDownloadDTO>(context_.api, std::move(endpoint),
+                                                                 std::move(cancellation));
     if (answer && answer->mediaId != mediaId) {
         co_return noteFailed(DomainError::malformed());
     }
     co_return answer;
 }
 
-QCoro::Task<NoteResult<fs::path>> MediaRepository::downloadMedia(std::string mediaId) {
+QCoro::Task<NoteResult<fs::path>> MediaRepository::downloadMedia(std::string mediaId,
+                                                                 CancellationToken cancellation) {
     if (auto cached = cache_.verifiedFile(mediaId)) {
         co_return NoteResult<fs::path>(*cached);
     }
     auto id = mediaId;
-    auto answer = co_await describe(std::move(id));
+    auto answer = co_await describe(std::move(id), cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
     auto described = std::move(*answer);
-    Refresh refresh = [this, mediaId] { return describe(mediaId); };
-    co_return co_await download(std::move(described), std::move(refresh));
+    Refresh refresh = [this, mediaId, cancellation] { return describe(mediaId, cancellation); };
+    co_return co_await download(std::move(described), std::move(refresh), std::move(cancellation));
 }
 
 QCoro::Task<NoteResult<fs::path>> MediaRepository::sharedDownload(api::MediaDownloadDTO answer,
                                                                   Refresh refresh) {
     auto key = answer.mediaId;
     DownloadCoalescer::Operation operation = [this, answer = std::move(answer),
-                                              refresh = std::move(refresh)] {
-        return download(answer, refresh);
+                                              refresh = std::move(refresh)](CancellationToken cancellation) {
+        return download(answer, refresh, std::move(cancellation));
     };
-    co_return co_await downloads_.run(std::move(key), std::move(operation));
+    co_return co_await downloads_.run(std::move(key), std::move(operation), context_.cancellation);
 }
 
-QCoro::Task<NoteResult<fs::path>> MediaRepository::download(api::MediaDownloadDTO answer, Refresh refresh) {
+QCoro::Task<NoteResult<fs::path>> MediaRepository::download(api::MediaDownloadDTO answer, Refresh refresh,
+                                                            CancellationToken cancellation) {
     const auto expected = MediaPolicy::kindFromRaw(answer.mimeType);
     auto address = presignedURL(answer.url);
     if (!expected || answer.size < 1 || answer.size > MediaPolicy::maxMediaBytes || !address) {
@@ -126,8 +134,7 @@ QCoro::Task<NoteResult<fs::path>> MediaRepository::download(api::MediaDownloadDT
     }
     auto from = *address;
     std::optional<std::string> digest = answer.sha256;
-    CancellationToken cancellation;
-    auto fetched = co_await transport_.download(std::move(from), std::move(digest), std::move(cancellation));
+    auto fetched = co_await transport_.download(std::move(from), std::move(digest), cancellation);
     const auto* refused = fetched ? nullptr : std::get_if<APIError::Service>(&fetched.error().value);
     if (refused && refused->status == 403) {
         auto fresh = co_await refresh();
@@ -140,9 +147,7 @@ QCoro::Task<NoteResult<fs::path>> MediaRepository::download(api::MediaDownloadDT
         }
         auto retryFrom = *again;
         std::optional<std::string> sameDigest = answer.sha256;
-        CancellationToken retryCancellation;
-        fetched = co_await transport_.download(std::move(retryFrom), std::move(sameDigest),
-                                               std::move(retryCancellation));
+        fetched = co_await transport_.download(std::move(retryFrom), std::move(sameDigest), cancellation);
     }
     if (!fetched) {
         co_return std::unexpected(noteFailure(fetched.error()));

@@ -210,7 +210,8 @@ NoteRepository::minimumRevisionFormat(EntityID<ConversationKind> conversationId,
         }
     }
     auto endpoint = Endpoint::revisionCompatibility(conversationId);
-    auto answer = co_await backendRequest<api::RevisionCompatibilityDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::RevisionCompatibilityDTO>(context_.api, std::move(endpoint),
+                                                                         context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

@@ -140,10 +140,9 @@ class NoteRepository : public OutboxNotes {
                                                              EntityID<NoteKind> noteId,
                                                              EntityID<RevisionKind> revisionId,
                                                              bool allowDownload);
-    QCoro::Task<NoteResult<std::filesystem::path>> downloadPart(EntityID<NoteKind> noteId,
-                                                                EntityID<RevisionKind> revisionId,
-                                                                std::string word, std::string name,
-                                                                std::optional<std::string> expectedSHA256);
+    QCoro::Task<NoteResult<std::filesystem::path>>
+    downloadPart(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId, std::string word,
+                 std::string name, std::optional<std::string> expectedSHA256, CancellationToken cancellation);
     // From the verified cache, or else (when allowed) downloaded once however many ask.
     QCoro::Task<NoteResult<std::filesystem::path>>
     cachedPart(EntityID<NoteKind> noteId, EntityID<RevisionKind> revisionId, std::string word,

@@ -204,10 +204,10 @@ NoteRepository::cachedPart(EntityID<NoteKind> noteId, EntityID<RevisionKind> rev
         co_return noteFailed(DomainError::storage());
     }
     auto key = name;
-    DownloadCoalescer::Operation operation = [=, this] {
-        return downloadPart(noteId, revisionId, word, name, expectedSHA256);
+    DownloadCoalescer::Operation operation = [=, this](CancellationToken cancellation) {
+        return downloadPart(noteId, revisionId, word, name, expectedSHA256, std::move(cancellation));
     };
-    co_return co_await parts_.run(std::move(key), std::move(operation));
+    co_return co_await parts_.run(std::move(key), std::move(operation), context_.cancellation);
 }
 
 QCoro::Task<NoteResult<api::RevisionDownloadDTO>>
@@ -222,7 +222,8 @@ NoteRepository::grant(EntityID<NoteKind> noteId, EntityID<RevisionKind> revision
         }
     }
     auto endpoint = Endpoint::revisionDownload(noteId, revisionId);
-    auto answer = co_await backendRequest<api::RevisionDownloadDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::RevisionDownloadDTO>(context_.api, std::move(endpoint),
+                                                                    context_.cancellation);
     if (answer && !fresh) {
         const std::lock_guard guard(grantsLock_);
         grants_[revisionId] = Grant{now, *answer};
@@ -233,7 +234,8 @@ NoteRepository::grant(EntityID<NoteKind> noteId, EntityID<RevisionKind> revision
 QCoro::Task<NoteResult<fs::path>> NoteRepository::downloadPart(EntityID<NoteKind> noteId,
                                                                EntityID<RevisionKind> revisionId,
                                                                std::string word, std::string name,
-                                                               std::optional<std::string> expectedSHA256) {
+                                                               std::optional<std::string> expectedSHA256,
+                                                               CancellationToken cancellation) {
     if (auto cached = expectedSHA256 ? cache().verify(name, *expectedSHA256) : cache().verifiedFile(name)) {
         co_return NoteResult<fs::path>(*cached);
     }
@@ -257,9 +259,7 @@ QCoro::Task<NoteResult<fs::path>> NoteRepository::downloadPart(EntityID<NoteKind
         }
         auto from = *address;
         auto digest = expectedSHA256;
-        CancellationToken cancellation;
-        auto fetched =
-            co_await media_.transport().download(std::move(from), std::move(digest), std::move(cancellation));
+        auto fetched = co_await media_.transport().download(std::move(from), std::move(digest), cancellation);
         if (fetched) {
             downloaded = *fetched;
             break;

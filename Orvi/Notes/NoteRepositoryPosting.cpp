@@ -9,7 +9,8 @@ namespace orvi {
 QCoro::Task<NoteResult<NoteRepository::DirectConversation>>
 NoteRepository::openDirectConversation(EntityID<UserKind> peerUserId) {
     auto endpoint = Endpoint::openDirectConversation(peerUserId);
-    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint),
+                                                                      context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -23,7 +24,7 @@ NoteRepository::openDirectConversation(EntityID<UserKind> peerUserId) {
 QCoro::Task<void> NoteRepository::deleteCreatedNote(EntityID<NoteKind> noteId) {
     if (canonicalUUIDString(noteId)) {
         auto endpoint = Endpoint::deleteNote(noteId);
-        CancellationToken cancellation;
+        CancellationToken cancellation = context_.cancellation;
         co_await context_.api.send(std::move(endpoint), std::move(cancellation));
     }
 }
@@ -31,7 +32,7 @@ QCoro::Task<void> NoteRepository::deleteCreatedNote(EntityID<NoteKind> noteId) {
 QCoro::Task<void> NoteRepository::deleteCreatedDirectConversation(EntityID<UserKind> peerUserId) {
     if (auto endpoint = Endpoint::deleteDirectConversation(peerUserId)) {
         auto built = std::move(*endpoint);
-        CancellationToken cancellation;
+        CancellationToken cancellation = context_.cancellation;
         co_await context_.api.send(std::move(built), std::move(cancellation));
     }
 }
@@ -46,7 +47,8 @@ QCoro::Task<NoteResult<Note>> NoteRepository::createNote(EntityID<ConversationKi
         request.backgroundColor = static_cast<int32_t>(*backgroundColor);
     }
     auto endpoint = Endpoint::createNote(conversationId, request);
-    auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

@@ -46,7 +46,8 @@ NoteRepository::refreshNotes(EntityID<ConversationKind> conversationId) {
     }
     const uint64_t generation = context_.generation();
     auto endpoint = Endpoint::notes(conversationId);
-    auto answer = co_await backendRequest<api::NoteListDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::NoteListDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         if (isOffline(answer.error())) {
             co_return co_await cachedNotes(std::move(conversationId));
@@ -115,7 +116,8 @@ QCoro::Task<NoteResult<Note>> NoteRepository::note(EntityID<NoteKind> noteId) {
 
 QCoro::Task<NoteResult<Note>> NoteRepository::fetchNote(EntityID<NoteKind> noteId, uint64_t generation) {
     auto endpoint = Endpoint::note(noteId);
-    auto answer = co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::NoteDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -169,7 +171,8 @@ QCoro::Task<NoteResult<std::vector<Revision>>> NoteRepository::fetchRevisions(En
         co_return noteFailed(DomainError::malformed());
     }
     auto endpoint = Endpoint::revisions(noteId);
-    auto list = co_await backendRequest<api::RevisionListDTO>(context_.api, std::move(endpoint));
+    auto list = co_await backendRequest<api::RevisionListDTO>(context_.api, std::move(endpoint),
+                                                              context_.cancellation);
     if (!list) {
         co_return std::unexpected(list.error());
     }
@@ -203,7 +206,7 @@ QCoro::Task<NoteResult<void>> NoteRepository::deleteRevision(EntityID<NoteKind> 
         co_return noteFailed(DomainError::malformed());
     }
     auto endpoint = Endpoint::deleteRevision(noteId, revisionId);
-    CancellationToken cancellation;
+    CancellationToken cancellation = context_.cancellation;
     auto deleted = co_await context_.api.send(std::move(endpoint), std::move(cancellation));
     if (!deleted) {
         co_return std::unexpected(noteFailure(deleted.error()));

@@ -157,7 +157,8 @@ QCoro::Task<NoteResult<void>> NoteCommentStore::refreshThread(EntityID<Conversat
     std::optional<int64_t> before;
     for (int page = 1;; ++page) {
         auto endpoint = Endpoint::comments(conversationId, noteId, before);
-        auto answer = co_await backendRequest<api::CommentPageDTO>(context_.api, std::move(endpoint));
+        auto answer = co_await backendRequest<api::CommentPageDTO>(context_.api, std::move(endpoint),
+                                                                   context_.cancellation);
         if (!answer) {
             co_return std::unexpected(answer.error());
         }
@@ -256,7 +257,8 @@ QCoro::Task<CommentBatchResult> NoteCommentStore::postBatch(EntityID<Conversatio
         co_return co_await settleFailure(std::move(malformed), std::move(noteId), std::move(sentIds));
     }
     auto endpoint = Endpoint::postComments(conversationId, noteId, request);
-    auto answer = co_await backendRequest<api::PostCommentsResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::PostCommentsResponseDTO>(context_.api, std::move(endpoint),
+                                                                        context_.cancellation);
     if (!answer) {
         auto error = domainError(answer.error());
         if (!error) {

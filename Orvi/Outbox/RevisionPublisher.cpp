@@ -243,8 +243,8 @@ QCoro::Task<std::expected<Revision, PublishFailure>> RevisionPublisher::publishR
     const Staging staging = stage(*rendered);
 
     auto authorizing = Endpoint::authorizeRevision(batch.noteId, staging.request);
-    auto slots =
-        co_await backendRequest<api::AuthorizeRevisionResponseDTO>(context_.api, std::move(authorizing));
+    auto slots = co_await backendRequest<api::AuthorizeRevisionResponseDTO>(
+        context_.api, std::move(authorizing), context_.cancellation);
     if (!slots) {
         co_return std::unexpected(PublishFailure{slots.error()});
     }
@@ -334,7 +334,8 @@ RevisionPublisher::append(const RevisionBatch& batch, std::string uploadToken, s
         }
     }
     auto appending = Endpoint::appendRevision(batch.noteId, append);
-    auto answer = co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending));
+    auto answer =
+        co_await backendRequest<api::RevisionDTO>(context_.api, std::move(appending), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

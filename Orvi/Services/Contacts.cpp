@@ -53,7 +53,8 @@ QCoro::Task<NoteResult<void>> Contacts::proposePartner(EntityID<UserKind> userId
         co_return malformed();
     }
     auto endpoint = Endpoint::proposePartner(userId);
-    auto answer = co_await backendRequest<api::PartnerRequestResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::PartnerRequestResponseDTO>(context_.api, std::move(endpoint),
+                                                                          context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -63,7 +64,8 @@ QCoro::Task<NoteResult<void>> Contacts::proposePartner(EntityID<UserKind> userId
 QCoro::Task<NoteResult<std::optional<MadeConnection>>>
 Contacts::acceptPartnerRequest(PendingRequest request) const {
     Endpoint endpoint = Endpoint::acceptPartnerRequest(request.requestId);
-    auto answer = co_await backendRequest<api::PartnerRequestResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::PartnerRequestResponseDTO>(context_.api, std::move(endpoint),
+                                                                          context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -76,7 +78,8 @@ Contacts::acceptPartnerRequest(PendingRequest request) const {
 
 QCoro::Task<NoteResult<MadeConnection>> Contacts::acceptFriendRequest(PendingRequest request) const {
     Endpoint endpoint = Endpoint::acceptFriendRequest(request.requestId);
-    auto answer = co_await backendRequest<api::FriendRequestResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::FriendRequestResponseDTO>(context_.api, std::move(endpoint),
+                                                                         context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -89,7 +92,7 @@ QCoro::Task<NoteResult<void>> Contacts::sendFriendRequest(EntityID<UserKind> use
         co_return malformed();
     }
     auto endpoint = Endpoint::sendFriendRequest(userId);
-    co_return co_await backendCall(context_.api, std::move(endpoint));
+    co_return co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
 }
 
 QCoro::Task<NoteResult<void>> Contacts::removeRelationship(std::string relationshipId) const {
@@ -97,8 +100,8 @@ QCoro::Task<NoteResult<void>> Contacts::removeRelationship(std::string relations
         co_return malformed();
     }
     Endpoint endpoint = Endpoint::removeRelationship(relationshipId);
-    auto answer =
-        co_await backendRequest<api::RemoveRelationshipResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::RemoveRelationshipResponseDTO>(
+        context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -113,8 +116,8 @@ QCoro::Task<NoteResult<void>> Contacts::endPartnership(std::string relationshipI
         co_return malformed();
     }
     auto endpoint = Endpoint::changeRelationshipType(relationshipId, "FRIEND");
-    auto answer =
-        co_await backendRequest<api::ChangeRelationshipTypeResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::ChangeRelationshipTypeResponseDTO>(
+        context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -136,12 +139,13 @@ QCoro::Task<NoteResult<void>> Contacts::addMember(EntityID<UserKind> userId,
         co_return malformed();
     }
     auto endpoint = Endpoint::addMember(conversationId, userId);
-    co_return co_await backendCall(context_.api, std::move(endpoint));
+    co_return co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
 }
 
 QCoro::Task<NoteResult<std::string>> Contacts::createGroup(std::string name) const {
     auto endpoint = Endpoint::createGroup(api::CreateGroupRequestDTO{.name = std::move(name)});
-    auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -168,7 +172,8 @@ QCoro::Task<NoteResult<void>> Contacts::renameGroup(std::string name,
 QCoro::Task<NoteResult<void>> Contacts::updateGroup(EntityID<ConversationKind> conversationId,
                                                     api::UpdateGroupRequestDTO change) const {
     auto endpoint = Endpoint::updateGroup(conversationId, change);
-    auto answer = co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::GroupDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -184,7 +189,8 @@ QCoro::Task<> Contacts::refreshConversationList() const {
 QCoro::Task<NoteResult<GroupLink>>
 Contacts::createGroupLink(EntityID<ConversationKind> conversationId) const {
     auto endpoint = Endpoint::createGroupInvitation(conversationId, api::CreateGroupInvitationRequestDTO{});
-    auto answer = co_await backendRequest<api::GroupInvitationDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::GroupInvitationDTO>(context_.api, std::move(endpoint),
+                                                                   context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -199,7 +205,8 @@ QCoro::Task<NoteResult<std::vector<Relationship>>> Contacts::refreshRelationship
 }
 
 QCoro::Task<NoteResult<PendingLists>> Contacts::pending(Endpoint endpoint) const {
-    auto answer = co_await backendRequest<api::PendingRequestListDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::PendingRequestListDTO>(context_.api, std::move(endpoint),
+                                                                      context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -237,7 +244,7 @@ QCoro::Task<NoteResult<void>> Contacts::cancelPartnerRequest(std::string request
 }
 
 QCoro::Task<NoteResult<void>> Contacts::send(Endpoint endpoint) const {
-    co_return co_await backendCall(context_.api, std::move(endpoint));
+    co_return co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
 }
 
 } // namespace orvi

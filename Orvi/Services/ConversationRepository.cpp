@@ -81,7 +81,8 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     const uint64_t start = context_.generation();
     const int64_t startTime = context_.now();
     Endpoint endpoint = Endpoint::conversations();
-    auto answer = co_await backendRequest<api::ConversationListDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::ConversationListDTO>(context_.api, std::move(endpoint),
+                                                                    context_.cancellation);
     if (!answer) {
         if (domainError(answer.error()) != DomainError::offline()) {
             co_return std::unexpected(answer.error());
@@ -199,7 +200,7 @@ ConversationRepository::deleteConversation(EntityID<ConversationKind> conversati
         co_return noteFailed(DomainError::malformed());
     }
     Endpoint endpoint = Endpoint::removeFromHome(conversationId);
-    auto deleted = co_await backendCall(context_.api, std::move(endpoint));
+    auto deleted = co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
     if (!deleted) {
         co_return deleted;
     }
@@ -213,7 +214,8 @@ ConversationRepository::repairStreak(EntityID<ConversationKind> conversationId) 
         co_return noteFailed(DomainError::malformed());
     }
     Endpoint endpoint = Endpoint::repairStreak(conversationId);
-    auto answer = co_await backendRequest<api::StreakRepairDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::StreakRepairDTO>(context_.api, std::move(endpoint),
+                                                                context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -229,7 +231,8 @@ ConversationRepository::repairStreak(EntityID<ConversationKind> conversationId) 
 
 QCoro::Task<NoteResult<std::optional<int64_t>>> ConversationRepository::repairsLeft() {
     Endpoint endpoint = Endpoint::streakRepairs();
-    auto answer = co_await backendRequest<api::StreakRepairsDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::StreakRepairsDTO>(context_.api, std::move(endpoint),
+                                                                 context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

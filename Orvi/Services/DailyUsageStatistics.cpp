@@ -190,7 +190,7 @@ void DailyUsageStatistics::sendIfDue(bool force) {
 
 QCoro::Task<void> DailyUsageStatistics::upload(std::string today) {
     if (preferences_.boolean(eraseOwedKey, false)) {
-        auto erased = co_await transport_->erase();
+        auto erased = co_await transport_->erase(tasks_.token());
         if (!erased) {
             sending_ = false; // still owed: tried again at the next activation
             co_return;
@@ -214,7 +214,10 @@ QCoro::Task<void> DailyUsageStatistics::upload(std::string today) {
         }
         if (key >= cutoff) {
             api::DailyAnalyticsDTO day = body(days_.at(key));
-            auto sent = co_await transport_->send(std::move(day));
+            auto sent = co_await transport_->send(std::move(day), tasks_.token());
+            if (!sent && tasks_.token().isCancelled()) {
+                co_return; // going: this day and the rest wait for the next run
+            }
             const auto* refused = sent ? nullptr : std::get_if<APIError::Service>(&sent.error().value);
             const bool givenUp = refused && (refused->status == 400 || refused->status == 413);
             if (!sent && !givenUp) {

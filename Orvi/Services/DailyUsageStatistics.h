@@ -33,10 +33,12 @@ class DailyUsageStatistics : public ObservableObject, public UsageStatistics, pu
     Q_OBJECT
   public:
     using Clock = std::function<QDateTime()>;
-    // How days reach the backend and how its copy is erased.
+    // How days reach the backend and how its copy is erased; each ends cancelled at once when the
+    // token it is handed is.
     struct Transport {
-        std::function<QCoro::Task<std::expected<void, APIError>>(api::DailyAnalyticsDTO)> send;
-        std::function<QCoro::Task<std::expected<void, APIError>>()> erase;
+        std::function<QCoro::Task<std::expected<void, APIError>>(api::DailyAnalyticsDTO, CancellationToken)>
+            send;
+        std::function<QCoro::Task<std::expected<void, APIError>>(CancellationToken)> erase;
     };
 
     static constexpr std::chrono::seconds standardFlushDelay{30};

@@ -69,7 +69,8 @@ GroupRepository::removals(EntityID<ConversationKind> conversationId) const {
         co_return refused();
     }
     Endpoint endpoint = Endpoint::removals(conversationId);
-    auto answer = co_await backendRequest<api::GroupRemovalListDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::GroupRemovalListDTO>(context_.api, std::move(endpoint),
+                                                                    context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -82,7 +83,8 @@ GroupRepository::links(EntityID<ConversationKind> conversationId) const {
         co_return refused();
     }
     Endpoint endpoint = Endpoint::groupInvitations(conversationId);
-    auto answer = co_await backendRequest<api::GroupInvitationListDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::GroupInvitationListDTO>(context_.api, std::move(endpoint),
+                                                                       context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -95,7 +97,7 @@ QCoro::Task<NoteResult<void>> GroupRepository::revokeLink(EntityID<ConversationK
         co_return refused();
     }
     Endpoint endpoint = Endpoint::revokeGroupInvitation(conversationId, invitationId);
-    auto revoked = co_await backendCall(context_.api, std::move(endpoint));
+    auto revoked = co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
     if (!revoked && !refusedWith(revoked.error(), {404})) {
         co_return revoked;
     }
@@ -107,7 +109,7 @@ QCoro::Task<NoteResult<void>> GroupRepository::leave(EntityID<ConversationKind> 
         co_return refused();
     }
     Endpoint endpoint = Endpoint::leaveGroup(conversationId);
-    auto left = co_await backendCall(context_.api, std::move(endpoint));
+    auto left = co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
     if (!left) {
         co_return left;
     }
@@ -128,7 +130,8 @@ QCoro::Task<NoteResult<GroupInvitationPreview>> GroupRepository::previewInvitati
         co_return refused();
     }
     auto built = std::move(*endpoint);
-    auto answer = co_await backendRequest<api::GroupInvitationPreviewDTO>(context_.api, std::move(built));
+    auto answer = co_await backendRequest<api::GroupInvitationPreviewDTO>(context_.api, std::move(built),
+                                                                          context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -144,7 +147,8 @@ QCoro::Task<NoteResult<std::string>> GroupRepository::acceptInvitation(std::stri
         co_return refused();
     }
     auto built = std::move(*endpoint);
-    auto answer = co_await backendRequest<api::GroupJoinResultDTO>(context_.api, std::move(built));
+    auto answer = co_await backendRequest<api::GroupJoinResultDTO>(context_.api, std::move(built),
+                                                                   context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

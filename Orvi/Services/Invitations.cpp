@@ -45,8 +45,8 @@ QCoro::Task<std::optional<bool>> Invitations::refreshHasPartner() const {
 QCoro::Task<NoteResult<CreatedInvitation>> Invitations::createInvitation(RelationshipType type) const {
     auto endpoint = Endpoint::createInvitation(api::CreateInvitationRequestDTO{
         .relationshipType = type == RelationshipType::partner ? "PARTNER" : "FRIEND"});
-    auto answer =
-        co_await backendRequest<api::CreateInvitationResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::CreateInvitationResponseDTO>(context_.api, std::move(endpoint),
+                                                                            context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<std::vector<InvitationSummary>>> Invitations::cachedIn
 
 QCoro::Task<NoteResult<void>> Invitations::revokeInvitation(std::string invitationId) const {
     Endpoint endpoint = Endpoint::revokeInvitation(invitationId);
-    auto revoked = co_await backendCall(context_.api, std::move(endpoint));
+    auto revoked = co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
     if (!revoked && !refusedWith(revoked.error(), {404})) {
         co_return revoked;
     }
@@ -82,7 +82,8 @@ QCoro::Task<NoteResult<void>> Invitations::revokeInvitation(std::string invitati
 
 QCoro::Task<NoteResult<InvitationPreview>> Invitations::preview(std::string token) const {
     auto endpoint = Endpoint::resolveInvitation(token);
-    auto answer = co_await backendRequest<api::InvitationPreviewDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::InvitationPreviewDTO>(context_.api, std::move(endpoint),
+                                                                     context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -101,8 +102,8 @@ QCoro::Task<NoteResult<InvitationPreview>> Invitations::preview(std::string toke
 
 QCoro::Task<NoteResult<AcceptedInvitation>> Invitations::accept(std::string token) const {
     auto endpoint = Endpoint::acceptInvitation(token);
-    auto answer =
-        co_await backendRequest<api::AcceptInvitationResponseDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::AcceptInvitationResponseDTO>(context_.api, std::move(endpoint),
+                                                                            context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -142,7 +143,8 @@ QCoro::Task<std::optional<std::string>> Invitations::directConversation(Accepted
         co_return std::nullopt;
     }
     auto endpoint = Endpoint::openDirectConversation(EntityID<UserKind>(accepted.peerUserId));
-    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::DirectConversationDTO>(context_.api, std::move(endpoint),
+                                                                      context_.cancellation);
     if (!answer || answer->conversationId.empty()) {
         co_return std::nullopt;
     }

@@ -14,6 +14,10 @@ std::optional<QUrl> LoopbackMessaging::relayOf(const AppEnvironment& environment
 // The API client brings the environment's trust; the environment itself only names the relay.
 LoopbackMessaging::LoopbackMessaging(const AppEnvironment&, QUrl relay) : relay_(std::move(relay)) {}
 
+LoopbackMessaging::~LoopbackMessaging() {
+    going_.cancel();
+}
+
 std::string LoopbackMessaging::setDeviceToken(const QByteArray& deviceToken) {
     token_ = tokenPrefix + deviceToken.toHex().toStdString();
     return token_;
@@ -31,10 +35,12 @@ void LoopbackMessaging::tokenRegistered(std::shared_ptr<APIClient> api) {
         const std::shared_ptr<APIClient> api = api_;
         const std::string token = token_;
         const QUrl relay = relay_;
+        CancellationToken going = going_;
         if (!api) {
             co_return std::nullopt;
         }
-        auto prepared = co_await api->socketRequest(Endpoint::pushChannel(), std::nullopt);
+        auto endpoint = Endpoint::pushChannel();
+        auto prepared = co_await api->socketRequest(std::move(endpoint), std::nullopt, std::move(going));
         if (!prepared) {
             co_return std::nullopt;
         }

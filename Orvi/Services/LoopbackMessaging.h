@@ -28,6 +28,7 @@ class LoopbackMessaging : public QObject {
     static std::optional<QUrl> relayOf(const AppEnvironment& environment);
 
     explicit LoopbackMessaging(const AppEnvironment& environment, QUrl relay);
+    ~LoopbackMessaging() override;
 
     // Sets the device token and answers its messaging token.
     std::string setDeviceToken(const QByteArray& deviceToken);
@@ -45,6 +46,8 @@ class LoopbackMessaging : public QObject {
     std::string token_;
     std::shared_ptr<APIClient> api_;
     std::unique_ptr<PushChannel> channel_;
+    // Cancelled as the messaging goes, so that the channel's going does not wait for a grant.
+    CancellationToken going_;
 };
 
 } // namespace orvi

@@ -72,7 +72,8 @@ QCoro::Task<NoteResult<PeerProfile>> ProfileRepository::peerProfile(EntityID<Use
 
 QCoro::Task<NoteResult<std::vector<DeviceSummary>>> ProfileRepository::devices() const {
     Endpoint endpoint = Endpoint::devices();
-    auto answer = co_await backendRequest<api::DeviceListDTO>(context_.api, std::move(endpoint));
+    auto answer =
+        co_await backendRequest<api::DeviceListDTO>(context_.api, std::move(endpoint), context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -85,12 +86,12 @@ QCoro::Task<NoteResult<void>> ProfileRepository::renameDevice(std::string name) 
         co_return noteFailed(DomainError::malformed());
     }
     auto built = std::move(*endpoint);
-    co_return co_await backendCall(context_.api, std::move(built));
+    co_return co_await backendCall(context_.api, std::move(built), context_.cancellation);
 }
 
 QCoro::Task<NoteResult<void>> ProfileRepository::reportRevisionFormat() const {
     Endpoint endpoint = Endpoint::announceRevisionFormat();
-    co_return co_await backendCall(context_.api, std::move(endpoint));
+    co_return co_await backendCall(context_.api, std::move(endpoint), context_.cancellation);
 }
 
 } // namespace orvi

@@ -15,12 +15,14 @@ namespace orvi {
 
 // What the repositories share: the API client, the local store, the session generation (which
 // moves on every change of session, so that an answer read for one session is never cached for
-// another) and the wall clock in milliseconds since 1970. All outlive the repositories.
+// another), the wall clock in milliseconds since 1970, and the token of the scope that owns the
+// repositories' work (cancelled, every request of theirs ends at once). All outlive the repositories.
 struct ReadContext {
     APIClient& api;
     Storage& storage;
     std::function<uint64_t()> generation;
     std::function<int64_t()> now;
+    CancellationToken cancellation;
 
     // Whether the session that began a read at `startGeneration` is still the signed-in one, so
     // that its answer may go into the store.
@@ -49,7 +51,7 @@ QCoro::Task<NoteResult<std::invoke_result_t<Map&, const Body&>>>
 ReadContext::cachedRead(Endpoint endpoint, Map map, Store store) const {
     using Value = std::invoke_result_t<Map&, const Body&>;
     const uint64_t start = generation();
-    auto answer = co_await backendRequest<Body>(api, std::move(endpoint));
+    auto answer = co_await backendRequest<Body>(api, std::move(endpoint), cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

@@ -10,7 +10,8 @@ namespace orvi {
 QCoro::Task<NoteResult<std::vector<Relationship>>> SocialRepository::refreshRelationships() const {
     const uint64_t start = context_.generation();
     Endpoint endpoint = Endpoint::relationships();
-    auto answer = co_await backendRequest<api::RelationshipListDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::RelationshipListDTO>(context_.api, std::move(endpoint),
+                                                                    context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }
@@ -27,7 +28,8 @@ QCoro::Task<NoteResult<std::vector<Relationship>>> SocialRepository::refreshRela
 QCoro::Task<NoteResult<std::vector<InvitationSummary>>> SocialRepository::refreshInvitations() const {
     const uint64_t start = context_.generation();
     Endpoint endpoint = Endpoint::invitations();
-    auto answer = co_await backendRequest<api::InvitationListDTO>(context_.api, std::move(endpoint));
+    auto answer = co_await backendRequest<api::InvitationListDTO>(context_.api, std::move(endpoint),
+                                                                  context_.cancellation);
     if (!answer) {
         co_return std::unexpected(answer.error());
     }

@@ -272,7 +272,7 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
     EXPECT_EQ(sent<api::SessionSyncDTO>(b, Endpoint::sync(live.sessionId, 0)).signals.size(), 1u);
     sent<api::IceConfigurationDTO>(b, Endpoint::liveSessionIce(live.sessionId));
     const auto socket =
-        QCoro::waitFor(b.socketRequest(Endpoint::liveSessionSocket(live.sessionId), std::nullopt));
+        QCoro::waitFor(b.socketRequest(Endpoint::liveSessionSocket(live.sessionId), std::nullopt, {}));
     ASSERT_TRUE(socket);
     testing::TestRoomSocket room;
     ASSERT_TRUE(room.open(socket->request));

@@ -36,8 +36,8 @@ int64_t nowSeconds() {
 class DeviceAuthorizer : public RequestAuthorizer {
   public:
     explicit DeviceAuthorizer(RequestGrant grant) : grant_(std::move(grant)) {}
-    QCoro::Task<std::expected<RequestGrant, APIError>> authorization(std::optional<std::string>,
-                                                                     ContinuousClock::time_point) override {
+    QCoro::Task<std::expected<RequestGrant, APIError>>
+    authorization(std::optional<std::string>, ContinuousClock::time_point, CancellationToken) override {
         // A copy: the task's return would otherwise take the member itself.
         RequestGrant grant = grant_;
         co_return grant;
@@ -57,8 +57,8 @@ std::unique_ptr<APIClient> TestDevServer::client(const Device& device) const {
 
 std::unique_ptr<TestRoomSocket> TestDevServer::enterRoom(const Device& device,
                                                          const std::string& sessionId) const {
-    auto request =
-        QCoro::waitFor(client(device)->socketRequest(Endpoint::liveSessionSocket(sessionId), std::nullopt));
+    auto request = QCoro::waitFor(
+        client(device)->socketRequest(Endpoint::liveSessionSocket(sessionId), std::nullopt, {}));
     EXPECT_TRUE(request);
     auto room = std::make_unique<TestRoomSocket>();
     EXPECT_TRUE(request && room->open(request->request));

@@ -168,7 +168,8 @@ QCoro::Task<FirebaseAccountProvider::Call> FirebaseAccountProvider::adopt(json::
 }
 
 QCoro::Task<FirebaseAccountProvider::Call> FirebaseAccountProvider::lookup() {
-    auto token = co_await freshToken(false);
+    CancellationToken uncancelled;
+    auto token = co_await freshToken(false, std::move(uncancelled));
     if (!token) {
         co_return std::unexpected(token.error());
     }
@@ -191,7 +192,7 @@ QCoro::Task<FirebaseAccountProvider::Call> FirebaseAccountProvider::lookup() {
 }
 
 QCoro::Task<std::expected<std::string, IdentityServiceError>>
-FirebaseAccountProvider::freshToken(bool forceRefresh) {
+FirebaseAccountProvider::freshToken(bool forceRefresh, CancellationToken cancellation) {
     if (!current_) {
         co_return std::unexpected(IdentityServiceError{.code = userNotFound});
     }
@@ -201,7 +202,7 @@ FirebaseAccountProvider::freshToken(bool forceRefresh) {
         co_return std::string(current_->idToken);
     }
     const std::string uid = current_->user.uid;
-    auto answer = co_await client_.refresh(current_->refreshToken);
+    auto answer = co_await client_.refresh(current_->refreshToken, std::move(cancellation));
     if (!current_ || current_->user.uid != uid) {
         co_return std::unexpected(IdentityServiceError{.code = userNotFound});
     }
@@ -226,7 +227,8 @@ FirebaseAccountProvider::freshToken(bool forceRefresh) {
 }
 
 QCoro::Task<FirebaseAccountProvider::Call> FirebaseAccountProvider::rename(std::string displayName) {
-    auto token = co_await freshToken(false);
+    CancellationToken uncancelled;
+    auto token = co_await freshToken(false, std::move(uncancelled));
     if (!token) {
         co_return std::unexpected(token.error());
     }
@@ -325,7 +327,8 @@ QCoro::Task<bool> FirebaseAccountProvider::isAppleAccount() {
 }
 
 QCoro::Task<AccountResult<void>> FirebaseAccountProvider::revokeAppleAuthorization(std::string code) {
-    auto token = co_await freshToken(false);
+    CancellationToken uncancelled;
+    auto token = co_await freshToken(false, std::move(uncancelled));
     if (!token) {
         co_return std::unexpected(accountError(token.error()));
     }
@@ -353,7 +356,8 @@ QCoro::Task<AccountResult<void>> FirebaseAccountProvider::deliverVerificationEma
     if (!uid) {
         co_return {};
     }
-    auto token = co_await freshToken(false);
+    CancellationToken uncancelled;
+    auto token = co_await freshToken(false, std::move(uncancelled));
     if (!token) {
         co_return std::unexpected(accountError(token.error()));
     }
@@ -410,7 +414,8 @@ QCoro::Task<AccountResult<void>> FirebaseAccountProvider::deleteUser() {
     if (!current_) {
         co_return {};
     }
-    auto token = co_await freshToken(false);
+    CancellationToken uncancelled;
+    auto token = co_await freshToken(false, std::move(uncancelled));
     if (!token) {
         co_return std::unexpected(accountError(token.error()));
     }
@@ -435,11 +440,19 @@ QCoro::Task<std::optional<std::string>> FirebaseAccountProvider::displayName() {
     co_return std::optional<std::string>(current_->user.displayName); // a copy, as in freshToken
 }
 
-QCoro::Task<AccountResult<std::string>> FirebaseAccountProvider::idToken(bool forceRefresh) {
+QCoro::Task<AccountResult<std::string>> FirebaseAccountProvider::idToken(bool forceRefresh,
+                                                                         CancellationToken cancellation) {
+    if (cancellation.isCancelled()) {
+        co_return std::unexpected(CancellationError{});
+    }
     if (!current_) {
         co_return std::unexpected(reauthenticationRequired());
     }
-    auto token = co_await freshToken(forceRefresh);
+    const CancellationToken waiting = cancellation;
+    auto token = co_await freshToken(forceRefresh, std::move(cancellation));
+    if (waiting.isCancelled()) {
+        co_return std::unexpected(CancellationError{});
+    }
     if (!token) {
         co_return std::unexpected(current_ ? tokenError(token.error()) : reauthenticationRequired());
     }

@@ -46,7 +46,8 @@ class FirebaseAccountProvider : public AccountProvider {
     QCoro::Task<AccountResult<void>> deleteUser() override;
     QCoro::Task<std::optional<std::string>> currentUID() override;
     QCoro::Task<std::optional<std::string>> displayName() override;
-    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override;
+    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh,
+                                                    CancellationToken cancellation) override;
 
     // Whether the service is the identity emulator, which takes a provider's unsigned token.
     bool emulated() const { return client_.settings().emulatorHost.has_value(); }
@@ -74,7 +75,8 @@ class FirebaseAccountProvider : public AccountProvider {
     QCoro::Task<AccountResult<void>> signInWithCredential(std::string postBody,
                                                           std::optional<PersonName> name);
     QCoro::Task<AccountResult<void>> deliverVerificationEmail();
-    QCoro::Task<std::expected<std::string, IdentityServiceError>> freshToken(bool forceRefresh);
+    QCoro::Task<std::expected<std::string, IdentityServiceError>> freshToken(bool forceRefresh,
+                                                                             CancellationToken cancellation);
     void keep();
 
     IdentityServiceClient client_;

@@ -53,20 +53,27 @@ QCoro::Task<IdentityServiceClient::Result> IdentityServiceClient::call(std::stri
     if (!text) {
         co_return std::unexpected(unreadable());
     }
-    co_return co_await send(std::move(request), QByteArray::fromStdString(*text));
+    // Calls end with the transfer's time limit.
+    CancellationToken uncancelled;
+    co_return co_await send(std::move(request), QByteArray::fromStdString(*text), std::move(uncancelled));
 }
 
-QCoro::Task<IdentityServiceClient::Result> IdentityServiceClient::refresh(std::string refreshToken) {
+QCoro::Task<IdentityServiceClient::Result> IdentityServiceClient::refresh(std::string refreshToken,
+                                                                          CancellationToken cancellation) {
     QNetworkRequest request(settings_.secureToken());
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QUrlQuery form;
     form.addQueryItem("grant_type", "refresh_token");
     form.addQueryItem("refresh_token", QString::fromStdString(refreshToken));
-    co_return co_await send(std::move(request), form.toString(QUrl::FullyEncoded).toUtf8());
+    co_return co_await send(std::move(request), form.toString(QUrl::FullyEncoded).toUtf8(),
+                            std::move(cancellation));
 }
 
-QCoro::Task<IdentityServiceClient::Result> IdentityServiceClient::send(QNetworkRequest request,
-                                                                       QByteArray body) {
+QCoro::Task<IdentityServiceClient::Result>
+IdentityServiceClient::send(QNetworkRequest request, QByteArray body, CancellationToken cancellation) {
+    if (cancellation.isCancelled()) {
+        co_return std::unexpected(IdentityServiceError{.code = IdentityErrorCode::networkError});
+    }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMillis);
     QPointer<QNetworkReply> reply = network_->post(request, body);
@@ -78,6 +85,13 @@ QCoro::Task<IdentityServiceClient::Result> IdentityServiceClient::send(QNetworkR
                              reply->abort();
                          }
                      });
+    // Queued, as a cancel may come inside another reply's signal.
+    const CancellationRegistration registration = cancellation.onCancel([reply] {
+        if (reply) {
+            QMetaObject::invokeMethod(
+                reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+        }
+    });
     co_await ReplyEnd(reply.get());
     if (!reply) {
         co_return std::unexpected(unreadable());

@@ -2,6 +2,7 @@
 
 #include "Orvi/Accounts/Identity/IdentityServiceError.h"
 #include "Orvi/Accounts/Identity/IdentitySettings.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
 #include "OrviCore/Json/Json.h"
 
 #include <QCoroTask>
@@ -33,13 +34,14 @@ class IdentityServiceClient {
 
     // Posts `body` to the toolkit method `name` ("accounts:signUp").
     QCoro::Task<Result> call(std::string name, json::Value body, int version = 1);
-    // Trades a refresh token for a new identity token and refresh token.
-    QCoro::Task<Result> refresh(std::string refreshToken);
+    // Trades a refresh token for a new identity token and refresh token; a cancelled one is aborted
+    // and fails as a network failure at once.
+    QCoro::Task<Result> refresh(std::string refreshToken, CancellationToken cancellation);
 
     const IdentitySettings& settings() const { return settings_; }
 
   private:
-    QCoro::Task<Result> send(QNetworkRequest request, QByteArray body);
+    QCoro::Task<Result> send(QNetworkRequest request, QByteArray body, CancellationToken cancellation);
 
     IdentitySettings settings_;
     std::unique_ptr<QNetworkAccessManager> network_;

@@ -100,7 +100,7 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::send(SavedStickerEntry entry,
     if (entry.deleted) {
         if (entry.mediaID) {
             auto endpoint = Endpoint::deleteSticker(entry.id);
-            CancellationToken token;
+            CancellationToken token = context_.cancellation;
             auto removed = co_await context_.api.send(std::move(endpoint), std::move(token));
             // A sticker the server does not know is as removed as it gets.
             const auto* refused = removed ? nullptr : std::get_if<APIError::Service>(&removed.error().value);
@@ -180,7 +180,7 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::save(std::string id, std::str
     if (!endpoint) {
         co_return std::unexpected(noteFailure(endpoint.error()));
     }
-    CancellationToken token;
+    CancellationToken token = context_.cancellation;
     auto saved = co_await context_.api.send<api::SavedStickerDTO>(std::move(*endpoint), std::move(token));
     if (!saved) {
         co_return std::unexpected(noteFailure(saved.error()));
@@ -206,7 +206,7 @@ QCoro::Task<NoteResult<void>> StickerLibraryStore::takeIn(uint64_t generation) {
     std::set<std::string> used;
     while (true) {
         auto endpoint = Endpoint::stickerLibrary(cursor);
-        CancellationToken token;
+        CancellationToken token = context_.cancellation;
         auto page =
             co_await context_.api.send<api::StickerLibraryPageDTO>(std::move(endpoint), std::move(token));
         if (!page) {

@@ -1,9 +1,11 @@
 #include "Orvi/API/APIClient.h"
 #include "Orvi/API/Bodies/ResponseBodies.h"
 #include "Orvi/Concurrency/Latch.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "tests/Orvi/API/APITesting.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace orvi {
@@ -28,13 +30,19 @@ Reply failure(int status, const QByteArray& code) {
     return ScriptedServer::answer(status, R"({"error":{"code":")" + code + R"("}})");
 }
 
-// Gives its grants only once its gate opens.
+// Gives its grants only once its gate opens, unless the caller gives up first.
 class GatedAuthorizer : public ScriptedAuthorizer {
   public:
     QCoro::Task<std::expected<RequestGrant, APIError>>
-    authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start) override {
-        co_await gate.wait();
-        co_return co_await ScriptedAuthorizer::authorization(std::move(refusedToken), start);
+    authorization(std::optional<std::string> refusedToken, ContinuousClock::time_point start,
+                  CancellationToken cancellation) override {
+        CancellationToken waiting = cancellation;
+        const bool opened = co_await gate.wait(std::move(waiting));
+        if (!opened) {
+            co_return std::unexpected(APIError::cancelled());
+        }
+        co_return co_await ScriptedAuthorizer::authorization(std::move(refusedToken), start,
+                                                             std::move(cancellation));
     }
 
     Latch gate;
@@ -86,7 +94,7 @@ TEST_F(Pipeline, WithoutAnAuthoriserAProtectedRequestIsRefusedUnsentAndAPublicOn
     APIClient signedOut(environmentOf(server), nullptr);
     EXPECT_EQ(run(signedOut.send(Endpoint::profile())),
               std::unexpected(APIError::service(401, "REAUTHENTICATION_REQUIRED")));
-    EXPECT_EQ(run(signedOut.socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt)).error(),
+    EXPECT_EQ(run(signedOut.socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt, {})).error(),
               APIError::service(401, "REAUTHENTICATION_REQUIRED"));
     EXPECT_EQ(server.connections(), 0);
     server.enqueue(ScriptedServer::answer(200, "{}"));
@@ -99,7 +107,7 @@ TEST_F(Pipeline, AFailingAuthoriserOrAPathOfDotsSendsNothing) {
     for (const char* segment : {"..", ".", ""}) {
         EXPECT_EQ(run(client.send(Endpoint::removeMember("c", segment))),
                   std::unexpected(APIError::malformed()));
-        EXPECT_EQ(run(client.socketRequest(Endpoint::liveSessionSocket(segment), std::nullopt)).error(),
+        EXPECT_EQ(run(client.socketRequest(Endpoint::liveSessionSocket(segment), std::nullopt, {})).error(),
                   APIError::malformed());
     }
     EXPECT_EQ(authorizer->refusals.size(), 1u);
@@ -187,7 +195,7 @@ TEST_F(Pipeline, TypedAnswersDecodeOrFailLoggedAsMalformed) {
 
 TEST_F(Pipeline, TheRoomRequestTakesTheSocketSchemeAndTheGrantsHeaders) {
     authorizer->grants = {grant("t1"), grant("t2")};
-    const auto local = run(client.socketRequest(Endpoint::liveSessionSocket("S 1"), std::nullopt));
+    const auto local = run(client.socketRequest(Endpoint::liveSessionSocket("S 1"), std::nullopt, {}));
     ASSERT_TRUE(local);
     EXPECT_EQ(local->request.url().toEncoded().toStdString(),
               "ws://127.0.0.1:" + std::to_string(server.port()) + "/api/v1/live-sessions/S%201/socket");
@@ -197,7 +205,7 @@ TEST_F(Pipeline, TheRoomRequestTakesTheSocketSchemeAndTheGrantsHeaders) {
 
     APIClient secure(*AppEnvironment::make(AppEnvironmentID::staging, QUrl("https://api.example.test/"), "h"),
                      authorizer);
-    const auto staging = run(secure.socketRequest(Endpoint::liveSessionSocket("S"), "refused"));
+    const auto staging = run(secure.socketRequest(Endpoint::liveSessionSocket("S"), "refused", {}));
     ASSERT_TRUE(staging);
     EXPECT_EQ(staging->request.url(), QUrl("wss://api.example.test/api/v1/live-sessions/S/socket"));
     EXPECT_EQ(authorizer->refusals.back(), "refused");
@@ -215,7 +223,8 @@ TEST(APIClientLifetime, RequestsOnTheirWayWhenTheClientGoesEndCancelled) {
     std::optional<std::expected<APIClient::SocketRequest, APIError>> room;
     auto answering = resultInto(client->send(Endpoint::drawingIdeas("en")), answered);
     auto granting = resultInto(client->send(Endpoint::profile()), granted);
-    auto opening = resultInto(client->socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt), room);
+    auto opening =
+        resultInto(client->socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt, {}), room);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 10000));
     client.reset();
     authorizer->gate.open();
@@ -223,6 +232,35 @@ TEST(APIClientLifetime, RequestsOnTheirWayWhenTheClientGoesEndCancelled) {
     EXPECT_EQ(*answered, std::unexpected(APIError::cancelled()));
     EXPECT_EQ(*granted, std::unexpected(APIError::cancelled()));
     EXPECT_EQ(room->error(), APIError::cancelled());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// Each wait of the client ends at once, cancelled, when the scope that owns it goes: a request
+// waiting for its answer, and a request and a room request waiting for their grants. Only waits
+// that do not end on their owner's token see the gate open or the transfer's time limit.
+TEST(APIClientLifetime, EachWaitEndsAtOnceWhenItsOwnerGoes) {
+    ScriptedServer server;
+    server.enqueue({ScriptedServer::stall()});
+    const auto authorizer = std::make_shared<GatedAuthorizer>();
+    authorizer->grants = {grant("t1"), grant("t2")};
+    QTimer::singleShot(std::chrono::seconds(10), &authorizer->gate, &Latch::open);
+    APIClient client(environmentOf(server), authorizer,
+                     {.timeouts = {std::chrono::seconds(10), std::chrono::seconds(10)}});
+    std::optional<std::expected<APIClient::Body, APIError>> answered, granted;
+    std::optional<std::expected<APIClient::SocketRequest, APIError>> room;
+    {
+        TaskScope owner;
+        owner.start(resultInto(client.send(Endpoint::drawingIdeas("en"), owner.token()), answered));
+        owner.start(resultInto(client.send(Endpoint::profile(), owner.token()), granted));
+        owner.start(resultInto(
+            client.socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt, owner.token()), room));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 10000));
+    }
+    ASSERT_TRUE(answered && granted && room);
+    EXPECT_EQ(*answered, std::unexpected(APIError::cancelled()));
+    EXPECT_EQ(*granted, std::unexpected(APIError::cancelled()));
+    EXPECT_EQ(room->error(), APIError::cancelled());
+    EXPECT_FALSE(authorizer->gate.isOpen());
     EXPECT_EQ(server.requests().size(), 1);
 }
 

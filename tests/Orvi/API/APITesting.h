@@ -47,7 +47,8 @@ inline std::string wire(const QByteArray& request) {
 class ScriptedAuthorizer : public RequestAuthorizer {
   public:
     QCoro::Task<std::expected<RequestGrant, APIError>> authorization(std::optional<std::string> refusedToken,
-                                                                     ContinuousClock::time_point) override {
+                                                                     ContinuousClock::time_point,
+                                                                     CancellationToken) override {
         refusals.push_back(std::move(refusedToken));
         if (grants.empty()) {
             co_return std::unexpected(APIError::offline());

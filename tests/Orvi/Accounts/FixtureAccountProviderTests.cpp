@@ -109,14 +109,14 @@ TEST(FixtureAccountProvider, TokensCountAcrossAccountsAndCarryTheVerifiedState) 
     auto provider = FixtureAccountProvider::seeded();
     ASSERT_TRUE(run(provider->signIn(FixtureAccounts::unverifiedEmail, FixtureAccounts::password)));
     const std::string uid = *run(provider->currentUID());
-    EXPECT_EQ(run(provider->idToken(false)), FixtureAccounts::tokenPrefix + uid + ".unverified.1");
+    EXPECT_EQ(run(provider->idToken(false, {})), FixtureAccounts::tokenPrefix + uid + ".unverified.1");
     provider->markCurrentVerified();
-    EXPECT_EQ(run(provider->idToken(true)), FixtureAccounts::tokenPrefix + uid + ".verified.2");
+    EXPECT_EQ(run(provider->idToken(true, {})), FixtureAccounts::tokenPrefix + uid + ".verified.2");
     ASSERT_TRUE(run(provider->signIn(FixtureAccounts::verifiedEmail, FixtureAccounts::password)));
-    EXPECT_TRUE(run(provider->idToken(false))->ends_with(".verified.3"));
+    EXPECT_TRUE(run(provider->idToken(false, {}))->ends_with(".verified.3"));
     EXPECT_EQ(provider->forcedRefreshes, 1);
     run(provider->signOut());
-    EXPECT_EQ(run(provider->idToken(false)), std::unexpected(AccountFailure(reauthenticationRequired())));
+    EXPECT_EQ(run(provider->idToken(false, {})), std::unexpected(AccountFailure(reauthenticationRequired())));
 }
 
 TEST(FixtureInstallationEnroller, EnrollingPublishesTheFixtureAccount) {

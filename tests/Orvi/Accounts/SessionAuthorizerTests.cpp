@@ -41,7 +41,7 @@ class ScriptedProvider : public AccountProvider {
         co_return std::optional<std::string>(uid); // a copy: QCoro moves from an lvalue co_returned
     }
     QCoro::Task<std::optional<std::string>> displayName() override { co_return std::nullopt; }
-    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh) override {
+    QCoro::Task<AccountResult<std::string>> idToken(bool forceRefresh, CancellationToken) override {
         ++(forceRefresh ? forced : plain);
         ++answering;
         co_await QCoro::sleepFor(delay);
@@ -85,12 +85,14 @@ class SessionAuthorizerTest : public ::testing::Test {
     }
     // Starts an authorisation now; its answer lands in the returned slot once it ends.
     std::shared_ptr<std::optional<std::expected<RequestGrant, APIError>>>
-    start(std::optional<std::string> refused, ContinuousClock::time_point since) {
+    start(std::optional<std::string> refused, ContinuousClock::time_point since,
+          CancellationToken cancellation = {}) {
         auto slot = std::make_shared<std::optional<std::expected<RequestGrant, APIError>>>();
         tasks.start([](SessionAuthorizer& authorizer, std::optional<std::string> refused,
-                       ContinuousClock::time_point since, auto slot) -> QCoro::Task<void> {
-            *slot = co_await authorizer.authorization(std::move(refused), since);
-        }(*authorizer, std::move(refused), since, slot));
+                       ContinuousClock::time_point since, CancellationToken cancellation,
+                       auto slot) -> QCoro::Task<void> {
+            *slot = co_await authorizer.authorization(std::move(refused), since, std::move(cancellation));
+        }(*authorizer, std::move(refused), since, std::move(cancellation), slot));
         return slot;
     }
     std::expected<RequestGrant, APIError>
@@ -154,6 +156,36 @@ TEST_F(SessionAuthorizerTest, RefusalsTogetherShareOneForcedRefresh) {
     // The refreshed token itself refused: a new refresh.
     EXPECT_EQ(authorize("token-1", since)->token, "token-2");
     EXPECT_EQ(provider->forced, 2);
+}
+
+// A caller whose owner goes stops waiting at once, cancelled, for a token of its own and for a
+// refresh it started and shares; the token calls go on, and the refresh reaches the caller still
+// waiting.
+TEST_F(SessionAuthorizerTest, ACallerWhoseOwnerGoesStopsAtOnceAndASharedRefreshGoesOnForTheOthers) {
+    provider->delay = 100ms;
+    const auto since = ContinuousClock::now();
+    const auto into = [](SessionAuthorizer& authorizer, std::optional<std::string> refused,
+                         ContinuousClock::time_point since, CancellationToken cancellation,
+                         std::optional<std::expected<RequestGrant, APIError>>& slot) -> QCoro::Task<> {
+        slot = co_await authorizer.authorization(std::move(refused), since, std::move(cancellation));
+    };
+    std::optional<std::expected<RequestGrant, APIError>> refreshed, plain, stayed;
+    TaskScope others;
+    {
+        TaskScope owner;
+        owner.start(into(*authorizer, "old", since, owner.token(), refreshed));
+        others.start(into(*authorizer, "old", since, others.token(), stayed));
+        owner.start(into(*authorizer, std::nullopt, since, owner.token(), plain));
+    }
+    EXPECT_EQ(refreshed,
+              std::optional(std::expected<RequestGrant, APIError>(std::unexpected(APIError::cancelled()))));
+    EXPECT_EQ(plain,
+              std::optional(std::expected<RequestGrant, APIError>(std::unexpected(APIError::cancelled()))));
+    EXPECT_EQ(provider->answering, 2);
+    EXPECT_FALSE(stayed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stayed.has_value(); }, 5000));
+    EXPECT_TRUE(*stayed);
+    EXPECT_EQ(provider->forced, 1);
 }
 
 TEST_F(SessionAuthorizerTest, AFailedRefreshIsNotKeptAndTheNextRefusalRefreshesAgain) {

@@ -22,7 +22,8 @@ using testing::TestDevServer;
 class RefreshingAuthorizer : public RequestAuthorizer {
   public:
     QCoro::Task<std::expected<RequestGrant, APIError>> authorization(std::optional<std::string> refused,
-                                                                     ContinuousClock::time_point) override {
+                                                                     ContinuousClock::time_point,
+                                                                     CancellationToken) override {
         refusals.push_back(refused);
         if (refused) {
             ++issued;

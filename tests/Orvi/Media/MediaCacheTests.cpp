@@ -2,15 +2,19 @@
 #include "Orvi/Media/DownloadCoalescer.h"
 #include "Orvi/Media/HexDigest.h"
 #include "Orvi/Media/MediaCache.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <thread>
 
 using namespace orvi;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,9 +121,9 @@ TEST(DownloadCoalescer, ConcurrentRequestsForOneKeyShareOneFetch) {
     DownloadCoalescer coalescer;
     Latch release;
     int calls = 0;
-    DownloadCoalescer::Operation operation = [&] { return fetchHeld(calls, release); };
-    auto first = coalescer.run("key", operation);
-    auto second = coalescer.run("key", operation);
+    DownloadCoalescer::Operation operation = [&](CancellationToken) { return fetchHeld(calls, release); };
+    auto first = coalescer.run("key", operation, {});
+    auto second = coalescer.run("key", operation, {});
     EXPECT_TRUE(coalescer.isRunning("key"));
     QMetaObject::invokeMethod(
         &release, [&release] { release.open(); }, Qt::QueuedConnection);
@@ -127,4 +131,33 @@ TEST(DownloadCoalescer, ConcurrentRequestsForOneKeyShareOneFetch) {
     EXPECT_EQ(*QCoro::waitFor(std::move(second)), fs::path("/fetched"));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(coalescer.isRunning("key"));
+}
+
+// A waiter whose owner goes stops at once, cancelled; the fetch goes on for the one still waiting.
+TEST(DownloadCoalescer, AWaiterWhoseOwnerGoesStopsAtOnceAndTheFetchGoesOnForTheOthers) {
+    DownloadCoalescer coalescer;
+    Latch release;
+    // Only a wait that does not end on its token sees this.
+    QTimer::singleShot(10s, &release, &Latch::open);
+    int calls = 0;
+    DownloadCoalescer::Operation operation = [&](CancellationToken) { return fetchHeld(calls, release); };
+    const auto await = [](QCoro::Task<DownloadCoalescer::Result> waiting,
+                          std::optional<DownloadCoalescer::Result>& into) -> QCoro::Task<> {
+        into = co_await std::move(waiting);
+    };
+    std::optional<DownloadCoalescer::Result> gone, stayed;
+    TaskScope others;
+    {
+        TaskScope owner;
+        owner.start(await(coalescer.run("key", operation, owner.token()), gone));
+        others.start(await(coalescer.run("key", operation, others.token()), stayed));
+    }
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(*gone, std::unexpected(NoteFailure(CancellationError{})));
+    EXPECT_TRUE(coalescer.isRunning("key"));
+    EXPECT_FALSE(stayed);
+    release.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stayed.has_value(); }, 5000));
+    EXPECT_EQ(**stayed, fs::path("/fetched"));
+    EXPECT_EQ(calls, 1);
 }

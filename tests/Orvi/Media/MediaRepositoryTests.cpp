@@ -14,7 +14,7 @@ TEST_F(NotesTest, AnUploadedPictureComesBackVerifiedAndOneDownloadServesTwoReade
 
     media->cache().remove(*uploaded);
     const auto described = server.addFault(R"({"method":"GET","path":"/api/v1/media/*/download",)"
-                                    R"("action":"DELAY","delayMilliseconds":0,"count":100})");
+                                           R"("action":"DELAY","delayMilliseconds":0,"count":100})");
     auto first = media->localFile(*uploaded);
     auto second = media->localFile(*uploaded);
     const auto one = await(std::move(first));
@@ -49,9 +49,9 @@ TEST_F(NotesTest, ADownloadDescriptionOutsideTheRulesIsRefusedUnfetched) {
     for (const auto& each : cases) {
         auto answer = valid;
         each.change(answer);
-        auto downloaded = await(media->download(answer, noRefresh));
+        auto downloaded = await(media->download(answer, noRefresh, {}));
         ASSERT_FALSE(downloaded) << each.name;
         EXPECT_EQ(domainError(downloaded.error()), DomainError::malformed()) << each.name;
     }
-    EXPECT_TRUE(await(media->download(valid, noRefresh)));
+    EXPECT_TRUE(await(media->download(valid, noRefresh, {})));
 }

@@ -1,3 +1,4 @@
+#include "Orvi/Concurrency/CancellableSleep.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,25 @@ struct UsageTest : ::testing::Test {
     std::map<std::string, APIError> refusals; // by day
     std::optional<APIError> eraseRefusal;
     std::function<void()> duringSend;
+    bool sendsWait = false; // until the sender's token is cancelled
     std::unique_ptr<DailyUsageStatistics> usage;
 
     void start(bool withTransport = true) {
         std::optional<DailyUsageStatistics::Transport> transport;
         if (withTransport) {
             transport = DailyUsageStatistics::Transport{
-                [this](api::DailyAnalyticsDTO day) -> QCoro::Task<std::expected<void, APIError>> {
+                [this](api::DailyAnalyticsDTO day,
+                       CancellationToken cancellation) -> QCoro::Task<std::expected<void, APIError>> {
                     sent.push_back(day.day);
                     if (duringSend) {
                         std::exchange(duringSend, {})();
+                    }
+                    if (sendsWait) {
+                        // Only a send whose owner's token is not handed to it sees its end.
+                        co_await cancellableSleep(10s, cancellation);
+                        if (cancellation.isCancelled()) {
+                            co_return std::unexpected(APIError::cancelled());
+                        }
                     }
                     const auto refused = refusals.find(day.day);
                     if (refused != refusals.end()) {
@@ -43,7 +53,7 @@ struct UsageTest : ::testing::Test {
                     }
                     co_return std::expected<void, APIError>{};
                 },
-                [this]() -> QCoro::Task<std::expected<void, APIError>> {
+                [this](CancellationToken) -> QCoro::Task<std::expected<void, APIError>> {
                     ++erases;
                     if (eraseRefusal) {
                         co_return std::unexpected(APIError(*eraseRefusal));
@@ -198,6 +208,21 @@ TEST_F(UsageTest, SwitchingSharingOffDuringTheUploadSendsNoFurtherDayAndErasesWh
     EXPECT_FALSE(preferences.boolean("usage_erase_owed", false));
     EXPECT_TRUE(usage->days().empty());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A send still under way when the statistics go ends at once, cancelled: its day and the later ones
+// are kept for the next run, and nothing more is sent.
+TEST_F(UsageTest, ASendUnderWayWhenTheStatisticsGoEndsAtOnceAndKeepsItsDay) {
+    share();
+    writeDays({"2026-12-14", "2026-12-15"});
+    sendsWait = true;
+    start();
+    usage->appDidBecomeActive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.empty(); }, 2000));
+    usage.reset();
+    EXPECT_EQ(sent, (std::vector<std::string>{"2026-12-14"}));
+    EXPECT_NE(fileText().find("2026-12-14"), std::string::npos) << fileText();
+    EXPECT_NE(fileText().find("2026-12-15"), std::string::npos) << fileText();
 }
 
 TEST_F(UsageTest, ADayFileReadsWholeOrNotAtAll) {

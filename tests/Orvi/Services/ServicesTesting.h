@@ -32,12 +32,14 @@ class ServicesTest : public ::testing::Test {
     std::filesystem::path storeFile() const {
         return std::filesystem::path(folder.path().toStdString()) / "Orvi.sqlite";
     }
-    ReadContext context() {
+    // Over the requests of the scope `cancellation` is the token of, when one is given.
+    ReadContext context(CancellationToken cancellation = {}) {
         return {*api, *storage, [this] { return generation(); },
                 [] {
                     using namespace std::chrono;
                     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-                }};
+                },
+                std::move(cancellation)};
     }
     // The session changes while the next request is out: its first read of the generation sees
     // the old session, every later one the new.

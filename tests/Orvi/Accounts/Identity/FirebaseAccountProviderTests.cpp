@@ -95,24 +95,25 @@ TEST_F(ProviderTest, GoogleAndAppleCredentialsSignIn) {
 }
 
 TEST_F(ProviderTest, TokensAreHandedOutRefreshedAndSurviveALaunch) {
-    EXPECT_EQ(run(provider->idToken(false)), std::unexpected(AccountFailure(reauthenticationRequired())));
+    EXPECT_EQ(run(provider->idToken(false, {})), std::unexpected(AccountFailure(reauthenticationRequired())));
     ASSERT_TRUE(run(provider->createAccount(IdentityEmulator::uniqueEmail(), "correct horse", "Ada")));
     const auto uid = run(provider->currentUID());
-    ASSERT_TRUE(run(provider->idToken(false)));
-    ASSERT_TRUE(run(provider->idToken(true)));
+    ASSERT_TRUE(run(provider->idToken(false, {})));
+    ASSERT_TRUE(run(provider->idToken(true, {})));
     // The next launch finds the user in the store and refreshes with the stored refresh token.
     FirebaseAccountProvider relaunched(emulator->settings(), store);
     EXPECT_EQ(run(relaunched.currentUID()), uid);
-    ASSERT_TRUE(run(relaunched.idToken(false)));
+    ASSERT_TRUE(run(relaunched.idToken(false, {})));
     run(relaunched.signOut());
     EXPECT_FALSE(store->stored);
-    EXPECT_EQ(run(relaunched.idToken(false)), std::unexpected(AccountFailure(reauthenticationRequired())));
+    EXPECT_EQ(run(relaunched.idToken(false, {})),
+              std::unexpected(AccountFailure(reauthenticationRequired())));
 }
 
 TEST_F(ProviderTest, ARefreshRefusedForADisabledAccountSignsOut) {
     ASSERT_TRUE(run(provider->createAccount(IdentityEmulator::uniqueEmail(), "correct horse", "Ada")));
     ASSERT_TRUE(emulator->disableAccount(*run(provider->currentUID())));
-    EXPECT_EQ(run(provider->idToken(true)), std::unexpected(AccountFailure(reauthenticationRequired())));
+    EXPECT_EQ(run(provider->idToken(true, {})), std::unexpected(AccountFailure(reauthenticationRequired())));
     EXPECT_EQ(run(provider->currentUID()), std::nullopt);
     EXPECT_FALSE(store->stored);
 }
@@ -133,7 +134,7 @@ TEST(ProviderTransport, ADeadTransportIsOffline) {
                                      store);
     EXPECT_EQ(run(provider.signIn("a@example.com", "password")),
               std::unexpected(AccountFailure(DomainError::offline())));
-    EXPECT_EQ(run(provider.idToken(false)), std::unexpected(AccountFailure(APIError::offline())));
+    EXPECT_EQ(run(provider.idToken(false, {})), std::unexpected(AccountFailure(APIError::offline())));
     // A transport failure is no refusal: the session stays.
     EXPECT_EQ(run(provider.currentUID()), "someone");
 }

@@ -165,7 +165,7 @@ class Device {
         EXPECT_TRUE(enrolled);
         if (enrolled) {
             me_ = {.subject = enrolled->providerUID,
-                   .token = awaited(provider_->idToken(false)).value_or(""),
+                   .token = awaited(provider_->idToken(false, {})).value_or(""),
                    .userId = enrolled->userID,
                    .deviceId = enrolled->deviceID};
         }
@@ -745,7 +745,7 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
     ASSERT_TRUE(enrolled);
     const TestDevServer::Device ada{.subject = enrolled->providerUID,
                                     .token =
-                                        awaited(container.accountProvider()->idToken(false)).value_or(""),
+                                        awaited(container.accountProvider()->idToken(false, {})).value_or(""),
                                     .userId = enrolled->userID,
                                     .deviceId = enrolled->deviceID};
     Device bo(server, *emulator, "device-identity-bo", IdentityEmulator::uniqueEmail("bo-app"), "Bo", true);
