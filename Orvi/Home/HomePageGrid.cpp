@@ -5,6 +5,7 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QChildEvent>
@@ -44,7 +45,10 @@ HomePageGrid::HomePageGrid(int page, HomePageActions actions, std::shared_ptr<Ho
     }
 }
 
-HomePageGrid::~HomePageGrid() = default;
+HomePageGrid::~HomePageGrid() {
+    // The tiles' loads end while the grid, which their looks reach, is whole.
+    endHeldWork(*this);
+}
 
 HomeGrid HomePageGrid::grid() const {
     return HomeGrid{QSizeF(size()) - QSizeF(2 * overhang, 2 * overhang)};

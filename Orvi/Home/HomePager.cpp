@@ -3,6 +3,7 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Blur.h"
+#include "OrviPlatform/UI/HeldWork.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QKeyEvent>
@@ -194,6 +195,11 @@ HomePager::HomePager(MakePage make, Fill fill, QWidget* parent)
     accessibility::setIdentifier(this, "home.pager");
     // A click on the pages gives it the keys that turn them; Tab goes to the tiles instead.
     setFocusPolicy(Qt::ClickFocus);
+}
+
+HomePager::~HomePager() {
+    // The pages' tiles end their loads while the pager, which a tile's look reaches, is whole.
+    endHeldWork(*this);
 }
 
 int HomePager::pageCount(const std::vector<TilePlacement>& placements, bool carrying) {

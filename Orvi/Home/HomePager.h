@@ -32,6 +32,7 @@ class HomePager : public QWidget {
     using Fill = std::function<void(HomePageGrid& grid)>;
 
     HomePager(MakePage make, Fill fill, QWidget* parent = nullptr);
+    ~HomePager() override;
 
     // The largest page of the placements plus one (one page without any), and one more while a
     // tile is carried, so that it can be taken to a new last page.
