@@ -88,6 +88,10 @@ void TaskScope::end() {
 }
 
 void TaskScope::cancelAll() {
+    // An ended scope's token stays cancelled: work started after the end must not wait on a fresh one.
+    if (state_->ended) {
+        return;
+    }
     std::exchange(state_->token, CancellationToken()).cancel();
 }
 

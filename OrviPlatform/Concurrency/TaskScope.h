@@ -79,7 +79,7 @@ class TaskScope {
     // what its tasks use before its members go, and for a test that checks what is left.
     void end();
     // Cancels every task and starts afresh: later tasks see a new token. The cancelled ones are still
-    // held until they end.
+    // held until they end. Once the scope has ended, its token stays cancelled.
     void cancelAll();
 
     // Resumes once no task of the scope runs (at once when none does).

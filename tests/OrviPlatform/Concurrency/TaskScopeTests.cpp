@@ -71,7 +71,7 @@ TEST(TaskScope, AliveTurnsFalseWhenTheScopeEndsOrGoes) {
     EXPECT_FALSE(alive);
 }
 
-TEST(TaskScope, IdleResumesOnceTheLastTaskHasEndedAndCancelAllRenewsTheToken) {
+TEST(TaskScope, IdleResumesOnceTheLastTaskHasEndedAndCancelAllRenewsTheTokenUntilTheEnd) {
     TaskScope tasks;
     const CancellationToken first = tasks.token();
     tasks.start([]() -> QCoro::Task<> { co_await QCoro::sleepFor(10ms); }());
@@ -82,6 +82,9 @@ TEST(TaskScope, IdleResumesOnceTheLastTaskHasEndedAndCancelAllRenewsTheToken) {
     EXPECT_FALSE(tasks.token().isCancelled());
     testing::run([](TaskScope& scope) -> QCoro::Task<> { co_await scope.idle(); }(tasks));
     EXPECT_TRUE(tasks.isIdle());
+    tasks.end();
+    tasks.cancelAll();
+    EXPECT_TRUE(tasks.token().isCancelled());
 }
 
 // A service's call that its caller awaits holds the service's scope: the scope's end waits for it, and
