@@ -41,8 +41,8 @@ class LiveRuntime {
     static Turn turn();
     // A random UUID (version 4) in lower case.
     std::string randomUuid();
-    // A job of `task` on the executor.
-    template <class T> std::shared_ptr<Job> start(Task<T> task) {
+    // A job of `task` on the executor; its owner holds the job, which cancelling ends.
+    template <class T> [[nodiscard]] std::shared_ptr<Job> start(Task<T> task) {
         return Job::start(executor(), std::move(task));
     }
 };

@@ -31,10 +31,12 @@ template <class T> struct OnExecutor {
     std::shared_ptr<Executor> executor;
     std::function<Task<T>()> call;
     std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
+    // Held by the awaiting frame, whose wait it is.
+    std::shared_ptr<Job> job;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting) {
-        Job::start(executor, runThenResume<T>(std::move(call), result, awaiting));
+        job = Job::start(executor, runThenResume<T>(std::move(call), result, awaiting));
     }
     T await_resume() { return std::move(**result); }
 };

@@ -114,7 +114,8 @@ struct LinksCanvasSession::Queue : std::enable_shared_from_this<Queue> {
     const std::weak_ptr<Executor> executor;
     std::mutex lock;
     std::deque<Operation> jobs;
-    bool draining = false; // a drain is posted, running or handed on
+    bool draining = false;         // a drain is posted, running or handed on
+    std::shared_ptr<Job> handedOn; // the drain waiting for a job's task to end; on the executor
 
     // True when the caller is to post a drain: none is posted, running or handed on.
     bool add(Operation job) {
@@ -138,7 +139,7 @@ struct LinksCanvasSession::Queue : std::enable_shared_from_this<Queue> {
             }
             if (auto waiting = job(*links)) {
                 if (const auto running = executor.lock()) {
-                    Job::start(running, drainAfter(std::move(*waiting), shared_from_this()));
+                    handedOn = Job::start(running, drainAfter(std::move(*waiting), shared_from_this()));
                 }
                 return;
             }

@@ -21,8 +21,10 @@ class Job : public std::enable_shared_from_this<Job> {
   public:
     // The job of `task`, started on `executor`. The job does not keep its executor: once the executor is
     // gone, nothing of the job runs again, and a coroutine of it resumed then is destroyed with the
-    // rest of the job, on the thread that resumed it.
-    template <class T> static std::shared_ptr<Job> start(std::shared_ptr<Executor> executor, Task<T> task);
+    // rest of the job, on the thread that resumed it. Its owner holds the job: a job nobody holds
+    // could not be cancelled.
+    template <class T>
+    [[nodiscard]] static std::shared_ptr<Job> start(std::shared_ptr<Executor> executor, Task<T> task);
 
     explicit Job(std::shared_ptr<Executor> executor) : executor_(std::move(executor)) {}
     Job(const Job&) = delete;

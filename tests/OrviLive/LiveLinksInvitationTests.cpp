@@ -35,7 +35,7 @@ class Invitations : public Scenario {
         runtime->advance(10);
         EXPECT_TRUE(b.logs("prepared the answer to device-a's invitation in 0ms"));
         std::optional<std::optional<LiveInviteBootstrap>> answered;
-        runtime->start([](LiveLinks& engine, auto& into) -> Task<void> {
+        const auto answering = runtime->start([](LiveLinks& engine, auto& into) -> Task<void> {
             into = co_await engine.answerPrepared("invite-1");
         }(*b.engine, answered));
         runtime->advance(5000);
@@ -120,7 +120,7 @@ TEST_F(Invitations, AnInvitationToADeviceFirstInOrderIsWithdrawn) {
         runtime->advance(100);
         LiveSession session = *LiveLinksTesting::currentSession(*a.engine);
         session.members.push_back({"user-" + invitee, invitee, a.member().identityPublicKey});
-        runtime->start(a.engine->invitations().invite(std::move(session)));
+        const auto inviting = runtime->start(a.engine->invitations().invite(std::move(session)));
         runtime->advance(1000);
         EXPECT_EQ(a.logs("withdrew an invitation in favour of " + invitee), withdrawn);
         EXPECT_EQ(a.logs("invited " + invitee + " to draw"), !withdrawn);

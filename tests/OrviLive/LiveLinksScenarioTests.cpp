@@ -205,8 +205,8 @@ TEST_F(Scenario, EveryLiveOperationLandsInEveryAgreedVersion) {
             {.stickerId = "sticker", .imageId = "image", .center = {.x = 0.5f, .y = 0.5f}, .width = 0.2f},
             std::vector<uint8_t>(100, 1));
         a.engine->shareStyle(*StyleEdit::make("edit", a.member().userId, a.deviceId(), "plain", 0xff00ff00));
-        runtime->start(a.engine->shareFill(*Fill::make("fill", a.member().userId, a.deviceId(), 8, 8, 1,
-                                                       0xff0000ff, std::vector<uint8_t>(8, 0xff))));
+        const auto filling = runtime->start(a.engine->shareFill(*Fill::make(
+            "fill", a.member().userId, a.deviceId(), 8, 8, 1, 0xff0000ff, std::vector<uint8_t>(8, 0xff))));
         a.engine->sendComment("comment", "hello", 1000, std::nullopt);
         runtime->advance(200);
 

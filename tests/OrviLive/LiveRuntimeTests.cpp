@@ -26,10 +26,10 @@ Task<void> sleepThenSignal(LiveRuntime& runtime, int64_t millis, std::promise<vo
 TEST(VirtualRuntime, SleepsWakeInDeadlineOrderAndCancelledOnesNever) {
     VirtualRuntime runtime;
     std::vector<int64_t> woke;
-    runtime.start(sleepThenNote(runtime, 300, woke));
-    runtime.start(sleepThenNote(runtime, -5, woke));
+    const auto third = runtime.start(sleepThenNote(runtime, 300, woke));
+    const auto first = runtime.start(sleepThenNote(runtime, -5, woke));
     auto cancelled = runtime.start(sleepThenNote(runtime, 10000, woke));
-    runtime.start(sleepThenNote(runtime, 100, woke));
+    const auto second = runtime.start(sleepThenNote(runtime, 100, woke));
     runtime.drain();
     EXPECT_EQ(woke, std::vector<int64_t>{0});
     cancelled->cancel();
@@ -65,7 +65,7 @@ TEST(SystemLiveRuntime, SleepsOnTheBootClockAndResumesOnItsExecutor) {
     SystemLiveRuntime runtime;
     std::promise<void> done;
     const int64_t before = runtime.monotonicMillis();
-    runtime.start(sleepThenSignal(runtime, 20, done));
+    const auto sleeping = runtime.start(sleepThenSignal(runtime, 20, done));
     done.get_future().wait();
     EXPECT_GE(runtime.monotonicMillis() - before, 20);
 
@@ -74,7 +74,7 @@ TEST(SystemLiveRuntime, SleepsOnTheBootClockAndResumesOnItsExecutor) {
     const auto timer = runtime.startTimer(5, [&] { fired = true; });
     runtime.cancelTimer(timer);
     std::promise<void> later;
-    runtime.start(sleepThenSignal(runtime, 30, later));
+    const auto sleepingLater = runtime.start(sleepThenSignal(runtime, 30, later));
     later.get_future().wait();
     EXPECT_FALSE(fired);
 }

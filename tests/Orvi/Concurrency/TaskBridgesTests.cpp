@@ -30,7 +30,8 @@ TEST(MainThreadHop, TheCallIsHeldInItsScopeAndNoneIsMadeOnceTheScopeHasEnded) {
         co_return 7;
     };
     const auto first = std::make_shared<std::optional<std::optional<int>>>();
-    Job::start(MainThreadExecutor::shared(), answerInto(MainThreadScope(calls), call, first));
+    const auto job =
+        Job::start(MainThreadExecutor::shared(), answerInto(MainThreadScope(calls), call, first));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls.runningCount() == 1; }, 5000));
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->has_value(); }, 5000));
@@ -40,7 +41,8 @@ TEST(MainThreadHop, TheCallIsHeldInItsScopeAndNoneIsMadeOnceTheScopeHasEnded) {
     calls.end();
     cancelledAtEnd.reset();
     const auto late = std::make_shared<std::optional<std::optional<int>>>();
-    Job::start(MainThreadExecutor::shared(), answerInto(MainThreadScope(calls), call, late));
+    const auto lateJob =
+        Job::start(MainThreadExecutor::shared(), answerInto(MainThreadScope(calls), call, late));
     ASSERT_TRUE(QTest::qWaitFor([&] { return late->has_value(); }, 5000));
     EXPECT_EQ(**late, std::nullopt);
     EXPECT_EQ(cancelledAtEnd, std::nullopt) << "the call was not made";

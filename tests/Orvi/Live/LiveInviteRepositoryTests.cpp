@@ -115,7 +115,8 @@ TEST(InvitesOfAGoneClient, EndCancelledWhetherQueuedOrOnTheirWay) {
         TaskScope calls;
         LiveInviteRepository invites(*backend.api, MainThreadScope(calls));
         auto ended = std::make_shared<std::optional<SignalingResult<LiveInviteStatus>>>();
-        Job::start(testing::mainThread(), testing::resultInto(invites.cancelInvite(invite), ended));
+        const auto job =
+            Job::start(testing::mainThread(), testing::resultInto(invites.cancelInvite(invite), ended));
         if (onItsWay) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.server.requests().empty(); }, 10000));
         }

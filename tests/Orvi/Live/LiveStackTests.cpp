@@ -83,6 +83,8 @@ TEST(LiveStackPictures, APeersPictureIsKeptOnlyUnderAValidPictureName) {
     inputs.transports = std::make_shared<FakeTransportFactory>();
     inputs.files = &files;
     inputs.network = std::make_unique<StillPaths>();
+    // Filled on the executor; it outlives the stack, whose end stops that executor.
+    std::vector<std::shared_ptr<Job>> receiving;
     const auto stack = LiveStack::make(std::move(inputs));
     const LinksAccess access = LiveStack::access(stack);
 
@@ -99,9 +101,10 @@ TEST(LiveStackPictures, APeersPictureIsKeptOnlyUnderAValidPictureName) {
         for (const auto& name : names) {
             for (const auto& chunk : StickerCodec::chunks(name, picture)) {
                 auto payload = *StickerCodec::encode(chunk, {}).payloadAs<LiveWire::StickerImageChunk>();
-                Job::start(executor, links.receiveFrame(peerFrame("b", std::move(payload),
-                                                                  LiveProtocol::version, ++sequence),
-                                                        LiveLinksTesting::link(links, "device-b")));
+                receiving.push_back(Job::start(
+                    executor,
+                    links.receiveFrame(peerFrame("b", std::move(payload), LiveProtocol::version, ++sequence),
+                                       LiveLinksTesting::link(links, "device-b"))));
             }
         }
     });

@@ -94,7 +94,7 @@ template <class T> Task<void> resultInto(Task<T> task, std::shared_ptr<std::opti
 // Runs a core task on the main thread to its end.
 template <class T> T run(Task<T> task) {
     auto result = std::make_shared<std::optional<T>>();
-    Job::start(mainThread(), resultInto(std::move(task), result));
+    const auto job = Job::start(mainThread(), resultInto(std::move(task), result));
     if (!QTest::qWaitFor([&] { return result->has_value(); }, 10000)) {
         ADD_FAILURE() << "the task did not end";
         return T{};

@@ -136,7 +136,7 @@ TEST(AsyncStream, KeepsTheNewestAndEndsAfterWhatCameBefore) {
     std::vector<std::string> taken;
     std::vector<std::thread::id> threads;
     bool ended = false;
-    Job::start(executor, drain(std::move(stream), taken, threads, ended));
+    const auto running = Job::start(executor, drain(std::move(stream), taken, threads, ended));
     executor->runAll();
     EXPECT_EQ(taken, (std::vector<std::string>{"b", "c"}));
     EXPECT_TRUE(ended);
@@ -199,7 +199,7 @@ TEST(Job, ResumedAfterItsExecutorWentItsTaskIsDestroyedWhereItWaits) {
     auto [stream, continuation] = AsyncStream<int>::make();
     bool resumed = false;
     bool destroyed = false;
-    Job::start(executor, waitForever(std::move(stream), resumed, destroyed));
+    const auto running = Job::start(executor, waitForever(std::move(stream), resumed, destroyed));
     executor->runAll();
     executor.reset();
     EXPECT_FALSE(destroyed);
@@ -213,7 +213,7 @@ TEST(Job, RunsOnASerialExecutorsThread) {
     auto executor = std::make_shared<SerialExecutor>();
     auto [stream, continuation] = AsyncStream<int>::make();
     std::promise<std::vector<std::thread::id>> done;
-    Job::start(executor, threadOfEachValue(std::move(stream), done));
+    const auto running = Job::start(executor, threadOfEachValue(std::move(stream), done));
     continuation.yield(1);
     continuation.yield(2);
     continuation.finish();
@@ -233,7 +233,7 @@ TEST(AsyncStream, ValuesRacingTheWaitsOfAJobOnItsOwnThreadArriveOnceInOrder) {
         auto [stream, continuation] = AsyncStream<int>::make();
         std::vector<int> taken;
         std::promise<void> done;
-        Job::start(executor, collect(std::move(stream), taken, done));
+        const auto running = Job::start(executor, collect(std::move(stream), taken, done));
         std::thread first([producer = continuation] {
             for (int value = 0; value < 200; ++value) {
                 producer.yield(value);

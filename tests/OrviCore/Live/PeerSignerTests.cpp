@@ -36,7 +36,7 @@ TEST(PeerSigner, AnAnswerSignedInATaskVerifies) {
     const PeerChallenge challenge = *PeerChallenge::fresh("session", "device-a", "device-b", 1000);
     auto executor = std::make_shared<ManualExecutor>();
     std::vector<uint8_t> signature;
-    Job::start(executor, answer(signer, challenge, signature));
+    const auto answering = Job::start(executor, answer(signer, challenge, signature));
     executor->runAll();
     NonceLedger ledger;
     EXPECT_EQ(PeerAuthentication::verify(challenge, signature, key.spki(), 1001, ledger), std::nullopt);

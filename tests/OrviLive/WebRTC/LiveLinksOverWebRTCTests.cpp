@@ -124,17 +124,20 @@ TEST_F(LiveLinksOverWebRTC, TheLargestImageAndFillArriveWholeWithTheBacklogHeldA
     bothProven(a, b);
     // The highest backlog the link reports while the image goes out.
     const auto backlog = std::make_shared<std::atomic<uint64_t>>(0);
+    std::shared_ptr<Job> watching;
     onEngines([&] {
-        runtime->start(highest(LiveLinksTesting::link(*a.engine, "device-b")->transport->signals(), backlog));
+        watching = runtime->start(
+            highest(LiveLinksTesting::link(*a.engine, "device-b")->transport->signals(), backlog));
     });
 
     const std::vector<uint8_t> image = noise(8 * 1024 * 1024, 1);
     const Fill fill = *Fill::make("fill-1", "user-a", "device-a", Fill::maxDimension, Fill::maxDimension,
                                   Fill::bordered, 0xff00ff00, noise(Fill::maxCells / 8, 2));
+    std::shared_ptr<Job> filling;
     onEngines([&] {
         a.engine->placeSticker(
             {.stickerId = "sticker-1", .imageId = "image-1", .center = {0.5f, 0.5f}, .width = 0.2f}, image);
-        runtime->start(a.engine->shareFill(fill));
+        filling = runtime->start(a.engine->shareFill(fill));
     });
     ASSERT_TRUE(eventually(
         [&] { return stored.contains("image-1") && b.engine->currentCanvas().stickers().size() == 1; }));
@@ -180,7 +183,8 @@ TEST_F(LiveLinksOverWebRTC, AnIceRestartRenegotiatesTheLinkAndKeepsItsChannel) {
     bothJoin(a, b);
     bothProven(a, b);
     const auto before = onEngines([&] { return LiveLinksTesting::link(*a.engine, "device-b"); });
-    onEngines([&] { runtime->start(a.engine->networkChanged(true)); });
+    std::shared_ptr<Job> changing;
+    onEngines([&] { changing = runtime->start(a.engine->networkChanged(true)); });
     ASSERT_TRUE(eventually([&] { return a.logs("restarting ICE to device-b"); }));
     ASSERT_TRUE(eventually([&] { return !before->transport->hasLocalOffer(); })); // answered
 

@@ -26,11 +26,11 @@ template <class T> Task<void> settle(Task<T> task, std::promise<T>& result) {
 class Recorder {
   public:
     void start(LiveRuntime& runtime, PeerTransport& link, PeerTransport* peer) {
-        runtime.start(record(link.signals(), peer, log_));
+        jobs_.push_back(runtime.start(record(link.signals(), peer, log_)));
     }
     // A stream taken earlier and left unread until now.
     void follow(LiveRuntime& runtime, AsyncStream<PeerSignal> stream) {
-        runtime.start(record(std::move(stream), nullptr, log_));
+        jobs_.push_back(runtime.start(record(std::move(stream), nullptr, log_)));
     }
 
     bool waitFor(const std::function<bool(const std::vector<PeerSignal>&)>& seen) {
@@ -82,6 +82,8 @@ class Recorder {
     }
 
     std::shared_ptr<Log> log_ = std::make_shared<Log>();
+
+    std::vector<std::shared_ptr<Job>> jobs_;
 };
 
 template <class Case> auto has() {
@@ -106,7 +108,7 @@ class PeerLinkTest : public ::testing::Test {
     template <class T> T run(Task<T> task) {
         std::promise<T> result;
         auto future = result.get_future();
-        runtime.start(settle(std::move(task), result));
+        const auto settling = runtime.start(settle(std::move(task), result));
         EXPECT_EQ(future.wait_for(patience), std::future_status::ready);
         return future.get();
     }
