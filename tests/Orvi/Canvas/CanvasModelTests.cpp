@@ -285,11 +285,9 @@ TEST_F(CanvasModelTest, AFailedSaveIsKeptUntilTheNextSaveSucceeds) {
 TEST_F(CanvasModelTest, ASaveOutlivesItsModel) {
     auto model = openModel();
     model->handleInput(strokeEvents());
-    auto writes = model->writes();
     auto expected = model->draft();
+    // Going, the model waits for its writes.
     model.reset();
-    QCoro::waitFor(
-        [](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> { co_await handle->finished(); }(writes));
     EXPECT_EQ(savedDraft("draft:c1"), expected);
 }
 

@@ -198,12 +198,9 @@ struct RecordingHold : FreshNoteHold {
     std::function<void(const Note&)> onLive;
 };
 
-// Runs the event loop until every task started so far has finished.
-inline void settle(const CanvasModel& model) {
-    if (auto writes = model.writes()) {
-        QCoro::waitFor(
-            [](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> { co_await handle->finished(); }(writes));
-    }
+// Runs the event loop until every draft write scheduled so far has finished.
+inline void settle(CanvasModel& model) {
+    QCoro::waitFor([](CanvasModel& canvas) -> QCoro::Task<> { co_await canvas.draftsWritten(); }(model));
 }
 
 } // namespace orvi::testing
