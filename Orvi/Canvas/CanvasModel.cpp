@@ -39,12 +39,12 @@ CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional
 }
 
 CanvasModel::~CanvasModel() {
-    // What ends now changes a model that is going: whoever followed it may be going with it.
-    disconnect(this, &ObservableObject::changed, nullptr, nullptr);
     endWork();
 }
 
 void CanvasModel::endWork() {
+    // What ends now changes a model that is going: whoever followed it may be going with it.
+    disconnect(this, &ObservableObject::changed, nullptr, nullptr);
     // The room's and the store's subscriptions end first, also when no screen stopped following:
     // each holds the session or a watch of the store.
     live_.cancelFollowing();
@@ -191,8 +191,8 @@ void CanvasModel::scheduleDraftSave() {
         return;
     }
     unwritten_.emplace_back(draft_, draftKey());
-    // One writer takes the drafts in turn; a new one starts once the last has written everything.
-    if (unwritten_.size() == 1 && tasks_.isIdle()) {
+    // One writer takes the drafts in turn, the oldest first; one is started when none runs.
+    if (tasks_.isIdle()) {
         tasks_.start(writeDrafts());
     }
     notifyChanged();

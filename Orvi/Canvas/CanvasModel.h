@@ -286,8 +286,8 @@ class CanvasModel : public ObservableObject {
     // Sleeps on the steady clock, the service's when there is one; it ends early once the canvas
     // ends its work, so that the canvas's delayed work never keeps it waiting.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
-    // Ends the work of the model and of every part, waiting for it: for the model as it goes, and
-    // for an owner that must see it end sooner.
+    // Ends the work of the model and of every part, waiting for it, and tells nobody of what that
+    // changes: for the model as it goes, and for its last owner as that goes.
     void endWork();
 
   private:
