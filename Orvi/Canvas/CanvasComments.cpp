@@ -2,7 +2,6 @@
 
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Concurrency/MainThreadExecutor.h"
-#include "Orvi/Concurrency/TaskBridges.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 
@@ -14,33 +13,15 @@ namespace orvi {
 
 namespace {
 
-Task<void> watchCommentPeers(AsyncStream<std::vector<LivePeer>> peers, QPointer<CanvasModel> model) {
+Task<void> watchCommentPeers(AsyncStream<std::vector<LivePeer>> peers, CanvasComments& comments) {
     while (auto list = co_await peers.next()) {
-        if (model) {
-            model->comments().commentPeersChanged(std::move(*list));
-        }
+        comments.commentPeersChanged(std::move(*list));
     }
 }
 
-QCoro::Task<bool> receive(QPointer<CanvasModel> model, IncomingLiveComment comment) {
-    if (model) {
-        co_await model->comments().receiveLiveComment(std::move(comment));
-    }
-    co_return true;
-}
-
-// One comment at a time, each stored before the next is taken.
-Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> comments, QPointer<CanvasModel> model,
-                             MainThreadScope filing) {
-    while (auto comment = co_await comments.next()) {
-        if (!model) {
-            continue;
-        }
-        bridge::MainThreadCall<bool> file = [model,
-                                             incoming = std::move(*comment)](const CancellationToken&) {
-            return receive(model, incoming);
-        };
-        (void)co_await onMainThread<bool>(filing, std::move(file));
+Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> incoming, CanvasComments& comments) {
+    while (auto comment = co_await incoming.next()) {
+        comments.takeLiveComment(std::move(*comment));
     }
 }
 
@@ -90,55 +71,44 @@ void CanvasComments::setCommentDraft(std::string text) {
 
 void CanvasComments::startCommentWatch() {
     const auto& store = model().services().comments;
-    if (!store || !commentTasks_.empty()) {
+    if (!store || watching_) {
         return;
     }
-    QPointer<CanvasModel> self = &model();
-    commentTasks_.push_back(TaskHandle::start([self, changes = store->changes()](auto handle) mutable {
-        return watchCommentStore(std::move(handle), self, std::move(changes));
-    }));
+    watching_ = true;
+    watches_.start(
+        followCanvasChanges(store->changes(), watches_.token(), [this] { return reloadCommentThread(); }));
     if (const auto& live = model().services().live) {
         commentRoomTasks_ = {
-            Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), self)),
-            Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), self,
-                                                                       MainThreadScope(liveCommentFiling_)))};
+            Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), *this)),
+            Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), *this))};
     }
-    TaskHandle::start([this](const auto&) { return reloadCommentThread(); });
+    reloadThread();
 }
 
 void CanvasComments::stopCommentWatch() {
-    for (const auto& task : std::exchange(commentTasks_, {})) {
-        task->cancel();
-    }
+    watching_ = false;
+    watches_.cancelAll();
     for (const auto& task : std::exchange(commentRoomTasks_, {})) {
         task->cancel();
     }
-    for (const auto& [author, job] : std::exchange(commentBubbleJobs_, {})) {
-        job->cancel();
-    }
+    incomingComments_.clear();
+    bubbles_.cancelAll();
 }
 
-QCoro::Task<> CanvasComments::watchCommentStore(std::shared_ptr<const TaskHandle> handle,
-                                                QPointer<CanvasModel> model, BoundedStream<Change> changes) {
-    co_await followCanvasChanges(std::move(handle), std::move(model), std::move(changes),
-                                 [](CanvasModel& canvas) { return canvas.comments().reloadCommentThread(); });
+void CanvasComments::endWork() {
+    watches_.end();
+    bubbles_.end();
+    tasks_.end();
 }
 
 QCoro::Task<> CanvasComments::reloadCommentThread() {
-    QPointer<CanvasModel> self = &model();
     auto store = model().services().comments;
     auto noteID = commentNoteID();
     if (store && noteID) {
         auto ofNote = *noteID;
         auto thread = co_await store->commentThread(std::move(ofNote));
-        if (!self) {
-            co_return;
-        }
         assign(commentThread_, std::move(thread));
         auto times = co_await store->commentReadTimes();
-        if (!self) {
-            co_return;
-        }
         const auto read = times.find(*noteID);
         assign(commentReadAt_, read == times.end() ? int64_t(0) : read->second);
     } else {
@@ -153,24 +123,20 @@ void CanvasComments::openComments() {
         return;
     }
     model().finishWriting();
-    for (const auto& [author, job] : std::exchange(commentBubbleJobs_, {})) {
-        job->cancel();
-    }
+    bubbles_.cancelAll();
     assign(commentBubbles_, std::map<std::string, CommentBubble>{});
     if (commentProblem_) {
         assign(commentProblem_, std::nullopt);
     }
     assign(commentsOpen_, true);
     if (auto noteID = commentNoteID()) {
-        TaskHandle::start([&](const auto&) { return markThreadRead(store, std::move(*noteID)); });
+        tasks_.start(markThreadRead(store, std::move(*noteID)));
     }
     // The authors' names for the thread, when the room has not told them yet.
     const auto& live = model().services().live;
     auto conversation = commentConversationID();
     if (model().participantNames().empty() && live && conversation) {
-        TaskHandle::start([&](const auto&) {
-            return CanvasLive::loadParticipantNames(&model(), live, std::move(*conversation));
-        });
+        tasks_.start(model().live().loadParticipantNames(live, std::move(*conversation)));
     }
 }
 
@@ -181,8 +147,7 @@ void CanvasComments::closeComments() {
     }
     auto noteID = commentNoteID();
     if (model().services().comments && noteID) {
-        TaskHandle::start(
-            [&](const auto&) { return markThreadRead(model().services().comments, std::move(*noteID)); });
+        tasks_.start(markThreadRead(model().services().comments, std::move(*noteID)));
     }
 }
 
@@ -215,16 +180,20 @@ void CanvasComments::sendComment() {
                         .state = queued ? CommentState::queued : CommentState::live,
                         .sequence = std::nullopt,
                         .roomId = queued ? std::nullopt : room};
-    TaskHandle::start([&](const auto&) { return fileComment(&model(), store, std::move(comment), queued); });
+    tasks_.start(fileComment(store, std::move(comment), queued));
 }
 
-QCoro::Task<> CanvasComments::fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
-                                          NoteComment comment, bool queued) {
+void CanvasComments::retryBlockedComments() {
+    if (auto store = model().services().comments) {
+        tasks_.start(store->requeueBlocked());
+    }
+}
+
+QCoro::Task<> CanvasComments::fileComment(std::shared_ptr<CommentStore> store, NoteComment comment,
+                                          bool queued) {
     if (CommentLimits::rejection(comment.body)) {
         // The text stays for the user to mend, without a problem line.
-        if (model) {
-            model->comments().assign(model->comments().commentSending_, false);
-        }
+        assign(commentSending_, false);
         co_return;
     }
     const int64_t now = store->now();
@@ -236,26 +205,22 @@ QCoro::Task<> CanvasComments::fileComment(QPointer<CanvasModel> model, std::shar
             store->scheduleSend();
         }
     }
-    if (!model) {
-        co_return;
-    }
-    auto& comments = model->comments();
     switch (filed) {
     case CommentFiling::stored:
-        if (const auto& live = model->services().live; live && !queued) {
+        if (const auto& live = model().services().live; live && !queued) {
             live->sendComment(comment.commentId, comment.body, comment.clientCreatedAt, std::nullopt);
         }
-        comments.assign(comments.commentDraft_, std::string());
-        comments.assign(comments.commentProblem_, std::nullopt);
+        assign(commentDraft_, std::string());
+        assign(commentProblem_, std::nullopt);
         break;
     case CommentFiling::threadFull:
-        comments.assign(comments.commentProblem_, CommentProblem::threadFull);
+        assign(commentProblem_, CommentProblem::threadFull);
         break;
     case CommentFiling::failed:
-        comments.assign(comments.commentProblem_, CommentProblem::failed);
+        assign(commentProblem_, CommentProblem::failed);
         break;
     }
-    comments.assign(comments.commentSending_, false);
+    assign(commentSending_, false);
 }
 
 namespace {
@@ -277,9 +242,7 @@ std::optional<EntityID<ConversationKind>> CanvasComments::commentConversationID(
 void CanvasComments::reconcileOnce(const EntityID<NoteKind>& noteId,
                                    const EntityID<ConversationKind>& conversationId) {
     if (commentsReconciled_.insert(noteId).second) {
-        TaskHandle::start([&](const auto&) {
-            return reconcileComments(model().services().comments, conversationId, noteId);
-        });
+        tasks_.start(reconcileComments(model().services().comments, conversationId, noteId));
     }
 }
 
@@ -300,7 +263,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
         }
         // The last one who could read them live left: the server carries them from now on.
         if (couldCompose && !LiveCommentPolicy::canCompose(model().author().userID, commentPeers_)) {
-            TaskHandle::start([&](const auto&) { return queueLiveComments(store, *noteID); });
+            tasks_.start(queueLiveComments(store, *noteID));
         }
     }
     // Devices that take comments get the user's own live comments once each; one that leaves is
@@ -318,9 +281,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
         return;
     }
     commentsReplayedTo_.insert(fresh.begin(), fresh.end());
-    TaskHandle::start([&](const auto&) {
-        return replayComments(store, live, *noteID, model().author().deviceID, std::move(fresh));
-    });
+    tasks_.start(replayComments(store, live, *noteID, model().author().deviceID, std::move(fresh)));
 }
 
 QCoro::Task<> CanvasComments::reconcileComments(std::shared_ptr<CommentStore> store,
@@ -350,6 +311,23 @@ QCoro::Task<> CanvasComments::replayComments(std::shared_ptr<CommentStore> store
     }
 }
 
+void CanvasComments::takeLiveComment(IncomingLiveComment comment) {
+    incomingComments_.push_back(std::move(comment));
+    if (!receivingComments_) {
+        receivingComments_ = true;
+        tasks_.start(receiveLiveComments());
+    }
+}
+
+QCoro::Task<> CanvasComments::receiveLiveComments() {
+    while (!incomingComments_.empty()) {
+        auto comment = std::move(incomingComments_.front());
+        incomingComments_.pop_front();
+        co_await receiveLiveComment(std::move(comment));
+    }
+    receivingComments_ = false;
+}
+
 QCoro::Task<> CanvasComments::receiveLiveComment(IncomingLiveComment incoming) {
     const auto store = model().services().comments;
     const auto noteID = commentNoteID();
@@ -366,15 +344,12 @@ QCoro::Task<> CanvasComments::receiveLiveComment(IncomingLiveComment incoming) {
                         .state = CommentState::live,
                         .sequence = std::nullopt,
                         .roomId = std::move(incoming.roomId)};
-    QPointer<CanvasModel> self = &model();
     const bool inserted = co_await store->storeLiveComment(comment, store->now());
     if (!inserted) {
         co_return;
     }
     store->notifyWatchers();
-    if (self) {
-        showCommentBubble(comment);
-    }
+    showCommentBubble(comment);
 }
 
 void CanvasComments::showCommentBubble(const NoteComment& comment) {
@@ -382,34 +357,27 @@ void CanvasComments::showCommentBubble(const NoteComment& comment) {
         return;
     }
     const auto& author = comment.authorUserId;
-    if (auto job = commentBubbleJobs_.find(author); job != commentBubbleJobs_.end()) {
-        job->second->cancel();
-    }
     auto bubbles = commentBubbles_;
     bubbles.insert_or_assign(author, CommentBubble{comment.commentId, comment.body});
     assign(commentBubbles_, std::move(bubbles));
-    commentBubbleJobs_.insert_or_assign(author, TaskHandle::start([&](auto handle) {
-                                            return hideCommentBubble(std::move(handle), &model(), author,
-                                                                     comment.commentId);
-                                        }));
+    // An author's newer bubble takes the place of the older, whose time then ends on nothing.
+    bubbles_.start(hideCommentBubble(author, comment.commentId, bubbles_.token()));
 }
 
-QCoro::Task<> CanvasComments::hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
-                                                QPointer<CanvasModel> model, std::string author,
-                                                std::string commentId) {
-    auto sleep = model->steadySleep();
+QCoro::Task<> CanvasComments::hideCommentBubble(std::string author, std::string commentId,
+                                                CancellationToken token) {
+    auto sleep = model().steadySleep();
     co_await sleep(bubbleShows);
-    if (handle->isCancelled() || !model) {
+    if (token.isCancelled()) {
         co_return;
     }
-    auto& comments = model->comments();
-    const auto shown = comments.commentBubbles_.find(author);
-    if (shown == comments.commentBubbles_.end() || shown->second.commentID != commentId) {
+    const auto shown = commentBubbles_.find(author);
+    if (shown == commentBubbles_.end() || shown->second.commentID != commentId) {
         co_return;
     }
-    auto bubbles = comments.commentBubbles_;
+    auto bubbles = commentBubbles_;
     bubbles.erase(author);
-    comments.assign(comments.commentBubbles_, std::move(bubbles));
+    assign(commentBubbles_, std::move(bubbles));
 }
 
 QCoro::Task<> CanvasComments::dropLiveComments(std::shared_ptr<CommentStore> store,
@@ -424,7 +392,7 @@ void CanvasComments::releaseLiveComments() {
     if (!store || !noteID || !commentNotePosted()) {
         return;
     }
-    TaskHandle::start([&](const auto&) { return queueLiveComments(store, std::move(*noteID)); });
+    tasks_.start(queueLiveComments(store, std::move(*noteID)));
 }
 
 void CanvasComments::liveNotePosted() {

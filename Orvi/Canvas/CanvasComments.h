@@ -4,14 +4,12 @@
 #include "Orvi/Canvas/CommentBubble.h"
 #include "Orvi/Canvas/CommentStore.h"
 #include "Orvi/Canvas/LiveCanvasSession.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 
-#include <QPointer>
-
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,12 +54,15 @@ class CanvasComments : public CanvasPart {
     // live comments, until stopped; once while it runs.
     void startCommentWatch();
     void stopCommentWatch();
-    bool watching() const { return !commentTasks_.empty(); }
+    bool watching() const { return watching_; }
     QCoro::Task<> reloadCommentThread();
+    // Reads the thread again, as work of the part's own.
+    void reloadThread() { tasks_.start(reloadCommentThread()); }
     // Posted notes are reconciled once; newcomers get the user's own live comments again.
     void commentPeersChanged(std::vector<LivePeer> peers);
-    // A peer's comment, stored under the open note before it shows.
-    QCoro::Task<> receiveLiveComment(IncomingLiveComment comment);
+    // A peer's comment, stored under the open note before it shows; one at a time, in the order
+    // they came.
+    void takeLiveComment(IncomingLiveComment comment);
     void showCommentBubble(const NoteComment& comment);
     // The open note's live comments are queued for the server once the note is posted.
     void releaseLiveComments();
@@ -76,13 +77,18 @@ class CanvasComments : public CanvasPart {
     void closeComments();
     // Stores the draft as a comment, queued for the server once the note is posted; one at a time.
     void sendComment();
+    // Sends again the comments the server refused for now.
+    void retryBlockedComments();
+
+    // Ends the part's work, waiting for it: for the model, while every part still stands.
+    void endWork();
+    bool working() const { return !tasks_.isIdle() || !watches_.isIdle() || !bubbles_.isIdle(); }
 
   private:
-    static QCoro::Task<> watchCommentStore(std::shared_ptr<const TaskHandle> handle,
-                                           QPointer<CanvasModel> model, BoundedStream<Change> changes);
     static QCoro::Task<> markThreadRead(std::shared_ptr<CommentStore> store, EntityID<NoteKind> noteId);
-    static QCoro::Task<> fileComment(QPointer<CanvasModel> model, std::shared_ptr<CommentStore> store,
-                                     NoteComment comment, bool queued);
+    QCoro::Task<> fileComment(std::shared_ptr<CommentStore> store, NoteComment comment, bool queued);
+    QCoro::Task<> receiveLiveComments();
+    QCoro::Task<> receiveLiveComment(IncomingLiveComment comment);
     // The conversation of the note the thread belongs to, when the canvas knows it.
     std::optional<EntityID<ConversationKind>> commentConversationID() const;
     void reconcileOnce(const EntityID<NoteKind>& noteId, const EntityID<ConversationKind>& conversationId);
@@ -93,9 +99,7 @@ class CanvasComments : public CanvasPart {
     static QCoro::Task<> replayComments(std::shared_ptr<CommentStore> store,
                                         std::shared_ptr<LiveCanvasSession> live, EntityID<NoteKind> noteId,
                                         std::string deviceId, std::set<std::string> devices);
-    static QCoro::Task<> hideCommentBubble(std::shared_ptr<const TaskHandle> handle,
-                                           QPointer<CanvasModel> model, std::string author,
-                                           std::string commentId);
+    QCoro::Task<> hideCommentBubble(std::string author, std::string commentId, CancellationToken token);
 
     bool canComment_ = false;
     bool opensWithComments_ = false;
@@ -105,17 +109,23 @@ class CanvasComments : public CanvasPart {
     std::string commentDraft_;
     std::optional<CommentProblem> commentProblem_;
     bool commentSending_ = false;
-    std::vector<std::shared_ptr<TaskHandle>> commentTasks_;
-    // The room's comment peers and live comments, followed beside the store.
+    bool watching_ = false;
+    // The room's comment peers and live comments, followed beside the store. A job cancelled on the
+    // main thread, where they run, resumes no more.
     std::vector<std::shared_ptr<Job>> commentRoomTasks_;
+    // The peers' comments not stored yet, and whether they are being stored.
+    std::deque<IncomingLiveComment> incomingComments_;
+    bool receivingComments_ = false;
     std::vector<LivePeer> commentPeers_;
     std::map<std::string, CommentBubble> commentBubbles_;
-    std::map<std::string, std::shared_ptr<TaskHandle>> commentBubbleJobs_;
     IdSet commentsReconciled_;
     std::set<std::string> commentsReplayedTo_;
     bool postedLiveNote_ = false;
-    // The live comments' filing on the main thread.
-    TaskScope liveCommentFiling_;
+    // The watch of the comment store, replaced when it is stopped.
+    TaskScope watches_;
+    // The bubbles' times on screen, replaced when the thread opens or the watch stops.
+    TaskScope bubbles_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

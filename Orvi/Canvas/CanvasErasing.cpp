@@ -104,36 +104,31 @@ bool CanvasErasing::eraserTouches(const Mark& mark, const NormalizedPoint& point
 
 void CanvasErasing::armEraseHold(const NormalizedPoint& point) {
     assign(holdAnchor_, point);
-    if (eraseHold_) {
-        eraseHold_->cancel();
-    }
-    auto handle = TaskHandle::start(
-        [this](std::shared_ptr<const TaskHandle> self) { return holdToErase(std::move(self), &model()); });
-    assign(eraseHold_, std::move(handle));
+    holds_.cancelAll();
+    holds_.start(holdToErase(holds_.token()));
+    // A new hold is a change even while one was held.
+    eraseHeld_ = true;
+    notifyChanged();
 }
 
 void CanvasErasing::stopEraseHold() {
-    if (eraseHold_) {
-        eraseHold_->cancel();
-    }
-    assign(eraseHold_, nullptr);
+    holds_.cancelAll();
+    assign(eraseHeld_, false);
     assign(holdAnchor_, std::nullopt);
 }
 
-QCoro::Task<> CanvasErasing::holdToErase(std::shared_ptr<const TaskHandle> handle,
-                                         QPointer<CanvasModel> model) {
-    auto sleep = model->steadySleep();
-    while (!handle->isCancelled()) {
+QCoro::Task<> CanvasErasing::holdToErase(CancellationToken token) {
+    auto sleep = model().steadySleep();
+    while (!token.isCancelled()) {
         co_await sleep(holdPeriod);
-        if (handle->isCancelled() || !model || !model->erasing().lastErasePoint_ ||
-            !model->erasing().holdAnchor_) {
+        if (token.isCancelled() || !lastErasePoint_ || !holdAnchor_) {
             co_return;
         }
-        auto point = *model->erasing().lastErasePoint_;
-        if (!EraserLayers::stillAt(point, *model->erasing().holdAnchor_, EraserLayers::holdSlop)) {
+        auto point = *lastErasePoint_;
+        if (!EraserLayers::stillAt(point, *holdAnchor_, EraserLayers::holdSlop)) {
             co_return;
         }
-        model->erasing().eraseStep(point, true);
+        eraseStep(point, true);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Orvi/Canvas/CanvasPart.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
 #include "OrviCore/Drawing/DraftEdit.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
+#include <QCoroTask>
 
 #include <memory>
 #include <optional>
@@ -21,8 +23,13 @@ class CanvasErasing : public CanvasPart {
     const IdSet& uncovered() const { return uncovered_; }
     const std::optional<NormalizedPoint>& holdAnchor() const { return holdAnchor_; }
     const std::optional<NormalizedPoint>& lastErasePoint() const { return lastErasePoint_; }
-    const std::shared_ptr<TaskHandle>& eraseHold() const { return eraseHold_; }
+    // Whether a hold is armed, which holding still goes on erasing, one mark down after another.
+    bool eraseHold() const { return eraseHeld_; }
     void eraseInput(const CanvasInputEvent& event);
+
+    // Ends the part's work, waiting for it: for the model, while every part still stands.
+    void endWork() { holds_.end(); }
+    bool working() const { return !holds_.isIdle(); }
 
   private:
     void eraseAt(const NormalizedPoint& point);
@@ -30,12 +37,14 @@ class CanvasErasing : public CanvasPart {
     void armEraseHold(const NormalizedPoint& point);
     void stopEraseHold();
     bool eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const;
-    static QCoro::Task<> holdToErase(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model);
+    QCoro::Task<> holdToErase(CancellationToken token);
 
     IdSet uncovered_;
     std::optional<NormalizedPoint> holdAnchor_;
     std::optional<NormalizedPoint> lastErasePoint_;
-    std::shared_ptr<TaskHandle> eraseHold_;
+    bool eraseHeld_ = false;
+    // The hold's repeat, replaced when the hold moves or ends.
+    TaskScope holds_;
 };
 
 } // namespace orvi

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace orvi {
 
 namespace {
@@ -67,7 +69,7 @@ float CanvasFill::currentFillTolerance() const {
     return fillTolerance_;
 }
 
-std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() const {
+std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() {
     auto answer = std::make_shared<FloorAnswer>();
     std::optional<std::string> conversationID;
     if (const auto* conversation = model().target().conversation()) {
@@ -75,22 +77,26 @@ std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() const {
     } else if (model().target().note() && model().opening().note()) {
         conversationID = model().opening().note()->conversationId;
     }
-    auto lookup = model().services().revisionFloor;
-    answer->lookup = TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) -> QCoro::Task<> {
-        return [](std::shared_ptr<FloorAnswer> answer, decltype(lookup) lookup,
-                  std::optional<std::string> conversationID) -> QCoro::Task<> {
-            if (lookup && conversationID) {
-                answer->floor = co_await lookup(std::move(*conversationID));
-            }
-        }(answer, std::move(lookup), std::move(conversationID));
-    });
+    logs_.start(lookUpFloor(answer, model().services().revisionFloor, std::move(conversationID)));
     return answer;
 }
 
-CanvasFill::~CanvasFill() {
-    if (warming_) {
-        warming_->cancel();
+QCoro::Task<> CanvasFill::lookUpFloor(std::shared_ptr<FloorAnswer> answer,
+                                      std::function<QCoro::Task<std::optional<int64_t>>(std::string)> lookup,
+                                      std::optional<std::string> conversationID) {
+    if (lookup && conversationID) {
+        answer->floor = co_await lookup(std::move(*conversationID));
     }
+    answer->known = true;
+    for (auto line : std::exchange(answer->lines, {})) {
+        line.resume();
+    }
+}
+
+void CanvasFill::endWork() {
+    fills_.end();
+    warming_.end();
+    logs_.end();
 }
 
 std::vector<Mark> CanvasFill::marksToFill() const {
@@ -106,23 +112,20 @@ void CanvasFill::warmWalls() {
     }
     std::vector<Mark> marks = marksToFill();
     const CanvasAspectRatio aspectRatio = model().draft().aspectRatio();
-    if (warming_ && marks == warmedMarks_ && aspectRatio == warmedAspectRatio_) {
+    if (warmings_ > 0 && marks == warmedMarks_ && aspectRatio == warmedAspectRatio_) {
         return;
     }
     // Only the walls of the marks as they are now are worth finishing.
-    if (warming_) {
-        warming_->cancel();
-    }
+    warming_.cancelAll();
     warmedMarks_ = marks;
     warmedAspectRatio_ = aspectRatio;
-    warming_ = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
-        return warm(std::move(self), std::move(marks), aspectRatio);
-    });
+    ++warmings_;
+    warming_.start(warm(std::move(marks), aspectRatio, warming_.token()));
 }
 
-QCoro::Task<> CanvasFill::warm(std::shared_ptr<const TaskHandle> handle, std::vector<Mark> marks,
-                               CanvasAspectRatio aspectRatio) {
-    auto prepare = [marks = std::move(marks), aspectRatio, cancelled = handle->token().check()] {
+QCoro::Task<> CanvasFill::warm(std::vector<Mark> marks, CanvasAspectRatio aspectRatio,
+                               CancellationToken token) {
+    auto prepare = [marks = std::move(marks), aspectRatio, cancelled = token.check()] {
         return FillRaster::prepareWalls(marks, aspectRatio, cancelled);
     };
     co_await runOn(*QThreadPool::globalInstance(), std::move(prepare));
@@ -130,7 +133,7 @@ QCoro::Task<> CanvasFill::warm(std::shared_ptr<const TaskHandle> handle, std::ve
 
 void CanvasFill::fill(const NormalizedPoint& tap) {
     Q_ASSERT(model().thread() == QThread::currentThread());
-    if (fillTask_) {
+    if (filling_) {
         return;
     }
     assign(fillFailed_, false);
@@ -157,18 +160,12 @@ void CanvasFill::fill(const NormalizedPoint& tap) {
     request->pictures = model().pictures();
     request->backgroundImage = model().opening().paperPhoto();
     auto floor = askFloor();
-    auto handle = TaskHandle::start([&](std::shared_ptr<const TaskHandle> self) {
-        return runFill(std::move(self), &model(), std::move(request), std::move(floor));
-    });
-    // A fill that finished at once has already let go of its handle.
-    if (!handle->isFinished()) {
-        assign(fillTask_, std::move(handle));
-    }
+    assign(filling_, true);
+    fills_.start(runFill(std::move(request), std::move(floor), fills_.token()));
 }
 
-QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
-                                  std::shared_ptr<const FillSnapshot> request,
-                                  std::shared_ptr<FloorAnswer> floor) {
+QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const FillSnapshot> request,
+                                  std::shared_ptr<FloorAnswer> floor, CancellationToken token) {
     auto targeting = [request] {
         return FillTargeting::target(
             request->marks, request->tap, request->aspectRatio, request->tolerance,
@@ -178,7 +175,7 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPoi
             });
     };
     auto target = co_await runOn(*QThreadPool::globalInstance(), std::move(targeting));
-    if (!model || handle->isCancelled()) {
+    if (token.isCancelled()) {
         co_return;
     }
     const auto* recolour = target.stroke() ? target.stroke() : target.fill();
@@ -191,13 +188,13 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPoi
         outcome = request->line(target, "AMBIGUOUS_TARGET");
     }
     if (outcome) {
-        model->fills().log(floor, std::move(*outcome));
-        model->fills().finishFill(*handle);
+        log(floor, std::move(*outcome));
+        finishFill();
         co_return;
     }
     uint32_t previous = recolour ? recolour->currentARGB : 0;
 
-    auto raster = [request, target, cancelled = handle->token().check()] {
+    auto raster = [request, target, cancelled = token.check()] {
         FillRaster::FillRequest fill;
         fill.aspectRatio = request->aspectRatio;
         fill.tap = request->tap;
@@ -214,26 +211,25 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const TaskHandle> handle, QPoi
         return FillRaster::operation(request->marks, paintablePictures(request->pictures), fill, cancelled);
     };
     auto result = co_await runOn(*QThreadPool::globalInstance(), std::move(raster));
-    if (!model || handle->isCancelled()) {
+    if (token.isCancelled()) {
         co_return;
     }
     if (result.isUnchanged()) {
-        model->fills().log(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
+        log(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
     } else if (const auto* created = result.created()) {
-        model->commitDraft(model->draft().add(*created));
-        model->scheduleDraftSave();
-        model->fills().log(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
-                                                "cells=" + std::to_string(created->coveredCells())));
+        model().commitDraft(model().draft().add(*created));
+        model().scheduleDraftSave();
+        log(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
+                                 "cells=" + std::to_string(created->coveredCells())));
     } else if (recolour) {
-        model->count(UsageCounter::fillRecolours);
+        model().count(UsageCounter::fillRecolours);
         if (const auto* id = result.recolor()) {
-            model->fills().applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
+            applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
         } else if (const auto* ids = result.recolorMany()) {
-            model->fills().applyRecolorMany(*ids, previous, request->colorARGB, request->pendingEditable,
-                                            floor);
+            applyRecolorMany(*ids, previous, request->colorARGB, request->pendingEditable, floor);
         }
     }
-    model->fills().finishFill(*handle);
+    finishFill();
 }
 
 std::optional<StyleEdit> CanvasFill::styleEdit(const std::string& targetID, uint32_t argb) const {
@@ -304,10 +300,8 @@ void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t 
     line("RECOLOR_STROKES", to);
 }
 
-void CanvasFill::finishFill(const TaskHandle& handle) {
-    if (fillTask_.get() == &handle) {
-        assign(fillTask_, nullptr);
-    }
+void CanvasFill::finishFill() {
+    assign(filling_, false);
 }
 
 void CanvasFill::log(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
@@ -316,9 +310,7 @@ void CanvasFill::log(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
 
 QCoro::Task<> CanvasFill::logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line) {
     // The floor only feeds this line: the fill never waits for it, the line does.
-    if (!floor->lookup->isFinished()) {
-        co_await floor->lookup->finished();
-    }
+    co_await floor->answered();
     line.floor = floor->floor;
     qCDebug(fillLog).noquote() << "OrviFill:" << QString::fromStdString(line.text());
 }

@@ -61,21 +61,14 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     }
     assign(importingImage_, true);
     assign(imageFailed_, false);
-    QPointer<CanvasModel> self = &model();
     auto stored = co_await store->importSticker(std::move(data));
-    if (!self) {
-        co_return;
-    }
     if (!stored) {
         assign(imageFailed_, true);
         assign(imageSpot_, std::nullopt);
         assign(importingImage_, false);
         co_return;
     }
-    co_await loadBitmap(self, store, stored->imageID);
-    if (!self) {
-        co_return;
-    }
+    co_await loadBitmap(store, stored->imageID);
     // The user may have left the tool or picked a sticker up while the picture was stored.
     if (!imageTool_ || model().hand().activeSticker()) {
         auto removal = store->remove(stored->imageID);
@@ -100,17 +93,16 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     assign(importingImage_, false);
 }
 
-QCoro::Task<> CanvasImages::loadBitmap(QPointer<CanvasModel> model, std::shared_ptr<CanvasPictures> store,
-                                       std::string imageID) {
+QCoro::Task<> CanvasImages::loadBitmap(std::shared_ptr<CanvasPictures> store, std::string imageID) {
     auto bitmap = co_await store->bitmap(imageID);
-    if (model && bitmap) {
-        model->images().pictures_[imageID] = std::move(bitmap);
-        model->images().missingPictures_.erase(imageID);
-        model->images().notifyChanged();
+    if (bitmap) {
+        pictures_[imageID] = std::move(bitmap);
+        missingPictures_.erase(imageID);
+        notifyChanged();
     }
 }
 
-QCoro::Task<> CanvasImages::pastePicture(std::vector<uint8_t> data) {
+void CanvasImages::pastePicture(std::vector<uint8_t> data) {
     Q_ASSERT(model().thread() == QThread::currentThread());
     if (model().text().textToolActive()) {
         model().leaveTextTool();
@@ -119,7 +111,7 @@ QCoro::Task<> CanvasImages::pastePicture(std::vector<uint8_t> data) {
     assign(imageTool_, true);
     assign(stickerTool_, false);
     assign(imageSpot_, std::nullopt);
-    co_await importPicture(std::move(data));
+    tasks_.start(importPicture(std::move(data)));
 }
 
 void CanvasImages::leavePictureTool() {
@@ -162,14 +154,10 @@ QCoro::Task<> CanvasImages::loadVisiblePictures() {
     for (const auto& id : picturesToLoad(shown)) {
         reads.emplace_back(id, store->bitmap(id));
     }
-    QPointer<CanvasModel> self = &model();
     std::vector<std::pair<std::string, std::shared_ptr<const PictureBitmap>>> loaded;
     for (auto& [id, read] : reads) {
         auto bitmap = co_await std::move(read);
         loaded.emplace_back(id, std::move(bitmap));
-    }
-    if (!self) {
-        co_return;
     }
     for (auto& [id, bitmap] : loaded) {
         if (bitmap) {
@@ -189,7 +177,7 @@ void CanvasImages::forgetPicture(const std::string& imageID) {
         notifyChanged();
     }
     if (auto store = model().services().pictureStore) {
-        TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) { return store->remove(imageID); });
+        tasks_.start(store->remove(imageID));
     }
 }
 

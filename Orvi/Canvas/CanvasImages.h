@@ -6,6 +6,7 @@
 #include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Drawing/NormalizedPoint.h"
 #include "OrviCore/Drawing/Sticker.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -45,14 +46,14 @@ class CanvasImages : public CanvasPart {
     void chooseImageTool(bool sticker);
     // Stores the picture and holds it as a new sticker, at the chosen spot when there is one.
     QCoro::Task<> importPicture(std::vector<uint8_t> data);
-    QCoro::Task<> pastePicture(std::vector<uint8_t> data);
+    // Chooses the picture tool and imports the picture, as work of the canvas's own.
+    void pastePicture(std::vector<uint8_t> data);
     void leavePictureTool();
     // Loads the pictures the draft shows that are not loaded yet, all applied together.
     QCoro::Task<> loadVisiblePictures();
     IdSet picturesToLoad(const IdSet& ids) const;
     void forgetPicture(const std::string& imageID);
-    static QCoro::Task<> loadBitmap(QPointer<CanvasModel> model, std::shared_ptr<CanvasPictures> store,
-                                    std::string imageID);
+    QCoro::Task<> loadBitmap(std::shared_ptr<CanvasPictures> store, std::string imageID);
 
     // Picture frames.
     const std::optional<ImageFrame>& imageFrame() const { return imageFrame_; }
@@ -78,6 +79,10 @@ class CanvasImages : public CanvasPart {
     // frame, and the held picture's.
     void applyFrame(const ImageFrame& frame);
 
+    // Ends the part's work, waiting for it: for the model, while every part still stands.
+    void endWork() { tasks_.end(); }
+    bool working() const { return !tasks_.isIdle(); }
+
   private:
     bool imageTool_ = false;
     bool stickerTool_ = false;
@@ -91,6 +96,7 @@ class CanvasImages : public CanvasPart {
     PictureBitmaps pictures_;
     IdSet missingPictures_;
     std::vector<FramePreset> framePresets_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -14,23 +14,21 @@ namespace {
 // How long the name of whoever posted the note stays.
 constexpr std::chrono::milliseconds postedByShows{3000};
 
-// Hands every element of a room stream to the model while the model exists; the session (the
-// second parameter) stays while its stream is followed.
+// Hands every element of a room stream to the live part until the job is cancelled, which the
+// part does before it goes; the session (the second parameter) stays while its stream is followed.
 template <class T, class Handle>
-Task<void> relayToModel(AsyncStream<T> stream, std::shared_ptr<LiveCanvasSession>,
-                        QPointer<CanvasModel> model, Handle handle) {
+Task<void> relayToModel(AsyncStream<T> stream, std::shared_ptr<LiveCanvasSession>, CanvasLive& live,
+                        Handle handle) {
     while (auto value = co_await stream.next()) {
-        if (model) {
-            handle(*model, std::move(*value));
-        }
+        handle(live, std::move(*value));
     }
 }
 
 template <class T, class Handle>
 std::shared_ptr<Job> follow(AsyncStream<T> stream, const std::shared_ptr<LiveCanvasSession>& session,
-                            QPointer<CanvasModel> model, Handle handle) {
+                            CanvasLive& live, Handle handle) {
     return Job::start(MainThreadExecutor::shared(),
-                      relayToModel(std::move(stream), session, std::move(model), std::move(handle)));
+                      relayToModel(std::move(stream), session, live, std::move(handle)));
 }
 
 // Whether both canvases hold the very same lists of finished marks. An operation on a canvas copies
@@ -64,25 +62,24 @@ void CanvasLive::followLive() {
     if (!live || !liveTasks_.empty()) {
         return;
     }
-    QPointer<CanvasModel> self = &model();
     liveTasks_ = {
-        follow(live->canvasUpdates(), live, self,
-               [](CanvasModel& model, SessionCanvas canvas) { model.live().applyRemote(std::move(canvas)); }),
-        follow(live->peerUpdates(), live, self,
-               [](CanvasModel& model, std::vector<PeerIdentity> peers) {
-                   model.live().peersChanged(std::move(peers));
-               }),
-        follow(live->roomCommits(), live, self,
-               [](CanvasModel& model, const RoomCommit& commit) { model.live().roomCommitted(commit); }),
-        follow(live->ideaRolls(), live, self,
-               [](CanvasModel& model, const IncomingIdeaRoll& roll) { model.live().ideaRollHeard(roll); }),
+        follow(live->canvasUpdates(), live, *this,
+               [](CanvasLive& part, SessionCanvas canvas) { part.applyRemote(std::move(canvas)); }),
+        follow(
+            live->peerUpdates(), live, *this,
+            [](CanvasLive& part, std::vector<PeerIdentity> peers) { part.peersChanged(std::move(peers)); }),
+        follow(live->roomCommits(), live, *this,
+               [](CanvasLive& part, const RoomCommit& commit) { part.roomCommitted(commit); }),
+        follow(live->ideaRolls(), live, *this,
+               [](CanvasLive& part, const IncomingIdeaRoll& roll) { part.ideaRollHeard(roll); }),
     };
     notifyChanged();
     const auto& hold = model().services().freshNote;
     if (hold) {
-        hold->setOnLive([self](const Note& note) {
-            if (self) {
-                self->live().joinLiveNote(note);
+        // The hold outlives the canvas, and may tell of its note after the canvas has gone.
+        hold->setOnLive([this, alive = tasks_.alive()](const Note& note) {
+            if (alive) {
+                joinLiveNote(note);
             }
         });
     }
@@ -114,23 +111,20 @@ void CanvasLive::joinLiveNote(const Note& note) {
     const auto& store = model().services().comments;
     // A fresh drawing's earlier live note is gone with its room, and so are its live comments.
     if (liveNoteID_ && *liveNoteID_ != note.noteId && !model().opening().note() && store) {
-        TaskHandle::start([&](const auto&) { return CanvasComments::dropLiveComments(store, *liveNoteID_); });
+        tasks_.start(CanvasComments::dropLiveComments(store, *liveNoteID_));
     }
     assign(liveNoteID_, note.noteId);
     if (store) {
-        TaskHandle::start([this](const auto&) { return model().comments().reloadCommentThread(); });
+        model().comments().reloadThread();
     }
     live->join(note.conversationId, note.noteId);
-    TaskHandle::start([&](const auto&) { return loadParticipantNames(&model(), live, note.conversationId); });
+    tasks_.start(loadParticipantNames(live, note.conversationId));
 }
 
-QCoro::Task<> CanvasLive::loadParticipantNames(QPointer<CanvasModel> model,
-                                               std::shared_ptr<LiveCanvasSession> live,
+QCoro::Task<> CanvasLive::loadParticipantNames(std::shared_ptr<LiveCanvasSession> live,
                                                EntityID<ConversationKind> conversationId) {
     auto names = co_await live->participantNames(std::move(conversationId));
-    if (model) {
-        model->live().assign(model->live().participantNames_, std::move(names));
-    }
+    assign(participantNames_, std::move(names));
 }
 
 void CanvasLive::stopLive() {
@@ -150,9 +144,7 @@ void CanvasLive::stopLive() {
     // A fresh live note nobody joined and nobody posted keeps none of its live comments.
     if (liveNoteID_ && !model().comments().postedLiveNote() && participants_.empty() &&
         model().services().comments) {
-        TaskHandle::start([&](const auto&) {
-            return CanvasComments::dropLiveComments(model().services().comments, *liveNoteID_);
-        });
+        tasks_.start(CanvasComments::dropLiveComments(model().services().comments, *liveNoteID_));
     }
     if (model().services().live && liveNoteID_) {
         model().services().live->leave(*liveNoteID_, model().draft().hasUnsavedWork());
@@ -207,27 +199,20 @@ void CanvasLive::applyRemote(SessionCanvas canvas) {
     // Only a picture not decoded yet gives the loader work.
     if (std::ranges::any_of(remotePictureIDs_,
                             [this](const std::string& id) { return !model().pictures().contains(id); })) {
-        TaskHandle::start(
-            [this](const std::shared_ptr<const TaskHandle>&) { return loadRemotePictures(&model()); });
+        tasks_.start(loadRemotePictures());
     }
 }
 
-QCoro::Task<> CanvasLive::loadRemotePictures(QPointer<CanvasModel> model) {
-    if (!model) {
-        co_return;
-    }
-    auto store = model->services().pictureStore;
+QCoro::Task<> CanvasLive::loadRemotePictures() {
+    auto store = model().services().pictureStore;
     if (!store) {
         co_return;
     }
     // One after another: a picture counts a remote revision as it comes.
-    for (const auto& id : model->images().picturesToLoad(model->live().remotePictureIDs_)) {
-        co_await CanvasImages::loadBitmap(model, store, id);
-        if (!model) {
-            co_return;
-        }
-        if (model->pictures().contains(id)) {
-            model->live().countRemoteRevision();
+    for (const auto& id : model().images().picturesToLoad(remotePictureIDs_)) {
+        co_await model().images().loadBitmap(store, id);
+        if (model().pictures().contains(id)) {
+            countRemoteRevision();
         }
     }
 }
@@ -252,15 +237,16 @@ void CanvasLive::roomCommitted(const RoomCommit& commit) {
                     : localized(QStringLiteral("common_someone")).toStdString();
     assign(postedBy_, name);
     model().comments().liveNotePosted();
-    TaskHandle::start([&](const auto&) { return clearPostedBy(&model(), std::move(name)); });
+    tasks_.start(clearPostedBy(std::move(name)));
 }
 
-QCoro::Task<> CanvasLive::clearPostedBy(QPointer<CanvasModel> model, std::string name) {
-    auto sleep = model->steadySleep();
+QCoro::Task<> CanvasLive::clearPostedBy(std::string name) {
+    auto sleep = model().steadySleep();
     co_await sleep(postedByShows);
-    // A later commit of another person keeps its own name for its own time.
-    if (model && model->live().postedBy_ == name) {
-        model->live().assign(model->live().postedBy_, std::nullopt);
+    // A later commit of another person keeps its own name for its own time; a canvas that ends its
+    // work keeps the name it shows.
+    if (postedBy_ == name && !tasks_.token().isCancelled()) {
+        assign(postedBy_, std::nullopt);
     }
 }
 

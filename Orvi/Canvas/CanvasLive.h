@@ -2,13 +2,15 @@
 
 #include "Orvi/Canvas/CanvasPart.h"
 #include "Orvi/Canvas/LiveCanvasSession.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Note.h"
 #include "OrviCore/Concurrency/Task.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 #include "OrviCore/Ideas/DrawingIdeas.h"
 #include "OrviCore/Live/SessionCanvas.h"
 #include "OrviCore/Live/SharedList.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
+
+#include <QCoroTask>
 
 #include <cstdint>
 #include <map>
@@ -63,9 +65,8 @@ class CanvasLive : public CanvasPart {
     void setPostedBy(std::optional<std::string> name) { assign(postedBy_, std::move(name)); }
     // Tells a live session which marks the opened note holds already.
     void acknowledgeNoteMarks(const std::vector<Mark>& marks);
-    static QCoro::Task<> loadParticipantNames(QPointer<CanvasModel> model,
-                                              std::shared_ptr<LiveCanvasSession> live,
-                                              EntityID<ConversationKind> conversationId);
+    QCoro::Task<> loadParticipantNames(std::shared_ptr<LiveCanvasSession> live,
+                                       EntityID<ConversationKind> conversationId);
 
     // The live peers' marks, as the room last sent them.
     const SessionCanvas& remote() const { return remote_; }
@@ -88,9 +89,13 @@ class CanvasLive : public CanvasPart {
     // The draft to post: the user's marks with the peers', in the order the canvas first saw them.
     DrawingDraft adoptRoomCommit() const;
 
+    // Ends the part's work, waiting for it: for the model, while every part still stands.
+    void endWork() { tasks_.end(); }
+    bool working() const { return !tasks_.isIdle(); }
+
   private:
-    static QCoro::Task<> clearPostedBy(QPointer<CanvasModel> model, std::string name);
-    static QCoro::Task<> loadRemotePictures(QPointer<CanvasModel> model);
+    QCoro::Task<> clearPostedBy(std::string name);
+    QCoro::Task<> loadRemotePictures();
 
     SessionCanvas remote_;
     // Every peer's finished marks as one list, and the pictures their stickers carry, kept in step
@@ -107,6 +112,7 @@ class CanvasLive : public CanvasPart {
     mutable std::optional<ShownRemote> shownRemote_;
     int64_t remoteRevision_ = 0;
     int64_t remoteFrame_ = 0;
+    // The room's streams, followed on the main thread: a job cancelled there resumes no more.
     std::vector<std::shared_ptr<Job>> liveTasks_;
     std::optional<EntityID<NoteKind>> liveNoteID_;
     std::vector<PeerIdentity> participants_;
@@ -114,6 +120,7 @@ class CanvasLive : public CanvasPart {
     std::map<std::string, std::string> participantNames_;
     std::optional<HeardIdeaRoll> heardIdeaRoll_;
     std::optional<std::string> postedBy_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

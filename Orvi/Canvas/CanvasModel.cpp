@@ -4,7 +4,6 @@
 #include "Orvi/Domain/WallClock.h"
 #include "OrviCore/Usage/UsageKeys.h"
 
-#include <QPointer>
 #include <QThread>
 
 namespace orvi {
@@ -28,19 +27,6 @@ CanvasModel::Services forTarget(const CanvasTarget& target, CanvasModel::Service
     return services;
 }
 
-// Ends early, on the next turn of the event loop, once `canvas` has gone: the canvas's delayed work
-// gives up then rather than sleep on after it, even past the end of the program.
-QCoro::Task<> timerSleep(std::chrono::milliseconds duration, QPointer<const QObject> canvas) {
-    if (!canvas) {
-        co_return;
-    }
-    CancellationToken gone;
-    const QMetaObject::Connection closing =
-        QObject::connect(canvas, &QObject::destroyed, [gone] { gone.cancel(); });
-    co_await cancellableSleep(duration, gone);
-    QObject::disconnect(closing);
-}
-
 } // namespace
 
 CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional<NewNoteStart> start,
@@ -53,14 +39,32 @@ CanvasModel::CanvasModel(CanvasAuthor author, CanvasTarget target, std::optional
 }
 
 CanvasModel::~CanvasModel() {
-    // The fill tool follows the model's changes only while every part lives.
-    disconnect(this, &ObservableObject::changed, this, nullptr);
-    // The room's and the store's subscriptions end with the canvas, also when no screen stopped
-    // following: each holds the session or a watch of the store.
+    endWork();
+}
+
+void CanvasModel::endWork() {
+    // What ends now changes a model that is going: whoever followed it may be going with it.
+    disconnect(this, &ObservableObject::changed, nullptr, nullptr);
+    // The room's and the store's subscriptions end first, also when no screen stopped following:
+    // each holds the session or a watch of the store.
     live_.cancelFollowing();
     comments_.stopCommentWatch();
     opening_.stopRevisionWatch();
-    sharing_.endWork();
+    // A part's last steps may start work in a part that has ended already: they end again until
+    // nothing of any of them runs.
+    do {
+        tasks_.end();
+        erasing_.endWork();
+        fills_.endWork();
+        images_.endWork();
+        comments_.endWork();
+        live_.endWork();
+        sharing_.endWork();
+        starts_.endWork();
+        opening_.endWork();
+    } while (!tasks_.isIdle() || erasing_.working() || fills_.working() || images_.working() ||
+             comments_.working() || live_.working() || sharing_.working() || starts_.working() ||
+             opening_.working());
 }
 
 int64_t CanvasModel::wallClock() const {
@@ -71,11 +75,12 @@ int64_t CanvasModel::wallClock() const {
 }
 
 std::function<QCoro::Task<>(std::chrono::milliseconds)> CanvasModel::steadySleep() const {
-    if (services_.sleep) {
-        return services_.sleep;
+    CanvasServices::Sleep sleep = services_.sleep;
+    if (!sleep) {
+        sleep = cancellableSleep;
     }
-    return [canvas = QPointer<const QObject>(this)](std::chrono::milliseconds duration) {
-        return timerSleep(duration, canvas);
+    return [sleep = std::move(sleep), token = tasks_.token()](std::chrono::milliseconds duration) {
+        return sleep(duration, token);
     };
 }
 
@@ -185,29 +190,26 @@ void CanvasModel::scheduleDraftSave() {
     if (!services_.drafts || !loaded_ || posts_.left()) {
         return;
     }
-    auto previous = writes_;
-    auto draft = draft_;
-    auto key = draftKey();
-    auto handle = TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) {
-        return writeDraft(std::move(previous), services_.drafts, std::move(draft), std::move(key), this);
-    });
-    assign(writes_, std::move(handle));
+    unwritten_.emplace_back(draft_, draftKey());
+    // One writer takes the drafts in turn, the oldest first; one is started when none runs.
+    if (tasks_.isIdle()) {
+        tasks_.start(writeDrafts());
+    }
+    notifyChanged();
 }
 
-QCoro::Task<> CanvasModel::writeDraft(std::shared_ptr<TaskHandle> previous,
-                                      std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft,
-                                      std::string key, QPointer<CanvasModel> model) {
-    if (previous) {
-        co_await previous->finished();
-    }
-    auto saved = co_await drafts->save(std::move(draft), std::move(key));
-    if (!model) {
-        co_return;
-    }
-    if (saved) {
-        model->assign(model->saveError_, std::nullopt);
-    } else {
-        model->assign(model->saveError_, saved.error());
+// Every draft scheduled is written, even once the canvas ends its work: its going waits for them.
+QCoro::Task<> CanvasModel::writeDrafts() {
+    const auto drafts = services_.drafts;
+    while (!unwritten_.empty()) {
+        auto [draft, key] = std::move(unwritten_.front());
+        unwritten_.pop_front();
+        auto saved = co_await drafts->save(std::move(draft), std::move(key));
+        if (saved) {
+            assign(saveError_, std::nullopt);
+        } else {
+            assign(saveError_, saved.error());
+        }
     }
 }
 

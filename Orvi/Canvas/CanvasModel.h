@@ -27,7 +27,6 @@
 #include "Orvi/Canvas/NewNotePoster.h"
 #include "Orvi/Canvas/NoteContributing.h"
 #include "Orvi/Canvas/PhotoStoring.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Route.h"
 #include "Orvi/Store/Preferences.h"
@@ -46,12 +45,12 @@
 #include "OrviCore/Live/StrokeBatcher.h"
 #include "OrviCore/Tools/ToolWheelSelection.h"
 #include "OrviCore/Tools/WheelItem.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
-
-#include <QPointer>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +66,11 @@ namespace orvi {
 // tool and ink, the stroke being drawn, the opened note and the saves under way. Every edit builds a
 // new draft; an equal one changes nothing. `changed` follows real changes only, but the counters
 // (`revision`) and the per-tool maps always notify. Main thread.
+//
+// The model and each of its parts hold the work they start in scopes of their own; going, the model
+// ends them all while every part still stands, so no task of theirs resumes into a part that has gone.
+// A call that answers a task (`open`, `post`, `importPicture`, ...) is its caller's work: the caller
+// holds the model until it has awaited the call.
 class CanvasModel : public ObservableObject {
     Q_OBJECT
   public:
@@ -132,7 +136,7 @@ class CanvasModel : public ObservableObject {
     // The fill tool.
     CanvasFill& fills() { return fills_; }
     const CanvasFill& fills() const { return fills_; }
-    const std::shared_ptr<TaskHandle>& fillTask() const { return fills_.fillTask(); }
+    bool filling() const { return fills_.filling(); }
     void fill(const NormalizedPoint& tap) { fills_.fill(tap); }
 
     // The object in hand.
@@ -193,7 +197,8 @@ class CanvasModel : public ObservableObject {
     bool canPost() const;
     // Writes the draft as it is now, after every earlier save; nothing before `loaded` or after `left`.
     void scheduleDraftSave();
-    const std::shared_ptr<TaskHandle>& writes() const { return writes_; }
+    // Resumes once every draft write scheduled so far is done (at once when none runs).
+    auto draftsWritten() { return tasks_.idle(); }
     const std::optional<StorageError>& saveError() const { return saveError_; }
     void dismissSaveError() { assign(saveError_, std::nullopt); }
     void setSaveError(std::optional<StorageError> error) { assign(saveError_, std::move(error)); }
@@ -278,18 +283,19 @@ class CanvasModel : public ObservableObject {
 
     // The wall clock in milliseconds since 1970, for the live batches.
     int64_t wallClock() const;
-    // Sleeps on the steady clock, the service's when there is one; Qt's ends early once the canvas
-    // has gone.
+    // Sleeps on the steady clock, the service's when there is one; it ends early once the canvas
+    // ends its work, so that the canvas's delayed work never keeps it waiting.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
+    // Ends the work of the model and of every part, waiting for it, and tells nobody of what that
+    // changes: for the model as it goes, and for its last owner as that goes.
+    void endWork();
 
   private:
     // Which input took a touch's begin; its end and cancel go there too.
     enum class TouchOwner { none, ink, eraser, shape };
 
     void undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, std::string_view key);
-    static QCoro::Task<> writeDraft(std::shared_ptr<TaskHandle> previous,
-                                    std::shared_ptr<CanvasDrafts> drafts, DrawingDraft draft, std::string key,
-                                    QPointer<CanvasModel> model);
+    QCoro::Task<> writeDrafts();
 
     // Input.
     void handle(const CanvasInputEvent& event);
@@ -314,7 +320,8 @@ class CanvasModel : public ObservableObject {
 
     bool loaded_ = false;
     std::optional<StorageError> saveError_;
-    std::shared_ptr<TaskHandle> writes_;
+    // The drafts waiting to be written, each with its key, oldest first.
+    std::deque<std::pair<DrawingDraft, std::string>> unwritten_;
 
     CanvasHand hand_{*this};
     CanvasTools tools_{*this};
@@ -330,6 +337,9 @@ class CanvasModel : public ObservableObject {
     CanvasStarts starts_{*this};
     CanvasOpening opening_{*this};
     CanvasPosting posts_{*this};
+
+    // The draft writes, one after another. Its token is never renewed: the canvas's sleeps end on it.
+    TaskScope tasks_;
 
     // The parts notify through the model.
     friend class CanvasPart;

@@ -64,28 +64,34 @@ std::optional<double> CanvasOpening::measurePhotoLuminance(const std::filesystem
 
 QCoro::Task<> CanvasOpening::open() {
     Q_ASSERT(model().thread() == QThread::currentThread());
-    if (model().loaded()) {
-        co_return;
+    if (!model().loaded() && !opening_) {
+        opening_ = true;
+        tasks_.start(openCanvas(tasks_.token()));
     }
-    QPointer<CanvasModel> self = &model();
+    co_await tasks_.idle();
+}
+
+// A canvas that ends its work stops opening at its next step.
+QCoro::Task<> CanvasOpening::openCanvas(CancellationToken token) {
     const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
     if (noteTarget) {
         assign(openedNoteID_, *noteTarget);
     }
     model().comments().startCommentWatch();
-    co_await openDrawing();
-    if (self && model().loaded()) {
+    co_await openDrawing(token);
+    // An opening that failed may be tried again.
+    opening_ = false;
+    if (!token.isCancelled() && model().loaded()) {
         model().live().followLive();
     }
 }
 
-QCoro::Task<> CanvasOpening::openDrawing() {
-    QPointer<CanvasModel> self = &model();
+QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
     const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
     if (noteTarget) {
         auto noteID = *noteTarget;
         auto cached = co_await model().services().contributions->cachedNote(std::move(noteID));
-        if (!self) {
+        if (token.isCancelled()) {
             co_return;
         }
         if (cached) {
@@ -97,7 +103,7 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     if (auto drafts = model().services().drafts) {
         auto key = model().draftKey();
         auto row = co_await drafts->saved(std::move(key));
-        if (!self) {
+        if (token.isCancelled()) {
             co_return;
         }
         if (!row) {
@@ -110,7 +116,7 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     if (noteTarget) {
         auto base = saved ? std::move(*saved) : model().freshDraft(CanvasBackground::blank());
         auto noteID = *noteTarget;
-        co_await openNote(std::move(noteID), std::move(base));
+        co_await openNote(std::move(noteID), std::move(base), token);
         co_return;
     }
     if (saved) {
@@ -120,12 +126,12 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     model().setLoaded(true);
     inkFollowsPaper();
     co_await model().images().loadVisiblePictures();
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     std::optional<std::filesystem::path> noFile;
     co_await loadPaperPhoto(std::move(noFile));
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     if (saved || !(model().target().conversation() || model().target().peer())) {
@@ -137,21 +143,20 @@ QCoro::Task<> CanvasOpening::openDrawing() {
     model().starts().applyStart();
 }
 
-QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base) {
-    QPointer<CanvasModel> self = &model();
+QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token) {
     auto contributions = model().services().contributions;
     auto picture = co_await contributions->openingPicture(noteID);
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     assign(openingPicture_, std::move(picture));
     auto queued = co_await contributions->queuedContributions(noteID);
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     assign(queued_, std::move(queued));
     auto opening = co_await contributions->open(noteID);
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     const auto* content = opening.content();
@@ -161,7 +166,7 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
     }
     assign(note_, content->note);
     if (model().services().comments) {
-        TaskHandle::start([this](const auto&) { return model().comments().reloadCommentThread(); });
+        model().comments().reloadThread();
     }
     if (!content->note.live && content->note.currentSequence > 0 && model().usage()) {
         std::optional<std::chrono::system_clock::time_point> lastChange;
@@ -176,12 +181,12 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
     model().countRevision();
     inkFollowsPaper();
     co_await model().images().loadVisiblePictures();
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     auto file = content->backgroundFile;
     co_await loadPaperPhoto(std::move(file));
-    if (!self) {
+    if (token.isCancelled()) {
         co_return;
     }
     model().setLoaded(true);
@@ -218,18 +223,17 @@ QCoro::Task<> CanvasOpening::loadPaperPhoto(std::optional<std::filesystem::path>
         assign(paperPhoto_, nullptr);
         co_return;
     }
-    QPointer<CanvasModel> self = &model();
     auto background = model().draft().background;
     auto decoding = [file = *file] { return decodePhoto(file); };
     auto decoded = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
     // A photo that lands after the background changed is not this paper's any more.
-    if (!self || model().draft().background != background) {
+    if (model().draft().background != background) {
         co_return;
     }
     assign(paperPhoto_, std::move(decoded));
     auto measuring = [file = *file] { return measurePhotoLuminance(file); };
     auto luminance = co_await runOn(*QThreadPool::globalInstance(), std::move(measuring));
-    if (!self || model().draft().background != background) {
+    if (model().draft().background != background) {
         co_return;
     }
     if (luminance) {
@@ -245,12 +249,8 @@ QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
     if (!noteTarget || !contributions || !model().loaded()) {
         co_return;
     }
-    QPointer<CanvasModel> self = &model();
     auto noteID = *noteTarget;
     auto queued = co_await contributions->queuedContributions(std::move(noteID));
-    if (!self) {
-        co_return;
-    }
     assign(queued_, std::move(queued));
     model().setDraft(model().draft().rebased(baseMarks(), model().draft().background));
     model().countRevision();
@@ -258,13 +258,10 @@ QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
 
 QCoro::Task<> CanvasOpening::discardQueuedContribution(std::string pendingId) {
     Q_ASSERT(model().thread() == QThread::currentThread());
-    QPointer<CanvasModel> self = &model();
     if (auto contributions = model().services().contributions) {
         co_await contributions->discard(std::move(pendingId));
     }
-    if (self) {
-        co_await reloadQueuedContributions();
-    }
+    co_await reloadQueuedContributions();
 }
 
 void CanvasOpening::paperRendered(const std::optional<std::string>& noteID, int64_t revision) {
@@ -291,20 +288,22 @@ void CanvasOpening::followPaperWithInk(double luminance) {
 
 void CanvasOpening::startRevisionWatch() {
     const auto contributions = model().services().contributions;
-    if (!contributions || !model().target().note() || revisionWatch_) {
+    if (!contributions || !model().target().note() || watchingRevisions_) {
         return;
     }
-    QPointer<CanvasModel> self = &model();
-    revisionWatch_ = TaskHandle::start([self, changes = contributions->noteChanges()](auto handle) mutable {
-        return followCanvasChanges(std::move(handle), self, std::move(changes),
-                                   [](CanvasModel& model) { return model.opening().catchUpWithNote(); });
-    });
+    watchingRevisions_ = true;
+    revisionWatch_.start(followCanvasChanges(contributions->noteChanges(), revisionWatch_.token(),
+                                             [this] { return catchUpWithNote(); }));
 }
 
 void CanvasOpening::stopRevisionWatch() {
-    if (revisionWatch_) {
-        std::exchange(revisionWatch_, nullptr)->cancel();
-    }
+    watchingRevisions_ = false;
+    revisionWatch_.cancelAll();
+}
+
+void CanvasOpening::endWork() {
+    revisionWatch_.end();
+    tasks_.end();
 }
 
 QCoro::Task<> CanvasOpening::catchUpWithNote() {
@@ -314,15 +313,14 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
     if (!noteTarget || !contributions || !model().loaded() || !note_) {
         co_return;
     }
-    QPointer<CanvasModel> self = &model();
     const EntityID<NoteKind> noteID = *noteTarget;
     // The cache tells cheaply whether there is anything newer to read.
     auto cached = co_await contributions->cachedNote(noteID);
-    if (!self || !cached || !note_ || cached->currentSequence <= note_->currentSequence) {
+    if (!cached || !note_ || cached->currentSequence <= note_->currentSequence) {
         co_return;
     }
     auto opening = co_await contributions->open(noteID);
-    if (!self || !note_) {
+    if (!note_) {
         co_return;
     }
     const auto* content = opening.content();
@@ -330,7 +328,7 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
         co_return;
     }
     auto queued = co_await contributions->queuedContributions(noteID);
-    if (!self || !note_ || content->note.currentSequence <= note_->currentSequence) {
+    if (!note_ || content->note.currentSequence <= note_->currentSequence) {
         co_return;
     }
     assign(note_, content->note);
@@ -339,9 +337,6 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
     model().setDraft(model().draft().rebased(baseMarks(), content->drawing.background));
     model().countRevision();
     co_await model().images().loadVisiblePictures();
-    if (!self) {
-        co_return;
-    }
     model().live().acknowledgeNoteMarks(content->drawing.marks);
 }
 

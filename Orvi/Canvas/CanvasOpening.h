@@ -2,11 +2,11 @@
 
 #include "Orvi/Canvas/CanvasPart.h"
 #include "Orvi/Canvas/NoteContributing.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/Domain/Note.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 #include "OrviCore/Drawing/Mark.h"
 #include "OrviCore/Render/PixelSurface.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -24,7 +24,8 @@ class CanvasOpening : public CanvasPart {
   public:
     explicit CanvasOpening(CanvasModel& model) : CanvasPart(model) {}
 
-    // Reads the saved draft, else applies the start; once per canvas.
+    // Reads the saved draft, else applies the start; once per canvas, as the canvas's own work,
+    // which this awaits.
     QCoro::Task<> open();
     const std::optional<Note>& note() const { return note_; }
     const std::optional<EntityID<NoteKind>>& openedNoteID() const { return openedNoteID_; }
@@ -56,10 +57,15 @@ class CanvasOpening : public CanvasPart {
     // Unless the user chose an ink: white ink on dark paper, the dark ink elsewhere.
     void followPaperWithInk(double luminance);
 
+    // Ends the part's work, waiting for it: for the model, while every part still stands.
+    void endWork();
+    bool working() const { return !tasks_.isIdle() || !revisionWatch_.isIdle(); }
+
   private:
+    QCoro::Task<> openCanvas(CancellationToken token);
     // Everything of opening before the canvas follows its live room.
-    QCoro::Task<> openDrawing();
-    QCoro::Task<> openNote(EntityID<NoteKind> noteID, DrawingDraft base);
+    QCoro::Task<> openDrawing(CancellationToken token);
+    QCoro::Task<> openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token);
     void inkFollowsPaper();
 
     std::optional<EntityID<NoteKind>> openedNoteID_;
@@ -69,9 +75,14 @@ class CanvasOpening : public CanvasPart {
     std::shared_ptr<const PixelSurface> openingPicture_;
     bool openFailed_ = false;
     std::optional<Note> note_;
-    // The watch of the note's newer revisions; none while the canvas does not follow its note.
-    std::shared_ptr<TaskHandle> revisionWatch_;
     std::shared_ptr<const PixelSurface> paperPhoto_;
+    // Whether the canvas follows its note's newer revisions, and the watch of them, replaced when it
+    // stops.
+    bool watchingRevisions_ = false;
+    TaskScope revisionWatch_;
+    // The opening, which runs one at a time.
+    bool opening_ = false;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

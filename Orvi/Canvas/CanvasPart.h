@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Orvi/Concurrency/BoundedStream.h"
-#include "Orvi/Concurrency/TaskHandle.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QCoroTask>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -41,9 +40,8 @@ class CanvasPart {
     CanvasModel& model_;
 };
 
-// Runs `step` after each change until the stream ends, the task is cancelled or the model goes.
-QCoro::Task<> followCanvasChanges(std::shared_ptr<const TaskHandle> handle, QPointer<CanvasModel> model,
-                                  BoundedStream<Change> changes,
-                                  std::function<QCoro::Task<>(CanvasModel&)> step);
+// Runs `step` after each change until the stream ends or the token is cancelled.
+QCoro::Task<> followCanvasChanges(BoundedStream<Change> changes, CancellationToken token,
+                                  std::function<QCoro::Task<>()> step);
 
 } // namespace orvi

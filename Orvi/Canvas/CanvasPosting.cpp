@@ -8,17 +8,6 @@
 
 namespace orvi {
 
-namespace {
-
-// Waits for the work of a handle that may be missing or already done.
-QCoro::Task<> ended(std::shared_ptr<TaskHandle> handle) {
-    if (handle) {
-        co_await handle->finished();
-    }
-}
-
-} // namespace
-
 PostKeeping* CanvasPosting::postKeeper() const {
     // As `post` chooses: a drawing on a note is a contribution, any other a new note.
     if (model().target().note()) {
@@ -33,20 +22,16 @@ bool CanvasPosting::photoNotYetPosted() const {
            (!model().opening().note() || model().opening().note()->currentSequence == 0);
 }
 
-QCoro::Task<bool> CanvasPosting::settleForPost() {
+QCoro::Task<> CanvasPosting::settleForPost() {
     model().finishWriting();
-    QPointer<CanvasModel> self = &model();
-    co_await ended(model().fills().fillTask());
-    co_return !self.isNull();
+    co_await model().fills().fillEnded();
 }
 
-QCoro::Task<bool> CanvasPosting::beginHandOff() {
+QCoro::Task<> CanvasPosting::beginHandOff() {
     assign(posting_, true);
     assign(postFailure_, std::nullopt);
     model().scheduleDraftSave();
-    QPointer<CanvasModel> self = &model();
-    co_await ended(model().writes());
-    co_return !self.isNull();
+    co_await model().draftsWritten();
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
@@ -60,11 +45,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
     if (!model().services().poster) {
         co_return std::nullopt;
     }
-    auto settled = co_await settleForPost();
-    if (!settled) {
-        co_return std::nullopt;
-    }
-    QPointer<CanvasModel> self = &model();
+    co_await settleForPost();
     auto posted = model().live().adoptRoomCommit();
     if (!posted.hasUnsavedWork() && !photoNotYetPosted()) {
         co_return std::nullopt;
@@ -74,18 +55,12 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
     if (model().usage()) {
         model().usage()->notePosted(!freshNote);
     }
-    auto handing = co_await beginHandOff();
-    if (!handing) {
-        co_return std::nullopt;
-    }
+    co_await beginHandOff();
     assign(left_, true);
     auto poster = model().services().poster;
     auto target = model().target();
     auto handedNote = freshNote;
     auto result = co_await poster->post(posted, std::move(target), std::move(handedNote));
-    if (!self) {
-        co_return result;
-    }
     assign(posting_, false);
     if (!result) {
         assign(left_, false);
@@ -106,13 +81,10 @@ QCoro::Task<> CanvasPosting::withdrawPostedMarks(const DrawingDraft& posted, Ent
         marks.insert(mark.id());
     }
     IdSet comments;
-    QPointer<CanvasModel> self = &model();
     if (auto store = model().services().comments) {
         comments = co_await store->capturedCommentIDs(std::move(noteID));
     }
-    if (self) {
-        model().sharing().withdrawSharedMarks(marks, comments);
-    }
+    model().sharing().withdrawSharedMarks(marks, comments);
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContribution() {
@@ -120,26 +92,16 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     if (!contributions || !model().opening().note()) {
         co_return std::nullopt;
     }
-    auto settled = co_await settleForPost();
-    if (!settled) {
-        co_return std::nullopt;
-    }
-    QPointer<CanvasModel> self = &model();
+    co_await settleForPost();
     auto posted = model().live().adoptRoomCommit();
     // A background photo alone is no contribution.
     if (!posted.hasUnsavedWork()) {
         co_return std::nullopt;
     }
     model().count(UsageCounter::notesPosted);
-    auto handing = co_await beginHandOff();
-    if (!handing) {
-        co_return std::nullopt;
-    }
+    co_await beginHandOff();
     auto note = *model().opening().note();
     auto queued = co_await contributions->contribute(posted, std::move(note));
-    if (!self) {
-        co_return std::nullopt;
-    }
     assign(posting_, false);
     if (!queued) {
         assign(postFailure_, NewNoteFailure::queue);
@@ -148,13 +110,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     assign(left_, true);
     auto noteID = model().opening().note()->noteId;
     co_await withdrawPostedMarks(posted, noteID);
-    if (!self) {
-        co_return std::nullopt;
-    }
     auto contributed = co_await contributions->queuedContributions(*model().target().note());
-    if (!self) {
-        co_return std::nullopt;
-    }
     model().opening().setQueued(std::move(contributed));
     // What was sent is now part of what the note shows; nothing is left to undo.
     model().setDraft(DrawingDraft(model().draft().background, model().draft().visibleMarks(), {}, {},
@@ -174,16 +130,12 @@ QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
         // on the server for them, as it does for a post, where an unposted release would delete it.
         hold->end(!model().participants().empty());
     }
-    QPointer<CanvasModel> self = &model();
-    co_await ended(model().fills().fillTask());
-    if (!self) {
-        co_return;
-    }
+    co_await model().fills().fillEnded();
     model().scheduleDraftSave();
     assign(left_, true);
-    co_await ended(model().writes());
+    co_await model().draftsWritten();
     auto drafts = model().services().drafts;
-    if (!self || !drafts) {
+    if (!drafts) {
         co_return;
     }
     // The draft was not written: the canvas stays, and saving goes on.
@@ -201,7 +153,7 @@ QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
     auto bytes = std::string(png->begin(), png->end());
     auto key = model().draftKey();
     auto written = co_await drafts->saveComposite(std::move(bytes), std::move(key));
-    if (self && !written) {
+    if (!written) {
         model().setSaveError(written.error());
         assign(left_, false);
     }
@@ -214,9 +166,7 @@ QCoro::Task<> CanvasPosting::discardAndLeave() {
     if (auto hold = model().services().freshNote) {
         hold->end(false);
     }
-    if (model().fills().fillTask()) {
-        model().fills().fillTask()->cancel();
-    }
+    model().fills().cancelFill();
     assign(left_, true);
     // A new note's photo goes with it, once no stored draft names it; an opened note's stays with the
     // note.
@@ -229,18 +179,12 @@ QCoro::Task<> CanvasPosting::discardAndLeave() {
     model().setDraft(DrawingDraft(CanvasBackground::blank(), model().draft().committed, {}, {}, std::nullopt,
                                   std::nullopt, {}, {}));
     model().countRevision();
-    QPointer<CanvasModel> self = &model();
-    co_await ended(model().writes());
-    if (!self) {
-        co_return;
-    }
+    co_await model().draftsWritten();
     if (auto drafts = model().services().drafts) {
         auto key = model().draftKey();
         auto removed = co_await drafts->remove(std::move(key));
         if (!removed) {
-            if (self) {
-                model().setSaveError(removed.error());
-            }
+            model().setSaveError(removed.error());
             co_return;
         }
     }

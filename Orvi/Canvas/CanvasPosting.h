@@ -13,7 +13,8 @@
 namespace orvi {
 
 // Posting the drawing and leaving the canvas: a new note goes to the poster, a contribution to the
-// opened note; leaving keeps the draft or throws it away.
+// opened note; leaving keeps the draft or throws it away. Each is the work of its caller, which holds
+// the model until it ends: a post outlives the screen in the scope of the service that posts.
 class CanvasPosting : public CanvasPart {
   public:
     explicit CanvasPosting(CanvasModel& model) : CanvasPart(model) {}
@@ -39,11 +40,10 @@ class CanvasPosting : public CanvasPart {
     QCoro::Task<> discardAndLeave();
 
   private:
-    // Ends the text being written and waits for a running fill, so both are part of what is
-    // posted; false when the canvas went away meanwhile.
-    QCoro::Task<bool> settleForPost();
+    // Ends the text being written and waits for a running fill, so both are part of what is posted.
+    QCoro::Task<> settleForPost();
     // The hand-off begins once the last save is written, so the stored draft is what is posted.
-    QCoro::Task<bool> beginHandOff();
+    QCoro::Task<> beginHandOff();
     QCoro::Task<std::optional<EntityID<ConversationKind>>> postContribution();
     QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, EntityID<NoteKind> noteID);
 

@@ -9,6 +9,7 @@
 #include "Orvi/Canvas/NoteContributing.h"
 #include "Orvi/Canvas/PhotoStoring.h"
 #include "Orvi/Store/Preferences.h"
+#include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QCoroTask>
 
@@ -23,13 +24,16 @@ namespace orvi {
 
 // The services a canvas works with; any may be missing.
 struct CanvasServices {
+    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, CancellationToken)>;
+
     std::shared_ptr<CanvasDrafts> drafts;
     std::shared_ptr<NewNotePoster> poster;
     std::shared_ptr<NoteContributing> contributions;
     // Where "closing_assistance" is read; without it loop closing stays on.
     std::optional<Preferences> preferences;
-    // Sleeps on the steady clock, for the hold-to-erase repeat; without it, a Qt timer.
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep;
+    // Sleeps on the steady clock, or less once the token is cancelled, for the canvas's delayed work
+    // (the hold-to-erase repeat, a comment bubble's time); without it, a Qt timer.
+    Sleep sleep;
     // The lowest revision format a conversation accepts, none when unknown; only the fill's
     // diagnostic line reads it.
     std::function<QCoro::Task<std::optional<int64_t>>(std::string)> revisionFloor;

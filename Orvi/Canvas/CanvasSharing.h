@@ -42,6 +42,7 @@ class CanvasSharing : public CanvasPart {
     void stopHeldShare();
     // Ends the held sticker's share, waiting for it: for the model, while its parts still stand.
     void endWork() { heldShares_.end(); }
+    bool working() const { return !heldShares_.isIdle(); }
     // Writes the room's ids into a draft with work that carries none yet.
     void stampDraftWithLiveRoom();
     // Announces the room commit of a post, which takes those marks out of what is shared.

@@ -17,19 +17,17 @@ constexpr int styledPaperWidth = 1200;
 constexpr int styledPaperHeight = 1600;
 constexpr std::string_view photoFailed = "camera_use_failed";
 
-// Removes the photo once the draft writes queued so far are done: until then the stored draft may
-// still name it. A failed write, or one whose outcome is lost with the model, leaves it in place.
-QCoro::Task<> removeOnceStored(std::shared_ptr<PhotoStoring> photos, std::shared_ptr<TaskHandle> writes,
-                               QPointer<CanvasModel> model, std::string photoID) {
-    if (writes) {
-        co_await writes->finished();
-    }
-    if (model && !model->saveError()) {
+} // namespace
+
+// Until the draft writes queued so far are done the stored draft may still name the photo. A failed
+// write, or the canvas ending its work meanwhile, leaves it in place.
+QCoro::Task<> CanvasStarts::removeOnceStored(std::shared_ptr<PhotoStoring> photos, std::string photoID,
+                                             CancellationToken token) {
+    co_await model().draftsWritten();
+    if (!token.isCancelled() && !model().saveError()) {
         photos->remove(photoID);
     }
 }
-
-} // namespace
 
 void CanvasStarts::applyStart() {
     if (const auto* paper =
@@ -92,18 +90,14 @@ QCoro::Task<> CanvasStarts::startOnStyledPaper(PaperPreset preset, uint32_t argb
         co_return;
     }
     assign(importingPhoto_, true);
-    QPointer<CanvasModel> self = &model();
     auto rendering = [preset = std::move(preset), argb]() -> std::optional<std::vector<uint8_t>> {
         auto paper = PaperTextureRenderer::render(preset, argb, styledPaperWidth, styledPaperHeight);
         return paper ? FillRaster::png(*paper) : std::nullopt;
     };
     auto png = co_await runOn(*QThreadPool::globalInstance(), std::move(rendering));
     std::optional<CanvasPhoto> stored;
-    if (self && png) {
+    if (png) {
         stored = co_await photos->store(std::move(*png));
-    }
-    if (!self) {
-        co_return;
     }
     // A paper that cannot be had falls back to plain paper of its colour, without a word.
     auto paper =
@@ -113,9 +107,7 @@ QCoro::Task<> CanvasStarts::startOnStyledPaper(PaperPreset preset, uint32_t argb
     } else {
         startOnPlainPaper(argb);
     }
-    if (self) {
-        assign(importingPhoto_, false);
-    }
+    assign(importingPhoto_, false);
 }
 
 QCoro::Task<> CanvasStarts::startOnPhoto(CanvasPhoto photo) {
@@ -132,10 +124,7 @@ QCoro::Task<> CanvasStarts::startOnPhoto(CanvasPhoto photo) {
     startOnBackground(CanvasBackground::photo(std::move(photo)));
     model().scheduleDraftSave();
     if (replaced) {
-        TaskHandle::start([&](const std::shared_ptr<const TaskHandle>&) {
-            return removeOnceStored(model().services().photos, model().writes(), &model(),
-                                    std::move(*replaced));
-        });
+        tasks_.start(removeOnceStored(model().services().photos, std::move(*replaced), tasks_.token()));
     }
     if (auto hold = model().services().freshNote) {
         hold->follow(model().draft().background);
@@ -157,11 +146,7 @@ QCoro::Task<> CanvasStarts::importPhoto(std::vector<uint8_t> data, PhotoSource s
     if (source == PhotoSource::library) {
         assign(askingPhoto_, std::nullopt);
     }
-    QPointer<CanvasModel> self = &model();
     auto stored = co_await photos->store(std::move(data));
-    if (!self) {
-        co_return;
-    }
     if (!stored) {
         assign(photoError_, std::string(photoFailed));
     } else {
@@ -179,21 +164,15 @@ QCoro::Task<> CanvasStarts::finishFraming(PhotoCrop crop) {
     }
     assign(importingPhoto_, true);
     assign(photoError_, std::nullopt);
-    QPointer<CanvasModel> self = &model();
     auto framed = framing_->photo;
     auto reframed = co_await photos->reframe(std::move(framed), std::move(crop));
-    if (!self) {
-        co_return;
-    }
     if (!reframed) {
         assign(photoError_, std::string(photoFailed));
     } else {
         assign(framing_, std::nullopt);
         co_await startOnPhoto(std::move(*reframed));
     }
-    if (self) {
-        assign(importingPhoto_, false);
-    }
+    assign(importingPhoto_, false);
 }
 
 void CanvasStarts::cancelFraming() {

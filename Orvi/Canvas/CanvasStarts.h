@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Orvi/Canvas/CanvasPart.h"
+#include "Orvi/Canvas/PhotoStoring.h"
 #include "OrviCore/Canvas/PhotoCrop.h"
 #include "OrviCore/Drawing/CanvasBackground.h"
 #include "OrviCore/Drawing/DrawingCatalog.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,15 +54,23 @@ class CanvasStarts : public CanvasPart {
     const std::optional<std::string>& photoError() const { return photoError_; }
     void setPhotoError(std::optional<std::string> key) { assign(photoError_, std::move(key)); }
 
+    // Ends the part's work, waiting for it: for the model, while every part still stands.
+    void endWork() { tasks_.end(); }
+    bool working() const { return !tasks_.isIdle(); }
+
   private:
     // The draft replaced by a fresh one on the background, unless something is drawn.
     bool startOnBackground(CanvasBackground background);
+    // Removes a photo the draft no longer shows once no stored draft names it.
+    QCoro::Task<> removeOnceStored(std::shared_ptr<PhotoStoring> photos, std::string photoID,
+                                   CancellationToken token);
 
     bool choosingStart_ = false;
     std::optional<PhotoSource> askingPhoto_;
     std::optional<Framing> framing_;
     bool importingPhoto_ = false;
     std::optional<std::string> photoError_;
+    TaskScope tasks_;
 };
 
 } // namespace orvi

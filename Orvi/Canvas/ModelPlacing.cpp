@@ -1,7 +1,6 @@
 #include "Orvi/Canvas/ModelPlacing.h"
 
 #include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 
 namespace orvi {
 
@@ -119,13 +118,9 @@ void ModelPlacing::removeHeld() {
 }
 
 void ModelPlacing::pastePicture(std::vector<uint8_t> data) {
-    if (!model_) {
-        return;
+    if (model_) {
+        model_->images().pastePicture(std::move(data));
     }
-    TaskHandle::start(
-        [model = model_, bytes = std::move(data)](const std::shared_ptr<const TaskHandle>&) mutable {
-            return model->images().pastePicture(std::move(bytes));
-        });
 }
 
 bool ModelPlacing::placingTap(NormalizedPoint point) {

@@ -91,6 +91,15 @@ void CanvasScreenState::removed() {
     }
 }
 
+void CanvasScreenState::endWork() {
+    tasks_.end();
+    // A post under way holds the model too, and the model's work goes on for it; else the model
+    // would end its work as it goes with the state, among the screen's half-gone children.
+    if (inputs_.model.use_count() == 1) {
+        model().endWork();
+    }
+}
+
 QCoro::Task<> CanvasScreenState::load() {
     auto model = inputs_.model;
     auto packs = inputs_.drawingPacks;

@@ -196,8 +196,9 @@ class CanvasScreenState : public ObservableObject {
     std::optional<std::filesystem::path> framingFile() const;
     void framingCancel();
     void framingUse(PhotoCrop crop);
-    // Ends the work the state started, waiting for it: for the screen, before it comes apart.
-    void endWork() { tasks_.end(); }
+    // Ends the work the state started, and the model's when the screen is all that holds it, waiting
+    // for it: for the screen, before it comes apart.
+    void endWork();
 
   Q_SIGNALS:
     // The button and the card followed the finger; nothing else changed.

@@ -64,13 +64,12 @@ QString newNoteFailureKey(NewNoteFailure failure) {
     return "new_note_failure_create";
 }
 
-QCoro::Task<> retryQueued(QPointer<CanvasModel> model, std::string pendingId) {
-    if (auto contributions = model->services().contributions) {
+// The status line's work ends before its screen's model goes.
+QCoro::Task<> retryQueued(CanvasModel& model, std::string pendingId) {
+    if (auto contributions = model.services().contributions) {
         co_await contributions->retry(std::move(pendingId));
     }
-    if (model) {
-        co_await model->opening().reloadQueuedContributions();
-    }
+    co_await model.opening().reloadQueuedContributions();
 }
 
 // A row whose one button clears its failure on the model, while the model lives.
@@ -188,7 +187,7 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
                            {{"common_try_again",
                              [&tasks, guarded, pendingId] {
                                  if (guarded) {
-                                     tasks.start(retryQueued(guarded, pendingId));
+                                     tasks.start(retryQueued(*guarded, pendingId));
                                  }
                              }},
                             {"canvas_discard", [&tasks, guarded, pendingId] {

@@ -3,7 +3,6 @@
 #include "Orvi/Canvas/CanvasModel.h"
 #include "Orvi/Canvas/Screen/CommentRow.h"
 #include "Orvi/Canvas/Screen/CommentsKeyboard.h"
-#include "Orvi/Concurrency/TaskHandle.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -28,10 +27,6 @@ namespace {
 constexpr int padding = 16;
 constexpr double tapSlop = 10;
 
-QCoro::Task<> requeue(std::shared_ptr<CommentStore> store) {
-    co_await store->requeueBlocked();
-}
-
 } // namespace
 
 CommentsThread::CommentsThread(CanvasModel& model, CommentsKeyboard& keyboard, QWidget* parent)
@@ -41,7 +36,8 @@ CommentsThread::CommentsThread(CanvasModel& model, CommentsKeyboard& keyboard, Q
     closer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     accessibility::setIdentifier(closer_, "canvas.comments-close");
     accessibility::setLabel(closer_, localized("comments_close"));
-    accessibility::setActions(closer_, {{localized("comments_close"), [this] { model_.comments().closeComments(); }}});
+    accessibility::setActions(closer_,
+                              {{localized("comments_close"), [this] { model_.comments().closeComments(); }}});
 
     empty_ = new QWidget(this);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -90,9 +86,7 @@ double CommentsThread::bottomPadding(double lift) {
 }
 
 void CommentsThread::retry() {
-    if (auto store = model_.services().comments) {
-        TaskHandle::start([&](const auto&) { return requeue(store); });
-    }
+    model_.comments().retryBlockedComments();
 }
 
 void CommentsThread::refresh() {

@@ -12,63 +12,6 @@ using namespace testing;
 
 namespace {
 
-// The comment store, counting the calls under way, so that a test can wait until the model's
-// reads and writes have all come back.
-class CountingComments : public CommentStore {
-  public:
-    CountingComments(std::shared_ptr<CommentStore> store, int& underWay)
-        : store_(std::move(store)), underWay_(underWay) {}
-
-    QCoro::Task<IdSet> capturedCommentIDs(EntityID<NoteKind> noteId) override {
-        return counted(store_->capturedCommentIDs(std::move(noteId)));
-    }
-    BoundedStream<Change> changes() override { return store_->changes(); }
-    void notifyWatchers() override { store_->notifyWatchers(); }
-    void scheduleSend() const override { store_->scheduleSend(); }
-    int64_t now() const override { return store_->now(); }
-    QCoro::Task<std::vector<NoteComment>> commentThread(EntityID<NoteKind> noteId) override {
-        return counted(store_->commentThread(std::move(noteId)));
-    }
-    QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override {
-        return counted(store_->commentReadTimes());
-    }
-    QCoro::Task<void> markCommentsRead(EntityID<NoteKind> noteId, int64_t at) override {
-        return counted(store_->markCommentsRead(std::move(noteId), at));
-    }
-    QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) override {
-        return counted(store_->storeComment(std::move(comment), queued, receivedAt));
-    }
-    QCoro::Task<void> requeueBlocked() override { return counted(store_->requeueBlocked()); }
-    QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) override {
-        return counted(store_->storeLiveComment(std::move(comment), receivedAt));
-    }
-    QCoro::Task<int64_t> queueLiveComments(EntityID<NoteKind> noteId) override {
-        return counted(store_->queueLiveComments(std::move(noteId)));
-    }
-    QCoro::Task<void> deleteLiveComments(EntityID<NoteKind> noteId) override {
-        return counted(store_->deleteLiveComments(std::move(noteId)));
-    }
-    QCoro::Task<std::vector<NoteComment>> ownLiveComments(EntityID<NoteKind> noteId,
-                                                          std::string deviceId) override {
-        return counted(store_->ownLiveComments(std::move(noteId), std::move(deviceId)));
-    }
-    QCoro::Task<void> fetchThread(EntityID<ConversationKind> conversationId,
-                                  EntityID<NoteKind> noteId) override {
-        return counted(store_->fetchThread(std::move(conversationId), std::move(noteId)));
-    }
-
-  private:
-    // Under way from the call until its answer is handed on, or its waiter goes.
-    template <class Value> QCoro::Task<Value> counted(QCoro::Task<Value> call) {
-        ++underWay_;
-        const std::unique_ptr<int, void (*)(int*)> done(&underWay_, [](int* count) { --*count; });
-        co_return co_await std::move(call);
-    }
-
-    std::shared_ptr<CommentStore> store_;
-    int& underWay_;
-};
-
 class CanvasCommentsTest : public CanvasStoreTest {
   protected:
     std::unique_ptr<CanvasModel> makeModel(CanvasTarget target, bool withStore = true,
@@ -78,7 +21,7 @@ class CanvasCommentsTest : public CanvasStoreTest {
         services.freshNote = std::move(hold);
         services.contributions = std::make_shared<NoContributions>();
         if (withStore) {
-            services.comments = std::make_shared<CountingComments>(commentStore(), underWay);
+            services.comments = std::make_shared<CountingComments>(commentStore(), calls);
         }
         return std::make_unique<CanvasModel>(CanvasAuthor{"me", "d1"}, std::move(target), std::nullopt,
                                              std::move(services));
@@ -107,7 +50,7 @@ class CanvasCommentsTest : public CanvasStoreTest {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                quietRounds = underWay == 0 ? quietRounds + 1 : 0;
+                quietRounds = calls.underWay == 0 ? quietRounds + 1 : 0;
                 return quietRounds >= 3;
             },
             30'000));
@@ -129,7 +72,7 @@ class CanvasCommentsTest : public CanvasStoreTest {
     std::vector<NoteComment> rows() {
         return QCoro::waitFor(storage->commentThread("n1")).value_or(std::vector<NoteComment>{});
     }
-    int underWay = 0;
+    CountedCalls calls;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "OrviCore/Drawing/Brushes.h"
 
+#include <QCoreApplication>
+
 #include <coroutine>
 
 using namespace orvi;
@@ -13,17 +15,20 @@ namespace {
 
 using Event = CanvasInputEvent;
 
-// Sleeps that end only when the test says the period has passed.
+// Sleeps that end only when the test says the period has passed, or once the canvas ends its work.
 class ManualSleeper {
   public:
     ManualSleeper() = default;
     ManualSleeper(const ManualSleeper&) = delete;
     ManualSleeper& operator=(const ManualSleeper&) = delete;
-    // What still sleeps at the end goes on, finding its canvas gone, instead of waiting forever.
-    ~ManualSleeper() { pass(); }
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep() {
-        return [this](std::chrono::milliseconds duration) -> QCoro::Task<> {
+    CanvasServices::Sleep sleep() {
+        return [this](std::chrono::milliseconds duration, CancellationToken token) -> QCoro::Task<> {
             periods.push_back(duration);
+            // Queued, as a timer's sleep ends: never inside the canceller's own call.
+            const auto woken = token.onCancel([this] {
+                QMetaObject::invokeMethod(
+                    qApp, [this] { pass(); }, Qt::QueuedConnection);
+            });
             co_await Wait{this};
         };
     }

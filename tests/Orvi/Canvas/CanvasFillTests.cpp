@@ -79,13 +79,12 @@ class CanvasFillTest : public CanvasStoreTest {
         model.selectTool(DrawingTool::fill);
         model.handleInput({Event::begin({x, y, std::nullopt, 0}), Event::end()});
     }
-    static void finish(const CanvasModel& model) { awaitEnd(model.fillTask()); }
-    static void awaitEnd(std::shared_ptr<TaskHandle> running) {
-        if (running) {
-            QCoro::waitFor([](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> {
-                co_await handle->finished();
-            }(running));
-        }
+    static void finish(CanvasModel& model) {
+        QCoro::waitFor([](CanvasFill& fills) -> QCoro::Task<> { co_await fills.fillEnded(); }(model.fills()));
+    }
+    static void warmed(CanvasModel& model) {
+        QCoro::waitFor(
+            [](CanvasFill& fills) -> QCoro::Task<> { co_await fills.wallsWarmed(); }(model.fills()));
     }
 
     std::vector<std::string> lines;
@@ -101,9 +100,9 @@ TEST_F(CanvasFillTest, ATapOnEmptyPaperFillsARegionAndLogsIt) {
         openModel(CanvasTarget::conversation(EntityID<ConversationKind>("c1")), {.revisionFloor = floor});
     tap(*model, 0.5F, 0.5F);
     tap(*model, 0.2F, 0.2F); // dropped: the first fill still runs
-    EXPECT_TRUE(model->fillTask());
+    EXPECT_TRUE(model->filling());
     finish(*model);
-    EXPECT_FALSE(model->fillTask());
+    EXPECT_FALSE(model->filling());
     ASSERT_EQ(model->draft().pending().size(), 1U);
     const auto* fill = model->draft().pending().front().fill();
     ASSERT_TRUE(fill);
@@ -198,21 +197,21 @@ TEST_F(CanvasFillTest, TheChosenToolDrawsTheWallsAheadOfTheFirstTap) {
         return walls && walls->rooms(3, cancelled);
     };
     drawAcross(*model, 0.3F);
-    EXPECT_FALSE(model->fills().warming());
+    EXPECT_EQ(model->fills().warmings(), 0);
     model->selectTool(DrawingTool::fill);
-    awaitEnd(model->fills().warming());
+    warmed(*model);
     EXPECT_TRUE(ready(model->draft().visibleMarks()));
 
     model->applyRemote(peersSquare());
-    awaitEnd(model->fills().warming());
+    warmed(*model);
     std::vector<Mark> withThePeers = model->draft().visibleMarks();
     withThePeers.insert(withThePeers.end(), model->remoteMarksToShow().items().begin(),
                         model->remoteMarksToShow().items().end());
     EXPECT_TRUE(ready(withThePeers));
 
-    const std::shared_ptr<TaskHandle> last = model->fills().warming();
+    const int64_t last = model->fills().warmings();
     drawAcross(*model, 0.8F);
-    EXPECT_EQ(model->fills().warming(), last) << "the pen's stroke is drawn no walls ahead";
+    EXPECT_EQ(model->fills().warmings(), last) << "the pen's stroke is drawn no walls ahead";
     EXPECT_FALSE(ready(model->draft().visibleMarks()));
     memory.forget();
 }
@@ -246,7 +245,7 @@ TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
                            {.revisionFloor = floor.lookup()});
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    EXPECT_FALSE(model->fillTask());
+    EXPECT_FALSE(model->filling());
     EXPECT_EQ(model->draft().pending().size(), 1U);
     EXPECT_TRUE(lines.empty());
     floor.release(std::nullopt);

@@ -115,16 +115,18 @@ class RecordingLive : public LiveCanvasSession {
     }
 };
 
-// Sleeps that end only when the test wakes them, with the durations they asked for.
+// Sleeps that end only when the test wakes them or their token is cancelled, with the durations
+// they asked for.
 class HeldSleeps {
   public:
     HeldSleeps() = default;
     HeldSleeps(const HeldSleeps&) = delete;
     HeldSleeps& operator=(const HeldSleeps&) = delete;
-    // What still sleeps at the end goes on, finding its canvas gone, instead of waiting forever.
     ~HeldSleeps() { wakeAll(); }
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep() {
-        return [this](std::chrono::milliseconds duration) { return wait(duration); };
+    CanvasServices::Sleep sleep() {
+        return [this](std::chrono::milliseconds duration, CancellationToken token) {
+            return wait(duration, std::move(token));
+        };
     }
     void wakeAll() {
         for (const auto& latch : std::exchange(waiting_, {})) {
@@ -134,10 +136,15 @@ class HeldSleeps {
     std::vector<std::chrono::milliseconds> asked;
 
   private:
-    QCoro::Task<> wait(std::chrono::milliseconds duration) {
+    QCoro::Task<> wait(std::chrono::milliseconds duration, CancellationToken token) {
         asked.push_back(duration);
         auto latch = std::make_shared<Latch>();
         waiting_.push_back(latch);
+        // Queued, as a timer's sleep ends: never inside the canceller's own call.
+        const auto cancelled = token.onCancel([latch] {
+            QMetaObject::invokeMethod(
+                latch.get(), [latch] { latch->open(); }, Qt::QueuedConnection);
+        });
         co_await latch->wait();
     }
     std::vector<std::shared_ptr<Latch>> waiting_;

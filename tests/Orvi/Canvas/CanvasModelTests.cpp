@@ -1,10 +1,12 @@
 #include "tests/Orvi/Canvas/CanvasTesting.h"
 
 #include "Orvi/Canvas/PaperColourName.h"
+#include "Orvi/Concurrency/CancellableSleep.h"
 #include "OrviCore/Drawing/Brushes.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace orvi;
 using namespace orvi::testing;
@@ -285,13 +287,130 @@ TEST_F(CanvasModelTest, AFailedSaveIsKeptUntilTheNextSaveSucceeds) {
 TEST_F(CanvasModelTest, ASaveOutlivesItsModel) {
     auto model = openModel();
     model->handleInput(strokeEvents());
-    auto writes = model->writes();
     auto expected = model->draft();
+    // Going, the model waits for its writes.
     model.reset();
-    QCoro::waitFor(
-        [](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> { co_await handle->finished(); }(writes));
     EXPECT_EQ(savedDraft("draft:c1"), expected);
 }
+
+namespace {
+
+class CanvasGoingTest;
+
+// Work a canvas has under way, in a store call or on the pool, as it is destroyed.
+struct PendingWork {
+    std::string name;
+    CanvasTarget target;
+    // Started on an opened canvas; else the start opens it.
+    bool opened = true;
+    // `caller` is the scope of whoever awaits what the canvas is asked.
+    std::function<void(CanvasModel&, TaskScope& caller)> start;
+    // What the going left behind, with the draft the canvas showed last.
+    std::function<void(CanvasGoingTest&, const DrawingDraft& last)> leaves;
+};
+
+// A canvas whose drafts, comments and revision floors count their calls, each answered on a
+// later turn of the event loop.
+class CanvasGoingTest : public CanvasStoreTest, public ::testing::WithParamInterface<PendingWork> {
+  public:
+    std::unique_ptr<CanvasModel> makeModel(CanvasTarget target) {
+        CanvasModel::Services services;
+        services.drafts = drafts;
+        services.contributions = std::make_shared<NoContributions>();
+        services.comments = std::make_shared<CountingComments>(commentStore(), comments);
+        services.revisionFloor = [this](std::string) { return counted(floors, lateFloor()); };
+        return std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, std::move(target),
+                                             NewNoteStart::Paper{0xFFFFFFFF}, std::move(services));
+    }
+    int callsMade() const { return drafts->saves + drafts->reads + comments.made + floors.made; }
+    int callsUnderWay() const { return drafts->inFlight + comments.underWay + floors.underWay; }
+    std::optional<DrawingDraft> stored(const std::string& key) { return savedDraft(key); }
+    size_t commentsStored(const std::string& noteID) {
+        return QCoro::waitFor(storage->commentThread(EntityID<NoteKind>(noteID)))
+            .value_or(std::vector<NoteComment>{})
+            .size();
+    }
+    // Every call under way has come back and its continuations have run.
+    void settleCalls() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return callsUnderWay() == 0; }, 30'000));
+        QCoreApplication::processEvents();
+    }
+
+  private:
+    static QCoro::Task<std::optional<int64_t>> lateFloor() {
+        co_await cancellableSleep(std::chrono::milliseconds(1), CancellationToken());
+        co_return 3;
+    }
+
+    CountedCalls comments;
+    CountedCalls floors;
+};
+
+} // namespace
+
+// Going, the canvas ends its work: what is under way ends before the model has gone (a write is
+// finished, a fill or an opening stops at its next step) and nothing of it runs afterwards.
+TEST_P(CanvasGoingTest, ItsPendingWorkEndsWithItAndNothingRunsAfterwards) {
+    TaskScope caller;
+    auto model = makeModel(GetParam().target);
+    if (GetParam().opened) {
+        QCoro::waitFor(model->open());
+        settleCalls();
+    }
+    GetParam().start(*model, caller);
+    ASSERT_GT(callsUnderWay(), 0) << "the work waits on a call as the canvas goes";
+    const DrawingDraft last = model->draft();
+    model.reset();
+    EXPECT_EQ(callsUnderWay(), 0) << "the going waits for the calls under way";
+    EXPECT_TRUE(caller.isIdle()) << "what awaited the canvas has its answer";
+    const int made = callsMade();
+    for (int round = 0; round < 3; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(callsMade(), made) << "nothing of its work ran once it went";
+    GetParam().leaves(*this, last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DraftWriteFillOpeningAndCommentSend, CanvasGoingTest,
+    ::testing::Values(
+        PendingWork{.name = "DraftWrite",
+                    .target = conversation,
+                    .start = [](CanvasModel& model, TaskScope&) { model.handleInput(strokeEvents()); },
+                    .leaves =
+                        [](CanvasGoingTest& test, const DrawingDraft& last) {
+                            EXPECT_EQ(test.stored("draft:c1"), last) << "the write under way was finished";
+                        }},
+        PendingWork{.name = "Fill",
+                    .target = conversation,
+                    .start =
+                        [](CanvasModel& model, TaskScope&) {
+                            model.selectTool(DrawingTool::fill);
+                            model.handleInput({Event::begin({0.5F, 0.5F, std::nullopt, 0}), Event::end()});
+                            EXPECT_TRUE(model.filling());
+                        },
+                    .leaves =
+                        [](CanvasGoingTest& test, const DrawingDraft& last) {
+                            EXPECT_EQ(test.stored("draft:c1"), last) << "the stopped fill edited nothing";
+                        }},
+        PendingWork{.name = "Opening",
+                    .target = CanvasTarget::note(EntityID<NoteKind>("n1")),
+                    .opened = false,
+                    .start = [](CanvasModel& model, TaskScope& caller) { caller.start(model.open()); },
+                    .leaves = [](CanvasGoingTest&, const DrawingDraft&) {}},
+        PendingWork{.name = "CommentSend",
+                    .target = CanvasTarget::note(EntityID<NoteKind>("n1")),
+                    .start =
+                        [](CanvasModel& model, TaskScope&) {
+                            model.comments().setCommentDraft("hello");
+                            model.comments().sendComment();
+                        },
+                    .leaves =
+                        [](CanvasGoingTest& test, const DrawingDraft&) {
+                            EXPECT_EQ(test.commentsStored("n1"), 1U) << "the send under way was stored";
+                        }}),
+    [](const ::testing::TestParamInfo<PendingWork>& info) { return info.param.name; });
 
 // The canvas's delayed work (a comment bubble's or a poster's name's time on screen) waits on the
 // canvas's own sleep, which ends once the canvas goes rather than keep the work waiting after it.

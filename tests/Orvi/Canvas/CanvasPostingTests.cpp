@@ -105,7 +105,7 @@ TEST_F(CanvasPostingTest, NothingToSendPostsNothing) {
 TEST_F(CanvasPostingTest, APostTakesTheFillStartedBeforeIt) {
     model->selectTool(DrawingTool::fill);
     model->handleInput({Event::begin({0.5F, 0.5F, std::nullopt, 0})});
-    ASSERT_TRUE(model->fillTask());
+    ASSERT_TRUE(model->filling());
     draw(0.9F); // something to send before the fill lands
     EXPECT_TRUE(QCoro::waitFor(model->post()));
     ASSERT_EQ(poster->posted.size(), 1U);

@@ -53,7 +53,72 @@ struct RecordedUsage : UsageStatistics {
     std::map<std::string, int64_t> gauges;
 };
 
-// The real draft store, with a log of when each save starts and ends and saves that can be made to fail.
+// A fake's calls: those made so far and those under way.
+struct CountedCalls {
+    int made = 0;
+    int underWay = 0;
+};
+
+// Under way from the call until its answer is handed on, or its waiter goes.
+template <class Value> QCoro::Task<Value> counted(CountedCalls& calls, QCoro::Task<Value> call) {
+    ++calls.made;
+    ++calls.underWay;
+    const std::unique_ptr<int, void (*)(int*)> done(&calls.underWay, [](int* count) { --*count; });
+    co_return co_await std::move(call);
+}
+
+// The comment store, counting its calls, so that a test can wait until the model's reads and
+// writes have all come back.
+class CountingComments : public CommentStore {
+  public:
+    CountingComments(std::shared_ptr<CommentStore> store, CountedCalls& calls)
+        : store_(std::move(store)), calls_(calls) {}
+
+    QCoro::Task<IdSet> capturedCommentIDs(EntityID<NoteKind> noteId) override {
+        return counted(calls_, store_->capturedCommentIDs(std::move(noteId)));
+    }
+    BoundedStream<Change> changes() override { return store_->changes(); }
+    void notifyWatchers() override { store_->notifyWatchers(); }
+    void scheduleSend() const override { store_->scheduleSend(); }
+    int64_t now() const override { return store_->now(); }
+    QCoro::Task<std::vector<NoteComment>> commentThread(EntityID<NoteKind> noteId) override {
+        return counted(calls_, store_->commentThread(std::move(noteId)));
+    }
+    QCoro::Task<std::map<std::string, int64_t>> commentReadTimes() override {
+        return counted(calls_, store_->commentReadTimes());
+    }
+    QCoro::Task<void> markCommentsRead(EntityID<NoteKind> noteId, int64_t at) override {
+        return counted(calls_, store_->markCommentsRead(std::move(noteId), at));
+    }
+    QCoro::Task<CommentFiling> storeComment(NoteComment comment, bool queued, int64_t receivedAt) override {
+        return counted(calls_, store_->storeComment(std::move(comment), queued, receivedAt));
+    }
+    QCoro::Task<void> requeueBlocked() override { return counted(calls_, store_->requeueBlocked()); }
+    QCoro::Task<bool> storeLiveComment(NoteComment comment, int64_t receivedAt) override {
+        return counted(calls_, store_->storeLiveComment(std::move(comment), receivedAt));
+    }
+    QCoro::Task<int64_t> queueLiveComments(EntityID<NoteKind> noteId) override {
+        return counted(calls_, store_->queueLiveComments(std::move(noteId)));
+    }
+    QCoro::Task<void> deleteLiveComments(EntityID<NoteKind> noteId) override {
+        return counted(calls_, store_->deleteLiveComments(std::move(noteId)));
+    }
+    QCoro::Task<std::vector<NoteComment>> ownLiveComments(EntityID<NoteKind> noteId,
+                                                          std::string deviceId) override {
+        return counted(calls_, store_->ownLiveComments(std::move(noteId), std::move(deviceId)));
+    }
+    QCoro::Task<void> fetchThread(EntityID<ConversationKind> conversationId,
+                                  EntityID<NoteKind> noteId) override {
+        return counted(calls_, store_->fetchThread(std::move(conversationId), std::move(noteId)));
+    }
+
+  private:
+    std::shared_ptr<CommentStore> store_;
+    CountedCalls& calls_;
+};
+
+// The real draft store, with a log of when each save starts and ends, and saves and reads that can
+// be made to fail.
 class LoggingDrafts : public CanvasDrafts {
   public:
     explicit LoggingDrafts(std::shared_ptr<CanvasDrafts> inner) : inner_(std::move(inner)) {}
@@ -62,7 +127,11 @@ class LoggingDrafts : public CanvasDrafts {
         if (failReads) {
             co_return std::unexpected(StorageError::diskFull());
         }
-        co_return co_await inner_->saved(std::move(key));
+        ++reads;
+        ++inFlight;
+        auto row = co_await inner_->saved(std::move(key));
+        --inFlight;
+        co_return row;
     }
     StoreTask<void> save(DrawingDraft draft, std::string key) override {
         auto number = ++saves;
@@ -87,6 +156,8 @@ class LoggingDrafts : public CanvasDrafts {
 
     std::vector<std::string> log;
     int saves = 0;
+    int reads = 0;
+    // The saves and reads under way.
     int inFlight = 0;
     bool failSaves = false;
     bool failReads = false;
@@ -198,12 +269,9 @@ struct RecordingHold : FreshNoteHold {
     std::function<void(const Note&)> onLive;
 };
 
-// Runs the event loop until every task started so far has finished.
-inline void settle(const CanvasModel& model) {
-    if (auto writes = model.writes()) {
-        QCoro::waitFor(
-            [](std::shared_ptr<TaskHandle> handle) -> QCoro::Task<> { co_await handle->finished(); }(writes));
-    }
+// Runs the event loop until every draft write scheduled so far has finished.
+inline void settle(CanvasModel& model) {
+    QCoro::waitFor([](CanvasModel& canvas) -> QCoro::Task<> { co_await canvas.draftsWritten(); }(model));
 }
 
 } // namespace orvi::testing

@@ -554,7 +554,7 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     bo.model().chooseInk(0xFFFFB040);
     bo.model().selectTool(DrawingTool::fill);
     bo.model().fill({0.25F, 0.8F, std::nullopt, 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.model().fillTask(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.model().filling(); }, coDrawingPatience));
     const std::string fill = bo.lastOwnMark();
     ASSERT_TRUE(bo.lastOwn()->fill()) << "the tap filled the box";
     expected.insert(fill);
@@ -574,7 +574,7 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     };
     const uint32_t before = adaColourOnBo();
     ada.model().fill({0.275F, 0.175F, std::nullopt, 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ada.model().fillTask(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ada.model().filling(); }, coDrawingPatience));
     ASSERT_TRUE(QTest::qWaitFor([&] { return adaColourOnBo() != before; }, coDrawingPatience));
     ASSERT_TRUE(settled({&ada, &bo}));
     alike("restyle");
