@@ -2,8 +2,8 @@
 // a sample at a time, the surface's three questions asked after each, beside the smoother fed the
 // same samples; and an awaited draft save of 200 strokes and four full-size fills through the draft
 // store, beside encoding the draft and one prepared sqlite3 upsert of the same bytes.
-#include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"

@@ -2,7 +2,7 @@
 // the card follows the finger as a picture taken when the pull began and only what it uncovers and
 // covers is painted again, and a repaint with the comments expanded over a blurred picture of the
 // screen taken as they opened.
-#include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/CanvasScreen/CanvasScreen.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QImage>

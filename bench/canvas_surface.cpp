@@ -2,11 +2,11 @@
 // rectangle beside plain Cairo stroking the same path into that rectangle, and a full repaint of a
 // 200-stroke note in bands on all cores beside one pass on one thread and plain Cairo polylines, in
 // one pass and in bands on the same cores.
-#include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Canvas/NoteContributing.h"
-#include "Orvi/Canvas/PaintPool.h"
-#include "Orvi/Canvas/PaperPainting.h"
+#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Ports/NoteContributing.h"
+#include "Orvi/Canvas/Surface/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/Surface/PaintPool.h"
+#include "Orvi/Canvas/Surface/PaperPainting.h"
 #include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"
 #include "OrviCore/Drawing/Brushes.h"

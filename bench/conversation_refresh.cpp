@@ -2,7 +2,7 @@
 // rows beside the same build with none, and reading the drafts of its 1,001 keys (the new note's and
 // one per note, 10 of them stored) through the conversation reads beside one SQLite query of those
 // keys, prepared once, and the decoding of the 10 payloads alone.
-#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/Conversations/ConversationReads.h"
 #include "Orvi/Conversations/NoteCards.h"
 #include "Orvi/Outbox/Outbox.h"

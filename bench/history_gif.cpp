@@ -1,4 +1,4 @@
-#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReads.h"
 #include "OrviCore/Media/NoteGif.h"

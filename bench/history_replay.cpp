@@ -1,4 +1,4 @@
-#include "Orvi/Canvas/PaintMarks.h"
+#include "Orvi/Canvas/Model/PaintMarks.h"
 #include "Orvi/History/HistoryReplayCard.h"
 #include "OrviCore/Drawing/DrawingReplay.h"
 #include "OrviCore/Render/StrokeRenderer.h"

@@ -3,7 +3,7 @@
 // the canvas model takes and shows it beside the core canvas applying and copying it, and a room
 // frame carrying a large description beside parsing its JSON.
 
-#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasModel.h"
 #include "Orvi/Live/LinksCanvasSession.h"
 #include "Orvi/Live/LiveRoomFrames.h"
 #include "OrviCore/Live/LiveProtocol.h"

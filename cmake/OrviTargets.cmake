@@ -44,7 +44,7 @@ function(orvi_library name)
 endfunction()
 
 # The library of one folder of a tree in layers, <prefix><name> with the alias <prefix>::<name>, the
-# name being the folder's path without its slashes (Canvas/Screen: CanvasScreen): the folder's
+# name being the folder's path without its slashes (Canvas/Model: CanvasModel): the folder's
 # sources but those named after EXCLUDE (nested libraries of their own), linked to what PUBLIC and
 # PRIVATE name.
 function(orvi_layer prefix folder)

@@ -14,7 +14,7 @@
 #include "Orvi/Accounts/SignOut.h"
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/LaunchConfiguration.h"
-#include "Orvi/Canvas/CanvasAuthor.h"
+#include "Orvi/Canvas/Model/CanvasAuthor.h"
 #include "Orvi/Services/DailyUsageStatistics.h"
 #include "Orvi/Services/ProfileRepository.h"
 #include "Orvi/Store/FileStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasTarget.h"
-#include "Orvi/Canvas/Screen/CanvasScreenState.h"
+#include "Orvi/Canvas/Ports/CanvasTarget.h"
+#include "Orvi/CanvasScreen/CanvasScreenState.h"
 #include "Orvi/Domain/Route.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasAuthor.h"
+#include "Orvi/Canvas/Model/CanvasAuthor.h"
 #include "Orvi/Store/Preferences.h"
 
 #include <QPixmap>
@@ -32,9 +32,10 @@ class FixtureHomeBench : public QWidget {
     static constexpr int resumeHeight = 36;
 
     // `author`, `preferences` and `pictures` are the scratch canvas's.
-    FixtureHomeBench(AppCoordinator& coordinator, std::shared_ptr<FixtureSessionSource> fixture, CanvasAuthor author,
-                     std::shared_ptr<CanvasDrafts> drafts, std::optional<Preferences> preferences,
-                     std::shared_ptr<CanvasPictures> pictures, QWidget* parent = nullptr);
+    FixtureHomeBench(AppCoordinator& coordinator, std::shared_ptr<FixtureSessionSource> fixture,
+                     CanvasAuthor author, std::shared_ptr<CanvasDrafts> drafts,
+                     std::optional<Preferences> preferences, std::shared_ptr<CanvasPictures> pictures,
+                     QWidget* parent = nullptr);
 
     bool drawing() const { return !cover_.isNull(); }
     // The last saved picture of the scratch draft; none before the first load or without one.

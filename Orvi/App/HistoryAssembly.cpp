@@ -4,7 +4,7 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/CoordinatorActions.h"
 #include "Orvi/App/PaperHandoffActions.h"
-#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/History/HistoryReads.h"
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "Orvi/History/NoteScreen.h"

@@ -1,7 +1,7 @@
 #include "Orvi/App/PaperHandoffLayer.h"
 
 #include "Orvi/App/AppCoordinator.h"
-#include "Orvi/Canvas/CanvasPaperFrame.h"
+#include "Orvi/CanvasScreen/CanvasPaperFrame.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/UIEnvironment.h"

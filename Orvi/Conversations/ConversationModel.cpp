@@ -1,6 +1,6 @@
 #include "Orvi/Conversations/ConversationModel.h"
 
-#include "Orvi/Canvas/CanvasTarget.h"
+#include "Orvi/Canvas/Ports/CanvasTarget.h"
 #include "Orvi/Concurrency/SharedLoad.h"
 #include "Orvi/Conversations/NoteCards.h"
 #include "Orvi/Media/DecodedDrawingImages.h"

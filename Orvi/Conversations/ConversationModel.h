@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/NewNotePoster.h"
+#include "Orvi/Canvas/Ports/NewNotePoster.h"
 #include "Orvi/Conversations/ConversationReading.h"
 #include "Orvi/Conversations/DeleteConfirmationTexts.h"
 #include "Orvi/Conversations/InProgress.h"

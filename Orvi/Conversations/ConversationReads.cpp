@@ -1,7 +1,7 @@
 #include "Orvi/Conversations/ConversationReads.h"
 
 #include "Orvi/API/BackendRequest.h"
-#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/NewNotePoster.h"
+#include "Orvi/Canvas/Ports/NewNotePoster.h"
 #include "Orvi/Conversations/InProgress.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/PictureBitmap.h"
+#include "Orvi/Canvas/Ports/PictureBitmap.h"
 #include "Orvi/Domain/NoteFailure.h"
 #include "Orvi/Domain/Revision.h"
 #include "OrviCore/Drawing/Drawing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Canvas/Ports/CanvasPictures.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/HistoryReading.h"
 #include "Orvi/Notes/NoteRepository.h"

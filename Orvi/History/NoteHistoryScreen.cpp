@@ -1,6 +1,6 @@
 #include "Orvi/History/NoteHistoryScreen.h"
 
-#include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Canvas/Ports/UsageStatistics.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/SurfaceImage.h"

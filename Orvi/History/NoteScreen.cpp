@@ -1,6 +1,6 @@
 #include "Orvi/History/NoteScreen.h"
 
-#include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Canvas/Ports/CanvasPictures.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/DesignSystem/CentredPicture.h"
 #include "Orvi/DesignSystem/OrviSpinner.h"

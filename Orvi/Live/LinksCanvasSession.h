@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasPictures.h"
-#include "Orvi/Canvas/LiveCanvasSession.h"
+#include "Orvi/Canvas/Ports/CanvasPictures.h"
+#include "Orvi/Canvas/Ports/LiveCanvasSession.h"
 #include "Orvi/Domain/Conversation.h"
 #include "Orvi/Live/LinksAccess.h"
 #include "OrviCore/Concurrency/Executor.h"

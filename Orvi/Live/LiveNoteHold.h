@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/FreshNoteHold.h"
+#include "Orvi/Canvas/Ports/FreshNoteHold.h"
 #include "Orvi/Domain/Note.h"
 #include "Orvi/Live/LiveNoteService.h"
 #include "OrviCore/Concurrency/CancellationToken.h"

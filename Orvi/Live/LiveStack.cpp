@@ -1,8 +1,8 @@
 #include "Orvi/Live/LiveStack.h"
 
 #include "Orvi/API/APIClient.h"
-#include "Orvi/Canvas/StoredCanvasPictures.h"
-#include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Canvas/Ports/UsageStatistics.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "Orvi/Concurrency/TaskBridges.h"
 #include "Orvi/Live/IdentityPeerSigner.h"

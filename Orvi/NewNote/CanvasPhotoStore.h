@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/PhotoStoring.h"
+#include "Orvi/Canvas/Ports/PhotoStoring.h"
 #include "Orvi/Media/PhotoStore.h"
 
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #include "Orvi/NewNote/NewNoteChooser.h"
 
-#include "Orvi/Canvas/PaperColourName.h"
+#include "Orvi/Canvas/Model/PaperColourName.h"
 #include "Orvi/DesignSystem/CircleButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"

@@ -1,6 +1,6 @@
 #include "Orvi/NewNote/NewNoteChooserModel.h"
 
-#include "Orvi/Canvas/PaperColourName.h"
+#include "Orvi/Canvas/Model/PaperColourName.h"
 #include "Orvi/Tools/ColourBook.h"
 
 #include <algorithm>
@@ -14,7 +14,9 @@ std::string NewNoteChooserModel::libraryTitleKey() const {
     return importing_ ? "new_note_opening_photo" : "new_note_choose_photo";
 }
 
-std::string NewNoteChooserModel::libraryHelperKey() const { return error_.value_or("new_note_choose_photo_helper"); }
+std::string NewNoteChooserModel::libraryHelperKey() const {
+    return error_.value_or("new_note_choose_photo_helper");
+}
 
 std::optional<uint32_t> NewNoteChooserModel::customColour() const {
     if (std::ranges::find(paperColours, paper_) != paperColours.end()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasPictures.h"
+#include "Orvi/Canvas/Ports/CanvasPictures.h"
 #include "Orvi/Media/PhotoStore.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
 

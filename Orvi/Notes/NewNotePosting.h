@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasDrafts.h"
-#include "Orvi/Canvas/CanvasPictures.h"
-#include "Orvi/Canvas/NewNotePoster.h"
+#include "Orvi/Canvas/Ports/CanvasDrafts.h"
+#include "Orvi/Canvas/Ports/CanvasPictures.h"
+#include "Orvi/Canvas/Ports/NewNotePoster.h"
 #include "Orvi/Notes/NoteRepository.h"
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduling.h"

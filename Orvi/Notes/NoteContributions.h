@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasPictures.h"
-#include "Orvi/Canvas/NoteContributing.h"
+#include "Orvi/Canvas/Ports/CanvasPictures.h"
+#include "Orvi/Canvas/Ports/NoteContributing.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Media/PhotoStore.h"
 #include "Orvi/Notes/NoteRepository.h"

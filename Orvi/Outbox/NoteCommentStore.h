@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/CommentStore.h"
+#include "Orvi/Canvas/Ports/CommentStore.h"
 #include "Orvi/Concurrency/BoundedStream.h"
 #include "Orvi/Domain/DomainError.h"
 #include "Orvi/Domain/NoteFailure.h"

@@ -2,7 +2,7 @@
 
 #include "Orvi/API/APIError.h"
 #include "Orvi/API/Bodies/DailyAnalyticsDTO.h"
-#include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Canvas/Ports/UsageStatistics.h"
 #include "Orvi/Services/AppLifecycleObserver.h"
 #include "Orvi/Store/Preferences.h"
 #include "OrviCore/Usage/UsageDay.h"

@@ -1,6 +1,6 @@
 #include "Orvi/Tools/CanvasHeader.h"
 
-#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasModel.h"
 #include "Orvi/DesignSystem/KeyWindowSafeAreaInsets.h"
 #include "Orvi/DesignSystem/OrviBackButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"

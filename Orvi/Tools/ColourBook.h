@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Canvas/Ports/UsageStatistics.h"
 #include "Orvi/Store/Preferences.h"
 #include "OrviCore/Colour/ColourPalette.h"
 #include "OrviCore/Colour/SavedColours.h"

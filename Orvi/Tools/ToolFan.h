@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasModel.h"
 #include "Orvi/Tools/ColourBook.h"
 #include "Orvi/Tools/FanGestures.h"
 

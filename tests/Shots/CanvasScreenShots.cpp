@@ -1,9 +1,9 @@
 // The drawing screen in a real 390 × 844 window under a virtual X server: a drawing with the
 // swipe hint, the status line's rows, the leave card and a swipe half way, grabbed from the screen
 // into the build folder (screenshots/) for a person to look at.
-#include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/CanvasScreen/CanvasScreen.h"
 #include "Orvi/DesignSystem/OrviColours.h"
-#include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
+#include "tests/Orvi/CanvasScreen/ScreenTesting.h"
 
 #include <QDir>
 #include <QScreen>

@@ -1,8 +1,8 @@
 // A real window under a virtual X server: the drawing surface with strokes, a held picture with its
 // handles and guides, a text box with its caret and the eyedropper's loupe, grabbed from the screen
 // and written as PNG files into the build folder for a person to look at.
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "tests/Orvi/Canvas/SurfaceTesting.h"
+#include "Orvi/Canvas/Surface/DrawingCanvasUIView.h"
+#include "tests/Orvi/Canvas/Surface/SurfaceTesting.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // replay half played, a pull of 48 points, each dialog and the share sheet; and the single-note
 // viewer's phases over a real store and the development backend. The pictures go into the build
 // folder (screenshots/) for a person to look at.
-#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/History/NoteHistoryScreen.h"
 #include "Orvi/History/NoteScreen.h"

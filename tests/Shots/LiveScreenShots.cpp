@@ -1,7 +1,7 @@
 // The live invitation's join screen, the live links' diagnostic screen over a real engine on the
 // virtual runtime, and the participant bubbles, saved into the build folder (screenshots/) for a
 // person to look at.
-#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
+#include "Orvi/CanvasScreen/ParticipantBubbles.h"
 #include "Orvi/Live/LiveDiagnosticModel.h"
 #include "Orvi/Live/LiveDiagnosticScreen.h"
 #include "Orvi/Live/LiveInviteJoinScreen.h"

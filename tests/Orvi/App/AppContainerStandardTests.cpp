@@ -5,7 +5,7 @@
 #include "Orvi/App/ForegroundRefresh.h"
 #include "Orvi/App/OutboxDrain.h"
 #include "Orvi/App/RootView.h"
-#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryRefresh.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
 #include "Orvi/Outbox/BackgroundSending.h"

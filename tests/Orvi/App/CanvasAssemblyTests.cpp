@@ -3,11 +3,11 @@
 #include "Orvi/App/AppCoordinator.h"
 #include "Orvi/App/CanvasAssembly.h"
 #include "Orvi/App/PaperHandoffActions.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
-#include "Orvi/Canvas/Screen/CanvasScreen.h"
+#include "Orvi/Canvas/Surface/DrawingCanvasUIView.h"
+#include "Orvi/CanvasScreen/CanvasScreen.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
-#include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
+#include "tests/Orvi/CanvasScreen/ScreenTesting.h"
 #include "tests/Orvi/Services/ServicesTesting.h"
 
 #include <QAbstractButton>

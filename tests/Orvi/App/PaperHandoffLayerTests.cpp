@@ -3,7 +3,7 @@
 #include "Orvi/App/LaunchConfiguration.h"
 #include "Orvi/App/PaperHandoffActions.h"
 #include "Orvi/App/PaperHandoffLayer.h"
-#include "Orvi/Canvas/CanvasPaperFrame.h"
+#include "Orvi/CanvasScreen/CanvasPaperFrame.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 

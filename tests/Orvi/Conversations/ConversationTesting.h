@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvi/Canvas/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/Conversations/ConversationModel.h"
 #include "Orvi/Conversations/ConversationReads.h"
 #include "Orvi/Outbox/Outbox.h"

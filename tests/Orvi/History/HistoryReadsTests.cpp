@@ -1,4 +1,4 @@
-#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/History/HistoryReads.h"
 #include "Orvi/History/NoteDescription.h"
 #include "Orvi/History/NoteScreen.h"

@@ -1,7 +1,7 @@
 #include "Orvi/Live/LinksCanvasSession.h"
 
-#include "Orvi/Canvas/CanvasModel.h"
-#include "Orvi/Canvas/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Surface/DrawingCanvasUIView.h"
 #include "tests/OrviLive/Support/EngineFixture.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "Orvi/Accounts/DeviceIdentityKey.h"
 #include "Orvi/Accounts/KeyMaterialStore.h"
-#include "Orvi/Canvas/StoredCanvasPictures.h"
-#include "Orvi/Canvas/UsageStatistics.h"
+#include "Orvi/Canvas/Ports/UsageStatistics.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/Live/UnavailableSignaling.h"
 #include "Orvi/Store/FileStore.h"
 #include "OrviCore/Live/StickerCodec.h"

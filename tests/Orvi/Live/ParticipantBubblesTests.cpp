@@ -1,4 +1,4 @@
-#include "Orvi/Canvas/Screen/ParticipantBubbles.h"
+#include "Orvi/CanvasScreen/ParticipantBubbles.h"
 
 #include "tests/Orvi/Live/ManualSleeper.h"
 

@@ -1,7 +1,7 @@
-#include "tests/Orvi/Canvas/Screen/ScreenTesting.h"
+#include "tests/Orvi/CanvasScreen/ScreenTesting.h"
 #include "tests/OrviPlatform/Camera/ScriptedCaptureSession.h"
 
-#include "Orvi/Canvas/Screen/NewNoteOverlays.h"
+#include "Orvi/CanvasScreen/NewNoteOverlays.h"
 #include "Orvi/NewNote/Camera/CameraView.h"
 #include "Orvi/NewNote/CanvasPhotoStore.h"
 #include "Orvi/NewNote/NewNoteChooser.h"

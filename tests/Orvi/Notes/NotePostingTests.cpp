@@ -1,8 +1,8 @@
 #include "NotesTesting.h"
 
 #include "Orvi/API/Bodies/NoteBodies.h"
-#include "Orvi/Canvas/StoredCanvasDrafts.h"
-#include "Orvi/Canvas/StoredCanvasPictures.h"
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
+#include "Orvi/Canvas/Stores/StoredCanvasPictures.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Media/FileBytes.h"
 #include "Orvi/Media/PhotoStore.h"

@@ -1,0 +1,314 @@
+#include "Orvi/Canvas/Model/CanvasHand.h"
+
+#include "Orvi/Canvas/Model/CanvasModel.h"
+
+#include "OrviCore/Canvas/ShapePlacement.h"
+#include "OrviCore/Canvas/StickerSnap.h"
+#include "OrviCore/Render/ImagePlacement.h"
+
+#include <QThread>
+
+#include <cmath>
+#include <numbers>
+
+namespace orvi {
+
+namespace {
+
+bool sameID(const std::optional<Sticker>& a, const std::optional<Sticker>& b) {
+    return a && b && a->stickerID == b->stickerID;
+}
+
+} // namespace
+
+void CanvasHand::setActiveSticker(std::optional<Sticker> sticker) {
+    auto previous = activeSticker_;
+    assign(activeSticker_, std::move(sticker));
+    heldStickerChanged(previous);
+}
+
+void CanvasHand::heldStickerChanged(const std::optional<Sticker>& previous) {
+    if (previous == activeSticker_) {
+        return;
+    }
+    assign(heldLook_, activeSticker_ ? std::optional(HeldLook::of(*activeSticker_)) : std::nullopt);
+    if (previous.has_value() != activeSticker_.has_value() || !sameID(previous, activeSticker_)) {
+        model().draftDidChange();
+    } else {
+        model().sharing().shareHeldSticker();
+    }
+}
+
+bool CanvasHand::isHolding() const {
+    return heldLook_.has_value() || model().text().writing().has_value();
+}
+
+std::vector<Sticker> CanvasHand::pickableStickers() const {
+    std::vector<Sticker> stickers;
+    for (const auto& mark : model().draft().pending()) {
+        if (const auto* sticker = mark.image(); sticker && !sticker->isCanvasFill()) {
+            stickers.push_back(*sticker);
+        }
+    }
+    return stickers;
+}
+
+std::optional<Sticker> CanvasHand::pickable(const std::string& id) const {
+    for (const auto& sticker : pickableStickers()) {
+        if (sticker.stickerID == id) {
+            return sticker;
+        }
+    }
+    return std::nullopt;
+}
+
+void CanvasHand::commitHeld() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_) {
+        return;
+    }
+    auto sticker = *activeSticker_;
+    bool found = pickable(sticker.stickerID).has_value();
+    setActiveSticker(std::nullopt);
+    model().text().setWriting(std::nullopt);
+    model().text().setTyping(false);
+    assign(editing_, std::nullopt);
+    assign(rawPlacement_, std::nullopt);
+    model().commitDraft(found ? model().draft().change(sticker) : model().draft().add(sticker));
+    if (CanvasUsage* usage = model().usage()) {
+        usage->recordSticker(sticker);
+    }
+    model().countRevision();
+    model().scheduleDraftSave();
+}
+
+bool CanvasHand::placingTap(const NormalizedPoint& point) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (model().images().importingImage()) {
+        return false;
+    }
+    auto aspect = model().draft().aspectRatio();
+    if (activeSticker_ &&
+        activeSticker_->covers(point, aspect, ImagePlacement::frameMargin(*activeSticker_))) {
+        return false;
+    }
+    if (model().text().typing()) {
+        model().text().stopTyping();
+        return false;
+    }
+    std::optional<std::string> picked;
+    auto stickers = pickableStickers();
+    for (auto sticker = stickers.rbegin(); sticker != stickers.rend() && !picked; ++sticker) {
+        if (activeSticker_ && sticker->stickerID == activeSticker_->stickerID) {
+            continue;
+        }
+        bool hit = false;
+        if (model().shapes().shapeTool()) {
+            hit = sticker->touchesOutline(point, aspect, CanvasShapes::shapePickReach, true);
+        } else if (model().images().imageTool()) {
+            hit =
+                sticker->hasImage() && sticker->covers(point, aspect, ImagePlacement::frameMargin(*sticker));
+        } else {
+            hit = sticker->text && sticker->covers(point, aspect, ImagePlacement::frameMargin(*sticker));
+        }
+        if (hit) {
+            picked = sticker->stickerID;
+        }
+    }
+    bool committed = activeSticker_ || model().text().writing();
+    if (committed) {
+        model().text().finishWriting();
+    }
+    if (picked) {
+        reopenSticker(*picked);
+        return false;
+    }
+    // The tap that lets a sticker go does not start another.
+    if (committed || model().shapes().shapeTool()) {
+        return false;
+    }
+    if (model().images().imageTool()) {
+        model().images().chooseSpot(point);
+        return true;
+    }
+    model().text().startTextBox(point);
+    return false;
+}
+
+void CanvasHand::reopenSticker(const std::string& id) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (isHolding()) {
+        return;
+    }
+    auto sticker = pickable(id);
+    if (!sticker) {
+        return;
+    }
+    setActiveSticker(sticker);
+    assign(editing_, sticker);
+    model().text().setChoosingTextSpot(false);
+    model().text().setTyping(false);
+    assign(rawPlacement_, std::nullopt);
+    model().images().setHeldFrame(sticker->frame);
+    model().text().setWriting(sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
+    if (sticker->shape) {
+        model().shapes().setShapeTool(true);
+        model().shapes().adoptShapeLook(*sticker->shape);
+    }
+    model().countRevision();
+}
+
+void CanvasHand::commitShapeChange() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_ || !activeSticker_->shape) {
+        return;
+    }
+    model().commitDraft(model().draft().change(*activeSticker_));
+    assign(editing_, activeSticker_);
+    assign(rawPlacement_, std::nullopt);
+    model().scheduleDraftSave();
+}
+
+void CanvasHand::dropHeld() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_ && !model().text().writing()) {
+        return;
+    }
+    // A new picture that never reached the draft leaves no file behind.
+    if (activeSticker_ && activeSticker_->hasImage() && !editing_) {
+        model().images().forgetPicture(activeSticker_->imageID);
+    }
+    setActiveSticker(std::nullopt);
+    model().text().setWriting(std::nullopt);
+    model().text().setTyping(false);
+    assign(editing_, std::nullopt);
+    assign(rawPlacement_, std::nullopt);
+    model().countRevision();
+    // What the peers saw in the hand goes back to what the draft holds.
+    model().sharing().syncSharedMarks();
+}
+
+void CanvasHand::removeEditedMark(const std::optional<Sticker>& edited) {
+    if (!edited) {
+        return;
+    }
+    model().commitDraft(model().draft().removeMarks({edited->stickerID}));
+    model().scheduleDraftSave();
+}
+
+void CanvasHand::removeHeld() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_) {
+        return;
+    }
+    auto edited = editing_;
+    dropHeld();
+    model().text().resumeChoosingSpot();
+    removeEditedMark(edited);
+}
+
+void CanvasHand::adjustHeld(const std::function<Sticker(const Sticker&)>& change) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_) {
+        return;
+    }
+    // Every step starts from the unsnapped placement, so a snap lets go once the fingers move on.
+    auto base = *activeSticker_;
+    if (sameID(rawPlacement_, activeSticker_)) {
+        base = base.replacing(
+            {.center = rawPlacement_->center, .rotationDegrees = rawPlacement_->rotationDegrees});
+    }
+    auto moved = change(base);
+    assign(rawPlacement_, moved);
+    auto snapped = StickerSnap::snapped(moved);
+    setActiveSticker(moved.replacing({.center = snapped.center, .rotationDegrees = snapped.rotationDegrees}));
+}
+
+void CanvasHand::changeHeld(const Sticker::Changes& changes) {
+    auto changed = activeSticker_->replacing(changes);
+    if (rawPlacement_ && rawPlacement_->stickerID == changed.stickerID) {
+        assign(rawPlacement_, rawPlacement_->replacing(changes));
+    }
+    setActiveSticker(std::move(changed));
+}
+
+void CanvasHand::reshapeHeld(const PlacedShape& shape) {
+    changeHeld({.shape = shape});
+}
+
+void CanvasHand::moveHeld(float dx, float dy) {
+    adjustHeld([&](const Sticker& sticker) { return sticker.moved(dx, dy); });
+}
+
+void CanvasHand::transformHeld(float scale, float rotation) {
+    adjustHeld([&](const Sticker& sticker) { return sticker.transformed(scale, rotation); });
+}
+
+void CanvasHand::stretchHeld(float scaleX, float scaleY) {
+    adjustHeld([&](const Sticker& sticker) { return sticker.stretched(scaleX, scaleY); });
+}
+
+void CanvasHand::dragLineEnd(int end, const NormalizedPoint& finger) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!activeSticker_ || !activeSticker_->shape || activeSticker_->shape->kind != ShapeKind::line) {
+        return;
+    }
+    const auto& held = *activeSticker_;
+    auto aspect = model().draft().aspectRatio().ratio();
+    auto angle = held.rotationDegrees * std::numbers::pi_v<float> / 180;
+    bool start = end == 0;
+    auto half = start ? held.width * 0.5F : -held.width * 0.5F;
+    NormalizedPoint fixed{held.center.x + half * std::cos(angle),
+                          held.center.y + half * std::sin(angle) * aspect};
+    auto placement = start ? Shapes::placement(ShapeKind::line, finger, fixed, aspect)
+                           : Shapes::placement(ShapeKind::line, fixed, finger, aspect);
+    if (!placement) {
+        return;
+    }
+    auto moved = held.replacing({.center = placement->center,
+                                 .width = placement->width,
+                                 .rotationDegrees = placement->rotationDegrees});
+    assign(rawPlacement_, moved);
+    setActiveSticker(std::move(moved));
+}
+
+std::vector<Mark> CanvasHand::displayMarks() const {
+    std::vector<Mark> own = model().draft().pending();
+    if (activeSticker_ &&
+        std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
+        own.push_back(Mark::image(*activeSticker_));
+    }
+    const auto live = model().live().remoteMarksToShow();
+    own.insert(own.end(), live.items().begin(), live.items().end());
+    std::vector<Mark> marks = model().draft().committed;
+    auto sorted = model().markOrder().sorted(std::move(own));
+    marks.insert(marks.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
+    return marks;
+}
+
+std::optional<size_t> CanvasHand::heldMarkIndex(std::span<const Mark> marks) const {
+    if (!activeSticker_) {
+        return std::nullopt;
+    }
+    for (size_t index = 0; index < marks.size(); ++index) {
+        if (marks[index].id() == activeSticker_->stickerID) {
+            return index + 1 < marks.size() ? std::optional(index) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+Drawing CanvasHand::drawingBelowHeld() const {
+    auto marks = displayMarks();
+    if (!activeSticker_) {
+        return {model().draft().background, std::move(marks)};
+    }
+    if (auto index = heldMarkIndex(marks)) {
+        marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(*index), marks.end());
+        return {model().draft().background, std::move(marks)};
+    }
+    std::erase_if(marks, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; });
+    return {model().draft().background, std::move(marks)};
+}
+
+} // namespace orvi

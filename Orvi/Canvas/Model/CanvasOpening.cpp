@@ -1,0 +1,343 @@
+#include "Orvi/Canvas/Model/CanvasOpening.h"
+
+#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Concurrency/RunOn.h"
+#include "OrviCore/Colour/ColourMath.h"
+#include "OrviCore/Colour/PaperInk.h"
+#include "OrviCore/Drawing/DraftEnvelope.h"
+#include "OrviCore/Media/MediaNormalizer.h"
+#include <QThread>
+#include <QThreadPool>
+#include <fstream>
+#include <iterator>
+
+namespace orvi {
+
+namespace {
+
+constexpr uint32_t inkOnLightPaper = 0xFF1B1B1F;
+constexpr uint32_t inkOnDarkPaper = 0xFFFFFFFF;
+constexpr double darkPaperBelow = 0.2;
+// The photo's brightness is judged on a thumbnail this long.
+constexpr int64_t luminanceThumbnail = 32;
+
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::shared_ptr<const PixelSurface> decodePhoto(const std::filesystem::path& file) {
+    auto bytes = readFile(file);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto image = MediaNormalizer::upright(*bytes, MediaNormalizer::maxSide, false);
+    return image ? std::make_shared<const PixelSurface>(std::move(*image)) : nullptr;
+}
+
+} // namespace
+
+std::optional<double> CanvasOpening::measurePhotoLuminance(const std::filesystem::path& file) {
+    auto bytes = readFile(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto thumbnail = MediaNormalizer::upright(*bytes, luminanceThumbnail, true);
+    if (!thumbnail) {
+        return std::nullopt;
+    }
+    double sum = 0;
+    for (int y = 0; y < thumbnail->height(); ++y) {
+        for (int x = 0; x < thumbnail->width(); ++x) {
+            sum += ColourMath::luminance(thumbnail->pixel(x, y) | 0xFF000000);
+        }
+    }
+    return sum / (static_cast<double>(thumbnail->width()) * static_cast<double>(thumbnail->height()));
+}
+
+QCoro::Task<> CanvasOpening::open() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!model().loaded() && !opening_) {
+        opening_ = true;
+        tasks_.start(openCanvas(tasks_.token()));
+    }
+    co_await tasks_.idle();
+}
+
+// A canvas that ends its work stops opening at its next step.
+QCoro::Task<> CanvasOpening::openCanvas(CancellationToken token) {
+    const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
+    if (noteTarget) {
+        assign(openedNoteID_, *noteTarget);
+    }
+    model().comments().startCommentWatch();
+    co_await openDrawing(token);
+    // An opening that failed may be tried again.
+    opening_ = false;
+    if (!token.isCancelled() && model().loaded()) {
+        model().live().followLive();
+    }
+}
+
+QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
+    const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
+    if (noteTarget) {
+        auto noteID = *noteTarget;
+        auto cached = co_await model().services().contributions->cachedNote(std::move(noteID));
+        if (token.isCancelled()) {
+            co_return;
+        }
+        if (cached) {
+            assign(openedNotePosted_, !cached->live && cached->currentSequence > 0);
+            model().comments().refreshCanComment();
+        }
+    }
+    std::optional<DrawingDraft> saved;
+    if (auto drafts = model().services().drafts) {
+        auto key = model().draftKey();
+        auto row = co_await drafts->saved(std::move(key));
+        if (token.isCancelled()) {
+            co_return;
+        }
+        if (!row) {
+            model().setSaveError(row.error());
+        } else if (*row) {
+            // A draft that no longer decodes opens as if nothing were saved.
+            saved = DraftEnvelope::decode((*row)->payload);
+        }
+    }
+    if (noteTarget) {
+        auto base = saved ? std::move(*saved) : model().freshDraft(CanvasBackground::blank());
+        auto noteID = *noteTarget;
+        co_await openNote(std::move(noteID), std::move(base), token);
+        co_return;
+    }
+    if (saved) {
+        model().setDraft(std::move(*saved));
+        model().countRevision();
+    }
+    model().setLoaded(true);
+    inkFollowsPaper();
+    co_await model().images().loadVisiblePictures();
+    if (token.isCancelled()) {
+        co_return;
+    }
+    std::optional<std::filesystem::path> noFile;
+    co_await loadPaperPhoto(std::move(noFile));
+    if (token.isCancelled()) {
+        co_return;
+    }
+    if (saved || !(model().target().conversation() || model().target().peer())) {
+        if (auto hold = model().services().freshNote) {
+            hold->follow(model().draft().background);
+        }
+        co_return;
+    }
+    model().starts().applyStart();
+}
+
+QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token) {
+    auto contributions = model().services().contributions;
+    auto picture = co_await contributions->openingPicture(noteID);
+    if (token.isCancelled()) {
+        co_return;
+    }
+    assign(openingPicture_, std::move(picture));
+    auto queued = co_await contributions->queuedContributions(noteID);
+    if (token.isCancelled()) {
+        co_return;
+    }
+    assign(queued_, std::move(queued));
+    auto opening = co_await contributions->open(noteID);
+    if (token.isCancelled()) {
+        co_return;
+    }
+    const auto* content = opening.content();
+    if (!content) {
+        assign(openFailed_, true);
+        co_return;
+    }
+    assign(note_, content->note);
+    if (model().services().comments) {
+        model().comments().reloadThread();
+    }
+    if (!content->note.live && content->note.currentSequence > 0 && model().usage()) {
+        std::optional<std::chrono::system_clock::time_point> lastChange;
+        if (content->note.updatedAt >= 1) {
+            lastChange =
+                std::chrono::system_clock::time_point(std::chrono::milliseconds(content->note.updatedAt));
+        }
+        model().usage()->noteOpened(lastChange);
+    }
+    assign(canonical_, content->drawing.marks);
+    model().setDraft(base.rebased(baseMarks(), content->drawing.background));
+    model().countRevision();
+    inkFollowsPaper();
+    co_await model().images().loadVisiblePictures();
+    if (token.isCancelled()) {
+        co_return;
+    }
+    auto file = content->backgroundFile;
+    co_await loadPaperPhoto(std::move(file));
+    if (token.isCancelled()) {
+        co_return;
+    }
+    model().setLoaded(true);
+    model().live().acknowledgeNoteMarks(content->drawing.marks);
+    if (model().comments().opensWithComments()) {
+        model().comments().setOpensWithComments(false);
+        model().comments().openComments();
+    }
+}
+
+std::vector<Mark> CanvasOpening::baseMarks() const {
+    auto marks = canonical_;
+    IdSet canonicalIDs;
+    for (const auto& mark : canonical_) {
+        canonicalIDs.insert(mark.id());
+    }
+    for (const auto& contribution : queued_) {
+        for (const auto& mark : contribution.marks) {
+            if (!canonicalIDs.contains(mark.id())) {
+                marks.push_back(mark);
+            }
+        }
+    }
+    return marks;
+}
+
+QCoro::Task<> CanvasOpening::loadPaperPhoto(std::optional<std::filesystem::path> file) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    const auto* photo = model().draft().background.photo();
+    if (photo && !file && model().services().photos) {
+        file = model().services().photos->fileURL(*photo);
+    }
+    if (!photo || !file) {
+        assign(paperPhoto_, nullptr);
+        co_return;
+    }
+    auto background = model().draft().background;
+    auto decoding = [file = *file] { return decodePhoto(file); };
+    auto decoded = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
+    // A photo that lands after the background changed is not this paper's any more.
+    if (model().draft().background != background) {
+        co_return;
+    }
+    assign(paperPhoto_, std::move(decoded));
+    auto measuring = [file = *file] { return measurePhotoLuminance(file); };
+    auto luminance = co_await runOn(*QThreadPool::globalInstance(), std::move(measuring));
+    if (model().draft().background != background) {
+        co_return;
+    }
+    if (luminance) {
+        followPaperWithInk(*luminance);
+    }
+    model().countRevision();
+}
+
+QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    const auto* noteTarget = model().target().note();
+    auto contributions = model().services().contributions;
+    if (!noteTarget || !contributions || !model().loaded()) {
+        co_return;
+    }
+    auto noteID = *noteTarget;
+    auto queued = co_await contributions->queuedContributions(std::move(noteID));
+    assign(queued_, std::move(queued));
+    model().setDraft(model().draft().rebased(baseMarks(), model().draft().background));
+    model().countRevision();
+}
+
+QCoro::Task<> CanvasOpening::discardQueuedContribution(std::string pendingId) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (auto contributions = model().services().contributions) {
+        co_await contributions->discard(std::move(pendingId));
+    }
+    co_await reloadQueuedContributions();
+}
+
+void CanvasOpening::paperRendered(const std::optional<std::string>& noteID, int64_t revision) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (model().loaded() && note_ && noteID && *noteID == note_->noteId && revision >= model().revision()) {
+        assign(openingPicture_, nullptr);
+    }
+}
+
+void CanvasOpening::inkFollowsPaper() {
+    // A photo's own brightness is measured once the photo is loaded.
+    if (model().draft().background.photo()) {
+        return;
+    }
+    followPaperWithInk(PaperInk::paperLuminance(model().draft().background.colour()));
+}
+
+void CanvasOpening::followPaperWithInk(double luminance) {
+    if (model().tools().userChoseInk()) {
+        return;
+    }
+    model().tools().setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
+}
+
+void CanvasOpening::startRevisionWatch() {
+    const auto contributions = model().services().contributions;
+    if (!contributions || !model().target().note() || watchingRevisions_) {
+        return;
+    }
+    watchingRevisions_ = true;
+    revisionWatch_.start(followCanvasChanges(contributions->noteChanges(), revisionWatch_.token(),
+                                             [this] { return catchUpWithNote(); }));
+}
+
+void CanvasOpening::stopRevisionWatch() {
+    watchingRevisions_ = false;
+    revisionWatch_.cancelAll();
+}
+
+void CanvasOpening::endWork() {
+    revisionWatch_.end();
+    tasks_.end();
+}
+
+QCoro::Task<> CanvasOpening::catchUpWithNote() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    const auto* noteTarget = model().target().note();
+    auto contributions = model().services().contributions;
+    if (!noteTarget || !contributions || !model().loaded() || !note_) {
+        co_return;
+    }
+    const EntityID<NoteKind> noteID = *noteTarget;
+    // The cache tells cheaply whether there is anything newer to read.
+    auto cached = co_await contributions->cachedNote(noteID);
+    if (!cached || !note_ || cached->currentSequence <= note_->currentSequence) {
+        co_return;
+    }
+    auto opening = co_await contributions->open(noteID);
+    if (!note_) {
+        co_return;
+    }
+    const auto* content = opening.content();
+    if (!content || content->note.currentSequence <= note_->currentSequence) {
+        co_return;
+    }
+    auto queued = co_await contributions->queuedContributions(noteID);
+    if (!note_ || content->note.currentSequence <= note_->currentSequence) {
+        co_return;
+    }
+    assign(note_, content->note);
+    assign(queued_, std::move(queued));
+    assign(canonical_, content->drawing.marks);
+    model().setDraft(model().draft().rebased(baseMarks(), content->drawing.background));
+    model().countRevision();
+    co_await model().images().loadVisiblePictures();
+    model().live().acknowledgeNoteMarks(content->drawing.marks);
+}
+
+} // namespace orvi

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Orvi/Canvas/Model/CanvasPart.h"
+#include "Orvi/Canvas/Ports/NewNotePoster.h"
+#include "Orvi/Domain/EntityID.h"
+#include "OrviCore/Drawing/DrawingDraft.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <string>
+
+namespace orvi {
+
+// Posting the drawing and leaving the canvas: a new note goes to the poster, a contribution to the
+// opened note; leaving keeps the draft or throws it away. Each is the work of its caller, which holds
+// the model until it ends: a post outlives the screen in the scope of the service that posts.
+class CanvasPosting : public CanvasPart {
+  public:
+    explicit CanvasPosting(CanvasModel& model) : CanvasPart(model) {}
+
+    bool posting() const { return posting_; }
+    // The canvas ended: nothing is saved any more.
+    bool left() const { return left_; }
+    const std::optional<NewNoteFailure>& postFailure() const { return postFailure_; }
+    void dismissPostFailure() { assign(postFailure_, std::nullopt); }
+    // A real photo (not a rendered paper) under a note that has no posted revision yet: something to
+    // send even with nothing drawn.
+    bool photoNotYetPosted() const;
+    // Hands a new note's drawing to the poster once the running fill and the last save are done;
+    // answers the conversation that received it. A failure keeps the draft and saving resumes.
+    QCoro::Task<std::optional<EntityID<ConversationKind>>> post();
+    // The service that posts this canvas, which holds a post that must outlive the screen; none
+    // when the canvas has none to post with.
+    PostKeeping* postKeeper() const;
+    // Ends the canvas keeping the draft, after the running fill, with its last save written; when the
+    // draft could not be written the canvas stays open with the failure in `saveError`.
+    QCoro::Task<> leaveKeepingDraft();
+    // Ends the canvas throwing the user's pending marks away, and the stored draft with them.
+    QCoro::Task<> discardAndLeave();
+
+  private:
+    // Ends the text being written and waits for a running fill, so both are part of what is posted.
+    QCoro::Task<> settleForPost();
+    // The hand-off begins once the last save is written, so the stored draft is what is posted.
+    QCoro::Task<> beginHandOff();
+    QCoro::Task<std::optional<EntityID<ConversationKind>>> postContribution();
+    QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, EntityID<NoteKind> noteID);
+
+    bool posting_ = false;
+    std::optional<NewNoteFailure> postFailure_;
+    bool left_ = false;
+};
+
+} // namespace orvi

@@ -1,0 +1,150 @@
+#include "Orvi/Canvas/Model/CanvasTools.h"
+
+#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "OrviCore/Colour/CanvasPalette.h"
+#include "OrviCore/Drawing/Brushes.h"
+#include "OrviCore/Usage/UsageKeys.h"
+#include <QThread>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace orvi {
+
+uint32_t CanvasTools::inkARGB() const {
+    auto alpha = static_cast<float>(colorARGB_ >> 24) * opacity_ + 0.5F;
+    auto byte = static_cast<uint32_t>(std::clamp(std::floor(alpha), 0.0F, 255.0F));
+    return (byte << 24) | (colorARGB_ & 0x00FFFFFF);
+}
+
+namespace {
+
+constexpr size_t mostGlitterColours = 5;
+constexpr float faintestOpacity = 0.03F;
+
+} // namespace
+
+void CanvasTools::chooseInk(uint32_t argb) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    assign(userChoseInk_, true);
+    assign(colorARGB_, argb);
+    if (tool_ == DrawingTool::eraser) {
+        selectTool(DrawingTool::brush);
+    }
+    restyleHeldShape(inkARGB(), std::nullopt);
+}
+
+void CanvasTools::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
+    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
+        model().hand().reshapeHeld(
+            model().hand().activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
+    }
+}
+
+void CanvasTools::toggleGlitterColour(uint32_t argb) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    auto colours = glitterColors_.empty() ? std::vector<uint32_t>{colorARGB_ | 0xFF000000} : glitterColors_;
+    auto opaque = argb | 0xFF000000;
+    auto found = std::ranges::find(colours, opaque);
+    if (found != colours.end()) {
+        if (colours.size() >= 2) {
+            colours.erase(found);
+        }
+    } else if (colours.size() < mostGlitterColours) {
+        colours.push_back(opaque);
+    }
+    assign(glitterColors_, std::move(colours));
+    assign(userChoseInk_, true);
+}
+
+void CanvasTools::slideWidth(float fraction) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    assign(width_, CanvasPalette::widthAt(tool_, fraction));
+    restyleHeldShape(std::nullopt, std::clamp(width_ * Brushes::current(tool_).widthFactor, 0.001F, 0.3F));
+}
+
+void CanvasTools::slideOpacity(float value) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    assign(opacity_, value <= faintestOpacity ? faintestOpacity : std::min(value, 1.0F));
+    restyleHeldShape(inkARGB(), std::nullopt);
+}
+
+void CanvasTools::selectTool(DrawingTool tool) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    assign(brushPreset_, std::nullopt);
+    model().leaveTextTool();
+    model().leavePictureTool();
+    model().shapes().leaveShapeTool();
+    widthByTool_[tool_] = width_;
+    notifyChanged();
+    opacityByTool_[tool_] = opacity_;
+    notifyChanged();
+    assign(tool_, tool);
+    if (tool == DrawingTool::glitter && glitterColors_.empty()) {
+        assign(glitterColors_, std::vector<uint32_t>{colorARGB_ | 0xFF000000});
+    }
+    const auto& brush = Brushes::current(tool);
+    auto width = widthByTool_.find(tool);
+    assign(width_, width != widthByTool_.end() ? width->second : brush.defaultWidth);
+    auto opacity = opacityByTool_.find(tool);
+    assign(opacity_, opacity != opacityByTool_.end() ? opacity->second : brush.defaultOpacity);
+}
+
+void CanvasTools::choosePreset(const BrushPreset& preset) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    auto name = preset.recipe.baseTool;
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto tool = drawingToolNamed(name);
+    if (!tool) {
+        return;
+    }
+    model().count(UsageCounter::brush(preset.id));
+    selectTool(*tool);
+    assign(brushPreset_, preset);
+    auto spec = preset.recipe.resolve();
+    assign(width_, spec.defaultWidth);
+    assign(opacity_, spec.defaultOpacity);
+}
+
+std::vector<WheelItem> CanvasTools::wheelItems() const {
+    return WheelItem::items(toolSelection_, brushPresets_);
+}
+
+void CanvasTools::chooseWheelItem(const WheelItem& item) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    std::visit(
+        [&](const auto& chosen) {
+            using Chosen = std::decay_t<decltype(chosen)>;
+            if constexpr (std::is_same_v<Chosen, WheelItem::Brush>) {
+                selectTool(chosen.tool);
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Preset>) {
+                // The preset is taken on the next turn of the event loop, as the fan expects.
+                QMetaObject::invokeMethod(
+                    &model(), [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Write>) {
+                model().chooseWriteTool();
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Image>) {
+                model().chooseImageTool(false);
+            } else if constexpr (std::is_same_v<Chosen, WheelItem::Sticker>) {
+                model().chooseImageTool(true);
+            } else {
+                model().chooseShapeTool();
+            }
+        },
+        item.value());
+}
+
+void CanvasTools::setToolSelection(ToolWheelSelection selection) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    assign(toolSelection_, std::move(selection));
+    auto current = model().currentWheelItem().preferenceID();
+    auto items = wheelItems();
+    if (items.empty() ||
+        std::ranges::any_of(items, [&](const WheelItem& item) { return item.preferenceID() == current; })) {
+        return;
+    }
+    chooseWheelItem(items.front());
+}
+
+} // namespace orvi

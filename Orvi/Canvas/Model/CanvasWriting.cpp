@@ -1,0 +1,238 @@
+#include "Orvi/Canvas/Model/CanvasWriting.h"
+
+#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Domain/CanonicalUUID.h"
+#include "OrviCore/Render/TextLayout.h"
+#include "OrviCore/Usage/UsageKeys.h"
+#include <QThread>
+#include <algorithm>
+
+namespace orvi {
+
+namespace {
+
+constexpr float faintestBox = 0.03F;
+
+bool isWhitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isBlank(const std::string& text) {
+    return std::ranges::all_of(text, isWhitespace);
+}
+
+float blockWidth(const std::string& text, RevisionWire::TextFont font) {
+    return static_cast<float>(TextLayout::measure(text, font)->width);
+}
+
+} // namespace
+
+void CanvasWriting::chooseWriteTool() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    model().images().leavePictureTool();
+    model().shapes().leaveShapeTool();
+    assign(textTool_, true);
+    if (!writing_) {
+        assign(choosingTextSpot_, true);
+    }
+}
+
+void CanvasWriting::leaveTextTool() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (writing_) {
+        closeTextBox();
+    }
+    assign(textTool_, false);
+    assign(choosingTextSpot_, false);
+}
+
+TextWriting CanvasWriting::currentTextStyle() const {
+    if (writing_) {
+        return *writing_;
+    }
+    if (textStyle_) {
+        return *textStyle_;
+    }
+    TextWriting style;
+    style.textARGB = model().tools().colorARGB();
+    return style;
+}
+
+void CanvasWriting::startTextBox(const NormalizedPoint& point) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!choosingTextSpot_) {
+        return;
+    }
+    auto writing = currentTextStyle();
+    writing.stickerID = newLowerCaseUUID();
+    writing.text.clear();
+    auto block = TextLayout::measure("", writing.font);
+    assign(choosingTextSpot_, false);
+    assign(writing_, writing);
+    assign(typing_, true);
+    model().hand().setActiveSticker(
+        Sticker::make(writing.stickerID, model().author().userID, model().author().deviceID, "", point,
+                      static_cast<float>(block->width) * TextWriting::widthPerPixel, 0, block->aspectRatio(),
+                      writing.written(), std::nullopt, std::nullopt));
+    model().hand().setRawPlacement(std::nullopt);
+}
+
+void CanvasWriting::rewriteHeld(TextWriting next) {
+    const auto& held = *model().hand().activeSticker();
+    auto old = held.text ? *held.text : writing_->written();
+    auto oldWidth = blockWidth(old.text, old.font);
+    auto block = TextLayout::measure(next.text, next.font);
+    // The box keeps its scale: the same width per laid-out unit.
+    auto width = std::clamp(held.width / oldWidth * static_cast<float>(block->width), Sticker::minWidth,
+                            Sticker::maxWidth);
+    assign(writing_, std::move(next));
+    auto written = writing_->written();
+    auto rewritten = held.replacing({.width = width, .aspectRatio = block->aspectRatio(), .text = written});
+    if (model().hand().rawPlacement() && model().hand().rawPlacement()->stickerID == rewritten.stickerID) {
+        model().hand().setRawPlacement(
+            rewritten.replacing({.center = model().hand().rawPlacement()->center,
+                                 .rotationDegrees = model().hand().rawPlacement()->rotationDegrees}));
+    }
+    model().hand().setActiveSticker(std::move(rewritten));
+}
+
+void CanvasWriting::setWritingText(const std::string& text) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!writing_ || !model().hand().activeSticker()) {
+        return;
+    }
+    auto next = *writing_;
+    next.text = text;
+    rewriteHeld(std::move(next));
+}
+
+void CanvasWriting::restyleWriting(const std::function<void(TextWriting&)>& change) {
+    // A reopened sticker is restyled alone; otherwise the style is remembered for the next boxes.
+    if (!(writing_ && model().hand().editing())) {
+        auto style = currentTextStyle();
+        style.stickerID.clear();
+        style.text.clear();
+        change(style);
+        assign(textStyle_, std::move(style));
+    }
+    if (!writing_ || !model().hand().activeSticker()) {
+        return;
+    }
+    auto next = *writing_;
+    change(next);
+    rewriteHeld(std::move(next));
+}
+
+void CanvasWriting::setTextColour(uint32_t argb) {
+    restyleWriting([&](TextWriting& style) { style.textARGB = argb; });
+}
+
+void CanvasWriting::setBoxColour(std::optional<uint32_t> argb) {
+    restyleWriting([&](TextWriting& style) { style.backgroundARGB = argb; });
+}
+
+void CanvasWriting::setTextFont(RevisionWire::TextFont font) {
+    restyleWriting([&](TextWriting& style) { style.font = font; });
+}
+
+void CanvasWriting::setBoxOpacity(float opacity) {
+    auto clamped = opacity <= faintestBox ? faintestBox : std::min(opacity, 1.0F);
+    restyleWriting([&](TextWriting& style) { style.boxOpacity = clamped; });
+}
+
+void CanvasWriting::chooseTextFont(RevisionWire::TextFont font) {
+    model().count(UsageCounter::font(RevisionWire::androidName(font)));
+    setTextFont(font);
+}
+
+std::string CanvasWriting::heldTextTrimmed() const {
+    if (!model().hand().activeSticker() || !model().hand().activeSticker()->text) {
+        return {};
+    }
+    auto text = model().hand().activeSticker()->text->text;
+    while (!text.empty() && isWhitespace(text.back())) {
+        text.pop_back();
+    }
+    return text;
+}
+
+void CanvasWriting::stopTyping() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!writing_) {
+        return;
+    }
+    auto trimmed = heldTextTrimmed();
+    if (!model().hand().activeSticker() || isBlank(trimmed)) {
+        closeTextBox();
+        return;
+    }
+    if (!model().hand().activeSticker()->text || model().hand().activeSticker()->text->text != trimmed) {
+        setWritingText(trimmed);
+    }
+    assign(typing_, false);
+}
+
+bool CanvasWriting::reopenKeyboard(const NormalizedPoint& point) {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!model().hand().activeSticker() || !writing_ ||
+        !model().hand().activeSticker()->covers(point, model().draft().aspectRatio(), 0)) {
+        return false;
+    }
+    assign(typing_, true);
+    return true;
+}
+
+void CanvasWriting::closeTextBox() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (!writing_) {
+        return;
+    }
+    auto trimmed = heldTextTrimmed();
+    if (model().hand().activeSticker() && !isBlank(trimmed)) {
+        if (!model().hand().activeSticker()->text || model().hand().activeSticker()->text->text != trimmed) {
+            setWritingText(trimmed);
+        }
+        model().hand().commitHeld();
+        resumeChoosingSpot();
+        return;
+    }
+    // A blank box leaves no trace; a reopened sticker emptied this way leaves the draft.
+    auto edited = model().hand().editing();
+    model().hand().setActiveSticker(std::nullopt);
+    assign(writing_, std::nullopt);
+    model().hand().setEditing(std::nullopt);
+    assign(typing_, false);
+    model().hand().setRawPlacement(std::nullopt);
+    resumeChoosingSpot();
+    model().hand().removeEditedMark(edited);
+    model().countRevision();
+}
+
+void CanvasWriting::resumeChoosingSpot() {
+    if (textTool_) {
+        assign(choosingTextSpot_, true);
+    }
+}
+
+void CanvasWriting::finishWriting() {
+    Q_ASSERT(model().thread() == QThread::currentThread());
+    if (writing_) {
+        closeTextBox();
+    } else if (model().hand().activeSticker()) {
+        model().hand().commitHeld();
+    }
+}
+
+void CanvasWriting::setWriting(std::optional<TextWriting> writing) {
+    assign(writing_, std::move(writing));
+}
+
+void CanvasWriting::setTyping(bool typing) {
+    assign(typing_, typing);
+}
+
+void CanvasWriting::setChoosingTextSpot(bool choosing) {
+    assign(choosingTextSpot_, choosing);
+}
+
+} // namespace orvi

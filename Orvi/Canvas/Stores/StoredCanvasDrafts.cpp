@@ -1,0 +1,106 @@
+#include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
+
+#include "Orvi/Store/StoreValues.h"
+#include "OrviCore/Drawing/DraftEnvelope.h"
+
+#include <QThreadPool>
+
+#include <chrono>
+
+namespace orvi {
+
+namespace {
+
+bool keptInName(char character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+           (character >= '0' && character <= '9') || character == '-';
+}
+
+// A byte that continues a UTF-8 sequence; a scalar is its lead byte and these.
+bool continuesScalar(char character) {
+    return (static_cast<unsigned char>(character) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+StoredCanvasDrafts::StoredCanvasDrafts(Storage& storage, const FileStore& files, Clock now)
+    : storage_(storage), files_(files), now_(std::move(now)) {}
+
+StoreTask<std::vector<DraftRecord>> StoredCanvasDrafts::savedAll(std::vector<std::string> keys) {
+    return storage_.perform([keys = std::move(keys)](SQLiteConnection& db) {
+        // The keys travel as one JSON list, never spliced into the statement.
+        return StoreValues::rowsOf(
+            db,
+            "SELECT draftKey, payload, updatedAt FROM DrawingDraft "
+            "WHERE draftKey IN (SELECT value FROM json_each(?))",
+            [](const SQLiteStatement& row) -> std::optional<DraftRecord> {
+                auto key = row.text(0);
+                auto payload = row.blob(1);
+                const auto updatedAt = row.integer(2);
+                if (!key || !payload || !updatedAt) {
+                    return std::nullopt;
+                }
+                return DraftRecord{std::move(*key), std::move(*payload), *updatedAt};
+            },
+            StoreValues::jsonList(keys));
+    });
+}
+
+int64_t StoredCanvasDrafts::epochMilliseconds() {
+    auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<int64_t>(std::chrono::duration<double>(sinceEpoch).count() * 1000);
+}
+
+std::string StoredCanvasDrafts::compositeName(std::string_view key) {
+    std::string name = "draft-";
+    for (char character : key) {
+        if (keptInName(character)) {
+            name += character;
+        } else if (!continuesScalar(character)) {
+            name += '_';
+        }
+    }
+    return name + "-composite.png";
+}
+
+StoreTask<std::optional<DraftRecord>> StoredCanvasDrafts::saved(std::string key) {
+    return storage_.draft(std::move(key));
+}
+
+StoreTask<void> StoredCanvasDrafts::save(DrawingDraft draft, std::string key) {
+    auto payload = DraftEnvelope::encode(draft);
+    if (!payload) {
+        co_return std::unexpected(StorageError::failed("draft encoding"));
+    }
+    auto record = DraftRecord{std::move(key), std::move(*payload), now_()};
+    co_return co_await storage_.saveDraft(std::move(record));
+}
+
+StoreTask<void> StoredCanvasDrafts::remove(std::string key) {
+    auto removed = co_await storage_.removeDraft(key);
+    if (!removed) {
+        co_return removed;
+    }
+    auto removal = [this, name = compositeName(key)] {
+        return files_.remove(name, FileStore::Area::previews);
+    };
+    co_return co_await runOn(*QThreadPool::globalInstance(), std::move(removal));
+}
+
+StoreTask<void> StoredCanvasDrafts::saveComposite(std::string png, std::string key) {
+    auto writing = [this, png = std::move(png), name = compositeName(key)] {
+        return files_.write(png, name, FileStore::Area::previews);
+    };
+    co_return co_await runOn(*QThreadPool::globalInstance(), std::move(writing));
+}
+
+std::optional<std::filesystem::path> StoredCanvasDrafts::compositeURL(const std::string& key) const {
+    auto name = compositeName(key);
+    if (!files_.exists(name, FileStore::Area::previews)) {
+        return std::nullopt;
+    }
+    auto url = files_.url(name, FileStore::Area::previews);
+    return url ? std::optional(*url) : std::nullopt;
+}
+
+} // namespace orvi
