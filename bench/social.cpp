@@ -299,8 +299,9 @@ struct Contacts {
         service->cached = people(0);
         service->server = people(0);
     }
-    std::unique_ptr<ContactsScreen> screen(std::shared_ptr<ContactsModel> model) const {
-        auto made = std::make_unique<ContactsScreen>(std::move(model), ContactsScreen::Actions{});
+    std::unique_ptr<ContactsScreen> screen() const {
+        auto made = std::make_unique<ContactsScreen>(std::make_unique<ContactsModel>(service),
+                                                     ContactsScreen::Actions{});
         made->resize(390, 844);
         made->show();
         return made;
@@ -316,14 +317,14 @@ struct Contacts {
 
 void contactsChange(benchmark::State& state) {
     Contacts bench;
-    auto model = std::make_shared<ContactsModel>(bench.service);
-    const auto screen = bench.screen(model);
-    Contacts::settle(*model);
+    const auto screen = bench.screen();
+    ContactsModel& model = screen->model();
+    Contacts::settle(model);
     int renamed = 0;
     for (auto _ : state) {
         bench.service->server = people(++renamed);
-        QCoro::waitFor(model->load());
-        if (!Contacts::settle(*model)) {
+        QCoro::waitFor(model.load());
+        if (!Contacts::settle(model)) {
             state.SkipWithError("the people did not load");
             break;
         }
@@ -333,9 +334,8 @@ void contactsChange(benchmark::State& state) {
 void contactsAnew(benchmark::State& state) {
     Contacts bench;
     for (auto _ : state) {
-        auto model = std::make_shared<ContactsModel>(bench.service);
-        const auto screen = bench.screen(model);
-        if (!Contacts::settle(*model)) {
+        const auto screen = bench.screen();
+        if (!Contacts::settle(screen->model())) {
             state.SkipWithError("the people did not load");
             break;
         }

@@ -90,7 +90,7 @@ QWidget* contactsDestination(AppContainer& container, AppCoordinator& coordinato
         return new RoutePlaceholderView(Route::Invite{InvitePane::contacts});
     }
     const auto open = openRoute(coordinator);
-    return new ContactsScreen(std::make_shared<ContactsModel>(container.contacts()),
+    return new ContactsScreen(std::make_unique<ContactsModel>(container.contacts()),
                               {.open = open,
                                .add = [open] { open(Route::Invite{InvitePane::add}); },
                                .back = goBackAction(coordinator)});

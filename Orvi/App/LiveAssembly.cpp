@@ -17,7 +17,7 @@ QWidget* liveInviteDestination(AppContainer& container, const Route::LiveInvite&
         return new RoutePlaceholderView(route);
     }
     QPointer<AppCoordinator> guarded = &coordinator;
-    auto model = std::make_shared<LiveInviteJoinModel>(route.id, std::move(work));
+    auto model = std::make_unique<LiveInviteJoinModel>(route.id, std::move(work));
     const auto open = [guarded, route](std::string note) {
         if (!guarded) {
             return;

@@ -78,7 +78,7 @@ QString signatureOf(const PendingRequest& request) {
 
 } // namespace
 
-ContactsScreen::ContactsScreen(std::shared_ptr<ContactsModel> model, Actions actions, QWidget* parent)
+ContactsScreen::ContactsScreen(std::unique_ptr<ContactsModel> model, Actions actions, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
     layout::prepareScreen(this, "route.contacts");
     panes_ = new QStackedLayout(this);
@@ -99,7 +99,7 @@ ContactsScreen::ContactsScreen(std::shared_ptr<ContactsModel> model, Actions act
     scroll_->setWidget(column_);
     scroll_->viewport()->setAutoFillBackground(false);
     pull_ = new PullToRefresh(
-        scroll_, spinner_, [model = model_] { return model->load(); }, pullDistance);
+        scroll_, spinner_, [this] { return model_->load(); }, pullDistance);
     stack->addWidget(scroll_, 1);
     panes_->addWidget(list_);
     // The model tells of each stored value; the list is brought up to date once per turn of the

@@ -39,10 +39,10 @@ class ContactsScreen : public QWidget {
     // How far the list is pulled down past its top before it reloads.
     static constexpr int pullDistance = 64;
 
-    ContactsScreen(std::shared_ptr<ContactsModel> model, Actions actions, QWidget* parent = nullptr);
+    ContactsScreen(std::unique_ptr<ContactsModel> model, Actions actions, QWidget* parent = nullptr);
     ~ContactsScreen() override;
 
-    const std::shared_ptr<ContactsModel>& model() const { return model_; }
+    ContactsModel& model() const { return *model_; }
     bool refreshing() const;
 
   protected:
@@ -57,7 +57,7 @@ class ContactsScreen : public QWidget {
     QWidget* personRow(const Relationship& person);
     void openRouteTo(const std::string& userId);
 
-    std::shared_ptr<ContactsModel> model_;
+    std::unique_ptr<ContactsModel> model_;
     Actions actions_;
     QStackedLayout* panes_ = nullptr;
     QWidget* list_ = nullptr;

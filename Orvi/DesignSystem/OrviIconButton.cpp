@@ -19,6 +19,11 @@ void OrviIconButton::setIconSide(int side) {
     update();
 }
 
+void OrviIconButton::setIconDrawnSide(int side) {
+    drawnSide_ = side;
+    update();
+}
+
 void OrviIconButton::setTint(QColor tint) {
     tint_ = tint;
     update();
@@ -62,7 +67,9 @@ void OrviIconButton::paintEvent(QPaintEvent*) {
         return;
     }
     const QPixmap image = iconImage(icon_, tint_, QSize(iconSide_, iconSide_));
-    painter.drawPixmap(QPointF((width() - iconSide_) / 2.0, (height() - iconSide_) / 2.0), image);
+    const int drawn = drawnSide_.value_or(iconSide_);
+    painter.drawPixmap(QRectF((width() - drawn) / 2.0, (height() - drawn) / 2.0, drawn, drawn), image,
+                       QRectF(0, 0, iconSide_, iconSide_));
 }
 
 } // namespace orvi

@@ -19,6 +19,9 @@ class OrviIconButton : public QAbstractButton {
                    QWidget* parent = nullptr);
 
     void setIconSide(int side);
+    // Draws the icon, made at its side, scaled into a centred square of `side`: a small icon from a
+    // finer picture.
+    void setIconDrawnSide(int side);
     void setTint(QColor tint);
     // A filled circle under the icon, with a ring of `ringWidth` inside its edge when `ring` is given.
     void setDisc(std::optional<QColor> fill, std::optional<QColor> ring = std::nullopt, double ringWidth = 2);
@@ -33,6 +36,7 @@ class OrviIconButton : public QAbstractButton {
     OrviIcon icon_;
     QColor tint_;
     int iconSide_ = 24;
+    std::optional<int> drawnSide_;
     std::optional<QColor> disc_;
     std::optional<QColor> ring_;
     double ringWidth_ = 2;

@@ -16,7 +16,7 @@ Fixture contacts() {
     service->friends = PendingLists{
         {pending(kai, "Kai")},
         {pending("5d7f9a1b-3c2e-4a6b-8c0e-1f3a5b7d9c2e", "Noor", PendingRequest::Direction::outgoing)}};
-    return {std::make_unique<ContactsScreen>(std::make_shared<ContactsModel>(service),
+    return {std::make_unique<ContactsScreen>(std::make_unique<ContactsModel>(service),
                                              ContactsScreen::Actions{[](const Route&) {}, [] {}, [] {}})};
 }
 

@@ -17,18 +17,19 @@ Fixture settingsWithProfile() {
     InvitationSummary link = testing::someLink("link-1");
     link.expiresAt = QDateTime::currentMSecsSinceEpoch() + 7LL * 86'400'000 - 60'000;
     links->answers = {std::vector<InvitationSummary>{link}};
-    auto profile = SettingsModel::make(work);
     SettingsScreen::Inputs inputs{.back = [] {},
                                   .signOut = nullptr,
                                   .deleteAccount = []() -> QCoro::Task<std::expected<void, AccountFailure>> {
                                       co_return std::expected<void, AccountFailure>();
                                   },
                                   .usage = nullptr,
-                                  .profile = profile,
+                                  .profile = SettingsModel::make(work),
                                   .links = ActiveLinksModel::make(links),
                                   .terms = QUrl("https://orvi.test/terms"),
                                   .privacy = QUrl("https://orvi.test/privacy"),
                                   .openURL = [](const QUrl&) {}};
+    // The check is asked only while the screen, which owns the model, shows.
+    const SettingsModel* profile = inputs.profile.get();
     return {std::make_unique<SettingsScreen>(std::move(inputs)), [profile] { return !profile->loading(); }};
 }
 

@@ -2,6 +2,7 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIcon.h"
+#include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviMascot.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Domain/WallClock.h"
@@ -31,24 +32,6 @@ namespace {
 
 constexpr int headerHeight = 64;
 constexpr int menuFadeMillis = 180;
-
-// The settings icon in a 44-point square that takes taps over its whole rectangle.
-class SettingsButton : public QAbstractButton {
-  public:
-    explicit SettingsButton(QWidget* parent) : QAbstractButton(parent) {
-        setFixedSize(44, 44);
-        accessibility::setIdentifier(this, "home.settings");
-        accessibility::setLabel(this, localized("home_settings"));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawPixmap(QRectF(9, 9, 26, 26),
-                           iconImage(OrviIcon::settings, QColor::fromRgba(OrviColour::text), QSize(52, 52)),
-                           QRectF(0, 0, 52, 52));
-    }
-};
 
 // Two placeholder cards sharing the height.
 class LoadingCards : public QWidget {
@@ -195,8 +178,14 @@ HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, 
     accessibility::setHeader(wordmark);
     row->addWidget(wordmark);
     row->addStretch();
-    auto* settings = new SettingsButton(header_);
-    connect(settings, &QAbstractButton::clicked, this, [this] { navigation_.open(Route::Settings{}); });
+    // The settings icon in a 44-point square that takes taps over its whole rectangle.
+    auto* settings = new OrviIconButton(
+        OrviIcon::settings, 44, QColor::fromRgba(OrviColour::text),
+        [this] { navigation_.open(Route::Settings{}); }, header_);
+    settings->setIconSide(52);
+    settings->setIconDrawnSide(26);
+    accessibility::setIdentifier(settings, "home.settings");
+    accessibility::setLabel(settings, localized("home_settings"));
     row->addWidget(settings);
 
     error_->setWordWrap(true);

@@ -54,7 +54,7 @@ QWidget* unavailable(const std::string& key, const std::function<void()>& back, 
 
 } // namespace
 
-LiveInviteJoinScreen::LiveInviteJoinScreen(std::shared_ptr<LiveInviteJoinModel> model,
+LiveInviteJoinScreen::LiveInviteJoinScreen(std::unique_ptr<LiveInviteJoinModel> model,
                                            std::function<void(std::string)> open, std::function<void()> back,
                                            QWidget* parent)
     : QWidget(parent), model_(std::move(model)), open_(std::move(open)), back_(std::move(back)),

@@ -17,7 +17,7 @@ namespace orvi {
 class LiveInviteJoinScreen : public QWidget {
     Q_OBJECT
   public:
-    LiveInviteJoinScreen(std::shared_ptr<LiveInviteJoinModel> model, std::function<void(std::string)> open,
+    LiveInviteJoinScreen(std::unique_ptr<LiveInviteJoinModel> model, std::function<void(std::string)> open,
                          std::function<void()> back, QWidget* parent = nullptr);
 
   protected:
@@ -27,7 +27,7 @@ class LiveInviteJoinScreen : public QWidget {
   private:
     void refresh();
 
-    std::shared_ptr<LiveInviteJoinModel> model_;
+    std::unique_ptr<LiveInviteJoinModel> model_;
     std::function<void(std::string)> open_;
     std::function<void()> back_;
     LiveInviteJoinModel::State shown_;

@@ -4,8 +4,8 @@
 
 namespace orvi {
 
-std::shared_ptr<ActiveLinksModel> ActiveLinksModel::make(std::shared_ptr<ActiveLinksWorking> work) {
-    return std::shared_ptr<ActiveLinksModel>(new ActiveLinksModel(std::move(work)));
+std::unique_ptr<ActiveLinksModel> ActiveLinksModel::make(std::shared_ptr<ActiveLinksWorking> work) {
+    return std::unique_ptr<ActiveLinksModel>(new ActiveLinksModel(std::move(work)));
 }
 
 std::vector<InvitationSummary> ActiveLinksModel::visibleLinks() const {

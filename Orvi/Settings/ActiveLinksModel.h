@@ -20,7 +20,7 @@ namespace orvi {
 class ActiveLinksModel : public ObservableObject {
     Q_OBJECT
   public:
-    static std::shared_ptr<ActiveLinksModel> make(std::shared_ptr<ActiveLinksWorking> work);
+    static std::unique_ptr<ActiveLinksModel> make(std::shared_ptr<ActiveLinksWorking> work);
 
     const std::vector<InvitationSummary>& links() const { return links_; }
     bool known() const { return known_; }

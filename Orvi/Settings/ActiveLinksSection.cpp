@@ -42,29 +42,29 @@ std::optional<QUrl> parsedLink(const InvitationSummary& link) {
 
 } // namespace
 
-ActiveLinksSection::ActiveLinksSection(std::shared_ptr<ActiveLinksModel> model, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)) {
+ActiveLinksSection::ActiveLinksSection(ActiveLinksModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
     layout::column(this);
-    follow(model_.get(), this, [this] { rebuild(); });
+    follow(&model_, this, [this] { rebuild(); });
 }
 
 void ActiveLinksSection::rebuild() {
     delete content_;
     content_ = new QWidget;
     auto* items = layout::column(content_, 12);
-    if (const auto& error = model_->error()) {
+    if (const auto& error = model_.error()) {
         auto* failure =
             layout::text(localized(invitationErrorKey(*error)), OrviTextStyle::bodyMedium, OrviColour::error);
         accessibility::setIdentifier(failure, "links.error");
         items->addWidget(failure);
     }
-    const auto visible = model_->visibleLinks();
+    const auto visible = model_.visibleLinks();
     if (visible.empty()) {
         auto* empty = new SettingsCard(20, OrviColour::surface);
         auto* inside = layout::column(empty);
         inside->setContentsMargins(20, 20, 20, 20);
         auto* text =
-            layout::text(localized(model_->loading() && !model_->known() ? "links_loading" : "links_none"),
+            layout::text(localized(model_.loading() && !model_.known() ? "links_loading" : "links_none"),
                          OrviTextStyle::bodyLarge, OrviColour::muted);
         inside->addWidget(text);
         accessibility::setIdentifier(text, "links.empty");
@@ -203,7 +203,7 @@ void ActiveLinksSection::askRevoke(const std::string& invitationId) {
                         rebuild();
                     }
                     // Runs to its end: the section's going waits for it.
-                    tasks_.start(model_->revoke(invitationId));
+                    tasks_.start(model_.revoke(invitationId));
                 }},
                {localized("common_cancel"), "links.revoke-cancel", Alert::Role::cancel,
                 [this, alive = tasks_.alive()] {

@@ -20,7 +20,7 @@ class OrviMenu;
 class ActiveLinksSection : public QWidget, public HeldWork {
     Q_OBJECT
   public:
-    explicit ActiveLinksSection(std::shared_ptr<ActiveLinksModel> model, QWidget* parent = nullptr);
+    explicit ActiveLinksSection(ActiveLinksModel& model, QWidget* parent = nullptr);
     void endWork() override { tasks_.end(); }
 
     const std::optional<std::string>& expanded() const { return expanded_; }
@@ -35,7 +35,7 @@ class ActiveLinksSection : public QWidget, public HeldWork {
     QWidget* card(const InvitationSummary& link);
     void rebuild();
 
-    std::shared_ptr<ActiveLinksModel> model_;
+    ActiveLinksModel& model_;
     std::optional<std::string> expanded_;
     std::optional<std::string> copied_;
     std::optional<std::string> revoking_;

@@ -23,12 +23,11 @@ QString DevicesSection::deviceLabel(const DeviceSummary& device) {
     return localized("settings_android_phone");
 }
 
-DevicesSection::DevicesSection(std::shared_ptr<SettingsModel> model, std::shared_ptr<SignOut> signOut,
+DevicesSection::DevicesSection(SettingsModel& model, std::shared_ptr<SignOut> signOut,
                                std::function<void()> askSignOut, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), signOut_(std::move(signOut)),
-      askSignOut_(std::move(askSignOut)) {
+    : QWidget(parent), model_(model), signOut_(std::move(signOut)), askSignOut_(std::move(askSignOut)) {
     layout::column(this);
-    follow(model_.get(), this, [this] { rebuild(); });
+    follow(&model_, this, [this] { rebuild(); });
     if (signOut_) {
         connect(signOut_.get(), &ObservableObject::changed, this, [this] { rebuild(); });
     }
@@ -38,7 +37,7 @@ void DevicesSection::rebuild() {
     delete content_;
     content_ = new QWidget;
     auto* items = layout::column(content_);
-    const auto& devices = model_->devices();
+    const auto& devices = model_.devices();
     const bool hasCurrent = std::ranges::any_of(devices, &DeviceSummary::current);
     if (signOut_ && !hasCurrent) {
         auto* action = new OrviTextAction("settings_sign_out", askSignOut_);
@@ -101,7 +100,7 @@ void DevicesSection::rebuild() {
             }
             rows->addWidget(row);
         }
-    } else if (model_->loading()) {
+    } else if (model_.loading()) {
         for (int bar = 0; bar < 2; ++bar) {
             rows->addSpacing(8);
             rows->addWidget(layout::placeholderBar(0, 56));

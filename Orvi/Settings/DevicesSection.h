@@ -18,8 +18,8 @@ class SignOut;
 class DevicesSection : public QWidget {
     Q_OBJECT
   public:
-    DevicesSection(std::shared_ptr<SettingsModel> model, std::shared_ptr<SignOut> signOut,
-                   std::function<void()> askSignOut, QWidget* parent = nullptr);
+    DevicesSection(SettingsModel& model, std::shared_ptr<SignOut> signOut, std::function<void()> askSignOut,
+                   QWidget* parent = nullptr);
 
     // The label of a device: its name when it has one, else the generic phone name.
     static QString deviceLabel(const DeviceSummary& device);
@@ -27,7 +27,7 @@ class DevicesSection : public QWidget {
   private:
     void rebuild();
 
-    std::shared_ptr<SettingsModel> model_;
+    SettingsModel& model_;
     std::shared_ptr<SignOut> signOut_;
     std::function<void()> askSignOut_;
     QWidget* content_ = nullptr;

@@ -33,8 +33,8 @@ bool accessibilityText() {
 
 } // namespace
 
-ProfileEditor::ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actions, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
+ProfileEditor::ProfileEditor(SettingsModel& model, Actions actions, QWidget* parent)
+    : QWidget(parent), model_(model), actions_(std::move(actions)) {
     auto* content = layout::column(this);
     content->addWidget(identity_ = makeIdentityRow());
     actionRow_ = new FirstThatFits({makeActions(true), makeActions(false)});
@@ -59,7 +59,7 @@ ProfileEditor::ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actio
                            ThemeColour::fixed(OrviColour::muted));
     failed_->setWordWrap(true);
     content->addWidget(failed_);
-    follow(model_.get(), this, [this] { refresh(); });
+    follow(&model_, this, [this] { refresh(); });
     connect(&UIEnvironment::shared(), &ObservableObject::changed, this, [this] {
         const auto direction = accessibilityText() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         for (QBoxLayout* layout : actionLayouts_) {
@@ -104,7 +104,7 @@ QWidget* ProfileEditor::makeActions(bool icons) {
     const QColor tint = QColor::fromRgba(OrviColour::accent);
     auto* edit = new OrviSecondaryButton(
         "settings_edit_name", false, icons ? iconImage(OrviIcon::penLine, tint, QSize(20, 20)) : QPixmap(),
-        16, [this] { model_->beginNameEdit(); });
+        16, [this] { model_.beginNameEdit(); });
     accessibility::setIdentifier(edit, "settings.edit-name");
     items->addWidget(edit, 1);
     auto* picture = new OrviSecondaryButton(
@@ -123,18 +123,18 @@ QWidget* ProfileEditor::makeNameEditor() {
     field_ = new OrviTextField("settings_display_name", OrviIcon::user, "settings.name-field");
     field_->setFocused(true);
     connect(field_, &OrviTextField::textEdited, this,
-            [this](const QString& text) { model_->setNameDraft(text); });
+            [this](const QString& text) { model_.setNameDraft(text); });
     items->addWidget(field_);
     items->addSpacing(12);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     cancel_ = new OrviSecondaryButton("common_cancel", false, {}, 16,
-                                      [this] { model_->setNameDraft(std::nullopt); });
+                                      [this] { model_.setNameDraft(std::nullopt); });
     accessibility::setIdentifier(cancel_, "settings.name-cancel");
     buttons->addWidget(cancel_, 1);
     // The save runs to its end: the editor's going waits for it.
     save_ = new OrviPrimaryButton("common_save", false, std::nullopt,
-                                  [this] { tasks_.start(model_->saveName()); });
+                                  [this] { tasks_.start(model_.saveName()); });
     accessibility::setIdentifier(save_, "settings.name-save");
     buttons->addWidget(save_, 1);
     items->addLayout(buttons);
@@ -142,7 +142,7 @@ QWidget* ProfileEditor::makeNameEditor() {
 }
 
 void ProfileEditor::pictureButtonTapped() {
-    if (model_->hasAvatar()) {
+    if (model_.hasAvatar()) {
         actions_.pictureMenu();
     } else {
         actions_.choosePicture();
@@ -150,32 +150,32 @@ void ProfileEditor::pictureButtonTapped() {
 }
 
 void ProfileEditor::refresh() {
-    const auto& profile = model_->profile();
-    const bool editing = profile && model_->nameDraft();
+    const auto& profile = model_.profile();
+    const bool editing = profile && model_.nameDraft();
     identity_->setVisible(profile.has_value());
     actionRow_->parentWidget()->setVisible(profile && !editing);
     editor_->setVisible(editing);
-    placeholder_->setVisible(!profile && model_->loading());
-    failed_->setVisible(!profile && !model_->loading());
+    placeholder_->setVisible(!profile && model_.loading());
+    failed_->setVisible(!profile && !model_.loading());
     if (!profile) {
         return;
     }
     const QString displayName = QString::fromStdString(profile->displayName);
-    picture_->setPicture(displayName, model_->avatar());
-    pictureSpinner_->setVisible(model_->savingAvatar());
-    pictureButton_->setEnabled(!model_->savingAvatar());
+    picture_->setPicture(displayName, model_.avatar());
+    pictureSpinner_->setVisible(model_.savingAvatar());
+    pictureButton_->setEnabled(!model_.savingAvatar());
     accessibility::setIdentifier(pictureButton_,
-                                 model_->avatar() ? "settings.picture.image" : "settings.picture");
+                                 model_.avatar() ? "settings.picture.image" : "settings.picture");
     name_->setVisible(!editing);
     name_->setText(displayName);
     for (OrviButton* button : pictureButtons_) {
-        button->setText(localized(model_->hasAvatar() ? "settings_change_picture" : "settings_add_picture"));
-        button->setEnabled(!model_->savingAvatar());
+        button->setText(localized(model_.hasAvatar() ? "settings_change_picture" : "settings_add_picture"));
+        button->setEnabled(!model_.savingAvatar());
     }
     if (!editing) {
         return;
     }
-    const QString& draft = *model_->nameDraft();
+    const QString& draft = *model_.nameDraft();
     if (field_->text() != draft) {
         field_->setText(draft);
     }
@@ -186,10 +186,10 @@ void ProfileEditor::refresh() {
     } else {
         field_->setError(std::nullopt);
     }
-    field_->setEnabled(!model_->savingName());
-    cancel_->setEnabled(!model_->savingName());
-    save_->setLoading(model_->savingName());
-    save_->setEnabled(model_->canSaveName() || model_->savingName());
+    field_->setEnabled(!model_.savingName());
+    cancel_->setEnabled(!model_.savingName());
+    save_->setLoading(model_.savingName());
+    save_->setEnabled(model_.canSaveName() || model_.savingName());
 }
 
 } // namespace orvi

@@ -33,7 +33,7 @@ class ProfileEditor : public QWidget, public HeldWork {
         std::function<void()> pictureMenu;   // change or remove
     };
 
-    ProfileEditor(std::shared_ptr<SettingsModel> model, Actions actions, QWidget* parent = nullptr);
+    ProfileEditor(SettingsModel& model, Actions actions, QWidget* parent = nullptr);
     void endWork() override { tasks_.end(); }
 
   private:
@@ -43,7 +43,7 @@ class ProfileEditor : public QWidget, public HeldWork {
     void refresh();
     void pictureButtonTapped();
 
-    std::shared_ptr<SettingsModel> model_;
+    SettingsModel& model_;
     Actions actions_;
     QWidget* identity_ = nullptr;
     QAbstractButton* pictureButton_ = nullptr;

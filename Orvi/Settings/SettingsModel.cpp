@@ -14,8 +14,8 @@ DomainError shownFailure(const NoteFailure& failure) {
 
 } // namespace
 
-std::shared_ptr<SettingsModel> SettingsModel::make(std::shared_ptr<ProfileManaging> work) {
-    return std::shared_ptr<SettingsModel>(new SettingsModel(std::move(work)));
+std::unique_ptr<SettingsModel> SettingsModel::make(std::shared_ptr<ProfileManaging> work) {
+    return std::unique_ptr<SettingsModel>(new SettingsModel(std::move(work)));
 }
 
 QString SettingsModel::trimmedName(const QString& draft) {

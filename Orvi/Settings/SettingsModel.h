@@ -23,7 +23,7 @@ class SettingsModel : public ObservableObject {
   public:
     static constexpr int64_t nameLimit = 80;
 
-    static std::shared_ptr<SettingsModel> make(std::shared_ptr<ProfileManaging> work);
+    static std::unique_ptr<SettingsModel> make(std::shared_ptr<ProfileManaging> work);
 
     bool loading() const { return loading_; }
     const std::optional<Profile>& profile() const { return profile_; }

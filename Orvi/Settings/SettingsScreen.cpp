@@ -89,8 +89,8 @@ void SettingsScreen::build() {
         accessibility::setIdentifier(card, "settings.profile");
         auto* inside = layout::column(card);
         inside->setContentsMargins(20, 20, 20, 20);
-        inside->addWidget(
-            new ProfileEditor(inputs_.profile, {[this] { choosePicture(); }, [this] { showPictureMenu(); }}));
+        inside->addWidget(new ProfileEditor(*inputs_.profile,
+                                            {[this] { choosePicture(); }, [this] { showPictureMenu(); }}));
         items->addWidget(card);
     }
     adminSection_ = new QWidget;
@@ -105,11 +105,11 @@ void SettingsScreen::build() {
     items->addWidget(adminSection_);
     if (inputs_.links) {
         items->addWidget(layout::sectionHeader("settings_active_invitations"));
-        items->addWidget(new ActiveLinksSection(inputs_.links));
+        items->addWidget(new ActiveLinksSection(*inputs_.links));
     }
     if (inputs_.profile) {
         items->addWidget(layout::sectionHeader("settings_devices", "settings_devices_supporting"));
-        auto* devices = new DevicesSection(inputs_.profile, inputs_.signOut, [this] { askSignOut(); });
+        auto* devices = new DevicesSection(*inputs_.profile, inputs_.signOut, [this] { askSignOut(); });
         accessibility::setIdentifier(devices, "settings.devices");
         items->addWidget(devices);
     }
@@ -282,8 +282,8 @@ void SettingsScreen::hideEvent(QHideEvent* event) {
 }
 
 QCoro::Task<> SettingsScreen::runLoad(uint64_t load) {
-    auto profile = inputs_.profile;
-    auto links = inputs_.links;
+    SettingsModel* profile = inputs_.profile.get();
+    ActiveLinksModel* links = inputs_.links.get();
     // Started together, awaited in turn.
     std::optional<QCoro::Task<>> profileLoad;
     std::optional<QCoro::Task<>> linksLoad;
@@ -321,7 +321,7 @@ void SettingsScreen::choosePicture() {
 
 QCoro::Task<> SettingsScreen::pickPhoto() {
     auto picker = inputs_.picker;
-    auto model = inputs_.profile;
+    SettingsModel* model = inputs_.profile.get();
     const PhotoPick picked = co_await picker->pick();
     if (picked.outcome != PhotoPick::Outcome::loaded || picked.data.isEmpty() || !model) {
         co_return;
@@ -360,14 +360,8 @@ void SettingsScreen::showFraming() {
                                          .fromCamera = false,
                                          // Cancel ends the framing here; no other photo is chosen.
                                          .cancelLabel = "common_cancel"};
-        std::weak_ptr<SettingsModel> model = inputs_.profile;
         PhotoFramingModel::Actions actions{
-            .cancel =
-                [model] {
-                    if (auto shown = model.lock()) {
-                        shown->cancelCrop();
-                    }
-                },
+            .cancel = [this] { inputs_.profile->cancelCrop(); },
             .use = [this](PhotoCrop crop) { tasks_.start(inputs_.profile->saveAvatar(std::move(crop))); }};
         framing_ =
             new PhotoFramingView(std::move(inputs), std::move(actions), *QThreadPool::globalInstance());

@@ -47,8 +47,8 @@ class SettingsScreen : public QWidget {
         std::shared_ptr<SignOut> signOut;
         DeleteAccount deleteAccount;
         std::shared_ptr<DailyUsageStatistics> usage;
-        std::shared_ptr<SettingsModel> profile;
-        std::shared_ptr<ActiveLinksModel> links;
+        std::unique_ptr<SettingsModel> profile;
+        std::unique_ptr<ActiveLinksModel> links;
         // Asked for the person's staff role at each appearance; the console's row shows only for staff.
         std::shared_ptr<AdminSource> admin;
         std::function<void()> openAdmin;

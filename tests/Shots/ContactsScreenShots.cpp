@@ -28,7 +28,7 @@ void shoot(QWidget& shown, const QString& name) {
 // The screen over `contacts`, shown and loaded; `act` then does what the picture shows.
 void picture(const QString& name, const std::shared_ptr<ScriptedContacts>& contacts,
              const std::function<void(ContactsScreen&)>& act = {}) {
-    ContactsScreen screen(std::make_shared<ContactsModel>(contacts), {[](const Route&) {}, [] {}, [] {}});
+    ContactsScreen screen(std::make_unique<ContactsModel>(contacts), {[](const Route&) {}, [] {}, [] {}});
     screen.resize(390, 844);
     screen.show();
     QTest::qWait(50);
@@ -79,12 +79,12 @@ TEST(ContactsScreenShots, EveryRowKindAndState) {
         click(screen, QString::fromStdString("contacts.accept.q-" + kai));
     });
     picture("ask-delete", everyone(), [](ContactsScreen& screen) {
-        screen.model()->setAsking(ContactsModel::Asking{bea, ContactsModel::Question::remove});
+        screen.model().setAsking(ContactsModel::Asking{bea, ContactsModel::Question::remove});
     });
     auto single = std::make_shared<ScriptedContacts>();
     single->server = std::vector<Relationship>{person(ada, "Ada Lovelace"), person(bea, "Bea")};
     picture("ask-propose", single, [](ContactsScreen& screen) {
-        screen.model()->setAsking(ContactsModel::Asking{ada, ContactsModel::Question::propose});
+        screen.model().setAsking(ContactsModel::Asking{ada, ContactsModel::Question::propose});
     });
     picture("swiped", single, [](ContactsScreen& screen) {
         auto* card = screen.findChild<QWidget*>(QString::fromStdString("contacts.person." + bea));

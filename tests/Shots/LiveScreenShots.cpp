@@ -45,7 +45,7 @@ TEST(LiveScreenShots, TheJoinScreen) {
             work->hold = &held;
         }
         LiveInviteJoinScreen screen(
-            std::make_shared<LiveInviteJoinModel>("invite-1", work), [](std::string) {}, [] {});
+            std::make_unique<LiveInviteJoinModel>("invite-1", work), [](std::string) {}, [] {});
         shoot(screen, shot.name);
         // The picture is taken: the join it held ends before the screen, whose going waits for it.
         held.open();

@@ -27,7 +27,8 @@ QString id(const std::string& prefix, const std::string& suffix) {
 
 struct ContactsScreenTest : ::testing::Test {
     std::shared_ptr<ScriptedContacts> contacts = std::make_shared<ScriptedContacts>();
-    std::shared_ptr<ContactsModel> model = std::make_shared<ContactsModel>(contacts);
+    // The shown screen's model, which the screen owns.
+    ContactsModel* model = nullptr;
     std::vector<Route> opened;
     int adds = 0;
     int backs = 0;
@@ -35,8 +36,10 @@ struct ContactsScreenTest : ::testing::Test {
 
     ContactsScreen& show() {
         screen = std::make_unique<ContactsScreen>(
-            model, ContactsScreen::Actions{[this](const Route& route) { opened.push_back(route); },
-                                           [this] { ++adds; }, [this] { ++backs; }});
+            std::make_unique<ContactsModel>(contacts),
+            ContactsScreen::Actions{[this](const Route& route) { opened.push_back(route); },
+                                    [this] { ++adds; }, [this] { ++backs; }});
+        model = &screen->model();
         screen->resize(390, 844);
         screen->show();
         loaded();

@@ -79,7 +79,7 @@ TEST(LiveInviteJoinScreen, OpensTheReadyNoteOrOffersTheWayBack) {
     std::vector<std::string> opened;
     int backs = 0;
     LiveInviteJoinScreen screen(
-        std::make_shared<LiveInviteJoinModel>("invite-1", work),
+        std::make_unique<LiveInviteJoinModel>("invite-1", work),
         [&](std::string note) { opened.push_back(note); }, [&] { ++backs; });
     EXPECT_EQ(screen.objectName(), "route.live-invite");
     EXPECT_TRUE(screen.findChild<QWidget*>("live-join.joining"));
@@ -90,7 +90,7 @@ TEST(LiveInviteJoinScreen, OpensTheReadyNoteOrOffersTheWayBack) {
     auto failing = std::make_shared<ScriptedJoining>();
     failing->fetched = std::unexpected(LiveSignalingError{LiveSignalingError::NotFound{}});
     LiveInviteJoinScreen unavailable(
-        std::make_shared<LiveInviteJoinModel>("invite-2", failing),
+        std::make_unique<LiveInviteJoinModel>("invite-2", failing),
         [&](std::string note) { opened.push_back(note); }, [&] { ++backs; });
     unavailable.show();
     QWidget* back = nullptr;

@@ -24,7 +24,7 @@ std::vector<std::string> ids(const Links& links) {
 class ActiveLinksModelTest : public ::testing::Test {
   protected:
     std::shared_ptr<FakeLinksWork> work = std::make_shared<FakeLinksWork>();
-    std::shared_ptr<ActiveLinksModel> model = ActiveLinksModel::make(work);
+    std::unique_ptr<ActiveLinksModel> model = ActiveLinksModel::make(work);
 };
 
 TEST_F(ActiveLinksModelTest, TheCacheShowsAtOnceAndTheServersListReplacesIt) {

@@ -12,14 +12,15 @@ namespace {
 class SettingsModelTest : public ::testing::Test {
   protected:
     std::shared_ptr<FakeProfileWork> work = std::make_shared<FakeProfileWork>();
-    std::shared_ptr<SettingsModel> model = SettingsModel::make(work);
+    std::unique_ptr<SettingsModel> model = SettingsModel::make(work);
 
     PhotoCrop crop() const { return *PhotoCrop::make(0, 0, 1, 1, {1, 1}, 0, std::nullopt); }
     QString repeated(const QString& unit, int times) const { return unit.repeated(times); }
 };
 
 TEST_F(SettingsModelTest, ANameCanBeSavedOnlyWhenItsTrimmedTextIsNewAndWithinEightyCharacters) {
-    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString family =
+        QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
     const QString nbsp = QString(QChar(0x00A0));
     const QString nel = QString(QChar(0x0085));
     const QString lineSeparator = QString(QChar(0x2028));
@@ -84,8 +85,10 @@ TEST_F(SettingsModelTest, SavingSendsTheTrimmedNameShowsTheAnswerAndKeepsTheDraf
 }
 
 TEST_F(SettingsModelTest, TheLoadOrdersTheDevicesAndShowsTheProfilesFailureBeforeTheDevices) {
-    work->devices = std::vector<DeviceSummary>{
-        {"old", "Old", 1, false}, {"same-a", "A", 5, false}, {"this", "This", 9, true}, {"same-b", "B", 5, false}};
+    work->devices = std::vector<DeviceSummary>{{"old", "Old", 1, false},
+                                               {"same-a", "A", 5, false},
+                                               {"this", "This", 9, true},
+                                               {"same-b", "B", 5, false}};
     QCoro::waitFor(model->load());
     std::vector<std::string> order;
     for (const auto& device : model->devices()) {
@@ -129,7 +132,8 @@ TEST_F(SettingsModelTest, OfflineWithNothingCachedEndsWithoutAProfile) {
 }
 
 TEST_F(SettingsModelTest, AnUnnamedCurrentDeviceIsNamedOnceAndTheListReadAgain) {
-    for (const std::optional<std::string>& name : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
         work->names.clear();
         work->devices = std::vector<DeviceSummary>{{"this", name, 1, true}};
         work->devicesAfterNaming = std::vector<DeviceSummary>{{"this", "Linux Box", 1, true}};
@@ -150,7 +154,8 @@ TEST_F(SettingsModelTest, ThePictureFollowsTheProfilesMediaIdAndALookupThatFinds
     work->files = {{"media-1", "/pictures/media-1"}};
     QCoro::waitFor(model->load());
     EXPECT_EQ(model->avatar(), std::filesystem::path("/pictures/media-1"));
-    EXPECT_EQ(work->fileLookups, (std::vector<std::pair<std::string, bool>>{{"media-1", false}, {"media-1", true}}));
+    EXPECT_EQ(work->fileLookups,
+              (std::vector<std::pair<std::string, bool>>{{"media-1", false}, {"media-1", true}}));
 
     // The same picture that fails to download keeps its file.
     work->files.clear();

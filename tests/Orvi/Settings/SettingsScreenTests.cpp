@@ -243,7 +243,7 @@ QAccessibleInterface* element(QAccessibleInterface* root, QAccessible::Role role
 
 TEST_F(SettingsScreenTest, TheFramingIsANamedDialogWithItsTitleAndACancelThatEndsIt) {
     SettingsScreen::Inputs inputs = everything();
-    const std::shared_ptr<SettingsModel> profile = inputs.profile;
+    const SettingsModel& profile = *inputs.profile;
     open(std::move(inputs));
     press(*screen, "settings.change-picture");
     settle();
@@ -258,7 +258,7 @@ TEST_F(SettingsScreenTest, TheFramingIsANamedDialogWithItsTitleAndACancelThatEnd
     press(*screen, "photo-framing.cancel");
     settle();
     EXPECT_EQ(work->discarded, std::vector<std::string>{"staged"});
-    EXPECT_FALSE(profile->cropping());
+    EXPECT_FALSE(profile.cropping());
 }
 
 TEST_F(SettingsScreenTest, SignOutWarnsOfUnsentDrawingsAndShowsItsProgress) {
