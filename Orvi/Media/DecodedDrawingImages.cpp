@@ -4,6 +4,7 @@
 #include "Orvi/Media/FileBytes.h"
 #include "OrviCore/Media/MediaNormalizer.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <sys/stat.h>
@@ -49,6 +50,12 @@ int64_t costOf(const PixelSurface& image) {
 
 DecodedDrawingImages& DecodedDrawingImages::shared() {
     static DecodedDrawingImages images;
+    // A decode still under way when the application ends finishes while its event loop can run it;
+    // the pictures themselves go later, with the program's statics.
+    [[maybe_unused]] static const bool endsWithTheApplication = [] {
+        qAddPostRoutine([] { images.decodes_.end(); });
+        return true;
+    }();
     return images;
 }
 
