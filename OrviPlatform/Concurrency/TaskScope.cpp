@@ -21,7 +21,10 @@ constexpr std::chrono::seconds drainPatience{60};
 // While a scope waits, its owner may be going inside a widget's destructor: that widget's upkeep
 // posted meanwhile (polish, layout, repaint) would reach it half gone. Such events wait until the
 // scope has ended and go again then to the widgets still there; a later repaint, whose region Qt
-// keeps to itself, goes again as a repaint of the whole widget.
+// keeps to itself, goes again as a repaint of the whole widget. A deferred deletion waits too: the
+// wait is for the owner's tasks, and another object going inside it (whose own scope would wait in
+// turn, nested in this one) is what Qt keeps out of a nested loop too, but for deletions asked for
+// before any loop ran.
 class HeldWidgetUpkeep : public QObject {
   public:
     HeldWidgetUpkeep() { QCoreApplication::instance()->installEventFilter(this); }
@@ -33,6 +36,8 @@ class HeldWidgetUpkeep : public QObject {
             }
             if (type == QEvent::UpdateLater) {
                 static_cast<QWidget*>(receiver.data())->update();
+            } else if (type == QEvent::DeferredDelete) {
+                QCoreApplication::postEvent(receiver, new QDeferredDeleteEvent());
             } else {
                 QCoreApplication::postEvent(receiver, new QEvent(type));
             }
@@ -51,6 +56,9 @@ class HeldWidgetUpkeep : public QObject {
             if (!receiver->isWidgetType()) {
                 return false;
             }
+            held_.emplace_back(receiver, event->type());
+            return true;
+        case QEvent::DeferredDelete:
             held_.emplace_back(receiver, event->type());
             return true;
         default:

@@ -148,5 +148,25 @@ TEST(TaskScope, WidgetUpkeepPostedWhileAScopeWaitsArrivesAfterItWhole) {
     EXPECT_GT(widget.paintings, painted);
 }
 
+TEST(TaskScope, AnotherObjectsDeletionAskedBeforeTheWaitGoesAfterIt) {
+    // A deletion asked for outside any loop is one a nested loop would run: here, that of another
+    // screen whose own scope would then wait inside this one.
+    bool gone = false;
+    auto* other = new QObject;
+    QObject::connect(other, &QObject::destroyed, [&gone] { gone = true; });
+    other->deleteLater();
+    std::vector<bool> goneDuringTheWait;
+    {
+        TaskScope tasks;
+        tasks.start([](const bool& gone, std::vector<bool>& seen) -> QCoro::Task<> {
+            co_await Posted{20ms};
+            seen.push_back(gone);
+        }(gone, goneDuringTheWait));
+    }
+    EXPECT_EQ(goneDuringTheWait, (std::vector<bool>{false}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone);
+}
+
 } // namespace
 } // namespace orvi
