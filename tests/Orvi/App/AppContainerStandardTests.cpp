@@ -8,6 +8,7 @@
 #include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryRefresh.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
+#include "Orvi/Notes/NewNotePosting.h"
 #include "Orvi/Outbox/BackgroundSending.h"
 #include "Orvi/Services/Contacts.h"
 #include "Orvi/Services/ConversationRepository.h"
@@ -197,6 +198,27 @@ TEST(AppContainerStandard, AContainerReleasedWhileItsStartRunsFinishesItAndLetsG
     const auto rows = QCoro::waitFor((*reopened)->pendingRevisions());
     ASSERT_TRUE(rows && rows->size() == 1);
     EXPECT_EQ(rows->front().state, PendingState::queued);
+}
+
+TEST(AppContainerStandard, APostUnderWayWhenTheContainerGoesEndsWithItAndLetsGoOfTheStore) {
+    auto container = std::make_unique<AppContainer>(LaunchConfiguration::current(), built());
+    enrol(*container->session());
+    const std::weak_ptr<Storage> store = *container->storage();
+    // As a canvas hands its post to the poster, to outlive the screen, and holds the poster; the post
+    // stops at its first store write, and the container then goes with it under way.
+    std::optional<std::optional<EntityID<ConversationKind>>> posted;
+    const std::shared_ptr<NewNotePoster> heldByTheCanvas = container->newNotePoster();
+    NewNotePoster& poster = *heldByTheCanvas;
+    poster.keepPost([](NewNotePoster& poster, auto& posted) -> QCoro::Task<> {
+        posted = co_await poster.post(DrawingDraft::of(Drawing{}),
+                                      CanvasTarget::conversation(EntityID<ConversationKind>(device)),
+                                      std::nullopt);
+    }(poster, posted));
+    ASSERT_FALSE(posted);
+    container.reset();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(*posted, std::nullopt);
+    EXPECT_TRUE(store.expired());
 }
 
 TEST(AppContainerStandard, AConversationRouteOfAContainerWithContactsHasItsMenu) {
