@@ -21,10 +21,9 @@ constexpr std::chrono::seconds drainPatience{60};
 // While a scope waits, its owner may be going inside a widget's destructor: that widget's upkeep
 // posted meanwhile (polish, layout, repaint) would reach it half gone. Such events wait until the
 // scope has ended and go again then to the widgets still there; a later repaint, whose region Qt
-// keeps to itself, goes again as a repaint of the whole widget. A deferred deletion waits too: the
-// wait is for the owner's tasks, and another object going inside it (whose own scope would wait in
-// turn, nested in this one) is what Qt keeps out of a nested loop too, but for deletions asked for
-// before any loop ran.
+// keeps to itself, goes again as a repaint of the whole widget. A deletion asked for before any loop
+// ran waits too: Qt keeps other deletions out of a nested loop, but runs those in any, and another
+// object going inside the wait (whose own scope would wait in turn, nested in this one) holds it.
 class HeldWidgetUpkeep : public QObject {
   public:
     HeldWidgetUpkeep() { QCoreApplication::instance()->installEventFilter(this); }
@@ -37,7 +36,10 @@ class HeldWidgetUpkeep : public QObject {
             if (type == QEvent::UpdateLater) {
                 static_cast<QWidget*>(receiver.data())->update();
             } else if (type == QEvent::DeferredDelete) {
-                QCoreApplication::postEvent(receiver, new QDeferredDeleteEvent());
+                // As a deletion of that kind: at the next turn of any loop. Posted again as it was, it
+                // would wait for a nested loop or the end of the program.
+                QMetaObject::invokeMethod(
+                    receiver, [receiver = receiver.data()] { delete receiver; }, Qt::QueuedConnection);
             } else {
                 QCoreApplication::postEvent(receiver, new QEvent(type));
             }
@@ -59,6 +61,11 @@ class HeldWidgetUpkeep : public QObject {
             held_.emplace_back(receiver, event->type());
             return true;
         case QEvent::DeferredDelete:
+            // Only one asked for before any loop ran reaches a nested loop from outside it; those
+            // asked for inside the wait are the wait's own.
+            if (static_cast<const QDeferredDeleteEvent*>(event)->loopLevel() != 0) {
+                return false;
+            }
             held_.emplace_back(receiver, event->type());
             return true;
         default:

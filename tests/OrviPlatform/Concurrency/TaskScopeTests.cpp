@@ -164,7 +164,7 @@ TEST(TaskScope, AnotherObjectsDeletionAskedBeforeTheWaitGoesAfterIt) {
         }(gone, goneDuringTheWait));
     }
     EXPECT_EQ(goneDuringTheWait, (std::vector<bool>{false}));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(gone);
 }
 
