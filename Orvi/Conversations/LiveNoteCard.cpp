@@ -19,14 +19,13 @@ namespace {
 using namespace conversationStyle;
 
 constexpr double avatar = 44;
-constexpr int joinHeight = 44;
 
 } // namespace
 
 LiveNoteCard::LiveNoteCard(QString name, bool enabled, std::function<void()> join, QWidget* parent)
-    : QWidget(parent),
-      button_(new OrviPillButton(
-          "conversation_join", OrviPillButton::Style::filled, joinHeight, [this] { runJoin(); }, this)) {
+    : QWidget(parent), button_(new OrviPillButton(
+                           "conversation_join", OrviPillButton::Style::filled, {.minimumHeight = 44},
+                           [this] { runJoin(); }, this)) {
     accessibility::setIdentifier(this, "conversation.live");
     accessibility::setIdentifier(button_, "conversation.live.join");
     set(std::move(name), enabled, std::move(join));

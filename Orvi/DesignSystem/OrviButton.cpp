@@ -256,33 +256,36 @@ ButtonLook OrviOutlinedButton::look() const {
             .imageSpacing = 8};
 }
 
-OrviPillButton::OrviPillButton(const QString& titleKey, Style style, int minimumHeight,
+OrviPillButton::OrviPillButton(const QString& titleKey, Style style, PillSize size,
                                std::function<void()> action, QWidget* parent)
-    : OrviButton(titleKey, std::move(action), parent), style_(style), minimumHeight_(minimumHeight) {
+    : OrviButton(titleKey, std::move(action), parent), style_(style), size_(size) {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 ButtonLook OrviPillButton::look() const {
     const bool active = isEnabled() && !loading();
-    if (style_ == Style::filled) {
-        const double opacity = active ? 1 : 0.4;
-        return {.fill = OrviColour::accent,
-                .fillOpacity = opacity,
-                .foreground = OrviColour::onAccent,
-                .foregroundOpacity = opacity,
-                .border = std::nullopt,
-                .spinnerTint = OrviColour::onAccent,
-                .minimumHeight = minimumHeight_,
-                .horizontalPadding = 18};
+    ButtonLook look{.fill = std::nullopt,
+                    .fillOpacity = 1,
+                    .foreground =
+                        active ? OrviColour::accent : colorFromTheme(OrviColour::dimmedAdaptive).rgba(),
+                    .foregroundOpacity = 1,
+                    .border = active ? OrviColour::accent : OrviColour::outline,
+                    .spinnerTint = OrviColour::accent,
+                    .minimumHeight = size_.minimumHeight,
+                    .horizontalPadding = 18,
+                    .titleStyle = size_.style,
+                    .imageSize = size_.imageSize,
+                    .imageSpacing = size_.imageSpacing};
+    if (style_ != Style::outlined) {
+        const bool filled = style_ == Style::filled;
+        look.fill = filled ? OrviColour::accent : OrviColour::surface;
+        look.fillOpacity = active ? 1 : 0.4;
+        look.foreground = filled ? OrviColour::onAccent : OrviColour::text;
+        look.foregroundOpacity = look.fillOpacity;
+        look.border = std::nullopt;
+        look.spinnerTint = filled ? OrviColour::onAccent : OrviColour::accent;
     }
-    return {.fill = std::nullopt,
-            .fillOpacity = 1,
-            .foreground = active ? OrviColour::accent : colorFromTheme(OrviColour::dimmedAdaptive).rgba(),
-            .foregroundOpacity = 1,
-            .border = active ? OrviColour::accent : OrviColour::outline,
-            .spinnerTint = OrviColour::accent,
-            .minimumHeight = minimumHeight_,
-            .horizontalPadding = 18};
+    return look;
 }
 
 OrviTextAction::OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent)

@@ -125,23 +125,32 @@ class OrviOutlinedButton : public OrviButton {
     qreal cornerRadius_;
 };
 
-// A capsule that hugs its title, 18 points at either side, at least `minimumHeight` high: outlined in
-// the accent around an accent title, or filled with the accent under an `onAccent` title. A
-// disabled outlined pill takes the outline colour and a dimmed title; a disabled filled one is
-// drawn at 40 %.
+// How tall a pill is at least, its title's style, and the square of its leading image with the room
+// beside it.
+struct PillSize {
+    int minimumHeight = 36;
+    OrviTextStyle style = OrviTextStyle::labelLarge;
+    int imageSize = 22;
+    int imageSpacing = 10;
+};
+
+// A capsule that hugs its title, 18 points at either side, with a leading image when one is set:
+// outlined in the accent around an accent title, filled with the accent under an `onAccent` title,
+// or filled with the surface under a title in the text colour. A disabled outlined pill takes the
+// outline colour and a dimmed title; a disabled filled one is drawn at 40 %.
 class OrviPillButton : public OrviButton {
     Q_OBJECT
   public:
-    enum class Style { outlined, filled };
+    enum class Style { outlined, filled, surface };
 
-    OrviPillButton(const QString& titleKey, Style style, int minimumHeight, std::function<void()> action,
+    OrviPillButton(const QString& titleKey, Style style, PillSize size, std::function<void()> action,
                    QWidget* parent = nullptr);
     qreal cornerRadius() const override { return height() / 2.0; }
     ButtonLook look() const override;
 
   private:
     Style style_;
-    int minimumHeight_;
+    PillSize size_;
 };
 
 // How tall a text action is at least, the room it keeps at either side of its title, and the title's

@@ -147,7 +147,7 @@ QWidget* GroupScreen::removalRow(const GroupRemoval& removal) {
         items->addWidget(note);
     } else {
         auto* allow = new OrviPillButton(
-            "group_allow_rejoin", OrviPillButton::Style::outlined, pillHeight,
+            "group_allow_rejoin", OrviPillButton::Style::outlined, pillSize,
             [this, userId = removal.userId] { tasks_.start(model_->allowRejoin(userId)); });
         allow->setEnabled(!model_->busy());
         accessibility::setIdentifier(allow, "group.allow-rejoin." + shownText(removal.userId));
@@ -294,7 +294,7 @@ QWidget* GroupScreen::addRow(const Relationship& contact) {
     }
     items->addLayout(texts, 1);
     auto* add = new OrviPillButton(
-        added ? "group_added" : "group_add", OrviPillButton::Style::outlined, pillHeight,
+        added ? "group_added" : "group_add", OrviPillButton::Style::outlined, pillSize,
         [this, userId = EntityID<UserKind>(contact.peerUserId)] { tasks_.start(model_->addMember(userId)); });
     // Also while the person's add is on its way, so a second tap cannot add them twice.
     add->setEnabled(!added && !model_->adding().contains(contact.peerUserId));

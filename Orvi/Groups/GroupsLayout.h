@@ -37,7 +37,7 @@ class MenuButton : public OrviIconButton {
 inline constexpr TextActionSize textActionSize{.minimumHeight = 44, .horizontalPadding = 8};
 
 // The group screens' pills: at least 36 high.
-inline constexpr int pillHeight = 36;
+inline constexpr PillSize pillSize{.minimumHeight = 36};
 
 // A continuous rounded rectangle filled with `fill`, outlined 1 point wide in `stroke` when given.
 void paintPanel(QPainter& painter, const QRectF& rect, qreal radius, uint32_t fill,

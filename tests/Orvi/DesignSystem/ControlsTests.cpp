@@ -229,11 +229,13 @@ TEST(OrviPillButton, HugsItsTitleAsACapsuleAndDimsAsItsStyleSays) {
          OrviColour::outline, dimmed, 1},
         {OrviPillButton::Style::filled, 44, OrviColour::accent, OrviColour::onAccent, std::nullopt,
          std::nullopt, OrviColour::onAccent, 0.4},
+        {OrviPillButton::Style::surface, 44, OrviColour::surface, OrviColour::text, std::nullopt,
+         std::nullopt, OrviColour::text, 0.4},
     };
     for (const Case& each : cases) {
         int taps = 0;
-        auto* pill =
-            new OrviPillButton("group_allow_rejoin", each.style, each.minimumHeight, [&] { ++taps; });
+        auto* pill = new OrviPillButton("group_allow_rejoin", each.style,
+                                        {.minimumHeight = each.minimumHeight}, [&] { ++taps; });
         Window window(pill);
         pill->resize(pill->sizeHint());
         const int style = static_cast<int>(each.style);
