@@ -171,7 +171,7 @@ struct Screen {
             reads->pictures[revision] = pictures.path(index).toStdString();
         }
         screen =
-            new HomeScreen(std::make_shared<HomeModel>(reads), {[](const Route&) {}, {}, {}}, {}, &window);
+            new HomeScreen(std::make_unique<HomeModel>(reads), {[](const Route&) {}, {}, {}}, {}, &window);
         window.resize(frame.size());
         screen->resize(frame.size());
         window.setAttribute(Qt::WA_DontShowOnScreen);

@@ -29,7 +29,7 @@ struct Fixture : bench::DevServerStore {
         std::make_shared<HomeReads>(conversations, SocialRepository(context), *notes, outbox, preferences,
                                     ProfileRepository(context), GroupRepository(context, conversations));
     std::vector<std::string> ids;
-    std::shared_ptr<HomeModel> model = std::make_shared<HomeModel>(reads);
+    std::unique_ptr<HomeModel> model = std::make_unique<HomeModel>(reads);
 
     Fixture() {
         std::vector<Storage::CachedConversationRow> rows;

@@ -20,7 +20,7 @@ namespace {
 
 // The conversation's menu, when there is a contacts service to act through; every mute change has
 // the backend's copy of the muted list uploaded again.
-std::shared_ptr<ConversationMenu> menuOf(AppContainer& container, const Route::Conversation& route) {
+std::unique_ptr<ConversationMenu> menuOf(AppContainer& container, const Route::Conversation& route) {
     if (!container.contacts()) {
         return nullptr;
     }
@@ -32,7 +32,7 @@ std::shared_ptr<ConversationMenu> menuOf(AppContainer& container, const Route::C
                     [&container] { return container.pushRegistration().uploadMutedConversations(); });
             }
         });
-    return std::make_shared<ConversationMenuModel>(route.id, std::move(work));
+    return std::make_unique<ConversationMenuModel>(route.id, std::move(work));
 }
 
 } // namespace
@@ -42,7 +42,7 @@ QWidget* conversationDestination(AppContainer& container, const Route::Conversat
     if (!container.conversationReads()) {
         return new RoutePlaceholderView(route);
     }
-    auto model = std::make_shared<ConversationModel>(
+    auto model = std::make_unique<ConversationModel>(
         route.id, route.initialTitle, container.conversationReads(), container.newNotePoster());
     return new ConversationScreen(std::move(model),
                                   {.open =

@@ -39,7 +39,7 @@ QWidget* liveInviteDestination(AppContainer& container, const Route::LiveInvite&
 QWidget* liveDiagnosticDestination(AppContainer& container, AppCoordinator& coordinator) {
 #ifdef ORVI_LIVE_DIAGNOSTIC
     QPointer<AppCoordinator> guarded = &coordinator;
-    auto model = std::make_shared<LiveDiagnosticModel>(LiveStack::access(container.liveStack()),
+    auto model = std::make_unique<LiveDiagnosticModel>(LiveStack::access(container.liveStack()),
                                                        container.conversationList(),
                                                        container.canvasAuthor().deviceID);
     return new LiveDiagnosticScreen(std::move(model), [guarded] {

@@ -180,7 +180,7 @@ QWidget* SessionRootView::makeHomeRoot() {
     if (const auto& reads = container_.homeReads()) {
         auto handoff = std::make_shared<PaperHandoffActions>(&coordinator_);
         auto* screen = new HomeScreen(
-            std::make_shared<HomeModel>(reads),
+            std::make_unique<HomeModel>(reads),
             {[this](const Route& route) { coordinator_.open(route); },
              [handoff](const std::string& noteId, std::optional<QImage> picture, QRectF source, int step,
                        bool opens) {

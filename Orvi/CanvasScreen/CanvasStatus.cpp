@@ -1,6 +1,7 @@
 #include "Orvi/CanvasScreen/CanvasStatus.h"
 
 #include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/Tools/ScreenColours.h"
@@ -8,7 +9,6 @@
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,7 +96,12 @@ class StatusCapsule : public QWidget {
         // Centred beside a message that takes more lines where it is wider than the paper; their
         // own fixed height would otherwise hold the row to one line and cut the message.
         for (const auto& action : row.actions) {
-            line->addWidget(new ActionButton(action), 0, Qt::AlignVCenter);
+            auto* button = new OrviTextAction(action.title, OrviColour::accent, std::nullopt,
+                                              {.minimumHeight = 0, .horizontalPadding = 0},
+                                              [perform = action.perform] { perform(); });
+            // The buttons keep their size on the paper at the larger text sizes.
+            setDynamicTypeCap(button, ContentSizeCategory::large);
+            line->addWidget(button, 0, Qt::AlignVCenter);
         }
         if (row.actions.empty()) {
             // One combined element that lets touches through to the canvas.
@@ -117,31 +122,6 @@ class StatusCapsule : public QWidget {
         capsule.addRoundedRect(rect(), height() / 2.0, height() / 2.0);
         painter.fillPath(capsule, fill);
     }
-
-  private:
-    class ActionButton : public QAbstractButton {
-      public:
-        explicit ActionButton(const StatusAction& action) : text_(localized(action.title)) {
-            setText(text_);
-            accessibility::setLabel(this, text_);
-            setCursor(Qt::PointingHandCursor);
-            const auto style = applied(OrviTextStyle::labelLarge, ContentSizeCategory::large);
-            setFont(style.font);
-            connect(this, &QAbstractButton::clicked, this, [perform = action.perform] { perform(); });
-        }
-        QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, text_); }
-
-      protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter painter(this);
-            painter.setPen(QColor::fromRgba(OrviColour::accent));
-            painter.setFont(font());
-            painter.drawText(rect(), Qt::AlignCenter, text_);
-        }
-
-      private:
-        QString text_;
-    };
 };
 
 } // namespace

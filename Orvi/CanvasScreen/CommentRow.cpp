@@ -4,13 +4,12 @@
 #include "Orvi/DesignSystem/RoundedFill.h"
 
 #include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
-#include "OrviPlatform/UI/UIEnvironment.h"
 
-#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -81,28 +80,16 @@ class Avatar : public QWidget {
     QString initials_;
 };
 
-class RetryButton : public QAbstractButton {
-  public:
-    explicit RetryButton(std::function<void()> retry) {
-        setText(localized("comments_could_not_save") + QStringLiteral(" \u00B7 ") +
-                localized("comments_retry"));
-        accessibility::setIdentifier(this, "canvas.comment-retry");
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, std::move(retry));
-        const auto style = applied(OrviTextStyle::labelSmall, UIEnvironment::shared().contentSizeCategory());
-        setFont(style.font);
-        setFixedHeight(44);
-        setMinimumWidth(QFontMetrics(style.font).horizontalAdvance(text()) + 2);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(colorFromARGB(OrviColour::error));
-        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, text());
-    }
-};
+// The failure of an own comment, a tap on which sends it again.
+OrviTextAction* retryButton(std::function<void()> retry) {
+    auto* button = new OrviTextAction(
+        {}, OrviColour::error, std::nullopt,
+        {.minimumHeight = 44, .horizontalPadding = 0, .style = OrviTextStyle::labelSmall}, std::move(retry));
+    button->setText(localized("comments_could_not_save") + QStringLiteral(" \u00B7 ") +
+                    localized("comments_retry"));
+    accessibility::setIdentifier(button, "canvas.comment-retry");
+    return button;
+}
 
 OrviText* caption(const QString& text, ThemeColour colour) {
     auto* label = new OrviText(text, OrviTextStyle::labelSmall, colour);
@@ -157,7 +144,7 @@ CommentRow::CommentRow(const NoteComment& comment, const CanvasModel& model, int
         column->addWidget(caption(localized("comments_sending"), ThemeColour::fixed(OrviColour::notice)), 0,
                           side);
     } else if (own && blocked) {
-        column->addWidget(new RetryButton(std::move(retry)), 0, side);
+        column->addWidget(retryButton(std::move(retry)), 0, side);
     } else {
         column->addWidget(caption(age(comment.clientCreatedAt, now), OrviColour::dimmedAdaptive), 0, side);
     }

@@ -65,21 +65,6 @@ OrviSecondaryButton* secondaryButton(const QString& key, std::function<void()> a
     return new OrviSecondaryButton(key, false, {}, 16, std::move(action));
 }
 
-// A label-only button in `colour`, padded 12 points.
-class LabelButton : public PlainButton {
-  public:
-    LabelButton(const QString& key, uint32_t colour, std::function<void()> action) {
-        setCursor(Qt::PointingHandCursor);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
-        auto* label = plain(localized(key), OrviTextStyle::labelLarge, colour);
-        label->setWordWrap(false);
-        layout->addWidget(label);
-        accessibility::setLabel(this, localized(key));
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-};
-
 // The whole person as one button: avatar, name, status or partner mark, and a chevron.
 class PersonButton : public PlainButton {
   public:
@@ -182,7 +167,8 @@ QWidget* waitingRow(const QString& text, std::function<void()> cancel) {
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(plain(text, OrviTextStyle::bodyMedium, OrviColour::muted), 1);
-    auto* button = new LabelButton("common_cancel", OrviColour::accent, std::move(cancel));
+    auto* button = new OrviTextAction("common_cancel", OrviColour::accent, std::nullopt,
+                                      {.minimumHeight = 44, .horizontalPadding = 12}, std::move(cancel));
     accessibility::setIdentifier(button, "contacts.cancel-waiting");
     line->addWidget(button);
     row->items()->addLayout(line);

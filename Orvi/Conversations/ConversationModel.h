@@ -35,8 +35,8 @@ template <class T> class SharedLoad;
 // the live notes someone else is drawing now, and the user's choice of notes to delete; from these,
 // the ordered cards the list shows. Operations never fail to the screen: they record their outcome
 // in its fields. A value assigned again unchanged announces nothing; `changed` also follows the
-// poster's new-note attempts. Held in a shared pointer by its screen, which holds the operations it
-// starts until they end; the model holds those it starts itself. Main thread.
+// poster's new-note attempts. Owned by its screen, which holds the operations it starts until they
+// end; the model holds those it starts itself. Main thread.
 class ConversationModel : public ObservableObject {
     Q_OBJECT
   public:

@@ -22,10 +22,6 @@ namespace {
 
 using namespace conversationCardActions;
 
-QCoro::Task<> reloadNotes(std::shared_ptr<ConversationModel> model) {
-    co_await model->reload();
-}
-
 // The card a note cell holds, inside its arrival wrapper.
 NoteCardView* cardIn(QWidget* cell) {
     auto* arrival = qobject_cast<ConversationNoteArrival*>(cell);
@@ -38,10 +34,9 @@ std::optional<std::filesystem::path> newNotePicture(const ConversationModel& mod
 
 } // namespace
 
-ConversationNoteList::ConversationNoteList(std::shared_ptr<ConversationModel> model,
-                                           std::shared_ptr<CardArrivals> arrivals,
+ConversationNoteList::ConversationNoteList(ConversationModel& model, std::shared_ptr<CardArrivals> arrivals,
                                            std::function<void(const Route&)> open, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), arrivals_(std::move(arrivals)), open_(std::move(open)) {
+    : QWidget(parent), model_(model), arrivals_(std::move(arrivals)), open_(std::move(open)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     header_ = new QWidget;
@@ -51,29 +46,29 @@ ConversationNoteList::ConversationNoteList(std::shared_ptr<ConversationModel> mo
     grid_ = new LazyGrid({.columns = 2, .insets = QMarginsF(16, 8, 16, 88)},
                          {.make = [this](size_t index) { return makeCell(index); },
                           .update = [this](QWidget* cell, size_t index) { updateCell(cell, index); },
-                          .refresh = [model = model_] { return reloadNotes(model); }},
+                          .refresh = [this] { return model_.reload(); }},
                          new OrviSpinner(28, colorFromARGB(OrviColour::accent)), this);
     grid_->setHeader(header_);
     layout->addWidget(grid_);
 }
 
 bool ConversationNoteList::postingShown() const {
-    return model_->newNoteIsPosting();
+    return model_.newNoteIsPosting();
 }
 
 bool ConversationNoteList::inaccessible() const {
-    return model_->conversation() && model_->conversation()->inaccessible;
+    return model_.conversation() && model_.conversation()->inaccessible;
 }
 
 void ConversationNoteList::refresh(int64_t nowMillis) {
     now_ = nowMillis;
     refreshHeader();
     std::vector<std::string> ids;
-    ids.reserve(model_->cards().size() + 1);
+    ids.reserve(model_.cards().size() + 1);
     if (postingShown()) {
         ids.emplace_back(postingItem);
     }
-    for (const NoteCard& card : model_->cards()) {
+    for (const NoteCard& card : model_.cards()) {
         ids.push_back(card.id());
     }
     grid_->setItems(ids);
@@ -81,10 +76,10 @@ void ConversationNoteList::refresh(int64_t nowMillis) {
 
 void ConversationNoteList::refreshHeader() {
     auto* stack = static_cast<QVBoxLayout*>(header_->layout());
-    const bool enabled = model_->selection().empty() && !inaccessible();
+    const bool enabled = model_.selection().empty() && !inaccessible();
     std::map<std::string, LiveNoteCard*> kept;
     int position = 0;
-    for (const LiveNote& live : model_->drawingNow()) {
+    for (const LiveNote& live : model_.drawingNow()) {
         if (kept.contains(live.noteId.rawValue)) {
             continue;
         }
@@ -95,11 +90,11 @@ void ConversationNoteList::refreshHeader() {
         };
         LiveNoteCard* card = live_.contains(live.noteId.rawValue) ? live_.at(live.noteId.rawValue) : nullptr;
         if (card) {
-            card->set(model_->drawerName(live), enabled, std::move(join));
+            card->set(model_.drawerName(live), enabled, std::move(join));
             live_.erase(live.noteId.rawValue);
             stack->removeWidget(card);
         } else {
-            card = new LiveNoteCard(model_->drawerName(live), enabled, std::move(join));
+            card = new LiveNoteCard(model_.drawerName(live), enabled, std::move(join));
         }
         stack->insertWidget(position++, card);
         kept.emplace(live.noteId.rawValue, card);
@@ -110,13 +105,13 @@ void ConversationNoteList::refreshHeader() {
     }
     live_ = std::move(kept);
 
-    const bool draftShown = model_->newNote() && !model_->newNoteIsPosting();
+    const bool draftShown = model_.newNote() && !model_.newNoteIsPosting();
     if (draftShown) {
         auto open = [this] { openDraft(); };
         if (draft_) {
-            draft_->set(model_->newNote(), false, model_->newNoteFailure(), std::move(open));
+            draft_->set(model_.newNote(), false, model_.newNoteFailure(), std::move(open));
         } else {
-            draft_ = new DraftCard(model_->newNote(), false, model_->newNoteFailure(), std::move(open));
+            draft_ = new DraftCard(model_.newNote(), false, model_.newNoteFailure(), std::move(open));
             stack->addWidget(draft_);
         }
     } else if (draft_) {
@@ -131,15 +126,15 @@ void ConversationNoteList::refreshHeader() {
 
 QWidget* ConversationNoteList::makeCell(size_t index) {
     if (postingShown() && index == 0) {
-        return new PostingNoteCard(newNotePicture(*model_));
+        return new PostingNoteCard(newNotePicture(model_));
     }
     const size_t cardIndex = index - (postingShown() ? 1 : 0);
-    const std::string noteId = model_->cards().at(cardIndex).id();
+    const std::string noteId = model_.cards().at(cardIndex).id();
     auto cell = std::make_shared<QPointer<QWidget>>();
     NoteCardView::Actions actions{
         .openComments =
             [this, noteId] {
-                const State state{.choosing = !model_->selection().empty(), .inaccessible = inaccessible()};
+                const State state{.choosing = !model_.selection().empty(), .inaccessible = inaccessible()};
                 if (const std::optional<Route> route = commentsRoute(noteId, state)) {
                     open_(*route);
                 }
@@ -147,7 +142,7 @@ QWidget* ConversationNoteList::makeCell(size_t index) {
         .choose =
             [this, noteId] {
                 Haptics::current().play(Haptics::Kind::mediumImpact);
-                model_->toggleChoice(noteId);
+                model_.toggleChoice(noteId);
             },
         .open = [this, noteId] { openCard(noteId); },
         .history =
@@ -157,9 +152,7 @@ QWidget* ConversationNoteList::makeCell(size_t index) {
                 }
             },
         .loadEarlier =
-            [model = model_](std::string id) {
-                return model->earlierPictures(EntityID<NoteKind>(std::move(id)));
-            },
+            [this](std::string id) { return model_.earlierPictures(EntityID<NoteKind>(std::move(id))); },
         .swiping = [this] { return swiping_; },
         .setSwiping = [this](std::optional<std::string> id) { swiping_ = std::move(id); },
         .raise =
@@ -178,40 +171,40 @@ QWidget* ConversationNoteList::makeCell(size_t index) {
 
 void ConversationNoteList::updateCell(QWidget* cell, size_t index) {
     if (auto* posting = qobject_cast<PostingNoteCard*>(cell)) {
-        posting->setFile(newNotePicture(*model_));
+        posting->setFile(newNotePicture(model_));
         return;
     }
     NoteCardView* view = cardIn(cell);
     const size_t cardIndex = index - (postingShown() ? 1 : 0);
-    if (!view || cardIndex >= model_->cards().size()) {
+    if (!view || cardIndex >= model_.cards().size()) {
         return;
     }
-    const NoteCard& card = model_->cards()[cardIndex];
-    const auto comments = model_->commentCounts().find(card.id());
+    const NoteCard& card = model_.cards()[cardIndex];
+    const auto comments = model_.commentCounts().find(card.id());
     view->setInputs({.card = card,
-                     .commentCount = comments == model_->commentCounts().end() ? 0 : comments->second,
+                     .commentCount = comments == model_.commentCounts().end() ? 0 : comments->second,
                      .column = column(cardIndex, postingShown()),
                      .nowMillis = now_,
-                     .selecting = !model_->selection().empty(),
-                     .selected = model_->selection().contains(card.id()),
-                     .deleting = model_->deletingIds().contains(card.id())});
+                     .selecting = !model_.selection().empty(),
+                     .selected = model_.selection().contains(card.id()),
+                     .deleting = model_.deletingIds().contains(card.id())});
 }
 
 void ConversationNoteList::openCard(const std::string& noteId) {
     const auto card =
-        std::ranges::find_if(model_->cards(), [&](const NoteCard& c) { return c.id() == noteId; });
-    const State state{.choosing = !model_->selection().empty(),
+        std::ranges::find_if(model_.cards(), [&](const NoteCard& c) { return c.id() == noteId; });
+    const State state{.choosing = !model_.selection().empty(),
                       .inaccessible = inaccessible(),
-                      .deleting = model_->deletingIds().contains(noteId),
-                      .failed = card != model_->cards().end() && card->failed};
+                      .deleting = model_.deletingIds().contains(noteId),
+                      .failed = card != model_.cards().end() && card->failed};
     switch (tap(state)) {
     case Tap::nothing:
         return;
     case Tap::toggleChoice:
-        model_->toggleChoice(noteId);
+        model_.toggleChoice(noteId);
         return;
     case Tap::retrySending:
-        tasks_.start(model_->retrySending(EntityID<NoteKind>(noteId)));
+        tasks_.start(model_.retrySending(EntityID<NoteKind>(noteId)));
         return;
     case Tap::open:
         if (const std::optional<Route> route = openRoute(noteId, state.inaccessible)) {
@@ -222,17 +215,16 @@ void ConversationNoteList::openCard(const std::string& noteId) {
 }
 
 void ConversationNoteList::openDraft() {
-    switch (draftTap(model_->newNoteIsPosting(), inaccessible(), model_->newNoteFailure().has_value())) {
+    switch (draftTap(model_.newNoteIsPosting(), inaccessible(), model_.newNoteFailure().has_value())) {
     case DraftTap::nothing:
         return;
     case DraftTap::openCanvas:
-        open_(Route::Draft{model_->conversationID(), std::nullopt});
+        open_(Route::Draft{model_.conversationID(), std::nullopt});
         return;
     case DraftTap::retryPost:
-        if (const std::shared_ptr<NewNotePosting> poster = model_->poster()) {
+        if (const std::shared_ptr<NewNotePosting> poster = model_.poster()) {
             // A post: not the screen's, whose going must not wait for it.
-            model_->reads().startOutliving(
-                poster->retry(CanvasTarget::conversation(model_->conversationID())));
+            model_.reads().startOutliving(poster->retry(CanvasTarget::conversation(model_.conversationID())));
         }
         return;
     }

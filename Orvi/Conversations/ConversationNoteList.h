@@ -29,7 +29,7 @@ class ConversationNoteList : public QWidget, public HeldWork {
   public:
     static constexpr char postingItem[] = "\x01posting";
 
-    ConversationNoteList(std::shared_ptr<ConversationModel> model, std::shared_ptr<CardArrivals> arrivals,
+    ConversationNoteList(ConversationModel& model, std::shared_ptr<CardArrivals> arrivals,
                          std::function<void(const Route&)> open, QWidget* parent = nullptr);
 
     // Brings every card up to date with the model and the screen's clock.
@@ -47,7 +47,7 @@ class ConversationNoteList : public QWidget, public HeldWork {
     void openCard(const std::string& noteId);
     void openDraft();
 
-    std::shared_ptr<ConversationModel> model_;
+    ConversationModel& model_;
     std::shared_ptr<CardArrivals> arrivals_;
     std::function<void(const Route&)> open_;
     LazyGrid* grid_;

@@ -33,31 +33,31 @@ namespace {
 constexpr int newNoteSide = 56;
 constexpr int newNotePadding = 16;
 
-QCoro::Task<> runMenuRow(std::shared_ptr<ConversationMenu> menu, ConversationMenuRow row) {
+QCoro::Task<> runMenuRow(ConversationMenu& menu, ConversationMenuRow row) {
     switch (row) {
     case ConversationMenuRow::proposePartner:
-        co_await menu->proposePartner();
+        co_await menu.proposePartner();
         co_return;
     case ConversationMenuRow::removeFriend:
-        co_await menu->removeFriend();
+        co_await menu.removeFriend();
         co_return;
     case ConversationMenuRow::removePartner: {
-        const std::optional<ConversationMember> member = menu->otherMember();
+        const std::optional<ConversationMember> member = menu.otherMember();
         if (!member) {
             co_return; // the conversation goes on as it is
         }
-        ConversationMenu::Action friendOnly = [menu, member = *member] {
-            return menu->makeFriendOnly(member);
+        ConversationMenu::Action friendOnly = [&menu, member = *member] {
+            return menu.makeFriendOnly(member);
         };
-        QCoro::Task<bool> performing = menu->perform(std::move(friendOnly));
+        QCoro::Task<bool> performing = menu.perform(std::move(friendOnly));
         const bool done = co_await performing;
         if (done) {
-            co_await menu->refresh();
+            co_await menu.refresh();
         }
         co_return;
     }
     case ConversationMenuRow::leaveGroup:
-        co_await menu->leaveGroup();
+        co_await menu.leaveGroup();
         co_return;
     case ConversationMenuRow::mute:
     case ConversationMenuRow::proposalSent:
@@ -73,8 +73,8 @@ QWidget* padded(QWidget* banner) {
 
 } // namespace
 
-ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model, Actions actions,
-                                       std::shared_ptr<ConversationMenu> menu, MenuPanel menuPanel,
+ConversationScreen::ConversationScreen(std::unique_ptr<ConversationModel> model, Actions actions,
+                                       std::unique_ptr<ConversationMenu> menu, MenuPanel menuPanel,
                                        Clock clock, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)), menu_(std::move(menu)),
       menuPanel_(std::move(menuPanel)), clock_(clock ? std::move(clock) : Clock(wallClockMillis)),
@@ -107,7 +107,8 @@ ConversationScreen::ConversationScreen(std::shared_ptr<ConversationModel> model,
     column->addWidget(banners);
     content_ = new QStackedWidget;
     blank_ = new QWidget;
-    list_ = new ConversationNoteList(model_, arrivals_, [this](const Route& route) { actions_.open(route); });
+    list_ =
+        new ConversationNoteList(*model_, arrivals_, [this](const Route& route) { actions_.open(route); });
     content_->addWidget(blank_);
     content_->addWidget(list_);
     column->addWidget(content_, 1);
@@ -425,7 +426,7 @@ void ConversationScreen::chooseMenuRow(ConversationMenuRow row) {
 
 void ConversationScreen::confirmRow(ConversationMenuRow row) {
     if (menu_) {
-        tasks_.start(runMenuRow(menu_, row));
+        tasks_.start(runMenuRow(*menu_, row));
     }
 }
 

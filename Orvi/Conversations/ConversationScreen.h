@@ -54,12 +54,12 @@ class ConversationScreen : public QWidget {
         std::function<void()> back;
     };
 
-    ConversationScreen(std::shared_ptr<ConversationModel> model, Actions actions,
-                       std::shared_ptr<ConversationMenu> menu, MenuPanel menuPanel = {}, Clock clock = {},
+    ConversationScreen(std::unique_ptr<ConversationModel> model, Actions actions,
+                       std::unique_ptr<ConversationMenu> menu, MenuPanel menuPanel = {}, Clock clock = {},
                        QWidget* parent = nullptr);
     ~ConversationScreen() override;
 
-    const std::shared_ptr<ConversationModel>& model() const { return model_; }
+    ConversationModel& model() const { return *model_; }
     int64_t nowMillis() const { return now_; }
     bool menuOpen() const { return menuOpen_; }
     ConversationNoteList* noteList() const { return list_; }
@@ -87,9 +87,9 @@ class ConversationScreen : public QWidget {
     void confirmDelete();
     void followMenu();
 
-    std::shared_ptr<ConversationModel> model_;
+    std::unique_ptr<ConversationModel> model_;
     Actions actions_;
-    std::shared_ptr<ConversationMenu> menu_;
+    std::unique_ptr<ConversationMenu> menu_;
     MenuPanel menuPanel_;
     Clock clock_;
     std::shared_ptr<CardArrivals> arrivals_;

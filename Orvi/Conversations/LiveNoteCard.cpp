@@ -2,13 +2,13 @@
 
 #include "Orvi/Conversations/ConversationStyle.h"
 #include "Orvi/DesignSystem/Initials.h"
+#include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/PlayAnimation.h"
 #include "OrviPlatform/UI/Shapes.h"
 
-#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,37 +20,14 @@ using namespace conversationStyle;
 
 constexpr double avatar = 44;
 
-// "Join": dark text on a green capsule, at least 44 points tall.
-class JoinButton : public QAbstractButton {
-  public:
-    explicit JoinButton(QWidget* parent) : QAbstractButton(parent) {
-        accessibility::setIdentifier(this, "conversation.live.join");
-        setText(localized("conversation_join"));
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(fontOf(OrviTextStyle::labelLarge, this));
-        return QSizeF(metrics.horizontalAdvance(text()) + 36, std::max(44.0, metrics.height() + 12)).toSize();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1 : 0.4);
-        painter.fillPath(capsule(QRectF(rect())), colorFromARGB(OrviColour::accent));
-        painter.setFont(fontOf(OrviTextStyle::labelLarge, this));
-        painter.setPen(colorFromARGB(OrviColour::onAccent));
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 } // namespace
 
 LiveNoteCard::LiveNoteCard(QString name, bool enabled, std::function<void()> join, QWidget* parent)
-    : QWidget(parent), button_(new JoinButton(this)) {
+    : QWidget(parent), button_(new OrviPillButton(
+                           "conversation_join", OrviPillButton::Style::filled, {.minimumHeight = 44},
+                           [this] { runJoin(); }, this)) {
     accessibility::setIdentifier(this, "conversation.live");
-    connect(button_, &QAbstractButton::clicked, this, [this] { runJoin(); });
+    accessibility::setIdentifier(button_, "conversation.live.join");
     set(std::move(name), enabled, std::move(join));
 }
 

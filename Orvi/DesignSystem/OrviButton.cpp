@@ -17,9 +17,7 @@ namespace orvi {
 
 namespace {
 constexpr double minimumTitleScale = 0.6;
-constexpr int imageSize = 22;
 constexpr int spinnerSize = 18;
-constexpr int itemSpacing = 10;
 
 QColor withOpacity(uint32_t argb, double opacity) {
     QColor colour = colorFromARGB(argb);
@@ -81,15 +79,23 @@ void OrviButton::setImage(const QPixmap& image) {
 }
 
 double OrviButton::leadingWidth() const {
+    const ButtonLook l = look();
     if (loading_) {
-        return spinnerSize + itemSpacing;
+        return spinnerSize + l.imageSpacing;
     }
-    return image_.isNull() ? 0 : imageSize + itemSpacing;
+    return image_.isNull() ? 0 : l.imageSize + l.imageSpacing;
+}
+
+QFont OrviButton::titleFont() const {
+    return applied(look().titleStyle, shownContentSize(this)).font;
 }
 
 double OrviButton::titleWidth() const {
-    QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
-    return QFontMetricsF(font).horizontalAdvance(text());
+    return QFontMetricsF(titleFont()).horizontalAdvance(text());
+}
+
+int OrviButton::heightFor(const ButtonLook& look) const {
+    return std::max(look.minimumHeight, static_cast<int>(std::ceil(QFontMetricsF(titleFont()).height())));
 }
 
 double OrviButton::titleScale() const {
@@ -104,14 +110,14 @@ double OrviButton::titleScale() const {
 QSize OrviButton::sizeHint() const {
     ButtonLook l = look();
     return {static_cast<int>(std::ceil(titleWidth() + leadingWidth())) + 2 * l.horizontalPadding,
-            l.minimumHeight};
+            heightFor(l)};
 }
 
 QSize OrviButton::minimumSizeHint() const {
     ButtonLook l = look();
     return {static_cast<int>(std::ceil(titleWidth() * minimumTitleScale + leadingWidth())) +
                 2 * l.horizontalPadding,
-            l.minimumHeight};
+            heightFor(l)};
 }
 
 QPainterPath OrviButton::shape() const {
@@ -152,7 +158,7 @@ void OrviButton::paintEvent(QPaintEvent*) {
         painter.strokePath(inner, QPen(colorFromARGB(*l.border), 1));
     }
 
-    QFont font = applied(OrviTextStyle::labelLarge, UIEnvironment::shared().contentSizeCategory()).font;
+    QFont font = titleFont();
     double scale = titleScale();
     font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * scale))));
     double title = std::min(QFontMetricsF(font).horizontalAdvance(text()),
@@ -165,9 +171,9 @@ void OrviButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(colorFromARGB(l.spinnerTint), 2.5, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(spinner.adjusted(1.5, 1.5, -1.5, -1.5), static_cast<int>(-spinAngle_ * 16), 270 * 16);
     } else if (!image_.isNull()) {
-        QSizeF fitted = QSizeF(image_.size()).scaled(imageSize, imageSize, Qt::KeepAspectRatio);
+        QSizeF fitted = QSizeF(image_.size()).scaled(l.imageSize, l.imageSize, Qt::KeepAspectRatio);
         painter.drawPixmap(
-            QRectF(QPointF(x + (imageSize - fitted.width()) / 2, middle - fitted.height() / 2), fitted),
+            QRectF(QPointF(x + (l.imageSize - fitted.width()) / 2, middle - fitted.height() / 2), fitted),
             image_, QRectF(image_.rect()));
     }
     painter.setFont(font);
@@ -231,6 +237,57 @@ ButtonLook OrviDestructiveButton::look() const {
             .horizontalPadding = 24};
 }
 
+OrviOutlinedButton::OrviOutlinedButton(const QString& titleKey, const QPixmap& image, qreal cornerRadius,
+                                       std::function<void()> action, QWidget* parent)
+    : OrviButton(titleKey, std::move(action), parent), cornerRadius_(cornerRadius) {
+    setImage(image);
+}
+
+ButtonLook OrviOutlinedButton::look() const {
+    return {.fill = std::nullopt,
+            .fillOpacity = 1,
+            .foreground = OrviColour::text,
+            .foregroundOpacity = loading() || !isEnabled() ? 0.5 : 1,
+            .border = OrviColour::outline,
+            .spinnerTint = OrviColour::accent,
+            .minimumHeight = 56,
+            .horizontalPadding = 12,
+            .imageSize = 20,
+            .imageSpacing = 8};
+}
+
+OrviPillButton::OrviPillButton(const QString& titleKey, Style style, PillSize size,
+                               std::function<void()> action, QWidget* parent)
+    : OrviButton(titleKey, std::move(action), parent), style_(style), size_(size) {
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+ButtonLook OrviPillButton::look() const {
+    const bool active = isEnabled() && !loading();
+    ButtonLook look{.fill = std::nullopt,
+                    .fillOpacity = 1,
+                    .foreground =
+                        active ? OrviColour::accent : colorFromTheme(OrviColour::dimmedAdaptive).rgba(),
+                    .foregroundOpacity = 1,
+                    .border = active ? OrviColour::accent : OrviColour::outline,
+                    .spinnerTint = OrviColour::accent,
+                    .minimumHeight = size_.minimumHeight,
+                    .horizontalPadding = 18,
+                    .titleStyle = size_.style,
+                    .imageSize = size_.imageSize,
+                    .imageSpacing = size_.imageSpacing};
+    if (style_ != Style::outlined) {
+        const bool filled = style_ == Style::filled;
+        look.fill = filled ? OrviColour::accent : OrviColour::surface;
+        look.fillOpacity = active ? 1 : 0.4;
+        look.foreground = filled ? OrviColour::onAccent : OrviColour::text;
+        look.foregroundOpacity = look.fillOpacity;
+        look.border = std::nullopt;
+        look.spinnerTint = filled ? OrviColour::onAccent : OrviColour::accent;
+    }
+    return look;
+}
+
 OrviTextAction::OrviTextAction(const QString& titleKey, std::function<void()> action, QWidget* parent)
     : OrviTextAction(titleKey, OrviColour::accent, std::nullopt, {}, std::move(action), parent) {}
 
@@ -249,7 +306,8 @@ ButtonLook OrviTextAction::look() const {
             .border = std::nullopt,
             .spinnerTint = colour_,
             .minimumHeight = size_.minimumHeight,
-            .horizontalPadding = size_.horizontalPadding};
+            .horizontalPadding = size_.horizontalPadding,
+            .titleStyle = size_.style};
 }
 
 OrviDestructiveTextAction::OrviDestructiveTextAction(const QString& titleKey, std::function<void()> action,

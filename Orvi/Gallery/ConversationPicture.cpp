@@ -117,17 +117,17 @@ Fixture conversationWithCards(const QDir& folder) {
                              papers[index], inks[index], index);
     }
     reads->comments[reads->notes[1].noteId.rawValue] = 3;
-    auto model =
-        std::make_shared<ConversationModel>(EntityID<ConversationKind>(chatId), "Mira", reads, nullptr);
-    auto menu = std::make_shared<ScriptedMenu>();
+    auto menu = std::make_unique<ScriptedMenu>();
     menu->id = EntityID<ConversationKind>(chatId);
     menu->name = "Mira";
-    return {std::make_unique<ConversationScreen>(model,
-                                                 ConversationScreen::Actions{[](const Route&) {}, [] {}},
-                                                 menu, ConversationScreen::MenuPanel{}, [] { return now; }),
-            [model] {
-                return !model->loading() && !model->cards().empty() &&
-                       std::ranges::all_of(model->cards(),
+    auto screen = std::make_unique<ConversationScreen>(
+        std::make_unique<ConversationModel>(EntityID<ConversationKind>(chatId), "Mira", reads, nullptr),
+        ConversationScreen::Actions{[](const Route&) {}, [] {}}, std::move(menu),
+        ConversationScreen::MenuPanel{}, [] { return now; });
+    const ConversationModel& model = screen->model();
+    return {std::move(screen), [&model] {
+                return !model.loading() && !model.cards().empty() &&
+                       std::ranges::all_of(model.cards(),
                                            [](const auto& card) { return card.picture.has_value(); });
             }};
 }

@@ -67,10 +67,11 @@ Fixture homeWithTiles(const QDir& pictures) {
         LiveNote{EntityID<NoteKind>(uuid(50)), EntityID<ConversationKind>(uuid(2)), uuid(21), now}};
     reads->partnerId = uuid(20);
     reads->attention.friends = true;
-    auto model = std::make_shared<HomeModel>(reads, [] { return now; });
-    return {std::make_unique<HomeScreen>(model, HomeScreen::Navigation{[](const Route&) {}, {}, {}},
-                                         [] { return now; }),
-            [model] { return model->loaded() && !model->picturing(); }};
+    auto screen =
+        std::make_unique<HomeScreen>(std::make_unique<HomeModel>(reads, [] { return now; }),
+                                     HomeScreen::Navigation{[](const Route&) {}, {}, {}}, [] { return now; });
+    const HomeModel& model = screen->model();
+    return {std::move(screen), [&model] { return model.loaded() && !model.picturing(); }};
 }
 
 } // namespace orvi::gallery

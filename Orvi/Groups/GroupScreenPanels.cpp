@@ -101,9 +101,9 @@ QWidget* GroupScreen::freshLinkActions(const std::string& url) {
         });
     accessibility::setIdentifier(copy, "group.copy-link");
     row->addWidget(copy, 1);
-    auto* share = new OutlinedButton("common_share", std::nullopt);
+    auto* share = new OrviOutlinedButton("common_share", {}, 16,
+                                         [this, link] { new ShareSheet(window(), {link}, {}); });
     accessibility::setIdentifier(share, "group.share-link");
-    connect(share, &QAbstractButton::clicked, this, [this, link] { new ShareSheet(window(), {link}, {}); });
     row->addWidget(share, 1);
     auto* done =
         new OrviSecondaryButton("group_link_done", false, {}, 16, [this] { model_->clearFreshLink(); });
@@ -146,9 +146,9 @@ QWidget* GroupScreen::removalRow(const GroupRemoval& removal) {
         note->setObjectName("group.can-rejoin");
         items->addWidget(note);
     } else {
-        auto* allow = new PillButton("group_allow_rejoin", [this, userId = removal.userId] {
-            tasks_.start(model_->allowRejoin(userId));
-        });
+        auto* allow = new OrviPillButton(
+            "group_allow_rejoin", OrviPillButton::Style::outlined, pillSize,
+            [this, userId = removal.userId] { tasks_.start(model_->allowRejoin(userId)); });
         allow->setEnabled(!model_->busy());
         accessibility::setIdentifier(allow, "group.allow-rejoin." + shownText(removal.userId));
         items->addWidget(allow);
@@ -293,8 +293,8 @@ QWidget* GroupScreen::addRow(const Relationship& contact) {
         texts->addWidget(line);
     }
     items->addLayout(texts, 1);
-    auto* add = new PillButton(
-        added ? "group_added" : "group_add",
+    auto* add = new OrviPillButton(
+        added ? "group_added" : "group_add", OrviPillButton::Style::outlined, pillSize,
         [this, userId = EntityID<UserKind>(contact.peerUserId)] { tasks_.start(model_->addMember(userId)); });
     // Also while the person's add is on its way, so a second tap cannot add them twice.
     add->setEnabled(!added && !model_->adding().contains(contact.peerUserId));

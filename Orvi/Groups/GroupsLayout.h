@@ -36,18 +36,8 @@ class MenuButton : public OrviIconButton {
 // The group screens' text actions: at least 44 high, 8 points at either side of the title.
 inline constexpr TextActionSize textActionSize{.minimumHeight = 44, .horizontalPadding = 8};
 
-// A capsule outlined in accent green around its title, muted and inert when disabled; the whole
-// capsule is the tappable shape.
-class PillButton : public QAbstractButton {
-    Q_OBJECT
-  public:
-    PillButton(const QString& titleKey, std::function<void()> action, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& position) const override;
-};
+// The group screens' pills: at least 36 high.
+inline constexpr PillSize pillSize{.minimumHeight = 36};
 
 // A continuous rounded rectangle filled with `fill`, outlined 1 point wide in `stroke` when given.
 void paintPanel(QPainter& painter, const QRectF& rect, qreal radius, uint32_t fill,
@@ -81,20 +71,6 @@ class PanelButton : public QAbstractButton {
   private:
     qreal radius_;
     uint32_t fill_;
-};
-
-// A share control: an optional icon and its title in `labelLarge` on an outline of radius 16, as
-// wide as it may be and at least 56 high.
-class OutlinedButton : public QAbstractButton {
-    Q_OBJECT
-  public:
-    OutlinedButton(const QString& titleKey, std::optional<OrviIcon> icon, QWidget* parent = nullptr);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    std::optional<OrviIcon> icon_;
 };
 
 } // namespace groups

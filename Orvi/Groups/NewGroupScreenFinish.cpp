@@ -205,9 +205,10 @@ QWidget* NewGroupScreen::linkSection() {
             });
         accessibility::setIdentifier(copy, "new-group.copy");
         actions->addWidget(copy, 1);
-        auto* share = new OutlinedButton("common_share", OrviIcon::share);
+        auto* share = new OrviOutlinedButton(
+            "common_share", iconImage(OrviIcon::share, colorFromARGB(OrviColour::text), QSize(20, 20)), 16,
+            [this, url] { new ShareSheet(window(), {url}, {}); });
         accessibility::setIdentifier(share, "new-group.share");
-        connect(share, &QAbstractButton::clicked, this, [this, url] { new ShareSheet(window(), {url}, {}); });
         actions->addWidget(share, 1);
         column->addWidget(actionsRow);
     } else if (!model_->creatingLink() && !model_->linkFailed()) {

@@ -22,8 +22,8 @@ namespace orvi {
 // The home screen's state: the conversations and everything their tiles show, kept current from the
 // local store, the outbox, the comment store and the server through the reads; the layout of the
 // tiles with its pins, moves and resizes; removing conversations; the streak-repair prompt. A value
-// assigned again unchanged announces nothing. Held in a shared pointer by its screen, whose scope
-// holds the model's tasks. Main thread.
+// assigned again unchanged announces nothing. Owned by its screen, whose scope holds the model's
+// tasks. Main thread.
 class HomeModel : public ObservableObject {
     Q_OBJECT
   public:

@@ -157,7 +157,7 @@ class HomeScreen::Backdrop : public QWidget {
     double progress_ = 0;
 };
 
-HomeScreen::HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, Clock now, QWidget* parent)
+HomeScreen::HomeScreen(std::unique_ptr<HomeModel> model, Navigation navigation, Clock now, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), navigation_(std::move(navigation)),
       clock_(now ? std::move(now) : Clock(wallClockMillis)), now_(clock_()), header_(new QWidget(this)),
       error_(new OrviText({}, OrviTextStyle::bodyMedium, ThemeColour::fixed(OrviColour::error), this)),
@@ -226,16 +226,12 @@ HomeScreen::~HomeScreen() {
     endHeldWork(*this);
 }
 
-void HomeScreen::run(std::function<QCoro::Task<>(std::shared_ptr<HomeModel>)> work) {
-    tasks_.start(work(model_));
-}
-
 void HomeScreen::startTasks() {
     const auto cancel = tasks_.token();
-    run([](std::shared_ptr<HomeModel> model) { return model->start(); });
-    run([cancel](std::shared_ptr<HomeModel> model) { return model->followConversations(cancel); });
-    run([cancel](std::shared_ptr<HomeModel> model) { return model->followOutbox(cancel); });
-    run([cancel](std::shared_ptr<HomeModel> model) { return model->followComments(cancel); });
+    tasks_.start(model_->start());
+    tasks_.start(model_->followConversations(cancel));
+    tasks_.start(model_->followOutbox(cancel));
+    tasks_.start(model_->followComments(cancel));
     // The clock stood still while the screen was away: the ages are those of now, not of then.
     tick();
     ticks_.start();
@@ -247,7 +243,7 @@ void HomeScreen::stopTasks() {
 }
 
 void HomeScreen::refresh() {
-    run([](std::shared_ptr<HomeModel> model) { return model->refresh(); });
+    tasks_.start(model_->refresh());
 }
 
 void HomeScreen::appBecameActive() {
@@ -370,9 +366,7 @@ HomePageActions HomeScreen::pageActions(int page) {
         confirmRemoval(tile);
     };
     actions.repairStreak = [this](const HomeTile& tile) {
-        run([conversation = tile.conversation](std::shared_ptr<HomeModel> model) {
-            return model->openStreakRepair(conversation);
-        });
+        tasks_.start(model_->openStreakRepair(tile.conversation));
     };
     actions.previewResize = [this, page](const std::string& id, const GridSpan& span) {
         preview_ = model_->previewResize(id, span.size, page, span.column, span.row);
@@ -519,13 +513,10 @@ void HomeScreen::confirmRemoval(const HomeTile& tile) {
     if (removal_) {
         removal_->dismiss();
     }
-    removal_ = new Alert(
-        this, title, message,
-        {{confirm, "home.remove.confirm", Alert::Role::destructive,
-          [this, conversation] {
-              run([conversation](std::shared_ptr<HomeModel> model) { return model->remove(conversation); });
-          }},
-         {localized("common_cancel"), "home.remove.cancel", Alert::Role::cancel, [] {}}});
+    removal_ = new Alert(this, title, message,
+                         {{confirm, "home.remove.confirm", Alert::Role::destructive,
+                           [this, conversation] { tasks_.start(model_->remove(conversation)); }},
+                          {localized("common_cancel"), "home.remove.cancel", Alert::Role::cancel, [] {}}});
     removal_->show();
 }
 
@@ -551,7 +542,7 @@ void HomeScreen::showStreakAlerts() {
         streakAlert_ = new Alert(
             this, prompt->title(), prompt->message(),
             {{localized("streak_repair_confirm"), "home.streak.confirm", Alert::Role::standard,
-              [this] { run([](std::shared_ptr<HomeModel> model) { return model->confirmStreakRepair(); }); }},
+              [this] { tasks_.start(model_->confirmStreakRepair()); }},
              {localized("streak_repair_not_now"), "home.streak.cancel", Alert::Role::cancel, clear}});
     }
     streakAlert_->show();

@@ -42,7 +42,7 @@ class HomeScreen : public QWidget {
     };
     using Clock = std::function<int64_t()>;
 
-    HomeScreen(std::shared_ptr<HomeModel> model, Navigation navigation, Clock now = {},
+    HomeScreen(std::unique_ptr<HomeModel> model, Navigation navigation, Clock now = {},
                QWidget* parent = nullptr);
     ~HomeScreen() override;
 
@@ -89,9 +89,8 @@ class HomeScreen : public QWidget {
     void flipWhileAtEdge();
     void pinWhereItStands(const std::string& id);
     void showStreakAlerts();
-    void run(std::function<QCoro::Task<>(std::shared_ptr<HomeModel>)> work);
 
-    std::shared_ptr<HomeModel> model_;
+    std::unique_ptr<HomeModel> model_;
     Navigation navigation_;
     Clock clock_;
     int64_t now_ = 0;

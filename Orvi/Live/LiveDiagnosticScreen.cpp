@@ -57,7 +57,7 @@ QPushButton* button(const QString& text, const QString& identifier, std::functio
 
 } // namespace
 
-LiveDiagnosticScreen::LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> model,
+LiveDiagnosticScreen::LiveDiagnosticScreen(std::unique_ptr<LiveDiagnosticModel> model,
                                            std::function<void()> back, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     accessibility::setIdentifier(this, "route.live-diagnostic");

@@ -25,7 +25,7 @@ namespace orvi {
 class LiveDiagnosticScreen : public QWidget {
     Q_OBJECT
   public:
-    LiveDiagnosticScreen(std::shared_ptr<LiveDiagnosticModel> model, std::function<void()> back,
+    LiveDiagnosticScreen(std::unique_ptr<LiveDiagnosticModel> model, std::function<void()> back,
                          QWidget* parent = nullptr);
 
   protected:
@@ -36,7 +36,7 @@ class LiveDiagnosticScreen : public QWidget {
   private:
     void refresh();
 
-    std::shared_ptr<LiveDiagnosticModel> model_;
+    std::unique_ptr<LiveDiagnosticModel> model_;
     QLabel* empty_;
     QComboBox* picker_;
     QCheckBox* relayOnly_;

@@ -1,5 +1,6 @@
 #include "Orvi/Tools/PaletteList.h"
 
+#include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "Orvi/DesignSystem/RoundIconButton.h"
@@ -13,7 +14,6 @@
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
-#include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,36 +38,18 @@ constexpr double deleteWidth = 40;
 constexpr double panelCorner = 28;
 
 // The new-palette button: a plus and its title on a capsule as wide as the list.
-class NewPaletteButton : public QAbstractButton {
-  public:
-    explicit NewPaletteButton(std::function<void()> action) {
-        setText(localized("colour_picker_new_palette"));
-        accessibility::setIdentifier(this, "picker.new-palette");
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, std::move(action));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromARGB(OrviColour::surface));
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        const QFont font = fontOf(OrviTextStyle::titleSmall);
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
-        const double left = (width() - 18 - 8 - textWidth) / 2;
-        const QPixmap plus =
-            iconImage(OrviIcon::plus, colorFromARGB(OrviColour::accent), QSize(18, 18) * devicePixelRatioF());
-        if (!plus.isNull()) {
-            painter.drawPixmap(QRectF(left, (height() - 18) / 2.0, 18, 18), plus, QRectF(plus.rect()));
-        }
-        painter.setFont(font);
-        painter.setPen(colorFromARGB(OrviColour::text));
-        painter.drawText(QRectF(left + 26, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         text());
-    }
-};
+OrviPillButton* newPaletteButton(std::function<void()> action) {
+    auto* button = new OrviPillButton("colour_picker_new_palette", OrviPillButton::Style::surface,
+                                      {.minimumHeight = int(newPaletteHeight),
+                                       .style = OrviTextStyle::titleSmall,
+                                       .imageSize = 18,
+                                       .imageSpacing = 8},
+                                      std::move(action));
+    button->setImage(iconImage(OrviIcon::plus, colorFromARGB(OrviColour::accent),
+                               QSize(18, 18) * button->devicePixelRatioF()));
+    accessibility::setIdentifier(button, "picker.new-palette");
+    return button;
+}
 
 } // namespace
 
@@ -207,7 +189,7 @@ PaletteList::PaletteList(ColourBook& book, uint32_t current, std::function<void(
         OrviIcon::pencil, false, OrviColour::text, localized("colour_picker_edit_palettes"),
         [this] { setEditing(!editing_); }, this);
     accessibility::setIdentifier(edit_, "picker.edit");
-    newPalette_ = new NewPaletteButton([this] { book_.newPalette(); });
+    newPalette_ = newPaletteButton([this] { book_.newPalette(); });
     newPalette_->setParent(this);
     connect(&book_, &ObservableObject::changed, this, &PaletteList::rebuild);
     rebuild();

@@ -61,7 +61,7 @@ class HomeScreenShots : public ::testing::Test {
         return file.toStdString();
     }
     void build() {
-        screen = std::make_unique<HomeScreen>(std::make_shared<HomeModel>(reads, [this] { return now; }),
+        screen = std::make_unique<HomeScreen>(std::make_unique<HomeModel>(reads, [this] { return now; }),
                                               HomeScreen::Navigation{[](const Route&) {}, {}, {}},
                                               [this] { return now; });
         screen->resize(390, 844);

@@ -2,12 +2,10 @@
 // virtual runtime, and the participant bubbles, saved into the build folder (screenshots/) for a
 // person to look at.
 #include "Orvi/CanvasScreen/ParticipantBubbles.h"
-#include "Orvi/Live/LiveDiagnosticModel.h"
-#include "Orvi/Live/LiveDiagnosticScreen.h"
 #include "Orvi/Live/LiveInviteJoinScreen.h"
+#include "tests/Orvi/Live/LiveDiagnosticTesting.h"
 #include "tests/Orvi/Live/ManualSleeper.h"
 #include "tests/Orvi/Live/ScriptedJoining.h"
-#include "tests/OrviLive/Support/EngineFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -52,29 +50,10 @@ TEST(LiveScreenShots, TheJoinScreen) {
     }
 }
 
-class LiveDiagnosticShots : public EngineFixture {
-  protected:
-    std::shared_ptr<LiveDiagnosticModel> model = std::make_shared<LiveDiagnosticModel>(
-        LinksAccess{std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}), runtime->executor()},
-        nullptr, "0123456789abcdef");
-
-    void settle() {
-        for (int round = 0; round < 10; ++round) {
-            runtime->drain();
-            QCoreApplication::processEvents();
-        }
-    }
-    void TearDown() override {
-        model->stopFollowing();
-        settle();
-        model.reset();
-        EngineFixture::TearDown();
-    }
-};
+using LiveDiagnosticShots = LiveDiagnosticTest;
 
 TEST_F(LiveDiagnosticShots, IdleConnectedAndFailed) {
-    LiveDiagnosticScreen screen(model, [] {});
-    screen.show();
+    LiveDiagnosticScreen& screen = show([] {});
     settle();
     shoot(screen, "diagnostic-idle");
 

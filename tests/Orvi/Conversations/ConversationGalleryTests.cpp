@@ -54,8 +54,8 @@ class ConversationGallery : public ConversationTest {
         AnimationClock::install(nullptr);
         UIEnvironment::shared().reset();
     }
-    std::unique_ptr<ConversationScreen> screenOf(std::shared_ptr<ConversationModel> model,
-                                                 std::shared_ptr<ScriptedMenu> menu = nullptr,
+    std::unique_ptr<ConversationScreen> screenOf(std::unique_ptr<ConversationModel> model,
+                                                 std::unique_ptr<ScriptedMenu> menu = nullptr,
                                                  ConversationScreen::MenuPanel menuPanel = {}) {
         auto screen = std::make_unique<ConversationScreen>(
             std::move(model), ConversationScreen::Actions{[](const Route&) {}, [] {}}, std::move(menu),
@@ -91,24 +91,25 @@ TEST_F(ConversationGallery, TheScreenLoadingEmptyFailedFullChoosingAndWithErrors
         // Empty from the cache at once, then its own read of the server, whose answer must be in
         // before the failing one: a success coming later would clear the failure.
         ASSERT_TRUE(eventually([&] {
-            return screen->model()->showsEmptyNotes() &&
+            return screen->model().showsEmptyNotes() &&
                    reads->lastRead(EntityID<ConversationKind>(conversationId)).has_value();
         }));
         save(*screen, "conversation-empty");
         server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
                         R"("status":503,"count":10})");
-        await(screen->model()->refreshNotes(true));
-        ASSERT_TRUE(screen->model()->loadFailed());
+        await(screen->model().refreshNotes(true));
+        ASSERT_TRUE(screen->model().loadFailed());
         save(*screen, "conversation-load-failed");
         clearFaults();
     }
     const Note first = drawnNote(2);
     const Note second = drawnNote();
     drawnNote();
-    auto model = newModel();
-    auto menu = std::make_shared<ScriptedMenu>();
+    auto scripted = std::make_unique<ScriptedMenu>();
+    ScriptedMenu* menu = scripted.get();
     menu->relation = Relationship{.type = RelationshipType::partner};
-    auto screen = screenOf(model, menu);
+    auto screen = screenOf(newModel(), std::move(scripted));
+    ConversationModel* model = &screen->model();
     ASSERT_TRUE(eventually([&] { return model->cards().size() == 3 && model->pictures().size() == 3; }));
     ASSERT_TRUE(eventually([&] {
         const auto views = screen->findChildren<NoteCardView*>();
@@ -231,10 +232,11 @@ TEST_F(ConversationGallery, EveryKindOfCard) {
 }
 
 TEST_F(ConversationGallery, TheSixMenusMutedAndNot) {
-    auto menu = std::make_shared<ScriptedMenu>();
+    auto scripted = std::make_unique<ScriptedMenu>();
+    ScriptedMenu* menu = scripted.get();
     menu->name = "Bob";
-    auto screen = screenOf(newModel(), menu, ConversationMenuPanel::forScreen);
-    ASSERT_TRUE(eventually([&] { return screen->model()->showsEmptyNotes(); }));
+    auto screen = screenOf(newModel(), std::move(scripted), ConversationMenuPanel::forScreen);
+    ASSERT_TRUE(eventually([&] { return screen->model().showsEmptyNotes(); }));
     const auto shownPanel = [&]() -> ConversationMenuPanel* {
         for (auto* panel : screen->findChildren<ConversationMenuPanel*>()) {
             if (panel->isVisible()) {

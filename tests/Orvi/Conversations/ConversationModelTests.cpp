@@ -447,7 +447,7 @@ TEST_F(ConversationModelTest, EarlierPicturesLoadOncePerRevisionAndAreShared) {
     ASSERT_TRUE(firstOnly());
     const auto lists = countRequests("GET", "/api/v1/notes/*/revisions");
     std::vector<std::vector<EarlierPicture>> answers;
-    const auto ask = [&answers, model]() -> QCoro::Task<> {
+    const auto ask = [&answers, &model]() -> QCoro::Task<> {
         answers.push_back(co_await model->earlierPictures(model->notes().front().noteId));
     };
     TaskScope asking;
@@ -490,7 +490,7 @@ TEST_F(ConversationModelTest, ARetryPutsOnlyTheNotesBlockedRevisionsBackAndAsksF
     // Without a scheduler the model drains once through the reads.
     auto bare = std::make_shared<ConversationReads>(*notes, outbox, std::weak_ptr<OutboxScheduler>(), drafts,
                                                     std::nullopt, conversations, std::nullopt);
-    const auto model = std::make_shared<ConversationModel>(EntityID<ConversationKind>(conversationId),
+    const auto model = std::make_unique<ConversationModel>(EntityID<ConversationKind>(conversationId),
                                                            std::nullopt, bare, nullptr);
     await(model->load());
     ASSERT_TRUE(model->cards().size() == 2u);
@@ -519,7 +519,7 @@ TEST_F(ConversationModelTest, CommentCountsFollowTheCommentStore) {
     NoteRepository withoutComments(context(), *media, files);
     auto bare = std::make_shared<ConversationReads>(withoutComments, outbox, scheduler, drafts, std::nullopt,
                                                     nullptr, std::nullopt);
-    const auto lone = std::make_shared<ConversationModel>(EntityID<ConversationKind>(conversationId),
+    const auto lone = std::make_unique<ConversationModel>(EntityID<ConversationKind>(conversationId),
                                                           std::nullopt, bare, nullptr);
     await(lone->watchComments(CancellationToken()));
     EXPECT_TRUE(lone->commentCounts().empty()) << "ends at once";
@@ -542,17 +542,17 @@ TEST_F(ConversationModelTest, AnOutboxChangeRereadsTheNotesAndAReleasedModelStor
     // The owner of a model's load goes, with the model, while the server's answer is on its way.
     const auto held = hold("GET", "/api/v1/conversations/*/notes");
     struct Owner {
-        std::shared_ptr<ConversationModel> model;
+        std::unique_ptr<ConversationModel> model;
         TaskScope tasks;
     };
     auto owner = std::make_unique<Owner>(newModel());
-    const std::weak_ptr<ConversationModel> gone = owner->model;
+    const QPointer<ConversationModel> gone = owner->model.get();
     clock += 1h;
     owner->tasks.start(owner->model->load());
     EXPECT_TRUE(eventually([&] { return hits(held) == 1; }));
     release(held);
     owner.reset();
-    EXPECT_TRUE(gone.expired()) << "its going waited for the load, which ended before the model went";
+    EXPECT_TRUE(gone.isNull()) << "its going waited for the load, which ended before the model went";
 }
 
 } // namespace

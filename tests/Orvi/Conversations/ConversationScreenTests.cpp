@@ -51,10 +51,11 @@ class ConversationScreenTest : public ConversationTest {
         UIEnvironment::shared().reset();
     }
 
-    // The menu's panel is the test's own unless one is given.
-    ConversationScreen* show(std::shared_ptr<ConversationModel> model,
-                             std::shared_ptr<ConversationMenu> menu = nullptr,
-                             ConversationScreen::MenuPanel menuPanel = {}) {
+    // The menu's panel is the test's own unless one is given. The shown screen's model, which the
+    // screen owns.
+    ConversationModel* show(std::unique_ptr<ConversationModel> model,
+                            std::unique_ptr<ConversationMenu> menu = nullptr,
+                            ConversationScreen::MenuPanel menuPanel = {}) {
         if (!menuPanel) {
             menuPanel = [this](QWidget*, ConversationScreen::MenuPanelWiring wiring) {
                 return panel(std::move(wiring));
@@ -71,7 +72,7 @@ class ConversationScreenTest : public ConversationTest {
                                         [this] { return wallClockMillis() + clockAhead; });
         screen->resize(390, 844);
         screen->show();
-        return screen;
+        return &screen->model();
     }
     // A panel of one button a row, "panel.<row>".
     QWidget* panel(ConversationScreen::MenuPanelWiring wiring) {
@@ -98,8 +99,8 @@ class ConversationScreenTest : public ConversationTest {
         return find(QString::fromStdString("conversation.note." + noteId));
     }
     // The card of `note` once the screen of `model` shows it; none if it never does.
-    QWidget* shownCard(const std::shared_ptr<ConversationModel>& model, const Note& note) {
-        show(model);
+    QWidget* shownCard(std::unique_ptr<ConversationModel> model, const Note& note) {
+        show(std::move(model));
         return shows(QString::fromStdString("conversation.note." + note.noteId.rawValue)) ? face(note.noteId)
                                                                                           : nullptr;
     }
@@ -148,8 +149,7 @@ class ConversationScreenTest : public ConversationTest {
 TEST_F(ConversationScreenTest, ShowsNothingWhileLoadingThenTheNotesNewestFirstAndATapOpensOne) {
     const Note older = drawnNote();
     const Note newer = drawnNote();
-    auto model = newModel();
-    show(model);
+    ConversationModel* model = show(newModel());
     EXPECT_EQ(find("conversation.empty"), nullptr);
     EXPECT_EQ(face(older.noteId), nullptr) << "blank while loading";
     ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + older.noteId.rawValue)));
@@ -193,8 +193,7 @@ TEST_F(ConversationScreenTest, AConversationWithoutNotesShowsTheEmptyStateAndAnI
 TEST_F(ConversationScreenTest, ALongPressChoosesTapsToggleAndTheChosenNotesAreDeletedAfterTheConfirmation) {
     const Note first = drawnNote();
     const Note second = drawnNote();
-    auto model = newModel();
-    show(model);
+    ConversationModel* model = show(newModel());
     ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + first.noteId.rawValue)));
     QTest::mousePress(face(first.noteId), Qt::LeftButton);
     timers.advance(500);
@@ -222,8 +221,7 @@ TEST_F(ConversationScreenTest, ALongPressChoosesTapsToggleAndTheChosenNotesAreDe
 
 TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHistoryAtThePictureReached) {
     const Note note = drawnNote(3);
-    auto model = newModel();
-    QWidget* card = shownCard(model, note);
+    QWidget* card = shownCard(newModel(), note);
     ASSERT_NE(card, nullptr);
     const double travel = card->width() + 12;
     const int past = static_cast<int>(std::ceil(0.45 * travel));
@@ -248,8 +246,8 @@ TEST_F(ConversationScreenTest, ASidewaysSwipeTicksOnEachCrossingAndOpensTheHisto
 
 TEST_F(ConversationScreenTest, ARightClickOnACardOffersWhatItsSwipeAndLongPressDo) {
     const Note note = drawnNote(2);
-    auto model = newModel();
-    QWidget* card = shownCard(model, note);
+    QWidget* card = shownCard(newModel(), note);
+    ConversationModel* model = &screen->model();
     ASSERT_NE(card, nullptr);
     const auto menu = [&] {
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
@@ -281,9 +279,9 @@ TEST_F(ConversationScreenTest, ARightClickOnACardOffersWhatItsSwipeAndLongPressD
 TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFailureBannerGoes) {
     const Note note = drawnNote();
     storeComment(note.noteId, "c1");
-    auto model = newModel();
-    saveDraft(model->newNoteDraftKey(), true);
-    show(model);
+    auto made = newModel();
+    saveDraft(made->newNoteDraftKey(), true);
+    ConversationModel* model = show(std::move(made));
     ASSERT_TRUE(shows("conversation.draft"));
     click("conversation.draft");
     EXPECT_EQ(coordinator.path().back(),
@@ -319,8 +317,7 @@ TEST_F(ConversationScreenTest, ATapRetriesOnlyAFailedCardWhileOneOnItsWayOpensIt
     blocked->state = PendingState::blocked;
     blocked->attempts = 7;
     ASSERT_TRUE(await(storage->enqueuePendingRevision(*blocked)));
-    auto model = newModel();
-    show(model);
+    ConversationModel* model = show(newModel());
     ASSERT_TRUE(eventually([&] {
         settle();
         return model->cards().size() == 2u && face(failed.noteId) && face(posting.noteId);
@@ -361,8 +358,7 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
                           .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
                                   *api::encode(startLive))
                           .as<api::NoteDTO>(201);
-    auto model = newModel();
-    show(model);
+    ConversationModel* model = show(newModel());
     ASSERT_TRUE(shows("conversation.live.join"));
     ASSERT_TRUE(shows(QString::fromStdString("conversation.note." + note.noteId.rawValue)));
     EXPECT_EQ(face(live.noteId), nullptr) << "a live note is not among the cards";
@@ -379,8 +375,7 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
 }
 
 TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBannerDismissesIt) {
-    auto model = newModel();
-    show(model);
+    ConversationModel* model = show(newModel());
     ASSERT_TRUE(eventually([&] { return model->showsEmptyNotes(); }));
     server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
                     R"("status":503,"count":10})");
@@ -400,10 +395,11 @@ TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBan
 }
 
 TEST_F(ConversationScreenTest, TheMenuOpensRoutesAsksBeforeRemovingAndItsClosingGoesBackOnce) {
-    auto menu = std::make_shared<ScriptedMenu>();
+    auto scripted = std::make_unique<ScriptedMenu>();
+    ScriptedMenu* menu = scripted.get();
     menu->relation = Relationship{.type = RelationshipType::partner, .peerUserId = bob.userId};
     drawnNote();
-    show(newModel(), menu);
+    show(newModel(), std::move(scripted));
     settle();
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"load", "refresh"}));
     click("conversation.menu");
@@ -442,11 +438,12 @@ TEST_F(ConversationScreenTest, TheRealMenuMutesAndRemovesTheFriendOnTheBackendTh
         Profile{.userId = EntityID<UserKind>(alice.userId), .displayName = "Alice"}, 1)));
     Preferences preferences(std::make_shared<SettingsFile>(root() / "defaults.json"));
     int mutesChanged = 0;
-    auto menu = std::make_shared<ConversationMenuModel>(
+    auto real = std::make_unique<ConversationMenuModel>(
         conversationId,
         std::make_shared<ConversationMenuWork>(std::make_shared<Contacts>(context(), conversations), reads,
                                                preferences, [&] { ++mutesChanged; }));
-    show(newModel(), menu, ConversationMenuPanel::forScreen);
+    ConversationMenuModel* menu = real.get();
+    show(newModel(), std::move(real), ConversationMenuPanel::forScreen);
     using Row = ConversationMenuRow;
     ASSERT_TRUE(eventually([&] {
         settle();

@@ -9,6 +9,7 @@
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -37,17 +38,17 @@ class ConversationTest : public NotesTest {
     }
     // Every model and its owner go within their test, before the services they read.
     ~ConversationTest() override {
-        EXPECT_TRUE(std::ranges::all_of(models, &std::weak_ptr<ConversationModel>::expired))
+        EXPECT_TRUE(std::ranges::all_of(models, &QPointer<ConversationModel>::isNull))
             << "a model outlived its test";
         reads->end();
         QCoro::waitFor(scheduler->suspend());
         QCoro::waitFor(conversations->firstListsSent());
     }
 
-    std::shared_ptr<ConversationModel> newModel(std::shared_ptr<NewNotePosting> poster = nullptr) {
-        auto model = std::make_shared<ConversationModel>(EntityID<ConversationKind>(conversationId),
+    std::unique_ptr<ConversationModel> newModel(std::shared_ptr<NewNotePosting> poster = nullptr) {
+        auto model = std::make_unique<ConversationModel>(EntityID<ConversationKind>(conversationId),
                                                          "Route title", reads, std::move(poster));
-        models.push_back(model);
+        models.emplace_back(model.get());
         return model;
     }
     // Runs the event loop until `done` holds; false after ten seconds.
@@ -96,7 +97,7 @@ class ConversationTest : public NotesTest {
     std::shared_ptr<OutboxScheduler> scheduler;
     StoredCanvasDrafts drafts;
     std::shared_ptr<ConversationReads> reads;
-    std::vector<std::weak_ptr<ConversationModel>> models;
+    std::vector<QPointer<ConversationModel>> models;
 };
 
 } // namespace orvi::testing

@@ -4,8 +4,10 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviIconButton.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
 #include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/DesktopWays.h"
+#include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,9 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
+#include <optional>
 
 namespace orvi {
 namespace {
@@ -199,6 +204,97 @@ TEST(OrviDestructiveTextAction, PaintsItsTitleInTheErrorColourAtTheSizeItIsGiven
     EXPECT_TRUE(red) << "the title is drawn in the error colour";
     rowWindow.root.setEnabled(false);
     EXPECT_EQ(row->look().foregroundOpacity, 0.4);
+}
+
+// The title's advance in a style at the size the view tree of `widget` shows, rounded up.
+int titleAdvance(const QString& title, OrviTextStyle style, const QWidget& widget) {
+    return static_cast<int>(
+        std::ceil(QFontMetricsF(applied(style, shownContentSize(&widget)).font).horizontalAdvance(title)));
+}
+
+TEST(OrviPillButton, HugsItsTitleAsACapsuleAndDimsAsItsStyleSays) {
+    struct Case {
+        OrviPillButton::Style style;
+        int minimumHeight;
+        std::optional<uint32_t> fill;
+        uint32_t foreground;
+        std::optional<uint32_t> border;
+        std::optional<uint32_t> disabledBorder;
+        uint32_t disabledForeground;
+        double disabledOpacity;
+    };
+    const uint32_t dimmed = colorFromTheme(OrviColour::dimmedAdaptive).rgba();
+    const Case cases[] = {
+        {OrviPillButton::Style::outlined, 36, std::nullopt, OrviColour::accent, OrviColour::accent,
+         OrviColour::outline, dimmed, 1},
+        {OrviPillButton::Style::filled, 44, OrviColour::accent, OrviColour::onAccent, std::nullopt,
+         std::nullopt, OrviColour::onAccent, 0.4},
+        {OrviPillButton::Style::surface, 44, OrviColour::surface, OrviColour::text, std::nullopt,
+         std::nullopt, OrviColour::text, 0.4},
+    };
+    for (const Case& each : cases) {
+        int taps = 0;
+        auto* pill = new OrviPillButton("group_allow_rejoin", each.style,
+                                        {.minimumHeight = each.minimumHeight}, [&] { ++taps; });
+        Window window(pill);
+        pill->resize(pill->sizeHint());
+        const int style = static_cast<int>(each.style);
+        EXPECT_EQ(pill->sizeHint(), QSize(titleAdvance(pill->text(), OrviTextStyle::labelLarge, *pill) + 36,
+                                          each.minimumHeight))
+            << style;
+        EXPECT_EQ(pill->cornerRadius(), each.minimumHeight / 2.0) << style;
+        EXPECT_EQ(pill->look().fill, each.fill) << style;
+        EXPECT_EQ(pill->look().foreground, each.foreground) << style;
+        EXPECT_EQ(pill->look().border, each.border) << style;
+        QTest::mouseClick(pill, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_EQ(taps, 0) << "a corner outside the capsule misses, " << style;
+        QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+        EXPECT_EQ(taps, 1) << style;
+
+        window.root.setEnabled(false);
+        EXPECT_EQ(pill->look().border, each.disabledBorder) << style;
+        EXPECT_EQ(pill->look().foreground, each.disabledForeground) << style;
+        EXPECT_EQ(pill->look().foregroundOpacity, each.disabledOpacity) << style;
+        QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+        EXPECT_EQ(taps, 1) << "inert while disabled, " << style;
+    }
+}
+
+TEST(OrviOutlinedButton, OutlinesItsTitleAndLeadsWithATwentyPointImage) {
+    QPixmap image(40, 40);
+    image.fill(Qt::white);
+    auto* bare = new OrviOutlinedButton("common_share", {}, 16, {});
+    auto* leading = new OrviOutlinedButton("common_share", image, 16, {});
+    Window a(bare), b(leading);
+    EXPECT_EQ(bare->look().fill, std::nullopt);
+    EXPECT_EQ(bare->look().border, OrviColour::outline);
+    EXPECT_EQ(bare->look().foreground, OrviColour::text);
+    EXPECT_EQ(bare->sizeHint().height(), 56);
+    EXPECT_EQ(bare->cornerRadius(), 16);
+    EXPECT_FALSE(bare->showsImage());
+    EXPECT_TRUE(leading->showsImage());
+    EXPECT_EQ(leading->sizeHint().width() - bare->sizeHint().width(), 28)
+        << "20 points and 8 beside the title";
+    a.root.setEnabled(false);
+    EXPECT_EQ(bare->look().foregroundOpacity, 0.5);
+}
+
+TEST(OrviButton, ItsTitleTakesTheSizeItsViewTreeShowsAndNeverLessThanItsLine) {
+    UIEnvironment::shared().setContentSizeCategory(ContentSizeCategory::accessibilityLarge);
+    auto* capped = new OrviTextAction(
+        "comments_retry", OrviColour::error, std::nullopt,
+        {.minimumHeight = 0, .horizontalPadding = 0, .style = OrviTextStyle::labelSmall}, {});
+    auto* free = new OrviTextAction(
+        "comments_retry", OrviColour::error, std::nullopt,
+        {.minimumHeight = 0, .horizontalPadding = 0, .style = OrviTextStyle::labelSmall}, {});
+    Window a(capped), b(free);
+    setDynamicTypeCap(&a.root, ContentSizeCategory::large);
+    const QFont cappedFont = applied(OrviTextStyle::labelSmall, ContentSizeCategory::large).font;
+    EXPECT_EQ(capped->sizeHint(), QSize(titleAdvance(capped->text(), OrviTextStyle::labelSmall, *capped),
+                                        static_cast<int>(std::ceil(QFontMetricsF(cappedFont).height()))))
+        << "no shorter than the title's line, at the size of the cap";
+    EXPECT_GT(free->sizeHint().width(), capped->sizeHint().width()) << "uncapped, the title grows";
+    UIEnvironment::shared().reset();
 }
 
 TEST(OrviTextField, TheErrorWinsOverTheHelpAndBordersFollowFocus) {

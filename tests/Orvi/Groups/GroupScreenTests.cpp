@@ -233,7 +233,7 @@ TEST_F(GroupScreenTest, TheAddPanelSearchesAndAddsEachPersonOnce) {
     EXPECT_TRUE(screen->adding());
     const auto rows = [&] {
         QStringList ids;
-        for (auto* button : shownScreen.findChildren<groups::PillButton*>()) {
+        for (auto* button : shownScreen.findChildren<OrviPillButton*>()) {
             if (button->isVisibleTo(&shownScreen) && button->objectName().startsWith("group.add.")) {
                 ids << button->objectName().mid(10);
             }

@@ -18,7 +18,7 @@ class HomeLayoutTest : public HomeTest {
         return HomeLayoutChoices::fromJson(*json::parse(*storedLayout())).value_or(HomeLayoutChoices());
     }
 
-    std::shared_ptr<HomeModel> model = newModel();
+    std::unique_ptr<HomeModel> model = newModel();
 };
 
 TEST_F(HomeLayoutTest, TheTilesFlowInOrderAndTheirPlacesAreSaved) {

@@ -1,6 +1,8 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "tests/Orvi/Home/HomeTesting.h"
 
+#include <QPointer>
+
 namespace orvi::testing {
 namespace {
 
@@ -11,7 +13,7 @@ constexpr char conversationsPath[] = "/api/v1/conversations";
 TEST_F(HomeModelTest, WithAnEmptyCacheTheModelLoadsOnlyOnceTheFirstRefreshHasEnded) {
     auto model = newModel();
     const auto held = hold("GET", conversationsPath);
-    auto start = run([model] { return model->start(); });
+    auto start = run([&model] { return model->start(); });
     ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
     EXPECT_FALSE(model->loaded());
     EXPECT_TRUE(model->tiles().empty());
@@ -34,13 +36,13 @@ TEST_F(HomeModelTest, TheCachedListShowsBeforeTheServerIsAsked) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();
     const auto held = hold("GET", conversationsPath);
-    auto start = run([model] { return model->start(); });
+    auto start = run([&model] { return model->start(); });
     ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
     EXPECT_TRUE(model->loaded());
     EXPECT_EQ(model->tiles().size(), 1u);
 
     // A refresh beside the start: both end, and their picture passes collapse.
-    auto refresh = run([model] { return model->refresh(); });
+    auto refresh = run([&model] { return model->refresh(); });
     release(held);
     ASSERT_TRUE(finishes(start));
     ASSERT_TRUE(finishes(refresh));
@@ -57,11 +59,11 @@ TEST_F(HomeModelTest, CallsDuringAPicturePassCauseExactlyOneMorePass) {
                                            R"("action":"HOLD","count":2})");
     auto model = newModel();
     CancellationToken stop;
-    auto follow = run([model, stop] { return model->followConversations(stop); });
+    auto follow = run([&model, stop] { return model->followConversations(stop); });
     ASSERT_TRUE(eventually([&] { return hits(downloads) == 1; }));
     EXPECT_TRUE(model->picturing());
     for (int call = 0; call < 3; ++call) {
-        EXPECT_TRUE(run([model] { return model->refreshPictures(); })->isIdle()) << "returns at once";
+        EXPECT_TRUE(run([&model] { return model->refreshPictures(); })->isIdle()) << "returns at once";
     }
     release(downloads);
     ASSERT_TRUE(eventually([&] { return hits(downloads) == 2; })) << "one more pass";
@@ -79,9 +81,9 @@ TEST_F(HomeModelTest, PicturesFollowTheNotesTheOutboxAndTheComments) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();
     CancellationToken stop;
-    auto follow = run([model, stop] { return model->followConversations(stop); });
-    auto outboxLoop = run([model, stop] { return model->followOutbox(stop); });
-    auto commentLoop = run([model, stop] { return model->followComments(stop); });
+    auto follow = run([&model, stop] { return model->followConversations(stop); });
+    auto outboxLoop = run([&model, stop] { return model->followOutbox(stop); });
+    auto commentLoop = run([&model, stop] { return model->followComments(stop); });
     ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
     ASSERT_EQ(model->tiles().size(), 1u);
     const auto shown = model->tiles().front();
@@ -118,8 +120,8 @@ TEST_F(HomeModelTest, ASentDrawingBringsTheStreakTheServerCountedForIt) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();
     CancellationToken stop;
-    auto follow = run([model, stop] { return model->followConversations(stop); });
-    auto outboxLoop = run([model, stop] { return model->followOutbox(stop); });
+    auto follow = run([&model, stop] { return model->followConversations(stop); });
+    auto outboxLoop = run([&model, stop] { return model->followOutbox(stop); });
     ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
     ASSERT_FALSE(model->tiles().front().conversation.streak);
 
@@ -145,8 +147,8 @@ TEST_F(HomeModelTest, AnOwnIdNotYetKnownIsReadAgainWithTheNextList) {
     ASSERT_TRUE(await(conversations.refresh()));
     auto model = newModel();
     CancellationToken stop;
-    auto follow = run([model, stop] { return model->followConversations(stop); });
-    auto commentLoop = run([model, stop] { return model->followComments(stop); });
+    auto follow = run([&model, stop] { return model->followConversations(stop); });
+    auto commentLoop = run([&model, stop] { return model->followComments(stop); });
     ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
     EXPECT_EQ(model->sources().selfUserId, std::nullopt);
     ASSERT_TRUE(await(storage->storeCachedProfile(
@@ -162,21 +164,21 @@ TEST_F(HomeModelTest, ALoadGoesWithItsOwnerAndEndedReadsWaitForTheLoadInFlight) 
     ASSERT_TRUE(await(conversations.refresh()));
     // The owner goes, and the model with it, while the load waits for the server.
     struct Owner {
-        std::shared_ptr<HomeModel> model;
+        std::unique_ptr<HomeModel> model;
         TaskScope tasks;
     };
     auto owner = std::make_unique<Owner>(newModel());
-    const std::weak_ptr<HomeModel> gone = owner->model;
+    const QPointer<HomeModel> gone = owner->model.get();
     const auto first = hold("GET", conversationsPath);
     owner->tasks.start(owner->model->start());
     ASSERT_TRUE(eventually([&] { return hits(first) == 1; }));
     QTimer::singleShot(0, [&] { release(first); });
     owner.reset();
-    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(gone.isNull());
 
     auto model = newModel();
     const auto held = hold("GET", conversationsPath);
-    auto start = run([model] { return model->start(); });
+    auto start = run([&model] { return model->start(); });
     ASSERT_TRUE(eventually([&] { return hits(held) == 1; }));
 
     // The answer comes while the end waits.

@@ -29,7 +29,7 @@ class HomeRemovalTest : public HomeTest {
         return HomeLayoutChoices::fromJson(*json::parse(*storedLayout())).value_or(HomeLayoutChoices());
     }
 
-    std::shared_ptr<HomeModel> model = newModel();
+    std::unique_ptr<HomeModel> model = newModel();
     std::string groupId;
 };
 

@@ -37,8 +37,10 @@ class HomeScreenTest : public HomeTest {
     }
     void build() {
         screen = std::make_unique<HomeScreen>(
-            model, HomeScreen::Navigation{[this](const Route& route) { coordinator.open(route); }, {}, {}},
+            newModel(),
+            HomeScreen::Navigation{[this](const Route& route) { coordinator.open(route); }, {}, {}},
             [this] { return clock; });
+        model = &screen->model();
         screen->resize(390, 844);
         screen->show();
     }
@@ -113,7 +115,8 @@ class HomeScreenTest : public HomeTest {
     std::shared_ptr<FixtureSessionSource> source =
         std::make_shared<FixtureSessionSource>(SessionState::Enrolled{EntityID<AccountKind>("alice")});
     AppCoordinator coordinator{source};
-    std::shared_ptr<HomeModel> model = newModel();
+    // The shown screen's model, which the screen owns.
+    HomeModel* model = nullptr;
     std::unique_ptr<HomeScreen> screen;
 };
 

@@ -31,8 +31,8 @@ class HomeTest : public NotesTest {
     // The reads end before the stores they read go.
     ~HomeTest() override { reads->end(); }
 
-    std::shared_ptr<HomeModel> newModel() {
-        return std::make_shared<HomeModel>(reads, [this] { return clock; });
+    std::unique_ptr<HomeModel> newModel() {
+        return std::make_unique<HomeModel>(reads, [this] { return clock; });
     }
     // The JSON stored under the layout key, or none.
     std::optional<std::string> storedLayout() const { return preferences.data(HomeReads::layoutKey); }

@@ -32,7 +32,7 @@ class StreakRepairTest : public HomeTest {
         ASSERT_TRUE(finishes(task));
     }
 
-    std::shared_ptr<HomeModel> model = newModel();
+    std::unique_ptr<HomeModel> model = newModel();
 };
 
 TEST_F(StreakRepairTest, OpeningLoadsTheCountOrFailsIntoTheErrorLine) {

@@ -1,7 +1,4 @@
-#include "Orvi/Live/LiveDiagnosticModel.h"
-#include "Orvi/Live/LiveDiagnosticScreen.h"
-
-#include "tests/OrviLive/Support/EngineFixture.h"
+#include "tests/Orvi/Live/LiveDiagnosticTesting.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -70,26 +67,7 @@ TEST(LiveDiagnosticRows, AConversationWithoutANameListsItsMembers) {
     EXPECT_EQ(LiveDiagnosticModel::conversationLabel(unnamed), "Ana, Ben");
 }
 
-// The model and its screen over a real engine on the virtual runtime.
-class Diagnostic : public EngineFixture {
-  protected:
-    std::shared_ptr<LiveDiagnosticModel> model = std::make_shared<LiveDiagnosticModel>(
-        LinksAccess{std::shared_ptr<LiveLinks>(engine.get(), [](LiveLinks*) {}), runtime->executor()},
-        nullptr, "0123456789abcdef");
-
-    void settle() {
-        for (int round = 0; round < 10; ++round) {
-            runtime->drain();
-            QCoreApplication::processEvents();
-        }
-    }
-    void TearDown() override {
-        model->stopFollowing();
-        settle();
-        model.reset();
-        EngineFixture::TearDown();
-    }
-};
+using Diagnostic = orvi::testing::LiveDiagnosticTest;
 
 TEST_F(Diagnostic, WithoutAConversationNothingStartsAndAnAnswerNeedsASession) {
     model->start(false);
@@ -112,8 +90,7 @@ TEST_F(Diagnostic, WithoutAConversationNothingStartsAndAnAnswerNeedsASession) {
 
 TEST_F(Diagnostic, TheScreenShowsTheSnapshotsAndPressesEveryControl) {
     int backs = 0;
-    LiveDiagnosticScreen screen(model, [&] { ++backs; });
-    screen.show();
+    LiveDiagnosticScreen& screen = show([&] { ++backs; });
     settle();
     EXPECT_EQ(screen.objectName(), "route.live-diagnostic");
     EXPECT_TRUE(screen.findChild<QLabel*>("live-diagnostic.no-conversations")->isVisibleTo(&screen));
