@@ -19,6 +19,17 @@ void authorize(QNetworkRequest& request, const RequestGrant& grant) {
     request.setRawHeader("X-Device-Id", QByteArray::fromStdString(grant.deviceID));
 }
 
+// What a request waits on: cancelled by its caller or by the client's end, whichever comes first.
+struct RequestCancellation {
+    RequestCancellation(const CancellationToken& caller, const CancellationToken& client)
+        : byCaller(caller.onCancel([token = token] { token.cancel(); })),
+          byClient(client.onCancel([token = token] { token.cancel(); })) {}
+
+    CancellationToken token;
+    CancellationRegistration byCaller;
+    CancellationRegistration byClient;
+};
+
 } // namespace
 
 bool AnswerDecoding<DrawingIdeas>::decode(std::string_view text, DrawingIdeas& value) {
@@ -47,11 +58,7 @@ APIClient::APIClient(AppEnvironment environment, std::shared_ptr<RequestAuthoriz
       session_(configuration.authorities + NetworkSession::localAuthorities(environment_.id)),
       guard_(environment_.apiBaseURL, configuration.timeouts) {}
 
-APIClient::~APIClient() {
-    // Expired before the session goes: its replies go with it, and the requests waiting on them
-    // resume cancelled, their callers possibly with them.
-    alive_.reset();
-}
+APIClient::~APIClient() = default;
 
 QCoro::Task<std::expected<APIClient::Body, APIError>> APIClient::send(Endpoint endpoint,
                                                                       CancellationToken cancellation) {
@@ -60,16 +67,18 @@ QCoro::Task<std::expected<APIClient::Body, APIError>> APIClient::send(Endpoint e
         co_return std::unexpected(APIError::malformed());
     }
     // While the client goes, a caller that its last requests resume may ask again: nothing is sent.
-    if (!alive_) {
+    const auto held = requests_.hold();
+    if (!held) {
         co_return std::unexpected(APIError::cancelled());
     }
+    const RequestCancellation waits(cancellation, requests_.token());
     QNetworkRequest request = session_.request(endpoint.url(environment_.apiBaseURL));
     request.setRawHeader("Accept", "application/json");
     if (endpoint.body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     }
     if (std::holds_alternative<Endpoint::Protected>(endpoint.access)) {
-        co_return co_await sendProtected(std::move(request), std::move(endpoint), std::move(cancellation));
+        co_return co_await sendProtected(std::move(request), std::move(endpoint), waits.token);
     }
     if (const auto* enrollment = std::get_if<Endpoint::Enrollment>(&endpoint.access)) {
         request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + enrollment->idToken));
@@ -78,8 +87,7 @@ QCoro::Task<std::expected<APIClient::Body, APIError>> APIClient::send(Endpoint e
     if (endpoint.body) {
         body = QByteArray::fromStdString(*endpoint.body);
     }
-    const auto answered =
-        co_await answer(std::move(request), endpoint.method, std::move(body), std::move(cancellation));
+    const auto answered = co_await answer(std::move(request), endpoint.method, std::move(body), waits.token);
     if (!answered) {
         co_return std::unexpected(answered.error());
     }
@@ -91,16 +99,13 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
     if (!authorizer_) {
         co_return std::unexpected(APIError::service(unauthorized, "REAUTHENTICATION_REQUIRED"));
     }
-    // The authoriser outlives the grants it is asked for; the client may go while one is awaited.
-    const std::shared_ptr<RequestAuthorizer> authorizer = authorizer_;
-    const std::weak_ptr<const bool> alive = alive_;
     const auto start = ContinuousClock::now();
     const std::optional<QByteArray> body =
         endpoint.body ? std::optional(QByteArray::fromStdString(*endpoint.body)) : std::nullopt;
     std::optional<std::string> refused;
     for (;;) {
-        const auto grant = co_await authorizer->authorization(refused, start, cancellation);
-        if (alive.expired() || cancellation.isCancelled()) {
+        const auto grant = co_await authorizer_->authorization(refused, start, cancellation);
+        if (cancellation.isCancelled()) {
             co_return std::unexpected(APIError::cancelled());
         }
         if (!grant) {
@@ -113,7 +118,7 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
             co_return std::unexpected(answered.error());
         }
         // An answer meant for another session is nobody's.
-        if (authorizer->generation() != grant->generation) {
+        if (authorizer_->generation() != grant->generation) {
             co_return std::unexpected(APIError::sessionChanged());
         }
         if (answered->status == unauthorized && !refused) {
@@ -122,7 +127,7 @@ APIClient::sendProtected(QNetworkRequest request, Endpoint endpoint, Cancellatio
         }
         if (answered->status == 403 &&
             (answered->code == "DEVICE_NOT_REGISTERED" || answered->code == "ACCOUNT_NOT_REGISTERED")) {
-            authorizer->deviceRejected(grant->generation);
+            authorizer_->deviceRejected(grant->generation);
         }
         co_return judge(*answered, endpoint);
     }
@@ -173,11 +178,14 @@ APIClient::socketRequest(Endpoint endpoint, std::optional<std::string> refusedTo
     if (!authorizer_) {
         co_return std::unexpected(APIError::service(unauthorized, "REAUTHENTICATION_REQUIRED"));
     }
-    const std::shared_ptr<RequestAuthorizer> authorizer = authorizer_;
-    const std::weak_ptr<const bool> alive = alive_;
+    const auto held = requests_.hold();
+    if (!held) {
+        co_return std::unexpected(APIError::cancelled());
+    }
+    const RequestCancellation waits(cancellation, requests_.token());
     const auto grant =
-        co_await authorizer->authorization(std::move(refusedToken), ContinuousClock::now(), cancellation);
-    if (alive.expired() || cancellation.isCancelled()) {
+        co_await authorizer_->authorization(std::move(refusedToken), ContinuousClock::now(), waits.token);
+    if (waits.token.isCancelled()) {
         co_return std::unexpected(APIError::cancelled());
     }
     if (!grant) {

@@ -8,6 +8,7 @@
 #include "Orvi/API/RequestAuthorizer.h"
 #include "OrviCore/Ideas/DrawingIdeas.h"
 #include "OrviCore/Ideas/DrawingVersions.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -68,8 +69,8 @@ template <class T> struct AnswerDecoding<std::optional<T>> {
 // environment with the headers of its access kind, runs through the origin guard and comes back as
 // its body or one APIError. A protected request is retried once after a 401 with a refreshed token,
 // its answer is discarded once the session changed, and a refusal of the device or account is
-// reported to the session. A request still on its way when the client goes ends cancelled.
-// Main thread.
+// reported to the session. The client's end cancels every request still on its way and waits for
+// them; none is sent once it has ended. Main thread.
 class APIClient {
   public:
     struct Configuration {
@@ -101,9 +102,9 @@ class APIClient {
 
     static Configuration sessionConfiguration() { return {}; }
 
-    // Expires as the client goes: work that reaches the client later, from another thread's queue,
-    // checks it on the main thread first.
-    std::weak_ptr<const bool> lifetime() const { return alive_; }
+    // False once the client has begun to go: work that reaches the client later, from another
+    // thread's queue, checks it on the main thread first.
+    TaskScope::Alive alive() const { return requests_.alive(); }
 
     const AppEnvironment& environment() const { return environment_; }
 
@@ -127,10 +128,6 @@ class APIClient {
         co_return value;
     }
 
-    QCoro::Task<std::expected<Answer, APIError>> answer(QNetworkRequest request, Endpoint::Method method,
-                                                        std::optional<QByteArray> body,
-                                                        CancellationToken cancellation);
-
     // The authorised request that opens a live session's room: the endpoint's URL with "wss" for
     // an https base and "ws" otherwise, and the grant's two headers. Ends cancelled at once when
     // `cancellation` is.
@@ -138,18 +135,20 @@ class APIClient {
     socketRequest(Endpoint endpoint, std::optional<std::string> refusedToken, CancellationToken cancellation);
 
   private:
+    QCoro::Task<std::expected<Answer, APIError>> answer(QNetworkRequest request, Endpoint::Method method,
+                                                        std::optional<QByteArray> body,
+                                                        CancellationToken cancellation);
     QCoro::Task<std::expected<Body, APIError>> sendProtected(QNetworkRequest request, Endpoint endpoint,
                                                              CancellationToken cancellation);
     static std::expected<Body, APIError> judge(const Answer& answer, const Endpoint& endpoint);
     static void logUndecodable(Endpoint::Method method, const std::string& segment);
 
-    // First, so that it is still there, emptied, while the session's replies go and the requests
-    // waiting on them resume.
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     AppEnvironment environment_;
     std::shared_ptr<RequestAuthorizer> authorizer_;
     NetworkSession session_;
     OriginGuard guard_;
+    // The requests on their way, each held while its caller awaits it.
+    TaskScope requests_;
 };
 
 } // namespace orvi

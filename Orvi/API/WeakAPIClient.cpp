@@ -4,6 +4,6 @@
 
 namespace orvi {
 
-WeakAPIClient::WeakAPIClient(APIClient& api) : api_(&api), lifetime_(api.lifetime()) {}
+WeakAPIClient::WeakAPIClient(APIClient& api) : api_(&api), alive_(api.alive()) {}
 
 } // namespace orvi

@@ -349,12 +349,13 @@ void AppContainer::makeAdmin() {
 }
 
 ReadContext AppContainer::readContext() const {
-    // The generation function keeps the client and the database alive, so that a read still under
-    // way when the container goes (a pack update check) finishes over them.
+    // The container's end cancels every read of its services. The generation function keeps the
+    // client and the database alive, so that a read held past the container (a pack update check)
+    // ends over them.
     return ReadContext{
         *client(), *openedStorage(),
         [session = session_, api = client(), storage = openedStorage()] { return session->generation(); },
-        wallClockMillis};
+        wallClockMillis, ownWork_.token()};
 }
 
 void AppContainer::makeDataLayer() {

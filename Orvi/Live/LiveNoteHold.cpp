@@ -82,17 +82,15 @@ QCoro::Task<void> LiveNoteHold::starting(uint32_t paper, std::shared_ptr<Start> 
         co_return;
     }
     auto conversation = conversation_;
-    auto created = co_await service_->start(std::move(conversation), paper);
+    cancellation = start->cancellation;
+    // Another paper, the end and this hold's going cancel the start, whose note the service then
+    // releases itself.
+    auto created = co_await service_->start(std::move(conversation), paper, std::move(cancellation));
     if (created && canonical(*created)) {
         if (start_ == start) {
             start_.reset();
         }
-        // Once this goes nobody holds it: the server would keep it as a live note until it lapses.
-        if (done_ || paper_ != paper || start->cancellation.isCancelled()) {
-            service_->release(created->noteId, false);
-        } else {
-            hold(*created);
-        }
+        hold(*created);
     }
     // Otherwise the finished start stays recorded, so the same paper does not try again.
 }

@@ -17,36 +17,28 @@ namespace orvi {
 
 Q_LOGGING_CATEGORY(liveLog, "app.orvi.live")
 
-struct LiveRoomSockets::Shared {
-    Shared(APIClient& api, Timing timing) : api(api), timing(timing) {}
+namespace {
 
-    APIClient& api;
-    const Timing timing;
-    std::atomic<uint64_t> lastRoom{0};
+// Runs `work` on the main thread while the scope of `alive` stands; callable from any thread.
+void onMain(TaskScope::Alive alive, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive = std::move(alive), work = std::move(work)] {
+            if (alive) {
+                work();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
-    std::mutex lock;
-    std::map<std::string, uint64_t> open;       // session → its open room
-    std::map<std::string, std::string> refused; // session → the token its room was refused with
-
-    // Main thread only.
-    std::map<uint64_t, std::shared_ptr<Room>> rooms;
-    bool gone = false; // the sockets' owner has released them
-
-    static void onMain(std::function<void()> work) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-    }
-    Room* room(uint64_t id) const {
-        const auto found = rooms.find(id);
-        return found == rooms.end() ? nullptr : found->second.get();
-    }
-};
+} // namespace
 
 // One socket of a session, from its request to its `closed`. Main thread.
-class LiveRoomSockets::Room : public std::enable_shared_from_this<Room> {
+class LiveRoomSockets::Room {
   public:
-    Room(std::shared_ptr<Shared> shared, uint64_t id, std::string sessionId,
+    Room(LiveRoomSockets& sockets, uint64_t id, std::string sessionId,
          AsyncStream<RoomEvent>::Continuation events)
-        : shared_(std::move(shared)), id_(id), sessionId_(std::move(sessionId)), events_(std::move(events)) {}
+        : sockets_(sockets), id_(id), sessionId_(std::move(sessionId)), events_(std::move(events)) {}
 
     // The socket's request ends on `cancellation`, the sockets' own token.
     QCoro::Task<void> start(CancellationToken cancellation);
@@ -54,6 +46,8 @@ class LiveRoomSockets::Room : public std::enable_shared_from_this<Room> {
     void leave();
     // Ends the socket at once, without a close frame, reporting `code`.
     void abort(int code);
+    // Reports the end of a socket that has closed.
+    void end();
     void sendText(const QString& text) {
         if (socket_) {
             socket_->sendTextMessage(text);
@@ -63,11 +57,10 @@ class LiveRoomSockets::Room : public std::enable_shared_from_this<Room> {
   private:
     void opened();
     void tick();
-    void end();
     int closeCode() const;
     void finish(int code);
 
-    std::shared_ptr<Shared> shared_;
+    LiveRoomSockets& sockets_;
     const uint64_t id_;
     const std::string sessionId_;
     AsyncStream<RoomEvent>::Continuation events_;
@@ -100,19 +93,18 @@ std::optional<int> refusedStatus(const QString& errorText) {
 } // namespace
 
 QCoro::Task<void> LiveRoomSockets::Room::start(CancellationToken cancellation) {
-    const auto self = shared_from_this();
     std::optional<std::string> refusedToken;
     {
-        const std::lock_guard guard(shared_->lock);
-        if (const auto found = shared_->refused.find(sessionId_); found != shared_->refused.end()) {
+        const std::lock_guard guard(sockets_.lock_);
+        if (const auto found = sockets_.refused_.find(sessionId_); found != sockets_.refused_.end()) {
             refusedToken = std::move(found->second);
-            shared_->refused.erase(found);
+            sockets_.refused_.erase(found);
         }
     }
     auto endpoint = Endpoint::liveSessionSocket(sessionId_);
     const CancellationToken going = cancellation;
-    auto request = co_await shared_->api.socketRequest(std::move(endpoint), std::move(refusedToken),
-                                                       std::move(cancellation));
+    auto request = co_await sockets_.api_.socketRequest(std::move(endpoint), std::move(refusedToken),
+                                                        std::move(cancellation));
     if (cancelled_ || ownCode_ || going.isCancelled()) {
         finish(ownCode_.value_or(RoomEvent::closeNormal));
         co_return;
@@ -149,14 +141,18 @@ QCoro::Task<void> LiveRoomSockets::Room::start(CancellationToken cancellation) {
     // released inside its own signal.
     QObject::connect(socket, &QWebSocket::stateChanged, socket, [this](QAbstractSocket::SocketState state) {
         if (state == QAbstractSocket::UnconnectedState) {
-            Shared::onMain([self = shared_from_this()] { self->end(); });
+            onMain(sockets_.tasks_.alive(), [&sockets = sockets_, id = id_] {
+                if (auto* room = sockets.room(id)) {
+                    room->end();
+                }
+            });
         }
     });
-    ping_.setInterval(shared_->timing.ping);
+    ping_.setInterval(sockets_.timing_.ping);
     QObject::connect(&ping_, &QTimer::timeout, [this] { tick(); });
     // Qt's socket has no handshake timeout of its own.
     handshake_.setSingleShot(true);
-    handshake_.setInterval(shared_->timing.handshake);
+    handshake_.setInterval(sockets_.timing_.handshake);
     QObject::connect(&handshake_, &QTimer::timeout, [this] { abort(RoomEvent::closeAbnormal); });
     socket->setSslConfiguration(request->request.sslConfiguration());
     handshake_.start();
@@ -167,8 +163,8 @@ void LiveRoomSockets::Room::opened() {
     handshake_.stop();
     connected_ = true;
     {
-        const std::lock_guard guard(shared_->lock);
-        shared_->open[sessionId_] = id_;
+        const std::lock_guard guard(sockets_.lock_);
+        sockets_.open_[sessionId_] = id_;
     }
     ping_.start();
 }
@@ -232,13 +228,13 @@ void LiveRoomSockets::Room::end() {
     }
     const int code = closeCode();
     {
-        const std::lock_guard guard(shared_->lock);
-        if (const auto found = shared_->open.find(sessionId_);
-            found != shared_->open.end() && found->second == id_) {
-            shared_->open.erase(found);
+        const std::lock_guard guard(sockets_.lock_);
+        if (const auto found = sockets_.open_.find(sessionId_);
+            found != sockets_.open_.end() && found->second == id_) {
+            sockets_.open_.erase(found);
         }
         if (code == RoomEvent::closeAuthExpired) {
-            shared_->refused[sessionId_] = token_;
+            sockets_.refused_[sessionId_] = token_;
         }
     }
     finish(code);
@@ -254,55 +250,63 @@ void LiveRoomSockets::Room::finish(int code) {
     events_.yield(RoomEvent{RoomEvent::Closed{code}});
     events_.finish();
     // The socket goes after the signal that ended it has returned.
-    Shared::onMain([shared = shared_, id = id_] { shared->rooms.erase(id); });
+    onMain(sockets_.tasks_.alive(), [&sockets = sockets_, id = id_] { sockets.rooms_.erase(id); });
 }
 
 LiveRoomSockets::LiveRoomSockets(APIClient& api) : LiveRoomSockets(api, Timing()) {}
 
-LiveRoomSockets::LiveRoomSockets(APIClient& api, Timing timing)
-    : shared_(std::make_shared<Shared>(api, timing)) {}
+LiveRoomSockets::LiveRoomSockets(APIClient& api, Timing timing) : api_(api), timing_(timing) {}
 
 LiveRoomSockets::~LiveRoomSockets() {
-    shared_->gone = true;
-    // The rooms hold the shared state; aborting them ends each, and the rooms leave the table.
-    for (const auto& [id, room] : std::map(shared_->rooms)) {
+    // Each room ends as dropped: one still waiting for its request as the request ends cancelled,
+    // one with a socket here, as the socket's own end would no longer reach it.
+    for (const auto& [id, room] : rooms_) {
         room->abort(RoomEvent::closeAbnormal);
     }
-    shared_->rooms.clear();
+    tasks_.end();
+    for (const auto& [id, room] : rooms_) {
+        room->end();
+    }
+}
+
+LiveRoomSockets::Room* LiveRoomSockets::room(uint64_t id) const {
+    const auto found = rooms_.find(id);
+    return found == rooms_.end() ? nullptr : found->second.get();
 }
 
 AsyncStream<RoomEvent> LiveRoomSockets::events(std::string sessionId) {
     auto [stream, continuation] = AsyncStream<RoomEvent>::make();
-    const uint64_t id = ++shared_->lastRoom;
-    continuation.onTermination([weak = std::weak_ptr<Shared>(shared_), id] {
-        Shared::onMain([weak, id] {
-            if (const auto shared = weak.lock()) {
-                if (auto* room = shared->room(id)) {
-                    room->leave();
-                }
+    const uint64_t id = ++lastRoom_;
+    // The consumer may let go after the sockets have gone.
+    continuation.onTermination([this, alive = tasks_.alive(), id] {
+        onMain(alive, [this, id] {
+            if (auto* room = this->room(id)) {
+                room->leave();
             }
         });
     });
-    // The sockets stand while `gone` is not set: both are of the main thread.
-    Shared::onMain([this, shared = shared_, id, sessionId = std::move(sessionId), continuation] {
-        if (shared->gone) {
-            continuation.yield(RoomEvent{RoomEvent::Closed{RoomEvent::closeAbnormal}});
-            continuation.finish();
-            return;
-        }
-        auto room = std::make_shared<Room>(shared, id, sessionId, continuation);
-        shared->rooms.emplace(id, room);
-        tasks_.start(room->start(tasks_.token()));
-    });
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = tasks_.alive(), id, sessionId = std::move(sessionId), continuation] {
+            if (!alive) {
+                continuation.yield(RoomEvent{RoomEvent::Closed{RoomEvent::closeAbnormal}});
+                continuation.finish();
+                return;
+            }
+            auto& room = rooms_[id];
+            room = std::make_unique<Room>(*this, id, sessionId, continuation);
+            tasks_.start(room->start(tasks_.token()));
+        },
+        Qt::QueuedConnection);
     return std::move(stream);
 }
 
 bool LiveRoomSockets::send(const OutgoingSignal& signal, const std::string& sessionId) {
     uint64_t id = 0;
     {
-        const std::lock_guard guard(shared_->lock);
-        const auto found = shared_->open.find(sessionId);
-        if (found == shared_->open.end()) {
+        const std::lock_guard guard(lock_);
+        const auto found = open_.find(sessionId);
+        if (found == open_.end()) {
             return false;
         }
         id = found->second;
@@ -311,11 +315,9 @@ bool LiveRoomSockets::send(const OutgoingSignal& signal, const std::string& sess
     if (!frame) {
         return false;
     }
-    Shared::onMain([weak = std::weak_ptr<Shared>(shared_), id, text = QString::fromStdString(*frame)] {
-        if (const auto shared = weak.lock()) {
-            if (auto* room = shared->room(id)) {
-                room->sendText(text);
-            }
+    onMain(tasks_.alive(), [this, id, text = QString::fromStdString(*frame)] {
+        if (auto* room = this->room(id)) {
+            room->sendText(text);
         }
     });
     return true;
@@ -324,18 +326,16 @@ bool LiveRoomSockets::send(const OutgoingSignal& signal, const std::string& sess
 void LiveRoomSockets::closeAll() {
     std::map<std::string, uint64_t> taken;
     {
-        const std::lock_guard guard(shared_->lock);
-        taken.swap(shared_->open);
+        const std::lock_guard guard(lock_);
+        taken.swap(open_);
     }
     if (taken.empty()) {
         return;
     }
-    Shared::onMain([weak = std::weak_ptr<Shared>(shared_), taken] {
-        if (const auto shared = weak.lock()) {
-            for (const auto& [sessionId, id] : taken) {
-                if (auto* room = shared->room(id)) {
-                    room->abort(RoomEvent::closeAbnormal);
-                }
+    onMain(tasks_.alive(), [this, taken] {
+        for (const auto& [sessionId, id] : taken) {
+            if (auto* room = this->room(id)) {
+                room->abort(RoomEvent::closeAbnormal);
             }
         }
     });

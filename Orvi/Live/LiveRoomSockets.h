@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -55,11 +56,22 @@ class LiveRoomSockets {
     void closeAll();
 
     class Room;
-    struct Shared;
 
   private:
-    std::shared_ptr<Shared> shared_;
-    // The rooms' starts, each waiting for its socket's request.
+    Room* room(uint64_t id) const;
+
+    APIClient& api_;
+    const Timing timing_;
+    std::atomic<uint64_t> lastRoom_{0};
+
+    std::mutex lock_;
+    std::map<std::string, uint64_t> open_;       // session → its open room
+    std::map<std::string, std::string> refused_; // session → the token its room was refused with
+
+    // Main thread only.
+    std::map<uint64_t, std::unique_ptr<Room>> rooms_;
+    // The rooms' starts, each waiting for its socket's request, and the work handed to the main
+    // thread, which runs only while the scope stands.
     TaskScope tasks_;
 };
 

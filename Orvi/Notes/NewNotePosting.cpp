@@ -20,7 +20,7 @@ QCoro::Task<void> previewFromParts(std::shared_ptr<RevisionPublisher::PartsAhead
                                    EntityID<NoteKind> noteId, RevisionPublisher& publisher,
                                    CanvasPictures* pictures) {
     const auto publishesBefore = publisher.publishes(noteId);
-    const auto alive = publisher.lifetime();
+    const auto alive = publisher.alive();
     const auto composite = co_await RevisionPublisher::compositeOf(std::move(parts));
     if (!alive) {
         co_return;

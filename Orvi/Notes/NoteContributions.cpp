@@ -69,7 +69,7 @@ QCoro::Task<void> NoteContributions::storeDraftPreview(DrawingDraft draft, Entit
                                                        RevisionPublisher& publisher,
                                                        CanvasPictures* pictures) {
     const auto publishesBefore = publisher.publishes(noteId);
-    const auto alive = publisher.lifetime();
+    const auto alive = publisher.alive();
     const PhotoStore photos(publisher.files(), publisher.cache());
     auto webp = co_await renderDraftPreview(std::move(draft), pictures, &photos);
     if (webp && alive) {

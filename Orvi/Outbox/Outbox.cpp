@@ -62,10 +62,6 @@ SendOutcome merged(SendOutcome outcome, CommentSendOutcome comments) {
     return outcome == SendOutcome::retry ? SendOutcome::retry : SendOutcome::nothingToDo;
 }
 
-DomainError orUnknown(const NoteFailure& failure) {
-    return domainError(failure).value_or(DomainError::unknown());
-}
-
 } // namespace
 
 Outbox::Outbox(Storage& storage, OutboxNotes& notes, RevisionPublishing& publisher, Clock now,
@@ -274,6 +270,7 @@ QCoro::Task<SendOutcome> Outbox::drainRevisions() {
             waiting.insert(row.noteId);
             continue;
         }
+        const PendingState before = row.state;
         row.attempts += 1;
         co_await update(row, PendingState::sending, stored);
 
@@ -290,6 +287,13 @@ QCoro::Task<SendOutcome> Outbox::drainRevisions() {
         if (*outcome == RowOutcome::sent) {
             continue;
         }
+        if (*outcome == RowOutcome::cancelled) {
+            // A send cut short by its owner's end is no failed attempt: the row waits for the next run
+            // as it was, and so do the rows after it.
+            row.attempts -= 1;
+            co_await update(row, before, stored);
+            co_return SendOutcome::retry;
+        }
         waiting.insert(row.noteId);
         retryLater = retryLater || *outcome == RowOutcome::retryLater;
     }
@@ -303,8 +307,11 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
     auto noteId = row.noteId;
     auto content = co_await notes_.currentContent(std::move(noteId));
     if (!content) {
-        auto error = orUnknown(content.error());
-        co_return co_await recordFailure(row, std::move(error));
+        auto error = domainError(content.error());
+        if (!error) {
+            co_return RowOutcome::cancelled;
+        }
+        co_return co_await recordFailure(row, std::move(*error));
     }
     std::unordered_map<std::string, const Mark*> onNote;
     for (const auto& mark : content->drawing.marks) {
@@ -387,7 +394,11 @@ QCoro::Task<Outbox::SendAttempt> Outbox::send(PendingRevisionRecord& row, const 
             }
             continue;
         }
-        auto error = orUnknown(published.error().failure);
+        const auto failed = domainError(published.error().failure);
+        if (!failed) {
+            co_return RowOutcome::cancelled;
+        }
+        auto error = *failed;
         const auto* service = std::get_if<DomainError::Service>(&error.value);
         if (service && service->status == 409 && service->code == "REVISION_FORMAT_UNSUPPORTED") {
             // The server decides which format a conversation takes; ask it again next time.

@@ -88,7 +88,8 @@ class Outbox {
     Storage& storage() const { return storage_; }
 
   private:
-    enum class RowOutcome { sent, retryLater, blocked, unauthorized };
+    // `cancelled`: the send's owner is going, and the attempt does not count.
+    enum class RowOutcome { sent, retryLater, blocked, unauthorized, cancelled };
     struct Restart {
         DomainError error;
     };

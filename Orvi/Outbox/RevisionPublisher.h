@@ -45,7 +45,7 @@ class RevisionPublisher : public RevisionPublishing {
     void storePreview(const EntityID<NoteKind>& noteId, std::string_view webp, uint64_t publishesBefore);
     // False once the publisher goes, so that work it does not own (a preview still rendering in the
     // scope of a posting that outlives it) sees that it is gone before it touches it.
-    TaskScope::Alive lifetime() const { return tasks_.alive(); }
+    TaskScope::Alive alive() const { return tasks_.alive(); }
 
     // The parts of a revision made ahead of its publish.
     struct PartsAhead;

@@ -58,10 +58,16 @@ QString OAuthFlow::codeChallenge(const QString& verifier) {
 }
 
 void OAuthFlow::cancel() {
-    Q_EMIT cancelRequested();
+    tasks_.cancelAll();
 }
 
 QCoro::Task<OAuthOutcome> OAuthFlow::authorize(OAuthRequest request) {
+    const auto held = tasks_.hold();
+    if (!held) {
+        co_return OAuthOutcome{OAuthOutcome::Cancelled{}};
+    }
+    // A later authorisation gets a fresh token: a cancel ends only those under way.
+    const CancellationToken cancellation = tasks_.token();
     const OAuthSettings& settings = request.settings;
     // The person signs in from a window of the app; without one there is nobody to hand the answer to.
     QPointer<QWidget> window = QApplication::activeWindow();
@@ -89,23 +95,20 @@ QCoro::Task<OAuthOutcome> OAuthFlow::authorize(OAuthRequest request) {
     const QString given = authorization.query(QUrl::FullyEncoded);
     authorization.setQuery((given.isEmpty() ? "" : given + "&") + QString::fromLatin1(formEncoded(fields)));
 
-    bool cancelled = false;
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &listener, &LoopbackRedirectListener::abandon);
-    connect(this, &OAuthFlow::cancelRequested, &listener, [&cancelled, &listener] {
-        cancelled = true;
-        listener.abandon();
-    });
     limit.start(settings.timeLimit);
-    std::weak_ptr<bool> alive = alive_;
     if (!QDesktopServices::openUrl(authorization)) {
         co_return OAuthOutcome{OAuthOutcome::Failed{}};
     }
     if (!listener.isFinished()) {
-        co_await qCoro(&listener, &LoopbackRedirectListener::finished);
+        const auto abandoned = cancellation.onCancel([&listener] { listener.abandon(); });
+        if (!listener.isFinished()) {
+            co_await qCoro(&listener, &LoopbackRedirectListener::finished);
+        }
     }
-    if (alive.expired() || !listener.answer()) {
+    if (cancellation.isCancelled() || !listener.answer()) {
         co_return OAuthOutcome{OAuthOutcome::Cancelled{}};
     }
     if (window) {
@@ -124,8 +127,8 @@ QCoro::Task<OAuthOutcome> OAuthFlow::authorize(OAuthRequest request) {
     if (code == answer.end() || code->second.isEmpty()) {
         co_return OAuthOutcome{OAuthOutcome::Failed{}};
     }
-    auto tokens = co_await exchange(settings, code->second, redirectURI, verifier);
-    if (alive.expired() || cancelled) {
+    auto tokens = co_await exchange(settings, code->second, redirectURI, verifier, cancellation);
+    if (cancellation.isCancelled()) {
         co_return OAuthOutcome{OAuthOutcome::Cancelled{}};
     }
     if (!tokens) {
@@ -135,7 +138,8 @@ QCoro::Task<OAuthOutcome> OAuthFlow::authorize(OAuthRequest request) {
 }
 
 QCoro::Task<std::optional<QJsonObject>> OAuthFlow::exchange(const OAuthSettings& settings, QString code,
-                                                            QUrl redirectURI, QString verifier) {
+                                                            QUrl redirectURI, QString verifier,
+                                                            CancellationToken cancellation) {
     std::vector<std::pair<QString, QString>> fields{
         {"grant_type", "authorization_code"},
         {"code", code},
@@ -154,7 +158,11 @@ QCoro::Task<std::optional<QJsonObject>> OAuthFlow::exchange(const OAuthSettings&
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(transferTimeoutMillis);
     QPointer<QNetworkReply> reply = network_.post(request, formEncoded(fields));
-    connect(this, &OAuthFlow::cancelRequested, reply, &QNetworkReply::abort);
+    const auto aborted = cancellation.onCancel([reply] {
+        if (reply) {
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > largestTokenAnswer) {
             reply->abort();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/OAuth/LoopbackRedirectListener.h"
 #include "OrviPlatform/OAuth/OAuthSettings.h"
 
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 
-#include <memory>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,7 +43,7 @@ struct OAuthOutcome {
 // one-shot listener on the loopback interface with the code, bound to this request by a random `state`
 // and to this app by PKCE (S256); the code is then traded for tokens at the token endpoint. It needs an
 // active app window, the one the person signs in from, which is raised again once the answer came.
-// Main thread.
+// An authorisation still under way when the flow goes ends cancelled. Main thread.
 class OAuthFlow : public QObject {
     Q_OBJECT
   public:
@@ -64,16 +64,14 @@ class OAuthFlow : public QObject {
     // The S256 challenge of a PKCE verifier: unpadded base64url of its SHA-256.
     static QString codeChallenge(const QString& verifier);
 
-  Q_SIGNALS:
-    void cancelRequested();
-
   private:
     QCoro::Task<std::optional<QJsonObject>> exchange(const OAuthSettings& settings, QString code,
-                                                     QUrl redirectURI, QString verifier);
+                                                     QUrl redirectURI, QString verifier,
+                                                     CancellationToken cancellation);
 
     QNetworkAccessManager network_;
-    // Lets an authorisation that outlives the flow see that it is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The authorisations under way, each held while its caller awaits it.
+    TaskScope tasks_;
 };
 
 } // namespace orvi

@@ -211,8 +211,8 @@ TEST_F(Pipeline, TheRoomRequestTakesTheSocketSchemeAndTheGrantsHeaders) {
     EXPECT_EQ(authorizer->refusals.back(), "refused");
 }
 
-// Requests still on their way when their client goes end cancelled and touch it no more: one waiting
-// for its answer, and a request and a room request waiting for their grants.
+// Requests still on their way when their client goes end cancelled before it has gone, and touch it
+// no more: one waiting for its answer, and a request and a room request waiting for their grants.
 TEST(APIClientLifetime, RequestsOnTheirWayWhenTheClientGoesEndCancelled) {
     ScriptedServer server;
     server.enqueue({ScriptedServer::stall()});
@@ -227,8 +227,9 @@ TEST(APIClientLifetime, RequestsOnTheirWayWhenTheClientGoesEndCancelled) {
         resultInto(client->socketRequest(Endpoint::liveSessionSocket("s"), std::nullopt, {}), room);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 10000));
     client.reset();
+    ASSERT_TRUE(answered && granted && room);
     authorizer->gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && granted && room; }, 10000));
+    QTest::qWait(10);
     EXPECT_EQ(*answered, std::unexpected(APIError::cancelled()));
     EXPECT_EQ(*granted, std::unexpected(APIError::cancelled()));
     EXPECT_EQ(room->error(), APIError::cancelled());

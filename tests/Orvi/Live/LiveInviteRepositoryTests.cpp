@@ -136,7 +136,8 @@ TEST(BackendInvites, AnInvitationIsBootstrappedAcceptedAnsweredAndCancelled) {
     auto aliceApi = server.client(alice);
     auto bobApi = server.client(bob);
     LiveNoteService notes(*aliceApi);
-    const auto note = QCoro::waitFor(notes.start(EntityID<ConversationKind>(conversationId), 0xFFFFFFFFu));
+    const auto note =
+        QCoro::waitFor(notes.start(EntityID<ConversationKind>(conversationId), 0xFFFFFFFFu, {}));
     ASSERT_TRUE(note);
     TaskScope calls;
     LiveInviteRepository aliceInvites(*aliceApi, MainThreadScope(calls));

@@ -1,9 +1,10 @@
+#include "Orvi/Concurrency/Latch.h"
 #include "Orvi/Domain/EntityID.h"
 #include "Orvi/Live/LiveNoteHold.h"
 
 #include "tests/Orvi/Live/ManualSleeper.h"
 
-#include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -19,20 +20,20 @@ constexpr uint32_t yellow = 0xFFFFE680;
 constexpr uint32_t blue = 0xFF3366CC;
 
 // The server's side as calls in order; each start and renewal answers what the test queued, or
-// waits while none is queued.
+// waits while none is queued, a start until its caller gives up.
 class RecordingHolding : public LiveNoteHolding {
-    struct Pending {
-        RecordingHolding* holding;
-        bool await_ready() const { return !holding->starts.empty(); }
-        void await_suspend(std::coroutine_handle<> handle) { holding->waiting = handle; }
-        void await_resume() const {}
-    };
-
   public:
-    QCoro::Task<NoteResult<Note>> start(EntityID<ConversationKind> conversationId, uint32_t paper) override {
+    QCoro::Task<NoteResult<Note>> start(EntityID<ConversationKind> conversationId, uint32_t paper,
+                                        CancellationToken cancellation) override {
         calls.push_back("start " + conversationId.rawValue + " " + std::to_string(paper));
-        Pending pending{this};
-        co_await pending;
+        if (starts.empty()) {
+            const auto answered = std::make_shared<Latch>();
+            waiting = answered;
+            if (!co_await answered->wait(std::move(cancellation))) {
+                calls.push_back("start given up");
+                co_return std::unexpected(NoteFailure(CancellationError{}));
+            }
+        }
         auto answer = starts.front();
         starts.pop_front();
         co_return answer;
@@ -54,13 +55,13 @@ class RecordingHolding : public LiveNoteHolding {
     void answer(NoteResult<Note> created) {
         starts.push_back(std::move(created));
         if (waiting) {
-            std::exchange(waiting, {}).resume();
+            std::exchange(waiting, nullptr)->open();
         }
     }
 
     std::vector<std::string> calls;
     std::deque<NoteResult<Note>> starts;
-    std::coroutine_handle<> waiting;
+    std::shared_ptr<Latch> waiting;
     std::deque<NoteResult<void>> renewals;
 };
 
@@ -173,21 +174,38 @@ TEST_F(Hold, AFailedStartIsNotRetriedForTheSamePaperButIsForAnother) {
     EXPECT_TRUE(live.empty());
 }
 
-TEST_F(Hold, ANoteArrivingAfterTheEndOrAfterTheHoldIsGoneIsReleased) {
+// The service finishes a start given up on and releases its note. Before, the hold waited for the
+// server's answer, and its going with it.
+TEST_F(Hold, AStartCutShortByTheEndAnotherPaperOrTheHoldsGoingIsGivenUpOnAtOnce) {
+    const std::vector<std::string> givenUp{"start c-1 " + std::to_string(white), "start given up"};
     hold->follow(CanvasBackground::colour(white));
     clock.advance(800ms); // the start now waits for the server
     hold->end(false);
-    answer(note(first));
-    EXPECT_EQ(server->calls.back(), std::string("release ") + first);
+    // The give-up comes on the loop's next turns, never inside the call that cancelled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->calls.size() == 2; }, 5000));
+    EXPECT_EQ(server->calls, givenUp) << "the end";
     EXPECT_TRUE(live.empty());
 
+    server->calls.clear();
     auto other = LiveNoteHold::make(server, "c-1", clock.sleep());
-    other->follow(CanvasBackground::colour(yellow));
+    other->follow(CanvasBackground::colour(white));
     clock.advance(800ms);
-    // The answer comes while the hold's going waits for its start.
-    QTimer::singleShot(0, [this] { answer(note(second)); });
-    other.reset();
-    EXPECT_EQ(server->calls.back(), std::string("release ") + second);
+    server->starts.push_back(note(second));
+    other->follow(CanvasBackground::colour(yellow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->calls.size() == 2; }, 5000));
+    clock.advance(800ms);
+    EXPECT_EQ(server->calls,
+              (std::vector<std::string>{givenUp[0], givenUp[1], "start c-1 " + std::to_string(yellow)}))
+        << "another paper";
+    EXPECT_EQ(other->note(), second);
+
+    server->calls.clear();
+    auto going = LiveNoteHold::make(server, "c-1", clock.sleep());
+    going->follow(CanvasBackground::colour(white));
+    clock.advance(800ms);
+    going.reset();
+    EXPECT_EQ(server->calls, givenUp) << "the hold's going";
+    other->end(false);
 }
 
 } // namespace

@@ -154,11 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, OutboxAnswerTest,
                                                       PendingState::queued,
                                                       PendingFailure::offline,
                                                       SendOutcome::retry},
-                                           AnswerCase{"cancelled",
-                                                      {CancellationError{}},
-                                                      PendingState::queued,
-                                                      PendingFailure::offline,
-                                                      SendOutcome::retry},
                                            AnswerCase{"5xx",
                                                       {DomainError::service(503)},
                                                       PendingState::queued,
@@ -229,6 +224,40 @@ INSTANTIATE_TEST_SUITE_P(Answers, OutboxAnswerTest,
                                  [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
                          });
+
+// Before, a send cut short by its owner's end counted as a failed attempt, and five such ends blocked
+// the row as stuck.
+TEST_F(OutboxTest, ACancelledSendLeavesItsRowAsItWasAndTheRowsAfterItForTheNextRun) {
+    notes.add(EntityID<NoteKind>(noteA));
+    notes.add(EntityID<NoteKind>(noteB));
+    queue(EntityID<NoteKind>(noteA), 0, {inkBy("a")});
+    notes.publishFailures.push_back({DomainError::service(503)});
+    ASSERT_EQ(drain(), SendOutcome::retry);
+    queue(EntityID<NoteKind>(noteB), 0, {inkBy("b")});
+    const auto failedOnce = rows();
+    ASSERT_EQ(failedOnce.front().attempts, 1);
+    ASSERT_EQ(failedOnce.front().lastFailure, "OFFLINE");
+    const size_t publishes = notes.published.size();
+
+    for (const char* step : {"reading the note", "publishing"}) {
+        if (std::string_view(step) == "publishing") {
+            notes.publishFailures.push_back({CancellationError{}});
+        } else {
+            notes.contentFailures.push_back(NoteFailure(CancellationError{}));
+        }
+        EXPECT_EQ(drain(), SendOutcome::retry) << step;
+        const auto after = rows();
+        ASSERT_EQ(after.size(), 2u) << step;
+        for (size_t index = 0; index < after.size(); ++index) {
+            EXPECT_EQ(after[index].state, PendingState::queued) << step;
+            EXPECT_EQ(after[index].attempts, failedOnce[index].attempts) << step;
+            EXPECT_EQ(after[index].lastFailure, failedOnce[index].lastFailure) << step;
+        }
+    }
+    EXPECT_EQ(notes.published.size(), publishes + 1) << "only the cancelled publish";
+    EXPECT_EQ(drain(), SendOutcome::drained);
+    EXPECT_TRUE(rows().empty());
+}
 
 TEST_F(OutboxTest, ARestartedSendSucceedsWithinItsPassAndAnExpiredUploadIsAuthorisedAfresh) {
     notes.add(EntityID<NoteKind>(noteA));

@@ -293,6 +293,37 @@ TEST_F(OAuthFlowTest, TheCallerOrTheTimeLimitCancelsAndNoWindowFails) {
     EXPECT_EQ(browser.opened().size(), opened) << "no browser without a window";
 }
 
+// Before, an authorisation whose flow went waited out its time limit (minutes) for an answer nobody
+// would take.
+TEST_F(OAuthFlowTest, AnAuthorisationUnderWayWhenItsFlowGoesEndsCancelledAtOnce) {
+    struct Case {
+        const char* when;
+        bool answered; // the browser brings a code, whose exchange stalls
+    };
+    for (const Case& each : {Case{"waiting for the browser", false}, Case{"during the exchange", true}}) {
+        auto going = std::make_unique<OAuthFlow>();
+        if (each.answered) {
+            provider.enqueue(ScriptedServer::Reply{ScriptedServer::stall()});
+            answerWith("code=c");
+        } else {
+            browser.onOpen = [](const QUrl&) {};
+        }
+        const qsizetype asked = provider.requests().size();
+        std::optional<OAuthOutcome> ended;
+        tasks.start([](OAuthFlow& flow, OAuthRequest request,
+                       std::optional<OAuthOutcome>& outcome) -> QCoro::Task<void> {
+            outcome = co_await flow.authorize(std::move(request));
+        }(*going, request(), ended));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return each.answered ? provider.requests().size() > asked : !browser.opened().isEmpty(); },
+            5000))
+            << each.when;
+        going.reset();
+        ASSERT_TRUE(ended.has_value()) << each.when;
+        EXPECT_TRUE(std::holds_alternative<OAuthOutcome::Cancelled>(ended->value)) << each.when;
+    }
+}
+
 TEST_F(OAuthFlowTest, AFormPostAnswerIsTakenAsItIsWithoutAnExchange) {
     browser.onOpen = [this](const QUrl& url) {
         const QUrlQuery query(url);
