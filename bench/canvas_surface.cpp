@@ -141,7 +141,7 @@ void plainSegment(benchmark::State& state) {
     PixelSurface background = *PixelSurface::make(side, side);
     {
         DrawingContext context(background);
-        PaperPainting::paintGround(context, s.model.draft().background, nullptr, box);
+        PaperPainting::paintGround(context, s.model.document().draft().background, nullptr, box);
     }
     PixelSurface target = *PixelSurface::make(side, side);
     const double width =
@@ -180,11 +180,11 @@ std::vector<Mark> noteMarks() {
 // The surface's full path: the finished image forgotten, then one draw.
 void fullRedraw(benchmark::State& state) {
     Surface& s = surface();
-    DrawingDraft draft = s.model.draft();
+    DrawingDraft draft = s.model.document().draft();
     for (const Mark& mark : noteMarks()) {
         draft = draft.add(*mark.ink());
     }
-    s.model.replaceDraft(draft);
+    s.model.document().replaceDraft(draft);
     for (auto _ : state) {
         s.view.resetCaches();
         s.view.repaint();

@@ -275,7 +275,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     }
     state_ = new CanvasScreenState(std::move(inputs), this);
     CanvasModel& model = state_->model();
-    accessibility::setIdentifier(this, model.target().note() ? "screen.note" : "screen.canvas");
+    accessibility::setIdentifier(this, model.setup().target().note() ? "screen.note" : "screen.canvas");
     // A click on the screen takes the keyboard from a field; Tab goes to its controls instead.
     setFocusPolicy(Qt::ClickFocus);
 
@@ -469,15 +469,15 @@ void CanvasScreen::update() {
     canvas_->setInputBlocked(state.handoff().active);
     canvas_->setSampling(state.sampling().has_value());
     canvas_->syncTextInput();
-    canvas_->setVisible(model.loaded());
+    canvas_->setVisible(model.document().loaded());
     static_cast<PictureLayer*>(openingPicture_)->show(model.opening().openingPicture());
     handoffCover_->setVisible(state.handoff().growing);
-    summary_->setVisible(model.note().has_value() && model.loaded());
+    summary_->setVisible(model.note().has_value() && model.document().loaded());
     if (const auto& note = model.note()) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(note->updatedAt);
         accessibility::setLabel(
             summary_, localizedFormat("note_description", {QLocale().toString(at, QLocale::ShortFormat)}));
-        accessibility::setValue(summary_, QString::number(model.draft().visibleMarks().size()));
+        accessibility::setValue(summary_, QString::number(model.document().draft().visibleMarks().size()));
     }
     typingTools_->setVisible(model.text().typing());
     static_cast<TypingToolsButton*>(typingTools_)->show(state.fanOpen());

@@ -33,7 +33,7 @@ bool CanvasScreenState::readableImage(const PhotoPick& pick) {
 }
 
 void CanvasScreenState::pickImage() {
-    if (auto live = model().services().live) {
+    if (auto live = model().setup().services().live) {
         live->stepOut();
     }
     pictureIsSticker_ = model().images().stickerTool();
@@ -141,7 +141,7 @@ void CanvasScreenState::chooserStart(uint32_t argb, std::optional<std::string> s
 }
 
 bool CanvasScreenState::chooserOffersPhotos() const {
-    return model().services().photos != nullptr;
+    return model().setup().services().photos != nullptr;
 }
 
 void CanvasScreenState::chooserTakePhoto() {
@@ -199,13 +199,13 @@ void CanvasScreenState::cameraCaptured(std::vector<uint8_t> data) {
 }
 
 void CanvasScreenState::cameraSelfie() {
-    if (auto* usage = model().usage()) {
+    if (auto* usage = model().setup().usage()) {
         usage->statistics().increment(UsageCounter::selfieStarts, 1);
     }
 }
 
 std::optional<std::filesystem::path> CanvasScreenState::framingFile() const {
-    const auto& photos = model().services().photos;
+    const auto& photos = model().setup().services().photos;
     const auto& framing = model().framing();
     if (!photos || !framing) {
         return std::nullopt;

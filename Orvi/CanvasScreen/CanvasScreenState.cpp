@@ -86,7 +86,7 @@ void CanvasScreenState::appeared() {
 void CanvasScreenState::removed() {
     tasks_.cancelAll();
     model().stopLive();
-    if (auto* usage = model().usage()) {
+    if (auto* usage = model().setup().usage()) {
         usage->recordDrawTime();
     }
 }
@@ -108,7 +108,7 @@ QCoro::Task<> CanvasScreenState::load() {
         inputs_.requestedStart ? std::get_if<NewNoteStart::Paper>(&inputs_.requestedStart->value) : nullptr;
     const auto start = paper ? std::optional(*paper) : std::nullopt;
     co_await model->open();
-    if (!start || token.isCancelled() || !model->draft().visibleMarks().empty()) {
+    if (!start || token.isCancelled() || !model->document().draft().visibleMarks().empty()) {
         co_return;
     }
     auto argb = start->argb;
@@ -154,7 +154,7 @@ void CanvasScreenState::goBack() {
         return;
     }
     model().finishWriting();
-    if (model().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
+    if (model().document().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
         withAnimation(Animation::easeOut(0.22), [&] { assign(leaving_, true); });
         return;
     }
@@ -188,7 +188,7 @@ QCoro::Task<> CanvasScreenState::runLeave(std::function<QCoro::Task<>(CanvasMode
     if (token.isCancelled()) {
         co_return;
     }
-    if (mustKeep && model().saveError()) {
+    if (mustKeep && model().document().saveError()) {
         // The draft was not written: the card stays and the status line says so.
         assign(closing_, false);
         co_return;
@@ -319,15 +319,15 @@ double CanvasScreenState::cardOpacity() const {
 
 bool CanvasScreenState::showsIdeaButton() {
     const CanvasModel& model = *inputs_.model;
-    if (!model.loaded() || model.choosingStart() || model.opening().openingPicture() || model.isHolding() ||
-        model.ink().drawingLine() || !model.draft().visibleMarks().empty() ||
+    if (!model.document().loaded() || model.choosingStart() || model.opening().openingPicture() ||
+        model.isHolding() || model.ink().drawingLine() || !model.document().draft().visibleMarks().empty() ||
         drawingPacks().currentIdeas().isEmpty()) {
         return false;
     }
     if (!model.remote().isEmpty()) {
         return false;
     }
-    const auto* photo = model.draft().background.photo();
+    const auto* photo = model.document().draft().background.photo();
     return !photo || photo->isPaper;
 }
 
@@ -335,14 +335,14 @@ std::optional<std::string> CanvasScreenState::ideaConversation() const {
     if (const auto& note = model().note()) {
         return note->conversationId.rawValue;
     }
-    if (const auto* conversation = model().target().conversation()) {
+    if (const auto* conversation = model().setup().target().conversation()) {
         return conversation->rawValue;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> CanvasScreenState::ideaPeer() const {
-    if (const auto* peer = model().target().peer()) {
+    if (const auto* peer = model().setup().target().peer()) {
         return peer->rawValue;
     }
     return std::nullopt;
@@ -370,7 +370,7 @@ QCoro::Task<> CanvasScreenState::rollIdeaFor(std::optional<std::string> conversa
     }
     const auto found = std::find(list.begin(), list.end(), ideaReel_.back());
     if (found != list.end()) {
-        if (auto live = model().services().live) {
+        if (auto live = model().setup().services().live) {
             live->sendIdeaRoll(audience, found - list.begin());
         }
     }

@@ -66,7 +66,7 @@ QString newNoteFailureKey(NewNoteFailure failure) {
 
 // The status line's work ends before its screen's model goes.
 QCoro::Task<> retryQueued(CanvasModel& model, std::string pendingId) {
-    if (auto contributions = model.services().contributions) {
+    if (auto contributions = model.setup().services().contributions) {
         co_await contributions->retry(std::move(pendingId));
     }
     co_await model.opening().reloadQueuedContributions();
@@ -213,9 +213,9 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
         rows.push_back(dismissable("new-note-failed", localized(newNoteFailureKey(*failure)), guarded,
                                    [](CanvasModel& canvas) { canvas.posts().dismissPostFailure(); }));
     }
-    if (model.saveError()) {
+    if (model.document().saveError()) {
         rows.push_back(dismissable("save-failed", localized("canvas_save_failed"), guarded,
-                                   [](CanvasModel& canvas) { canvas.dismissSaveError(); }));
+                                   [](CanvasModel& canvas) { canvas.document().dismissSaveError(); }));
         rows.back().identifier = "canvas.save-failed";
     }
     return rows;

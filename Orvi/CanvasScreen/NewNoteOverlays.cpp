@@ -159,7 +159,7 @@ void NewNoteOverlays::showFraming(bool shown) {
     const auto& waiting = *model.framing();
     PhotoFramingModel::Inputs inputs{.photo = waiting.photo,
                                      .file = state_.framingFile(),
-                                     .aspect = model.draft().aspectRatio(),
+                                     .aspect = model.document().draft().aspectRatio(),
                                      .borders = true,
                                      .book = &state_.book(),
                                      .fromCamera = waiting.source == CanvasModel::PhotoSource::camera};

@@ -22,7 +22,7 @@ class CanvasScreenShots : public ScreenTest {
         screen->resize(390, 844);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model().loaded() && !model().choosingStart(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model().document().loaded() && !model().choosingStart(); }));
         for (float y : {0.3F, 0.45F, 0.6F}) {
             drawLine(model(), y);
         }

@@ -58,7 +58,8 @@ int64_t CanvasComments::unseenCommentCount() const {
         return 0;
     }
     return std::ranges::count_if(commentThread_, [this](const NoteComment& comment) {
-        return comment.authorUserId != model().author().userID && comment.clientCreatedAt > commentReadAt_;
+        return comment.authorUserId != model().setup().author().userID &&
+               comment.clientCreatedAt > commentReadAt_;
     });
 }
 
@@ -70,14 +71,14 @@ void CanvasComments::setCommentDraft(std::string text) {
 }
 
 void CanvasComments::startCommentWatch() {
-    const auto& store = model().services().comments;
+    const auto& store = model().setup().services().comments;
     if (!store || watching_) {
         return;
     }
     watching_ = true;
     watches_.start(
         followCanvasChanges(store->changes(), watches_.token(), [this] { return reloadCommentThread(); }));
-    if (const auto& live = model().services().live) {
+    if (const auto& live = model().setup().services().live) {
         commentRoomTasks_ = {
             Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), *this)),
             Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), *this))};
@@ -102,7 +103,7 @@ void CanvasComments::endWork() {
 }
 
 QCoro::Task<> CanvasComments::reloadCommentThread() {
-    auto store = model().services().comments;
+    auto store = model().setup().services().comments;
     auto noteID = commentNoteID();
     if (store && noteID) {
         auto ofNote = *noteID;
@@ -118,8 +119,8 @@ QCoro::Task<> CanvasComments::reloadCommentThread() {
 }
 
 void CanvasComments::openComments() {
-    const auto& store = model().services().comments;
-    if (!store || commentsOpen_ || (model().target().isScratch() && !commentNoteID())) {
+    const auto& store = model().setup().services().comments;
+    if (!store || commentsOpen_ || (model().setup().target().isScratch() && !commentNoteID())) {
         return;
     }
     model().finishWriting();
@@ -133,7 +134,7 @@ void CanvasComments::openComments() {
         tasks_.start(markThreadRead(store, std::move(*noteID)));
     }
     // The authors' names for the thread, when the room has not told them yet.
-    const auto& live = model().services().live;
+    const auto& live = model().setup().services().live;
     auto conversation = commentConversationID();
     if (model().participantNames().empty() && live && conversation) {
         tasks_.start(model().live().loadParticipantNames(live, std::move(*conversation)));
@@ -146,8 +147,8 @@ void CanvasComments::closeComments() {
         assign(commentProblem_, std::nullopt);
     }
     auto noteID = commentNoteID();
-    if (model().services().comments && noteID) {
-        tasks_.start(markThreadRead(model().services().comments, std::move(*noteID)));
+    if (model().setup().services().comments && noteID) {
+        tasks_.start(markThreadRead(model().setup().services().comments, std::move(*noteID)));
     }
 }
 
@@ -159,7 +160,7 @@ QCoro::Task<> CanvasComments::markThreadRead(std::shared_ptr<CommentStore> store
 }
 
 void CanvasComments::sendComment() {
-    const auto& store = model().services().comments;
+    const auto& store = model().setup().services().comments;
     const auto noteID = commentNoteID();
     if (!store || !canComment_ || commentSending_ || !noteID) {
         return;
@@ -167,14 +168,15 @@ void CanvasComments::sendComment() {
     assign(commentSending_, true);
     // Comments on a note the server holds go there, unless someone in the room can read them now;
     // until then they stay with the note's live room.
-    const auto& live = model().services().live;
+    const auto& live = model().setup().services().live;
     const auto room = live ? live->roomID() : std::nullopt;
-    const bool queued = commentNotePosted() &&
-                        !(room && LiveCommentPolicy::canCompose(model().author().userID, commentPeers_));
+    const bool queued =
+        commentNotePosted() &&
+        !(room && LiveCommentPolicy::canCompose(model().setup().author().userID, commentPeers_));
     NoteComment comment{.noteId = *noteID,
                         .commentId = newLowerCaseUUID(),
-                        .authorUserId = model().author().userID,
-                        .authorDeviceId = model().author().deviceID,
+                        .authorUserId = model().setup().author().userID,
+                        .authorDeviceId = model().setup().author().deviceID,
                         .body = commentDraft_,
                         .clientCreatedAt = 0,
                         .state = queued ? CommentState::queued : CommentState::live,
@@ -184,7 +186,7 @@ void CanvasComments::sendComment() {
 }
 
 void CanvasComments::retryBlockedComments() {
-    if (auto store = model().services().comments) {
+    if (auto store = model().setup().services().comments) {
         tasks_.start(store->requeueBlocked());
     }
 }
@@ -207,7 +209,7 @@ QCoro::Task<> CanvasComments::fileComment(std::shared_ptr<CommentStore> store, N
     }
     switch (filed) {
     case CommentFiling::stored:
-        if (const auto& live = model().services().live; live && !queued) {
+        if (const auto& live = model().setup().services().live; live && !queued) {
             live->sendComment(comment.commentId, comment.body, comment.clientCreatedAt, std::nullopt);
         }
         assign(commentDraft_, std::string());
@@ -234,7 +236,7 @@ std::optional<EntityID<ConversationKind>> CanvasComments::commentConversationID(
     if (model().opening().note()) {
         return model().opening().note()->conversationId;
     }
-    const auto& hold = model().services().freshNote;
+    const auto& hold = model().setup().services().freshNote;
     auto held = hold ? hold->heldNote() : std::nullopt;
     return held ? std::optional(held->conversationId) : std::nullopt;
 }
@@ -242,18 +244,18 @@ std::optional<EntityID<ConversationKind>> CanvasComments::commentConversationID(
 void CanvasComments::reconcileOnce(const EntityID<NoteKind>& noteId,
                                    const EntityID<ConversationKind>& conversationId) {
     if (commentsReconciled_.insert(noteId).second) {
-        tasks_.start(reconcileComments(model().services().comments, conversationId, noteId));
+        tasks_.start(reconcileComments(model().setup().services().comments, conversationId, noteId));
     }
 }
 
 void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const bool couldCompose = LiveCommentPolicy::canCompose(model().author().userID, commentPeers_);
+    Q_ASSERT(onCanvasThread());
+    const bool couldCompose = LiveCommentPolicy::canCompose(model().setup().author().userID, commentPeers_);
     assign(commentPeers_, std::move(peers));
     const auto noteID = commentNoteID();
     assign(canComment_, noteID.has_value());
-    const auto& store = model().services().comments;
-    const auto& live = model().services().live;
+    const auto& store = model().setup().services().comments;
+    const auto& live = model().setup().services().live;
     if (!store || !live || !noteID) {
         return;
     }
@@ -262,7 +264,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
             reconcileOnce(*noteID, *conversation);
         }
         // The last one who could read them live left: the server carries them from now on.
-        if (couldCompose && !LiveCommentPolicy::canCompose(model().author().userID, commentPeers_)) {
+        if (couldCompose && !LiveCommentPolicy::canCompose(model().setup().author().userID, commentPeers_)) {
             tasks_.start(queueLiveComments(store, *noteID));
         }
     }
@@ -270,7 +272,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
     // served again when it comes back.
     std::set<std::string> devices;
     for (const auto& peer : commentPeers_) {
-        if (peer.supportsComments && peer.userId != model().author().userID) {
+        if (peer.supportsComments && peer.userId != model().setup().author().userID) {
             devices.insert(peer.deviceId);
         }
     }
@@ -281,7 +283,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
         return;
     }
     commentsReplayedTo_.insert(fresh.begin(), fresh.end());
-    tasks_.start(replayComments(store, live, *noteID, model().author().deviceID, std::move(fresh)));
+    tasks_.start(replayComments(store, live, *noteID, model().setup().author().deviceID, std::move(fresh)));
 }
 
 QCoro::Task<> CanvasComments::reconcileComments(std::shared_ptr<CommentStore> store,
@@ -329,7 +331,7 @@ QCoro::Task<> CanvasComments::receiveLiveComments() {
 }
 
 QCoro::Task<> CanvasComments::receiveLiveComment(IncomingLiveComment incoming) {
-    const auto store = model().services().comments;
+    const auto store = model().setup().services().comments;
     const auto noteID = commentNoteID();
     if (!store || !noteID || CommentLimits::rejection(incoming.body)) {
         co_return;
@@ -366,7 +368,7 @@ void CanvasComments::showCommentBubble(const NoteComment& comment) {
 
 QCoro::Task<> CanvasComments::hideCommentBubble(std::string author, std::string commentId,
                                                 CancellationToken token) {
-    auto sleep = model().steadySleep();
+    auto sleep = model().setup().steadySleep();
     co_await sleep(bubbleShows);
     if (token.isCancelled()) {
         co_return;
@@ -387,7 +389,7 @@ QCoro::Task<> CanvasComments::dropLiveComments(std::shared_ptr<CommentStore> sto
 }
 
 void CanvasComments::releaseLiveComments() {
-    const auto& store = model().services().comments;
+    const auto& store = model().setup().services().comments;
     auto noteID = commentNoteID();
     if (!store || !noteID || !commentNotePosted()) {
         return;
@@ -400,7 +402,7 @@ void CanvasComments::liveNotePosted() {
     const auto noteID = commentNoteID();
     assign(canComment_, noteID.has_value());
     auto conversation = commentConversationID();
-    if (model().services().comments && noteID && conversation) {
+    if (model().setup().services().comments && noteID && conversation) {
         reconcileOnce(*noteID, *conversation);
     }
 }

@@ -18,10 +18,10 @@ void CanvasErasing::eraseInput(const CanvasInputEvent& event) {
         assign(uncovered_, IdSet{});
         assign(holdAnchor_, std::nullopt);
         assign(lastErasePoint_, std::nullopt);
-        model().commitDraft(model().draft().beginErase());
+        model().document().commitDraft(model().document().draft().beginErase());
         eraseAt(begin->point);
     } else if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
-        if (!model().draft().erasing()) {
+        if (!model().document().draft().erasing()) {
             return;
         }
         for (const auto& point : extend->points) {
@@ -30,8 +30,8 @@ void CanvasErasing::eraseInput(const CanvasInputEvent& event) {
     } else {
         // An end and a cancel both close the gesture: one undo step when it took anything.
         stopEraseHold();
-        model().commitDraft(model().draft().endErase());
-        model().scheduleDraftSave();
+        model().document().commitDraft(model().document().draft().endErase());
+        model().document().scheduleDraftSave();
     }
 }
 
@@ -48,9 +48,10 @@ void CanvasErasing::eraseAt(const NormalizedPoint& point) {
 
 void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     // The live peers' marks lie on top of the user's own.
-    std::vector<Mark> candidates = model().draft().pending();
+    std::vector<Mark> candidates = model().document().draft().pending();
     auto peers = model().live().remoteMarksForDraft();
-    std::erase_if(peers, [&](const Mark& mark) { return model().draft().dismissed().contains(mark.id()); });
+    std::erase_if(
+        peers, [&](const Mark& mark) { return model().document().draft().dismissed().contains(mark.id()); });
     IdSet peerIDs;
     for (const auto& mark : peers) {
         peerIDs.insert(mark.id());
@@ -71,15 +72,15 @@ void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     }
     // A peer's mark is only hidden here; the user's own leaves the draft.
     if (peerIDs.contains(taken->top.id())) {
-        model().commitDraft(model().draft().dismiss(IdSet{taken->top.id()}));
+        model().document().commitDraft(model().document().draft().dismiss(IdSet{taken->top.id()}));
         model().live().countRemoteRevision();
     } else {
-        model().commitDraft(model().draft().removeMarks(IdSet{taken->top.id()}));
+        model().document().commitDraft(model().document().draft().removeMarks(IdSet{taken->top.id()}));
     }
 }
 
 bool CanvasErasing::eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const {
-    auto canvas = model().draft().aspectRatio();
+    auto canvas = model().document().draft().aspectRatio();
     if (const auto* stroke = mark.ink()) {
         return stroke->touches(point, radius);
     }
@@ -118,7 +119,7 @@ void CanvasErasing::stopEraseHold() {
 }
 
 QCoro::Task<> CanvasErasing::holdToErase(CancellationToken token) {
-    auto sleep = model().steadySleep();
+    auto sleep = model().setup().steadySleep();
     while (!token.isCancelled()) {
         co_await sleep(holdPeriod);
         if (token.isCancelled() || !lastErasePoint_ || !holdAnchor_) {

@@ -63,8 +63,8 @@ struct CanvasFill::FillSnapshot {
 };
 
 float CanvasFill::currentFillTolerance() const {
-    if (model().paperWidthPoints() > 0 && model().scale() > 0) {
-        return fingerPoints / (model().paperWidthPoints() * model().scale());
+    if (model().view().paperWidthPoints() > 0 && model().view().scale() > 0) {
+        return fingerPoints / (model().view().paperWidthPoints() * model().view().scale());
     }
     return fillTolerance_;
 }
@@ -72,12 +72,12 @@ float CanvasFill::currentFillTolerance() const {
 std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() {
     auto answer = std::make_shared<FloorAnswer>();
     std::optional<std::string> conversationID;
-    if (const auto* conversation = model().target().conversation()) {
+    if (const auto* conversation = model().setup().target().conversation()) {
         conversationID = conversation->rawValue;
-    } else if (model().target().note() && model().opening().note()) {
+    } else if (model().setup().target().note() && model().opening().note()) {
         conversationID = model().opening().note()->conversationId;
     }
-    logs_.start(lookUpFloor(answer, model().services().revisionFloor, std::move(conversationID)));
+    logs_.start(lookUpFloor(answer, model().setup().services().revisionFloor, std::move(conversationID)));
     return answer;
 }
 
@@ -100,7 +100,7 @@ void CanvasFill::endWork() {
 }
 
 std::vector<Mark> CanvasFill::marksToFill() const {
-    std::vector<Mark> marks = model().draft().visibleMarks();
+    std::vector<Mark> marks = model().document().draft().visibleMarks();
     const SharedList<Mark> peers = model().remoteMarksToShow();
     marks.insert(marks.end(), peers.items().begin(), peers.items().end());
     return marks;
@@ -111,7 +111,7 @@ void CanvasFill::warmWalls() {
         return;
     }
     std::vector<Mark> marks = marksToFill();
-    const CanvasAspectRatio aspectRatio = model().draft().aspectRatio();
+    const CanvasAspectRatio aspectRatio = model().document().draft().aspectRatio();
     if (warmings_ > 0 && marks == warmedMarks_ && aspectRatio == warmedAspectRatio_) {
         return;
     }
@@ -132,7 +132,7 @@ QCoro::Task<> CanvasFill::warm(std::vector<Mark> marks, CanvasAspectRatio aspect
 }
 
 void CanvasFill::fill(const NormalizedPoint& tap) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (filling_) {
         return;
     }
@@ -142,19 +142,19 @@ void CanvasFill::fill(const NormalizedPoint& tap) {
     request->tap = tap;
     // The peers' lines bound a region as the surface shows them, over the user's own.
     request->marks = marksToFill();
-    request->aspectRatio = model().draft().aspectRatio();
+    request->aspectRatio = model().document().draft().aspectRatio();
     request->tolerance = fillTolerance_;
     request->colorARGB = model().tools().inkARGB();
     request->fillID = newLowerCaseUUID();
-    request->authorUserID = model().author().userID;
-    request->authorDeviceID = model().author().deviceID;
-    request->paperARGB = model().draft().background.colour().value_or(0xFFFFFFFF);
-    for (const auto& mark : model().draft().pending()) {
-        if (!model().draft().sealed().contains(mark.id())) {
+    request->authorUserID = model().setup().author().userID;
+    request->authorDeviceID = model().setup().author().deviceID;
+    request->paperARGB = model().document().draft().background.colour().value_or(0xFFFFFFFF);
+    for (const auto& mark : model().document().draft().pending()) {
+        if (!model().document().draft().sealed().contains(mark.id())) {
             request->pendingEditable.insert(mark.id());
         }
     }
-    for (const auto& mark : model().draft().committed) {
+    for (const auto& mark : model().document().draft().committed) {
         request->committedIDs.insert(mark.id());
     }
     request->pictures = model().pictures();
@@ -217,12 +217,12 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const FillSnapshot> request,
     if (result.isUnchanged()) {
         log(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
     } else if (const auto* created = result.created()) {
-        model().commitDraft(model().draft().add(*created));
-        model().scheduleDraftSave();
+        model().document().commitDraft(model().document().draft().add(*created));
+        model().document().scheduleDraftSave();
         log(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
                                  "cells=" + std::to_string(created->coveredCells())));
     } else if (recolour) {
-        model().count(UsageCounter::fillRecolours);
+        model().setup().count(UsageCounter::fillRecolours);
         if (const auto* id = result.recolor()) {
             applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
         } else if (const auto* ids = result.recolorMany()) {
@@ -233,35 +233,35 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const FillSnapshot> request,
 }
 
 std::optional<StyleEdit> CanvasFill::styleEdit(const std::string& targetID, uint32_t argb) const {
-    return StyleEdit::make(newLowerCaseUUID(), model().author().userID, model().author().deviceID, targetID,
-                           argb);
+    return StyleEdit::make(newLowerCaseUUID(), model().setup().author().userID,
+                           model().setup().author().deviceID, targetID, argb);
 }
 
 void CanvasFill::applyRecolor(const std::string& id, uint32_t from, uint32_t to, const IdSet& pendingEditable,
                               const std::shared_ptr<FloorAnswer>& floor) {
     auto line = [&](std::string result) {
-        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt, to,
-                                  std::move(result), std::nullopt});
+        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().document().draft().aspectRatio(),
+                                  std::nullopt, to, std::move(result), std::nullopt});
     };
     if (from == to) {
         line("NO_OP");
         return;
     }
-    auto before = model().draft();
+    auto before = model().document().draft();
     bool pending = pendingEditable.contains(id);
     if (pending) {
-        model().commitDraft(model().draft().recolorPending(id, to));
+        model().document().commitDraft(model().document().draft().recolorPending(id, to));
     } else if (auto edit = styleEdit(id, to)) {
-        model().commitDraft(model().draft().add(*edit));
+        model().document().commitDraft(model().document().draft().add(*edit));
     } else {
         line("NO_OP");
         return;
     }
-    if (model().draft() == before) {
+    if (model().document().draft() == before) {
         line("NO_OP");
         return;
     }
-    model().scheduleDraftSave();
+    model().document().scheduleDraftSave();
     line(pending ? "RECOLOR_PENDING" : "RECOLOR_STYLE_EDIT");
 }
 
@@ -269,15 +269,15 @@ void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t 
                                   const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
     auto detail = "count=" + std::to_string(ids.size());
     auto line = [&](std::string result, uint32_t rgba) {
-        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
-                                  rgba, std::move(result), detail});
+        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().document().draft().aspectRatio(),
+                                  std::nullopt, rgba, std::move(result), detail});
     };
     if (from == to) {
         line("NO_OP", from);
         return;
     }
     // Only the edits that changed something are grouped, so one undo takes back this recolour alone.
-    auto working = model().draft();
+    auto working = model().document().draft();
     int64_t changed = 0;
     for (const auto& id : ids) {
         auto next = working;
@@ -292,11 +292,11 @@ void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t 
         }
     }
     working = working.groupLastEdits(changed);
-    if (!model().commitDraft(std::move(working))) {
+    if (!model().document().commitDraft(std::move(working))) {
         line("NO_OP", to);
         return;
     }
-    model().scheduleDraftSave();
+    model().document().scheduleDraftSave();
     line("RECOLOR_STROKES", to);
 }
 

@@ -33,7 +33,7 @@ void CanvasHand::heldStickerChanged(const std::optional<Sticker>& previous) {
     }
     assign(heldLook_, activeSticker_ ? std::optional(HeldLook::of(*activeSticker_)) : std::nullopt);
     if (previous.has_value() != activeSticker_.has_value() || !sameID(previous, activeSticker_)) {
-        model().draftDidChange();
+        model().document().draftDidChange();
     } else {
         model().sharing().shareHeldSticker();
     }
@@ -45,7 +45,7 @@ bool CanvasHand::isHolding() const {
 
 std::vector<Sticker> CanvasHand::pickableStickers() const {
     std::vector<Sticker> stickers;
-    for (const auto& mark : model().draft().pending()) {
+    for (const auto& mark : model().document().draft().pending()) {
         if (const auto* sticker = mark.image(); sticker && !sticker->isCanvasFill()) {
             stickers.push_back(*sticker);
         }
@@ -63,7 +63,7 @@ std::optional<Sticker> CanvasHand::pickable(const std::string& id) const {
 }
 
 void CanvasHand::commitHeld() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_) {
         return;
     }
@@ -74,20 +74,21 @@ void CanvasHand::commitHeld() {
     model().text().setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
-    model().commitDraft(found ? model().draft().change(sticker) : model().draft().add(sticker));
-    if (CanvasUsage* usage = model().usage()) {
+    model().document().commitDraft(found ? model().document().draft().change(sticker)
+                                         : model().document().draft().add(sticker));
+    if (CanvasUsage* usage = model().setup().usage()) {
         usage->recordSticker(sticker);
     }
-    model().countRevision();
-    model().scheduleDraftSave();
+    model().document().countRevision();
+    model().document().scheduleDraftSave();
 }
 
 bool CanvasHand::placingTap(const NormalizedPoint& point) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (model().images().importingImage()) {
         return false;
     }
-    auto aspect = model().draft().aspectRatio();
+    auto aspect = model().document().draft().aspectRatio();
     if (activeSticker_ &&
         activeSticker_->covers(point, aspect, ImagePlacement::frameMargin(*activeSticker_))) {
         return false;
@@ -136,7 +137,7 @@ bool CanvasHand::placingTap(const NormalizedPoint& point) {
 }
 
 void CanvasHand::reopenSticker(const std::string& id) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (isHolding()) {
         return;
     }
@@ -155,22 +156,22 @@ void CanvasHand::reopenSticker(const std::string& id) {
         model().shapes().setShapeTool(true);
         model().shapes().adoptShapeLook(*sticker->shape);
     }
-    model().countRevision();
+    model().document().countRevision();
 }
 
 void CanvasHand::commitShapeChange() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_ || !activeSticker_->shape) {
         return;
     }
-    model().commitDraft(model().draft().change(*activeSticker_));
+    model().document().commitDraft(model().document().draft().change(*activeSticker_));
     assign(editing_, activeSticker_);
     assign(rawPlacement_, std::nullopt);
-    model().scheduleDraftSave();
+    model().document().scheduleDraftSave();
 }
 
 void CanvasHand::dropHeld() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_ && !model().text().writing()) {
         return;
     }
@@ -183,7 +184,7 @@ void CanvasHand::dropHeld() {
     model().text().setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
-    model().countRevision();
+    model().document().countRevision();
     // What the peers saw in the hand goes back to what the draft holds.
     model().sharing().syncSharedMarks();
 }
@@ -192,12 +193,12 @@ void CanvasHand::removeEditedMark(const std::optional<Sticker>& edited) {
     if (!edited) {
         return;
     }
-    model().commitDraft(model().draft().removeMarks({edited->stickerID}));
-    model().scheduleDraftSave();
+    model().document().commitDraft(model().document().draft().removeMarks({edited->stickerID}));
+    model().document().scheduleDraftSave();
 }
 
 void CanvasHand::removeHeld() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_) {
         return;
     }
@@ -208,7 +209,7 @@ void CanvasHand::removeHeld() {
 }
 
 void CanvasHand::adjustHeld(const std::function<Sticker(const Sticker&)>& change) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_) {
         return;
     }
@@ -249,12 +250,12 @@ void CanvasHand::stretchHeld(float scaleX, float scaleY) {
 }
 
 void CanvasHand::dragLineEnd(int end, const NormalizedPoint& finger) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_ || !activeSticker_->shape || activeSticker_->shape->kind != ShapeKind::line) {
         return;
     }
     const auto& held = *activeSticker_;
-    auto aspect = model().draft().aspectRatio().ratio();
+    auto aspect = model().document().draft().aspectRatio().ratio();
     auto angle = held.rotationDegrees * std::numbers::pi_v<float> / 180;
     bool start = end == 0;
     auto half = start ? held.width * 0.5F : -held.width * 0.5F;
@@ -273,15 +274,15 @@ void CanvasHand::dragLineEnd(int end, const NormalizedPoint& finger) {
 }
 
 std::vector<Mark> CanvasHand::displayMarks() const {
-    std::vector<Mark> own = model().draft().pending();
+    std::vector<Mark> own = model().document().draft().pending();
     if (activeSticker_ &&
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
     const auto live = model().live().remoteMarksToShow();
     own.insert(own.end(), live.items().begin(), live.items().end());
-    std::vector<Mark> marks = model().draft().committed;
-    auto sorted = model().markOrder().sorted(std::move(own));
+    std::vector<Mark> marks = model().document().draft().committed;
+    auto sorted = model().document().markOrder().sorted(std::move(own));
     marks.insert(marks.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
     return marks;
 }
@@ -301,14 +302,14 @@ std::optional<size_t> CanvasHand::heldMarkIndex(std::span<const Mark> marks) con
 Drawing CanvasHand::drawingBelowHeld() const {
     auto marks = displayMarks();
     if (!activeSticker_) {
-        return {model().draft().background, std::move(marks)};
+        return {model().document().draft().background, std::move(marks)};
     }
     if (auto index = heldMarkIndex(marks)) {
         marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(*index), marks.end());
-        return {model().draft().background, std::move(marks)};
+        return {model().document().draft().background, std::move(marks)};
     }
     std::erase_if(marks, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; });
-    return {model().draft().background, std::move(marks)};
+    return {model().document().draft().background, std::move(marks)};
 }
 
 } // namespace orvi

@@ -24,8 +24,8 @@ int64_t countPictures(const std::vector<Mark>& marks) {
 
 int64_t CanvasImages::picturesInRevision() const {
     std::vector<Mark> added;
-    for (const auto& mark : model().draft().pending()) {
-        if (!model().draft().sealed().contains(mark.id())) {
+    for (const auto& mark : model().document().draft().pending()) {
+        if (!model().document().draft().sealed().contains(mark.id())) {
             added.push_back(mark);
         }
     }
@@ -34,7 +34,7 @@ int64_t CanvasImages::picturesInRevision() const {
 }
 
 void CanvasImages::chooseImageTool(bool sticker) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (picturesInRevision() >= MediaPolicy::maxStickersPerRevision) {
         assign(imageLimitHit_, true);
         return;
@@ -49,8 +49,8 @@ void CanvasImages::chooseImageTool(bool sticker) {
 }
 
 QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    auto store = model().services().pictureStore;
+    Q_ASSERT(onCanvasThread());
+    auto store = model().setup().services().pictureStore;
     if (model().hand().activeSticker() || importingImage_ || !store) {
         co_return;
     }
@@ -80,16 +80,17 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     auto spot = std::exchange(imageSpot_, std::nullopt);
     notifyChanged();
     auto imageAspect = static_cast<float>(stored->width) / static_cast<float>(stored->height);
-    auto centre = ImagePlacement::startingCentre(spot, imageAspect, model().draft().aspectRatio().ratio(),
-                                                 newPictureWidth);
+    auto centre = ImagePlacement::startingCentre(
+        spot, imageAspect, model().document().draft().aspectRatio().ratio(), newPictureWidth);
     auto frame = toolFrame();
-    model().hand().setActiveSticker(Sticker::make(
-        newLowerCaseUUID(), model().author().userID, model().author().deviceID, stored->imageID, centre,
-        newPictureWidth, 0, imageAspect, std::nullopt, drawnFrame(frame), std::nullopt));
+    model().hand().setActiveSticker(Sticker::make(newLowerCaseUUID(), model().setup().author().userID,
+                                                  model().setup().author().deviceID, stored->imageID, centre,
+                                                  newPictureWidth, 0, imageAspect, std::nullopt,
+                                                  drawnFrame(frame), std::nullopt));
     model().hand().setEditing(std::nullopt);
     assign(heldFrame_, frame);
     model().hand().setRawPlacement(std::nullopt);
-    model().countRevision();
+    model().document().countRevision();
     assign(importingImage_, false);
 }
 
@@ -103,7 +104,7 @@ QCoro::Task<> CanvasImages::loadBitmap(std::shared_ptr<CanvasPictures> store, st
 }
 
 void CanvasImages::pastePicture(std::vector<uint8_t> data) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (model().text().textToolActive()) {
         model().leaveTextTool();
     }
@@ -115,7 +116,7 @@ void CanvasImages::pastePicture(std::vector<uint8_t> data) {
 }
 
 void CanvasImages::leavePictureTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!imageTool_) {
         return;
     }
@@ -138,13 +139,13 @@ IdSet CanvasImages::picturesToLoad(const IdSet& ids) const {
 }
 
 QCoro::Task<> CanvasImages::loadVisiblePictures() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    auto store = model().services().pictureStore;
+    Q_ASSERT(onCanvasThread());
+    auto store = model().setup().services().pictureStore;
     if (!store) {
         co_return;
     }
     IdSet shown;
-    for (const auto& mark : model().draft().visibleMarks()) {
+    for (const auto& mark : model().document().draft().visibleMarks()) {
         if (const auto* sticker = mark.image(); sticker && sticker->hasImage()) {
             shown.insert(sticker->imageID);
         }
@@ -168,15 +169,15 @@ QCoro::Task<> CanvasImages::loadVisiblePictures() {
         }
     }
     notifyChanged();
-    model().countRevision();
+    model().document().countRevision();
 }
 
 void CanvasImages::forgetPicture(const std::string& imageID) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (pictures_.erase(imageID) > 0) {
         notifyChanged();
     }
-    if (auto store = model().services().pictureStore) {
+    if (auto store = model().setup().services().pictureStore) {
         tasks_.start(store->remove(imageID));
     }
 }
@@ -259,7 +260,7 @@ ImageFrame CanvasImages::restyledFrame(const ImageFrame& frame, RevisionWire::Fr
 }
 
 void CanvasImages::applyFrame(const ImageFrame& frame) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     // Restyling a picture already in the draft leaves the tools' defaults alone.
     if (!(holdsPicture(model().hand().activeSticker()) && holdsPicture(model().hand().editing()))) {
         if (stickerTool_) {

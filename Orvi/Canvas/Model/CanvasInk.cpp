@@ -27,14 +27,14 @@ void CanvasInk::inkBegin(const NormalizedPoint& point) {
     if (formingStroke_) {
         shown_ = *formingStroke_;
     }
-    bool closing = !model().services().preferences ||
-                   model().services().preferences->boolean("closing_assistance", true);
-    float reach = model().paperWidthPoints() > 0
-                      ? closingReachPoints / (model().paperWidthPoints() * model().scale())
+    bool closing = !model().setup().services().preferences ||
+                   model().setup().services().preferences->boolean("closing_assistance", true);
+    float reach = model().view().paperWidthPoints() > 0
+                      ? closingReachPoints / (model().view().paperWidthPoints() * model().view().scale())
                       : widestClosingRadius;
     const auto& spec = Brushes::current(model().tools().tool());
     if (spec.smoothing) {
-        auto aspect = model().draft().aspectRatio();
+        auto aspect = model().document().draft().aspectRatio();
         auto closure = closing ? LoopClosureAssist::make(std::min(reach, widestClosingRadius), aspect.ratio())
                                : std::nullopt;
         smoother_.emplace(*spec.smoothing, closure);
@@ -107,11 +107,11 @@ void CanvasInk::finishStroke() {
     }
     clearPoints();
     if (stroke) {
-        model().commitDraft(model().draft().add(*stroke));
-        if (model().usage()) {
-            model().usage()->recordStroke(*stroke);
+        model().document().commitDraft(model().document().draft().add(*stroke));
+        if (model().setup().usage()) {
+            model().setup().usage()->recordStroke(*stroke);
         }
-        model().scheduleDraftSave();
+        model().document().scheduleDraftSave();
     }
     syncDrawingLine();
     assign(formingStroke_, std::nullopt);
@@ -144,9 +144,9 @@ std::optional<Stroke> CanvasInk::makeStroke(std::vector<NormalizedPoint> points,
                                                                            : std::vector<uint32_t>{};
     auto recipe =
         model().tools().brushPreset() ? std::optional(model().tools().brushPreset()->recipe) : std::nullopt;
-    return Stroke::make(id, model().author().userID, model().author().deviceID, model().tools().tool(), ink,
-                        model().tools().width(), std::move(points), version, std::move(sparkles),
-                        std::move(recipe));
+    return Stroke::make(id, model().setup().author().userID, model().setup().author().deviceID,
+                        model().tools().tool(), ink, model().tools().width(), std::move(points), version,
+                        std::move(sparkles), std::move(recipe));
 }
 
 const Stroke* CanvasInk::strokeInProgress() const {

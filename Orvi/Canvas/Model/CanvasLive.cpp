@@ -55,10 +55,10 @@ IdSet pictureIDs(const std::vector<Mark>& marks) {
 } // namespace
 
 void CanvasLive::followLive() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     model().comments().startCommentWatch();
     model().opening().startRevisionWatch();
-    const auto live = model().services().live;
+    const auto live = model().setup().services().live;
     if (!live || !liveTasks_.empty()) {
         return;
     }
@@ -74,7 +74,7 @@ void CanvasLive::followLive() {
                [](CanvasLive& part, const IncomingIdeaRoll& roll) { part.ideaRollHeard(roll); }),
     };
     notifyChanged();
-    const auto& hold = model().services().freshNote;
+    const auto& hold = model().setup().services().freshNote;
     if (hold) {
         // The hold outlives the canvas, and may tell of its note after the canvas has gone.
         hold->setOnLive([this, alive = tasks_.alive()](const Note& note) {
@@ -97,18 +97,18 @@ void CanvasLive::cancelFollowing() {
 }
 
 void CanvasLive::resumeLive() {
-    if (!model().loaded() || (!liveTasks_.empty() && model().comments().watching())) {
+    if (!model().document().loaded() || (!liveTasks_.empty() && model().comments().watching())) {
         return;
     }
     followLive();
 }
 
 void CanvasLive::joinLiveNote(const Note& note) {
-    const auto live = model().services().live;
+    const auto live = model().setup().services().live;
     if (!live || note.noteId.rawValue.empty()) {
         return;
     }
-    const auto& store = model().services().comments;
+    const auto& store = model().setup().services().comments;
     // A fresh drawing's earlier live note is gone with its room, and so are its live comments.
     if (liveNoteID_ && *liveNoteID_ != note.noteId && !model().opening().note() && store) {
         tasks_.start(CanvasComments::dropLiveComments(store, *liveNoteID_));
@@ -128,7 +128,7 @@ QCoro::Task<> CanvasLive::loadParticipantNames(std::shared_ptr<LiveCanvasSession
 }
 
 void CanvasLive::stopLive() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     model().sharing().stopHeldShare();
     for (const auto& task : std::exchange(liveTasks_, {})) {
         task->cancel();
@@ -137,27 +137,27 @@ void CanvasLive::stopLive() {
     model().comments().releaseLiveComments();
     model().comments().stopCommentWatch();
     model().opening().stopRevisionWatch();
-    const auto& hold = model().services().freshNote;
+    const auto& hold = model().setup().services().freshNote;
     if (hold) {
         hold->setOnLive({});
     }
     // A fresh live note nobody joined and nobody posted keeps none of its live comments.
     if (liveNoteID_ && !model().comments().postedLiveNote() && participants_.empty() &&
-        model().services().comments) {
-        tasks_.start(CanvasComments::dropLiveComments(model().services().comments, *liveNoteID_));
+        model().setup().services().comments) {
+        tasks_.start(CanvasComments::dropLiveComments(model().setup().services().comments, *liveNoteID_));
     }
-    if (model().services().live && liveNoteID_) {
-        model().services().live->leave(*liveNoteID_, model().draft().hasUnsavedWork());
+    if (model().setup().services().live && liveNoteID_) {
+        model().setup().services().live->leave(*liveNoteID_, model().document().draft().hasUnsavedWork());
         assign(liveNoteID_, std::nullopt);
     }
     // The canvas closes; a post or a leave ended the hold already, telling whether it posted.
-    if (hold && !model().posts().left()) {
+    if (hold && !model().document().left()) {
         hold->end(false);
     }
 }
 
 void CanvasLive::acknowledgeNoteMarks(const std::vector<Mark>& marks) {
-    const auto& live = model().services().live;
+    const auto& live = model().setup().services().live;
     if (!live) {
         return;
     }
@@ -174,14 +174,14 @@ void CanvasLive::peersChanged(std::vector<PeerIdentity> peers) {
         return std::ranges::find(participants_, peer) == participants_.end();
     });
     assign(participants_, std::move(peers));
-    if (!newcomer || !model().services().live || !liveNoteID_) {
+    if (!newcomer || !model().setup().services().live || !liveNoteID_) {
         return;
     }
     model().sharing().shareWithNewcomer();
 }
 
 void CanvasLive::applyRemote(SessionCanvas canvas) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     const bool sameLists = holdsTheSameFinishedLists(remote_, canvas);
     remote_ = std::move(canvas);
     ++remoteFrame_;
@@ -189,7 +189,7 @@ void CanvasLive::applyRemote(SessionCanvas canvas) {
     if (!sameLists) {
         SharedList<Mark> after(remote_.completedMarks());
         if (after != remoteCompleted_) {
-            model().observeOrder(after.items());
+            model().document().observeOrder(after.items());
             remoteCompleted_ = std::move(after);
             remotePictureIDs_ = pictureIDs(remoteCompleted_.items());
             ++remoteRevision_;
@@ -204,7 +204,7 @@ void CanvasLive::applyRemote(SessionCanvas canvas) {
 }
 
 QCoro::Task<> CanvasLive::loadRemotePictures() {
-    auto store = model().services().pictureStore;
+    auto store = model().setup().services().pictureStore;
     if (!store) {
         co_return;
     }
@@ -219,18 +219,18 @@ QCoro::Task<> CanvasLive::loadRemotePictures() {
 
 void CanvasLive::roomCommitted(const RoomCommit& commit) {
     IdSet local;
-    for (const auto& mark : model().draft().pending()) {
+    for (const auto& mark : model().document().draft().pending()) {
         if (commit.markIds.contains(mark.id())) {
             local.insert(mark.id());
         }
     }
     const IdSet committed(commit.markIds.begin(), commit.markIds.end());
-    model().replaceDraft(model().draft().seal(committed));
+    model().document().replaceDraft(model().document().draft().seal(committed));
     auto elsewhere = committedElsewhereIDs_;
     elsewhere.insert(committed.begin(), committed.end());
     assign(committedElsewhereIDs_, std::move(elsewhere));
     model().sharing().forgetShared(local);
-    model().scheduleDraftSave();
+    model().document().scheduleDraftSave();
     const auto named = participantNames_.find(commit.by.userId);
     auto name = named != participantNames_.end() && !named->second.empty()
                     ? named->second
@@ -241,7 +241,7 @@ void CanvasLive::roomCommitted(const RoomCommit& commit) {
 }
 
 QCoro::Task<> CanvasLive::clearPostedBy(std::string name) {
-    auto sleep = model().steadySleep();
+    auto sleep = model().setup().steadySleep();
     co_await sleep(postedByShows);
     // A later commit of another person keeps its own name for its own time; a canvas that ends its
     // work keeps the name it shows.
@@ -289,7 +289,7 @@ std::vector<Mark> CanvasLive::remoteMarksForDraft() const {
     if (marks.empty()) {
         return marks;
     }
-    return unknownAndKept(std::move(marks), knownMarkIDs(), model().draft().dismissed());
+    return unknownAndKept(std::move(marks), knownMarkIDs(), model().document().draft().dismissed());
 }
 
 std::vector<Mark> CanvasLive::remoteMarksInProgress() const {
@@ -297,7 +297,7 @@ std::vector<Mark> CanvasLive::remoteMarksInProgress() const {
     if (marks.empty()) {
         return marks;
     }
-    return unknownAndKept(std::move(marks), knownMarkIDs(), model().draft().dismissed());
+    return unknownAndKept(std::move(marks), knownMarkIDs(), model().document().draft().dismissed());
 }
 
 SharedList<Mark> CanvasLive::remoteMarksToShow() const {
@@ -310,10 +310,10 @@ SharedList<Mark> CanvasLive::remoteMarksToShow() const {
     }
     auto known = knownMarkIDs();
     if (!shownRemote_ || shownRemote_->remoteRevision != remoteRevision_ || shownRemote_->known != known ||
-        shownRemote_->dismissed != model().draft().dismissed()) {
-        auto marks = unknownAndKept(remoteCompleted_.items(), known, model().draft().dismissed());
-        shownRemote_ =
-            ShownRemote{remoteRevision_, std::move(known), model().draft().dismissed(), std::move(marks)};
+        shownRemote_->dismissed != model().document().draft().dismissed()) {
+        auto marks = unknownAndKept(remoteCompleted_.items(), known, model().document().draft().dismissed());
+        shownRemote_ = ShownRemote{remoteRevision_, std::move(known), model().document().draft().dismissed(),
+                                   std::move(marks)};
     }
     return shownRemote_->marks;
 }
@@ -324,13 +324,14 @@ DrawingDraft CanvasLive::adoptRoomCommit() const {
     peers.insert(peers.end(), std::make_move_iterator(present.begin()),
                  std::make_move_iterator(present.end()));
     if (peers.empty()) {
-        return model().draft();
+        return model().document().draft();
     }
-    const auto& live = model().services().live;
-    auto posting = model().draft().posting(
+    const auto& live = model().setup().services().live;
+    auto posting = model().document().draft().posting(
         peers, {live ? live->sessionID() : std::nullopt, live ? live->roomID() : std::nullopt});
-    return DrawingDraft(posting.background, posting.committed, model().markOrder().sorted(posting.pending()),
-                        {}, posting.liveSessionID, posting.roomID, {}, {});
+    return DrawingDraft(posting.background, posting.committed,
+                        model().document().markOrder().sorted(posting.pending()), {}, posting.liveSessionID,
+                        posting.roomID, {}, {});
 }
 
 void CanvasLive::countRemoteRevision() {

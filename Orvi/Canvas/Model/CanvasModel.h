@@ -2,6 +2,7 @@
 
 #include "Orvi/Canvas/Model/CanvasAuthor.h"
 #include "Orvi/Canvas/Model/CanvasComments.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
 #include "Orvi/Canvas/Model/CanvasErasing.h"
 #include "Orvi/Canvas/Model/CanvasFill.h"
 #include "Orvi/Canvas/Model/CanvasHand.h"
@@ -11,11 +12,13 @@
 #include "Orvi/Canvas/Model/CanvasOpening.h"
 #include "Orvi/Canvas/Model/CanvasPosting.h"
 #include "Orvi/Canvas/Model/CanvasServices.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
 #include "Orvi/Canvas/Model/CanvasShapes.h"
 #include "Orvi/Canvas/Model/CanvasSharing.h"
 #include "Orvi/Canvas/Model/CanvasStarts.h"
 #include "Orvi/Canvas/Model/CanvasTools.h"
 #include "Orvi/Canvas/Model/CanvasUsage.h"
+#include "Orvi/Canvas/Model/CanvasView.h"
 #include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "Orvi/Canvas/Model/FormingTail.h"
 #include "Orvi/Canvas/Model/HeldLook.h"
@@ -67,8 +70,8 @@ namespace orvi {
 // new draft; an equal one changes nothing. `changed` follows real changes only, but the counters
 // (`revision`) and the per-tool maps always notify. Main thread.
 //
-// The model and each of its parts hold the work they start in scopes of their own; going, the model
-// ends them all while every part still stands, so no task of theirs resumes into a part that has gone.
+// Each part, the draft's saves among them, holds the work it starts in a scope of its own; going, the
+// model ends them all while every part still stands, so no task of theirs resumes into a part that has gone.
 // A call that answers a task (`open`, `post`, `importPicture`, ...) is its caller's work: the caller
 // holds the model until it has awaited the call.
 class CanvasModel : public ObservableObject {
@@ -83,17 +86,14 @@ class CanvasModel : public ObservableObject {
                 Services services, QObject* parent = nullptr);
     ~CanvasModel() override;
 
-    const Services& services() const { return services_; }
-
-    // Identity and the draft.
-    const CanvasAuthor& author() const { return author_; }
-    const CanvasTarget& target() const { return target_; }
-    std::string draftKey() const { return target_.draftKey(); }
-    const DrawingDraft& draft() const { return draft_; }
-    const MarkOrder& markOrder() const { return markOrder_; }
-    int64_t revision() const { return revision_; }
-    // Stores the draft when it differs from the current one, then counts a revision.
-    void replaceDraft(DrawingDraft draft);
+    // What the canvas was opened with, the draft it edits and the view of the paper, which the parts
+    // share.
+    CanvasSetup& setup() { return setup_; }
+    const CanvasSetup& setup() const { return setup_; }
+    CanvasDocument& document() { return document_; }
+    const CanvasDocument& document() const { return document_; }
+    const CanvasView& view() const { return view_; }
+    CanvasView& view() { return view_; }
 
     // Tool and ink.
     CanvasTools& tools() { return tools_; }
@@ -120,11 +120,6 @@ class CanvasModel : public ObservableObject {
     std::optional<Rect> tailBounds(const std::string& id, int64_t from) const {
         return ink_.tailBounds(id, from);
     }
-    float scale() const { return scale_; }
-    float panX() const { return panX_; }
-    float panY() const { return panY_; }
-    float paperWidthPoints() const { return paperWidthPoints_; }
-    void setPaperWidthPoints(float points) { assign(paperWidthPoints_, points); }
     // Applies a batch of the surface's input events in order.
     void handleInput(const std::vector<CanvasInputEvent>& events);
     void viewStep(const CanvasInputEvent::View& view);
@@ -148,8 +143,6 @@ class CanvasModel : public ObservableObject {
     void commitHeld() { hand_.commitHeld(); }
     void dropHeld() { hand_.dropHeld(); }
     std::vector<Mark> displayMarks() const { return hand_.displayMarks(); }
-    // Feeds the pending marks, with the held sticker, to the drawing order.
-    void draftDidChange();
 
     // The text tool.
     CanvasWriting& text() { return text_; }
@@ -195,21 +188,12 @@ class CanvasModel : public ObservableObject {
     void redo();
     void clear();
     bool canPost() const;
-    // Writes the draft as it is now, after every earlier save; nothing before `loaded` or after `left`.
-    void scheduleDraftSave();
-    // Resumes once every draft write scheduled so far is done (at once when none runs).
-    auto draftsWritten() { return tasks_.idle(); }
-    const std::optional<StorageError>& saveError() const { return saveError_; }
-    void dismissSaveError() { assign(saveError_, std::nullopt); }
-    void setSaveError(std::optional<StorageError> error) { assign(saveError_, std::move(error)); }
 
     // Posting and leaving.
     CanvasPosting& posts() { return posts_; }
     const CanvasPosting& posts() const { return posts_; }
     QCoro::Task<std::optional<EntityID<ConversationKind>>> post() { return posts_.post(); }
 
-    // Opening.
-    const std::optional<NewNoteStart>& start() const { return start_; }
     // Opening the canvas and the opened note.
     CanvasOpening& opening() { return opening_; }
     const CanvasOpening& opening() const { return opening_; }
@@ -262,30 +246,6 @@ class CanvasModel : public ObservableObject {
     const SessionCanvas& remote() const { return live_.remote(); }
     void applyRemote(SessionCanvas canvas) { live_.applyRemote(std::move(canvas)); }
     SharedList<Mark> remoteMarksToShow() const { return live_.remoteMarksToShow(); }
-    bool loaded() const { return loaded_; }
-    void setLoaded(bool loaded) { assign(loaded_, loaded); }
-
-    CanvasUsage* usage() const { return usage_.get(); }
-    void setUsage(std::shared_ptr<CanvasUsage> usage) { usage_ = std::move(usage); }
-
-    // Marks in the order the canvas first saw them.
-    void observeOrder(const std::vector<Mark>& marks) { markOrder_.observe(marks); }
-    // A draft with nothing on the background: no marks, logs, live ids or sets.
-    static DrawingDraft freshDraft(CanvasBackground background);
-    // Stores the draft, feeding the mark order, without counting a revision.
-    void setDraft(DrawingDraft draft);
-    // Counts a revision of what the canvas shows; it always notifies.
-    void countRevision();
-    // Stores an edit's draft when it differs and counts a revision; answers whether it did.
-    bool commitDraft(DrawingDraft draft);
-    // Counts a use in the usage statistics, when there are any.
-    void count(std::string_view key) const;
-
-    // The wall clock in milliseconds since 1970, for the live batches.
-    int64_t wallClock() const;
-    // Sleeps on the steady clock, the service's when there is one; it ends early once the canvas
-    // ends its work, so that the canvas's delayed work never keeps it waiting.
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
     // Ends the work of the model and of every part, waiting for it, and tells nobody of what that
     // changes: for the model as it goes, and for its last owner as that goes.
     void endWork();
@@ -295,33 +255,16 @@ class CanvasModel : public ObservableObject {
     enum class TouchOwner { none, ink, eraser, shape };
 
     void undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, std::string_view key);
-    QCoro::Task<> writeDrafts();
 
     // Input.
     void handle(const CanvasInputEvent& event);
     bool blocked() const;
 
-    const CanvasAuthor author_;
-    const CanvasTarget target_;
-    const std::optional<NewNoteStart> start_;
-    const Services services_;
-
-    DrawingDraft draft_;
-    MarkOrder markOrder_;
-    int64_t revision_ = 0;
-
-    float scale_ = 1;
-    float panX_ = 0;
-    float panY_ = 0;
-    float paperWidthPoints_ = 0;
+    const CanvasChanges changes_{[this] { notifyChanged(); }};
+    CanvasSetup setup_;
+    CanvasDocument document_{{changes_, setup_, hand_, sharing_}};
+    CanvasView view_{changes_};
     TouchOwner touchOwner_ = TouchOwner::none;
-
-    std::shared_ptr<CanvasUsage> usage_;
-
-    bool loaded_ = false;
-    std::optional<StorageError> saveError_;
-    // The drafts waiting to be written, each with its key, oldest first.
-    std::deque<std::pair<DrawingDraft, std::string>> unwritten_;
 
     CanvasHand hand_{*this};
     CanvasTools tools_{*this};
@@ -338,10 +281,7 @@ class CanvasModel : public ObservableObject {
     CanvasOpening opening_{*this};
     CanvasPosting posts_{*this};
 
-    // The draft writes, one after another. Its token is never renewed: the canvas's sleeps end on it.
-    TaskScope tasks_;
-
-    // The parts notify through the model.
+    // The parts not yet handed what they use notify through the model.
     friend class CanvasPart;
 };
 

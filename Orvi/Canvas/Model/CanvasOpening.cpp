@@ -63,8 +63,8 @@ std::optional<double> CanvasOpening::measurePhotoLuminance(const std::filesystem
 }
 
 QCoro::Task<> CanvasOpening::open() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().loaded() && !opening_) {
+    Q_ASSERT(onCanvasThread());
+    if (!model().document().loaded() && !opening_) {
         opening_ = true;
         tasks_.start(openCanvas(tasks_.token()));
     }
@@ -73,7 +73,8 @@ QCoro::Task<> CanvasOpening::open() {
 
 // A canvas that ends its work stops opening at its next step.
 QCoro::Task<> CanvasOpening::openCanvas(CancellationToken token) {
-    const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
+    const auto* noteTarget =
+        model().setup().services().contributions ? model().setup().target().note() : nullptr;
     if (noteTarget) {
         assign(openedNoteID_, *noteTarget);
     }
@@ -81,16 +82,17 @@ QCoro::Task<> CanvasOpening::openCanvas(CancellationToken token) {
     co_await openDrawing(token);
     // An opening that failed may be tried again.
     opening_ = false;
-    if (!token.isCancelled() && model().loaded()) {
+    if (!token.isCancelled() && model().document().loaded()) {
         model().live().followLive();
     }
 }
 
 QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
-    const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
+    const auto* noteTarget =
+        model().setup().services().contributions ? model().setup().target().note() : nullptr;
     if (noteTarget) {
         auto noteID = *noteTarget;
-        auto cached = co_await model().services().contributions->cachedNote(std::move(noteID));
+        auto cached = co_await model().setup().services().contributions->cachedNote(std::move(noteID));
         if (token.isCancelled()) {
             co_return;
         }
@@ -100,30 +102,30 @@ QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
         }
     }
     std::optional<DrawingDraft> saved;
-    if (auto drafts = model().services().drafts) {
-        auto key = model().draftKey();
+    if (auto drafts = model().setup().services().drafts) {
+        auto key = model().setup().draftKey();
         auto row = co_await drafts->saved(std::move(key));
         if (token.isCancelled()) {
             co_return;
         }
         if (!row) {
-            model().setSaveError(row.error());
+            model().document().setSaveError(row.error());
         } else if (*row) {
             // A draft that no longer decodes opens as if nothing were saved.
             saved = DraftEnvelope::decode((*row)->payload);
         }
     }
     if (noteTarget) {
-        auto base = saved ? std::move(*saved) : model().freshDraft(CanvasBackground::blank());
+        auto base = saved ? std::move(*saved) : model().document().freshDraft(CanvasBackground::blank());
         auto noteID = *noteTarget;
         co_await openNote(std::move(noteID), std::move(base), token);
         co_return;
     }
     if (saved) {
-        model().setDraft(std::move(*saved));
-        model().countRevision();
+        model().document().setDraft(std::move(*saved));
+        model().document().countRevision();
     }
-    model().setLoaded(true);
+    model().document().setLoaded(true);
     inkFollowsPaper();
     co_await model().images().loadVisiblePictures();
     if (token.isCancelled()) {
@@ -134,9 +136,9 @@ QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
     if (token.isCancelled()) {
         co_return;
     }
-    if (saved || !(model().target().conversation() || model().target().peer())) {
-        if (auto hold = model().services().freshNote) {
-            hold->follow(model().draft().background);
+    if (saved || !(model().setup().target().conversation() || model().setup().target().peer())) {
+        if (auto hold = model().setup().services().freshNote) {
+            hold->follow(model().document().draft().background);
         }
         co_return;
     }
@@ -144,7 +146,7 @@ QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
 }
 
 QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token) {
-    auto contributions = model().services().contributions;
+    auto contributions = model().setup().services().contributions;
     auto picture = co_await contributions->openingPicture(noteID);
     if (token.isCancelled()) {
         co_return;
@@ -165,20 +167,20 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
         co_return;
     }
     assign(note_, content->note);
-    if (model().services().comments) {
+    if (model().setup().services().comments) {
         model().comments().reloadThread();
     }
-    if (!content->note.live && content->note.currentSequence > 0 && model().usage()) {
+    if (!content->note.live && content->note.currentSequence > 0 && model().setup().usage()) {
         std::optional<std::chrono::system_clock::time_point> lastChange;
         if (content->note.updatedAt >= 1) {
             lastChange =
                 std::chrono::system_clock::time_point(std::chrono::milliseconds(content->note.updatedAt));
         }
-        model().usage()->noteOpened(lastChange);
+        model().setup().usage()->noteOpened(lastChange);
     }
     assign(canonical_, content->drawing.marks);
-    model().setDraft(base.rebased(baseMarks(), content->drawing.background));
-    model().countRevision();
+    model().document().setDraft(base.rebased(baseMarks(), content->drawing.background));
+    model().document().countRevision();
     inkFollowsPaper();
     co_await model().images().loadVisiblePictures();
     if (token.isCancelled()) {
@@ -189,7 +191,7 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
     if (token.isCancelled()) {
         co_return;
     }
-    model().setLoaded(true);
+    model().document().setLoaded(true);
     model().live().acknowledgeNoteMarks(content->drawing.marks);
     if (model().comments().opensWithComments()) {
         model().comments().setOpensWithComments(false);
@@ -214,69 +216,71 @@ std::vector<Mark> CanvasOpening::baseMarks() const {
 }
 
 QCoro::Task<> CanvasOpening::loadPaperPhoto(std::optional<std::filesystem::path> file) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const auto* photo = model().draft().background.photo();
-    if (photo && !file && model().services().photos) {
-        file = model().services().photos->fileURL(*photo);
+    Q_ASSERT(onCanvasThread());
+    const auto* photo = model().document().draft().background.photo();
+    if (photo && !file && model().setup().services().photos) {
+        file = model().setup().services().photos->fileURL(*photo);
     }
     if (!photo || !file) {
         assign(paperPhoto_, nullptr);
         co_return;
     }
-    auto background = model().draft().background;
+    auto background = model().document().draft().background;
     auto decoding = [file = *file] { return decodePhoto(file); };
     auto decoded = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
     // A photo that lands after the background changed is not this paper's any more.
-    if (model().draft().background != background) {
+    if (model().document().draft().background != background) {
         co_return;
     }
     assign(paperPhoto_, std::move(decoded));
     auto measuring = [file = *file] { return measurePhotoLuminance(file); };
     auto luminance = co_await runOn(*QThreadPool::globalInstance(), std::move(measuring));
-    if (model().draft().background != background) {
+    if (model().document().draft().background != background) {
         co_return;
     }
     if (luminance) {
         followPaperWithInk(*luminance);
     }
-    model().countRevision();
+    model().document().countRevision();
 }
 
 QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const auto* noteTarget = model().target().note();
-    auto contributions = model().services().contributions;
-    if (!noteTarget || !contributions || !model().loaded()) {
+    Q_ASSERT(onCanvasThread());
+    const auto* noteTarget = model().setup().target().note();
+    auto contributions = model().setup().services().contributions;
+    if (!noteTarget || !contributions || !model().document().loaded()) {
         co_return;
     }
     auto noteID = *noteTarget;
     auto queued = co_await contributions->queuedContributions(std::move(noteID));
     assign(queued_, std::move(queued));
-    model().setDraft(model().draft().rebased(baseMarks(), model().draft().background));
-    model().countRevision();
+    model().document().setDraft(
+        model().document().draft().rebased(baseMarks(), model().document().draft().background));
+    model().document().countRevision();
 }
 
 QCoro::Task<> CanvasOpening::discardQueuedContribution(std::string pendingId) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (auto contributions = model().services().contributions) {
+    Q_ASSERT(onCanvasThread());
+    if (auto contributions = model().setup().services().contributions) {
         co_await contributions->discard(std::move(pendingId));
     }
     co_await reloadQueuedContributions();
 }
 
 void CanvasOpening::paperRendered(const std::optional<std::string>& noteID, int64_t revision) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (model().loaded() && note_ && noteID && *noteID == note_->noteId && revision >= model().revision()) {
+    Q_ASSERT(onCanvasThread());
+    if (model().document().loaded() && note_ && noteID && *noteID == note_->noteId &&
+        revision >= model().document().revision()) {
         assign(openingPicture_, nullptr);
     }
 }
 
 void CanvasOpening::inkFollowsPaper() {
     // A photo's own brightness is measured once the photo is loaded.
-    if (model().draft().background.photo()) {
+    if (model().document().draft().background.photo()) {
         return;
     }
-    followPaperWithInk(PaperInk::paperLuminance(model().draft().background.colour()));
+    followPaperWithInk(PaperInk::paperLuminance(model().document().draft().background.colour()));
 }
 
 void CanvasOpening::followPaperWithInk(double luminance) {
@@ -287,8 +291,8 @@ void CanvasOpening::followPaperWithInk(double luminance) {
 }
 
 void CanvasOpening::startRevisionWatch() {
-    const auto contributions = model().services().contributions;
-    if (!contributions || !model().target().note() || watchingRevisions_) {
+    const auto contributions = model().setup().services().contributions;
+    if (!contributions || !model().setup().target().note() || watchingRevisions_) {
         return;
     }
     watchingRevisions_ = true;
@@ -307,10 +311,10 @@ void CanvasOpening::endWork() {
 }
 
 QCoro::Task<> CanvasOpening::catchUpWithNote() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const auto* noteTarget = model().target().note();
-    auto contributions = model().services().contributions;
-    if (!noteTarget || !contributions || !model().loaded() || !note_) {
+    Q_ASSERT(onCanvasThread());
+    const auto* noteTarget = model().setup().target().note();
+    auto contributions = model().setup().services().contributions;
+    if (!noteTarget || !contributions || !model().document().loaded() || !note_) {
         co_return;
     }
     const EntityID<NoteKind> noteID = *noteTarget;
@@ -334,8 +338,8 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
     assign(note_, content->note);
     assign(queued_, std::move(queued));
     assign(canonical_, content->drawing.marks);
-    model().setDraft(model().draft().rebased(baseMarks(), content->drawing.background));
-    model().countRevision();
+    model().document().setDraft(model().document().draft().rebased(baseMarks(), content->drawing.background));
+    model().document().countRevision();
     co_await model().images().loadVisiblePictures();
     model().live().acknowledgeNoteMarks(content->drawing.marks);
 }

@@ -4,9 +4,7 @@
 
 namespace orvi {
 
-void CanvasPart::notifyChanged() const {
-    model_.notifyChanged();
-}
+CanvasPart::CanvasPart(CanvasModel& model) : changes_(model.changes_), model_(&model) {}
 
 QCoro::Task<> followCanvasChanges(BoundedStream<Change> changes, CancellationToken token,
                                   std::function<QCoro::Task<>()> step) {

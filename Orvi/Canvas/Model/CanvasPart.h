@@ -4,6 +4,7 @@
 #include "OrviCore/Concurrency/CancellationToken.h"
 
 #include <QCoroTask>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,22 @@ namespace orvi {
 
 class CanvasModel;
 
+// How the canvas's state tells of a change: a change of any part's state is a change of the model,
+// which the screen follows. Made with the model, on the one thread every part runs on.
+class CanvasChanges {
+  public:
+    explicit CanvasChanges(std::function<void()> notify) : notify_(std::move(notify)) {}
+    CanvasChanges(const CanvasChanges&) = delete;
+    CanvasChanges& operator=(const CanvasChanges&) = delete;
+
+    void notify() const { notify_(); }
+    bool onCanvasThread() const { return QThread::currentThread() == thread_; }
+
+  private:
+    std::function<void()> notify_;
+    QThread* thread_ = QThread::currentThread();
+};
+
 // One concern of the canvas model with the state it owns. A change of that state is a change of the
 // model, which the screen follows; the part reaches the model's other parts through it. Main thread.
 class CanvasPart {
@@ -21,10 +38,11 @@ class CanvasPart {
     CanvasPart& operator=(const CanvasPart&) = delete;
 
   protected:
-    explicit CanvasPart(CanvasModel& model) : model_(model) {}
+    explicit CanvasPart(const CanvasChanges& changes) : changes_(changes) {}
+    explicit CanvasPart(CanvasModel& model);
     ~CanvasPart() = default;
 
-    CanvasModel& model() const { return model_; }
+    CanvasModel& model() const { return *model_; }
     // Stores `value` in `field`; the model notifies only when the two differ.
     template <class T, class U> bool assign(T& field, U&& value) {
         if (field == value) {
@@ -34,10 +52,12 @@ class CanvasPart {
         notifyChanged();
         return true;
     }
-    void notifyChanged() const;
+    void notifyChanged() const { changes_.notify(); }
+    bool onCanvasThread() const { return changes_.onCanvasThread(); }
 
   private:
-    CanvasModel& model_;
+    const CanvasChanges& changes_;
+    CanvasModel* model_ = nullptr;
 };
 
 // Runs `step` after each change until the stream ends or the token is cancelled.

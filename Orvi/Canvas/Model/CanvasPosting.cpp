@@ -10,14 +10,14 @@ namespace orvi {
 
 PostKeeping* CanvasPosting::postKeeper() const {
     // As `post` chooses: a drawing on a note is a contribution, any other a new note.
-    if (model().target().note()) {
-        return model().services().contributions.get();
+    if (model().setup().target().note()) {
+        return model().setup().services().contributions.get();
     }
-    return model().services().poster.get();
+    return model().setup().services().poster.get();
 }
 
 bool CanvasPosting::photoNotYetPosted() const {
-    const auto* photo = model().draft().background.photo();
+    const auto* photo = model().document().draft().background.photo();
     return photo && !photo->isPaper &&
            (!model().opening().note() || model().opening().note()->currentSequence == 0);
 }
@@ -30,19 +30,19 @@ QCoro::Task<> CanvasPosting::settleForPost() {
 QCoro::Task<> CanvasPosting::beginHandOff() {
     assign(posting_, true);
     assign(postFailure_, std::nullopt);
-    model().scheduleDraftSave();
-    co_await model().draftsWritten();
+    model().document().scheduleDraftSave();
+    co_await model().document().draftsWritten();
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!model().canPost()) {
         co_return std::nullopt;
     }
-    if (model().target().note()) {
+    if (model().setup().target().note()) {
         co_return co_await postContribution();
     }
-    if (!model().services().poster) {
+    if (!model().setup().services().poster) {
         co_return std::nullopt;
     }
     co_await settleForPost();
@@ -50,21 +50,21 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
     if (!posted.hasUnsavedWork() && !photoNotYetPosted()) {
         co_return std::nullopt;
     }
-    auto hold = model().services().freshNote;
+    auto hold = model().setup().services().freshNote;
     auto freshNote = hold ? hold->note() : std::nullopt;
-    if (model().usage()) {
-        model().usage()->notePosted(!freshNote);
+    if (model().setup().usage()) {
+        model().setup().usage()->notePosted(!freshNote);
     }
     co_await beginHandOff();
-    assign(left_, true);
-    auto poster = model().services().poster;
-    auto target = model().target();
+    model().document().setLeft(true);
+    auto poster = model().setup().services().poster;
+    auto target = model().setup().target();
     auto handedNote = freshNote;
     auto result = co_await poster->post(posted, std::move(target), std::move(handedNote));
     assign(posting_, false);
     if (!result) {
-        assign(left_, false);
-        assign(postFailure_, poster->failedAttempt(model().draftKey()));
+        model().document().setLeft(false);
+        assign(postFailure_, poster->failedAttempt(model().setup().draftKey()));
         co_return std::nullopt;
     }
     auto noteID = freshNote.value_or("");
@@ -81,14 +81,14 @@ QCoro::Task<> CanvasPosting::withdrawPostedMarks(const DrawingDraft& posted, Ent
         marks.insert(mark.id());
     }
     IdSet comments;
-    if (auto store = model().services().comments) {
+    if (auto store = model().setup().services().comments) {
         comments = co_await store->capturedCommentIDs(std::move(noteID));
     }
     model().sharing().withdrawSharedMarks(marks, comments);
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContribution() {
-    auto contributions = model().services().contributions;
+    auto contributions = model().setup().services().contributions;
     if (!contributions || !model().opening().note()) {
         co_return std::nullopt;
     }
@@ -98,7 +98,7 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
     if (!posted.hasUnsavedWork()) {
         co_return std::nullopt;
     }
-    model().count(UsageCounter::notesPosted);
+    model().setup().count(UsageCounter::notesPosted);
     co_await beginHandOff();
     auto note = *model().opening().note();
     auto queued = co_await contributions->contribute(posted, std::move(note));
@@ -107,15 +107,16 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
         assign(postFailure_, NewNoteFailure::queue);
         co_return std::nullopt;
     }
-    assign(left_, true);
+    model().document().setLeft(true);
     auto noteID = model().opening().note()->noteId;
     co_await withdrawPostedMarks(posted, noteID);
-    auto contributed = co_await contributions->queuedContributions(*model().target().note());
+    auto contributed = co_await contributions->queuedContributions(*model().setup().target().note());
     model().opening().setQueued(std::move(contributed));
     // What was sent is now part of what the note shows; nothing is left to undo.
-    model().setDraft(DrawingDraft(model().draft().background, model().draft().visibleMarks(), {}, {},
-                                  std::nullopt, std::nullopt, {}, {}));
-    model().countRevision();
+    model().document().setDraft(DrawingDraft(model().document().draft().background,
+                                             model().document().draft().visibleMarks(), {}, {}, std::nullopt,
+                                             std::nullopt, {}, {}));
+    model().document().countRevision();
     auto conversation = canonicalUUIDString(model().opening().note()->conversationId.rawValue);
     if (!conversation) {
         co_return std::nullopt;
@@ -124,67 +125,67 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
 }
 
 QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (auto hold = model().services().freshNote) {
+    Q_ASSERT(onCanvasThread());
+    if (auto hold = model().setup().services().freshNote) {
         // Others drawing in the fresh note's room take the drawing over and send it: the note stays
         // on the server for them, as it does for a post, where an unposted release would delete it.
         hold->end(!model().participants().empty());
     }
     co_await model().fills().fillEnded();
-    model().scheduleDraftSave();
-    assign(left_, true);
-    co_await model().draftsWritten();
-    auto drafts = model().services().drafts;
+    model().document().scheduleDraftSave();
+    model().document().setLeft(true);
+    co_await model().document().draftsWritten();
+    auto drafts = model().setup().services().drafts;
     if (!drafts) {
         co_return;
     }
     // The draft was not written: the canvas stays, and saving goes on.
-    if (model().saveError()) {
-        assign(left_, false);
+    if (model().document().saveError()) {
+        model().document().setLeft(false);
         co_return;
     }
-    auto marks = model().draft().visibleMarks();
-    auto png = renderDraftComposite(model().draft().background, marks,
+    auto marks = model().document().draft().visibleMarks();
+    auto png = renderDraftComposite(model().document().draft().background, marks,
                                     paintablePictures(model().images().pictures()),
                                     model().opening().paperPhoto().get());
     if (!png) {
         co_return;
     }
     auto bytes = std::string(png->begin(), png->end());
-    auto key = model().draftKey();
+    auto key = model().setup().draftKey();
     auto written = co_await drafts->saveComposite(std::move(bytes), std::move(key));
     if (!written) {
-        model().setSaveError(written.error());
-        assign(left_, false);
+        model().document().setSaveError(written.error());
+        model().document().setLeft(false);
     }
 }
 
 QCoro::Task<> CanvasPosting::discardAndLeave() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    model().count(UsageCounter::notesAbandoned);
+    Q_ASSERT(onCanvasThread());
+    model().setup().count(UsageCounter::notesAbandoned);
     model().sharing().withdrawAllSharedMarks();
-    if (auto hold = model().services().freshNote) {
+    if (auto hold = model().setup().services().freshNote) {
         hold->end(false);
     }
     model().fills().cancelFill();
-    assign(left_, true);
+    model().document().setLeft(true);
     // A new note's photo goes with it, once no stored draft names it; an opened note's stays with the
     // note.
-    const auto* photo = model().draft().background.photo();
-    auto photos = model().services().photos;
+    const auto* photo = model().document().draft().background.photo();
+    auto photos = model().setup().services().photos;
     std::optional<std::string> photoID;
-    if (photo && (model().target().conversation() || model().target().peer()) && photos) {
+    if (photo && (model().setup().target().conversation() || model().setup().target().peer()) && photos) {
         photoID = photo->photoID;
     }
-    model().setDraft(DrawingDraft(CanvasBackground::blank(), model().draft().committed, {}, {}, std::nullopt,
-                                  std::nullopt, {}, {}));
-    model().countRevision();
-    co_await model().draftsWritten();
-    if (auto drafts = model().services().drafts) {
-        auto key = model().draftKey();
+    model().document().setDraft(DrawingDraft(CanvasBackground::blank(), model().document().draft().committed,
+                                             {}, {}, std::nullopt, std::nullopt, {}, {}));
+    model().document().countRevision();
+    co_await model().document().draftsWritten();
+    if (auto drafts = model().setup().services().drafts) {
+        auto key = model().setup().draftKey();
         auto removed = co_await drafts->remove(std::move(key));
         if (!removed) {
-            model().setSaveError(removed.error());
+            model().document().setSaveError(removed.error());
             co_return;
         }
     }

@@ -20,8 +20,6 @@ class CanvasPosting : public CanvasPart {
     explicit CanvasPosting(CanvasModel& model) : CanvasPart(model) {}
 
     bool posting() const { return posting_; }
-    // The canvas ended: nothing is saved any more.
-    bool left() const { return left_; }
     const std::optional<NewNoteFailure>& postFailure() const { return postFailure_; }
     void dismissPostFailure() { assign(postFailure_, std::nullopt); }
     // A real photo (not a rendered paper) under a note that has no posted revision yet: something to
@@ -49,7 +47,6 @@ class CanvasPosting : public CanvasPart {
 
     bool posting_ = false;
     std::optional<NewNoteFailure> postFailure_;
-    bool left_ = false;
 };
 
 } // namespace orvi

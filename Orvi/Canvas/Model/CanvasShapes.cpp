@@ -26,7 +26,7 @@ void CanvasShapes::setShapeGrab(std::optional<NormalizedPoint> point) {
 }
 
 void CanvasShapes::leaveShapeTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!shapeTool_) {
         return;
     }
@@ -42,7 +42,7 @@ void CanvasShapes::shapeInput(const CanvasInputEvent& event) {
         [&](const auto& input) {
             using Input = std::decay_t<decltype(input)>;
             if constexpr (std::is_same_v<Input, CanvasInputEvent::Begin>) {
-                auto aspect = model().draft().aspectRatio();
+                auto aspect = model().document().draft().aspectRatio();
                 auto stickers = model().hand().pickableStickers();
                 for (auto sticker = stickers.rbegin(); sticker != stickers.rend(); ++sticker) {
                     if (sticker->touchesOutline(input.point, aspect, shapePickReach, true)) {
@@ -61,7 +61,7 @@ void CanvasShapes::shapeInput(const CanvasInputEvent& event) {
                     shapeDragTo(input.points.back());
                 }
             } else if constexpr (std::is_same_v<Input, CanvasInputEvent::View>) {
-                model().viewStep(input);
+                model().view().viewStep(input);
             } else if constexpr (std::is_same_v<Input, CanvasInputEvent::End>) {
                 finishShapeDraft();
             } else {
@@ -75,7 +75,7 @@ void CanvasShapes::shapeInput(const CanvasInputEvent& event) {
 
 void CanvasShapes::shapeDragTo(const NormalizedPoint& point) {
     NormalizedPoint corner{std::clamp(point.x, 0.0F, 1.0F), std::clamp(point.y, 0.0F, 1.0F)};
-    auto aspect = model().draft().aspectRatio().ratio();
+    auto aspect = model().document().draft().aspectRatio().ratio();
     auto snapped = Shapes::snapped(shapeKind_, *shapeAnchor_, corner, aspect);
     auto placement = Shapes::placement(shapeKind_, *shapeAnchor_, snapped, aspect);
     std::optional<Sticker> drafted;
@@ -83,9 +83,10 @@ void CanvasShapes::shapeDragTo(const NormalizedPoint& point) {
         auto line = std::clamp(model().tools().width() * Brushes::current(model().tools().tool()).widthFactor,
                                thinnestLine, thickestLine);
         if (auto shape = PlacedShape::make(shapeKind_, model().tools().inkARGB(), line, shapeCorner_)) {
-            drafted = Sticker::make(shapeDraftID_, model().author().userID, model().author().deviceID, "",
-                                    placement->center, placement->width, placement->rotationDegrees,
-                                    placement->aspectRatio, std::nullopt, std::nullopt, shape);
+            drafted = Sticker::make(shapeDraftID_, model().setup().author().userID,
+                                    model().setup().author().deviceID, "", placement->center,
+                                    placement->width, placement->rotationDegrees, placement->aspectRatio,
+                                    std::nullopt, std::nullopt, shape);
         }
     }
     assign(shapeDraft_, std::move(drafted));
@@ -104,9 +105,9 @@ void CanvasShapes::finishShapeDraft() {
     model().hand().setEditing(sticker);
     model().text().setTyping(false);
     model().hand().setActiveSticker(sticker);
-    model().commitDraft(model().draft().add(*sticker));
-    model().scheduleDraftSave();
-    model().countRevision();
+    model().document().commitDraft(model().document().draft().add(*sticker));
+    model().document().scheduleDraftSave();
+    model().document().countRevision();
 }
 
 void CanvasShapes::shapeGrabEnd() {
@@ -115,7 +116,7 @@ void CanvasShapes::shapeGrabEnd() {
 }
 
 void CanvasShapes::adoptShapeLook(const PlacedShape& shape) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(shapeKind_, shape.kind);
     assign(shapeCorner_, shape.corner);
     model().tools().setColorARGB(shape.argb | 0xFF000000);
@@ -126,7 +127,7 @@ void CanvasShapes::adoptShapeLook(const PlacedShape& shape) {
 }
 
 void CanvasShapes::chooseShapeTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (model().text().textToolActive()) {
         model().text().leaveTextTool();
     }
@@ -138,7 +139,7 @@ void CanvasShapes::chooseShapeTool() {
 }
 
 void CanvasShapes::chooseShapeKind(ShapeKind kind) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     chooseShapeTool();
     // A line never turns into a closed shape in place, nor a closed shape into a line.
     if (model().hand().activeSticker() && model().hand().activeSticker()->shape &&
@@ -153,7 +154,7 @@ void CanvasShapes::chooseShapeKind(ShapeKind kind) {
 }
 
 void CanvasShapes::setShapeCorner(float corner) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     auto clamped = corner <= 0 ? 0.0F : std::min(corner, 1.0F);
     assign(shapeCorner_, clamped);
     if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {

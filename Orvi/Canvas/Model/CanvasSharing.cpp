@@ -40,26 +40,26 @@ void CanvasSharing::stopHeldShare() {
 
 void CanvasSharing::sendAll(const std::vector<LiveStrokeOperation>& operations) {
     for (const auto& operation : operations) {
-        model().services().live->send(operation);
+        model().setup().services().live->send(operation);
     }
 }
 
 void CanvasSharing::beginLiveStroke() {
     const auto points = model().inProgress();
     const auto* stroke = model().strokeInProgress();
-    if (!model().services().live || !model().liveNoteID() || points.empty() || !stroke) {
+    if (!model().setup().services().live || !model().liveNoteID() || points.empty() || !stroke) {
         return;
     }
     sharedPoints_ = 1;
     sharedStart_ = points.front();
     strokeStartMissed_ = false;
-    model().services().live->send(
-        liveBatcher_.begin(model().ink().inProgressID(), stroke->tool, stroke->colorARGB, stroke->width,
-                           points.front(), model().wallClock(), stroke->glitterColors, stroke->brushRecipe));
+    model().setup().services().live->send(liveBatcher_.begin(
+        model().ink().inProgressID(), stroke->tool, stroke->colorARGB, stroke->width, points.front(),
+        model().setup().wallClock(), stroke->glitterColors, stroke->brushRecipe));
 }
 
 void CanvasSharing::streamLivePoints() {
-    if (!model().services().live || !liveBatcher_.isOpen()) {
+    if (!model().setup().services().live || !liveBatcher_.isOpen()) {
         return;
     }
     // Points the smoother may still move wait.
@@ -69,24 +69,24 @@ void CanvasSharing::streamLivePoints() {
     if (sharedPoints_ >= limit) {
         return;
     }
-    const int64_t now = model().wallClock();
+    const int64_t now = model().setup().wallClock();
     for (auto index = sharedPoints_; index < limit; ++index) {
         if (auto batch = liveBatcher_.add(points[static_cast<size_t>(index)], now)) {
-            model().services().live->send(*batch);
+            model().setup().services().live->send(*batch);
         }
     }
     sharedPoints_ = limit;
 }
 
 void CanvasSharing::endLiveStroke() {
-    if (!model().services().live || !liveBatcher_.isOpen()) {
+    if (!model().setup().services().live || !liveBatcher_.isOpen()) {
         return;
     }
-    const int64_t now = model().wallClock();
+    const int64_t now = model().setup().wallClock();
     const auto points = model().inProgress();
     for (auto index = static_cast<size_t>(sharedPoints_); index < points.size(); ++index) {
         if (auto batch = liveBatcher_.add(points[index], now)) {
-            model().services().live->send(*batch);
+            model().setup().services().live->send(*batch);
         }
     }
     sendAll(liveBatcher_.end(now));
@@ -106,7 +106,7 @@ void CanvasSharing::endLiveStroke() {
 }
 
 void CanvasSharing::cancelLiveStroke() {
-    if (!model().services().live || !liveBatcher_.isOpen()) {
+    if (!model().setup().services().live || !liveBatcher_.isOpen()) {
         return;
     }
     sendAll(liveBatcher_.cancel());
@@ -114,7 +114,7 @@ void CanvasSharing::cancelLiveStroke() {
 }
 
 std::vector<Mark> CanvasSharing::marksToShare() const {
-    auto marks = model().draft().unsealedPending();
+    auto marks = model().document().draft().unsealedPending();
     if (model().hand().activeSticker()) {
         std::erase_if(
             marks, [&](const Mark& mark) { return mark.id() == model().hand().activeSticker()->stickerID; });
@@ -124,7 +124,7 @@ std::vector<Mark> CanvasSharing::marksToShare() const {
 }
 
 void CanvasSharing::withdrawShared(const Mark& mark) {
-    auto& live = *model().services().live;
+    auto& live = *model().setup().services().live;
     switch (mark.kind()) {
     case EditKind::stroke:
         live.send(LiveStrokeOperation::Cancel{mark.id()});
@@ -142,7 +142,7 @@ void CanvasSharing::withdrawShared(const Mark& mark) {
 }
 
 void CanvasSharing::syncSharedMarks() {
-    if (!model().services().live || !model().liveNoteID()) {
+    if (!model().setup().services().live || !model().liveNoteID()) {
         return;
     }
     const auto marks = marksToShare();
@@ -168,7 +168,7 @@ void CanvasSharing::syncSharedMarks() {
 }
 
 void CanvasSharing::shareMark(const Mark& mark) {
-    const auto& live = model().services().live;
+    const auto& live = model().setup().services().live;
     if (!live) {
         return;
     }
@@ -203,10 +203,10 @@ void CanvasSharing::shareMark(const Mark& mark) {
 }
 
 void CanvasSharing::shareHeldSticker() {
-    if (!model().services().live || !model().liveNoteID()) {
+    if (!model().setup().services().live || !model().liveNoteID()) {
         return;
     }
-    const int64_t now = model().wallClock();
+    const int64_t now = model().setup().wallClock();
     const int64_t wait = lastInHandShare_ + heldShareMillis - now;
     if (wait < 1) {
         stopHeldShare();
@@ -223,20 +223,20 @@ void CanvasSharing::shareHeldSticker() {
 
 // The wait is a few tens of milliseconds, which an ending scope waits out.
 QCoro::Task<> CanvasSharing::shareHeldStickerLater(std::chrono::milliseconds wait, CancellationToken token) {
-    auto sleep = model().steadySleep();
+    auto sleep = model().setup().steadySleep();
     co_await sleep(wait);
     if (token.isCancelled()) {
         co_return;
     }
     heldShareWaiting_ = false;
-    lastInHandShare_ = model().wallClock();
+    lastInHandShare_ = model().setup().wallClock();
     syncSharedMarks();
 }
 
 void CanvasSharing::stampDraftWithLiveRoom() {
-    const auto& live = model().services().live;
-    if (!live || !model().liveNoteID() || model().draft().liveSessionID || model().draft().roomID ||
-        !model().draft().hasUnsavedWork()) {
+    const auto& live = model().setup().services().live;
+    if (!live || !model().liveNoteID() || model().document().draft().liveSessionID ||
+        model().document().draft().roomID || !model().document().draft().hasUnsavedWork()) {
         return;
     }
     auto session = live->sessionID();
@@ -244,24 +244,24 @@ void CanvasSharing::stampDraftWithLiveRoom() {
     if (!session && !room) {
         return;
     }
-    auto stamped = model().draft();
+    auto stamped = model().document().draft();
     stamped.liveSessionID = std::move(session);
     stamped.roomID = std::move(room);
-    model().replaceDraft(std::move(stamped));
+    model().document().replaceDraft(std::move(stamped));
 }
 
 void CanvasSharing::withdrawSharedMarks(const IdSet& marks, const IdSet& comments) {
-    if (!model().services().live || (marks.empty() && comments.empty())) {
+    if (!model().setup().services().live || (marks.empty() && comments.empty())) {
         return;
     }
-    model().services().live->commit(marks, comments);
+    model().setup().services().live->commit(marks, comments);
     for (const auto& id : marks) {
         sharedMarks_.erase(id);
     }
 }
 
 void CanvasSharing::withdrawAllSharedMarks() {
-    if (!model().services().live || !model().liveNoteID()) {
+    if (!model().setup().services().live || !model().liveNoteID()) {
         return;
     }
     for (const auto& [id, mark] : std::exchange(sharedMarks_, {})) {

@@ -25,7 +25,7 @@ constexpr float faintestOpacity = 0.03F;
 } // namespace
 
 void CanvasTools::chooseInk(uint32_t argb) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(userChoseInk_, true);
     assign(colorARGB_, argb);
     if (tool_ == DrawingTool::eraser) {
@@ -42,7 +42,7 @@ void CanvasTools::restyleHeldShape(std::optional<uint32_t> argb, std::optional<f
 }
 
 void CanvasTools::toggleGlitterColour(uint32_t argb) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     auto colours = glitterColors_.empty() ? std::vector<uint32_t>{colorARGB_ | 0xFF000000} : glitterColors_;
     auto opaque = argb | 0xFF000000;
     auto found = std::ranges::find(colours, opaque);
@@ -58,19 +58,19 @@ void CanvasTools::toggleGlitterColour(uint32_t argb) {
 }
 
 void CanvasTools::slideWidth(float fraction) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(width_, CanvasPalette::widthAt(tool_, fraction));
     restyleHeldShape(std::nullopt, std::clamp(width_ * Brushes::current(tool_).widthFactor, 0.001F, 0.3F));
 }
 
 void CanvasTools::slideOpacity(float value) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(opacity_, value <= faintestOpacity ? faintestOpacity : std::min(value, 1.0F));
     restyleHeldShape(inkARGB(), std::nullopt);
 }
 
 void CanvasTools::selectTool(DrawingTool tool) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(brushPreset_, std::nullopt);
     model().leaveTextTool();
     model().leavePictureTool();
@@ -91,7 +91,7 @@ void CanvasTools::selectTool(DrawingTool tool) {
 }
 
 void CanvasTools::choosePreset(const BrushPreset& preset) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     auto name = preset.recipe.baseTool;
     std::ranges::transform(name, name.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -99,7 +99,7 @@ void CanvasTools::choosePreset(const BrushPreset& preset) {
     if (!tool) {
         return;
     }
-    model().count(UsageCounter::brush(preset.id));
+    model().setup().count(UsageCounter::brush(preset.id));
     selectTool(*tool);
     assign(brushPreset_, preset);
     auto spec = preset.recipe.resolve();
@@ -112,7 +112,7 @@ std::vector<WheelItem> CanvasTools::wheelItems() const {
 }
 
 void CanvasTools::chooseWheelItem(const WheelItem& item) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     std::visit(
         [&](const auto& chosen) {
             using Chosen = std::decay_t<decltype(chosen)>;
@@ -136,7 +136,7 @@ void CanvasTools::chooseWheelItem(const WheelItem& item) {
 }
 
 void CanvasTools::setToolSelection(ToolWheelSelection selection) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(toolSelection_, std::move(selection));
     auto current = model().currentWheelItem().preferenceID();
     auto items = wheelItems();

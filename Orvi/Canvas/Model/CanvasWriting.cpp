@@ -28,7 +28,7 @@ float blockWidth(const std::string& text, RevisionWire::TextFont font) {
 } // namespace
 
 void CanvasWriting::chooseWriteTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     model().images().leavePictureTool();
     model().shapes().leaveShapeTool();
     assign(textTool_, true);
@@ -38,7 +38,7 @@ void CanvasWriting::chooseWriteTool() {
 }
 
 void CanvasWriting::leaveTextTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (writing_) {
         closeTextBox();
     }
@@ -59,7 +59,7 @@ TextWriting CanvasWriting::currentTextStyle() const {
 }
 
 void CanvasWriting::startTextBox(const NormalizedPoint& point) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!choosingTextSpot_) {
         return;
     }
@@ -71,9 +71,9 @@ void CanvasWriting::startTextBox(const NormalizedPoint& point) {
     assign(writing_, writing);
     assign(typing_, true);
     model().hand().setActiveSticker(
-        Sticker::make(writing.stickerID, model().author().userID, model().author().deviceID, "", point,
-                      static_cast<float>(block->width) * TextWriting::widthPerPixel, 0, block->aspectRatio(),
-                      writing.written(), std::nullopt, std::nullopt));
+        Sticker::make(writing.stickerID, model().setup().author().userID, model().setup().author().deviceID,
+                      "", point, static_cast<float>(block->width) * TextWriting::widthPerPixel, 0,
+                      block->aspectRatio(), writing.written(), std::nullopt, std::nullopt));
     model().hand().setRawPlacement(std::nullopt);
 }
 
@@ -97,7 +97,7 @@ void CanvasWriting::rewriteHeld(TextWriting next) {
 }
 
 void CanvasWriting::setWritingText(const std::string& text) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!writing_ || !model().hand().activeSticker()) {
         return;
     }
@@ -141,7 +141,7 @@ void CanvasWriting::setBoxOpacity(float opacity) {
 }
 
 void CanvasWriting::chooseTextFont(RevisionWire::TextFont font) {
-    model().count(UsageCounter::font(RevisionWire::androidName(font)));
+    model().setup().count(UsageCounter::font(RevisionWire::androidName(font)));
     setTextFont(font);
 }
 
@@ -157,7 +157,7 @@ std::string CanvasWriting::heldTextTrimmed() const {
 }
 
 void CanvasWriting::stopTyping() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!writing_) {
         return;
     }
@@ -173,9 +173,9 @@ void CanvasWriting::stopTyping() {
 }
 
 bool CanvasWriting::reopenKeyboard(const NormalizedPoint& point) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!model().hand().activeSticker() || !writing_ ||
-        !model().hand().activeSticker()->covers(point, model().draft().aspectRatio(), 0)) {
+        !model().hand().activeSticker()->covers(point, model().document().draft().aspectRatio(), 0)) {
         return false;
     }
     assign(typing_, true);
@@ -183,7 +183,7 @@ bool CanvasWriting::reopenKeyboard(const NormalizedPoint& point) {
 }
 
 void CanvasWriting::closeTextBox() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!writing_) {
         return;
     }
@@ -205,7 +205,7 @@ void CanvasWriting::closeTextBox() {
     model().hand().setRawPlacement(std::nullopt);
     resumeChoosingSpot();
     model().hand().removeEditedMark(edited);
-    model().countRevision();
+    model().document().countRevision();
 }
 
 void CanvasWriting::resumeChoosingSpot() {
@@ -215,7 +215,7 @@ void CanvasWriting::resumeChoosingSpot() {
 }
 
 void CanvasWriting::finishWriting() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (writing_) {
         closeTextBox();
     } else if (model().hand().activeSticker()) {

@@ -291,7 +291,7 @@ void SurfaceIntake::deliver(const CanvasTouches::Events& events) {
     });
     CanvasPlacing& placing = canvas_.placing();
     const std::optional<FormingTail> tail = model->formingTail();
-    const int64_t revision = model->revision();
+    const int64_t revision = model->document().revision();
     const int64_t remoteRevision = placing.remoteRevision();
     const std::optional<Sticker> held = placing.activeSticker(*model);
     model->handleInput(events);
@@ -301,7 +301,7 @@ void SurfaceIntake::deliver(const CanvasTouches::Events& events) {
     }
     const bool heldChanged = held != placing.activeSticker(*model);
     std::optional<QRectF> dirty;
-    if (tail && revision == model->revision() && remoteRevision == placing.remoteRevision()) {
+    if (tail && revision == model->document().revision() && remoteRevision == placing.remoteRevision()) {
         dirty = dirtyRect(tail);
     }
     router_.inputTaken(viewChanged, heldChanged, dirty);
@@ -362,7 +362,7 @@ bool SurfaceIntake::overHeld(QPointF at) const {
     const std::optional<NormalizedPoint> point = normalized(at);
     const CanvasGeometry::Box box = touches_.viewedBox();
     // 20 points beyond the object and its frame still take it.
-    return point && held->covers(*point, model->draft().aspectRatio(),
+    return point && held->covers(*point, model->document().draft().aspectRatio(),
                                  20 / std::max(box.width, 1.0f) + ImagePlacement::frameMargin(*held));
 }
 

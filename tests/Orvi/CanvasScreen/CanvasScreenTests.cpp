@@ -31,8 +31,9 @@ class CanvasScreenTest : public ScreenTest {
         window->resize(390, 844);
         screen->resize(390, 844);
         window->show();
-        waitUntil(
-            [&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); });
+        waitUntil([&] {
+            return screen->state().model().document().loaded() && !screen->state().model().choosingStart();
+        });
         return screen;
     }
     template <class T = QWidget> T* find(const QString& identifier) {
@@ -66,7 +67,7 @@ TEST_F(CanvasScreenTest, BackWithWorkShowsTheLeaveCardAndSaveClosesOnce) {
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
     waitUntil([&] { return closes > 0; });
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(savedDraft("draft:c1"), screen->state().model().draft());
+    EXPECT_EQ(savedDraft("draft:c1"), screen->state().model().document().draft());
 }
 
 TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithoutButtons) {
@@ -97,14 +98,14 @@ TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithou
         QTest::mouseMove(handle, start + QPoint(step * 8, step * 20));
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(64, 160));
-    waitUntil([&] { return !model.draft().pending().empty(); });
-    EXPECT_EQ(model.draft().pending().size(), 1u);
+    waitUntil([&] { return !model.document().draft().pending().empty(); });
+    EXPECT_EQ(model.document().draft().pending().size(), 1u);
 
     // A press on the row with buttons draws nothing; its button still works.
     QTest::mousePress(handle, Qt::LeftButton, {},
                       failed->mapTo(window.get(), QPoint(4, failed->height() / 2)));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, failed->mapTo(window.get(), QPoint(40, 120)));
-    EXPECT_EQ(model.draft().pending().size(), 1u);
+    EXPECT_EQ(model.document().draft().pending().size(), 1u);
     QTest::mouseClick(handle, Qt::LeftButton, {},
                       buttons[0]->mapTo(window.get(), buttons[0]->rect().center()));
     waitUntil([&] { return !model.images().imageFailed(); });
@@ -226,11 +227,11 @@ TEST_F(CanvasScreenTest, TheKeysUndoRedoAndLeaveAsTheButtonsDo) {
     drawLine(screen->state().model());
     waitUntil([&] { return find("canvas.undo")->isEnabled(); });
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(model.draft().canUndo());
+    EXPECT_FALSE(model.document().draft().canUndo());
     waitUntil([&] { return find("canvas.redo")->isEnabled(); });
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(model.draft().canUndo());
-    EXPECT_FALSE(model.draft().canRedo());
+    EXPECT_TRUE(model.document().draft().canUndo());
+    EXPECT_FALSE(model.document().draft().canRedo());
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(screen->state().leaving()) << "with work, Escape asks as Back does";
@@ -273,7 +274,9 @@ TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
     stack.rebuild(0, 1, [&](std::size_t) { return screen = new CanvasScreen(std::move(inputs)); });
     stack.resize(390, 844);
     stack.show();
-    waitUntil([&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); });
+    waitUntil([&] {
+        return screen->state().model().document().loaded() && !screen->state().model().choosingStart();
+    });
     drawLine(screen->state().model());
     stack.requestBack();
     EXPECT_EQ(popped, 0);

@@ -232,7 +232,7 @@ class ScreenTest : public CanvasStoreTest {
         services.drafts = drafts;
         auto model = std::make_shared<CanvasModel>(CanvasAuthor{"u1", "d1"}, std::move(target), std::nullopt,
                                                    std::move(services));
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             usage, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         return model;

@@ -83,7 +83,7 @@ TEST_F(NewNoteOverlaysTest, APickedPhotoIsFramedAndBecomesTheNotesBackground) {
     EXPECT_EQ(overlays->framing()->geometry(), host.rect());
     tap(overlays->framing(), "photo-framing.use");
     waitUntil([&] { return overlays->chooser() == nullptr && overlays->framing() == nullptr; });
-    const auto* photo = model().draft().background.photo();
+    const auto* photo = model().document().draft().background.photo();
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(storedPhotos(), std::vector{photo->photoID + ".jpg"});
 }

@@ -300,7 +300,7 @@ class Device {
 
     // What a failed wait tells of the canvas.
     std::string state() const {
-        return "(loaded " + std::to_string(model_->loaded()) + ", open failed " +
+        return "(loaded " + std::to_string(model_->document().loaded()) + ", open failed " +
                std::to_string(model_->openFailed()) + ", live note " +
                model_->liveNoteID().value_or("none").rawValue + ", following " +
                std::to_string(model_->followingLive()) + ", participants " +
@@ -310,7 +310,7 @@ class Device {
     }
     // Whether the canvas has joined its note's live room.
     bool inRoom() const {
-        const auto& live = model_->services().live;
+        const auto& live = model_->setup().services().live;
         return model_->liveNoteID() && live && live->roomID();
     }
     size_t provenPeers() const {
@@ -371,7 +371,7 @@ class Device {
     // The newest of the user's own marks.
     std::optional<Mark> lastOwn() const {
         std::optional<Mark> last;
-        for (const Mark& mark : model_->draft().pending()) {
+        for (const Mark& mark : model_->document().draft().pending()) {
             if (authorOf(mark) == me_.userId) {
                 last = mark;
             }
@@ -627,7 +627,7 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     for (Device* other : {&bo, &second}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return other->model().postedLiveNote(); }, coDrawingPatience));
         EXPECT_EQ(other->model().postedBy(), "Ada");
-        EXPECT_FALSE(other->model().draft().hasUnsavedWork());
+        EXPECT_FALSE(other->model().document().draft().hasUnsavedWork());
     }
     const std::string afterPost = std::to_string(++turn) + "-posted";
     EXPECT_TRUE(bo.picture(afterPost + "-bo") == second.picture(afterPost + "-second"));
@@ -693,7 +693,7 @@ TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOf
     ada.closeCanvas();
     // Revision 2, from a run of Ada's that does not draw live: only the server's push tells Bo.
     ada.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().loaded(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().document().loaded(); }, coDrawingPatience));
     ada.drawPath({{0.1F, 0.5F}, {0.45F, 0.55F}});
     expected.insert(ada.lastOwnMark());
     ASSERT_TRUE(awaited(ada.model().post()));
@@ -716,13 +716,13 @@ TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOf
     // nothing of the other note's room comes onto it. Two round trips through the links' executor
     // deliver whatever the links had sent the canvas on its first subscription.
     bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().loaded() && bo.model().followingLive(); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().document().loaded() && bo.model().followingLive(); },
                                 coDrawingPatience));
     ASSERT_EQ(bo.provenPeers(), 1u) << "Bo's links still keep the first note's room";
     (void)bo.provenPeers();
     EXPECT_TRUE(bo.shownIDs().empty()) << ::testing::PrintToString(bo.shownIDs());
     EXPECT_FALSE(bo.model().canPost()) << "nothing drawn, nothing to send";
-    EXPECT_EQ(bo.model().services().live->sessionID(), std::nullopt)
+    EXPECT_EQ(bo.model().setup().services().live->sessionID(), std::nullopt)
         << "the first note's session is not this note's";
 }
 
@@ -762,7 +762,7 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
     ASSERT_TRUE(app.shows("conversation.empty"));
     bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
                   NewNoteStart::Paper{0xFFFFFFFF});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().loaded(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().document().loaded(); }, coDrawingPatience));
     bo.drawPath({{0.2F, 0.3F}, {0.6F, 0.35F}});
     ASSERT_TRUE(awaited(bo.model().post()));
     ASSERT_NE(awaited(bo.outbox().drain()), SendOutcome::retry);

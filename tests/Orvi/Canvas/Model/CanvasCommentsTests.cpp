@@ -122,7 +122,7 @@ TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanT
     EXPECT_EQ(model->comments().commentReadAt(), 2000);
     EXPECT_EQ(model->comments().unseenCommentCount(), 0);
     stored("new", "friend", 3000);
-    model->services().comments->notifyWatchers();
+    model->setup().services().comments->notifyWatchers();
     settleComments();
     EXPECT_EQ(model->comments().commentThread().size(), 4U);
     EXPECT_EQ(model->comments().unseenCommentCount(), 1);
@@ -136,7 +136,7 @@ TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanT
     // The watch stops with the model's say-so.
     model->comments().stopCommentWatch();
     stored("later", "friend", wallClock() + 60'000);
-    model->services().comments->notifyWatchers();
+    model->setup().services().comments->notifyWatchers();
     settleComments();
     EXPECT_EQ(model->comments().commentThread().size(), 4U);
 }

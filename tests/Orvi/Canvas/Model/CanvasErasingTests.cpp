@@ -64,14 +64,14 @@ class CanvasErasingTest : public CanvasStoreTest {
             model->handleInput(
                 {Event::begin(at(0.2F, y)), Event::extend({at(0.5F, y), at(0.8F, y)}), Event::end()});
         }
-        ASSERT_EQ(model->draft().pending().size(), 3U);
-        stackIDs = {model->draft().pending()[0].id(), model->draft().pending()[1].id(),
-                    model->draft().pending()[2].id()};
+        ASSERT_EQ(model->document().draft().pending().size(), 3U);
+        stackIDs = {model->document().draft().pending()[0].id(), model->document().draft().pending()[1].id(),
+                    model->document().draft().pending()[2].id()};
         model->selectTool(DrawingTool::eraser);
     }
     std::vector<std::string> pendingIDs() const {
         std::vector<std::string> ids;
-        for (const auto& mark : model->draft().pending()) {
+        for (const auto& mark : model->document().draft().pending()) {
             ids.push_back(mark.id());
         }
         return ids;
@@ -117,22 +117,22 @@ TEST_F(CanvasErasingTest, MovingAwayRestartsTheWaitAndLiftingStopsIt) {
     model->selectTool(DrawingTool::pen);
     model->handleInput({Event::end()});
     EXPECT_FALSE(model->erasing().eraseHold());
-    EXPECT_FALSE(model->draft().erasing());
+    EXPECT_FALSE(model->document().draft().erasing());
     sleeper.pass();
     EXPECT_EQ(pendingIDs().size(), 2U);
     settle(*model);
-    EXPECT_EQ(savedDraft("scratch")->pending(), model->draft().pending());
+    EXPECT_EQ(savedDraft("scratch")->pending(), model->document().draft().pending());
 }
 
 TEST_F(CanvasErasingTest, SentMarksStayAndAnEmptyGestureAddsNoUndoStep) {
-    const auto& drawn = model->draft();
-    model->replaceDraft(
+    const auto& drawn = model->document().draft();
+    model->document().replaceDraft(
         DrawingDraft(drawn.background, drawn.pending(), {}, {}, std::nullopt, std::nullopt, {}, {}));
     settle(*model);
     auto saves = drafts->saves;
     model->handleInput({Event::begin(at(0.5F, 0.5F)), Event::end()});
-    EXPECT_EQ(model->draft().committed.size(), 3U);
-    EXPECT_FALSE(model->draft().canUndo());
+    EXPECT_EQ(model->document().draft().committed.size(), 3U);
+    EXPECT_FALSE(model->document().draft().canUndo());
     settle(*model);
     EXPECT_EQ(drafts->saves, saves + 1);
 }

@@ -16,7 +16,7 @@ std::unique_ptr<CanvasModel> scratchModel(std::shared_ptr<RecordedUsage> statist
     auto model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                                std::nullopt, CanvasModel::Services{});
     if (statistics) {
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
     }
@@ -30,17 +30,17 @@ void drawShape(CanvasModel& model, NormalizedPoint from, NormalizedPoint to) {
 }
 
 const Sticker& pendingSticker(const CanvasModel& model, size_t index) {
-    return *model.draft().pending().at(index).image();
+    return *model.document().draft().pending().at(index).image();
 }
 
 TEST(CanvasShapes, DragDraftsAShapeAndLiftingHoldsIt) {
     auto model = scratchModel();
     model->chooseShapeTool();
-    auto revision = model->revision();
+    auto revision = model->document().revision();
     // A tap anchors and abandons.
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::end()});
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_EQ(model->revision(), revision);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_EQ(model->document().revision(), revision);
     // A finger beyond the paper drafts up to its edge; cancel throws the draft away.
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(1.4F, 0.5F)})});
     ASSERT_TRUE(model->shapes().shapeDraft());
@@ -48,31 +48,31 @@ TEST(CanvasShapes, DragDraftsAShapeAndLiftingHoldsIt) {
     model->handleInput({Event::cancel()});
     EXPECT_FALSE(model->shapes().shapeDraft());
     EXPECT_FALSE(model->shapes().shapeSnapped());
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     // A touch begun as a shape ends as one, whatever tool came in between.
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.6F, 0.7F)})});
     model->selectTool(DrawingTool::pen);
     model->handleInput({Event::end()});
     EXPECT_FALSE(model->shapes().shapeAnchor());
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     model->chooseShapeTool();
 
     model->handleInput({Event::begin(at(0.2F, 0.2F)), Event::extend({at(0.6F, 0.7F)}), Event::end()});
-    ASSERT_EQ(model->draft().pending().size(), 1U);
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
     ASSERT_TRUE(model->activeSticker());
     EXPECT_EQ(*model->hand().editing(), pendingSticker(*model, 0));
     EXPECT_TRUE(model->heldLook());
-    EXPECT_TRUE(model->markOrder().ordinals.contains(model->activeSticker()->stickerID));
+    EXPECT_TRUE(model->document().markOrder().ordinals.contains(model->activeSticker()->stickerID));
     const auto& shape = *model->activeSticker()->shape;
     EXPECT_EQ(shape.kind, ShapeKind::rectangle);
     EXPECT_GE(shape.strokeWidth, 0.001F);
     EXPECT_LE(shape.strokeWidth, 0.3F);
     // While it is held, other input waits.
     model->chooseShapeTool();
-    auto pending = model->draft().pending().size();
+    auto pending = model->document().draft().pending().size();
     model->handleInput({Event::begin(at(0.9F, 0.9F)), Event::extend({at(0.95F, 0.1F)}), Event::end()});
-    EXPECT_EQ(model->draft().pending().size(), pending);
+    EXPECT_EQ(model->document().draft().pending().size(), pending);
 }
 
 TEST(CanvasShapes, GrabbingAShapeDragsItAndKeepsTheChangeInPlace) {
@@ -88,7 +88,7 @@ TEST(CanvasShapes, GrabbingAShapeDragsItAndKeepsTheChangeInPlace) {
     EXPECT_EQ(model->activeSticker()->stickerID, first.stickerID);
     model->handleInput({Event::extend({at(0.3F, 0.25F)}), Event::end()});
     EXPECT_FALSE(model->shapes().shapeGrab());
-    ASSERT_EQ(model->draft().pending().size(), 2U);
+    ASSERT_EQ(model->document().draft().pending().size(), 2U);
     const auto& moved = pendingSticker(*model, 0);
     EXPECT_EQ(moved.stickerID, first.stickerID);
     EXPECT_NEAR(moved.center.x, first.center.x + 0.1F, 1e-5F);
@@ -103,17 +103,17 @@ TEST(CanvasShapes, PickingAShapeUpAdoptsItsLook) {
     // A faint shape: picking it up sets the opacity to 0.03, not below.
     auto faint = pendingSticker(*model, 0).replacing(
         {.shape = PlacedShape::make(ShapeKind::ellipse, 0x03102030, 0.02F, 0.4F)});
-    model->replaceDraft(model->draft().change(faint));
+    model->document().replaceDraft(model->document().draft().change(faint));
     model->hand().reopenSticker(faint.stickerID);
     EXPECT_EQ(model->shapeKind(), ShapeKind::ellipse);
     EXPECT_FLOAT_EQ(model->shapeCorner(), 0.4F);
     EXPECT_EQ(model->colorARGB(), 0xFF102030U);
     EXPECT_FLOAT_EQ(model->opacity(), 0.03F);
     // A new ink restyles the held shape: its look changes, its place in the order does not.
-    auto ordinals = model->markOrder();
+    auto ordinals = model->document().markOrder();
     model->chooseInk(0xFF00FF00);
     EXPECT_EQ(model->heldLook()->shape->argb, model->tools().inkARGB());
-    EXPECT_EQ(model->markOrder(), ordinals);
+    EXPECT_EQ(model->document().markOrder(), ordinals);
 }
 
 TEST(CanvasShapes, KindsChangeInPlaceExceptToAndFromALine) {
@@ -141,7 +141,7 @@ TEST(CanvasShapes, ALineEndDragsWhileTheOtherEndStays) {
     auto ends = [&] {
         const auto& line = *model->activeSticker();
         auto angle = line.rotationDegrees * std::numbers::pi_v<float> / 180;
-        auto aspect = model->draft().aspectRatio().ratio();
+        auto aspect = model->document().draft().aspectRatio().ratio();
         auto dx = line.width * 0.5F * std::cos(angle);
         auto dy = line.width * 0.5F * std::sin(angle) * aspect;
         return std::pair(at(line.center.x - dx, line.center.y - dy),
@@ -188,7 +188,7 @@ TEST(CanvasHeld, TheDrawingBelowAPickedUpStickerHoldsOnlyTheMarksUnderIt) {
         model->commitHeld();
     }
     auto ids = std::vector<std::string>{};
-    for (const auto& mark : model->draft().pending()) {
+    for (const auto& mark : model->document().draft().pending()) {
         ids.push_back(mark.id());
     }
     model->hand().reopenSticker(ids[1]);
@@ -207,14 +207,14 @@ TEST(CanvasHeld, RemovingAPickedUpStickerIsOneUndoStep) {
     auto model = scratchModel();
     drawShape(*model, at(0.1F, 0.1F), at(0.3F, 0.3F));
     model->commitHeld();
-    auto id = model->draft().pending().front().id();
+    auto id = model->document().draft().pending().front().id();
     model->hand().reopenSticker(id);
     model->hand().removeHeld();
     EXPECT_FALSE(model->activeSticker());
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     model->undo();
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    EXPECT_EQ(model->draft().pending().front().id(), id);
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().front().id(), id);
 }
 
 TEST(CanvasHeld, UndoWithAHeldShapeTakesItBackIntoTheHand) {
@@ -228,7 +228,7 @@ TEST(CanvasHeld, UndoWithAHeldShapeTakesItBackIntoTheHand) {
     model->undo();
     ASSERT_TRUE(model->activeSticker());
     EXPECT_EQ(model->activeSticker()->stickerID, id);
-    EXPECT_EQ(model->draft().pending().size(), 2U);
+    EXPECT_EQ(model->document().draft().pending().size(), 2U);
 }
 
 TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
@@ -243,7 +243,7 @@ TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
     model->applyRemote(canvas);
     EXPECT_EQ(model->live().remoteFrame(), 1);
     EXPECT_EQ(model->live().remoteRevision(), 1);
-    EXPECT_TRUE(model->markOrder().ordinals.contains("peer-shape"));
+    EXPECT_TRUE(model->document().markOrder().ordinals.contains("peer-shape"));
     EXPECT_EQ(model->remoteMarksToShow().items().size(), 1U);
     // The same marks again only count a frame.
     model->applyRemote(canvas);
@@ -256,7 +256,7 @@ TEST(CanvasRemote, PeersMarksCountAndAnErasedOneIsOnlyHiddenHere) {
     model->selectTool(DrawingTool::eraser);
     auto revision = model->live().remoteRevision();
     model->handleInput({Event::begin(at(0.35F, 0.5F)), Event::end()});
-    EXPECT_TRUE(model->draft().dismissed().contains("peer-shape"));
+    EXPECT_TRUE(model->document().draft().dismissed().contains("peer-shape"));
     EXPECT_EQ(model->live().remoteRevision(), revision + 1);
     EXPECT_TRUE(model->remoteMarksToShow().empty());
 }
@@ -290,7 +290,7 @@ TEST_F(CanvasText, TapsOpenTypeLowerAndCloseTheBox) {
     // The next closes the box into the draft and opens none; the one after opens a new box.
     model->hand().placingTap(at(0.9F, 0.9F));
     EXPECT_FALSE(model->text().writing());
-    ASSERT_EQ(model->draft().pending().size(), 1U);
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
     EXPECT_EQ(pendingSticker(*model, 0).text->text, "  hi");
     EXPECT_EQ(statistics->counters["text_uses"], 1);
     model->hand().placingTap(at(0.9F, 0.9F));
@@ -320,22 +320,22 @@ TEST_F(CanvasText, ABlankBoxIsWithdrawnAndAnEmptiedStickerLeavesInOneStep) {
     model->setWritingText(" \n\t");
     model->text().closeTextBox();
     EXPECT_FALSE(model->activeSticker());
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     EXPECT_TRUE(model->text().choosingTextSpot());
 
     model->hand().placingTap(at(0.5F, 0.5F));
     model->setWritingText("note");
     model->text().closeTextBox();
-    auto id = model->draft().pending().front().id();
+    auto id = model->document().draft().pending().front().id();
     model->hand().reopenSticker(id);
     EXPECT_FALSE(model->text().typing());
     EXPECT_EQ(model->text().writing()->text, "note");
     model->setWritingText("");
     model->text().closeTextBox();
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     model->undo();
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    EXPECT_EQ(model->draft().pending().front().id(), id);
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().front().id(), id);
 }
 
 TEST_F(CanvasText, StylesOfNewBoxesAreRememberedButNotOfReopenedOnes) {
@@ -349,7 +349,7 @@ TEST_F(CanvasText, StylesOfNewBoxesAreRememberedButNotOfReopenedOnes) {
     EXPECT_EQ(model->text().writing()->font, RevisionWire::TextFont::serif);
     model->setWritingText("x");
     model->text().closeTextBox();
-    model->hand().reopenSticker(model->draft().pending().front().id());
+    model->hand().reopenSticker(model->document().draft().pending().front().id());
     model->text().setTextFont(RevisionWire::TextFont::pixel);
     EXPECT_EQ(model->activeSticker()->text->font, RevisionWire::TextFont::pixel);
     EXPECT_EQ(model->text().textStyle()->font, RevisionWire::TextFont::serif);

@@ -165,7 +165,7 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
         conversation = "c" + std::to_string(step);
         auto model = joinedModel();
         draw(*model, 40, step);
-        const auto& kept = *model->draft().pending().back().ink();
+        const auto& kept = *model->document().draft().pending().back().ink();
         // The stroke as it grew: one begin with the first point, batches, one end.
         const auto ended = std::ranges::find_if(live->sent, [](const auto& operation) {
             return operation.template as<LiveStrokeOperation::End>();
@@ -212,7 +212,7 @@ TEST_F(CanvasLiveTest, CancelUndoAndRedoWithdrawAndResendWholeStrokes) {
     EXPECT_TRUE(model->sharing().sharedMarks().empty());
     live->take();
 
-    model->replaceDraft(model->draft().add(strokeOf("s", 130)));
+    model->document().replaceDraft(model->document().draft().add(strokeOf("s", 130)));
     model->sharing().syncSharedMarks();
     EXPECT_EQ(live->take().size(), 5U);
     model->undo();
@@ -229,7 +229,8 @@ TEST_F(CanvasLiveTest, ANewcomerGetsTheWholeUnpostedDrawingPicturesFirstRestyles
     auto model = joinedModel();
     auto fill = *Fill::make("f", "me", "d1", 1, 1, Fill::bordered, 0xFF00FF00, {1});
     auto restyle = *StyleEdit::make("r", "me", "d1", "s", 0xFFFF0000);
-    model->replaceDraft(model->draft().add(strokeOf("s", 2)).add(fill).add(pictureOf("p")).add(restyle));
+    model->document().replaceDraft(
+        model->document().draft().add(strokeOf("s", 2)).add(fill).add(pictureOf("p")).add(restyle));
     live->play(live->peers, std::vector<PeerIdentity>{mia});
     pump();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"sticker p", "fill f", "begin s 1", "points s 1",
@@ -279,13 +280,13 @@ TEST_F(CanvasLiveTest, AStrokeBegunBeforeANewcomerCameGoesToTheRoomWholeOnceFini
 TEST_F(CanvasLiveTest, AnotherDevicesCommitSealsItsMarksAndShowsWhoPostedForAWhile) {
     live->names = {{"u2", "Mia"}};
     auto model = joinedModel();
-    model->replaceDraft(model->draft().add(strokeOf("a", 2)).add(strokeOf("b", 2)));
+    model->document().replaceDraft(model->document().draft().add(strokeOf("a", 2)).add(strokeOf("b", 2)));
     model->sharing().syncSharedMarks();
     live->take();
 
     live->play(live->commits, RoomCommit{.by = mia, .markIds = {"a", "x"}, .commentIds = {}});
     pump();
-    EXPECT_EQ(model->draft().sealed(), IdSet{"a"});
+    EXPECT_EQ(model->document().draft().sealed(), IdSet{"a"});
     EXPECT_EQ(model->live().committedElsewhereIDs(), (IdSet{"a", "x"}));
     EXPECT_FALSE(model->sharing().sharedMarks().contains("a"));
     EXPECT_TRUE(model->sharing().sharedMarks().contains("b"));
@@ -334,19 +335,19 @@ TEST_F(CanvasLiveTest, TheDraftIsStampedOnceAndAnEmptyCommitCallsNothing) {
     live->room = "r1";
     auto model = joinedModel();
     // Nothing drawn: nothing to stamp.
-    EXPECT_FALSE(model->draft().roomID);
+    EXPECT_FALSE(model->document().draft().roomID);
     draw(*model, 3, 5);
-    EXPECT_EQ(model->draft().liveSessionID, "s1");
-    EXPECT_EQ(model->draft().roomID, "r1");
+    EXPECT_EQ(model->document().draft().liveSessionID, "s1");
+    EXPECT_EQ(model->document().draft().roomID, "r1");
     live->session = "s2";
     live->room = "r2";
     draw(*model, 3, 5);
-    EXPECT_EQ(model->draft().roomID, "r1");
+    EXPECT_EQ(model->document().draft().roomID, "r1");
 
     live->take();
     model->sharing().withdrawSharedMarks({}, {});
     EXPECT_TRUE(live->calls.empty());
-    const auto strokeID = model->draft().pending().front().id();
+    const auto strokeID = model->document().draft().pending().front().id();
     model->sharing().withdrawSharedMarks({strokeID}, {"c"});
     EXPECT_EQ(live->take(), (std::vector<std::string>{"commit " + strokeID + " | c"}));
     EXPECT_FALSE(model->sharing().sharedMarks().contains(strokeID));
@@ -375,16 +376,16 @@ TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastP
 
 TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) {
     auto model = joinedModel();
-    EXPECT_EQ(model->live().adoptRoomCommit(), model->draft());
+    EXPECT_EQ(model->live().adoptRoomCommit(), model->document().draft());
 
     const PeerIdentity leo{"u3", "d3"};
     auto canvas = withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m1"), mia, "m2");
     model->applyRemote(canvas);
-    model->replaceDraft(model->draft().add(strokeOf("own", 2)));
+    model->document().replaceDraft(model->document().draft().add(strokeOf("own", 2)));
     model->applyRemote(withPeerStroke(canvas, leo, "l1"));
     live->play(live->commits, RoomCommit{.by = leo, .markIds = {"m1"}, .commentIds = {}});
     pump();
-    model->replaceDraft(model->draft().dismiss({"m2"}));
+    model->document().replaceDraft(model->document().draft().dismiss({"m2"}));
     EXPECT_EQ(idsOf(model->live().remoteMarksInProgress()), (std::vector<std::string>{"l1"}));
     // No one handed over yet: every peer mark is drawn, known or not.
     EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m1", "m2", "l1"}));
@@ -405,7 +406,7 @@ TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) 
     pump();
     EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m3"}));
     model->applyRemote(withPeerStroke(withPeerStroke(canvas, leo, "l2"), leo, "l3").handingOver("d2"));
-    model->replaceDraft(model->draft().dismiss({"l3"}));
+    model->document().replaceDraft(model->document().draft().dismiss({"l3"}));
     EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"l2"}));
 }
 

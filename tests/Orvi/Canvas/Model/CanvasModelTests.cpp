@@ -40,7 +40,7 @@ class CanvasModelTest : public CanvasStoreTest {
             CanvasAuthor{"user", "device"}, std::move(target), std::move(start),
             CanvasModel::Services{
                 drafts, std::make_shared<NoPoster>(), std::make_shared<NoContributions>(), {}});
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         return model;
@@ -92,23 +92,23 @@ TEST(CanvasModel, OnlyACanvasWithNothingToReadStartsLoaded) {
             services.contributions = std::make_shared<NoContributions>();
         }
         CanvasModel model({"u", "d"}, target, std::nullopt, services);
-        EXPECT_EQ(model.loaded(), loaded) << target.draftKey() << withDrafts << withContributions;
+        EXPECT_EQ(model.document().loaded(), loaded) << target.draftKey() << withDrafts << withContributions;
     }
 }
 
 TEST_F(CanvasModelTest, OpeningAppliesTheSavedDraftElseTheStart) {
     auto fresh = makeModel(conversation, NewNoteStart::Paper{0xFF1B1B1F});
     QCoro::waitFor(fresh->open());
-    EXPECT_TRUE(fresh->loaded());
-    EXPECT_EQ(fresh->draft().background, CanvasBackground::colour(0xFF1B1B1F));
+    EXPECT_TRUE(fresh->document().loaded());
+    EXPECT_EQ(fresh->document().draft().background, CanvasBackground::colour(0xFF1B1B1F));
     EXPECT_EQ(fresh->colorARGB(), 0xFFFFFFFFU); // white ink on dark paper
     settle(*fresh);
-    EXPECT_EQ(savedDraft("draft:c1"), fresh->draft());
+    EXPECT_EQ(savedDraft("draft:c1"), fresh->document().draft());
 
     auto reopened = makeModel(conversation, NewNoteStart::Camera{});
     QCoro::waitFor(reopened->open());
-    EXPECT_EQ(reopened->draft(), fresh->draft());
-    EXPECT_EQ(reopened->revision(), 1);
+    EXPECT_EQ(reopened->document().draft(), fresh->document().draft());
+    EXPECT_EQ(reopened->document().revision(), 1);
     EXPECT_FALSE(reopened->choosingStart());
 
     auto asking = makeModel(CanvasTarget::peer(EntityID<UserKind>("u1")), NewNoteStart::Camera{});
@@ -116,25 +116,25 @@ TEST_F(CanvasModelTest, OpeningAppliesTheSavedDraftElseTheStart) {
     EXPECT_TRUE(asking->choosingStart());
     auto scratch = makeModel(CanvasTarget::scratch(), std::nullopt);
     QCoro::waitFor(scratch->open());
-    EXPECT_TRUE(scratch->loaded());
+    EXPECT_TRUE(scratch->document().loaded());
     EXPECT_FALSE(scratch->choosingStart());
-    EXPECT_EQ(scratch->revision(), 0);
+    EXPECT_EQ(scratch->document().revision(), 0);
 }
 
 TEST_F(CanvasModelTest, AnUnreadableSavedDraftOpensEmptyAndAFailedReadIsASaveError) {
     ASSERT_TRUE(QCoro::waitFor(storage->saveDraft(DraftRecord{"scratch", "not an envelope", 1})));
     auto model = makeModel(CanvasTarget::scratch(), std::nullopt);
     QCoro::waitFor(model->open());
-    EXPECT_TRUE(model->loaded());
-    EXPECT_EQ(model->revision(), 0);
-    EXPECT_FALSE(model->saveError());
+    EXPECT_TRUE(model->document().loaded());
+    EXPECT_EQ(model->document().revision(), 0);
+    EXPECT_FALSE(model->document().saveError());
 
     drafts->failReads = true;
     auto failed = makeModel();
     QCoro::waitFor(failed->open());
-    EXPECT_EQ(failed->saveError(), StorageError::diskFull());
-    EXPECT_TRUE(failed->loaded());
-    EXPECT_EQ(failed->draft().background, CanvasBackground::colour(0xFFFFFFFF));
+    EXPECT_EQ(failed->document().saveError(), StorageError::diskFull());
+    EXPECT_TRUE(failed->document().loaded());
+    EXPECT_EQ(failed->document().draft().background, CanvasBackground::colour(0xFFFFFFFF));
 }
 
 TEST_F(CanvasModelTest, EqualValuesNotifyNobodyButCountersAlwaysDo) {
@@ -142,9 +142,9 @@ TEST_F(CanvasModelTest, EqualValuesNotifyNobodyButCountersAlwaysDo) {
     QSignalSpy changes(model.get(), &ObservableObject::changed);
     model->tools().setColorARGB(model->colorARGB());
     model->setWidth(model->width());
-    model->replaceDraft(model->draft());
+    model->document().replaceDraft(model->document().draft());
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(model->revision(), 1);
+    EXPECT_EQ(model->document().revision(), 1);
 
     model->handleInput({Event::view(1, 0, 0)});
     EXPECT_EQ(changes.count(), 0);
@@ -190,8 +190,8 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
 
     EXPECT_FALSE(model->ink().drawingLine());
     EXPECT_FALSE(model->strokeInProgress());
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    const auto* stroke = model->draft().pending().front().ink();
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    const auto* stroke = model->document().draft().pending().front().ink();
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->strokeID, drawingID);
     EXPECT_EQ(stroke->points, reference.points());
@@ -200,11 +200,11 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     EXPECT_EQ(stroke->width, Brushes::current(DrawingTool::pen).defaultWidth);
     EXPECT_EQ(stroke->points.size(), 4U);
     EXPECT_EQ(stroke->authorUserID, "user");
-    EXPECT_EQ(model->revision(), 2);
+    EXPECT_EQ(model->document().revision(), 2);
     EXPECT_TRUE(model->canPost());
     EXPECT_EQ(statistics->counters["strokes"], 1);
     settle(*model);
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
 }
 
 TEST_F(CanvasModelTest, TheTailCoversThePointsThatMayStillMove) {
@@ -231,8 +231,8 @@ TEST_F(CanvasModelTest, CancelsAndEmptyExtendsAddNothing) {
     model->handleInput({events[0], events[1], Event::extend({}), Event::cancel()});
     EXPECT_EQ(model->ink().cancelledStrokes(), 1);
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_EQ(model->revision(), 1);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_EQ(model->document().revision(), 1);
 }
 
 TEST_F(CanvasModelTest, ATouchEndsInTheInputThatTookItsBegin) {
@@ -243,19 +243,19 @@ TEST_F(CanvasModelTest, ATouchEndsInTheInputThatTookItsBegin) {
     model->selectTool(DrawingTool::fill);
     model->handleInput({events[3]});
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     model->handleInput({events[0], events[3]});
-    EXPECT_EQ(model->draft().pending().size(), 1U); // the fill tool draws no ink
+    EXPECT_EQ(model->document().draft().pending().size(), 1U); // the fill tool draws no ink
 }
 
 TEST_F(CanvasModelTest, NothingIsDrawnBeforeTheCanvasIsLoadedButTheViewFollows) {
     auto model = makeModel();
     model->handleInput(strokeEvents());
     model->handleInput({Event::view(3, 0, 0.2F)});
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_EQ(model->scale(), 3);
-    EXPECT_EQ(model->panY(), 0.2F);
+    EXPECT_EQ(model->view().scale(), 3);
+    EXPECT_EQ(model->view().panY(), 0.2F);
     EXPECT_EQ(drafts->saves, 0);
 }
 
@@ -266,8 +266,8 @@ TEST_F(CanvasModelTest, SavesRunOneAfterAnotherInCallOrder) {
     model->handleInput(strokeEvents(0.6F));
     settle(*model);
     EXPECT_EQ(drafts->log, (std::vector<std::string>{"start 2", "end 2", "start 3", "end 3"}));
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
-    EXPECT_EQ(model->draft().pending().size(), 2U);
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
+    EXPECT_EQ(model->document().draft().pending().size(), 2U);
 }
 
 TEST_F(CanvasModelTest, AFailedSaveIsKeptUntilTheNextSaveSucceeds) {
@@ -275,19 +275,19 @@ TEST_F(CanvasModelTest, AFailedSaveIsKeptUntilTheNextSaveSucceeds) {
     drafts->failSaves = true;
     model->handleInput(strokeEvents());
     settle(*model);
-    EXPECT_EQ(model->saveError(), StorageError::diskFull());
-    EXPECT_NE(savedDraft("draft:c1"), model->draft());
+    EXPECT_EQ(model->document().saveError(), StorageError::diskFull());
+    EXPECT_NE(savedDraft("draft:c1"), model->document().draft());
     drafts->failSaves = false;
     model->handleInput(strokeEvents(0.7F));
     settle(*model);
-    EXPECT_FALSE(model->saveError());
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
+    EXPECT_FALSE(model->document().saveError());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
 }
 
 TEST_F(CanvasModelTest, ASaveOutlivesItsModel) {
     auto model = openModel();
     model->handleInput(strokeEvents());
-    auto expected = model->draft();
+    auto expected = model->document().draft();
     // Going, the model waits for its writes.
     model.reset();
     EXPECT_EQ(savedDraft("draft:c1"), expected);
@@ -359,7 +359,7 @@ TEST_P(CanvasGoingTest, ItsPendingWorkEndsWithItAndNothingRunsAfterwards) {
     }
     GetParam().start(*model, caller);
     ASSERT_GT(callsUnderWay(), 0) << "the work waits on a call as the canvas goes";
-    const DrawingDraft last = model->draft();
+    const DrawingDraft last = model->document().draft();
     model.reset();
     EXPECT_EQ(callsUnderWay(), 0) << "the going waits for the calls under way";
     EXPECT_TRUE(caller.isIdle()) << "what awaited the canvas has its answer";
@@ -421,7 +421,7 @@ TEST(CanvasModel, ItsSleepEndsEarlyOnceTheCanvasHasGone) {
     auto sleeping = [](auto sleep, bool& woke) -> QCoro::Task<> {
         co_await sleep(std::chrono::hours(1));
         woke = true;
-    }(model->steadySleep(), woke);
+    }(model->setup().steadySleep(), woke);
     model.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return woke; }, 10000));
 }
@@ -430,18 +430,18 @@ TEST_F(CanvasModelTest, UndoRedoAndClearCountAndSaveEvenWhenNothingChanges) {
     auto model = openModel();
     auto saves = drafts->saves;
     model->undo();
-    EXPECT_EQ(model->revision(), 1);
+    EXPECT_EQ(model->document().revision(), 1);
     EXPECT_EQ(statistics->counters["undo"], 1);
     model->handleInput(strokeEvents());
-    auto drawn = model->draft();
+    auto drawn = model->document().draft();
     model->undo();
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     model->redo();
-    EXPECT_EQ(model->draft().pending(), drawn.pending());
+    EXPECT_EQ(model->document().draft().pending(), drawn.pending());
     model->clear();
     model->clear();
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_EQ(model->revision(), 5);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_EQ(model->document().revision(), 5);
     EXPECT_EQ(statistics->counters["redo"], 1);
     EXPECT_EQ(statistics->counters["clear"], 2);
     settle(*model);
@@ -456,7 +456,7 @@ TEST_F(CanvasModelTest, CanPostNeedsAPosterALoadedCanvasAndSomethingToSend) {
     auto scratch = std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::scratch(),
                                                  std::nullopt, CanvasModel::Services{});
     scratch->handleInput(strokeEvents());
-    EXPECT_EQ(scratch->draft().pending().size(), 1U);
+    EXPECT_EQ(scratch->document().draft().pending().size(), 1U);
     EXPECT_FALSE(scratch->canPost());
     auto note =
         std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::note(EntityID<NoteKind>("n")),
@@ -493,7 +493,7 @@ TEST_F(CanvasModelTest, GlitterIsSeededWithTheOpaqueInkOnce) {
     // One glitter colour gives the stroke its colour and no sparkles.
     model->tools().setColorARGB(0xFF123456);
     model->handleInput(strokeEvents());
-    const auto* stroke = model->draft().pending().back().ink();
+    const auto* stroke = model->document().draft().pending().back().ink();
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->colorARGB & 0x00FFFFFF, 0x1B1B1FU);
     EXPECT_TRUE(stroke->glitterColors.empty());

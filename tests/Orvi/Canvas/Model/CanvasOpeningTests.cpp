@@ -150,7 +150,7 @@ class CanvasOpeningTest : public CanvasStoreTest {
         services.freshNote = hold;
         auto made = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, std::move(target),
                                                   std::move(start), std::move(services));
-        made->setUsage(std::make_shared<CanvasUsage>(
+        made->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         return made;
@@ -172,28 +172,29 @@ TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
     contributions->queued = {{"p1", {ink("m2"), ink("q1")}, std::nullopt}, {"p2", {ink("q1")}, std::nullopt}};
     auto canvas = noteModel();
     QCoro::waitFor(canvas->open());
-    ASSERT_TRUE(canvas->loaded());
+    ASSERT_TRUE(canvas->document().loaded());
     EXPECT_EQ(canvas->opening().openedNoteID(), "n1");
     EXPECT_TRUE(canvas->opening().openedNotePosted());
     EXPECT_EQ(canvas->note(), contributions->note);
     // A repeated canonical mark shows once in its place; two queued ones both stay.
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()),
+              (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
     EXPECT_EQ(canvas->colorARGB(), 0xFFFFFFFFU); // white ink on the note's dark paper
     EXPECT_EQ(statistics->counters["notes_opened"], 1);
 
     // The opening picture stays until the surface drew this note at the current revision.
     EXPECT_TRUE(canvas->opening().openingPicture());
-    canvas->paperRendered("n1", canvas->revision() - 1);
-    canvas->paperRendered("other", canvas->revision());
+    canvas->paperRendered("n1", canvas->document().revision() - 1);
+    canvas->paperRendered("other", canvas->document().revision());
     EXPECT_TRUE(canvas->opening().openingPicture());
-    canvas->paperRendered("n1", canvas->revision());
+    canvas->paperRendered("n1", canvas->document().revision());
     EXPECT_FALSE(canvas->opening().openingPicture());
 
     // A discarded contribution leaves the draft.
     QCoro::waitFor(canvas->opening().discardQueuedContribution("p1"));
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
     QCoro::waitFor(canvas->opening().discardQueuedContribution("p2"));
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
 }
 
 TEST_F(CanvasOpeningTest, AnOpenNoteTakesInALaterRevisionAndKeepsWhatTheUserHasNotSent) {
@@ -202,23 +203,24 @@ TEST_F(CanvasOpeningTest, AnOpenNoteTakesInALaterRevisionAndKeepsWhatTheUserHasN
     canvas->followLive();
     canvas->handleInput({Event::begin({0.1F, 0.7F, std::nullopt, 0}),
                          Event::extend({{0.5F, 0.7F, std::nullopt, 16}}), Event::end()});
-    ASSERT_EQ(canvas->draft().pending().size(), 1U);
-    const std::string mine = canvas->draft().pending().front().id();
+    ASSERT_EQ(canvas->document().draft().pending().size(), 1U);
+    const std::string mine = canvas->document().draft().pending().front().id();
 
     // Nothing newer: nothing changes.
-    const auto revision = canvas->revision();
+    const auto revision = canvas->document().revision();
     contributions->announce();
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->revision(), revision);
+    EXPECT_EQ(canvas->document().revision(), revision);
 
     // Someone else drew on the note, away from any live room; this computer heard of it.
     contributions->note.currentSequence = 3;
     contributions->canonical.push_back(ink("m3", 0.4F));
     contributions->announce();
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->note() && canvas->note()->currentSequence == 3; }));
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "m3", mine}));
-    ASSERT_EQ(canvas->draft().pending().size(), 1U);
-    EXPECT_EQ(canvas->draft().pending().front().id(), mine);
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()),
+              (std::vector<std::string>{"m1", "m2", "m3", mine}));
+    ASSERT_EQ(canvas->document().draft().pending().size(), 1U);
+    EXPECT_EQ(canvas->document().draft().pending().front().id(), mine);
 
     // A canvas that stopped following hears of no more.
     canvas->stopLive();
@@ -234,7 +236,7 @@ TEST_F(CanvasOpeningTest, ANoteThatCannotBeReadStaysUnloaded) {
     contributions->queued = {{"p1", {ink("q1")}, std::nullopt}};
     auto canvas = noteModel();
     QCoro::waitFor(canvas->open());
-    EXPECT_FALSE(canvas->loaded());
+    EXPECT_FALSE(canvas->document().loaded());
     EXPECT_TRUE(canvas->openFailed());
     EXPECT_EQ(canvas->opening().queued().size(), 1U);
     EXPECT_TRUE(canvas->opening().openingPicture());
@@ -251,19 +253,19 @@ TEST_F(CanvasOpeningTest, AContributionCommitsWhatWasVisible) {
     contributions->queues = false;
     EXPECT_FALSE(QCoro::waitFor(canvas->post()));
     EXPECT_EQ(canvas->posts().postFailure(), NewNoteFailure::queue);
-    EXPECT_FALSE(canvas->posts().left());
-    ASSERT_EQ(canvas->draft().pending().size(), 1U);
+    EXPECT_FALSE(canvas->document().left());
+    ASSERT_EQ(canvas->document().draft().pending().size(), 1U);
 
     contributions->queues = true;
-    auto visible = canvas->draft().visibleMarks();
-    auto revision = canvas->revision();
+    auto visible = canvas->document().draft().visibleMarks();
+    auto revision = canvas->document().revision();
     auto sent = QCoro::waitFor(canvas->post());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->rawValue, conversationID);
     EXPECT_FALSE(canvas->posts().postFailure());
-    EXPECT_TRUE(canvas->draft().pending().empty());
-    EXPECT_EQ(canvas->draft().committed, visible);
-    EXPECT_EQ(canvas->revision(), revision + 1);
+    EXPECT_TRUE(canvas->document().draft().pending().empty());
+    EXPECT_EQ(canvas->document().draft().committed, visible);
+    EXPECT_EQ(canvas->document().revision(), revision + 1);
     EXPECT_EQ(canvas->opening().queued().size(), 1U);
     EXPECT_EQ(statistics->counters["notes_posted"], 2); // each hand-off counts, the failed one too
 }
@@ -298,7 +300,7 @@ TEST_F(CanvasOpeningTest, ASavedDraftIgnoresTheStartAndFollowsTheFreshNote) {
     auto canvas = model(conversation(), NewNoteStart::Camera{});
     QCoro::waitFor(canvas->open());
     EXPECT_FALSE(canvas->choosingStart());
-    EXPECT_EQ(canvas->draft().background, saved.background);
+    EXPECT_EQ(canvas->document().draft().background, saved.background);
     EXPECT_EQ(hold->followed, std::vector{saved.background});
 
     // A post with a fresh live note hands it to the poster and ends the hold as posted.
@@ -317,10 +319,10 @@ TEST_F(CanvasOpeningTest, PapersAndTheirStyles) {
     // The later preset of an id wins; a plain one, an unknown style and no style give plain paper.
     for (const auto& style : std::vector<std::optional<std::string>>{"lined", "unknown", std::nullopt}) {
         QCoro::waitFor(canvas->choosePaper(0xFFFFF4C2, style, presets));
-        EXPECT_EQ(canvas->draft().background, CanvasBackground::colour(0xFFFFF4C2));
+        EXPECT_EQ(canvas->document().draft().background, CanvasBackground::colour(0xFFFFF4C2));
     }
     QCoro::waitFor(canvas->choosePaper(0xFFFFF4C2, "grid", presets));
-    const auto* paper = canvas->draft().background.photo();
+    const auto* paper = canvas->document().draft().background.photo();
     ASSERT_TRUE(paper);
     EXPECT_TRUE(paper->isPaper);
     EXPECT_TRUE(canvas->opening().paperPhoto());
@@ -332,7 +334,7 @@ TEST_F(CanvasOpeningTest, PapersAndTheirStyles) {
     auto plain = model(conversation());
     QCoro::waitFor(plain->open());
     QCoro::waitFor(plain->choosePaper(0xFFDDF1E4, "grid", presets));
-    EXPECT_EQ(plain->draft().background, CanvasBackground::colour(0xFFDDF1E4));
+    EXPECT_EQ(plain->document().draft().background, CanvasBackground::colour(0xFFDDF1E4));
 }
 
 TEST_F(CanvasOpeningTest, APhotoIsKeptFramedAndFollowedByTheInk) {
@@ -354,7 +356,7 @@ TEST_F(CanvasOpeningTest, APhotoIsKeptFramedAndFollowedByTheInk) {
 
     QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::library));
     QCoro::waitFor(canvas->starts().finishFraming(PhotoCrop{}));
-    const auto* photo = canvas->draft().background.photo();
+    const auto* photo = canvas->document().draft().background.photo();
     ASSERT_TRUE(photo);
     EXPECT_FALSE(photo->isPaper);
     auto photoID = photo->photoID;
@@ -376,7 +378,7 @@ TEST_F(CanvasOpeningTest, APhotoThatLandsAfterThePaperChangedIsDropped) {
     auto starting = canvas->starts().startOnPhoto(*file);
     canvas->startOnPlainPaper(0xFFFFFFFF);
     QCoro::waitFor(std::move(starting));
-    EXPECT_EQ(canvas->draft().background, CanvasBackground::colour(0xFFFFFFFF));
+    EXPECT_EQ(canvas->document().draft().background, CanvasBackground::colour(0xFFFFFFFF));
     EXPECT_FALSE(canvas->opening().paperPhoto());
     EXPECT_EQ(canvas->colorARGB(), 0xFF1B1B1FU);
 }
@@ -392,8 +394,8 @@ TEST_F(CanvasOpeningTest, APhotoGoesOnlyOnceNoStoredDraftNamesIt) {
     ASSERT_TRUE(committed);
     // The photo the stored draft names, as a restart would find it.
     const auto storedPhoto = [&]() -> std::optional<std::string> {
-        auto payload =
-            committed->query("SELECT payload FROM DrawingDraft WHERE draftKey = ?", canvas->draftKey());
+        auto payload = committed->query("SELECT payload FROM DrawingDraft WHERE draftKey = ?",
+                                        canvas->setup().draftKey());
         if (!payload || !payload->next().value_or(false)) {
             return std::nullopt;
         }
@@ -406,7 +408,7 @@ TEST_F(CanvasOpeningTest, APhotoGoesOnlyOnceNoStoredDraftNamesIt) {
     const auto startOn = [&](uint32_t argb) {
         QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(argb), CanvasModel::PhotoSource::library));
         QCoro::waitFor(canvas->starts().finishFraming(PhotoCrop{}));
-        return canvas->draft().background.photo()->photoID;
+        return canvas->document().draft().background.photo()->photoID;
     };
     const auto first = startOn(0xFF000000);
     const auto second = startOn(0xFFFFFFFF);

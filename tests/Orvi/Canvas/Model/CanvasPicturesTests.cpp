@@ -116,7 +116,7 @@ TEST_F(CanvasPicturesTest, AnImportIsHeldAtItsSpotWithTheToolFrame) {
     EXPECT_EQ(model->activeSticker()->imageID, sticker.imageID);
     model->leavePictureTool();
     EXPECT_FALSE(model->activeSticker());
-    ASSERT_EQ(model->draft().pending().size(), 1U);
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
 }
 
 TEST_F(CanvasPicturesTest, PhotosWithoutAFrameAndFailedImports) {
@@ -153,7 +153,7 @@ TEST_F(CanvasPicturesTest, LeavingTheToolWhileStoringDropsThePicture) {
 
 TEST_F(CanvasPicturesTest, ThePictureLimitCountsPicturesOnly) {
     auto model = pictureModel();
-    auto draft = model->draft();
+    auto draft = model->document().draft();
     for (int index = 0; index < 31; ++index) {
         draft = draft.add(*Sticker::make("p" + std::to_string(index), "u", "d", "img", at(0.5F, 0.5F), 0.1F,
                                          0, 1, std::nullopt, std::nullopt, std::nullopt));
@@ -162,7 +162,7 @@ TEST_F(CanvasPicturesTest, ThePictureLimitCountsPicturesOnly) {
         draft.add(*Sticker::make("t", "u", "d", "", at(0.5F, 0.5F), 0.1F, 0, 1,
                                  WrittenText{"x", RevisionWire::TextFont::classic, 0xFF000000, std::nullopt},
                                  std::nullopt, std::nullopt));
-    model->replaceDraft(draft);
+    model->document().replaceDraft(draft);
     EXPECT_EQ(model->images().picturesInRevision(), 31);
     model->chooseImageTool(false);
     EXPECT_TRUE(model->images().imageTool());
@@ -183,14 +183,15 @@ TEST_F(CanvasPicturesTest, VisiblePicturesLoadOnceAndMissingOnesAreKept) {
         return *Sticker::make(std::move(id), "u", "d", std::move(imageID), at(0.5F, 0.5F), 0.2F, 0, 1,
                               std::nullopt, std::nullopt, std::nullopt);
     };
-    model->replaceDraft(model->draft()
-                            .add(picture("a", imported->imageID))
-                            .add(picture("b", imported->imageID))
-                            .add(picture("c", "gone"))
-                            .add(picture("d", "")));
-    auto revision = model->revision();
+    model->document().replaceDraft(model->document()
+                                       .draft()
+                                       .add(picture("a", imported->imageID))
+                                       .add(picture("b", imported->imageID))
+                                       .add(picture("c", "gone"))
+                                       .add(picture("d", "")));
+    auto revision = model->document().revision();
     QCoro::waitFor(model->images().loadVisiblePictures());
-    EXPECT_EQ(model->revision(), revision + 1);
+    EXPECT_EQ(model->document().revision(), revision + 1);
     EXPECT_EQ(model->pictures().size(), 1U);
     EXPECT_EQ(model->images().missingPictures(), IdSet{"gone"});
     EXPECT_EQ(model->images().picturesToLoad({imported->imageID, "gone", ""}), IdSet{"gone"});
@@ -201,15 +202,15 @@ TEST_F(CanvasPicturesTest, TheEraserTakesAPictureOnlyWhereItIsOpaque) {
     model->chooseImageTool(false);
     QCoro::waitFor(model->importPicture(png(1024, 512))); // spans 0.3 to 0.7, opaque on the left
     model->leavePictureTool();
-    ASSERT_EQ(model->draft().pending().size(), 1U);
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
     model->selectTool(DrawingTool::eraser);
     auto touch = [&](float x) {
         model->handleInput({CanvasInputEvent::begin(at(x, 0.5F)), CanvasInputEvent::end()});
     };
     touch(0.66F);
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     touch(0.34F);
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
 }
 
 TEST(PaintMarks, ClipsToThePaperAndSkipsWhatIsLeftOut) {

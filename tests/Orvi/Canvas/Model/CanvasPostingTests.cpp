@@ -43,7 +43,7 @@ class CanvasPostingTest : public CanvasStoreTest {
         model = std::make_unique<CanvasModel>(
             CanvasAuthor{"user", "device"}, CanvasTarget::conversation(EntityID<ConversationKind>("c1")),
             NewNoteStart::Paper{0xFFDCE7FA}, CanvasModel::Services{.drafts = drafts, .poster = poster});
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         QCoro::waitFor(model->open());
@@ -65,10 +65,10 @@ TEST_F(CanvasPostingTest, APostWaitsForTheLastSaveAndEndsTheCanvas) {
     auto posted = QCoro::waitFor(model->post());
     EXPECT_EQ(posted, EntityID<ConversationKind>("c1"));
     ASSERT_EQ(poster->posted.size(), 1U);
-    EXPECT_EQ(poster->posted[0], model->draft());
+    EXPECT_EQ(poster->posted[0], model->document().draft());
     EXPECT_EQ(poster->logAtPost.back(), "end " + std::to_string(drafts->saves));
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
-    EXPECT_TRUE(model->posts().left());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
+    EXPECT_TRUE(model->document().left());
     EXPECT_FALSE(model->posts().posting());
     EXPECT_EQ(statistics->counters["notes_posted"], 1);
     EXPECT_EQ(statistics->counters["notes_created"], 1);
@@ -83,9 +83,9 @@ TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
     poster->failure = NewNoteFailure::create;
     EXPECT_FALSE(QCoro::waitFor(model->post()));
     EXPECT_EQ(model->posts().postFailure(), NewNoteFailure::create);
-    EXPECT_FALSE(model->posts().left());
+    EXPECT_FALSE(model->document().left());
     EXPECT_FALSE(model->posts().posting());
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     auto saves = drafts->saves;
     draw(0.7F);
     settle(*model);
@@ -98,7 +98,7 @@ TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
 TEST_F(CanvasPostingTest, NothingToSendPostsNothing) {
     EXPECT_FALSE(QCoro::waitFor(model->post()));
     EXPECT_TRUE(poster->posted.empty());
-    EXPECT_FALSE(model->posts().left());
+    EXPECT_FALSE(model->document().left());
     EXPECT_TRUE(statistics->counters.empty());
 }
 
@@ -115,8 +115,8 @@ TEST_F(CanvasPostingTest, APostTakesTheFillStartedBeforeIt) {
 TEST_F(CanvasPostingTest, LeavingKeepsTheDraftWithItsComposite) {
     draw();
     QCoro::waitFor(model->posts().leaveKeepingDraft());
-    EXPECT_TRUE(model->posts().left());
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
+    EXPECT_TRUE(model->document().left());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
     auto url = drafts->compositeURL("draft:c1");
     ASSERT_TRUE(url);
     auto bytes = files->read(url->filename().string(), FileStore::Area::previews);
@@ -131,11 +131,11 @@ TEST_F(CanvasPostingTest, LeavingKeepsTheDraftWithItsComposite) {
 TEST_F(CanvasPostingTest, DiscardingThrowsThePendingMarksAndTheStoredDraftAway) {
     draw();
     QCoro::waitFor(model->posts().leaveKeepingDraft());
-    auto revision = model->revision();
+    auto revision = model->document().revision();
     QCoro::waitFor(model->posts().discardAndLeave());
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_TRUE(model->draft().background.isBlank());
-    EXPECT_EQ(model->revision(), revision + 1);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().background.isBlank());
+    EXPECT_EQ(model->document().revision(), revision + 1);
     EXPECT_FALSE(savedDraft("draft:c1"));
     EXPECT_FALSE(drafts->compositeURL("draft:c1"));
     EXPECT_EQ(statistics->counters["notes_abandoned"], 1);

@@ -39,7 +39,7 @@ TEST_F(HostTest, TheHostsModesHoldAndTheSurfaceReportsWhereThePaperIsAndThatItWa
     QCoreApplication::processEvents();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().width(), 300);
-    EXPECT_EQ(rendered, (std::vector<int64_t>{model->revision()}));
+    EXPECT_EQ(rendered, (std::vector<int64_t>{model->document().revision()}));
 }
 
 TEST_F(HostTest, AnotherModelDropsTheSurfaceCachesAndTheSameOneKeepsThem) {

@@ -46,8 +46,9 @@ PixelSurface directPaint(const DrawingCanvasUIView& view, const CanvasModel& mod
                          const CanvasGeometry::Box& box) {
     PixelSurface surface = *PixelSurface::make(view.width(), view.height());
     DrawingContext context(surface);
-    PaperPainting::paint(context, {{model.draft().background, model.draft().visibleMarks()}, nullptr, {}},
-                         box);
+    PaperPainting::paint(
+        context,
+        {{model.document().draft().background, model.document().draft().visibleMarks()}, nullptr, {}}, box);
     return surface;
 }
 
