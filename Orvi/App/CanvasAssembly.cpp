@@ -114,7 +114,7 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
         container.usage(), [] { return std::chrono::system_clock::now(); },
         std::chrono::system_clock::now()));
     if (opensWithComments) {
-        model->setOpensWithComments(true);
+        model->comments().setOpensWithComments(true);
     }
 
     auto book = std::make_shared<ColourBook>(container.preferences());

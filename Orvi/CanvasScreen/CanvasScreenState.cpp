@@ -21,7 +21,7 @@ bool reduceMotion() {
 }
 
 QCoro::Task<> postInto(std::shared_ptr<CanvasModel> model, std::shared_ptr<PostAnswer> answer) {
-    auto posted = co_await model->post();
+    auto posted = co_await model->posts().post();
     answer->value = posted;
 }
 
@@ -33,7 +33,7 @@ CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
     heardRoll_ = model.live().heardIdeaRoll();
     commentsOpen_ = model.comments().commentsOpen();
     shapeSnapped_ = model.shapes().shapeSnapped();
-    askingPhoto_ = model.askingPhoto();
+    askingPhoto_ = model.starts().askingPhoto();
     tools_ = inputs_.book->tools();
     connect(&model, &ObservableObject::changed, this, [this] { modelChanged(); });
     connect(inputs_.book.get(), &ObservableObject::changed, this, [this] {
@@ -67,9 +67,9 @@ void CanvasScreenState::modelChanged() {
             Haptics::current().play(Haptics::Kind::lightImpact);
         }
     }
-    if (model.askingPhoto() != askingPhoto_) {
-        askingPhoto_ = model.askingPhoto();
-        if (askingPhoto_ == CanvasModel::PhotoSource::library) {
+    if (model.starts().askingPhoto() != askingPhoto_) {
+        askingPhoto_ = model.starts().askingPhoto();
+        if (askingPhoto_ == CanvasStarts::PhotoSource::library) {
             tasks_.start(presentPaperPicker());
         }
     }
@@ -85,7 +85,7 @@ void CanvasScreenState::appeared() {
 
 void CanvasScreenState::removed() {
     tasks_.cancelAll();
-    model().stopLive();
+    model().live().stopLive();
     if (auto* usage = model().setup().usage()) {
         usage->recordDrawTime();
     }
@@ -107,14 +107,14 @@ QCoro::Task<> CanvasScreenState::load() {
     const auto* paper =
         inputs_.requestedStart ? std::get_if<NewNoteStart::Paper>(&inputs_.requestedStart->value) : nullptr;
     const auto start = paper ? std::optional(*paper) : std::nullopt;
-    co_await model->open();
+    co_await model->opening().open();
     if (!start || token.isCancelled() || !model->document().draft().visibleMarks().empty()) {
         co_return;
     }
     auto argb = start->argb;
     auto style = start->style;
     auto papers = packs->catalog().papers;
-    co_await model->choosePaper(argb, std::move(style), std::move(papers));
+    co_await model->starts().choosePaper(argb, std::move(style), std::move(papers));
 }
 
 void CanvasScreenState::catalogChanged() {
@@ -153,7 +153,7 @@ void CanvasScreenState::goBack() {
         closeOnce();
         return;
     }
-    model().finishWriting();
+    model().text().finishWriting();
     if (model().document().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
         withAnimation(Animation::easeOut(0.22), [&] { assign(leaving_, true); });
         return;
@@ -319,12 +319,12 @@ double CanvasScreenState::cardOpacity() const {
 
 bool CanvasScreenState::showsIdeaButton() {
     const CanvasModel& model = *inputs_.model;
-    if (!model.document().loaded() || model.choosingStart() || model.opening().openingPicture() ||
-        model.isHolding() || model.ink().drawingLine() || !model.document().draft().visibleMarks().empty() ||
-        drawingPacks().currentIdeas().isEmpty()) {
+    if (!model.document().loaded() || model.starts().choosingStart() || model.opening().openingPicture() ||
+        model.hand().isHolding() || model.ink().drawingLine() ||
+        !model.document().draft().visibleMarks().empty() || drawingPacks().currentIdeas().isEmpty()) {
         return false;
     }
-    if (!model.remote().isEmpty()) {
+    if (!model.live().remote().isEmpty()) {
         return false;
     }
     const auto* photo = model.document().draft().background.photo();
@@ -332,7 +332,7 @@ bool CanvasScreenState::showsIdeaButton() {
 }
 
 std::optional<std::string> CanvasScreenState::ideaConversation() const {
-    if (const auto& note = model().note()) {
+    if (const auto& note = model().opening().note()) {
         return note->conversationId.rawValue;
     }
     if (const auto* conversation = model().setup().target().conversation()) {

@@ -29,7 +29,7 @@ QString hintKey(const CanvasModel& model) {
     if (model.images().importingImage()) {
         return "canvas_adding_photo";
     }
-    if (model.images().imageTool() && !model.heldLook()) {
+    if (model.images().imageTool() && !model.hand().heldLook()) {
         return model.images().stickerTool() ? "canvas_tap_to_add_sticker" : "canvas_tap_to_add_picture";
     }
     return {};
@@ -166,7 +166,7 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
         rows.push_back(dismissable("fill-failed", localized("canvas_fill_failed"), guarded,
                                    [](CanvasModel& canvas) { canvas.fills().dismissFillFailed(); }));
     }
-    if (model.openFailed()) {
+    if (model.opening().openFailed()) {
         rows.push_back(
             {"open-failed",
              localized(model.opening().openingPicture() ? "canvas_open_preview_only" : "canvas_open_failed"),
@@ -203,7 +203,7 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
                         {}});
     }
     std::move(refused.begin(), refused.end(), std::back_inserter(rows));
-    if (const auto& name = model.postedBy()) {
+    if (const auto& name = model.live().postedBy()) {
         rows.push_back({"posted-by",
                         localizedFormat("canvas_posted_note_toast", {QString::fromStdString(*name)}),
                         "canvas.posted-by",

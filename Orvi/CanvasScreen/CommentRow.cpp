@@ -138,7 +138,7 @@ CommentRow::CommentRow(const NoteComment& comment, const CanvasModel& model, int
     if (own) {
         name = localized("common_you");
     } else {
-        const auto& names = model.participantNames();
+        const auto& names = model.live().participantNames();
         const auto found = names.find(comment.authorUserId);
         name = found != names.end() && !found->second.empty() ? QString::fromStdString(found->second)
                                                               : localized("common_someone");

@@ -36,7 +36,7 @@ std::optional<EntityID<NoteKind>> CanvasComments::commentNoteID() const {
     }
     // A fresh note's reserved identifier names no note yet: until the note is live or sent, it
     // has no thread.
-    return model().liveNoteID();
+    return model().live().liveNoteID();
 }
 
 bool CanvasComments::commentNotePosted() const {
@@ -123,7 +123,7 @@ void CanvasComments::openComments() {
     if (!store || commentsOpen_ || (model().setup().target().isScratch() && !commentNoteID())) {
         return;
     }
-    model().finishWriting();
+    model().text().finishWriting();
     bubbles_.cancelAll();
     assign(commentBubbles_, std::map<std::string, CommentBubble>{});
     if (commentProblem_) {
@@ -136,7 +136,7 @@ void CanvasComments::openComments() {
     // The authors' names for the thread, when the room has not told them yet.
     const auto& live = model().setup().services().live;
     auto conversation = commentConversationID();
-    if (model().participantNames().empty() && live && conversation) {
+    if (model().live().participantNames().empty() && live && conversation) {
         tasks_.start(model().live().loadParticipantNames(live, std::move(*conversation)));
     }
 }

@@ -58,7 +58,7 @@ void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     }
     candidates.insert(candidates.end(), peers.begin(), peers.end());
     auto taken = EraserLayers::take(candidates, uncovered_, held, [&](const Mark& mark) {
-        return eraserTouches(mark, point, model().width());
+        return eraserTouches(mark, point, model().tools().width());
     });
     if (!taken) {
         return;
@@ -95,8 +95,8 @@ bool CanvasErasing::eraserTouches(const Mark& mark, const NormalizedPoint& point
             return sticker->covers(point, canvas, radius * 0.5F);
         }
         // A picture is hit on its opaque pixels, once it is decoded.
-        auto bitmap = model().pictures().find(sticker->imageID);
-        return bitmap != model().pictures().end() &&
+        auto bitmap = model().images().pictures().find(sticker->imageID);
+        return bitmap != model().images().pictures().end() &&
                opaqueAt(*sticker, *bitmap->second, point, radius, canvas);
     }
     // Restyles are never hit.

@@ -101,7 +101,7 @@ void CanvasFill::endWork() {
 
 std::vector<Mark> CanvasFill::marksToFill() const {
     std::vector<Mark> marks = model().document().draft().visibleMarks();
-    const SharedList<Mark> peers = model().remoteMarksToShow();
+    const SharedList<Mark> peers = model().live().remoteMarksToShow();
     marks.insert(marks.end(), peers.items().begin(), peers.items().end());
     return marks;
 }
@@ -157,7 +157,7 @@ void CanvasFill::fill(const NormalizedPoint& tap) {
     for (const auto& mark : model().document().draft().committed) {
         request->committedIDs.insert(mark.id());
     }
-    request->pictures = model().pictures();
+    request->pictures = model().images().pictures();
     request->backgroundImage = model().opening().paperPhoto();
     auto floor = askFloor();
     assign(filling_, true);

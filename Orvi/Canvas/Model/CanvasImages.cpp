@@ -40,7 +40,7 @@ void CanvasImages::chooseImageTool(bool sticker) {
         return;
     }
     if (model().text().textToolActive()) {
-        model().leaveTextTool();
+        model().text().leaveTextTool();
     }
     model().shapes().leaveShapeTool();
     assign(imageTool_, true);
@@ -106,7 +106,7 @@ QCoro::Task<> CanvasImages::loadBitmap(std::shared_ptr<CanvasPictures> store, st
 void CanvasImages::pastePicture(std::vector<uint8_t> data) {
     Q_ASSERT(onCanvasThread());
     if (model().text().textToolActive()) {
-        model().leaveTextTool();
+        model().text().leaveTextTool();
     }
     model().shapes().leaveShapeTool();
     assign(imageTool_, true);

@@ -197,8 +197,9 @@ void CanvasLive::applyRemote(SessionCanvas canvas) {
         }
     }
     // Only a picture not decoded yet gives the loader work.
-    if (std::ranges::any_of(remotePictureIDs_,
-                            [this](const std::string& id) { return !model().pictures().contains(id); })) {
+    if (std::ranges::any_of(remotePictureIDs_, [this](const std::string& id) {
+            return !model().images().pictures().contains(id);
+        })) {
         tasks_.start(loadRemotePictures());
     }
 }
@@ -211,7 +212,7 @@ QCoro::Task<> CanvasLive::loadRemotePictures() {
     // One after another: a picture counts a remote revision as it comes.
     for (const auto& id : model().images().picturesToLoad(remotePictureIDs_)) {
         co_await model().images().loadBitmap(store, id);
-        if (model().pictures().contains(id)) {
+        if (model().images().pictures().contains(id)) {
             countRemoteRevision();
         }
     }

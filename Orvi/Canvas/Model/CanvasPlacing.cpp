@@ -12,7 +12,7 @@ const Pictures& CanvasPlacing::pictures() const {
 }
 
 std::optional<Sticker> CanvasPlacing::activeSticker(const CanvasModel& model) const {
-    return model.activeSticker();
+    return model.hand().activeSticker();
 }
 
 std::vector<Mark> CanvasPlacing::displayMarks(const CanvasModel& model) const {

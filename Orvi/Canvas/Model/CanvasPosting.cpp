@@ -23,7 +23,7 @@ bool CanvasPosting::photoNotYetPosted() const {
 }
 
 QCoro::Task<> CanvasPosting::settleForPost() {
-    model().finishWriting();
+    model().text().finishWriting();
     co_await model().fills().fillEnded();
 }
 
@@ -129,7 +129,7 @@ QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
     if (auto hold = model().setup().services().freshNote) {
         // Others drawing in the fresh note's room take the drawing over and send it: the note stays
         // on the server for them, as it does for a post, where an unposted release would delete it.
-        hold->end(!model().participants().empty());
+        hold->end(!model().live().participants().empty());
     }
     co_await model().fills().fillEnded();
     model().document().scheduleDraftSave();

@@ -45,9 +45,9 @@ void CanvasSharing::sendAll(const std::vector<LiveStrokeOperation>& operations) 
 }
 
 void CanvasSharing::beginLiveStroke() {
-    const auto points = model().inProgress();
-    const auto* stroke = model().strokeInProgress();
-    if (!model().setup().services().live || !model().liveNoteID() || points.empty() || !stroke) {
+    const auto points = model().ink().inProgress();
+    const auto* stroke = model().ink().strokeInProgress();
+    if (!model().setup().services().live || !model().live().liveNoteID() || points.empty() || !stroke) {
         return;
     }
     sharedPoints_ = 1;
@@ -63,7 +63,7 @@ void CanvasSharing::streamLivePoints() {
         return;
     }
     // Points the smoother may still move wait.
-    const auto points = model().inProgress();
+    const auto points = model().ink().inProgress();
     const auto count = static_cast<int64_t>(points.size());
     const int64_t limit = model().ink().settledPoints(count);
     if (sharedPoints_ >= limit) {
@@ -83,7 +83,7 @@ void CanvasSharing::endLiveStroke() {
         return;
     }
     const int64_t now = model().setup().wallClock();
-    const auto points = model().inProgress();
+    const auto points = model().ink().inProgress();
     for (auto index = static_cast<size_t>(sharedPoints_); index < points.size(); ++index) {
         if (auto batch = liveBatcher_.add(points[index], now)) {
             model().setup().services().live->send(*batch);
@@ -142,7 +142,7 @@ void CanvasSharing::withdrawShared(const Mark& mark) {
 }
 
 void CanvasSharing::syncSharedMarks() {
-    if (!model().setup().services().live || !model().liveNoteID()) {
+    if (!model().setup().services().live || !model().live().liveNoteID()) {
         return;
     }
     const auto marks = marksToShare();
@@ -203,7 +203,7 @@ void CanvasSharing::shareMark(const Mark& mark) {
 }
 
 void CanvasSharing::shareHeldSticker() {
-    if (!model().setup().services().live || !model().liveNoteID()) {
+    if (!model().setup().services().live || !model().live().liveNoteID()) {
         return;
     }
     const int64_t now = model().setup().wallClock();
@@ -235,7 +235,7 @@ QCoro::Task<> CanvasSharing::shareHeldStickerLater(std::chrono::milliseconds wai
 
 void CanvasSharing::stampDraftWithLiveRoom() {
     const auto& live = model().setup().services().live;
-    if (!live || !model().liveNoteID() || model().document().draft().liveSessionID ||
+    if (!live || !model().live().liveNoteID() || model().document().draft().liveSessionID ||
         model().document().draft().roomID || !model().document().draft().hasUnsavedWork()) {
         return;
     }
@@ -261,7 +261,7 @@ void CanvasSharing::withdrawSharedMarks(const IdSet& marks, const IdSet& comment
 }
 
 void CanvasSharing::withdrawAllSharedMarks() {
-    if (!model().setup().services().live || !model().liveNoteID()) {
+    if (!model().setup().services().live || !model().live().liveNoteID()) {
         return;
     }
     for (const auto& [id, mark] : std::exchange(sharedMarks_, {})) {

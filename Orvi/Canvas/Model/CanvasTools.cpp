@@ -72,8 +72,8 @@ void CanvasTools::slideOpacity(float value) {
 void CanvasTools::selectTool(DrawingTool tool) {
     Q_ASSERT(onCanvasThread());
     assign(brushPreset_, std::nullopt);
-    model().leaveTextTool();
-    model().leavePictureTool();
+    model().text().leaveTextTool();
+    model().images().leavePictureTool();
     model().shapes().leaveShapeTool();
     widthByTool_[tool_] = width_;
     notifyChanged();
@@ -123,13 +123,13 @@ void CanvasTools::chooseWheelItem(const WheelItem& item) {
                 QMetaObject::invokeMethod(
                     &model(), [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Write>) {
-                model().chooseWriteTool();
+                model().text().chooseWriteTool();
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Image>) {
-                model().chooseImageTool(false);
+                model().images().chooseImageTool(false);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Sticker>) {
-                model().chooseImageTool(true);
+                model().images().chooseImageTool(true);
             } else {
-                model().chooseShapeTool();
+                model().shapes().chooseShapeTool();
             }
         },
         item.value());

@@ -219,7 +219,7 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     for (const Stroke& stroke : remote) {
         inProgress.push_back(&stroke);
     }
-    if (const Stroke* own = model->strokeInProgress()) {
+    if (const Stroke* own = model->ink().strokeInProgress()) {
         inProgress.push_back(own);
     }
     if (!inProgress.empty()) {
@@ -238,8 +238,8 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     eyedropper_.drawLoupe(context);
 
     std::optional<std::string> noteID;
-    if (model->note()) {
-        noteID = model->note()->noteId;
+    if (model->opening().note()) {
+        noteID = model->opening().note()->noteId;
     }
     // Only the last paint before the loop's next turn is reported: one report on the way at a time.
     const bool posted = rendered_.has_value();

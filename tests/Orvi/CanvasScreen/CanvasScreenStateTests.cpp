@@ -286,7 +286,7 @@ TEST_F(IdeaTest, TheIdeaButtonShowsOnlyOnAnEmptyLoadedDrawing) {
     EXPECT_FALSE(state->showsIdeaButton());
     model().starts().setChoosingStart(false);
     using Event = CanvasInputEvent;
-    model().selectTool(DrawingTool::pen);
+    model().tools().selectTool(DrawingTool::pen);
     model().handleInput({Event::begin({0.1F, 0.5F, std::nullopt, 0})});
     EXPECT_FALSE(state->showsIdeaButton()); // a stroke is being drawn
     model().handleInput({Event::extend({{0.5F, 0.5F, std::nullopt, 16}}), Event::end()});

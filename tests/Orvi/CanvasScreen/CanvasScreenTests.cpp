@@ -32,7 +32,8 @@ class CanvasScreenTest : public ScreenTest {
         screen->resize(390, 844);
         window->show();
         waitUntil([&] {
-            return screen->state().model().document().loaded() && !screen->state().model().choosingStart();
+            return screen->state().model().document().loaded() &&
+                   !screen->state().model().starts().choosingStart();
         });
         return screen;
     }
@@ -73,9 +74,9 @@ TEST_F(CanvasScreenTest, BackWithWorkShowsTheLeaveCardAndSaveClosesOnce) {
 TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithoutButtons) {
     showScreen();
     CanvasModel& model = screen->state().model();
-    model.selectTool(DrawingTool::pen);
-    model.setPostedBy("Mia");
-    model.pictureUnreadable();
+    model.tools().selectTool(DrawingTool::pen);
+    model.live().setPostedBy("Mia");
+    model.images().pictureUnreadable();
     // Every row and its button can be seen: each lies inside the window, none clipped away.
     const auto seen = [&](QWidget* widget) {
         const QRect onWindow(widget->mapTo(window.get(), QPoint()), widget->size());
@@ -250,7 +251,7 @@ TEST_F(CanvasScreenTest, AnEmptiedRoomHidesTheBubblesWithoutRunningTheEventLoop)
     // Waiting there for that work to end would run the loop inside the room's change, which may
     // bring anything, as a push brought A's post as the room emptied after it.
     QMetaObject::invokeMethod(
-        screen, [&model] { model.setPostedBy("Mia"); }, Qt::QueuedConnection);
+        screen, [&model] { model.live().setPostedBy("Mia"); }, Qt::QueuedConnection);
     model.live().peersChanged({});
     EXPECT_FALSE(model.live().postedBy()) << "the event loop ran inside the change";
     ASSERT_EQ(window->findChild<ParticipantBubbles*>(), bubbles);
@@ -275,7 +276,8 @@ TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
     stack.resize(390, 844);
     stack.show();
     waitUntil([&] {
-        return screen->state().model().document().loaded() && !screen->state().model().choosingStart();
+        return screen->state().model().document().loaded() &&
+               !screen->state().model().starts().choosingStart();
     });
     drawLine(screen->state().model());
     stack.requestBack();
@@ -309,7 +311,7 @@ TEST_F(CanvasScreenTest, TheColourSheetOpensForATargetAndHandsOverToTheBanner) {
     EXPECT_TRUE(screen->canvas()->sampling());
     state.applySample(0xFF00FF00);
     EXPECT_FALSE(window->findChild<PickFromDrawingBanner*>());
-    EXPECT_EQ(state.model().colorARGB(), 0xFF00FF00U);
+    EXPECT_EQ(state.model().tools().colorARGB(), 0xFF00FF00U);
     EXPECT_TRUE(state.book().recent().empty());
 }
 

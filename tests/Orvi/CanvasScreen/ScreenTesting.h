@@ -198,7 +198,7 @@ inline QByteArray pngBytes(int side = 8) {
 // A pen line across the paper at `y`.
 inline void drawLine(CanvasModel& model, float y = 0.5F) {
     using Event = CanvasInputEvent;
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     model.handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
                        Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
                        Event::end()});

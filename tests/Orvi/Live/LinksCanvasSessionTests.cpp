@@ -43,13 +43,13 @@ class ShownCanvas {
     explicit ShownCanvas(std::shared_ptr<LiveCanvasSession> live)
         : model_(CanvasAuthor{"user-me", "device-me"}, CanvasTarget::scratch(), std::nullopt,
                  {.live = std::move(live)}) {
-        QCoro::waitFor(model_.open());
+        QCoro::waitFor(model_.opening().open());
         const auto line =
             *Stroke::make("line", "user-b", "device-b", DrawingTool::pen, 0xFF000000, 0.02F,
                           {{.x = 0.2F, .y = 0.5F}, {.x = 0.8F, .y = 0.5F}}, 1, {}, std::nullopt);
         model_.document().replaceDraft(DrawingDraft(model_.document().draft().background, {Mark::ink(line)},
                                                     {}, {}, std::nullopt, std::nullopt, {}, {}));
-        model_.followLive();
+        model_.live().followLive();
         view_.setModel(&model_);
         view_.resize(120, 160);
         view_.show();
@@ -165,14 +165,14 @@ TEST_F(CanvasSession, APeersRestyleAndItsWithdrawalReachTheCanvasAsThePeerDrawsT
     deliver("b", LiveWire::StyleEdit{"edit-1", "user-b", "device-b", "line", 0xFFFF0000});
     settle();
     theirs.model().document().replaceDraft(theirs.model().document().draft().add(restyle));
-    EXPECT_THAT(here.model().remote().completedMarks(), ElementsAre(Mark::restyle(restyle)));
+    EXPECT_THAT(here.model().live().remote().completedMarks(), ElementsAre(Mark::restyle(restyle)));
     EXPECT_NE(theirs.picture(), unstyled);
     EXPECT_EQ(here.picture(), theirs.picture());
 
     deliver("b", LiveWire::StyleWithdraw{"edit-1"});
     settle();
     theirs.model().document().replaceDraft(before);
-    EXPECT_THAT(here.model().remote().completedMarks(), ::testing::IsEmpty());
+    EXPECT_THAT(here.model().live().remote().completedMarks(), ::testing::IsEmpty());
     EXPECT_EQ(theirs.picture(), unstyled);
     EXPECT_EQ(here.picture(), theirs.picture());
 }

@@ -62,7 +62,7 @@ class DrawingScreenSendTest : public NotesTest {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return screen->state().model().document().loaded() &&
-                       !screen->state().model().choosingStart();
+                       !screen->state().model().starts().choosingStart();
             },
             5000));
         return screen;

@@ -58,7 +58,7 @@ class CanvasErasingTest : public CanvasStoreTest {
         CanvasModel::Services services{drafts, nullptr, nullptr, {}, sleeper.sleep()};
         model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                               std::nullopt, services);
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         // Three strokes stacked across the middle, the last on top.
         for (float y : {0.5F, 0.501F, 0.502F}) {
             model->handleInput(
@@ -67,7 +67,7 @@ class CanvasErasingTest : public CanvasStoreTest {
         ASSERT_EQ(model->document().draft().pending().size(), 3U);
         stackIDs = {model->document().draft().pending()[0].id(), model->document().draft().pending()[1].id(),
                     model->document().draft().pending()[2].id()};
-        model->selectTool(DrawingTool::eraser);
+        model->tools().selectTool(DrawingTool::eraser);
     }
     std::vector<std::string> pendingIDs() const {
         std::vector<std::string> ids;
@@ -114,7 +114,7 @@ TEST_F(CanvasErasingTest, MovingAwayRestartsTheWaitAndLiftingStopsIt) {
     model->handleInput({Event::extend({at(0.5F, 0.501F)})});
     EXPECT_EQ(pendingIDs().size(), 2U);
     // The tool changes while the finger rests; lifting it still ends the hold.
-    model->selectTool(DrawingTool::pen);
+    model->tools().selectTool(DrawingTool::pen);
     model->handleInput({Event::end()});
     EXPECT_FALSE(model->erasing().eraseHold());
     EXPECT_FALSE(model->document().draft().erasing());

@@ -65,18 +65,18 @@ class CanvasFillTest : public CanvasStoreTest {
         model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         return model;
     }
     std::unique_ptr<CanvasModel> scratchModel() { return openModel(CanvasTarget::scratch(), {}); }
     void drawAcross(CanvasModel& model, float y) {
-        model.selectTool(DrawingTool::pen);
+        model.tools().selectTool(DrawingTool::pen);
         model.handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
                            Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
                            Event::end()});
     }
     void tap(CanvasModel& model, float x, float y) {
-        model.selectTool(DrawingTool::fill);
+        model.tools().selectTool(DrawingTool::fill);
         model.handleInput({Event::begin({x, y, std::nullopt, 0}), Event::end()});
     }
     static void finish(CanvasModel& model) {
@@ -100,9 +100,9 @@ TEST_F(CanvasFillTest, ATapOnEmptyPaperFillsARegionAndLogsIt) {
         openModel(CanvasTarget::conversation(EntityID<ConversationKind>("c1")), {.revisionFloor = floor});
     tap(*model, 0.5F, 0.5F);
     tap(*model, 0.2F, 0.2F); // dropped: the first fill still runs
-    EXPECT_TRUE(model->filling());
+    EXPECT_TRUE(model->fills().filling());
     finish(*model);
-    EXPECT_FALSE(model->filling());
+    EXPECT_FALSE(model->fills().filling());
     ASSERT_EQ(model->document().draft().pending().size(), 1U);
     const auto* fill = model->document().draft().pending().front().fill();
     ASSERT_TRUE(fill);
@@ -198,15 +198,15 @@ TEST_F(CanvasFillTest, TheChosenToolDrawsTheWallsAheadOfTheFirstTap) {
     };
     drawAcross(*model, 0.3F);
     EXPECT_EQ(model->fills().warmings(), 0);
-    model->selectTool(DrawingTool::fill);
+    model->tools().selectTool(DrawingTool::fill);
     warmed(*model);
     EXPECT_TRUE(ready(model->document().draft().visibleMarks()));
 
-    model->applyRemote(peersSquare());
+    model->live().applyRemote(peersSquare());
     warmed(*model);
     std::vector<Mark> withThePeers = model->document().draft().visibleMarks();
-    withThePeers.insert(withThePeers.end(), model->remoteMarksToShow().items().begin(),
-                        model->remoteMarksToShow().items().end());
+    withThePeers.insert(withThePeers.end(), model->live().remoteMarksToShow().items().begin(),
+                        model->live().remoteMarksToShow().items().end());
     EXPECT_TRUE(ready(withThePeers));
 
     const int64_t last = model->fills().warmings();
@@ -223,7 +223,7 @@ TEST_P(CanvasFillOverAPeerTest, APeersLinesBoundTheRegionUnlessTheUserErasedThem
     const bool erased = GetParam();
     auto model = scratchModel();
     // Only what a peer handed over can be erased here, as the eraser finds it.
-    model->applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
+    model->live().applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
     if (erased) {
         model->document().replaceDraft(model->document().draft().dismiss({"square"}));
     }
@@ -245,7 +245,7 @@ TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
                            {.revisionFloor = floor.lookup()});
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    EXPECT_FALSE(model->filling());
+    EXPECT_FALSE(model->fills().filling());
     EXPECT_EQ(model->document().draft().pending().size(), 1U);
     EXPECT_TRUE(lines.empty());
     floor.release(std::nullopt);

@@ -46,10 +46,10 @@ class CanvasPostingTest : public CanvasStoreTest {
         model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
     }
     void draw(float y = 0.5F) {
-        model->selectTool(DrawingTool::pen);
+        model->tools().selectTool(DrawingTool::pen);
         model->handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
                             Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
                             Event::end()});
@@ -62,7 +62,7 @@ class CanvasPostingTest : public CanvasStoreTest {
 
 TEST_F(CanvasPostingTest, APostWaitsForTheLastSaveAndEndsTheCanvas) {
     draw();
-    auto posted = QCoro::waitFor(model->post());
+    auto posted = QCoro::waitFor(model->posts().post());
     EXPECT_EQ(posted, EntityID<ConversationKind>("c1"));
     ASSERT_EQ(poster->posted.size(), 1U);
     EXPECT_EQ(poster->posted[0], model->document().draft());
@@ -81,7 +81,7 @@ TEST_F(CanvasPostingTest, APostWaitsForTheLastSaveAndEndsTheCanvas) {
 TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
     draw();
     poster->failure = NewNoteFailure::create;
-    EXPECT_FALSE(QCoro::waitFor(model->post()));
+    EXPECT_FALSE(QCoro::waitFor(model->posts().post()));
     EXPECT_EQ(model->posts().postFailure(), NewNoteFailure::create);
     EXPECT_FALSE(model->document().left());
     EXPECT_FALSE(model->posts().posting());
@@ -91,23 +91,23 @@ TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
     settle(*model);
     EXPECT_EQ(drafts->saves, saves + 1);
     poster->failure.reset();
-    EXPECT_TRUE(QCoro::waitFor(model->post()));
+    EXPECT_TRUE(QCoro::waitFor(model->posts().post()));
     EXPECT_FALSE(model->posts().postFailure());
 }
 
 TEST_F(CanvasPostingTest, NothingToSendPostsNothing) {
-    EXPECT_FALSE(QCoro::waitFor(model->post()));
+    EXPECT_FALSE(QCoro::waitFor(model->posts().post()));
     EXPECT_TRUE(poster->posted.empty());
     EXPECT_FALSE(model->document().left());
     EXPECT_TRUE(statistics->counters.empty());
 }
 
 TEST_F(CanvasPostingTest, APostTakesTheFillStartedBeforeIt) {
-    model->selectTool(DrawingTool::fill);
+    model->tools().selectTool(DrawingTool::fill);
     model->handleInput({Event::begin({0.5F, 0.5F, std::nullopt, 0})});
-    ASSERT_TRUE(model->filling());
+    ASSERT_TRUE(model->fills().filling());
     draw(0.9F); // something to send before the fill lands
-    EXPECT_TRUE(QCoro::waitFor(model->post()));
+    EXPECT_TRUE(QCoro::waitFor(model->posts().post()));
     ASSERT_EQ(poster->posted.size(), 1U);
     EXPECT_EQ(poster->posted[0].pending().size(), 2U);
 }

@@ -73,7 +73,7 @@ TEST_F(SurfaceTest, AfterAPenStrokeOneFingerPansAndWithTheEraserErases) {
     EXPECT_EQ(drawnStrokes().size(), 1u);
     EXPECT_GT(model->view().panX(), panX);
     // The eraser takes the stroke under the finger instead.
-    model->selectTool(DrawingTool::eraser);
+    model->tools().selectTool(DrawingTool::eraser);
     const CanvasGeometry::Box box = view->touches().viewedBox();
     const double y = drawnStrokes()[0].points[2].y * box.height + box.top;
     const double x = drawnStrokes()[0].points[2].x * box.width + box.left;
@@ -98,9 +98,9 @@ TEST_F(SurfaceTest, LosingFocusOrHidingCancelsTheLiveTouches) {
     view->setFocus();
     press(1, {60, 100});
     move(1, {120, 120});
-    ASSERT_TRUE(model->strokeInProgress());
+    ASSERT_TRUE(model->ink().strokeInProgress());
     other->setFocus();
-    EXPECT_FALSE(model->strokeInProgress());
+    EXPECT_FALSE(model->ink().strokeInProgress());
     EXPECT_EQ(model->ink().cancelledStrokes(), 1);
     move(1, {160, 140});
     release(1, {160, 140});
@@ -142,7 +142,7 @@ TEST_F(SurfaceTest, AGrowingStrokeRedrawsOnlyAroundItsTail) {
 }
 
 TEST_F(SurfaceTest, TheEyedropperReportsTheColourUnderTheLiftedTouch) {
-    model->startOnPlainPaper(0xFF3366CC);
+    model->starts().startOnPlainPaper(0xFF3366CC);
     std::vector<uint32_t> sampled;
     view->onSample = [&](uint32_t argb) { sampled.push_back(argb); };
     view->setSampling(true);

@@ -90,7 +90,7 @@ class SurfaceTest : public ::testing::Test {
     void SetUp() override {
         model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                               std::nullopt, CanvasModel::Services{});
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         view = std::make_unique<DrawingCanvasUIView>(model.get(), placing);
         view->resize(300, 400);
         view->show();
