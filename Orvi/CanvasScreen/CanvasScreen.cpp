@@ -56,7 +56,7 @@ QStringList texts(const std::vector<std::string>& list) {
 }
 
 std::optional<uint32_t> buttonInk(const CanvasModel& model) {
-    const WheelItem item = model.currentWheelItem();
+    const WheelItem item = model.tools().currentWheelItem();
     if (item == WheelItem(WheelItem::Brush{model.tools().tool()}) &&
         model.tools().tool() != DrawingTool::eraser) {
         return model.tools().colorARGB();
@@ -324,7 +324,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     bottomRow_->setParent(column_);
     // Over the row, not inside it: the swipe lifts the button above the row's top.
     tools_ = new CenterToolButton(
-        model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
+        model.tools().currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
     tools_->installEventFilter(this);
     commentsButton_ = new CommentsButton([this] { state_->commentsButtonTapped(); }, column_);
     commentsCloser_ = new TapToClose([this] { state_->model().comments().closeComments(); });
@@ -485,7 +485,7 @@ void CanvasScreen::update() {
     idea_->setVisible(state.showsIdeaButton());
     idea_->setReel(texts(state.ideaReel()));
     showParticipants();
-    tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
+    tools_->show(model.tools().currentWheelItem(), buttonInk(model), state.fanOpen());
     tools_->setVisible(!state.commentsExpanded());
     commentsButton_->setVisible(state.showsCommentsButton());
     commentsButton_->showCounts(int64_t(model.comments().commentThread().size()),

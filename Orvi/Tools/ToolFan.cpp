@@ -45,9 +45,9 @@ ToolFan::ToolFan(CanvasModel& model, ColourBook& book, std::function<void()> clo
                  std::function<Clock::time_point()> now)
     : QWidget(parent), model_(model), book_(book), close_(std::move(close)),
       moreColours_(std::move(moreColours)), now_(std::move(now)),
-      gestures_(fanRow::rows(model.currentWheelItem()), currentWheelIndex(model), book.shownIndex(),
+      gestures_(fanRow::rows(model.tools().currentWheelItem()), currentWheelIndex(model), book.shownIndex(),
                 fontIndex(model)),
-      lastItem_(model.currentWheelItem()), lastFont_(model.text().currentTextStyle().font) {
+      lastItem_(model.tools().currentWheelItem()), lastFont_(model.text().currentTextStyle().font) {
     accessibility::setIdentifier(this, "canvas.fan");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sliders_ = new FanSliderLayer(*this);
@@ -62,7 +62,7 @@ ToolFan::~ToolFan() = default;
 
 int64_t ToolFan::currentWheelIndex(const CanvasModel& model) {
     const auto items = model.tools().wheelItems();
-    const std::string current = model.currentWheelItem().preferenceID();
+    const std::string current = model.tools().currentWheelItem().preferenceID();
     const auto found = std::ranges::find(items, current, &WheelItem::preferenceID);
     return found == items.end() ? 0 : found - items.begin();
 }
@@ -113,8 +113,9 @@ float ToolFan::sliderValue(FanRow row) const {
     case FanRow::borderWidth:
         return std::clamp(model_.images().currentImageFrame().width / 0.12f, 0.0f, 1.0f);
     case FanRow::cornerRadius:
-        return model_.currentWheelItem().as<WheelItem::Shape>() ? model_.shapes().shapeCorner()
-                                                                : model_.images().currentImageFrame().corner;
+        return model_.tools().currentWheelItem().as<WheelItem::Shape>()
+                   ? model_.shapes().shapeCorner()
+                   : model_.images().currentImageFrame().corner;
     default:
         return 0;
     }
@@ -127,7 +128,8 @@ bool ToolFan::sliderEnabled(FanRow row) const {
     case FanRow::borderWidth:
         return model_.images().currentImageFrame().argb.has_value();
     case FanRow::cornerRadius:
-        return !model_.currentWheelItem().as<WheelItem::Shape>() || hasCorners(model_.shapes().shapeKind());
+        return !model_.tools().currentWheelItem().as<WheelItem::Shape>() ||
+               hasCorners(model_.shapes().shapeKind());
     default:
         return true;
     }
@@ -148,7 +150,7 @@ void ToolFan::setSlider(FanRow row, float value) {
         model_.images().setFrameWidth(value * 0.12f);
         break;
     case FanRow::cornerRadius:
-        if (model_.currentWheelItem().as<WheelItem::Shape>()) {
+        if (model_.tools().currentWheelItem().as<WheelItem::Shape>()) {
             model_.shapes().setShapeCorner(value);
         } else {
             model_.images().setFrameCorner(value);
@@ -292,7 +294,7 @@ void ToolFan::modelChanged() {
             settle(Turning::fonts, from);
         }
     }
-    const WheelItem item = model_.currentWheelItem();
+    const WheelItem item = model_.tools().currentWheelItem();
     if (!(item == lastItem_)) {
         lastItem_ = item;
         const float from = shown(Turning::wheel);
@@ -315,7 +317,7 @@ ToolFan::Shown ToolFan::shownOf() const {
     auto text = model_.text().currentTextStyle();
     text.boxOpacity = 0; // a slider's value, drawn by the slider layer
     return {.items = model_.tools().wheelItems(),
-            .item = model_.currentWheelItem(),
+            .item = model_.tools().currentWheelItem(),
             .tool = model_.tools().tool(),
             .ink = model_.tools().colorARGB(),
             .glitter = model_.tools().glitterColors(),

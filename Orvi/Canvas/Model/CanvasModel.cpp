@@ -95,20 +95,4 @@ bool CanvasModel::canPost() const {
     return !target.note() || opening_.note().has_value();
 }
 
-WheelItem CanvasModel::currentWheelItem() const {
-    if (images_.imageTool()) {
-        return images_.stickerTool() ? WheelItem(WheelItem::Sticker{}) : WheelItem(WheelItem::Image{});
-    }
-    if (shapes_.shapeTool()) {
-        return WheelItem::Shape{};
-    }
-    if (text_.textToolActive()) {
-        return WheelItem::Write{};
-    }
-    if (tools_.brushPreset()) {
-        return WheelItem::Preset{*tools_.brushPreset()};
-    }
-    return WheelItem::Brush{tools_.tool()};
-}
-
 } // namespace orvi

@@ -126,7 +126,6 @@ class CanvasModel : public ObservableObject {
     const CanvasImages& images() const { return images_; }
     CanvasShapes& shapes() { return shapes_; }
     const CanvasShapes& shapes() const { return shapes_; }
-    WheelItem currentWheelItem() const;
 
     // History and saving.
     void undo();
@@ -177,9 +176,9 @@ class CanvasModel : public ObservableObject {
     TouchOwner touchOwner_ = TouchOwner::none;
 
     CanvasHand hand_{*this};
-    CanvasTools tools_{*this};
+    CanvasTools tools_{{changes_, setup_, hand_, text_, images_, shapes_}};
     CanvasInk ink_{*this};
-    CanvasErasing erasing_{*this};
+    CanvasErasing erasing_{{changes_, document_, setup_, tools_, images_, live_}};
     CanvasFill fills_{*this};
     CanvasImages images_{*this};
     CanvasWriting text_{*this};

@@ -1,10 +1,13 @@
 #include "Orvi/Canvas/Model/CanvasTools.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasShapes.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "OrviCore/Colour/CanvasPalette.h"
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -35,9 +38,9 @@ void CanvasTools::chooseInk(uint32_t argb) {
 }
 
 void CanvasTools::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
-    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
-        model().hand().reshapeHeld(
-            model().hand().activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
+    if (uses_.hand.activeSticker() && uses_.hand.activeSticker()->shape) {
+        uses_.hand.reshapeHeld(
+            uses_.hand.activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
     }
 }
 
@@ -72,9 +75,9 @@ void CanvasTools::slideOpacity(float value) {
 void CanvasTools::selectTool(DrawingTool tool) {
     Q_ASSERT(onCanvasThread());
     assign(brushPreset_, std::nullopt);
-    model().text().leaveTextTool();
-    model().images().leavePictureTool();
-    model().shapes().leaveShapeTool();
+    uses_.text.leaveTextTool();
+    uses_.images.leavePictureTool();
+    uses_.shapes.leaveShapeTool();
     widthByTool_[tool_] = width_;
     notifyChanged();
     opacityByTool_[tool_] = opacity_;
@@ -99,7 +102,7 @@ void CanvasTools::choosePreset(const BrushPreset& preset) {
     if (!tool) {
         return;
     }
-    model().setup().count(UsageCounter::brush(preset.id));
+    uses_.setup.count(UsageCounter::brush(preset.id));
     selectTool(*tool);
     assign(brushPreset_, preset);
     auto spec = preset.recipe.resolve();
@@ -121,15 +124,16 @@ void CanvasTools::chooseWheelItem(const WheelItem& item) {
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Preset>) {
                 // The preset is taken on the next turn of the event loop, as the fan expects.
                 QMetaObject::invokeMethod(
-                    &model(), [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
+                    &nextTurn_, [this, preset = chosen.preset] { choosePreset(preset); },
+                    Qt::QueuedConnection);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Write>) {
-                model().text().chooseWriteTool();
+                uses_.text.chooseWriteTool();
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Image>) {
-                model().images().chooseImageTool(false);
+                uses_.images.chooseImageTool(false);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Sticker>) {
-                model().images().chooseImageTool(true);
+                uses_.images.chooseImageTool(true);
             } else {
-                model().shapes().chooseShapeTool();
+                uses_.shapes.chooseShapeTool();
             }
         },
         item.value());
@@ -138,13 +142,29 @@ void CanvasTools::chooseWheelItem(const WheelItem& item) {
 void CanvasTools::setToolSelection(ToolWheelSelection selection) {
     Q_ASSERT(onCanvasThread());
     assign(toolSelection_, std::move(selection));
-    auto current = model().currentWheelItem().preferenceID();
+    auto current = currentWheelItem().preferenceID();
     auto items = wheelItems();
     if (items.empty() ||
         std::ranges::any_of(items, [&](const WheelItem& item) { return item.preferenceID() == current; })) {
         return;
     }
     chooseWheelItem(items.front());
+}
+
+WheelItem CanvasTools::currentWheelItem() const {
+    if (uses_.images.imageTool()) {
+        return uses_.images.stickerTool() ? WheelItem(WheelItem::Sticker{}) : WheelItem(WheelItem::Image{});
+    }
+    if (uses_.shapes.shapeTool()) {
+        return WheelItem::Shape{};
+    }
+    if (uses_.text.textToolActive()) {
+        return WheelItem::Write{};
+    }
+    if (brushPreset_) {
+        return WheelItem::Preset{*brushPreset_};
+    }
+    return WheelItem::Brush{tool_};
 }
 
 } // namespace orvi

@@ -89,7 +89,7 @@ TEST_F(ToolFanTest, TheFanStandsAsHighAsTheRowsOfEachItem) {
 }
 
 TEST_F(ToolFanTest, ATapOnTheCentredToolClosesAndOnAnotherChoosesIt) {
-    const auto item = model.currentWheelItem();
+    const auto item = model.tools().currentWheelItem();
     tap(find("fan.tool." +
              QString::fromStdString(item.as<WheelItem::Brush>()
                                         ? std::string(rawValue(item.as<WheelItem::Brush>()->tool))
@@ -101,7 +101,7 @@ TEST_F(ToolFanTest, ATapOnTheCentredToolClosesAndOnAnotherChoosesIt) {
     ASSERT_NE(other, buttons.end());
     const WheelItem chosen = (*other)->item();
     tap(*other);
-    EXPECT_EQ(model.currentWheelItem(), chosen);
+    EXPECT_EQ(model.tools().currentWheelItem(), chosen);
     EXPECT_EQ(closes, 1);
     finishMove();
     EXPECT_EQ(fan->gestures().wheel, float(ToolFan::currentWheelIndex(model)));
@@ -117,7 +117,7 @@ TEST_F(ToolFanTest, DraggingTheWheelOneSlotLeftChoosesTheNextItemWithoutClosing)
     QTest::mouseMove(fan, QPoint(236, y));
     QTest::mouseRelease(fan, Qt::LeftButton, {}, QPoint(236, y));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.currentWheelItem(), items[size_t(start + 1) % items.size()]);
+    EXPECT_EQ(model.tools().currentWheelItem(), items[size_t(start + 1) % items.size()]);
     EXPECT_EQ(closes, 0);
 }
 

@@ -361,7 +361,7 @@ TEST_F(CanvasText, StylesOfNewBoxesAreRememberedButNotOfReopenedOnes) {
 TEST(CanvasTools, TheWheelFollowsTheSelectionAndTheToolInUse) {
     auto model = scratchModel();
     model->tools().selectTool(DrawingTool::pencil);
-    EXPECT_EQ(model->currentWheelItem(), WheelItem(WheelItem::Brush{DrawingTool::pencil}));
+    EXPECT_EQ(model->tools().currentWheelItem(), WheelItem(WheelItem::Brush{DrawingTool::pencil}));
     // Keeping the current item keeps the tool; dropping it makes the first item current.
     auto kept = model->tools().toolSelection();
     model->tools().setToolSelection(kept);
@@ -372,7 +372,7 @@ TEST(CanvasTools, TheWheelFollowsTheSelectionAndTheToolInUse) {
     model->tools().chooseWheelItem(WheelItem::Sticker{});
     EXPECT_TRUE(model->images().imageTool());
     EXPECT_TRUE(model->images().stickerTool());
-    EXPECT_EQ(model->currentWheelItem(), WheelItem(WheelItem::Sticker{}));
+    EXPECT_EQ(model->tools().currentWheelItem(), WheelItem(WheelItem::Sticker{}));
     // Choosing the shape tool with the eraser in hand gives the brush.
     model->tools().selectTool(DrawingTool::eraser);
     EXPECT_FALSE(model->images().imageTool());
