@@ -5,8 +5,6 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Drawing/CommentLimits.h"
 
-#include <QThread>
-
 #include <algorithm>
 
 namespace orvi {

@@ -6,8 +6,6 @@
 #include "OrviCore/Canvas/StickerSnap.h"
 #include "OrviCore/Render/ImagePlacement.h"
 
-#include <QThread>
-
 #include <cmath>
 #include <numbers>
 

@@ -1,10 +1,14 @@
 #include "Orvi/Canvas/Model/CanvasImages.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasShapes.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 #include "OrviCore/Render/ImagePlacement.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {
@@ -24,13 +28,13 @@ int64_t countPictures(const std::vector<Mark>& marks) {
 
 int64_t CanvasImages::picturesInRevision() const {
     std::vector<Mark> added;
-    for (const auto& mark : model().document().draft().pending()) {
-        if (!model().document().draft().sealed().contains(mark.id())) {
+    for (const auto& mark : uses_.document.draft().pending()) {
+        if (!uses_.document.draft().sealed().contains(mark.id())) {
             added.push_back(mark);
         }
     }
-    return countPictures(added) + countPictures(model().live().remoteMarksForDraft()) +
-           countPictures(model().live().remoteMarksInProgress());
+    return countPictures(added) + countPictures(uses_.live.remoteMarksForDraft()) +
+           countPictures(uses_.live.remoteMarksInProgress());
 }
 
 void CanvasImages::chooseImageTool(bool sticker) {
@@ -39,10 +43,10 @@ void CanvasImages::chooseImageTool(bool sticker) {
         assign(imageLimitHit_, true);
         return;
     }
-    if (model().text().textToolActive()) {
-        model().text().leaveTextTool();
+    if (uses_.text.textToolActive()) {
+        uses_.text.leaveTextTool();
     }
-    model().shapes().leaveShapeTool();
+    uses_.shapes.leaveShapeTool();
     assign(imageTool_, true);
     assign(stickerTool_, sticker);
     assign(imageSpot_, std::nullopt);
@@ -50,8 +54,8 @@ void CanvasImages::chooseImageTool(bool sticker) {
 
 QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     Q_ASSERT(onCanvasThread());
-    auto store = model().setup().services().pictureStore;
-    if (model().hand().activeSticker() || importingImage_ || !store) {
+    auto store = uses_.setup.services().pictureStore;
+    if (uses_.hand.activeSticker() || importingImage_ || !store) {
         co_return;
     }
     if (picturesInRevision() >= MediaPolicy::maxStickersPerRevision) {
@@ -70,7 +74,7 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     }
     co_await loadBitmap(store, stored->imageID);
     // The user may have left the tool or picked a sticker up while the picture was stored.
-    if (!imageTool_ || model().hand().activeSticker()) {
+    if (!imageTool_ || uses_.hand.activeSticker()) {
         auto removal = store->remove(stored->imageID);
         assign(imageSpot_, std::nullopt);
         assign(importingImage_, false);
@@ -81,16 +85,15 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     notifyChanged();
     auto imageAspect = static_cast<float>(stored->width) / static_cast<float>(stored->height);
     auto centre = ImagePlacement::startingCentre(
-        spot, imageAspect, model().document().draft().aspectRatio().ratio(), newPictureWidth);
+        spot, imageAspect, uses_.document.draft().aspectRatio().ratio(), newPictureWidth);
     auto frame = toolFrame();
-    model().hand().setActiveSticker(Sticker::make(newLowerCaseUUID(), model().setup().author().userID,
-                                                  model().setup().author().deviceID, stored->imageID, centre,
-                                                  newPictureWidth, 0, imageAspect, std::nullopt,
-                                                  drawnFrame(frame), std::nullopt));
-    model().hand().setEditing(std::nullopt);
+    uses_.hand.setActiveSticker(Sticker::make(
+        newLowerCaseUUID(), uses_.setup.author().userID, uses_.setup.author().deviceID, stored->imageID,
+        centre, newPictureWidth, 0, imageAspect, std::nullopt, drawnFrame(frame), std::nullopt));
+    uses_.hand.setEditing(std::nullopt);
     assign(heldFrame_, frame);
-    model().hand().setRawPlacement(std::nullopt);
-    model().document().countRevision();
+    uses_.hand.setRawPlacement(std::nullopt);
+    uses_.document.countRevision();
     assign(importingImage_, false);
 }
 
@@ -105,10 +108,10 @@ QCoro::Task<> CanvasImages::loadBitmap(std::shared_ptr<CanvasPictures> store, st
 
 void CanvasImages::pastePicture(std::vector<uint8_t> data) {
     Q_ASSERT(onCanvasThread());
-    if (model().text().textToolActive()) {
-        model().text().leaveTextTool();
+    if (uses_.text.textToolActive()) {
+        uses_.text.leaveTextTool();
     }
-    model().shapes().leaveShapeTool();
+    uses_.shapes.leaveShapeTool();
     assign(imageTool_, true);
     assign(stickerTool_, false);
     assign(imageSpot_, std::nullopt);
@@ -120,8 +123,8 @@ void CanvasImages::leavePictureTool() {
     if (!imageTool_) {
         return;
     }
-    if (model().hand().activeSticker() && model().hand().activeSticker()->hasImage()) {
-        model().hand().commitHeld();
+    if (uses_.hand.activeSticker() && uses_.hand.activeSticker()->hasImage()) {
+        uses_.hand.commitHeld();
     }
     assign(imageTool_, false);
     assign(stickerTool_, false);
@@ -140,12 +143,12 @@ IdSet CanvasImages::picturesToLoad(const IdSet& ids) const {
 
 QCoro::Task<> CanvasImages::loadVisiblePictures() {
     Q_ASSERT(onCanvasThread());
-    auto store = model().setup().services().pictureStore;
+    auto store = uses_.setup.services().pictureStore;
     if (!store) {
         co_return;
     }
     IdSet shown;
-    for (const auto& mark : model().document().draft().visibleMarks()) {
+    for (const auto& mark : uses_.document.draft().visibleMarks()) {
         if (const auto* sticker = mark.image(); sticker && sticker->hasImage()) {
             shown.insert(sticker->imageID);
         }
@@ -169,7 +172,7 @@ QCoro::Task<> CanvasImages::loadVisiblePictures() {
         }
     }
     notifyChanged();
-    model().document().countRevision();
+    uses_.document.countRevision();
 }
 
 void CanvasImages::forgetPicture(const std::string& imageID) {
@@ -177,7 +180,7 @@ void CanvasImages::forgetPicture(const std::string& imageID) {
     if (pictures_.erase(imageID) > 0) {
         notifyChanged();
     }
-    if (auto store = model().setup().services().pictureStore) {
+    if (auto store = uses_.setup.services().pictureStore) {
         tasks_.start(store->remove(imageID));
     }
 }
@@ -206,8 +209,8 @@ std::optional<ImageFrame> CanvasImages::toolFrame() const {
 }
 
 ImageFrame CanvasImages::currentImageFrame() const {
-    if (holdsPicture(model().hand().activeSticker())) {
-        return heldFrame_.value_or(model().hand().activeSticker()->frame.value_or(emptyFrame));
+    if (holdsPicture(uses_.hand.activeSticker())) {
+        return heldFrame_.value_or(uses_.hand.activeSticker()->frame.value_or(emptyFrame));
     }
     return toolFrame().value_or(emptyFrame);
 }
@@ -262,7 +265,7 @@ ImageFrame CanvasImages::restyledFrame(const ImageFrame& frame, RevisionWire::Fr
 void CanvasImages::applyFrame(const ImageFrame& frame) {
     Q_ASSERT(onCanvasThread());
     // Restyling a picture already in the draft leaves the tools' defaults alone.
-    if (!(holdsPicture(model().hand().activeSticker()) && holdsPicture(model().hand().editing()))) {
+    if (!(holdsPicture(uses_.hand.activeSticker()) && holdsPicture(uses_.hand.editing()))) {
         if (stickerTool_) {
             assign(stickerEdge_, frame);
         } else {
@@ -270,9 +273,9 @@ void CanvasImages::applyFrame(const ImageFrame& frame) {
         }
     }
     assign(heldFrame_, frame);
-    if (holdsPicture(model().hand().activeSticker())) {
+    if (holdsPicture(uses_.hand.activeSticker())) {
         auto drawn = drawnFrame(frame);
-        model().hand().changeHeld({.frame = drawn});
+        uses_.hand.changeHeld({.frame = drawn});
     }
 }
 

@@ -4,7 +4,6 @@
 #include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "OrviCore/Support/RawValues.h"
 #include "OrviPlatform/Resources/Localization.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {

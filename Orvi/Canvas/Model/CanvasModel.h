@@ -177,16 +177,16 @@ class CanvasModel : public ObservableObject {
 
     CanvasHand hand_{*this};
     CanvasTools tools_{{changes_, setup_, hand_, text_, images_, shapes_}};
-    CanvasInk ink_{*this};
+    CanvasInk ink_{{changes_, document_, setup_, view_, tools_, sharing_}};
     CanvasErasing erasing_{{changes_, document_, setup_, tools_, images_, live_}};
-    CanvasFill fills_{*this};
-    CanvasImages images_{*this};
+    CanvasFill fills_{{changes_, document_, setup_, view_, tools_, images_, live_, opening_}};
+    CanvasImages images_{{changes_, document_, setup_, hand_, text_, shapes_, live_}};
     CanvasWriting text_{*this};
     CanvasShapes shapes_{*this};
     CanvasComments comments_{*this};
     CanvasLive live_{*this};
     CanvasSharing sharing_{*this};
-    CanvasStarts starts_{*this};
+    CanvasStarts starts_{{changes_, document_, setup_, opening_}};
     CanvasOpening opening_{*this};
     CanvasPosting posts_{*this};
 

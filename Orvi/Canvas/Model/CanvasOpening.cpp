@@ -6,7 +6,6 @@
 #include "OrviCore/Colour/PaperInk.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "OrviCore/Media/MediaNormalizer.h"
-#include <QThread>
 #include <QThreadPool>
 #include <fstream>
 #include <iterator>

@@ -4,7 +4,6 @@
 #include "Orvi/Canvas/Model/DraftComposite.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 
 namespace orvi {
 

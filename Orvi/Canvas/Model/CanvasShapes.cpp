@@ -4,7 +4,6 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Canvas/ShapePlacement.h"
 #include "OrviCore/Drawing/Brushes.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {

@@ -4,7 +4,6 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Render/TextLayout.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {
