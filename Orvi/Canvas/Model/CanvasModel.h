@@ -181,11 +181,11 @@ class CanvasModel : public ObservableObject {
     CanvasErasing erasing_{{changes_, document_, setup_, tools_, images_, live_}};
     CanvasFill fills_{{changes_, document_, setup_, view_, tools_, images_, live_, opening_}};
     CanvasImages images_{{changes_, document_, setup_, hand_, text_, shapes_, live_}};
-    CanvasWriting text_{*this};
-    CanvasShapes shapes_{*this};
-    CanvasComments comments_{*this};
+    CanvasWriting text_{{changes_, document_, setup_, tools_, hand_, images_, shapes_}};
+    CanvasShapes shapes_{{changes_, document_, setup_, view_, tools_, hand_, ink_, text_, images_}};
+    CanvasComments comments_{{changes_, setup_, opening_, live_, text_}};
     CanvasLive live_{*this};
-    CanvasSharing sharing_{*this};
+    CanvasSharing sharing_{{changes_, document_, setup_, hand_, ink_, live_}};
     CanvasStarts starts_{{changes_, document_, setup_, opening_}};
     CanvasOpening opening_{*this};
     CanvasPosting posts_{*this};
