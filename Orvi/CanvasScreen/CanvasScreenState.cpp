@@ -216,7 +216,7 @@ void CanvasScreenState::cancelLeaving() {
 }
 
 void CanvasScreenState::send() {
-    if (!model().canPost()) {
+    if (!model().posts().canPost()) {
         return;
     }
     withAnimation(Animation::easeIn(0.32), [&] {
@@ -263,7 +263,7 @@ QCoro::Task<> CanvasScreenState::awaitAnswer(std::shared_ptr<PostAnswer> answer,
 }
 
 void CanvasScreenState::sendDragChanged(double translation) {
-    const bool moves = !fanOpen_ && model().canPost() && !throwing_;
+    const bool moves = !fanOpen_ && model().posts().canPost() && !throwing_;
     const SendSwipe before = swipe_;
     if (swipe_.changed(translation, moves)) {
         Haptics::current().play(Haptics::Kind::selection);
@@ -282,7 +282,7 @@ void CanvasScreenState::sendDragEnded(double translation, double fling) {
         notifyChanged();
     });
     tasks_.start(resetSwipeFlag(tasks_.token()));
-    if (sends && !fanOpen_ && model().canPost()) {
+    if (sends && !fanOpen_ && model().posts().canPost()) {
         send();
         return;
     }
@@ -302,7 +302,7 @@ QCoro::Task<> CanvasScreenState::resetSwipeFlag(CancellationToken token) {
 }
 
 bool CanvasScreenState::showsSwipeHint() const {
-    return !fanOpen_ && model().canPost();
+    return !fanOpen_ && model().posts().canPost();
 }
 
 double CanvasScreenState::cardOffset() const {

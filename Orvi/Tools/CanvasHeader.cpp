@@ -216,7 +216,7 @@ void CanvasHeader::update() {
         send_ = new SendButton(post_);
         setTrailing(send_);
     }
-    static_cast<SendButton*>(send_)->show(model_.canPost(), model_.posts().posting());
+    static_cast<SendButton*>(send_)->show(model_.posts().canPost(), model_.posts().posting());
 }
 
 } // namespace orvi

@@ -77,22 +77,4 @@ void CanvasModel::clear() {
     document_.scheduleDraftSave();
 }
 
-bool CanvasModel::canPost() const {
-    Q_ASSERT(thread() == QThread::currentThread());
-    const auto& target = setup_.target();
-    const auto& services = setup_.services();
-    bool canSend = (target.conversation() || target.peer()) ? services.poster != nullptr
-                   : target.note()                          ? services.contributions != nullptr
-                                                            : false;
-    if (!canSend || !document_.loaded() || starts_.choosingStart() || posts_.posting() ||
-        ink_.drawingLine()) {
-        return false;
-    }
-    if (!document_.draft().hasUnsavedWork() && !posts_.photoNotYetPosted() && !hand_.activeSticker() &&
-        live_.remoteMarksForDraft().empty() && live_.remoteMarksInProgress().empty()) {
-        return false;
-    }
-    return !target.note() || opening_.note().has_value();
-}
-
 } // namespace orvi

@@ -131,7 +131,6 @@ class CanvasModel : public ObservableObject {
     void undo();
     void redo();
     void clear();
-    bool canPost() const;
 
     // Posting and leaving.
     CanvasPosting& posts() { return posts_; }
@@ -175,7 +174,7 @@ class CanvasModel : public ObservableObject {
     CanvasView view_{changes_};
     TouchOwner touchOwner_ = TouchOwner::none;
 
-    CanvasHand hand_{*this};
+    CanvasHand hand_{{changes_, document_, setup_, text_, images_, shapes_, sharing_, live_}};
     CanvasTools tools_{{changes_, setup_, hand_, text_, images_, shapes_}};
     CanvasInk ink_{{changes_, document_, setup_, view_, tools_, sharing_}};
     CanvasErasing erasing_{{changes_, document_, setup_, tools_, images_, live_}};
@@ -184,14 +183,12 @@ class CanvasModel : public ObservableObject {
     CanvasWriting text_{{changes_, document_, setup_, tools_, hand_, images_, shapes_}};
     CanvasShapes shapes_{{changes_, document_, setup_, view_, tools_, hand_, ink_, text_, images_}};
     CanvasComments comments_{{changes_, setup_, opening_, live_, text_}};
-    CanvasLive live_{*this};
+    CanvasLive live_{{changes_, document_, setup_, images_, sharing_, comments_, opening_}};
     CanvasSharing sharing_{{changes_, document_, setup_, hand_, ink_, live_}};
     CanvasStarts starts_{{changes_, document_, setup_, opening_}};
-    CanvasOpening opening_{*this};
-    CanvasPosting posts_{*this};
-
-    // The parts not yet handed what they use notify through the model.
-    friend class CanvasPart;
+    CanvasOpening opening_{{changes_, document_, setup_, tools_, images_, starts_, comments_, live_}};
+    CanvasPosting posts_{{changes_, document_, setup_, starts_, ink_, hand_, text_, fills_, images_, live_,
+                          opening_, sharing_}};
 };
 
 } // namespace orvi

@@ -1,6 +1,12 @@
 #include "Orvi/Canvas/Model/CanvasOpening.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasComments.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasStarts.h"
+#include "Orvi/Canvas/Model/CanvasTools.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviCore/Colour/PaperInk.h"
@@ -63,7 +69,7 @@ std::optional<double> CanvasOpening::measurePhotoLuminance(const std::filesystem
 
 QCoro::Task<> CanvasOpening::open() {
     Q_ASSERT(onCanvasThread());
-    if (!model().document().loaded() && !opening_) {
+    if (!uses_.document.loaded() && !opening_) {
         opening_ = true;
         tasks_.start(openCanvas(tasks_.token()));
     }
@@ -72,61 +78,59 @@ QCoro::Task<> CanvasOpening::open() {
 
 // A canvas that ends its work stops opening at its next step.
 QCoro::Task<> CanvasOpening::openCanvas(CancellationToken token) {
-    const auto* noteTarget =
-        model().setup().services().contributions ? model().setup().target().note() : nullptr;
+    const auto* noteTarget = uses_.setup.services().contributions ? uses_.setup.target().note() : nullptr;
     if (noteTarget) {
         assign(openedNoteID_, *noteTarget);
     }
-    model().comments().startCommentWatch();
+    uses_.comments.startCommentWatch();
     co_await openDrawing(token);
     // An opening that failed may be tried again.
     opening_ = false;
-    if (!token.isCancelled() && model().document().loaded()) {
-        model().live().followLive();
+    if (!token.isCancelled() && uses_.document.loaded()) {
+        uses_.live.followLive();
     }
 }
 
 QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
-    const auto* noteTarget =
-        model().setup().services().contributions ? model().setup().target().note() : nullptr;
+    const auto* noteTarget = uses_.setup.services().contributions ? uses_.setup.target().note() : nullptr;
     if (noteTarget) {
         auto noteID = *noteTarget;
-        auto cached = co_await model().setup().services().contributions->cachedNote(std::move(noteID));
+        auto cached = co_await uses_.setup.services().contributions->cachedNote(std::move(noteID));
         if (token.isCancelled()) {
             co_return;
         }
         if (cached) {
             assign(openedNotePosted_, !cached->live && cached->currentSequence > 0);
-            model().comments().refreshCanComment();
+            uses_.comments.refreshCanComment();
         }
     }
     std::optional<DrawingDraft> saved;
-    if (auto drafts = model().setup().services().drafts) {
-        auto key = model().setup().draftKey();
+    if (auto drafts = uses_.setup.services().drafts) {
+        auto key = uses_.setup.draftKey();
         auto row = co_await drafts->saved(std::move(key));
         if (token.isCancelled()) {
             co_return;
         }
         if (!row) {
-            model().document().setSaveError(row.error());
+            uses_.document.setSaveError(row.error());
         } else if (*row) {
             // A draft that no longer decodes opens as if nothing were saved.
             saved = DraftEnvelope::decode((*row)->payload);
         }
     }
     if (noteTarget) {
-        auto base = saved ? std::move(*saved) : model().document().freshDraft(CanvasBackground::blank());
+        auto base = saved ? std::move(*saved) : uses_.document.freshDraft(CanvasBackground::blank());
         auto noteID = *noteTarget;
         co_await openNote(std::move(noteID), std::move(base), token);
         co_return;
     }
     if (saved) {
-        model().document().setDraft(std::move(*saved));
-        model().document().countRevision();
+        uses_.document.setDraft(std::move(*saved));
+        uses_.document.countRevision();
     }
-    model().document().setLoaded(true);
+    uses_.document.setLoaded(true);
     inkFollowsPaper();
-    co_await model().images().loadVisiblePictures();
+    co_await uses_.images.loadVisiblePictures();
     if (token.isCancelled()) {
         co_return;
     }
@@ -135,17 +139,17 @@ QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
     if (token.isCancelled()) {
         co_return;
     }
-    if (saved || !(model().setup().target().conversation() || model().setup().target().peer())) {
-        if (auto hold = model().setup().services().freshNote) {
-            hold->follow(model().document().draft().background);
+    if (saved || !(uses_.setup.target().conversation() || uses_.setup.target().peer())) {
+        if (auto hold = uses_.setup.services().freshNote) {
+            hold->follow(uses_.document.draft().background);
         }
         co_return;
     }
-    model().starts().applyStart();
+    uses_.starts.applyStart();
 }
 
 QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token) {
-    auto contributions = model().setup().services().contributions;
+    auto contributions = uses_.setup.services().contributions;
     auto picture = co_await contributions->openingPicture(noteID);
     if (token.isCancelled()) {
         co_return;
@@ -166,22 +170,22 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
         co_return;
     }
     assign(note_, content->note);
-    if (model().setup().services().comments) {
-        model().comments().reloadThread();
+    if (uses_.setup.services().comments) {
+        uses_.comments.reloadThread();
     }
-    if (!content->note.live && content->note.currentSequence > 0 && model().setup().usage()) {
+    if (!content->note.live && content->note.currentSequence > 0 && uses_.setup.usage()) {
         std::optional<std::chrono::system_clock::time_point> lastChange;
         if (content->note.updatedAt >= 1) {
             lastChange =
                 std::chrono::system_clock::time_point(std::chrono::milliseconds(content->note.updatedAt));
         }
-        model().setup().usage()->noteOpened(lastChange);
+        uses_.setup.usage()->noteOpened(lastChange);
     }
     assign(canonical_, content->drawing.marks);
-    model().document().setDraft(base.rebased(baseMarks(), content->drawing.background));
-    model().document().countRevision();
+    uses_.document.setDraft(base.rebased(baseMarks(), content->drawing.background));
+    uses_.document.countRevision();
     inkFollowsPaper();
-    co_await model().images().loadVisiblePictures();
+    co_await uses_.images.loadVisiblePictures();
     if (token.isCancelled()) {
         co_return;
     }
@@ -190,11 +194,11 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
     if (token.isCancelled()) {
         co_return;
     }
-    model().document().setLoaded(true);
-    model().live().acknowledgeNoteMarks(content->drawing.marks);
-    if (model().comments().opensWithComments()) {
-        model().comments().setOpensWithComments(false);
-        model().comments().openComments();
+    uses_.document.setLoaded(true);
+    uses_.live.acknowledgeNoteMarks(content->drawing.marks);
+    if (uses_.comments.opensWithComments()) {
+        uses_.comments.setOpensWithComments(false);
+        uses_.comments.openComments();
     }
 }
 
@@ -216,51 +220,50 @@ std::vector<Mark> CanvasOpening::baseMarks() const {
 
 QCoro::Task<> CanvasOpening::loadPaperPhoto(std::optional<std::filesystem::path> file) {
     Q_ASSERT(onCanvasThread());
-    const auto* photo = model().document().draft().background.photo();
-    if (photo && !file && model().setup().services().photos) {
-        file = model().setup().services().photos->fileURL(*photo);
+    const auto* photo = uses_.document.draft().background.photo();
+    if (photo && !file && uses_.setup.services().photos) {
+        file = uses_.setup.services().photos->fileURL(*photo);
     }
     if (!photo || !file) {
         assign(paperPhoto_, nullptr);
         co_return;
     }
-    auto background = model().document().draft().background;
+    auto background = uses_.document.draft().background;
     auto decoding = [file = *file] { return decodePhoto(file); };
     auto decoded = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
     // A photo that lands after the background changed is not this paper's any more.
-    if (model().document().draft().background != background) {
+    if (uses_.document.draft().background != background) {
         co_return;
     }
     assign(paperPhoto_, std::move(decoded));
     auto measuring = [file = *file] { return measurePhotoLuminance(file); };
     auto luminance = co_await runOn(*QThreadPool::globalInstance(), std::move(measuring));
-    if (model().document().draft().background != background) {
+    if (uses_.document.draft().background != background) {
         co_return;
     }
     if (luminance) {
         followPaperWithInk(*luminance);
     }
-    model().document().countRevision();
+    uses_.document.countRevision();
 }
 
 QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
     Q_ASSERT(onCanvasThread());
-    const auto* noteTarget = model().setup().target().note();
-    auto contributions = model().setup().services().contributions;
-    if (!noteTarget || !contributions || !model().document().loaded()) {
+    const auto* noteTarget = uses_.setup.target().note();
+    auto contributions = uses_.setup.services().contributions;
+    if (!noteTarget || !contributions || !uses_.document.loaded()) {
         co_return;
     }
     auto noteID = *noteTarget;
     auto queued = co_await contributions->queuedContributions(std::move(noteID));
     assign(queued_, std::move(queued));
-    model().document().setDraft(
-        model().document().draft().rebased(baseMarks(), model().document().draft().background));
-    model().document().countRevision();
+    uses_.document.setDraft(uses_.document.draft().rebased(baseMarks(), uses_.document.draft().background));
+    uses_.document.countRevision();
 }
 
 QCoro::Task<> CanvasOpening::discardQueuedContribution(std::string pendingId) {
     Q_ASSERT(onCanvasThread());
-    if (auto contributions = model().setup().services().contributions) {
+    if (auto contributions = uses_.setup.services().contributions) {
         co_await contributions->discard(std::move(pendingId));
     }
     co_await reloadQueuedContributions();
@@ -268,30 +271,30 @@ QCoro::Task<> CanvasOpening::discardQueuedContribution(std::string pendingId) {
 
 void CanvasOpening::paperRendered(const std::optional<std::string>& noteID, int64_t revision) {
     Q_ASSERT(onCanvasThread());
-    if (model().document().loaded() && note_ && noteID && *noteID == note_->noteId &&
-        revision >= model().document().revision()) {
+    if (uses_.document.loaded() && note_ && noteID && *noteID == note_->noteId &&
+        revision >= uses_.document.revision()) {
         assign(openingPicture_, nullptr);
     }
 }
 
 void CanvasOpening::inkFollowsPaper() {
     // A photo's own brightness is measured once the photo is loaded.
-    if (model().document().draft().background.photo()) {
+    if (uses_.document.draft().background.photo()) {
         return;
     }
-    followPaperWithInk(PaperInk::paperLuminance(model().document().draft().background.colour()));
+    followPaperWithInk(PaperInk::paperLuminance(uses_.document.draft().background.colour()));
 }
 
 void CanvasOpening::followPaperWithInk(double luminance) {
-    if (model().tools().userChoseInk()) {
+    if (uses_.tools.userChoseInk()) {
         return;
     }
-    model().tools().setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
+    uses_.tools.setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
 }
 
 void CanvasOpening::startRevisionWatch() {
-    const auto contributions = model().setup().services().contributions;
-    if (!contributions || !model().setup().target().note() || watchingRevisions_) {
+    const auto contributions = uses_.setup.services().contributions;
+    if (!contributions || !uses_.setup.target().note() || watchingRevisions_) {
         return;
     }
     watchingRevisions_ = true;
@@ -311,9 +314,9 @@ void CanvasOpening::endWork() {
 
 QCoro::Task<> CanvasOpening::catchUpWithNote() {
     Q_ASSERT(onCanvasThread());
-    const auto* noteTarget = model().setup().target().note();
-    auto contributions = model().setup().services().contributions;
-    if (!noteTarget || !contributions || !model().document().loaded() || !note_) {
+    const auto* noteTarget = uses_.setup.target().note();
+    auto contributions = uses_.setup.services().contributions;
+    if (!noteTarget || !contributions || !uses_.document.loaded() || !note_) {
         co_return;
     }
     const EntityID<NoteKind> noteID = *noteTarget;
@@ -337,10 +340,10 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
     assign(note_, content->note);
     assign(queued_, std::move(queued));
     assign(canonical_, content->drawing.marks);
-    model().document().setDraft(model().document().draft().rebased(baseMarks(), content->drawing.background));
-    model().document().countRevision();
-    co_await model().images().loadVisiblePictures();
-    model().live().acknowledgeNoteMarks(content->drawing.marks);
+    uses_.document.setDraft(uses_.document.draft().rebased(baseMarks(), content->drawing.background));
+    uses_.document.countRevision();
+    co_await uses_.images.loadVisiblePictures();
+    uses_.live.acknowledgeNoteMarks(content->drawing.marks);
 }
 
 } // namespace orvi

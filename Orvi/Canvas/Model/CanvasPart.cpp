@@ -1,10 +1,6 @@
 #include "Orvi/Canvas/Model/CanvasPart.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
-
 namespace orvi {
-
-CanvasPart::CanvasPart(CanvasModel& model) : changes_(model.changes_), model_(&model) {}
 
 QCoro::Task<> followCanvasChanges(BoundedStream<Change> changes, CancellationToken token,
                                   std::function<QCoro::Task<>()> step) {

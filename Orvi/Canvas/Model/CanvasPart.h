@@ -12,8 +12,6 @@
 
 namespace orvi {
 
-class CanvasModel;
-
 // How the canvas's state tells of a change: a change of any part's state is a change of the model,
 // which the screen follows. Made with the model, on the one thread every part runs on.
 class CanvasChanges {
@@ -31,7 +29,8 @@ class CanvasChanges {
 };
 
 // One concern of the canvas model with the state it owns. A change of that state is a change of the
-// model, which the screen follows; the part reaches the model's other parts through it. Main thread.
+// model, which the screen follows. A part is handed, when it is made, the few others it uses and
+// never reaches the whole. Main thread.
 class CanvasPart {
   public:
     CanvasPart(const CanvasPart&) = delete;
@@ -39,10 +38,8 @@ class CanvasPart {
 
   protected:
     explicit CanvasPart(const CanvasChanges& changes) : changes_(changes) {}
-    explicit CanvasPart(CanvasModel& model);
     ~CanvasPart() = default;
 
-    CanvasModel& model() const { return *model_; }
     // Stores `value` in `field`; the model notifies only when the two differ.
     template <class T, class U> bool assign(T& field, U&& value) {
         if (field == value) {
@@ -57,7 +54,6 @@ class CanvasPart {
 
   private:
     const CanvasChanges& changes_;
-    CanvasModel* model_ = nullptr;
 };
 
 // Runs `step` after each change until the stream ends or the token is cancelled.

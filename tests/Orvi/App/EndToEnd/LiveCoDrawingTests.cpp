@@ -723,7 +723,7 @@ TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOf
     ASSERT_EQ(bo.provenPeers(), 1u) << "Bo's links still keep the first note's room";
     (void)bo.provenPeers();
     EXPECT_TRUE(bo.shownIDs().empty()) << ::testing::PrintToString(bo.shownIDs());
-    EXPECT_FALSE(bo.model().canPost()) << "nothing drawn, nothing to send";
+    EXPECT_FALSE(bo.model().posts().canPost()) << "nothing drawn, nothing to send";
     EXPECT_EQ(bo.model().setup().services().live->sessionID(), std::nullopt)
         << "the first note's session is not this note's";
 }

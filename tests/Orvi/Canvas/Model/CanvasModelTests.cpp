@@ -164,7 +164,7 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     auto events = strokeEvents();
     model->handleInput({events[0], events[1]});
     EXPECT_TRUE(model->ink().drawingLine());
-    EXPECT_FALSE(model->canPost());
+    EXPECT_FALSE(model->posts().canPost());
     ASSERT_TRUE(model->ink().strokeInProgress());
     auto drawingID = model->ink().strokeInProgress()->strokeID;
     EXPECT_EQ(drawingID, model->ink().inProgressID());
@@ -201,7 +201,7 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     EXPECT_EQ(stroke->points.size(), 4U);
     EXPECT_EQ(stroke->authorUserID, "user");
     EXPECT_EQ(model->document().revision(), 2);
-    EXPECT_TRUE(model->canPost());
+    EXPECT_TRUE(model->posts().canPost());
     EXPECT_EQ(statistics->counters["strokes"], 1);
     settle(*model);
     EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
@@ -451,19 +451,19 @@ TEST_F(CanvasModelTest, UndoRedoAndClearCountAndSaveEvenWhenNothingChanges) {
 
 TEST_F(CanvasModelTest, CanPostNeedsAPosterALoadedCanvasAndSomethingToSend) {
     auto model = openModel();
-    EXPECT_FALSE(model->canPost()); // white paper, nothing drawn
+    EXPECT_FALSE(model->posts().canPost()); // white paper, nothing drawn
     model->handleInput(strokeEvents());
-    EXPECT_TRUE(model->canPost());
+    EXPECT_TRUE(model->posts().canPost());
     auto scratch = std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::scratch(),
                                                  std::nullopt, CanvasModel::Services{});
     scratch->handleInput(strokeEvents());
     EXPECT_EQ(scratch->document().draft().pending().size(), 1U);
-    EXPECT_FALSE(scratch->canPost());
+    EXPECT_FALSE(scratch->posts().canPost());
     auto note =
         std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::note(EntityID<NoteKind>("n")),
                                       std::nullopt, CanvasModel::Services{});
     note->handleInput(strokeEvents());
-    EXPECT_FALSE(note->canPost()); // no contributions service, and the note never loaded
+    EXPECT_FALSE(note->posts().canPost()); // no contributions service, and the note never loaded
 }
 
 TEST_F(CanvasModelTest, EachToolKeepsItsWidthAndOpacity) {

@@ -241,7 +241,7 @@ TEST_F(CanvasOpeningTest, ANoteThatCannotBeReadStaysUnloaded) {
     EXPECT_TRUE(canvas->opening().openFailed());
     EXPECT_EQ(canvas->opening().queued().size(), 1U);
     EXPECT_TRUE(canvas->opening().openingPicture());
-    EXPECT_FALSE(canvas->canPost());
+    EXPECT_FALSE(canvas->posts().canPost());
 }
 
 TEST_F(CanvasOpeningTest, AContributionCommitsWhatWasVisible) {
@@ -329,7 +329,7 @@ TEST_F(CanvasOpeningTest, PapersAndTheirStyles) {
     EXPECT_TRUE(canvas->opening().paperPhoto());
     EXPECT_FALSE(canvas->starts().importingPhoto());
     // A rendered paper alone is nothing to send.
-    EXPECT_FALSE(canvas->canPost());
+    EXPECT_FALSE(canvas->posts().canPost());
     // Without a photo store a styled paper is plain paper.
     photos = nullptr;
     auto plain = model(conversation());
@@ -364,7 +364,7 @@ TEST_F(CanvasOpeningTest, APhotoIsKeptFramedAndFollowedByTheInk) {
     EXPECT_TRUE(canvas->opening().paperPhoto());
     EXPECT_EQ(canvas->tools().colorARGB(), 0xFFFFFFFFU); // white ink on a black photo
     EXPECT_TRUE(canvas->posts().photoNotYetPosted());
-    EXPECT_TRUE(canvas->canPost());
+    EXPECT_TRUE(canvas->posts().canPost());
     EXPECT_EQ(statistics->counters["photo_starts"], 3);
 
     // Discarding the new note takes its photo with it.
