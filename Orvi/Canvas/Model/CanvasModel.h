@@ -10,6 +10,7 @@
 #include "Orvi/Canvas/Model/CanvasInk.h"
 #include "Orvi/Canvas/Model/CanvasLive.h"
 #include "Orvi/Canvas/Model/CanvasOpening.h"
+#include "Orvi/Canvas/Model/CanvasPart.h"
 #include "Orvi/Canvas/Model/CanvasPosting.h"
 #include "Orvi/Canvas/Model/CanvasServices.h"
 #include "Orvi/Canvas/Model/CanvasSetup.h"
@@ -17,63 +18,32 @@
 #include "Orvi/Canvas/Model/CanvasSharing.h"
 #include "Orvi/Canvas/Model/CanvasStarts.h"
 #include "Orvi/Canvas/Model/CanvasTools.h"
-#include "Orvi/Canvas/Model/CanvasUsage.h"
 #include "Orvi/Canvas/Model/CanvasView.h"
 #include "Orvi/Canvas/Model/CanvasWriting.h"
-#include "Orvi/Canvas/Model/FormingTail.h"
-#include "Orvi/Canvas/Model/HeldLook.h"
-#include "Orvi/Canvas/Ports/CanvasDrafts.h"
-#include "Orvi/Canvas/Ports/CanvasPictures.h"
 #include "Orvi/Canvas/Ports/CanvasTarget.h"
-#include "Orvi/Canvas/Ports/FreshNoteHold.h"
-#include "Orvi/Canvas/Ports/LiveCanvasSession.h"
-#include "Orvi/Canvas/Ports/NewNotePoster.h"
-#include "Orvi/Canvas/Ports/NoteContributing.h"
-#include "Orvi/Canvas/Ports/PhotoStoring.h"
-#include "Orvi/Domain/Note.h"
 #include "Orvi/Domain/Route.h"
-#include "Orvi/Store/Preferences.h"
-#include "Orvi/Store/StorageError.h"
 #include "OrviCore/Canvas/CanvasTouches.h"
-#include "OrviCore/Canvas/StrokeSmoother.h"
-#include "OrviCore/Canvas/TextWriting.h"
-#include "OrviCore/Concurrency/Task.h"
-#include "OrviCore/Drawing/Drawing.h"
-#include "OrviCore/Drawing/DrawingCatalog.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
-#include "OrviCore/Drawing/DrawingTool.h"
-#include "OrviCore/Drawing/MarkOrder.h"
-#include "OrviCore/Live/SessionCanvas.h"
-#include "OrviCore/Live/SharedList.h"
-#include "OrviCore/Live/StrokeBatcher.h"
-#include "OrviCore/Tools/ToolWheelSelection.h"
-#include "OrviCore/Tools/WheelItem.h"
-#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/ObservableObject.h"
 
-#include <chrono>
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
 #include <optional>
-#include <set>
-#include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvi {
 
-// The editing state of the one note open on the drawing screen: its draft with undo and redo, the
-// tool and ink, the stroke being drawn, the opened note and the saves under way. Every edit builds a
-// new draft; an equal one changes nothing. `changed` follows real changes only, but the counters
-// (`revision`) and the per-tool maps always notify. Main thread.
+// The editing state of the one note open on the drawing screen. The model owns the parts, each one
+// concern with the state it owns, and what they share: the setup the canvas was opened with, the
+// document (the draft with undo and redo, its revisions and saves) and the view of the paper. Each
+// part is handed, when it is made, the few others it uses; none reaches the model, which routes the
+// surface's input to the part it is for. Every edit builds a new draft; an equal one changes nothing.
+// `changed` follows real changes of any part only, but the counters (`revision`) and the per-tool
+// maps always notify. Main thread.
 //
-// Each part, the draft's saves among them, holds the work it starts in a scope of its own; going, the
-// model ends them all while every part still stands, so no task of theirs resumes into a part that has gone.
-// A call that answers a task (`open`, `post`, `importPicture`, ...) is its caller's work: the caller
-// holds the model until it has awaited the call.
+// Each part, the document's saves among them, holds the work it starts in a scope of its own; going,
+// the model ends them all while every part still stands, so no task of theirs resumes into a part
+// that has gone. A call that answers a task (`opening().open`, `posts().post`, ...) is its caller's
+// work: the caller holds the model until it has awaited the call.
 class CanvasModel : public ObservableObject {
     Q_OBJECT
   public:
@@ -83,8 +53,7 @@ class CanvasModel : public ObservableObject {
                 Services services, QObject* parent = nullptr);
     ~CanvasModel() override;
 
-    // What the canvas was opened with, the draft it edits and the view of the paper, which the parts
-    // share.
+    // What the parts share: what the canvas was opened with, the draft it edits, the view of the paper.
     CanvasSetup& setup() { return setup_; }
     const CanvasSetup& setup() const { return setup_; }
     CanvasDocument& document() { return document_; }
@@ -100,8 +69,7 @@ class CanvasModel : public ObservableObject {
     CanvasInk& ink() { return ink_; }
     const CanvasInk& ink() const { return ink_; }
 
-    // Input, which the model hands to the part it is for.
-    // Applies a batch of the surface's input events in order.
+    // Applies a batch of the surface's input events in order, each by the part it is for.
     void handleInput(const std::vector<CanvasInputEvent>& events);
     void viewStep(const CanvasInputEvent::View& view);
 
@@ -127,7 +95,7 @@ class CanvasModel : public ObservableObject {
     CanvasShapes& shapes() { return shapes_; }
     const CanvasShapes& shapes() const { return shapes_; }
 
-    // History and saving.
+    // History.
     void undo();
     void redo();
     void clear();
@@ -139,6 +107,7 @@ class CanvasModel : public ObservableObject {
     // Opening the canvas and the opened note.
     CanvasOpening& opening() { return opening_; }
     const CanvasOpening& opening() const { return opening_; }
+
     // The starts of a new note, each a fresh draft on its background while nothing is drawn.
     CanvasStarts& starts() { return starts_; }
     const CanvasStarts& starts() const { return starts_; }
