@@ -39,7 +39,7 @@ class CanvasPosting : public CanvasPart {
         CanvasWriting& text;
         CanvasFill& fills;
         const CanvasImages& images;
-        CanvasLive& live;
+        const CanvasLive& live;
         CanvasOpening& opening;
         CanvasSharing& sharing;
     };
