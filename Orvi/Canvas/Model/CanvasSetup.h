@@ -45,7 +45,7 @@ class CanvasSetup {
     // ends its work, so that the canvas's delayed work never keeps it waiting.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> steadySleep() const;
     // Ends every sleep, those to come included: the canvas is ending its work. Never undone.
-    void endSleeps() const { sleepsEnd_.cancel(); }
+    void endSleeps() { sleepsEnd_.cancel(); }
 
   private:
     const CanvasAuthor author_;
