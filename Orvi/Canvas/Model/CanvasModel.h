@@ -150,7 +150,7 @@ class CanvasModel : public ObservableObject {
     CanvasFill fills_{{changes_, document_, setup_, view_, tools_, images_, live_, opening_}};
     CanvasImages images_{{changes_, document_, setup_, hand_, text_, shapes_, live_}};
     CanvasWriting text_{{changes_, document_, setup_, tools_, hand_, images_, shapes_}};
-    CanvasShapes shapes_{{changes_, document_, setup_, view_, tools_, hand_, ink_, text_, images_}};
+    CanvasShapes shapes_{{changes_, document_, setup_, tools_, hand_, ink_, text_, images_}};
     CanvasComments comments_{{changes_, setup_, opening_, live_, text_}};
     CanvasLive live_{{changes_, document_, setup_, images_, sharing_, comments_, opening_}};
     CanvasSharing sharing_{{changes_, document_, setup_, hand_, ink_, live_}};

@@ -6,7 +6,6 @@
 #include "Orvi/Canvas/Model/CanvasInk.h"
 #include "Orvi/Canvas/Model/CanvasSetup.h"
 #include "Orvi/Canvas/Model/CanvasTools.h"
-#include "Orvi/Canvas/Model/CanvasView.h"
 #include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Canvas/ShapePlacement.h"
@@ -67,7 +66,7 @@ void CanvasShapes::shapeInput(const CanvasInputEvent& event) {
                     shapeDragTo(input.points.back());
                 }
             } else if constexpr (std::is_same_v<Input, CanvasInputEvent::View>) {
-                uses_.view.viewStep(input);
+                // The model takes the view's steps itself; none reaches a touch's owner.
             } else if constexpr (std::is_same_v<Input, CanvasInputEvent::End>) {
                 finishShapeDraft();
             } else {

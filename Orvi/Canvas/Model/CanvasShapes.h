@@ -16,7 +16,6 @@ class CanvasImages;
 class CanvasInk;
 class CanvasSetup;
 class CanvasTools;
-class CanvasView;
 class CanvasWriting;
 
 // The shape tool: its kind and rounding, shapes dragged out by touch with their snapping, and a held
@@ -27,7 +26,6 @@ class CanvasShapes : public CanvasPart {
         const CanvasChanges& changes;
         CanvasDocument& document;
         const CanvasSetup& setup;
-        CanvasView& view;
         CanvasTools& tools;
         CanvasHand& hand;
         CanvasInk& ink;
